@@ -1,0 +1,74 @@
+#include "os2/Os2Root.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace os2
+{
+namespace
+{
+std::mutex& RootMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::string& RootStore()
+{
+    static std::string root;
+    return root;
+}
+
+std::vector<void (*)()>& Hooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+std::string DefaultRoot()
+{
+    if (const char* env = std::getenv("OS2_ROOT"); env && *env)
+        return env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/os2root";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share/os2root";
+}
+
+std::string Normalise(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return path;
+}
+} // namespace
+
+const std::string& RootDir()
+{
+    std::lock_guard lock(RootMutex());
+    std::string& root = RootStore();
+    if (root.empty())
+        root = Normalise(DefaultRoot());
+    return root;
+}
+
+void SetRootDir(const std::string& path)
+{
+    {
+        std::lock_guard lock(RootMutex());
+        RootStore() = Normalise(path.empty() ? DefaultRoot() : path);
+    }
+    for (auto hook : Hooks())
+        hook();
+}
+
+void RegisterRootResetHook(void (*hook)())
+{
+    Hooks().push_back(hook);
+}
+} // namespace os2
