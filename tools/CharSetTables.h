@@ -91,4 +91,10 @@ inline char NarrowChar(WChar nCode, CharSet eCharSet)
     }
     return ' ';
 }
+
+inline void NarrowChars(const WChar* pCodes, char* pOut, USHORT nCount, CharSet eCharSet)
+{
+    for (USHORT i = 0; i < nCount; ++i)
+        pOut[i] = NarrowChar(pCodes[i], eCharSet);
+}
 } // namespace tools::detail

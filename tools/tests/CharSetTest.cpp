@@ -103,7 +103,9 @@ TEST(CharSet, TablesHoldTheStatedRows)
     for (CharSet s : kTableSets)
     {
         if (IsPcCharSet(s))
+        {
             EXPECT_EQ(CodeToByte(0x1C8, s), 0xF8) << s;
+        }
         EXPECT_EQ(CodeToByte(0x290, s), s == CHARSET_IBMPC_850 ? 0xF0 : '-') << s;
     }
     for (WChar c = 0x80; c < 0xA0; ++c)
@@ -148,9 +150,13 @@ TEST(CharSet, EveryByteOfEveryPairFollowsTheConversionRules)
                     EXPECT_EQ(single, section);
                     // The result shows the section sign in the target set.
                     if (IsPcCharSet(from) && section != 0x15)
+                    {
                         EXPECT_EQ(ByteToCode(section, to), 0xA7);
+                    }
                     else if (IsPcCharSet(from))
+                    {
                         EXPECT_EQ(CodeToByte(0xA7, to), 0x15);
+                    }
                 }
                 else if (byte < 0x80)
                 {
