@@ -190,29 +190,36 @@ private:
     }
 
     // Typed transfers go straight to the buffer when the I/O mode and the free count allow.
+    // The fields are updated before the copy, so that the copy through a byte pointer does not
+    // force the compiler to load them again.
     void ReadRaw(void* data, ULONG size)
     {
-        if (m_ioMode == STREAM_IO_READ && m_freeCount >= size)
+        USHORT freeCount = m_freeCount;
+        if (m_ioMode == STREAM_IO_READ && freeCount >= size)
         {
-            std::memcpy(data, m_cursor, size);
-            m_cursor += size;
+            BYTE* cursor = m_cursor;
+            m_cursor = cursor + size;
             m_bufferPos = static_cast<USHORT>(m_bufferPos + size);
-            m_freeCount = static_cast<USHORT>(m_freeCount - size);
+            m_freeCount = static_cast<USHORT>(freeCount - size);
+            std::memcpy(data, cursor, size);
         }
         else
             Read(data, size);
     }
     void WriteRaw(const void* data, ULONG size)
     {
-        if (m_ioMode == STREAM_IO_WRITE && m_freeCount >= size)
+        USHORT freeCount = m_freeCount;
+        if (m_ioMode == STREAM_IO_WRITE && freeCount >= size)
         {
-            std::memcpy(m_cursor, data, size);
-            m_cursor += size;
-            m_bufferPos = static_cast<USHORT>(m_bufferPos + size);
-            if (m_bufferPos > m_validLen)
-                m_validLen = m_bufferPos;
-            m_freeCount = static_cast<USHORT>(m_freeCount - size);
+            BYTE* cursor = m_cursor;
+            USHORT pos = static_cast<USHORT>(m_bufferPos + size);
+            m_cursor = cursor + size;
+            m_bufferPos = pos;
+            if (pos > m_validLen)
+                m_validLen = pos;
+            m_freeCount = static_cast<USHORT>(freeCount - size);
             m_dirty = TRUE;
+            std::memcpy(cursor, data, size);
         }
         else
             Write(data, size);
@@ -239,8 +246,10 @@ private:
     USHORT m_bufferSize;
     USHORT m_validLen;
     USHORT m_bufferPos;
-    USHORT m_freeCount; // reading: bytes left in the buffer; writing: room left
     ULONG m_ioMode;
+    // Reading: bytes left in the buffer; writing: room left. Kept apart from m_bufferPos, so that
+    // the two are not stored as one word and loaded as two in the typed fast paths.
+    USHORT m_freeCount;
     ErrCode m_error;
     BOOL m_dirty;
     BOOL m_consistent; // FALSE after PutBack: the next Read or Write refills the buffer first
