@@ -1,0 +1,269 @@
+#include "os2/zip/ZipExtractor.h"
+
+#include "os2/zip/ZipDecoders.h"
+#include "os2/zip/ZipNames.h"
+#include "os2/zip/ZipResult.h"
+#include "os2/zip/ZipTarget.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os2::zip
+{
+namespace
+{
+// Writes to a descriptor in the blocks the output hands over, reporting the running size.
+class ZipFileSink : public ZipSink
+{
+public:
+    ZipFileSink(int fd, UnzipProgress progress) : m_fd(fd), m_progress(progress) {}
+
+    LONG Write(const BYTE* data, std::size_t size) override
+    {
+        while (size > 0)
+        {
+            ssize_t done = ::write(m_fd, data, size);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return errno == ENOSPC || errno == EDQUOT ? UNZIP_DISK_FULL : UNZIP_ERROR;
+            data += done;
+            size -= std::size_t(done);
+            m_written += std::uint64_t(done);
+        }
+        if (m_progress)
+            m_progress(m_written > std::uint64_t(LONG_MAX) ? LONG_MAX : LONG(m_written));
+        return UNZIP_OK;
+    }
+
+private:
+    int m_fd;
+    UnzipProgress m_progress;
+    std::uint64_t m_written = 0;
+};
+
+// DOS date and time fields in local time.
+std::time_t DosTimeToHost(USHORT date, USHORT time)
+{
+    struct tm tm = {};
+    tm.tm_year = ((date >> 9) & 0x7F) + 80;
+    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = date & 0x1F;
+    tm.tm_hour = (time >> 11) & 0x1F;
+    tm.tm_min = (time >> 5) & 0x3F;
+    tm.tm_sec = (time & 0x1F) * 2;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::string LastComponent(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+UnzipOptions UnzipOptions::Parse(const char* letters)
+{
+    UnzipOptions o;
+    for (const char* p = letters ? letters : ""; *p; ++p)
+    {
+        switch (*p)
+        {
+        case 'c':
+            o.toScreen = true;
+            break;
+        case 'd':
+        case 'j':
+            o.junkPaths = true;
+            break;
+        case 'f':
+            o.freshen = o.update = true;
+            break;
+        case 'n':
+            o.never = true;
+            break;
+        case 'o':
+            o.overwrite = true;
+            break;
+        case 'q':
+            ++o.quiet;
+            break;
+        case 't':
+            o.test = true;
+            break;
+        case 'u':
+            o.update = true;
+            break;
+        case 'v':
+            o.list = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return o;
+}
+
+ZipExtractor::ZipExtractor(ZipArchive& archive, const UnzipOptions& options, UnzipProgress progress,
+                           std::vector<BYTE>& inputBuffer, std::vector<BYTE>& outputBuffer)
+    : m_archive(archive), m_options(options), m_progress(progress), m_inputBuffer(inputBuffer),
+      m_outputBuffer(outputBuffer)
+{
+}
+
+void ZipExtractor::Report(const std::string& name, const char* what) const
+{
+    if (m_options.quiet < 2)
+        std::fprintf(stderr, "unzip: %s: %s\n", name.c_str(), what);
+}
+
+LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDirectory)
+{
+    ZipTarget target;
+    if (!m_options.test && !m_options.toScreen && !target.Open(targetDirectory))
+        return UNZIP_ERROR;
+    m_target = &target;
+    LONG result = UNZIP_OK;
+    bool matched = false;
+    m_archive.Rewind();
+    for (std::uint64_t i = 0; i < m_archive.EntryCount(); ++i)
+    {
+        ZipEntry entry;
+        LONG rc = m_archive.NextEntry(entry);
+        if (rc != UNZIP_OK)
+        {
+            result = WorseResult(result, rc);
+            break;
+        }
+        std::string name;
+        bool isDirectory = false;
+        if (!CleanMemberName(entry.name, name, isDirectory))
+        {
+            // Refused even when it would not match: such an archive is not to be trusted.
+            if (MatchPattern(pattern, entry.name))
+            {
+                Report(entry.name, "unsafe name, skipped");
+                result = WorseResult(result, UNZIP_ERROR);
+            }
+            continue;
+        }
+        if (!MatchPattern(pattern, name))
+            continue;
+        matched = true;
+        result = WorseResult(result, ExtractMember(entry, name, isDirectory));
+    }
+    m_target = nullptr;
+    if (!matched && result == UNZIP_OK && m_archive.EntryCount() > 0 && !pattern.empty())
+        return UNZIP_NO_MATCH;
+    return result;
+}
+
+bool ZipExtractor::WantMember(const ZipEntry& entry, const std::string& name, LONG& result)
+{
+    bool isDirectory = false;
+    std::time_t modified = 0;
+    if (!m_target->Exists(name, isDirectory, modified))
+        return !m_options.freshen;
+    if (isDirectory)
+    {
+        Report(name, "a directory of that name exists");
+        result = UNZIP_ERROR;
+        return false;
+    }
+    if (m_options.update)
+    {
+        // DOS times have a resolution of two seconds.
+        return DosTimeToHost(entry.dosDate, entry.dosTime) > modified + 1;
+    }
+    return m_options.overwrite && !m_options.never;
+}
+
+LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& cleanName, bool isDirectory)
+{
+    std::string name = m_options.junkPaths ? LastComponent(cleanName) : cleanName;
+    bool writeFile = !m_options.test && !m_options.toScreen;
+    if (isDirectory)
+    {
+        if (!writeFile || m_options.junkPaths)
+            return UNZIP_OK;
+        LONG rc = m_target->MakeDirectories(name);
+        if (rc != UNZIP_OK)
+            Report(name, "cannot make the directory");
+        return rc;
+    }
+    if (entry.flags & ZIP_FLAG_ENCRYPTED)
+    {
+        Report(name, "encrypted, skipped");
+        return UNZIP_UNSUPPORTED;
+    }
+    if (!IsSupportedMethod(entry.method))
+    {
+        Report(name, "compression method not supported, skipped");
+        return UNZIP_UNSUPPORTED;
+    }
+    std::uint64_t dataOffset = 0;
+    LONG rc = m_archive.LocateData(entry, dataOffset);
+    if (rc != UNZIP_OK)
+    {
+        Report(name, "bad local header");
+        return rc;
+    }
+
+    LONG result = UNZIP_OK;
+    int fd = -1;
+    if (writeFile)
+    {
+        if (!WantMember(entry, name, result))
+            return result;
+        fd = m_target->CreateFile(name, result);
+        if (fd < 0)
+        {
+            Report(name, "cannot create the file");
+            return result;
+        }
+    }
+    ZipNullSink nullSink;
+    ZipFileSink fileSink(m_options.toScreen ? STDOUT_FILENO : fd, m_progress);
+    ZipSink& sink = writeFile || m_options.toScreen ? static_cast<ZipSink&>(fileSink) : nullSink;
+    ZipInput input = m_archive.Memory()
+                         ? ZipInput(m_archive.Memory() + dataOffset, std::size_t(entry.compressedSize))
+                         : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
+    ZipOutput output(sink, entry.size, m_outputBuffer);
+    rc = DecodeMember(entry.method, entry.flags, input, output);
+    LONG finished = output.Finish();
+    if (rc == UNZIP_OK)
+        rc = finished;
+    if (rc == UNZIP_OK && output.Total() != entry.size)
+        rc = UNZIP_ERROR;
+    if (rc == UNZIP_OK && output.Crc() != entry.crc)
+    {
+        Report(name, "bad CRC");
+        rc = UNZIP_ERROR;
+    }
+    else if (rc != UNZIP_OK)
+    {
+        Report(name, "bad compressed data");
+    }
+    if (fd >= 0)
+    {
+        if (rc == UNZIP_OK)
+        {
+            struct timespec times[2];
+            times[0].tv_sec = times[1].tv_sec = DosTimeToHost(entry.dosDate, entry.dosTime);
+            times[0].tv_nsec = times[1].tv_nsec = 0;
+            ::futimens(fd, times);
+        }
+        if (::close(fd) != 0 && rc == UNZIP_OK)
+            rc = UNZIP_ERROR;
+        // A damaged member leaves no file: a partial one would pass for installed.
+        if (rc != UNZIP_OK)
+            m_target->RemoveFile(name);
+    }
+    return rc;
+}
+} // namespace os2::zip
