@@ -1,7 +1,10 @@
 #include "tools/MultiSelection.h"
 
+#include "tools/String.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -16,6 +19,74 @@ ULONG Span(LONG min, LONG max)
 MultiSelection::MultiSelection() : m_ranges(1024, 16, 16) {}
 
 MultiSelection::MultiSelection(const Range& totalRange) : m_ranges(1024, 16, 16), m_totalRange(totalRange) {}
+
+MultiSelection::MultiSelection(const String& text, char rangeChar, char separator)
+    : m_ranges(1024, 16, 16), m_totalRange(0, 2147483647)
+{
+    // Normalise into digits, "-" and ";".
+    std::string normal;
+    bool separatorPending = false;
+    bool afterRangeMark = false;
+    for (USHORT i = 0; i < text.Len(); ++i)
+    {
+        char c = text.GetStr()[i];
+        bool isRangeMark = (c == '-' || c == '/' || c == ':' || c == rangeChar) && c != separator;
+        if (c >= '0' && c <= '9')
+        {
+            if (separatorPending && !normal.empty())
+                normal += ';';
+            normal += c;
+            separatorPending = false;
+            afterRangeMark = false;
+        }
+        else if (isRangeMark)
+        {
+            if (!afterRangeMark)
+                normal += '-';
+            separatorPending = false;
+            afterRangeMark = true;
+        }
+        else if (c == ' ' && afterRangeMark)
+            continue;
+        else
+        {
+            separatorPending = true;
+            afterRangeMark = false;
+        }
+    }
+    // Read the items; the last one is always taken, so an empty text selects index 0.
+    std::size_t pos = 0;
+    do
+    {
+        std::size_t end = normal.find(';', pos);
+        if (end == std::string::npos)
+            end = normal.size();
+        std::string item = normal.substr(pos, end - pos);
+        auto number = [](const std::string& digits, LONG empty)
+        {
+            if (digits.empty())
+                return empty;
+            std::int64_t v = 0;
+            for (char d : digits)
+            {
+                if (d < '0' || d > '9')
+                    break;
+                v = std::min<std::int64_t>(v * 10 + (d - '0'), 2147483647);
+            }
+            return LONG(v);
+        };
+        std::size_t dash = item.find('-');
+        if (dash == std::string::npos)
+            Select(number(item, 0));
+        else
+        {
+            Range r(number(item.substr(0, dash), 0), number(item.substr(dash + 1), 2147483647));
+            r.Justify();
+            Select(r);
+        }
+        pos = end + 1;
+    } while (pos <= normal.size());
+}
 
 MultiSelection::MultiSelection(const MultiSelection& other)
     : m_ranges(1024, 16, 16), m_totalRange(other.m_totalRange), m_selectedCount(other.m_selectedCount),

@@ -1,4 +1,5 @@
 #include "tools/MultiSelection.h"
+#include "tools/String.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,39 @@ TEST(MultiSelectionTest, AppendAndCopies)
     s.Append(2);
     EXPECT_EQ(s.GetTotalRange(), Range(0, 9));
     EXPECT_EQ(s.GetSelectCount(), 4u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MultiSelectionTest, BuildsFromPageListText)
+{
+    struct Case
+    {
+        const char* text;
+        char rangeChar, separator;
+        R want;
+    } cases[] = {
+        {"1-3, 7 and 10-", '-', ';', {Range(1, 3), Range(7, 7), Range(10, 2147483647)}},
+        {"", '-', ';', {Range(0, 0)}},
+        {"5-2", '-', ';', {Range(2, 5)}},
+        {"-4", '-', ';', {Range(0, 4)}},
+        {"3/6", '-', ';', {Range(3, 6)}},
+        {"3/6", '-', '/', {Range(3, 3), Range(6, 6)}},
+        {"1 - 3", '-', ';', {Range(1, 3)}},
+        {"2--: 4", '-', ';', {Range(2, 4)}},
+        {"12abc34", '-', ';', {Range(12, 12), Range(34, 34)}},
+        {"4x6", 'x', ';', {Range(4, 6)}},
+        {"99999999999", '-', ';', {Range(2147483647, 2147483647)}},
+    };
+    for (const Case& c : cases)
+    {
+        MultiSelection s(String(c.text), c.rangeChar, c.separator);
+        EXPECT_EQ(Ranges(s), c.want) << c.text;
+        EXPECT_EQ(s.GetTotalRange(), Range(0, 2147483647));
+    }
 }
 
 } // namespace
