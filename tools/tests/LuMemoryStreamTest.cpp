@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tools/LuDataCopyStream.h"
 #include "tools/LuMemoryStream.h"
 
 namespace
@@ -203,4 +204,39 @@ TEST(LuMemoryStream, IsAIdentifiesTheKind)
 {
     LuMemoryStream s(0, 0);
     EXPECT_EQ(s.IsA(), ID_MEMORYSTREAM);
+}
+
+namespace
+{
+// A value that saves and loads itself through a stream.
+class Counter : public LuDataCopyStream
+{
+public:
+    ULONG value = 0;
+    TypeId Type() const override { return &Counter::CreateType; }
+    BOOL IsA(TypeId type) const override { return type == &Counter::CreateType || LuDataCopyStream::IsOf(type); }
+    static void* CreateType() { return nullptr; }
+    void Load(LuStream& s) override { s >> value; }
+    void Save(LuStream& s) override { s << value; }
+    void Assign(const LuDataCopyStream& other) override
+    {
+        if (other.IsA(&Counter::CreateType))
+            value = static_cast<const Counter&>(other).value;
+    }
+};
+} // namespace
+
+TEST(LuDataCopyStream, CopiesThroughAStreamAndByAssignment)
+{
+    Counter a, b, c;
+    a.value = 41;
+    LuMemoryStream s(16, 16);
+    a.Save(s);
+    s.Seek(0);
+    b.Load(s);
+    EXPECT_EQ(b.value, 41u);
+    c.Assign(a);
+    EXPECT_EQ(c.value, 41u);
+    EXPECT_TRUE(c.IsA(&LuDataCopyStream::CreateType));
+    EXPECT_FALSE(LuDataCopyStream::IsOf(&Counter::CreateType));
 }
