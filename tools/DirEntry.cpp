@@ -19,7 +19,10 @@ String Str(const std::string& s)
     return String(s.data(), static_cast<USHORT>(s.size() > FSYS_MAXFULL ? FSYS_MAXFULL : s.size()));
 }
 
-std::string Std(const String& s) { return std::string(s.GetStr(), s.Len()); }
+std::string Std(const String& s)
+{
+    return std::string(s.GetStr(), s.Len());
+}
 
 FSysPathStyle Effective(FSysPathStyle style)
 {
@@ -32,7 +35,10 @@ char Delimiter(FSysPathStyle style)
     return style == FSYS_STYLE_MAC ? ':' : (style == FSYS_STYLE_SYSV || style == FSYS_STYLE_BSD) ? '/' : '\\';
 }
 
-bool HasMeta(const std::string& s) { return s.find_first_of("*?;") != std::string::npos; }
+bool HasMeta(const std::string& s)
+{
+    return s.find_first_of("*?;") != std::string::npos;
+}
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -126,7 +132,8 @@ ErrCode ParseDos(std::string text, FSysPathStyle style, std::vector<ParsedLevel>
                     ;
                 else if (name == "..")
                 {
-                    if (list.empty() || list.back().flag == FSYS_FLAG_PARENT || list.back().flag == FSYS_FLAG_RELROOT)
+                    if (list.empty() || list.back().flag == FSYS_FLAG_PARENT ||
+                        list.back().flag == FSYS_FLAG_RELROOT)
                         list.push_back(ParsedLevel{String(), FSYS_FLAG_PARENT, 0});
                     else if (list.back().flag == FSYS_FLAG_ABSROOT)
                         return ERRCODE_FILE_NOT_FOUND;
@@ -355,7 +362,10 @@ DirEntry::DirEntry(const String& name, DirEntryFlag flag, FSysPathStyle style) :
         m_error = ERRCODE_FSYS_NAMETOOLONG;
 }
 
-DirEntry::DirEntry(const String& path, FSysPathStyle style) { ImpParse(path, style); }
+DirEntry::DirEntry(const String& path, FSysPathStyle style)
+{
+    ImpParse(path, style);
+}
 
 void DirEntry::ImpParse(const String& path, FSysPathStyle style)
 {
@@ -433,7 +443,10 @@ DirEntry& DirEntry::operator=(const DirEntry& other)
     return *this;
 }
 
-DirEntry::~DirEntry() { delete m_parent; }
+DirEntry::~DirEntry()
+{
+    delete m_parent;
+}
 
 const DirEntry* DirEntry::Top() const
 {
@@ -509,7 +522,8 @@ String DirEntry::GetFull(FSysPathStyle style, BOOL trailing, USHORT maxLen) cons
     if (Effective(style) == FSYS_STYLE_MAC)
     {
         const DirEntryFlag tf = Top()->m_flag;
-        if (tf != FSYS_FLAG_VOLUME && tf != FSYS_FLAG_ABSROOT && (s.empty() || s[0] != ':'))
+        // The unnamed current directory alone prints as nothing at all.
+        if (tf != FSYS_FLAG_VOLUME && tf != FSYS_FLAG_ABSROOT && !s.empty() && s[0] != ':')
             s.insert(0, 1, ':');
     }
     if (trailing && (s.empty() || s.back() != d))
@@ -636,7 +650,8 @@ DirEntry DirEntry::operator+(const DirEntry& other) const
         joined.Top()->m_parent = new DirEntry(*this);
         return DirEntry(joined.GetFull(), FSYS_STYLE_HOST);
     }
-    if (aTop->m_flag == FSYS_FLAG_ABSROOT || aTop->m_flag == FSYS_FLAG_VOLUME || aTop->m_flag == FSYS_FLAG_RELROOT)
+    if (aTop->m_flag == FSYS_FLAG_ABSROOT || aTop->m_flag == FSYS_FLAG_VOLUME ||
+        aTop->m_flag == FSYS_FLAG_RELROOT)
     {
         if (bTop->m_name.Len())
             return other;
@@ -733,8 +748,8 @@ void DirEntry::SetName(const String& name, FSysPathStyle style)
     int dots = 0;
     for (char c : n)
         dots += c == '.';
-    if (m_flag != FSYS_FLAG_NORMAL || n.find(':') != std::string::npos || n.find(access) != std::string::npos ||
-        (s == FSYS_STYLE_FAT && dots > 1))
+    if (m_flag != FSYS_FLAG_NORMAL || n.find(':') != std::string::npos ||
+        n.find(access) != std::string::npos || (s == FSYS_STYLE_FAT && dots > 1))
     {
         m_flag = FSYS_FLAG_INVALID;
         return;
@@ -758,7 +773,10 @@ const DirEntry* DirEntry::operator[](USHORT n) const
     return e;
 }
 
-String DirEntry::GetAccessDelimiter(FSysPathStyle style) { return String(Delimiter(style)); }
+String DirEntry::GetAccessDelimiter(FSysPathStyle style)
+{
+    return String(Delimiter(style));
+}
 
 String DirEntry::GetSearchDelimiter(FSysPathStyle style)
 {

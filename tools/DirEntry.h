@@ -21,7 +21,8 @@ public:
     DirEntryFlag GetFlag() const { return m_flag; }
 
     String GetName(FSysPathStyle style = FSYS_STYLE_HOST) const;
-    String GetFull(FSysPathStyle style = FSYS_STYLE_HOST, BOOL trailing = FALSE, USHORT maxLen = FSYS_MAXFULL) const;
+    String GetFull(FSysPathStyle style = FSYS_STYLE_HOST, BOOL trailing = FALSE,
+                   USHORT maxLen = FSYS_MAXFULL) const;
     DirEntry GetPath() const;
     DirEntry GetDevice() const;
     String GetVolume() const;

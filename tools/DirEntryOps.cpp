@@ -19,13 +19,19 @@
 
 namespace
 {
-std::string Std(const String& s) { return std::string(s.GetStr(), s.Len()); }
+std::string Std(const String& s)
+{
+    return std::string(s.GetStr(), s.Len());
+}
 String Str(const std::string& s)
 {
     return String(s.data(), static_cast<USHORT>(s.size() > FSYS_MAXFULL ? FSYS_MAXFULL : s.size()));
 }
 
-ULONG DriveNumber(char letter) { return static_cast<ULONG>(std::tolower(static_cast<unsigned char>(letter)) - 'a' + 1); }
+ULONG DriveNumber(char letter)
+{
+    return static_cast<ULONG>(std::tolower(static_cast<unsigned char>(letter)) - 'a' + 1);
+}
 
 // Process-wide temporary-name counter, seeded once with the milliseconds since the process began.
 struct TempCounter
@@ -141,9 +147,8 @@ String DirEntry::MakeRelativeTo(const String& baseText)
     size_t i = 0;
     while (i < s.size() && i < base.size() && s[i] == base[i])
         ++i;
-    auto boundary = [&](size_t k) {
-        return (k < s.size() && s[k] == '\\') || (k == s.size() && k < base.size() && base[k] == '\\');
-    };
+    auto boundary = [&](size_t k)
+    { return (k < s.size() && s[k] == '\\') || (k == s.size() && k < base.size() && base[k] == '\\'); };
     while (i > 0 && !boundary(i))
         --i;
     if (i == 0)
@@ -283,7 +288,8 @@ BOOL DirEntry::SetCWD(BOOL tryParent) const
 {
     FSysDisableHardErrors();
     const DirEntry* top = Top();
-    if ((top->m_flag == FSYS_FLAG_ABSROOT || top->m_flag == FSYS_FLAG_RELROOT || top->m_flag == FSYS_FLAG_VOLUME) &&
+    if ((top->m_flag == FSYS_FLAG_ABSROOT || top->m_flag == FSYS_FLAG_RELROOT ||
+         top->m_flag == FSYS_FLAG_VOLUME) &&
         top->m_name.Len())
     {
         if (DosSetDefaultDisk(DriveNumber(top->m_name.GetStr()[0])) != NO_ERROR)
@@ -378,8 +384,9 @@ DirEntry DirEntry::TempName() const
         HDIR h = HDIR_CREATE;
         FILEFINDBUF3 buf;
         ULONG count = 1;
-        const APIRET rc = DosFindFirst(candidate.c_str(), &h, FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY,
-                                       &buf, sizeof buf, &count, FIL_STANDARD);
+        const APIRET rc =
+            DosFindFirst(candidate.c_str(), &h, FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY,
+                         &buf, sizeof buf, &count, FIL_STANDARD);
         if (rc == NO_ERROR)
         {
             DosFindClose(h);

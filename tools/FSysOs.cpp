@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -27,7 +28,10 @@ DriveTable& Drives()
 }
 
 // The table follows the stand-in's drive map, which a new root replaces.
-void ForgetDrives() { Drives().built = FALSE; }
+void ForgetDrives()
+{
+    Drives().built = FALSE;
+}
 const bool g_registered = (os2::RegisterRootResetHook(&ForgetDrives), true);
 
 struct CaseMap
@@ -78,8 +82,9 @@ const FILEFINDBUF3* ReadDirSearch(DirSearch* search)
         else
             spec += "\\*.*";
         search->handle = HDIR_CREATE;
-        rc = DosFindFirst(spec.GetStr(), &search->handle, FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY,
-                          &search->result, sizeof search->result, &count, FIL_STANDARD);
+        rc = DosFindFirst(spec.GetStr(), &search->handle,
+                          FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, &search->result,
+                          sizeof search->result, &count, FIL_STANDARD);
         search->dir = String();
         if (rc)
             return nullptr;
@@ -225,6 +230,18 @@ String LowerFileName(const String& name)
     for (USHORT i = 0; i < len; ++i)
         text[i] = Case().map[static_cast<unsigned char>(text[i])];
     return out;
+}
+
+void FSysNow(Date& date, Time& time)
+{
+    // The host's local time until the stand-in's clock (DosGetDateTime) is offered.
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    date = Date(static_cast<USHORT>(tm.tm_mday), static_cast<USHORT>(tm.tm_mon + 1),
+                static_cast<USHORT>(tm.tm_year + 1900));
+    time =
+        Time(static_cast<ULONG>(tm.tm_hour), static_cast<ULONG>(tm.tm_min), static_cast<ULONG>(tm.tm_sec), 0);
 }
 
 void FSysDisableHardErrors()

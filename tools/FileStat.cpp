@@ -16,7 +16,8 @@ Date DateOf(FDATE d)
 
 Time TimeOf(FTIME t)
 {
-    return Time(static_cast<ULONG>(t.hours), static_cast<ULONG>(t.minutes), static_cast<ULONG>(2 * t.twosecs), 0);
+    return Time(static_cast<ULONG>(t.hours), static_cast<ULONG>(t.minutes), static_cast<ULONG>(2 * t.twosecs),
+                0);
 }
 
 bool HasWildcard(const String& name)
@@ -25,9 +26,17 @@ bool HasWildcard(const String& name)
 }
 } // namespace
 
-FileStat::FileStat() : m_error(0), m_kind(0), m_size(0), m_style(FSYS_STYLE_UNKNOWN) {}
+FileStat::FileStat()
+    : m_error(0), m_kind(0), m_size(0), m_style(FSYS_STYLE_UNKNOWN), m_dateCreated(0), m_timeCreated(0),
+      m_dateModified(0), m_timeModified(0), m_dateAccessed(0), m_timeAccessed(0)
+{
+    Clear();
+}
 
-FileStat::FileStat(const DirEntry& entry) : FileStat() { Update(entry); }
+FileStat::FileStat(const DirEntry& entry) : FileStat()
+{
+    Update(entry);
+}
 
 FileStat::FileStat(const void* findRecord, const void*) : FileStat()
 {
@@ -46,8 +55,9 @@ void FileStat::Clear()
     m_style = FSYS_STYLE_UNKNOWN;
     m_text1 = String();
     m_text2 = String();
-    m_dateCreated = m_dateModified = m_dateAccessed = Date();
-    m_timeCreated = m_timeModified = m_timeAccessed = Time();
+    FSysNow(m_dateCreated, m_timeCreated);
+    m_dateModified = m_dateAccessed = m_dateCreated;
+    m_timeModified = m_timeAccessed = m_timeCreated;
 }
 
 BOOL FileStat::Update(const DirEntry& entry)

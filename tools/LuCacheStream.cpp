@@ -103,7 +103,10 @@ ULONG LuCacheStream::PutData(const char* data, ULONG size)
     return put;
 }
 
-ULONG LuCacheStream::SeekPos(ULONG pos) { return m_current->Seek(pos); }
+ULONG LuCacheStream::SeekPos(ULONG pos)
+{
+    return m_current->Seek(pos);
+}
 
 void LuCacheStream::FlushData()
 {
@@ -112,4 +115,7 @@ void LuCacheStream::FlushData()
         SwapOut();
 }
 
-void LuCacheStream::SetSize(ULONG size) { m_current->SetStreamSize(size); }
+void LuCacheStream::SetSize(ULONG size)
+{
+    m_current->SetStreamSize(size);
+}

@@ -40,7 +40,10 @@ LuFileStream::LuFileStream() : m_handle(new HandleRecord)
     SetWritable(FALSE);
 }
 
-LuFileStream::LuFileStream(const String& name, StreamMode mode) : LuFileStream() { Open(name, mode); }
+LuFileStream::LuFileStream(const String& name, StreamMode mode) : LuFileStream()
+{
+    Open(name, mode);
+}
 
 LuFileStream::~LuFileStream()
 {
@@ -71,13 +74,14 @@ void LuFileStream::Open(const String& name, StreamMode mode)
     }
     else
         access = (mode & StreamRead) ? OPEN_ACCESS_READWRITE : OPEN_ACCESS_WRITEONLY;
-    const ULONG action = noCreate ? (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW)
-                                  : (OPEN_ACTION_CREATE_IF_NEW | ((mode & StreamTruncate)
-                                                                      ? OPEN_ACTION_REPLACE_IF_EXISTS
-                                                                      : OPEN_ACTION_OPEN_IF_EXISTS));
+    const ULONG action =
+        noCreate ? (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW)
+                 : (OPEN_ACTION_CREATE_IF_NEW |
+                    ((mode & StreamTruncate) ? OPEN_ACTION_REPLACE_IF_EXISTS : OPEN_ACTION_OPEN_IF_EXISTS));
     HFILE h = 0;
     ULONG result;
-    auto open = [&](ULONG acc) {
+    auto open = [&](ULONG acc)
+    {
         return DosOpen(name.GetStr(), &h, &result, 0, FILE_NORMAL, action, acc | share | OPEN_FLAGS_NOINHERIT,
                        nullptr);
     };
@@ -195,7 +199,10 @@ void LuFileStream::ResetError()
     SetEof(FALSE);
 }
 
-USHORT LuFileStream::IsA() const { return ID_FILESTREAM; }
+USHORT LuFileStream::IsA() const
+{
+    return ID_FILESTREAM;
+}
 
 ULONG LuFileStream::GetData(char* data, ULONG size)
 {
@@ -229,8 +236,9 @@ ULONG LuFileStream::SeekPos(ULONG pos)
         return 0;
     }
     ULONG now = 0;
-    const APIRET rc = pos == STREAM_SEEK_TO_END ? DosSetFilePtr(m_handle->handle, 0, FILE_END, &now)
-                                                : DosSetFilePtr(m_handle->handle, static_cast<LONG>(pos), FILE_BEGIN, &now);
+    const APIRET rc = pos == STREAM_SEEK_TO_END
+                          ? DosSetFilePtr(m_handle->handle, 0, FILE_END, &now)
+                          : DosSetFilePtr(m_handle->handle, static_cast<LONG>(pos), FILE_BEGIN, &now);
     if (rc != NO_ERROR)
         SetError(GetLuError(rc));
     return now;

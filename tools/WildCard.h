@@ -10,7 +10,9 @@ class WildCard
 {
 public:
     WildCard() : m_pattern("*"), m_delimiter(0) {}
-    explicit WildCard(const String& pattern, char delimiter = 0) : m_pattern(pattern), m_delimiter(delimiter) {}
+    explicit WildCard(const String& pattern, char delimiter = 0) : m_pattern(pattern), m_delimiter(delimiter)
+    {
+    }
 
     BOOL Matches(const String& name) const;
     const String& GetPattern() const { return m_pattern; }
