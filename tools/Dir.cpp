@@ -339,7 +339,7 @@ ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
     else
         m_sort = NewContainer();
     for (ULONG value : criteria)
-        m_sort->Insert(new ULONG(value));
+        m_sort->Insert(new ULONG(value), m_sort->Count());
     if (!readAgain)
         return 0;
     if (!m_stats && NeedsStats())
