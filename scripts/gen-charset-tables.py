@@ -100,6 +100,7 @@ def code_to_byte(b2c):
         table[code, ANSI] = code
     # The library keeps two codes for some characters; each converts into the other's byte.
     replace(0xAD, [PC850], 0xF0)  # soft hyphen
+    replace(0xAD, range(1, 9), ord("-"))
     replace(0xB4, [PC850], 0xEF)  # acute accent
     replace(0x1B2, [ANSI], 0xB4)
     replace(0x1B2, [MAC], 0xAB)

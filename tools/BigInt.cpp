@@ -1,5 +1,7 @@
 #include "tools/BigInt.h"
 
+#include "tools/String.h"
+
 namespace
 {
 
@@ -25,6 +27,15 @@ BigInt::BigInt(LONG value)
 BigInt::BigInt(ULONG value)
 {
     Set(false, value);
+}
+
+BigInt::BigInt(const String& text) { *this = FromText(text.GetStr(), text.Len()); }
+
+BigInt::operator String() const
+{
+    char buffer[48];
+    USHORT length = ToText(buffer);
+    return String(buffer, length);
 }
 
 BigInt::Magnitude BigInt::GetMagnitude() const

@@ -99,7 +99,8 @@ USHORT SearchText(const char* pText, USHORT nLen, const char* pPat, USHORT nPatL
         p = static_cast<const char*>(std::memchr(p, *pPat, pLast - p + 1));
         if (!p)
             break;
-        if (std::memcmp(p, pPat, nCompare) == 0)
+        // The last compared character first: it turns most near misses away cheaply.
+        if (p[nCompare - 1] == pPat[nCompare - 1] && std::memcmp(p, pPat, nCompare - 1) == 0)
             return static_cast<USHORT>(p - pText);
     }
     return STRING_NOTFOUND;
@@ -443,9 +444,26 @@ String& String::Convert(CharSet eSource, CharSet eTarget)
     eTarget = ResolveCharSet(eTarget);
     if (eSource == eTarget || !IsTableCharSet(eSource) || !IsTableCharSet(eTarget))
         return *this;
+    if (Len() < 256)
+    {
+        for (char* p = m_pData->Text(); *p; ++p)
+        {
+            const char c = ConvertStringChar(*p, eSource, eTarget);
+            if (c != *p)
+            {
+                p = MakeUniqueAt(p);
+                *p = c;
+            }
+        }
+        return *this;
+    }
+    // Long texts pay for the 256 look-ups of the pair once.
+    char aMap[256];
+    for (int b = 0; b < 256; ++b)
+        aMap[b] = ConvertStringChar(static_cast<char>(b), eSource, eTarget);
     for (char* p = m_pData->Text(); *p; ++p)
     {
-        const char c = ConvertStringChar(*p, eSource, eTarget);
+        const char c = aMap[static_cast<unsigned char>(*p)];
         if (c != *p)
         {
             p = MakeUniqueAt(p);

@@ -1,5 +1,6 @@
 #include "tools/BigInt.h"
 #include "tools/Fraction.h"
+#include "tools/String.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,21 @@ TEST(BigIntTest, ParsesLeadingBlanksSignAndDigitsOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(Big(c.text)), c.value) << c.text;
+}
+
+TEST(BigIntTest, ConvertsFromAndToString)
+{
+    struct Case
+    {
+        const char* text;
+        const char* value;
+    } cases[] = {{"  -12", "-12"},
+                 {"12abc", "12"},
+                 {"", "0"},
+                 {"-3000000000", "-3000000000"},
+                 {"3000000005", "3000000005"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(String(BigInt(String(c.text))), String(c.value)) << c.text;
 }
 
 TEST(BigIntTest, SwitchesFormsAtTwoToTheThirtyOne)

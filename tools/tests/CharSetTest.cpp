@@ -213,9 +213,11 @@ TEST(CharSet, ConversionCases)
         {0x84, CHARSET_SYSTEM, CHARSET_ANSI, 0xE4, 0xE4},
         {0xE4, CHARSET_ANSI, CHARSET_SYSTEM, 0x84, 0x84},
         {0x84, CHARSET_SYSTEM, CHARSET_IBMPC_850, 0x84, 0x84},
-        {0xB5, CHARSET_ANSI, CHARSET_IBMPC_437, 0xE6, 0xE6},      // micro sign
-        {0xEF, CHARSET_IBMPC_850, CHARSET_ANSI, 0xB4, 0xB4},      // acute accent
-        {0xF0, CHARSET_IBMPC_850, CHARSET_IBMPC_437, '-', '-'},   // soft hyphen
+        {0xB5, CHARSET_ANSI, CHARSET_IBMPC_437, 0xE6, 0xE6},    // micro sign
+        {0xEF, CHARSET_IBMPC_850, CHARSET_ANSI, 0xB4, 0xB4},    // acute accent
+        {0xF0, CHARSET_IBMPC_850, CHARSET_IBMPC_437, '-', '-'}, // soft hyphen
+        {0xAD, CHARSET_ANSI, CHARSET_IBMPC_437, '-', '-'},
+        {0xAD, CHARSET_ANSI, CHARSET_IBMPC_850, 0xF0, 0xF0},
         {0x9E, CHARSET_IBMPC_437, CHARSET_IBMPC_860, 0x9E, 0x9E}, // peseta sign
         {0xE4, static_cast<CharSet>(11), CHARSET_ANSI, 0xE4, 0},
     };

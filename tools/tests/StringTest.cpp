@@ -1,7 +1,9 @@
 #include "tools/String.h"
+#include "tools/WString.h"
 
 #include <climits>
 #include <cstring>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -582,4 +584,45 @@ TEST(String, ConvertLineEndWritesEveryLineEndInTheWantedForm)
     aFits.ConvertLineEnd(LINEEND_CRLF);
     EXPECT_EQ(aFits.Len(), 60000);
     EXPECT_EQ(String::GetSystemLineEnd(), LINEEND_CRLF);
+}
+
+namespace
+{
+struct ShareRun
+{
+    const String* pString;
+    const WString* pWide;
+};
+
+void* CopyAndDropShares(void* pArg)
+{
+    const ShareRun& rRun = *static_cast<const ShareRun*>(pArg);
+    for (int i = 0; i < 100000; ++i)
+    {
+        String aCopy(*rRun.pString);
+        String aAssigned;
+        aAssigned = aCopy;
+        const WString aWide(*rRun.pWide);
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(String, ShareCountsStayExactUnderConcurrentCopies)
+{
+    const String aShared("shared between threads");
+    const WString aWide("shared between threads", CHARSET_ANSI);
+    ShareRun aRun{&aShared, &aWide};
+    // Plain POSIX threads: copies below the share limit allocate nothing, and neither does
+    // starting these threads, so the test does not lean on a locked heap.
+    pthread_t aThreads[4];
+    for (pthread_t& t : aThreads)
+        ASSERT_EQ(pthread_create(&t, nullptr, &CopyAndDropShares, &aRun), 0);
+    for (pthread_t& t : aThreads)
+        pthread_join(t, nullptr);
+    const auto* pData = reinterpret_cast<const StringData*>(aShared.GetStr() - sizeof(StringData));
+    EXPECT_EQ(pData->m_share.load(), 0);
+    const auto* pWideData = reinterpret_cast<const WStringData*>(
+        reinterpret_cast<const char*>(aWide.GetStr()) - sizeof(WStringData));
+    EXPECT_EQ(pWideData->m_share.load(), 0);
 }
