@@ -214,7 +214,10 @@ class Counter : public LuDataCopyStream
 public:
     ULONG value = 0;
     TypeId Type() const override { return &Counter::CreateType; }
-    BOOL IsA(TypeId type) const override { return type == &Counter::CreateType || LuDataCopyStream::IsOf(type); }
+    BOOL IsA(TypeId type) const override
+    {
+        return type == &Counter::CreateType || LuDataCopyStream::IsOf(type);
+    }
     static void* CreateType() { return nullptr; }
     void Load(LuStream& s) override { s >> value; }
     void Save(LuStream& s) override { s << value; }
