@@ -243,3 +243,14 @@ TEST(CaseMapping, ClassTests)
     for (auto test : {&IsUpperByLanguage, &IsLowerByLanguage, &IsAlphaByLanguage, &IsAlphaNumericByLanguage})
         EXPECT_TRUE(test(String(), cp, 0));
 }
+
+TEST(Collation, ValuesThatNameNoSetTakeBytesAsLatin1)
+{
+    const CharSet bogus = static_cast<CharSet>(77);
+    EXPECT_EQ(CompareGeneral(String("\xE4"), String("b"), bogus, 0), 1); // ä, an a
+    EXPECT_EQ(CompareGeneral(String("b"), String("a"), CHARSET_DONTKNOW, 0), 2);
+    String text("\xE4x");
+    ToUpperByLanguage(text, bogus, 0);
+    EXPECT_STREQ(text.GetStr(), "\xC4X");
+    EXPECT_TRUE(IsAlphaByLanguage(String("\xE4"), bogus, 0));
+}

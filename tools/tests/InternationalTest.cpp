@@ -238,6 +238,8 @@ TEST_F(Intl, CompareAndCaseGoThroughTheLanguage)
     EXPECT_EQ(en.Compare(String("B"), String("a"), CHARSET_DONTKNOW), 1);
     EXPECT_EQ(en.Compare(String("a"), String("a"), CHARSET_DONTKNOW), 0);
     EXPECT_EQ(String("a").Compare(String("b")), 2); // String::Compare keeps its own sense
+    EXPECT_EQ(en.Compare(String("B"), String("a"), static_cast<CharSet>(77)), 1); // names no set: bytes
+    EXPECT_FALSE(en.IsAlpha(String("a"), static_cast<CharSet>(77)));
 
     EXPECT_EQ(Str(en.Upper(String("stra\xE1"
                                   "e \x84"),
