@@ -214,7 +214,10 @@ class Counter : public LuDataCopyStream
 public:
     ULONG value = 0;
     TypeId Type() const override { return &Counter::CreateType; }
-    BOOL IsA(TypeId type) const override { return type == &Counter::CreateType || LuDataCopyStream::IsOf(type); }
+    BOOL IsA(TypeId type) const override
+    {
+        return type == &Counter::CreateType || LuDataCopyStream::IsOf(type);
+    }
     static void* CreateType() { return nullptr; }
     void Load(LuStream& s) override { s >> value; }
     void Save(LuStream& s) override { s << value; }
@@ -239,4 +242,14 @@ TEST(LuDataCopyStream, CopiesThroughAStreamAndByAssignment)
     EXPECT_EQ(c.value, 41u);
     EXPECT_TRUE(c.IsA(&LuDataCopyStream::CreateType));
     EXPECT_FALSE(LuDataCopyStream::IsOf(&Counter::CreateType));
+}
+
+TEST(LuMemoryStream, ABlockAllocatedForALentOneIsOwned)
+{
+    char block[4] = {'a', 'b', 'c', 'd'};
+    LuMemoryStream s(block, 4, StreamReadWrite);
+    EXPECT_TRUE(s.SetStreamSize(64));
+    EXPECT_EQ(s.GetAllocatedSize(), 64u);
+    EXPECT_TRUE(s.IsOwner()); // freed by the stream, as the leak check sees
+    EXPECT_EQ(std::string(s.GetData(), 4), "abcd");
 }
