@@ -338,9 +338,10 @@ CharSet International::ResolveCharSet(CharSet charSet) const
 
 namespace
 {
+// Sets 0 and 10, and any value that names no set.
 bool IsUnconverted(CharSet charSet)
 {
-    return charSet == CHARSET_DONTKNOW || charSet == CHARSET_DONTCONVERT;
+    return charSet < CHARSET_ANSI || charSet > CHARSET_SYSTEM;
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "os2/Prf.h"
 #include "os2/testing/Os2Testing.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -238,6 +240,8 @@ TEST_F(Intl, CompareAndCaseGoThroughTheLanguage)
     EXPECT_EQ(en.Compare(String("B"), String("a"), CHARSET_DONTKNOW), 1);
     EXPECT_EQ(en.Compare(String("a"), String("a"), CHARSET_DONTKNOW), 0);
     EXPECT_EQ(String("a").Compare(String("b")), 2); // String::Compare keeps its own sense
+    EXPECT_EQ(en.Compare(String("B"), String("a"), static_cast<CharSet>(77)), 1); // names no set: bytes
+    EXPECT_FALSE(en.IsAlpha(String("a"), static_cast<CharSet>(77)));
 
     EXPECT_EQ(Str(en.Upper(String("stra\xE1"
                                   "e \x84"),
@@ -449,4 +453,20 @@ TEST_F(Intl, SystemProfileCountsToo)
     SetNational("iCountry", "46"); // the user profile comes first
     International::UpdateInternationalSystemTables();
     EXPECT_EQ(GetSystemLanguage(0xFFFF), 1053);
+}
+
+TEST_F(Intl, ARecordAtItsShareLimitIsCopiedInstead)
+{
+    International original(1033);
+    const FormatTable* shared = &original.GetFormatTable();
+    {
+        std::vector<International> owners(0xFFFF, original); // the count now reads 0xFFFF
+        EXPECT_EQ(&owners.back().GetFormatTable(), shared);
+        const International extra = original;
+        EXPECT_NE(&extra.GetFormatTable(), shared);
+        EXPECT_TRUE(extra == original);
+    }
+    // Every other owner is gone again: a setter changes the record in place.
+    original.SetDateSep('-');
+    EXPECT_EQ(&original.GetFormatTable(), shared);
 }
