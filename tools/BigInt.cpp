@@ -29,7 +29,10 @@ BigInt::BigInt(ULONG value)
     Set(false, value);
 }
 
-BigInt::BigInt(const String& text) { *this = FromText(text.GetStr(), text.Len()); }
+BigInt::BigInt(const String& text)
+{
+    *this = FromText(text.GetStr(), text.Len());
+}
 
 BigInt::operator String() const
 {

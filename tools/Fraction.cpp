@@ -1,6 +1,7 @@
 #include "tools/Fraction.h"
 
 #include "tools/BigInt.h"
+#include "tools/LuStream.h"
 
 #include <cmath>
 #include <cstdint>
@@ -235,4 +236,18 @@ bool operator<(const Fraction& a, const Fraction& b)
     if (!a.IsValid() || !b.IsValid())
         return false;
     return int64_t(a.m_numerator) * b.m_denominator < int64_t(b.m_numerator) * a.m_denominator;
+}
+
+LuStream& operator>>(LuStream& stream, Fraction& fraction)
+{
+    LONG numerator = fraction.m_numerator, denominator = fraction.m_denominator;
+    stream >> numerator >> denominator;
+    fraction.m_numerator = numerator;
+    fraction.m_denominator = denominator;
+    return stream;
+}
+
+LuStream& operator<<(LuStream& stream, const Fraction& fraction)
+{
+    return stream << fraction.m_numerator << fraction.m_denominator;
 }

@@ -5,6 +5,8 @@
 
 #include "tools/Types.h"
 
+class LuStream;
+
 class Fraction
 {
 public:
@@ -42,6 +44,10 @@ public:
     // FALSE when either is invalid.
     friend bool operator<(const Fraction& a, const Fraction& b);
     friend bool operator>(const Fraction& a, const Fraction& b) { return b < a; }
+
+    // Numerator then denominator as two 32-bit numbers in the stream's byte order, taken as read.
+    friend LuStream& operator>>(LuStream& stream, Fraction& fraction);
+    friend LuStream& operator<<(LuStream& stream, const Fraction& fraction);
 
 private:
     // Stores numerator / denominator reduced, or the invalid fraction when it does not fit.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tools/Heap.h"
 #include "tools/LuDataCopyStream.h"
 #include "tools/LuMemoryStream.h"
 
@@ -168,7 +169,7 @@ TEST(LuMemoryStream, SwitchBufferHandsTheOwnedBlockOut)
     EXPECT_EQ(s.GetEndOfData(), 0u);
     EXPECT_EQ(s.Tell(), 0u);
     EXPECT_EQ(s.GetAllocatedSize(), 0u);
-    ::operator delete(block);
+    LuMemFree(block);
 
     s.SwitchBuffer(32, 8);
     EXPECT_EQ(s.GetAllocatedSize(), 32u);
@@ -214,7 +215,10 @@ class Counter : public LuDataCopyStream
 public:
     ULONG value = 0;
     TypeId Type() const override { return &Counter::CreateType; }
-    BOOL IsA(TypeId type) const override { return type == &Counter::CreateType || LuDataCopyStream::IsOf(type); }
+    BOOL IsA(TypeId type) const override
+    {
+        return type == &Counter::CreateType || LuDataCopyStream::IsOf(type);
+    }
     static void* CreateType() { return nullptr; }
     void Load(LuStream& s) override { s >> value; }
     void Save(LuStream& s) override { s << value; }
@@ -239,4 +243,14 @@ TEST(LuDataCopyStream, CopiesThroughAStreamAndByAssignment)
     EXPECT_EQ(c.value, 41u);
     EXPECT_TRUE(c.IsA(&LuDataCopyStream::CreateType));
     EXPECT_FALSE(LuDataCopyStream::IsOf(&Counter::CreateType));
+}
+
+TEST(LuMemoryStream, ABlockAllocatedForALentOneIsOwned)
+{
+    char block[4] = {'a', 'b', 'c', 'd'};
+    LuMemoryStream s(block, 4, StreamReadWrite);
+    EXPECT_TRUE(s.SetStreamSize(64));
+    EXPECT_EQ(s.GetAllocatedSize(), 64u);
+    EXPECT_TRUE(s.IsOwner()); // freed by the stream, as the leak check sees
+    EXPECT_EQ(std::string(s.GetData(), 4), "abcd");
 }
