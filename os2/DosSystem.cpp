@@ -1,5 +1,7 @@
 #include "os2/DosSystem.h"
 
+#include "os2/Drives.h"
+
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
 #include "os2/Os2Errors.h"
@@ -55,7 +57,8 @@ ULONG SysValue(ULONG index)
     case QSV_MAX_VDM_SESSIONS:
         return 255;
     case QSV_BOOT_DRIVE:
-        return kOs2BootDrive;
+        return static_cast<ULONG>(os2::BootDrive() - 'A' + 1); // the drive map names it
+
     case QSV_DYN_PRI_VARIATION:
         return 1;
     case QSV_MAX_WAIT:

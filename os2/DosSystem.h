@@ -31,7 +31,8 @@ inline constexpr ULONG QSV_FOREGROUND_FS_SESSION = 24;
 inline constexpr ULONG QSV_FOREGROUND_PROCESS = 25;
 inline constexpr ULONG QSV_MAX = QSV_FOREGROUND_PROCESS;
 
-// The stand-in reports OS/2 version 20.45 (Warp 4.5) and boots from C:.
+// The stand-in reports OS/2 version 20.45 (Warp 4.5) and boots from C: unless the drive map
+// names another boot drive.
 inline constexpr ULONG kOs2VersionMajor = 20;
 inline constexpr ULONG kOs2VersionMinor = 45;
 inline constexpr ULONG kOs2BootDrive = 3;
