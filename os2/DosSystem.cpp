@@ -1,9 +1,8 @@
 #include "os2/DosSystem.h"
 
-#include "os2/Drives.h"
-
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
+#include "os2/Drives.h"
 #include "os2/Os2Errors.h"
 
 #include <pthread.h>
@@ -58,7 +57,6 @@ ULONG SysValue(ULONG index)
         return 255;
     case QSV_BOOT_DRIVE:
         return static_cast<ULONG>(os2::BootDrive() - 'A' + 1); // the drive map names it
-
     case QSV_DYN_PRI_VARIATION:
         return 1;
     case QSV_MAX_WAIT:
