@@ -544,7 +544,8 @@ String DirEntry::GetFull(FSysPathStyle style, BOOL trailing, USHORT maxLen) cons
             limit = maxLen;
         }
         bool removed = false;
-        while (s.size() > limit)
+        // The text before the first delimiter is kept whole, however short the limit.
+        while (s.size() > limit && s.size() > c)
         {
             const size_t next = s.find(d, c + 1);
             if (next != std::string::npos)
