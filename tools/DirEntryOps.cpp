@@ -433,6 +433,7 @@ bool TryShortName(const DirEntry& dir, const String& candidate, ULONG kind, bool
     {
         LuFileStream stream(full.GetFull(), StreamWrite | StreamShareDenyAll);
         stream.WriteLine(String());
+        stream.Flush(); // Close would forget an error of the last write
         outcome = stream.GetError();
         stream.Close();
     }
