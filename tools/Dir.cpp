@@ -163,12 +163,13 @@ USHORT Dir::Scan(USHORT n)
     if (!m_scan)
         return 0;
     USHORT count = 0;
-    BeginBatch();
     if (m_entries->Count() == 0 && !m_scan->search)
     {
+        // At most 26 drives: each goes to its place by halving.
         ScanDrives();
-        count = static_cast<USHORT>(m_batch->size());
+        count = static_cast<USHORT>(m_entries->Count());
     }
+    BeginBatch();
     while (count < n && !m_scan->done)
         if (ScanNextEntry())
             ++count;

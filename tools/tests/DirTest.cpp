@@ -55,6 +55,9 @@ TEST_F(Listing, FiltersKindsAndDots)
 
     Dir drives(DirEntry(String("c:\\dir")), FSYS_KIND_BLOCK);
     EXPECT_EQ(Names(drives), (V{"c:", "d:", "e:", "n:"}));
+    Dir backwards(DirEntry(String("c:\\dir")), FSYS_KIND_BLOCK | FSYS_KIND_DIR,
+                  FSYS_SORT_NAME | FSYS_SORT_DESCENDING | FSYS_SORT_END);
+    EXPECT_EQ(Names(backwards), (V{"sub", "n:", "e:", "d:", "c:", "..", "."}));
 }
 
 TEST_F(Listing, ScanReadsAtMostWhatIsAsked)
