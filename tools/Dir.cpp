@@ -483,11 +483,6 @@ DirEntry& Dir::operator[](USHORT n) const
     return *static_cast<DirEntry*>(m_entries->GetObject(n));
 }
 
-const FileStat* Dir::GetStat(USHORT n) const
-{
-    return m_stats && n < m_stats->Count() ? static_cast<FileStat*>(m_stats->GetObject(n)) : nullptr;
-}
-
 Dir& Dir::operator+=(const Dir& other)
 {
     Count(TRUE);

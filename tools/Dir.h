@@ -37,9 +37,6 @@ public:
     DirEntry& operator[](USHORT n) const;
     Dir& operator+=(const Dir& other);
 
-    const WildCard& GetFilter() const { return m_filter; }
-    // Status record of the entry at a position, when the sort criteria keep them.
-    const FileStat* GetStat(USHORT n) const;
 
 private:
     struct ScanState;

@@ -77,8 +77,6 @@ TEST_F(Listing, SortsByCriteriaAndKeepsEqualsNewestFirst)
     Dir bySize(DirEntry(String("c:\\dir")), FSYS_KIND_FILE,
                FSYS_SORT_SIZE | FSYS_SORT_DESCENDING | FSYS_SORT_END);
     EXPECT_EQ(Names(bySize), (V{"d.txt", "a.cpp", "b.txt", "c.h"}));
-    ASSERT_NE(bySize.GetStat(0), nullptr);
-    EXPECT_EQ(bySize.GetStat(0)->GetSize(), 6u);
 
     Dir byExt(DirEntry(String("c:\\dir")), FSYS_KIND_FILE, FSYS_SORT_EXT,
               FSYS_SORT_NAME | FSYS_SORT_DESCENDING | FSYS_SORT_END);
