@@ -55,6 +55,10 @@ Block* FromUser(const void* p)
     return reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(p)) - HeapPools::kTagSize);
 }
 
+// Tree keys: the order number shifted left by kClassBits, the class in the low bits.
+constexpr int kClassBits = 11;
+static_assert(HeapPools::kPoolSize / HeapPools::kAlignment <= 1 << kClassBits);
+
 USHORT ClassOf(ULONG size)
 {
     return static_cast<USHORT>(size / HeapPools::kAlignment);
@@ -66,9 +70,6 @@ inline std::int64_t HeapPools::HeadOrder(USHORT size) const
 {
     return m_heads[size] ? m_heads[size]->order : 0;
 }
-
-constexpr int kClassBits = 11;
-static_assert(HeapPools::kPoolSize / HeapPools::kAlignment <= 1 << kClassBits);
 
 inline void HeapPools::UpdateTree(USHORT size)
 {
