@@ -1,11 +1,4 @@
-// Where the boot drive C: lives on the host.
+// Where the boot drive lives on the host: the drive map answers (os2/Drives.h).
 #pragma once
 
-#include <string>
-
-namespace os2
-{
-// Host path of the root directory of the boot drive C: (<root>/c); never ends in a slash.
-// The one place that knows it until the drive table takes over.
-std::string BootDriveHostRoot();
-} // namespace os2
+#include "os2/Drives.h"

@@ -594,9 +594,15 @@ void* Container::PeekNext() const
     return m_cur->m_next ? m_cur->m_next->m_entries[0] : nullptr;
 }
 
-void** Container::SingleBlockEntries() const
+void** Container::LocateRun(ULONG pos, ULONG& runStart, ULONG& runCount) const
 {
-    return m_first && m_first == m_last ? m_first->m_entries : nullptr;
+    ContainerBlock* block;
+    USHORT index;
+    if (!Locate(pos, block, index))
+        return nullptr;
+    runStart = pos - index;
+    runCount = block->m_count;
+    return block->m_entries;
 }
 
 bool Container::operator==(const Container& other) const

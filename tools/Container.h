@@ -69,8 +69,9 @@ private:
     void* PeekNext() const;
     // First position at or after start, going in steps, whose entry is the object.
     ULONG FindEntry(const void* object, ULONG start, ULONG step) const;
-    // The entries of the only block, or null while there are several blocks.
-    void** SingleBlockEntries() const;
+    // The entries of the block holding pos, with the position of its first entry and its count;
+    // null when pos is out of range.
+    void** LocateRun(ULONG pos, ULONG& runStart, ULONG& runCount) const;
     void InsertBefore(void* object, const void* before);
     void InsertAt(void* object, ContainerBlock* block, USHORT index);
     void* RemoveAt(ContainerBlock* block, USHORT index);

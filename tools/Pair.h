@@ -3,6 +3,8 @@
 
 #include "tools/Types.h"
 
+class LuStream;
+
 class Pair
 {
 public:
@@ -93,3 +95,9 @@ public:
         }
     }
 };
+
+// Two 32-bit numbers in the stream's byte order, or the packed form of sign flags and significant
+// bytes when the stream's compression word is 0xFFFF. A packed header claiming more than four bytes
+// for a value sets ERRCODE_GENERAL and leaves the Pair unchanged.
+LuStream& operator>>(LuStream& stream, Pair& pair);
+LuStream& operator<<(LuStream& stream, const Pair& pair);

@@ -72,3 +72,7 @@ private:
     LONG m_right = RECT_EMPTY;
     LONG m_bottom = RECT_EMPTY;
 };
+
+// Left, top, right, bottom as four 32-bit numbers, or packed like Pair with two header bytes.
+LuStream& operator>>(LuStream& stream, Rectangle& rect);
+LuStream& operator<<(LuStream& stream, const Rectangle& rect);

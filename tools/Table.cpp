@@ -27,18 +27,20 @@ Table::Table(USHORT initSize, USHORT reSize)
 {
 }
 
-ULONG Table::KeyAt(ULONG pair) const
+ULONG Table::KeyAt(ULONG pair, Probe& probe) const
 {
-    if (void** entries = SingleBlockEntries())
-        return EntryKey(entries[2 * pair]);
-    return EntryKey(GetObject(2 * pair));
+    ULONG pos = 2 * pair;
+    if (!probe.m_entries || pos < probe.m_start || pos - probe.m_start >= probe.m_count)
+        probe.m_entries = LocateRun(pos, probe.m_start, probe.m_count);
+    return EntryKey(probe.m_entries[pos - probe.m_start]);
 }
 
 ULONG Table::SearchKey(ULONG key, ULONG* insertPair) const
 {
     if (insertPair)
         *insertPair = 0;
-    if (m_pairCount == 0 || key < KeyAt(0))
+    Probe cache;
+    if (m_pairCount == 0 || key < KeyAt(0, cache))
         return TABLE_ENTRY_NOTFOUND;
     ULONG low = 0;
     ULONG high = m_pairCount;
@@ -48,7 +50,7 @@ ULONG Table::SearchKey(ULONG key, ULONG* insertPair) const
     while (low < high)
     {
         mid = low + (high - low) / 2;
-        probe = KeyAt(mid);
+        probe = KeyAt(mid, cache);
         if (probe == key)
             return 2 * mid;
         if (probe < key)
@@ -71,9 +73,10 @@ BOOL Table::Insert(ULONG key, void* object)
     }
     else
     {
-        while (pair < m_pairCount && KeyAt(pair) < key)
+        Probe cache;
+        while (pair < m_pairCount && KeyAt(pair, cache) < key)
             ++pair;
-        if (pair < m_pairCount && KeyAt(pair) == key)
+        if (pair < m_pairCount && KeyAt(pair, cache) == key)
             return FALSE;
     }
     Container::Insert(KeyEntry(key), 2 * pair);
