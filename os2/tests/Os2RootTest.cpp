@@ -8,7 +8,10 @@
 namespace
 {
 int g_resets = 0;
-void CountReset() { ++g_resets; }
+void CountReset()
+{
+    ++g_resets;
+}
 } // namespace
 
 TEST(Os2Root, FreshRootIsCreatedUsedAndRemoved)

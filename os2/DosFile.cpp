@@ -1,0 +1,503 @@
+#include "os2/DosFile.h"
+
+#include "os2/Drives.h"
+#include "os2/FileStatus.h"
+#include "os2/OpenFiles.h"
+#include "os2/Os2Errors.h"
+#include "os2/PathMap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using namespace os2;
+
+APIRET FromErrno(int err)
+{
+    switch (err)
+    {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+APIRET OpenDrive(PCSZ name, ULONG access, ULONG share, PHFILE phf, PULONG pulAction)
+{
+    if (std::strlen(name) != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return ERROR_INVALID_PARAMETER;
+    DriveInfo drive;
+    if (!QueryDrive(name[0], drive))
+        return ERROR_INVALID_DRIVE;
+    if (drive.notReady)
+        return ERROR_NOT_READY;
+    auto file = std::make_shared<OpenFile>();
+    file->dasd = true;
+    file->drive = drive.letter;
+    file->access = access;
+    file->share = share;
+    if (APIRET rc = RegisterOpen(file, *phf))
+        return rc;
+    *pulAction = FILE_EXISTED;
+    return NO_ERROR;
+}
+
+// Grows the file by what the drive's budget allows; returns how many bytes of `want` may go.
+ULONG WriteAllowance(const OpenFile& f, ULONG want)
+{
+    if (!f.limited)
+        return want;
+    struct stat st;
+    const off_t pos = ::lseek(f.fd, 0, SEEK_CUR);
+    if (pos < 0 || ::fstat(f.fd, &st) != 0)
+        return want;
+    const std::uint64_t end = static_cast<std::uint64_t>(pos) + want;
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    if (end <= size)
+        return want;
+    const std::uint64_t growth = end - size;
+    const std::uint64_t got = ReserveDriveSpace(f.drive, growth);
+    return static_cast<ULONG>(want - (growth - got));
+}
+
+bool LocksOverlap(const std::pair<LONG, LONG>& a, LONG offset, LONG range)
+{
+    const std::int64_t aEnd = static_cast<std::int64_t>(a.first) + a.second;
+    const std::int64_t bEnd = static_cast<std::int64_t>(offset) + range;
+    return a.first < bEnd && offset < aEnd;
+}
+
+bool SetOfdLock(int fd, short type, LONG offset, LONG range)
+{
+    struct flock fl
+    {
+    };
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = range;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+} // namespace
+
+APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+               ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2)
+{
+    if (!pszFileName || !phf || !pulAction)
+        return ERROR_INVALID_PARAMETER;
+    const ULONG access = fsOpenMode & 0x7;
+    const ULONG share = fsOpenMode & 0x70;
+    const ULONG ifExists = fsOpenFlags & 0x0F;
+    const ULONG ifNew = fsOpenFlags & 0xF0;
+    if (access > OPEN_ACCESS_READWRITE || share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE ||
+        ifExists > OPEN_ACTION_REPLACE_IF_EXISTS || ifNew > OPEN_ACTION_CREATE_IF_NEW ||
+        (fsOpenMode & 0xFFFF0000u) ||
+        (ulAttribute & ~(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)))
+        return ERROR_INVALID_PARAMETER;
+    if (fsOpenMode & OPEN_FLAGS_DASD)
+        return OpenDrive(pszFileName, access, share, phf, pulAction);
+    if (ifExists == 0 && ifNew == 0)
+        return ERROR_INVALID_PARAMETER;
+
+    ResolvedPath path;
+    if (APIRET rc = ResolvePath(pszFileName, ifNew ? PathUse::Create : PathUse::Lookup, path))
+        return rc;
+    if (path.IsRoot() || (path.exists && path.st.IsDir()))
+        return ERROR_ACCESS_DENIED;
+    const bool writes = access != OPEN_ACCESS_READONLY;
+    int flags = O_CLOEXEC | O_NOCTTY;
+    flags |= access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
+    if (fsOpenMode & OPEN_FLAGS_WRITE_THROUGH)
+        flags |= O_DSYNC;
+
+    auto file = std::make_shared<OpenFile>();
+    file->drive = path.drive.letter;
+    file->limited = path.drive.freeLimit.has_value();
+    file->access = access;
+    file->share = share;
+    file->ea = EaTargetOf(path);
+    ULONG action;
+    std::uint64_t oldSize = 0;
+    if (path.exists)
+    {
+        if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS)
+            return ERROR_OPEN_FAILED;
+        const bool replace = ifExists == OPEN_ACTION_REPLACE_IF_EXISTS;
+        if ((writes || replace) && !(path.st.mode & S_IWUSR))
+            return ERROR_ACCESS_DENIED;
+        if (replace && access == OPEN_ACCESS_READONLY)
+            return ERROR_ACCESS_DENIED;
+        if (APIRET rc = CheckShare(path.st.dev, path.st.ino, access, share))
+            return rc;
+        file->fd = ::open(path.host.c_str(), flags);
+        if (file->fd < 0)
+            return FromErrno(errno);
+        oldSize = path.st.size;
+        action = replace ? FILE_TRUNCATED : FILE_EXISTED;
+    }
+    else
+    {
+        if (ifNew != OPEN_ACTION_CREATE_IF_NEW)
+            return ERROR_FILE_NOT_FOUND;
+        const mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
+        file->fd = ::open(path.host.c_str(), flags | O_CREAT | O_EXCL, mode);
+        if (file->fd < 0)
+            return FromErrno(errno);
+        action = FILE_CREATED;
+    }
+    HostStat st;
+    StatFd(file->fd, st);
+    file->dev = st.dev;
+    file->ino = st.ino;
+    if (APIRET rc = RegisterOpen(file, *phf))
+    {
+        ::close(file->fd);
+        if (action == FILE_CREATED)
+            ::unlink(path.host.c_str());
+        return rc;
+    }
+    if (action != FILE_EXISTED)
+    {
+        APIRET rc = NO_ERROR;
+        if (action == FILE_TRUNCATED)
+        {
+            if (::ftruncate(file->fd, 0) != 0)
+                rc = FromErrno(errno);
+            ReleaseDriveSpace(file->drive, oldSize);
+        }
+        if (!rc && cbFile)
+        {
+            if (ReserveDriveSpace(file->drive, cbFile) < cbFile)
+                rc = ERROR_DISK_FULL;
+            else if (::ftruncate(file->fd, cbFile) != 0)
+                rc = FromErrno(errno);
+        }
+        FileExtraInfo extra;
+        extra.attrs = (ulAttribute & (FILE_HIDDEN | FILE_SYSTEM)) | FILE_ARCHIVED;
+        if (!rc && (action == FILE_TRUNCATED || extra.attrs != FILE_ARCHIVED))
+            rc = WriteExtraInfo(file->ea, extra);
+        // Replacing a file replaces its attributes as well.
+        if (!rc && action == FILE_TRUNCATED)
+            rc = EaRemoveAll(file->ea);
+        if (!rc && peaop2 && peaop2->fpFEA2List)
+            rc = EaApplyList(file->ea, peaop2->fpFEA2List, &peaop2->oError);
+        if (rc)
+        {
+            DosClose(*phf);
+            if (action == FILE_CREATED)
+                ::unlink(path.host.c_str());
+            return rc;
+        }
+    }
+    *pulAction = action;
+    return NO_ERROR;
+}
+
+APIRET DosClose(HFILE hFile)
+{
+    const auto f = TakeHandle(hFile);
+    if (!f)
+        return ERROR_INVALID_HANDLE;
+    if (f->fd >= 0)
+        ::close(f->fd);
+    return NO_ERROR;
+}
+
+APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
+{
+    if (!pcbActual || (cbRead && !pBuffer))
+        return ERROR_INVALID_PARAMETER;
+    *pcbActual = 0;
+    int fd = hFile == 0 ? 0 : -1;
+    std::shared_ptr<OpenFile> f;
+    if (fd < 0)
+    {
+        f = FindHandle(hFile);
+        if (!f)
+            return ERROR_INVALID_HANDLE;
+        if (f->dasd || !f->CanRead())
+            return ERROR_ACCESS_DENIED;
+        fd = f->fd;
+    }
+    char* out = static_cast<char*>(pBuffer);
+    ULONG done = 0;
+    while (done < cbRead)
+    {
+        const ssize_t got = ::read(fd, out + done, cbRead - done);
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            *pcbActual = done;
+            return done ? NO_ERROR : ERROR_READ_FAULT;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<ULONG>(got);
+    }
+    *pcbActual = done;
+    return NO_ERROR;
+}
+
+APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActual)
+{
+    if (!pcbActual || (cbWrite && !pBuffer))
+        return ERROR_INVALID_PARAMETER;
+    *pcbActual = 0;
+    int fd = hFile == 1 || hFile == 2 ? static_cast<int>(hFile) : -1;
+    ULONG allowed = cbWrite;
+    if (fd < 0)
+    {
+        const auto f = FindHandle(hFile);
+        if (!f)
+            return ERROR_INVALID_HANDLE;
+        if (f->dasd || !f->CanWrite())
+            return ERROR_ACCESS_DENIED;
+        fd = f->fd;
+        allowed = WriteAllowance(*f, cbWrite);
+    }
+    const char* in = static_cast<const char*>(pBuffer);
+    ULONG done = 0;
+    while (done < allowed)
+    {
+        const ssize_t put = ::write(fd, in + done, allowed - done);
+        if (put < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            if (errno == ENOSPC || errno == EDQUOT)
+                break;
+            *pcbActual = done;
+            return done ? NO_ERROR : ERROR_WRITE_FAULT;
+        }
+        done += static_cast<ULONG>(put);
+    }
+    *pcbActual = done;
+    return NO_ERROR;
+}
+
+APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
+{
+    const auto f = FindHandle(hFile);
+    if (!f)
+        return ERROR_INVALID_HANDLE;
+    if (f->dasd)
+        return ERROR_SEEK_ON_DEVICE;
+    if (method > FILE_END)
+        return ERROR_INVALID_FUNCTION;
+    std::int64_t base = 0;
+    if (method == FILE_CURRENT)
+        base = ::lseek(f->fd, 0, SEEK_CUR);
+    else if (method == FILE_END)
+    {
+        struct stat st;
+        if (::fstat(f->fd, &st) != 0)
+            return ERROR_INVALID_HANDLE;
+        base = st.st_size;
+    }
+    const std::int64_t target = base + ib;
+    if (target < 0)
+        return ERROR_NEGATIVE_SEEK;
+    if (target > 0xFFFFFFFFll)
+        return ERROR_SEEK;
+    if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0)
+        return ERROR_SEEK;
+    if (ibActual)
+        *ibActual = static_cast<ULONG>(target);
+    return NO_ERROR;
+}
+
+APIRET DosSetFileSize(HFILE hFile, ULONG cbSize)
+{
+    const auto f = FindHandle(hFile);
+    if (!f)
+        return ERROR_INVALID_HANDLE;
+    if (f->dasd || !f->CanWrite())
+        return ERROR_ACCESS_DENIED;
+    struct stat st;
+    if (::fstat(f->fd, &st) != 0)
+        return ERROR_INVALID_HANDLE;
+    const std::uint64_t old = static_cast<std::uint64_t>(st.st_size);
+    if (cbSize > old && ReserveDriveSpace(f->drive, cbSize - old) < cbSize - old)
+        return ERROR_DISK_FULL;
+    if (::ftruncate(f->fd, cbSize) != 0)
+        return FromErrno(errno);
+    if (cbSize < old)
+        ReleaseDriveSpace(f->drive, old - cbSize);
+    return NO_ERROR;
+}
+
+APIRET DosResetBuffer(HFILE hFile)
+{
+    if (hFile == 0xFFFFFFFFu)
+        return NO_ERROR;
+    return FindHandle(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* pflLock, ULONG timeout,
+                       ULONG flags)
+{
+    const auto f = FindHandle(hFile);
+    if (!f)
+        return ERROR_INVALID_HANDLE;
+    if (f->dasd)
+        return ERROR_INVALID_HANDLE;
+    if ((pflUnlock && (pflUnlock->lOffset < 0 || pflUnlock->lRange < 0)) ||
+        (pflLock && (pflLock->lOffset < 0 || pflLock->lRange < 0)))
+        return ERROR_INVALID_PARAMETER;
+    if (pflUnlock && pflUnlock->lRange)
+    {
+        auto& held = f->locks;
+        const auto it =
+            std::find(held.begin(), held.end(), std::make_pair(pflUnlock->lOffset, pflUnlock->lRange));
+        if (it == held.end())
+            return ERROR_LOCK_VIOLATION;
+        // The ranges of one handle never overlap, so this cuts no other range it holds.
+        SetOfdLock(f->fd, F_UNLCK, pflUnlock->lOffset, pflUnlock->lRange);
+        held.erase(it);
+    }
+    if (pflLock && pflLock->lRange)
+    {
+        for (const auto& r : f->locks)
+            if (LocksOverlap(r, pflLock->lOffset, pflLock->lRange))
+                return ERROR_LOCK_VIOLATION;
+        const short type = (flags & 1) ? F_RDLCK : F_WRLCK;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+        while (!SetOfdLock(f->fd, type, pflLock->lOffset, pflLock->lRange))
+        {
+            if (errno != EAGAIN && errno != EACCES)
+                return ERROR_LOCK_VIOLATION;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return ERROR_LOCK_VIOLATION;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        f->locks.emplace_back(pflLock->lOffset, pflLock->lRange);
+    }
+    return NO_ERROR;
+}
+
+APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf)
+{
+    const auto f = FindHandle(hf);
+    if (!f || f->dasd)
+        return ERROR_INVALID_HANDLE;
+    if (!pInfo)
+        return ERROR_INVALID_PARAMETER;
+    if (ulInfoLevel == FIL_STANDARD || ulInfoLevel == FIL_QUERYEASIZE)
+    {
+        const ULONG need = ulInfoLevel == FIL_STANDARD ? sizeof(FILESTATUS3) : sizeof(FILESTATUS4);
+        if (cbInfoBuf < need)
+            return ERROR_BUFFER_OVERFLOW;
+        HostStat st;
+        if (!StatFd(f->fd, st))
+            return ERROR_INVALID_HANDLE;
+        DriveInfo drive;
+        QueryDrive(f->drive, drive);
+        FILESTATUS3 fs;
+        FillFileStatus(st, drive, ReadExtraInfo(f->ea), fs);
+        if (ulInfoLevel == FIL_STANDARD)
+            std::memcpy(pInfo, &fs, sizeof fs);
+        else
+        {
+            FILESTATUS4 fs4;
+            std::memcpy(&fs4, &fs, sizeof fs);
+            std::vector<EaEntry> eas;
+            EaReadAll(f->ea, eas);
+            fs4.cbList = EaListSize(eas);
+            std::memcpy(pInfo, &fs4, sizeof fs4);
+        }
+        return NO_ERROR;
+    }
+    if (ulInfoLevel == FIL_QUERYEASFROMLIST)
+    {
+        if (cbInfoBuf < sizeof(EAOP2))
+            return ERROR_BUFFER_OVERFLOW;
+        return EaQueryList(f->ea, *static_cast<EAOP2*>(pInfo));
+    }
+    return ERROR_INVALID_LEVEL;
+}
+
+APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf)
+{
+    const auto f = FindHandle(hf);
+    if (!f || f->dasd)
+        return ERROR_INVALID_HANDLE;
+    if (!pInfoBuf)
+        return ERROR_INVALID_PARAMETER;
+    if (!f->CanWrite())
+        return ERROR_ACCESS_DENIED;
+    if (ulInfoLevel == FIL_STANDARD)
+    {
+        if (cbInfoBuf < sizeof(FILESTATUS3))
+            return ERROR_INSUFFICIENT_BUFFER;
+        DriveInfo drive;
+        QueryDrive(f->drive, drive);
+        FILESTATUS3 fs;
+        std::memcpy(&fs, pInfoBuf, sizeof fs);
+        return ApplyFileStatus(f->ea.host, f->fd, drive, f->ea, fs);
+    }
+    if (ulInfoLevel == FIL_QUERYEASIZE)
+    {
+        if (cbInfoBuf < sizeof(EAOP2))
+            return ERROR_INSUFFICIENT_BUFFER;
+        EAOP2& eaop = *static_cast<EAOP2*>(pInfoBuf);
+        return EaApplyList(f->ea, eaop.fpFEA2List, &eaop.oError);
+    }
+    return ERROR_INVALID_LEVEL;
+}
+
+APIRET DosSetRelMaxFH(PLONG pcbReqCount, PULONG pcbCurMaxFH)
+{
+    if (!pcbReqCount || !pcbCurMaxFH)
+        return ERROR_INVALID_PARAMETER;
+    return AdjustMaxHandles(*pcbReqCount, *pcbCurMaxFH);
+}
+
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
+                   PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen)
+{
+    const auto f = FindHandle(hDevice);
+    if (!f)
+        return ERROR_INVALID_HANDLE;
+    if (category != IOCTL_DISK || !f->dasd)
+        return ERROR_INVALID_CATEGORY;
+    if (function != DSK_BLOCKREMOVABLE)
+        return ERROR_INVALID_FUNCTION;
+    if (!pData || cbDataLenMax < 1)
+        return ERROR_INVALID_PARAMETER;
+    DriveInfo drive;
+    if (!QueryDrive(f->drive, drive))
+        return ERROR_INVALID_DRIVE;
+    *static_cast<BYTE*>(pData) = drive.removable ? 0 : 1;
+    if (pcbDataLen)
+        *pcbDataLen = 1;
+    if (pcbParmLen)
+        *pcbParmLen = cbParmLenMax < 2 ? cbParmLenMax : 2;
+    return NO_ERROR;
+}

@@ -1,0 +1,370 @@
+#include "os2/PathMap.h"
+
+#include "os2/FileInfo.h"
+#include "os2/Os2Errors.h"
+#include "os2/Os2Root.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace os2
+{
+namespace
+{
+struct CwdState
+{
+    char disk = 0; // 0: the boot drive, taken on first use
+    std::array<std::vector<std::string>, 26> dirs;
+};
+
+std::mutex& CwdMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+CwdState& Cwd()
+{
+    static CwdState state;
+    return state;
+}
+
+void ResetCwd()
+{
+    std::lock_guard lock(CwdMutex());
+    Cwd() = CwdState();
+}
+
+const bool g_registered = (RegisterRootResetHook(&ResetCwd), true);
+
+bool IsSep(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool HasMeta(std::string_view s)
+{
+    return s.find_first_of("*?") != std::string_view::npos;
+}
+} // namespace
+
+bool HostStat::IsDir() const
+{
+    return S_ISDIR(mode);
+}
+
+namespace
+{
+bool FromStatx(const struct statx& sx, HostStat& st)
+{
+    st.mode = sx.stx_mode;
+    st.size = sx.stx_size;
+    st.blocks = sx.stx_blocks;
+    st.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.ino = sx.stx_ino;
+    st.atime = sx.stx_atime.tv_sec;
+    st.mtime = sx.stx_mtime.tv_sec;
+    st.hasBtime = (sx.stx_mask & STATX_BTIME) != 0;
+    st.btime = st.hasBtime ? sx.stx_btime.tv_sec : st.mtime;
+    return true;
+}
+} // namespace
+
+bool StatHostAt(int dirFd, const char* name, HostStat& st)
+{
+    struct statx sx;
+    if (::statx(dirFd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return false;
+    return FromStatx(sx, st);
+}
+
+bool StatHost(const std::string& path, HostStat& st, bool follow)
+{
+    struct statx sx;
+    if (::statx(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &sx) != 0)
+        return false;
+    return FromStatx(sx, st);
+}
+
+bool StatFd(int fd, HostStat& st)
+{
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return false;
+    return FromStatx(sx, st);
+}
+
+unsigned char FoldNameChar(unsigned char c)
+{
+    // Code page 850: ASCII letters, then the accented lower-case letters of the upper half.
+    static const std::array<unsigned char, 256> table = []
+    {
+        std::array<unsigned char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<unsigned char>(i);
+        for (int i = 'a'; i <= 'z'; ++i)
+            t[i] = static_cast<unsigned char>(i - 32);
+        const unsigned char pairs[][2] = {
+            {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0xB6}, {0x84, 0x8E}, {0x85, 0xB7}, {0x86, 0x8F}, {0x87, 0x80},
+            {0x88, 0xD2}, {0x89, 0xD3}, {0x8A, 0xD4}, {0x8B, 0xD8}, {0x8C, 0xD7}, {0x8D, 0xDE}, {0x91, 0x92},
+            {0x93, 0xE2}, {0x94, 0x99}, {0x95, 0xE3}, {0x96, 0xEA}, {0x97, 0xEB}, {0x98, 0x59}, {0x9B, 0x9D},
+            {0xA0, 0xB5}, {0xA1, 0xD6}, {0xA2, 0xE0}, {0xA3, 0xE9}, {0xA4, 0xA5}, {0xC6, 0xC7}, {0xD0, 0xD1},
+            {0xE4, 0xE5}, {0xE7, 0xE8}, {0xEC, 0xED}, {0xEC, 0xED}};
+        for (const auto& p : pairs)
+            t[p[0]] = p[1];
+        return t;
+    }();
+    return table[c];
+}
+
+bool NamesEqual(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldNameChar(static_cast<unsigned char>(a[i])) != FoldNameChar(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string FoldName(std::string_view name)
+{
+    std::string out(name);
+    for (auto& c : out)
+        c = static_cast<char>(FoldNameChar(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name)
+{
+    std::string out = dir;
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+std::string FindInHostDir(const std::string& dir, std::string_view name)
+{
+    if (NamesEqual(name, kEaSidecarDir))
+        return std::string();
+    struct stat st;
+    const std::string exact = JoinHost(dir, name);
+    if (::lstat(exact.c_str(), &st) == 0)
+        return std::string(name);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return std::string();
+    std::string best;
+    while (dirent* e = ::readdir(d))
+    {
+        const std::string_view n(e->d_name);
+        if (NamesEqual(n, name) && (best.empty() || n < best))
+            best = n;
+    }
+    ::closedir(d);
+    return best;
+}
+
+std::string ResolvedPath::Os2Full() const
+{
+    std::string out;
+    out += drive.letter;
+    out += ":\\";
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        if (i)
+            out += '\\';
+        out += components[i];
+    }
+    return out;
+}
+
+APIRET CheckNewName(const DriveInfo& drive, std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || NamesEqual(name, kEaSidecarDir))
+        return ERROR_INVALID_NAME;
+    for (unsigned char c : name)
+        if (c < 0x20 || std::strchr("\"*/:<>?\\|", c))
+            return ERROR_INVALID_NAME;
+    if (!drive.IsFat())
+        return name.size() > 254 ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
+    for (unsigned char c : name)
+        if (c == ' ' || std::strchr("+,;=[]", c))
+            return ERROR_INVALID_NAME;
+    const size_t dot = name.find('.');
+    if (dot == 0)
+        return ERROR_INVALID_NAME;
+    if (dot != std::string_view::npos && name.find('.', dot + 1) != std::string_view::npos)
+        return ERROR_INVALID_NAME;
+    const size_t base = dot == std::string_view::npos ? name.size() : dot;
+    const size_t ext = dot == std::string_view::npos ? 0 : name.size() - dot - 1;
+    return base > 8 || ext > 3 ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
+}
+
+char CurrentDisk()
+{
+    {
+        std::lock_guard lock(CwdMutex());
+        if (Cwd().disk)
+            return Cwd().disk;
+    }
+    const char boot = BootDrive();
+    std::lock_guard lock(CwdMutex());
+    if (!Cwd().disk)
+        Cwd().disk = boot;
+    return Cwd().disk;
+}
+
+void SetCurrentDisk(char letter)
+{
+    std::lock_guard lock(CwdMutex());
+    Cwd().disk = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+std::vector<std::string> CurrentDirOf(char letter)
+{
+    const int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    if (i < 0 || i >= 26)
+        return {};
+    std::lock_guard lock(CwdMutex());
+    return Cwd().dirs[i];
+}
+
+void SetCurrentDirOf(char letter, std::vector<std::string> components)
+{
+    const int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    if (i < 0 || i >= 26)
+        return;
+    std::lock_guard lock(CwdMutex());
+    Cwd().dirs[i] = std::move(components);
+}
+
+bool HoldsCurrentDir(const ResolvedPath& dir)
+{
+    const std::vector<std::string> cwd = CurrentDirOf(dir.drive.letter);
+    if (dir.components.size() > cwd.size())
+        return false;
+    for (size_t i = 0; i < dir.components.size(); ++i)
+        if (!NamesEqual(dir.components[i], cwd[i]))
+            return false;
+    return true;
+}
+
+APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
+{
+    out = ResolvedPath();
+    if (!path)
+        return ERROR_INVALID_PARAMETER;
+    std::string_view text(path);
+    if (text.empty())
+        return use == PathUse::FullName ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND;
+    char letter;
+    if (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0])))
+    {
+        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        text.remove_prefix(2);
+    }
+    else if (text.size() >= 2 && IsSep(text[0]) && IsSep(text[1]))
+        return ERROR_BAD_NETPATH;
+    else
+        letter = CurrentDisk();
+    if (!QueryDrive(letter, out.drive))
+        return ERROR_INVALID_DRIVE;
+    if (out.drive.notReady && use != PathUse::FullName)
+        return ERROR_NOT_READY;
+
+    std::vector<std::string> comps;
+    if (text.empty() || !IsSep(text[0]))
+        comps = CurrentDirOf(letter);
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        while (pos < text.size() && IsSep(text[pos]))
+            ++pos;
+        size_t end = pos;
+        while (end < text.size() && !IsSep(text[end]))
+            ++end;
+        if (end > pos)
+        {
+            std::string_view c = text.substr(pos, end - pos);
+            if (c == ".")
+                ;
+            else if (c == "..")
+            {
+                if (!comps.empty())
+                    comps.pop_back();
+            }
+            else
+            {
+                const bool isLeaf =
+                    end >= text.size() || text.find_first_not_of("\\/", end) == std::string_view::npos;
+                if (HasMeta(c) && !(isLeaf && (use == PathUse::Search || use == PathUse::FullName)))
+                    return ERROR_INVALID_NAME;
+                comps.emplace_back(c);
+            }
+        }
+        pos = end;
+    }
+    size_t length = 3;
+    for (const auto& c : comps)
+        length += c.size() + 1;
+    if (length >= CCHMAXPATH)
+        return ERROR_FILENAME_EXCED_RANGE;
+
+    if (!comps.empty())
+        out.givenLeaf = comps.back();
+    std::string host = out.drive.hostRoot;
+    std::string parent = host;
+    const size_t n = comps.size();
+    const size_t lookUpTo = use == PathUse::Search && n ? n - 1 : n;
+    bool missing = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        parent = host;
+        if (i >= lookUpTo || missing)
+        {
+            host = JoinHost(host, comps[i]);
+            continue;
+        }
+        const std::string found = FindInHostDir(host, comps[i]);
+        if (found.empty())
+        {
+            if (i + 1 < n && use != PathUse::FullName)
+                return ERROR_PATH_NOT_FOUND;
+            missing = true;
+            host = JoinHost(host, comps[i]);
+            continue;
+        }
+        comps[i] = found;
+        host = JoinHost(host, found);
+        if (i + 1 < n)
+        {
+            struct stat st;
+            if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            {
+                if (use != PathUse::FullName)
+                    return ERROR_PATH_NOT_FOUND;
+                missing = true;
+            }
+        }
+    }
+    out.components = std::move(comps);
+    out.host = host;
+    out.hostParent = parent;
+    if (!missing && !(use == PathUse::Search && n))
+        out.exists = StatHost(out.host, out.st);
+    if (use == PathUse::Create && !out.exists && n)
+        if (APIRET rc = CheckNewName(out.drive, out.components.back()))
+            return rc;
+    return NO_ERROR;
+}
+} // namespace os2

@@ -1,0 +1,266 @@
+#include "os2/ProfileFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace os2
+{
+namespace
+{
+constexpr const char* kMagic = "OS2 profile 1";
+
+bool IsPlain(unsigned char c)
+{
+    return c >= 0x20 && c <= 0x7E && c != '\\' && c != '=' && c != ':' && c != '[' && c != ']';
+}
+
+void AppendEscaped(std::string& out, const std::string& bytes, std::size_t count)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (IsPlain(c))
+            out += static_cast<char>(c);
+        else
+        {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Unescapes text[begin, end); FALSE on a broken escape or a byte that must have been escaped.
+bool Unescape(const std::string& text, std::size_t begin, std::size_t end, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\')
+        {
+            if (end - i < 4 || text[i + 1] != 'x')
+                return false;
+            const int high = HexDigit(text[i + 2]);
+            const int low = HexDigit(text[i + 3]);
+            if (high < 0 || low < 0)
+                return false;
+            out += static_cast<char>(high * 16 + low);
+            i += 3;
+        }
+        else if (IsPlain(c))
+            out += static_cast<char>(c);
+        else
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+ProfileFile::LoadResult ProfileFile::Load(const std::string& hostPath)
+{
+    m_apps.clear();
+    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
+    if (!file)
+        return errno == ENOENT ? LoadResult::Missing : LoadResult::Corrupt;
+    std::string text;
+    char chunk[8192];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, n);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError || !Parse(text))
+    {
+        m_apps.clear();
+        return LoadResult::Corrupt;
+    }
+    return LoadResult::Ok;
+}
+
+bool ProfileFile::Save(const std::string& hostPath) const
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string temp =
+        hostPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, Format()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), hostPath.c_str()) != 0)
+    {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ProfileFile::Parse(const std::string& text)
+{
+    m_apps.clear();
+    std::size_t pos = text.find('\n');
+    if (pos == std::string::npos || text.compare(0, pos, kMagic) != 0)
+        return false;
+    ++pos;
+    std::string app, key, value;
+    bool haveApp = false;
+    while (pos < text.size())
+    {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > pos)
+        {
+            if (text[pos] == '[')
+            {
+                if (text[end - 1] != ']' || end - pos < 2 || !Unescape(text, pos + 1, end - 1, app))
+                    return false;
+                haveApp = true;
+            }
+            else
+            {
+                // Separators are always escaped inside names, so the first one ends the key.
+                const std::size_t sep = text.find_first_of("=:", pos);
+                if (!haveApp || sep == std::string::npos || sep >= end || !Unescape(text, pos, sep, key) ||
+                    !Unescape(text, sep + 1, end, value))
+                    return false;
+                if (text[sep] == '=')
+                    value += '\0';
+                SetValue(app, key, value);
+            }
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+std::string ProfileFile::Format() const
+{
+    std::string out = kMagic;
+    out += '\n';
+    for (const ProfileApp& app : m_apps)
+    {
+        out += '[';
+        AppendEscaped(out, app.name, app.name.size());
+        out += "]\n";
+        for (const auto& [key, value] : app.keys)
+        {
+            AppendEscaped(out, key, key.size());
+            if (!value.empty() && value.back() == '\0')
+            {
+                out += '=';
+                AppendEscaped(out, value, value.size() - 1);
+            }
+            else
+            {
+                out += ':';
+                AppendEscaped(out, value, value.size());
+            }
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+const ProfileApp* ProfileFile::FindApp(const std::string& app) const
+{
+    for (const ProfileApp& entry : m_apps)
+        if (entry.name == app)
+            return &entry;
+    return nullptr;
+}
+
+ProfileApp* ProfileFile::FindAppMutable(const std::string& app)
+{
+    return const_cast<ProfileApp*>(FindApp(app));
+}
+
+const std::string* ProfileFile::FindValue(const std::string& app, const std::string& key) const
+{
+    if (const ProfileApp* entry = FindApp(app))
+        for (const auto& [name, value] : entry->keys)
+            if (name == key)
+                return &value;
+    return nullptr;
+}
+
+void ProfileFile::SetValue(const std::string& app, const std::string& key, const std::string& value)
+{
+    ProfileApp* entry = FindAppMutable(app);
+    if (!entry)
+    {
+        m_apps.push_back(ProfileApp{app, {}});
+        entry = &m_apps.back();
+    }
+    for (auto& [name, old] : entry->keys)
+        if (name == key)
+        {
+            old = value;
+            return;
+        }
+    entry->keys.emplace_back(key, value);
+}
+
+bool ProfileFile::RemoveKey(const std::string& app, const std::string& key)
+{
+    for (auto appIt = m_apps.begin(); appIt != m_apps.end(); ++appIt)
+    {
+        if (appIt->name != app)
+            continue;
+        for (auto keyIt = appIt->keys.begin(); keyIt != appIt->keys.end(); ++keyIt)
+            if (keyIt->first == key)
+            {
+                appIt->keys.erase(keyIt);
+                if (appIt->keys.empty())
+                    m_apps.erase(appIt);
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
+bool ProfileFile::RemoveApp(const std::string& app)
+{
+    for (auto it = m_apps.begin(); it != m_apps.end(); ++it)
+        if (it->name == app)
+        {
+            m_apps.erase(it);
+            return true;
+        }
+    return false;
+}
+} // namespace os2

@@ -1,0 +1,90 @@
+#include "os2/DosFileOps.h"
+#include "os2/DosDisk.h"
+#include "os2/DosFile.h"
+#include "os2/DosPathInfo.h"
+#include "os2/tests/FileTestSupport.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+using filetest::MakeFile;
+using filetest::ReadFile;
+using filetest::Root;
+
+TEST(DosFileOps, DirectoriesAreMadeAndRemovedOnlyWhenEmpty)
+{
+    Root root;
+    EXPECT_EQ(DosCreateDir("C:\\Top", nullptr), NO_ERROR);
+    EXPECT_EQ(DosCreateDir("C:\\TOP", nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCreateDir("C:\\none\\below", nullptr), ERROR_PATH_NOT_FOUND);
+    ASSERT_EQ(MakeFile("C:\\top\\f"), NO_ERROR);
+    EXPECT_EQ(DosDeleteDir("C:\\TOP"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosDelete("C:\\TOP"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosDelete("C:\\top\\F"), NO_ERROR);
+    EXPECT_EQ(DosDelete("C:\\top\\F"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosDeleteDir("C:\\TOP"), NO_ERROR);
+    EXPECT_EQ(DosDeleteDir("C:\\TOP"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosDeleteDir("C:\\"), ERROR_ACCESS_DENIED);
+}
+
+TEST(DosFileOps, MoveNeverReplacesAnExistingTarget)
+{
+    Root root(filetest::kTwoDrives);
+    ASSERT_EQ(MakeFile("C:\\a.txt", "A"), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\b.txt", "B"), NO_ERROR);
+    EXPECT_EQ(DosMove("C:\\a.txt", "C:\\B.TXT"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadFile("C:\\b.txt"), "B");
+    EXPECT_EQ(DosMove("C:\\a.txt", "D:\\a.txt"), ERROR_NOT_SAME_DEVICE);
+    EXPECT_EQ(DosMove("C:\\missing", "C:\\x"), ERROR_FILE_NOT_FOUND);
+
+    // A change of case renames the same file.
+    ASSERT_EQ(DosMove("C:\\a.txt", "C:\\A.TXT"), NO_ERROR);
+    EXPECT_TRUE(std::filesystem::exists(root.Host("c/A.TXT")));
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/a.txt")));
+
+    ASSERT_EQ(DosCreateDir("C:\\D1", nullptr), NO_ERROR);
+    ASSERT_EQ(DosMove("C:\\A.TXT", "C:\\d1\\moved.txt"), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\D1\\MOVED.TXT"), "A");
+    EXPECT_EQ(DosMove("C:\\D1", "C:\\D1\\inside"), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(DosSetCurrentDir("C:\\D1"), NO_ERROR);
+    EXPECT_EQ(DosMove("C:\\D1", "C:\\D2"), ERROR_CURRENT_DIRECTORY);
+    ASSERT_EQ(DosSetCurrentDir("C:\\"), NO_ERROR);
+    EXPECT_EQ(DosMove("C:\\D1", "C:\\D2"), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\D2\\moved.txt"), "A");
+}
+
+TEST(DosFileOps, CopyTakesDataStampsAndAttributes)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\src.dat", "payload", FILE_HIDDEN), NO_ERROR);
+    FILESTATUS3 fs;
+    ASSERT_EQ(DosQueryPathInfo("C:\\src.dat", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    fs.fdateLastWrite = FDATE{2, 3, 20};
+    fs.ftimeLastWrite = FTIME{5, 6, 7};
+    ASSERT_EQ(DosSetPathInfo("C:\\src.dat", FIL_STANDARD, &fs, sizeof fs, 0), NO_ERROR);
+
+    ASSERT_EQ(DosCopy("C:\\src.dat", "C:\\dst.dat", 0), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\dst.dat"), "payload");
+    FILESTATUS3 copy;
+    ASSERT_EQ(DosQueryPathInfo("C:\\dst.dat", FIL_STANDARD, &copy, sizeof copy), NO_ERROR);
+    EXPECT_EQ(copy.attrFile, FILE_HIDDEN | FILE_ARCHIVED);
+    EXPECT_EQ(copy.fdateLastWrite.month, 3);
+    EXPECT_EQ(copy.ftimeLastWrite.hours, 7);
+
+    EXPECT_EQ(DosCopy("C:\\src.dat", "C:\\dst.dat", 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopy("C:\\src.dat", "C:\\SRC.DAT", DCPY_EXISTING), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(MakeFile("C:\\other", "new"), NO_ERROR);
+    EXPECT_EQ(DosCopy("C:\\other", "C:\\dst.dat", DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\dst.dat"), "new");
+    EXPECT_EQ(DosCopy("C:\\other", "C:\\dst.dat", DCPY_APPEND), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\dst.dat"), "newnew");
+
+    // A directory copies as a tree.
+    ASSERT_EQ(DosCreateDir("C:\\tree", nullptr), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\tree\\sub", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\tree\\sub\\leaf", "L"), NO_ERROR);
+    ASSERT_EQ(DosCopy("C:\\tree", "C:\\tree2", 0), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\TREE2\\SUB\\LEAF"), "L");
+    EXPECT_EQ(DosCopy("C:\\tree", "C:\\tree\\sub\\again", 0), ERROR_ACCESS_DENIED);
+}

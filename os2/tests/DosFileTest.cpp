@@ -1,0 +1,248 @@
+#include "os2/DosFile.h"
+#include "os2/DosFileOps.h"
+#include "os2/DosFind.h"
+#include "os2/DosPathInfo.h"
+#include "os2/tests/FileTestSupport.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using filetest::MakeFile;
+using filetest::ReadFile;
+using filetest::Root;
+
+namespace
+{
+APIRET Open(const char* name, HFILE& h, ULONG mode, ULONG flags = OPEN_ACTION_OPEN_IF_EXISTS,
+            ULONG* action = nullptr)
+{
+    ULONG a;
+    return DosOpen(name, &h, action ? action : &a, 0, 0, flags, mode, nullptr);
+}
+} // namespace
+
+TEST(DosFile, OpenActionsAndTheirResults)
+{
+    Root root;
+    HFILE h;
+    ULONG action = 0;
+    EXPECT_EQ(Open("C:\\NEW.TXT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open("C:\\NODIR\\NEW.TXT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
+              ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/NEW.TXT")));
+
+    ASSERT_EQ(Open("C:\\New.Txt", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+                   OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, &action),
+              NO_ERROR);
+    EXPECT_EQ(action, FILE_CREATED);
+    ULONG n;
+    ASSERT_EQ(DosWrite(h, "hello world", 11, &n), NO_ERROR);
+    ULONG pos = 99;
+    ASSERT_EQ(DosSetFilePtr(h, -5, FILE_END, &pos), NO_ERROR);
+    EXPECT_EQ(pos, 6u);
+    char buf[16] = {};
+    ASSERT_EQ(DosRead(h, buf, sizeof buf, &n), NO_ERROR);
+    EXPECT_EQ(std::string(buf, n), "world");
+    EXPECT_EQ(DosSetFilePtr(h, -1, FILE_BEGIN, &pos), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(DosClose(h), NO_ERROR);
+    EXPECT_EQ(DosClose(h), ERROR_INVALID_HANDLE);
+
+    EXPECT_EQ(Open("c:\\new.txt", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+                   OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS),
+              ERROR_OPEN_FAILED);
+    ASSERT_EQ(Open("c:\\NEW.TXT", h, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE,
+                   OPEN_ACTION_REPLACE_IF_EXISTS, &action),
+              NO_ERROR);
+    EXPECT_EQ(action, FILE_TRUNCATED);
+    EXPECT_EQ(DosRead(h, buf, 1, &n), ERROR_ACCESS_DENIED);
+    DosClose(h);
+    EXPECT_EQ(ReadFile("C:\\NEW.TXT"), "");
+
+    // The name keeps the case it was created with; other cases find it.
+    EXPECT_TRUE(std::filesystem::exists(root.Host("c/New.Txt")));
+    EXPECT_EQ(Open("C:\\", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Open("C:\\OS2", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Open("C:\\X", h, OPEN_ACCESS_READONLY | 0x50), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Open("Q:\\X", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), ERROR_INVALID_DRIVE);
+}
+
+TEST(DosFile, ReadOnlyAttributeIsTheOwnerWriteBit)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\RO.TXT", "data", FILE_READONLY), NO_ERROR);
+    EXPECT_EQ(std::filesystem::status(root.Host("c/RO.TXT")).permissions() &
+                  std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    HFILE h;
+    EXPECT_EQ(Open("C:\\RO.TXT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosDelete("C:\\RO.TXT"), ERROR_ACCESS_DENIED);
+    FILESTATUS3 fs;
+    ASSERT_EQ(DosQueryPathInfo("C:\\RO.TXT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    EXPECT_EQ(fs.attrFile, FILE_READONLY | FILE_ARCHIVED);
+    fs.attrFile = FILE_HIDDEN;
+    ASSERT_EQ(DosSetPathInfo("C:\\RO.TXT", FIL_STANDARD, &fs, sizeof fs, 0), NO_ERROR);
+    ASSERT_EQ(DosQueryPathInfo("C:\\RO.TXT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    EXPECT_EQ(fs.attrFile, FILE_HIDDEN);
+    EXPECT_EQ(DosDelete("C:\\RO.TXT"), NO_ERROR);
+}
+
+TEST(DosFile, ShareModesConflictBetweenOpensOfTheProcess)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\S.DAT", "x"), NO_ERROR);
+    struct Case
+    {
+        ULONG first, second;
+        APIRET expected;
+    } cases[] = {
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, NO_ERROR},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+         ERROR_SHARING_VIOLATION},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+         ERROR_SHARING_VIOLATION},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, NO_ERROR},
+        {OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+         ERROR_SHARING_VIOLATION},
+        // The second open's own share mode must allow what the first one does.
+        {OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE,
+         ERROR_SHARING_VIOLATION},
+        {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NO_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        HFILE a, b;
+        ASSERT_EQ(Open("C:\\S.DAT", a, c.first), NO_ERROR);
+        EXPECT_EQ(Open("c:\\s.dat", b, c.second), c.expected) << std::hex << c.first << " " << c.second;
+        if (c.expected == NO_ERROR)
+            DosClose(b);
+        // An open file can be neither deleted nor moved.
+        EXPECT_EQ(DosDelete("C:\\S.DAT"), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(DosMove("C:\\S.DAT", "C:\\T.DAT"), ERROR_SHARING_VIOLATION);
+        DosClose(a);
+    }
+}
+
+TEST(DosFile, ByteRangeLocksConflictBetweenTwoOpens)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\L.DAT", std::string(100, 'a')), NO_ERROR);
+    HFILE a, b;
+    ASSERT_EQ(Open("C:\\L.DAT", a, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    ASSERT_EQ(Open("C:\\L.DAT", b, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    const FILELOCK first{0, 50}, overlap{40, 20}, later{60, 10};
+    ASSERT_EQ(DosSetFileLocks(a, nullptr, &first, 0, 0), NO_ERROR);
+    EXPECT_EQ(DosSetFileLocks(b, nullptr, &overlap, 0, 0), ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(DosSetFileLocks(b, nullptr, &overlap, 30, 0), ERROR_LOCK_VIOLATION); // waits, then gives up
+    EXPECT_EQ(DosSetFileLocks(b, nullptr, &later, 0, 0), NO_ERROR);
+    EXPECT_EQ(DosSetFileLocks(a, nullptr, &first, 0, 0), ERROR_LOCK_VIOLATION);   // held by this handle
+    EXPECT_EQ(DosSetFileLocks(b, &overlap, nullptr, 0, 0), ERROR_LOCK_VIOLATION); // never locked
+    // Unlock and lock in one call: the range passes from a to b.
+    ASSERT_EQ(DosSetFileLocks(a, &first, nullptr, 0, 0), NO_ERROR);
+    EXPECT_EQ(DosSetFileLocks(b, nullptr, &overlap, 0, 0), NO_ERROR);
+    // Shared locks coexist; an exclusive one does not join them.
+    const FILELOCK shared{80, 10};
+    EXPECT_EQ(DosSetFileLocks(a, nullptr, &shared, 0, 1), NO_ERROR);
+    EXPECT_EQ(DosSetFileLocks(b, nullptr, &shared, 0, 1), NO_ERROR);
+    HFILE c;
+    ASSERT_EQ(Open("C:\\L.DAT", c, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    EXPECT_EQ(DosSetFileLocks(c, nullptr, &shared, 0, 0), ERROR_LOCK_VIOLATION);
+    // Closing a handle drops its locks.
+    DosClose(b);
+    EXPECT_EQ(DosSetFileLocks(c, nullptr, &overlap, 0, 0), NO_ERROR);
+    DosClose(a);
+    DosClose(c);
+}
+
+TEST(DosFile, HandleLimitCanBeRaised)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\H.DAT"), NO_ERROR);
+    std::vector<HFILE> handles;
+    HFILE h;
+    APIRET rc;
+    while ((rc = Open("C:\\H.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE)) == NO_ERROR)
+        handles.push_back(h);
+    EXPECT_EQ(rc, ERROR_TOO_MANY_OPEN_FILES);
+    EXPECT_EQ(handles.size(), 17u); // 20 handles, three of them the standard streams
+    LONG more = 10;
+    ULONG now = 0;
+    ASSERT_EQ(DosSetRelMaxFH(&more, &now), NO_ERROR);
+    EXPECT_EQ(now, 30u);
+    EXPECT_EQ(Open("C:\\H.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), NO_ERROR);
+    handles.push_back(h);
+    for (HFILE each : handles)
+        DosClose(each);
+}
+
+TEST(DosFile, NameRulesOfFatAndHpfs)
+{
+    Root root(filetest::kTwoDrives);
+    struct Case
+    {
+        const char* name;
+        APIRET expected;
+    } cases[] = {
+        {"C:\\A long name with spaces.text", NO_ERROR},
+        {"C:\\two.dots.here", NO_ERROR},
+        {"C:\\bad|name", ERROR_INVALID_NAME},
+        {"C:\\bad*name", ERROR_INVALID_NAME},
+        {"D:\\README.TXT", NO_ERROR},
+        {"D:\\readme2", NO_ERROR},
+        {"D:\\LONGERNAME.TXT", ERROR_FILENAME_EXCED_RANGE},
+        {"D:\\NAME.HTML", ERROR_FILENAME_EXCED_RANGE},
+        {"D:\\TWO.DOTS.X", ERROR_INVALID_NAME},
+        {"D:\\SPA CE.TXT", ERROR_INVALID_NAME},
+        {"D:\\PLUS+.TXT", ERROR_INVALID_NAME},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeFile(c.name), c.expected) << c.name;
+    EXPECT_EQ(MakeFile(("C:\\" + std::string(255, 'n')).c_str()), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(DosCreateDir("D:\\LONGDIRNAME", nullptr), ERROR_FILENAME_EXCED_RANGE);
+
+    // FAT keeps no creation or access stamps.
+    FILESTATUS3 fs;
+    ASSERT_EQ(DosQueryPathInfo("D:\\README.TXT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    EXPECT_TRUE(os2::IsZeroStamp(fs.fdateCreation, fs.ftimeCreation));
+    EXPECT_TRUE(os2::IsZeroStamp(fs.fdateLastAccess, fs.ftimeLastAccess));
+    EXPECT_FALSE(os2::IsZeroStamp(fs.fdateLastWrite, fs.ftimeLastWrite));
+    ASSERT_EQ(DosQueryPathInfo("C:\\two.dots.here", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    EXPECT_FALSE(os2::IsZeroStamp(fs.fdateCreation, fs.ftimeCreation));
+}
+
+TEST(DosFile, StampsPackAndSetToTwoSeconds)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\T.DAT", "x"), NO_ERROR);
+    FILESTATUS3 fs{};
+    fs.fdateLastWrite = FDATE{1, 1, 0}; // 1 January 1980
+    fs.ftimeLastWrite = FTIME{0, 0, 0};
+    fs.fdateCreation = FDATE{24, 12, 19}; // 24 December 1999, 23:59:58
+    fs.ftimeCreation = FTIME{29, 59, 23};
+    ASSERT_EQ(DosSetPathInfo("C:\\T.DAT", FIL_STANDARD, &fs, sizeof fs, 0), NO_ERROR);
+    FILESTATUS3 back;
+    ASSERT_EQ(DosQueryPathInfo("C:\\T.DAT", FIL_STANDARD, &back, sizeof back), NO_ERROR);
+    EXPECT_EQ(back.fdateLastWrite.year, 0);
+    EXPECT_EQ(back.fdateLastWrite.month, 1);
+    EXPECT_EQ(back.fdateLastWrite.day, 1);
+    EXPECT_EQ(back.fdateCreation.year, 19);
+    EXPECT_EQ(back.ftimeCreation.hours, 23);
+    EXPECT_EQ(back.ftimeCreation.twosecs, 29);
+    EXPECT_EQ(back.cbFile, 1u);
+
+    // Word layout: day in bits 0-4, month 5-8, year 9-15; two-seconds 0-4, minutes 5-10, hours 11-15.
+    USHORT date, time;
+    std::memcpy(&date, &back.fdateCreation, 2);
+    std::memcpy(&time, &back.ftimeCreation, 2);
+    EXPECT_EQ(date, (19 << 9) | (12 << 5) | 24);
+    EXPECT_EQ(time, (23 << 11) | (59 << 5) | 29);
+
+    fs = FILESTATUS3{};
+    fs.fdateLastWrite = FDATE{31, 2, 20}; // no 31 February
+    fs.ftimeLastWrite = FTIME{0, 0, 12};
+    EXPECT_EQ(DosSetPathInfo("C:\\T.DAT", FIL_STANDARD, &fs, sizeof fs, 0), ERROR_INVALID_PARAMETER);
+    fs.fdateLastWrite = FDATE{1, 13, 20};
+    EXPECT_EQ(DosSetPathInfo("C:\\T.DAT", FIL_STANDARD, &fs, sizeof fs, 0), ERROR_INVALID_PARAMETER);
+}

@@ -1,0 +1,125 @@
+#include "os2/DosFind.h"
+#include "os2/DosFile.h"
+#include "os2/DosFileOps.h"
+#include "os2/DosPathInfo.h"
+#include "os2/Drives.h"
+#include "os2/tests/FileTestSupport.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using filetest::MakeFile;
+using filetest::Root;
+
+namespace
+{
+std::vector<std::string> List(const char* spec,
+                              ULONG attr = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY,
+                              ULONG perCall = 1)
+{
+    std::vector<std::string> names;
+    HDIR h = HDIR_CREATE;
+    alignas(4) BYTE buf[4096];
+    ULONG count = perCall;
+    APIRET rc = DosFindFirst(spec, &h, attr, buf, sizeof buf, &count, FIL_STANDARD);
+    while (rc == NO_ERROR)
+    {
+        const BYTE* p = buf;
+        for (ULONG i = 0; i < count; ++i)
+        {
+            const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
+            names.emplace_back(f->achName, f->cchName);
+            p += f->oNextEntryOffset;
+        }
+        count = perCall;
+        rc = DosFindNext(h, buf, sizeof buf, &count);
+    }
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    if (h != HDIR_CREATE)
+    {
+        EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    }
+    return names;
+}
+} // namespace
+
+TEST(DosFind, PatternsFollowTheDotRules)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "README", true},    {"*.*", "a.b.c", true},        {"*", "x.y", true},
+        {"*.txt", "A.TXT", true},   {"*.txt", "a.txt.bak", false}, {"*.", "README", true},
+        {"*.", "a.b", false},       {"read*.*", "readme", true},   {"?.c", "a.c", true},
+        {"?.c", "ab.c", false},     {"*aab", "aaab", true},        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false}, {"lu*.tmp", "LU1A.TMP", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os2::MatchOs2Pattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(DosFind, ListsInAFixedOrderWithDotsFirst)
+{
+    Root root;
+    ASSERT_EQ(DosCreateDir("C:\\DIR", nullptr), NO_ERROR);
+    for (const char* n : {"C:\\DIR\\beta.txt", "C:\\DIR\\Alpha.TXT", "C:\\DIR\\gamma", "C:\\DIR\\Delta.doc"})
+        ASSERT_EQ(MakeFile(n), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\DIR\\Sub", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\hidden.sys", "", FILE_HIDDEN | FILE_SYSTEM), NO_ERROR);
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(List("C:\\dir\\*.*"),
+              (V{".", "..", "Alpha.TXT", "beta.txt", "Delta.doc", "gamma", "hidden.sys", "Sub"}));
+    EXPECT_EQ(List("C:\\dir\\*.*", FILE_NORMAL), (V{"Alpha.TXT", "beta.txt", "Delta.doc", "gamma"}));
+    EXPECT_EQ(List("C:\\dir\\*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY), (V{".", "..", "Sub"}));
+    EXPECT_EQ(List("C:\\dir\\*.TXT", FILE_NORMAL, 3), (V{"Alpha.TXT", "beta.txt"}));
+    EXPECT_EQ(List("C:\\DIR\\BETA.TXT"), (V{"beta.txt"})); // a plain name gives its stored case
+    // The root has no dot entries.
+    const V atRoot = List("C:\\*");
+    ASSERT_FALSE(atRoot.empty());
+    EXPECT_NE(atRoot.front(), ".");
+
+    HDIR h = HDIR_CREATE;
+    alignas(4) BYTE buf[sizeof(FILEFINDBUF3)];
+    ULONG count = 1;
+    EXPECT_EQ(DosFindFirst("C:\\DIR\\*.xyz", &h, FILE_NORMAL, buf, sizeof buf, &count, FIL_STANDARD),
+              ERROR_NO_MORE_FILES);
+    EXPECT_EQ(count, 0u);
+    count = 1;
+    EXPECT_EQ(DosFindFirst("C:\\NODIR\\*", &h, FILE_NORMAL, buf, sizeof buf, &count, FIL_STANDARD),
+              ERROR_PATH_NOT_FOUND);
+    count = 1;
+    EXPECT_EQ(DosFindFirst("C:\\DIR\\*", &h, FILE_NORMAL, buf, 20, &count, FIL_STANDARD),
+              ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosFindClose(12345), ERROR_INVALID_HANDLE);
+    count = 1;
+    EXPECT_EQ(DosFindNext(12345, buf, sizeof buf, &count), ERROR_INVALID_HANDLE);
+
+    // A listed entry carries size and attributes.
+    ASSERT_EQ(MakeFile("C:\\DIR\\sized", "12345"), NO_ERROR);
+    h = HDIR_SYSTEM;
+    count = 1;
+    ASSERT_EQ(DosFindFirst("c:\\dir\\SIZED", &h, FILE_NORMAL, buf, sizeof buf, &count, FIL_STANDARD),
+              NO_ERROR);
+    const auto* f = reinterpret_cast<const FILEFINDBUF3*>(buf);
+    EXPECT_EQ(f->cbFile, 5u);
+    EXPECT_EQ(f->attrFile, FILE_ARCHIVED);
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+}
+
+TEST(DosFind, HostNamesDifferingOnlyInCaseResolveDeterministically)
+{
+    Root root;
+    ASSERT_EQ(os2::DriveHostRoot('C'), root.Host("c"));
+    std::ofstream(root.Host("c/Name.txt")) << "upper";
+    std::ofstream(root.Host("c/name.txt")) << "lower";
+    EXPECT_EQ(filetest::ReadFile("C:\\name.txt"), "lower"); // the exact name first
+    EXPECT_EQ(filetest::ReadFile("C:\\NAME.TXT"), "upper"); // else the smallest stored name
+    EXPECT_EQ((List("C:\\n*")), (std::vector<std::string>{"Name.txt", "name.txt"}));
+}
