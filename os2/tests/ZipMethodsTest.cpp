@@ -84,8 +84,6 @@ TEST_P(ZipMethods, DecodesWhatTheEncoderMade)
 TEST_P(ZipMethods, RefusesTheStreamCutShort)
 {
     const MethodCase& c = GetParam();
-    if (c.size < 100)
-        GTEST_SKIP();
     Bytes data = SampleData(c.size, 3);
     Bytes packed = Encode(c, data);
     packed.resize(packed.size() / 2);
