@@ -1,7 +1,9 @@
 #include "os2/Prf.h"
 
-#include "os2/BootDrive.h"
+#include "os2/Drives.h"
+#include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
+#include "os2/PathMap.h"
 #include "os2/ProfileFile.h"
 
 #include <cstring>
@@ -41,41 +43,24 @@ void ForgetOpenProfiles()
 
 [[maybe_unused]] const bool g_hookRegistered = (RegisterRootResetHook(&ForgetOpenProfiles), true);
 
+// Host path of a profile file on an OS/2 path; missing directories are kept as named.
+std::string ProfileOnBootDrive(const char* relative)
+{
+    const std::string name = std::string(1, BootDrive()) + ":\\OS2\\" + relative;
+    ResolvedPath resolved;
+    if (ResolvePath(name.c_str(), PathUse::FullName, resolved) != NO_ERROR)
+        return BootDriveHostRoot() + "/OS2/" + relative;
+    return resolved.host;
+}
+
 std::string UserProfilePath()
 {
-    return BootDriveHostRoot() + "/OS2/OS2.INI";
+    return ProfileOnBootDrive("OS2.INI");
 }
 
 std::string SystemProfilePath()
 {
-    return BootDriveHostRoot() + "/OS2/OS2SYS.INI";
-}
-
-// "C:\dir\name.ini" (either slash) on the boot drive; anything else is refused until the file
-// layer resolves drive paths. "." and ".." components are refused so nothing leaves the drive.
-bool HostPathOfProfileName(PCSZ name, std::string& hostPath)
-{
-    if (!name ||
-        !((name[0] == 'C' || name[0] == 'c') && name[1] == ':' && (name[2] == '\\' || name[2] == '/')))
-        return false;
-    hostPath = BootDriveHostRoot();
-    std::string component;
-    for (const char* p = name + 2;; ++p)
-    {
-        if (*p == '\\' || *p == '/' || *p == '\0')
-        {
-            if (component == "." || component == "..")
-                return false;
-            if (!component.empty())
-                hostPath += "/" + component;
-            component.clear();
-            if (*p == '\0')
-                break;
-        }
-        else
-            component += *p;
-    }
-    return hostPath != BootDriveHostRoot();
+    return ProfileOnBootDrive("OS2SYS.INI");
 }
 
 enum class Target
@@ -205,9 +190,11 @@ using namespace os2;
 
 HINI PrfOpenProfile(HAB, PCSZ fileName)
 {
-    std::string path;
-    if (!HostPathOfProfileName(fileName, path))
+    // The name is resolved like any file name: drive, current directory, case.
+    ResolvedPath resolved;
+    if (!fileName || ResolvePath(fileName, PathUse::Create, resolved) != NO_ERROR || resolved.IsRoot())
         return 0;
+    const std::string path = resolved.host;
     std::lock_guard lock(PrfMutex());
     ProfileFile file;
     switch (file.Load(path))

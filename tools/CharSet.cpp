@@ -3,6 +3,9 @@
 #include "tools/CharSetTables.h"
 #include "tools/String.h"
 
+#include "os2/DosNls.h"
+#include "os2/Os2Errors.h"
+
 #include <atomic>
 
 using namespace tools::detail;
@@ -12,11 +15,14 @@ namespace
 // 0 until the first GetSystemCharSet(); concurrent first calls store the same value.
 std::atomic<USHORT> g_systemCharSet{0};
 
-// The first code page of the process. The stand-in's national language support is not there
-// yet: until it is, the process runs in its default code page 850.
+// The first code page of the process; 0 when the system cannot say.
 ULONG QueryProcessCodePage()
 {
-    return 850;
+    ULONG codePage = 0;
+    ULONG written = 0;
+    if (DosQueryCp(sizeof(codePage), &codePage, &written) != NO_ERROR || written < sizeof(codePage))
+        return 0;
+    return codePage;
 }
 } // namespace
 
@@ -39,30 +45,38 @@ CharSet CharSetFromCodePage(ULONG codePage)
     }
 }
 
+namespace tools::detail
+{
+void ForgetSystemCharSet()
+{
+    g_systemCharSet.store(0, std::memory_order_relaxed);
+}
+} // namespace tools::detail
+
 CharSet GetSystemCharSet()
 {
-    USHORT nCharSet = g_systemCharSet.load(std::memory_order_relaxed);
-    if (nCharSet == 0)
+    USHORT charSet = g_systemCharSet.load(std::memory_order_relaxed);
+    if (charSet == 0)
     {
-        nCharSet = CharSetFromCodePage(QueryProcessCodePage());
-        g_systemCharSet.store(nCharSet, std::memory_order_relaxed);
+        charSet = CharSetFromCodePage(QueryProcessCodePage());
+        g_systemCharSet.store(charSet, std::memory_order_relaxed);
     }
-    return static_cast<CharSet>(nCharSet);
+    return static_cast<CharSet>(charSet);
 }
 
-char String::Convert(char c, CharSet eSource, CharSet eTarget)
+char String::Convert(char c, CharSet source, CharSet target)
 {
-    if (eSource == CHARSET_SYSTEM)
-        eSource = GetSystemCharSet();
-    if (eTarget == CHARSET_SYSTEM)
-        eTarget = GetSystemCharSet();
-    const BYTE nByte = static_cast<BYTE>(c);
-    if (nByte < 0x80)
-        return nByte == 0x15 && IsPcCharSet(eSource) ? static_cast<char>(ConvertSectionSign(eTarget)) : c;
-    if (eSource == eTarget && IsTableCharSet(eSource))
+    if (source == CHARSET_SYSTEM)
+        source = GetSystemCharSet();
+    if (target == CHARSET_SYSTEM)
+        target = GetSystemCharSet();
+    const BYTE byte = static_cast<BYTE>(c);
+    if (byte < 0x80)
+        return byte == 0x15 && IsPcCharSet(source) ? static_cast<char>(ConvertSectionSign(target)) : c;
+    if (source == target && IsTableCharSet(source))
         return c;
-    if (!IsTableCharSet(eSource) || !IsTableCharSet(eTarget))
+    if (!IsTableCharSet(source) || !IsTableCharSet(target))
         return 0;
-    const WChar nCode = ByteToCode(nByte, eSource);
-    return static_cast<char>(nCode < 0x80 ? nCode : CodeToByte(nCode, eTarget));
+    const WChar code = ByteToCode(byte, source);
+    return static_cast<char>(code < 0x80 ? code : CodeToByte(code, target));
 }

@@ -182,7 +182,7 @@ USHORT LuMemoryStream::IsA() const
 // (which the heap replaces) stand in for LuMemAlloc(size, 1) and LuMemFree.
 BOOL LuMemoryStream::AllocateMemory(ULONG size)
 {
-    m_buf = static_cast<char*>(::operator new(size ? size : 1, std::nothrow));
+    SetBlock(static_cast<char*>(::operator new(size ? size : 1, std::nothrow)));
     return m_buf != nullptr;
 }
 

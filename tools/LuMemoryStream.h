@@ -65,6 +65,7 @@ protected:
         m_pos = 0;
     }
     char* GetBlock() const { return m_buf; }
+    void SetBlock(char* block) { m_buf = block; }
 
 private:
     static ULONG NormalizeStep(ULONG step) { return (step >= 1 && step < 16) ? 16 : step; }

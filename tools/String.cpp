@@ -19,40 +19,40 @@ struct EmptyBuffer
 constinit EmptyBuffer g_emptyBuffer{{{0}, 0}, {0}};
 static_assert(offsetof(EmptyBuffer, m_text) == sizeof(StringData));
 
-USHORT MeasureText(const char* pStr, USHORT nMax)
+USHORT MeasureText(const char* str, USHORT limit)
 {
-    return static_cast<USHORT>(strnlen(pStr, nMax));
+    return static_cast<USHORT>(strnlen(str, limit));
 }
 
-// Digits of the value, least significant written last, ending at pEnd; returns the start.
-char* FormatDecimalUnsigned(ULONG nValue, char* pEnd)
+// Digits of the value, least significant written last, ending at end; returns the start.
+char* FormatDecimalUnsigned(ULONG value, char* end)
 {
-    char* p = pEnd;
+    char* p = end;
     do
     {
-        *--p = static_cast<char>('0' + nValue % 10);
-        nValue /= 10;
-    } while (nValue != 0);
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
     return p;
 }
 
-char* FormatDecimalSigned(LONG nValue, char* pEnd)
+char* FormatDecimalSigned(LONG value, char* end)
 {
     // The magnitude in unsigned arithmetic, so that the most negative value needs no negation.
-    const ULONG nMagnitude = nValue < 0 ? 0u - static_cast<ULONG>(nValue) : static_cast<ULONG>(nValue);
-    char* p = FormatDecimalUnsigned(nMagnitude, pEnd);
-    if (nValue < 0)
+    const ULONG magnitude = value < 0 ? 0u - static_cast<ULONG>(value) : static_cast<ULONG>(value);
+    char* p = FormatDecimalUnsigned(magnitude, end);
+    if (value < 0)
         *--p = '-';
     return p;
 }
 
-StringData* DataFromText(const char* pStr, USHORT nLen)
+StringData* DataFromText(const char* str, USHORT len)
 {
-    if (nLen == 0)
+    if (len == 0)
         return ShareStringData(EmptyStringData());
-    StringData* pData = AllocStringData(nLen);
-    std::memcpy(pData->Text(), pStr, nLen);
-    return pData;
+    StringData* data = AllocStringData(len);
+    std::memcpy(data->Text(), str, len);
+    return data;
 }
 
 // Number texts are built in a buffer of the caller's: the number of a thread never meets
@@ -67,202 +67,201 @@ StringData* EmptyStringData()
     return &g_emptyBuffer.m_header;
 }
 
-StringData* AllocStringData(USHORT nLen)
+StringData* AllocStringData(USHORT len)
 {
-    void* pMem = ::operator new(sizeof(StringData) + nLen + 1);
-    StringData* pData = new (pMem) StringData{{0}, nLen};
-    pData->Text()[nLen] = 0;
-    return pData;
+    void* mem = ::operator new(sizeof(StringData) + len + 1);
+    StringData* data = new (mem) StringData{{0}, len};
+    data->Text()[len] = 0;
+    return data;
 }
 
-StringData* AllocSpareStringData(USHORT nLen, USHORT nRoom)
+StringData* AllocSpareStringData(USHORT len, USHORT room)
 {
-    void* pMem = ::operator new(sizeof(StringData) + nRoom + 1);
-    StringData* pData = new (pMem) StringData{{kSpareRoom}, nLen};
-    pData->Text()[nLen] = 0;
-    return pData;
+    void* mem = ::operator new(sizeof(StringData) + room + 1);
+    StringData* data = new (mem) StringData{{kSpareRoom}, len};
+    data->Text()[len] = 0;
+    return data;
 }
 
-StringData* ShareStringData(StringData* pData)
+StringData* ShareStringData(StringData* data)
 {
-    USHORT nShare = pData->m_share.load(std::memory_order_relaxed);
-    while ((nShare & kShareMask) < kShareLimit)
+    USHORT share = data->m_share.load(std::memory_order_relaxed);
+    while ((share & kShareMask) < kShareLimit)
     {
-        if (pData->m_share.compare_exchange_weak(nShare, static_cast<USHORT>(nShare + 1),
-                                                 std::memory_order_relaxed))
-            return pData;
+        if (data->m_share.compare_exchange_weak(share, static_cast<USHORT>(share + 1),
+                                                std::memory_order_relaxed))
+            return data;
     }
     // A private copy of an empty buffer could never be freed: empty Strings beyond the limit
     // share the static buffer without being counted.
-    if (pData->m_len == 0)
+    if (data->m_len == 0)
         return EmptyStringData();
-    StringData* pCopy = AllocStringData(pData->m_len);
-    std::memcpy(pCopy->Text(), pData->Text(), pData->m_len);
-    return pCopy;
+    StringData* copy = AllocStringData(data->m_len);
+    std::memcpy(copy->Text(), data->Text(), data->m_len);
+    return copy;
 }
 
-void ReleaseStringData(StringData* pData)
+void ReleaseStringData(StringData* data)
 {
-    USHORT nShare = pData->m_share.load(std::memory_order_acquire);
+    USHORT share = data->m_share.load(std::memory_order_acquire);
     for (;;)
     {
-        if ((nShare & kShareMask) == 0)
+        if ((share & kShareMask) == 0)
         {
-            if (pData->m_len != 0)
+            if (data->m_len != 0)
             {
-                pData->~StringData();
-                ::operator delete(pData);
+                data->~StringData();
+                ::operator delete(data);
             }
             return;
         }
-        if (pData->m_share.compare_exchange_weak(nShare, static_cast<USHORT>(nShare - 1),
-                                                 std::memory_order_acq_rel, std::memory_order_acquire))
+        if (data->m_share.compare_exchange_weak(share, static_cast<USHORT>(share - 1),
+                                                std::memory_order_acq_rel, std::memory_order_acquire))
             return;
     }
 }
 } // namespace tools::detail
 
-String::String() : m_pData(ShareStringData(EmptyStringData())) {}
+String::String() : m_data(ShareStringData(EmptyStringData())) {}
 
-String::String(const String& rStr) : m_pData(ShareStringData(rStr.m_pData)) {}
+String::String(const String& other) : m_data(ShareStringData(other.m_data)) {}
 
-String::String(const String& rStr, USHORT nIndex, USHORT nCount)
+String::String(const String& other, USHORT index, USHORT count)
 {
-    const USHORT nLen = rStr.Len();
-    if (nIndex >= nLen)
-        nCount = 0;
+    const USHORT len = other.Len();
+    if (index >= len)
+        count = 0;
     else
-        nCount = std::min<USHORT>(nCount, nLen - nIndex);
-    m_pData = DataFromText(rStr.GetStr() + (nCount ? nIndex : 0), nCount);
+        count = std::min<USHORT>(count, len - index);
+    m_data = DataFromText(other.GetStr() + (count ? index : 0), count);
 }
 
-String::String(const char* pStr)
-    : m_pData(pStr ? DataFromText(pStr, MeasureText(pStr, STRING_MAXLEN))
-                   : ShareStringData(EmptyStringData()))
+String::String(const char* str)
+    : m_data(str ? DataFromText(str, MeasureText(str, STRING_MAXLEN)) : ShareStringData(EmptyStringData()))
 {
 }
 
-String::String(const char* pStr, USHORT nLen)
+String::String(const char* str, USHORT len)
 {
-    if (!pStr)
-        nLen = 0;
-    else if (nLen == STRING_LEN)
-        nLen = MeasureText(pStr, STRING_MAXLEN);
+    if (!str)
+        len = 0;
+    else if (len == STRING_LEN)
+        len = MeasureText(str, STRING_MAXLEN);
     else
-        nLen = std::min(nLen, STRING_MAXLEN);
-    m_pData = DataFromText(pStr, nLen);
+        len = std::min(len, STRING_MAXLEN);
+    m_data = DataFromText(str, len);
 }
 
-String::String(char c) : m_pData(DataFromText(&c, c ? 1 : 0)) {}
+String::String(char c) : m_data(DataFromText(&c, c ? 1 : 0)) {}
 
 String::String(unsigned char c) : String(static_cast<char>(c)) {}
 
 String::String(LONG n)
 {
-    char aBuf[kDigitBufferSize];
-    const char* p = FormatDecimalSigned(n, aBuf + sizeof(aBuf));
-    m_pData = DataFromText(p, static_cast<USHORT>(aBuf + sizeof(aBuf) - p));
+    char buf[kDigitBufferSize];
+    const char* p = FormatDecimalSigned(n, buf + sizeof(buf));
+    m_data = DataFromText(p, static_cast<USHORT>(buf + sizeof(buf) - p));
 }
 
 String::String(SHORT n) : String(static_cast<LONG>(n)) {}
 
 String::String(ULONG n)
 {
-    char aBuf[kDigitBufferSize];
-    const char* p = FormatDecimalUnsigned(n, aBuf + sizeof(aBuf));
-    m_pData = DataFromText(p, static_cast<USHORT>(aBuf + sizeof(aBuf) - p));
+    char buf[kDigitBufferSize];
+    const char* p = FormatDecimalUnsigned(n, buf + sizeof(buf));
+    m_data = DataFromText(p, static_cast<USHORT>(buf + sizeof(buf) - p));
 }
 
 String::String(USHORT n) : String(static_cast<ULONG>(n)) {}
 
 String::~String()
 {
-    ReleaseStringData(m_pData);
+    ReleaseStringData(m_data);
 }
 
-void String::InitStringRes(const char* pStr, USHORT nLen)
+void String::InitStringRes(const char* str, USHORT len)
 {
-    m_pData = DataFromText(pStr, pStr ? nLen : 0);
+    m_data = DataFromText(str, str ? len : 0);
 }
 
-void String::SetData(StringData* pData)
+void String::SetData(StringData* data)
 {
-    StringData* pOld = m_pData;
-    m_pData = pData;
-    ReleaseStringData(pOld);
+    StringData* old = m_data;
+    m_data = data;
+    ReleaseStringData(old);
 }
 
-String& String::operator=(const String& rStr)
+String& String::operator=(const String& other)
 {
-    if (m_pData != rStr.m_pData)
-        SetData(ShareStringData(rStr.m_pData));
+    if (m_data != other.m_data)
+        SetData(ShareStringData(other.m_data));
     return *this;
 }
 
-String& String::operator=(const char* pStr)
+String& String::operator=(const char* str)
 {
-    const USHORT nLen = pStr ? MeasureText(pStr, 0xFFFF) : 0;
-    if (nLen != 0 && nLen == Len() && m_pData->m_share.load(std::memory_order_acquire) == 0)
-        std::memmove(m_pData->Text(), pStr, nLen); // the text may lie in this very buffer
+    const USHORT len = str ? MeasureText(str, 0xFFFF) : 0;
+    if (len != 0 && len == Len() && m_data->m_share.load(std::memory_order_acquire) == 0)
+        std::memmove(m_data->Text(), str, len); // the text may lie in this very buffer
     else
-        SetData(DataFromText(pStr, nLen));
+        SetData(DataFromText(str, len));
     return *this;
 }
 
-String& String::AppendText(const char* pStr, USHORT nLen)
+String& String::AppendText(const char* str, USHORT len)
 {
-    const USHORT nOwn = Len();
-    if (nOwn >= STRING_MAXLEN)
+    const USHORT ownLen = Len();
+    if (ownLen >= STRING_MAXLEN)
         return *this;
-    nLen = std::min<USHORT>(nLen, STRING_MAXLEN - nOwn);
-    StringData* pNew = AllocStringData(nOwn + nLen);
-    std::memcpy(pNew->Text(), GetStr(), nOwn);
-    std::memcpy(pNew->Text() + nOwn, pStr, nLen);
-    SetData(pNew);
+    len = std::min<USHORT>(len, STRING_MAXLEN - ownLen);
+    StringData* newData = AllocStringData(ownLen + len);
+    std::memcpy(newData->Text(), GetStr(), ownLen);
+    std::memcpy(newData->Text() + ownLen, str, len);
+    SetData(newData);
     return *this;
 }
 
-String& String::operator+=(const String& rStr)
+String& String::operator+=(const String& other)
 {
     if (Len() == 0)
-        return operator=(rStr);
-    if (rStr.Len() != 0)
-        AppendText(rStr.GetStr(), rStr.Len());
+        return operator=(other);
+    if (other.Len() != 0)
+        AppendText(other.GetStr(), other.Len());
     return *this;
 }
 
-String& String::operator+=(const char* pStr)
+String& String::operator+=(const char* str)
 {
-    if (!pStr || !*pStr)
+    if (!str || !*str)
         return *this;
-    const USHORT nLen = MeasureText(pStr, STRING_MAXLEN);
+    const USHORT len = MeasureText(str, STRING_MAXLEN);
     if (Len() == 0)
-        SetData(DataFromText(pStr, nLen));
+        SetData(DataFromText(str, len));
     else
-        AppendText(pStr, nLen);
+        AppendText(str, len);
     return *this;
 }
 
 String& String::operator+=(char c)
 {
-    const USHORT nLen = Len();
-    if (c == 0 || nLen >= STRING_MAXLEN)
+    const USHORT len = Len();
+    if (c == 0 || len >= STRING_MAXLEN)
         return *this;
-    if (m_pData->m_share.load(std::memory_order_acquire) == kSpareRoom && nLen % 16 != 0)
+    if (m_data->m_share.load(std::memory_order_acquire) == kSpareRoom && len % 16 != 0)
     {
-        char* pText = m_pData->Text();
-        pText[nLen] = c;
-        pText[nLen + 1] = 0;
-        m_pData->m_len = nLen + 1;
+        char* chars = m_data->Text();
+        chars[len] = c;
+        chars[len + 1] = 0;
+        m_data->m_len = len + 1;
         return *this;
     }
     // Room grows in steps of 16, so that a text built character by character is not copied
     // on every step.
-    StringData* pNew =
-        nLen <= 65513 ? AllocSpareStringData(nLen + 1, (nLen + 16) & ~15) : AllocStringData(nLen + 1);
-    std::memcpy(pNew->Text(), GetStr(), nLen);
-    pNew->Text()[nLen] = c;
-    SetData(pNew);
+    StringData* newData =
+        len <= 65513 ? AllocSpareStringData(len + 1, (len + 16) & ~15) : AllocStringData(len + 1);
+    std::memcpy(newData->Text(), GetStr(), len);
+    newData->Text()[len] = c;
+    SetData(newData);
     return *this;
 }
 
@@ -286,159 +285,159 @@ String& String::operator+=(USHORT n)
     return operator+=(String(n));
 }
 
-char* String::MakeUniqueAt(char* pPos)
+char* String::MakeUniqueAt(char* at)
 {
-    if (Len() == 0 || !IsShared(m_pData))
-        return pPos;
-    const std::ptrdiff_t nOffset = pPos - m_pData->Text();
-    StringData* pNew = AllocStringData(Len());
-    std::memcpy(pNew->Text(), GetStr(), Len());
-    SetData(pNew);
-    return pNew->Text() + nOffset;
+    if (Len() == 0 || !IsShared(m_data))
+        return at;
+    const std::ptrdiff_t offset = at - m_data->Text();
+    StringData* newData = AllocStringData(Len());
+    std::memcpy(newData->Text(), GetStr(), Len());
+    SetData(newData);
+    return newData->Text() + offset;
 }
 
 char* String::GetCharStr()
 {
-    return MakeUniqueAt(m_pData->Text());
+    return MakeUniqueAt(m_data->Text());
 }
 
-char& String::operator[](USHORT nIndex)
+char& String::operator[](USHORT index)
 {
-    return *MakeUniqueAt(m_pData->Text() + nIndex);
+    return *MakeUniqueAt(m_data->Text() + index);
 }
 
-char* String::AllocStrBuf(USHORT nLen)
+char* String::AllocStrBuf(USHORT len)
 {
-    SetData(nLen ? AllocStringData(nLen) : ShareStringData(EmptyStringData()));
-    return m_pData->Text();
+    SetData(len ? AllocStringData(len) : ShareStringData(EmptyStringData()));
+    return m_data->Text();
 }
 
-String& String::InsertText(const char* pStr, USHORT nLen, USHORT nPos)
+String& String::InsertText(const char* str, USHORT len, USHORT pos)
 {
-    const USHORT nOwn = Len();
-    if (nLen == 0 || nOwn > STRING_MAXLEN)
+    const USHORT ownLen = Len();
+    if (len == 0 || ownLen > STRING_MAXLEN)
         return *this;
-    nPos = std::min(nPos, nOwn);
+    pos = std::min(pos, ownLen);
     // Over the limit the own text before the position stays, then what fits of the inserted
     // text, then what fits of the own rest.
-    const USHORT nInsert = std::min<USHORT>(nLen, STRING_MAXLEN - nPos);
-    const USHORT nRest = std::min<USHORT>(nOwn - nPos, STRING_MAXLEN - nPos - nInsert);
-    StringData* pNew = AllocStringData(nPos + nInsert + nRest);
-    std::memcpy(pNew->Text(), GetStr(), nPos);
-    std::memcpy(pNew->Text() + nPos, pStr, nInsert);
-    std::memcpy(pNew->Text() + nPos + nInsert, GetStr() + nPos, nRest);
-    SetData(pNew);
+    const USHORT insertLen = std::min<USHORT>(len, STRING_MAXLEN - pos);
+    const USHORT restLen = std::min<USHORT>(ownLen - pos, STRING_MAXLEN - pos - insertLen);
+    StringData* newData = AllocStringData(pos + insertLen + restLen);
+    std::memcpy(newData->Text(), GetStr(), pos);
+    std::memcpy(newData->Text() + pos, str, insertLen);
+    std::memcpy(newData->Text() + pos + insertLen, GetStr() + pos, restLen);
+    SetData(newData);
     return *this;
 }
 
-String& String::Insert(const String& rStr, USHORT nPos)
+String& String::Insert(const String& other, USHORT pos)
 {
-    return InsertText(rStr.GetStr(), rStr.Len(), nPos);
+    return InsertText(other.GetStr(), other.Len(), pos);
 }
 
-String& String::Insert(const String& rStr, USHORT nIndex, USHORT nCount, USHORT nPos)
+String& String::Insert(const String& other, USHORT index, USHORT count, USHORT pos)
 {
-    if (nIndex >= rStr.Len())
+    if (index >= other.Len())
         return *this;
-    return InsertText(rStr.GetStr() + nIndex, std::min<USHORT>(nCount, rStr.Len() - nIndex), nPos);
+    return InsertText(other.GetStr() + index, std::min<USHORT>(count, other.Len() - index), pos);
 }
 
-String& String::Insert(const char* pStr, USHORT nPos)
+String& String::Insert(const char* str, USHORT pos)
 {
-    if (!pStr)
+    if (!str)
         return *this;
-    return InsertText(pStr, MeasureText(pStr, STRING_MAXLEN), nPos);
+    return InsertText(str, MeasureText(str, STRING_MAXLEN), pos);
 }
 
-String& String::Insert(char c, USHORT nPos)
+String& String::Insert(char c, USHORT pos)
 {
-    const USHORT nOwn = Len();
-    if (c == 0 || nOwn > STRING_MAXLEN)
+    const USHORT ownLen = Len();
+    if (c == 0 || ownLen > STRING_MAXLEN)
         return *this;
-    nPos = std::min(nPos, nOwn);
-    if (nOwn == STRING_MAXLEN && nPos == nOwn)
+    pos = std::min(pos, ownLen);
+    if (ownLen == STRING_MAXLEN && pos == ownLen)
         return *this;
     // At the limit the last character makes way.
-    const USHORT nNew = nOwn == STRING_MAXLEN ? nOwn : nOwn + 1;
-    StringData* pNew = AllocStringData(nNew);
-    std::memcpy(pNew->Text(), GetStr(), nPos);
-    pNew->Text()[nPos] = c;
-    std::memcpy(pNew->Text() + nPos + 1, GetStr() + nPos, nNew - nPos - 1);
-    SetData(pNew);
+    const USHORT newLen = ownLen == STRING_MAXLEN ? ownLen : ownLen + 1;
+    StringData* newData = AllocStringData(newLen);
+    std::memcpy(newData->Text(), GetStr(), pos);
+    newData->Text()[pos] = c;
+    std::memcpy(newData->Text() + pos + 1, GetStr() + pos, newLen - pos - 1);
+    SetData(newData);
     return *this;
 }
 
-String& String::Replace(const String& rStr, USHORT nIndex)
+String& String::Replace(const String& other, USHORT index)
 {
-    if (nIndex >= Len())
+    if (index >= Len())
         return *this;
-    const USHORT nCount = std::min<USHORT>(rStr.Len(), Len() - nIndex);
-    if (nCount == 0)
+    const USHORT count = std::min<USHORT>(other.Len(), Len() - index);
+    if (count == 0)
         return *this;
     // A private copy of the other text's buffer first: it may be this very buffer.
-    const String aSource(rStr);
-    char* pDest = MakeUniqueAt(m_pData->Text() + nIndex);
-    std::memmove(pDest, aSource.GetStr(), nCount);
+    const String source(other);
+    char* dest = MakeUniqueAt(m_data->Text() + index);
+    std::memmove(dest, source.GetStr(), count);
     return *this;
 }
 
-String& String::Erase(USHORT nIndex, USHORT nCount)
+String& String::Erase(USHORT index, USHORT count)
 {
-    const USHORT nLen = Len();
-    if (nIndex >= nLen || nCount == 0)
+    const USHORT len = Len();
+    if (index >= len || count == 0)
         return *this;
-    nCount = std::min<USHORT>(nCount, nLen - nIndex);
-    if (nCount == nLen)
+    count = std::min<USHORT>(count, len - index);
+    if (count == len)
     {
         SetData(ShareStringData(EmptyStringData()));
         return *this;
     }
-    StringData* pNew = AllocStringData(nLen - nCount);
-    std::memcpy(pNew->Text(), GetStr(), nIndex);
-    std::memcpy(pNew->Text() + nIndex, GetStr() + nIndex + nCount, nLen - nIndex - nCount);
-    SetData(pNew);
+    StringData* newData = AllocStringData(len - count);
+    std::memcpy(newData->Text(), GetStr(), index);
+    std::memcpy(newData->Text() + index, GetStr() + index + count, len - index - count);
+    SetData(newData);
     return *this;
 }
 
-String String::Copy(USHORT nIndex, USHORT nCount) const
+String String::Copy(USHORT index, USHORT count) const
 {
-    if (nIndex == 0 && nCount >= Len())
+    if (index == 0 && count >= Len())
         return *this;
-    return String(*this, nIndex, nCount);
+    return String(*this, index, count);
 }
 
-String String::Cut(USHORT nIndex, USHORT nCount)
+String String::Cut(USHORT index, USHORT count)
 {
-    String aPart = Copy(nIndex, nCount);
-    Erase(nIndex, nCount);
-    return aPart;
+    String part = Copy(index, count);
+    Erase(index, count);
+    return part;
 }
 
-String& String::Fill(USHORT nCount, char c)
+String& String::Fill(USHORT count, char c)
 {
-    nCount = std::min(nCount, STRING_MAXLEN);
-    if (Len() < nCount)
+    count = std::min(count, STRING_MAXLEN);
+    if (Len() < count)
     {
-        StringData* pNew = AllocStringData(nCount);
-        std::memset(pNew->Text(), c, nCount);
-        SetData(pNew);
+        StringData* newData = AllocStringData(count);
+        std::memset(newData->Text(), c, count);
+        SetData(newData);
     }
-    else if (nCount != 0)
+    else if (count != 0)
     {
-        std::memset(MakeUniqueAt(m_pData->Text()), c, nCount);
+        std::memset(MakeUniqueAt(m_data->Text()), c, count);
     }
     return *this;
 }
 
-String& String::Expand(USHORT nCount, char c)
+String& String::Expand(USHORT count, char c)
 {
-    const USHORT nLen = Len();
-    if (nLen >= nCount)
+    const USHORT len = Len();
+    if (len >= count)
         return *this;
-    StringData* pNew = AllocStringData(nCount);
-    std::memcpy(pNew->Text(), GetStr(), nLen);
-    std::memset(pNew->Text() + nLen, c, nCount - nLen);
-    SetData(pNew);
+    StringData* newData = AllocStringData(count);
+    std::memcpy(newData->Text(), GetStr(), len);
+    std::memset(newData->Text() + len, c, count - len);
+    SetData(newData);
     return *this;
 }
 
@@ -460,63 +459,63 @@ String& String::EraseTrailingChars(char c)
 
 String& String::EraseAllChars(char c)
 {
-    const USHORT nLen = Len();
-    const char* pText = GetStr();
-    const USHORT nFound = static_cast<USHORT>(std::count(pText, pText + nLen, c));
-    if (nFound == 0)
+    const USHORT len = Len();
+    const char* chars = GetStr();
+    const USHORT found = static_cast<USHORT>(std::count(chars, chars + len, c));
+    if (found == 0)
         return *this;
-    if (nFound == nLen)
+    if (found == len)
         return Erase();
-    StringData* pNew = AllocStringData(nLen - nFound);
-    std::remove_copy(pText, pText + nLen, pNew->Text(), c);
-    SetData(pNew);
+    StringData* newData = AllocStringData(len - found);
+    std::remove_copy(chars, chars + len, newData->Text(), c);
+    SetData(newData);
     return *this;
 }
 
 String& String::Reverse()
 {
-    char* pText = MakeUniqueAt(m_pData->Text());
-    std::reverse(pText, pText + Len());
+    char* chars = MakeUniqueAt(m_data->Text());
+    std::reverse(chars, chars + Len());
     return *this;
 }
 
-USHORT String::SearchAndReplace(const String& rSearch, const String& rReplace, USHORT nIndex)
+USHORT String::SearchAndReplace(const String& search, const String& replacement, USHORT index)
 {
     // Own copies: either text may be this String, which the edit below changes.
-    const String aSearch(rSearch);
-    const String aReplace(rReplace);
-    const USHORT nPos = Search(aSearch, nIndex);
-    if (nPos == STRING_NOTFOUND)
-        return nPos;
-    if (aSearch.Len() == aReplace.Len())
+    const String searchCopy(search);
+    const String replacementCopy(replacement);
+    const USHORT pos = Search(searchCopy, index);
+    if (pos == STRING_NOTFOUND)
+        return pos;
+    if (searchCopy.Len() == replacementCopy.Len())
     {
-        Replace(aReplace, nPos);
+        Replace(replacementCopy, pos);
     }
     else
     {
-        Erase(nPos, aSearch.Len());
-        Insert(aReplace, nPos);
+        Erase(pos, searchCopy.Len());
+        Insert(replacementCopy, pos);
     }
-    return nPos;
+    return pos;
 }
 
-String operator+(const String& rStr1, const String& rStr2)
+String operator+(const String& str1, const String& str2)
 {
-    String aResult(rStr1);
-    aResult += rStr2;
-    return aResult;
+    String result(str1);
+    result += str2;
+    return result;
 }
 
-String operator+(const String& rStr, const char* pStr)
+String operator+(const String& other, const char* str)
 {
-    String aResult(rStr);
-    aResult += pStr;
-    return aResult;
+    String result(other);
+    result += str;
+    return result;
 }
 
-String operator+(const char* pStr, const String& rStr)
+String operator+(const char* str, const String& other)
 {
-    String aResult(pStr);
-    aResult += rStr;
-    return aResult;
+    String result(str);
+    result += other;
+    return result;
 }

@@ -35,10 +35,10 @@ class String
 {
 public:
     String();
-    String(const String& rStr);
-    String(const String& rStr, USHORT nIndex, USHORT nCount);
-    String(const char* pStr);
-    String(const char* pStr, USHORT nLen);
+    String(const String& other);
+    String(const String& other, USHORT index, USHORT count);
+    String(const char* str);
+    String(const char* str, USHORT len);
     String(char c);
     String(unsigned char c);
     String(LONG n);
@@ -48,44 +48,44 @@ public:
     ~String();
 
     // Sets up a String in raw storage from n bytes; no earlier buffer is released.
-    void InitStringRes(const char* pStr, USHORT nLen);
+    void InitStringRes(const char* str, USHORT len);
 
-    String& operator=(const String& rStr);
-    String& operator=(const char* pStr);
+    String& operator=(const String& other);
+    String& operator=(const char* str);
 
-    String& operator+=(const String& rStr);
-    String& operator+=(const char* pStr);
+    String& operator+=(const String& other);
+    String& operator+=(const char* str);
     String& operator+=(char c);
     String& operator+=(LONG n);
     String& operator+=(SHORT n);
     String& operator+=(ULONG n);
     String& operator+=(USHORT n);
 
-    USHORT Len() const { return m_pData->m_len; }
-    const char* GetStr() const { return m_pData->Text(); }
+    USHORT Len() const { return m_data->m_len; }
+    const char* GetStr() const { return m_data->Text(); }
     // Writable access: makes the buffer private first.
     char* GetCharStr();
-    char& operator[](USHORT nIndex);
-    char operator[](USHORT nIndex) const { return m_pData->Text()[nIndex]; }
+    char& operator[](USHORT index);
+    char operator[](USHORT index) const { return m_data->Text()[index]; }
     // Installs a new buffer of n characters (text not initialised) for the caller to fill.
-    char* AllocStrBuf(USHORT nLen);
+    char* AllocStrBuf(USHORT len);
 
-    String& Insert(const String& rStr, USHORT nPos = STRING_LEN);
-    String& Insert(const String& rStr, USHORT nIndex, USHORT nCount, USHORT nPos);
-    String& Insert(const char* pStr, USHORT nPos = STRING_LEN);
-    String& Insert(char c, USHORT nPos = STRING_LEN);
-    String& Replace(const String& rStr, USHORT nIndex);
-    String& Erase(USHORT nIndex = 0, USHORT nCount = STRING_LEN);
-    String Cut(USHORT nIndex = 0, USHORT nCount = STRING_LEN);
-    String Copy(USHORT nIndex = 0, USHORT nCount = STRING_LEN) const;
-    String& Fill(USHORT nCount, char c);
-    String& Expand(USHORT nCount, char c);
+    String& Insert(const String& other, USHORT pos = STRING_LEN);
+    String& Insert(const String& other, USHORT index, USHORT count, USHORT pos);
+    String& Insert(const char* str, USHORT pos = STRING_LEN);
+    String& Insert(char c, USHORT pos = STRING_LEN);
+    String& Replace(const String& other, USHORT index);
+    String& Erase(USHORT index = 0, USHORT count = STRING_LEN);
+    String Cut(USHORT index = 0, USHORT count = STRING_LEN);
+    String Copy(USHORT index = 0, USHORT count = STRING_LEN) const;
+    String& Fill(USHORT count, char c);
+    String& Expand(USHORT count, char c);
     String& EraseLeadingChars(char c = ' ');
     String& EraseTrailingChars(char c = ' ');
     String& EraseAllChars(char c = ' ');
     String& Reverse();
-    String& ConvertLineEnd(LineEnd eLineEnd = GetSystemLineEnd());
-    USHORT SearchAndReplace(const String& rSearch, const String& rReplace, USHORT nIndex = 0);
+    String& ConvertLineEnd(LineEnd lineEnd = GetSystemLineEnd());
+    USHORT SearchAndReplace(const String& search, const String& replacement, USHORT index = 0);
 
     String& ToUpper();
     String& ToLower();
@@ -99,8 +99,8 @@ public:
     BOOL IsAlphaNumeric() const;
     BOOL IsUpper() const;
     BOOL IsLower() const;
-    BOOL IsPrintable(CharSet eCharSet = CHARSET_SYSTEM) const;
-    static BOOL IsPrintable(char c, CharSet eCharSet = CHARSET_SYSTEM);
+    BOOL IsPrintable(CharSet charSet = CHARSET_SYSTEM) const;
+    static BOOL IsPrintable(char c, CharSet charSet = CHARSET_SYSTEM);
 
     // Decimal values; signed forms skip leading white space and take a sign, unsigned forms
     // read digits from the first character. Both wrap in 32 bits.
@@ -109,46 +109,46 @@ public:
     operator ULONG() const;
     operator USHORT() const;
 
-    USHORT Search(const String& rStr, USHORT nIndex = 0) const;
-    USHORT Search(const char* pStr, USHORT nIndex = 0) const;
-    USHORT Search(char c, USHORT nIndex = 0) const;
-    USHORT Match(const String& rStr) const;
-    USHORT Match(const char* pStr) const;
-    USHORT GetTokenCount(char cSep) const;
-    String GetToken(USHORT nToken, char cSep, USHORT& rIndex) const;
+    USHORT Search(const String& other, USHORT index = 0) const;
+    USHORT Search(const char* str, USHORT index = 0) const;
+    USHORT Search(char c, USHORT index = 0) const;
+    USHORT Match(const String& other) const;
+    USHORT Match(const char* str) const;
+    USHORT GetTokenCount(char sep) const;
+    String GetToken(USHORT token, char sep, USHORT& index) const;
 
     // 0 equal, 1 this String sorts after the other, 2 it sorts before.
-    USHORT Compare(const String& rStr, USHORT nCount = STRING_LEN) const;
-    USHORT Compare(const char* pStr, USHORT nCount = STRING_LEN) const;
-    USHORT ICompare(const String& rStr, USHORT nCount = STRING_LEN) const;
-    USHORT ICompare(const char* pStr, USHORT nCount = STRING_LEN) const;
+    USHORT Compare(const String& other, USHORT count = STRING_LEN) const;
+    USHORT Compare(const char* str, USHORT count = STRING_LEN) const;
+    USHORT ICompare(const String& other, USHORT count = STRING_LEN) const;
+    USHORT ICompare(const char* str, USHORT count = STRING_LEN) const;
 
-    String& Convert(CharSet eSource, CharSet eTarget = CHARSET_SYSTEM);
-    static char Convert(char c, CharSet eSource, CharSet eTarget = CHARSET_SYSTEM);
+    String& Convert(CharSet source, CharSet target = CHARSET_SYSTEM);
+    static char Convert(char c, CharSet source, CharSet target = CHARSET_SYSTEM);
     static LineEnd GetSystemLineEnd() { return LINEEND_CRLF; }
 
-    friend bool operator==(const String& rStr1, const String& rStr2);
-    friend bool operator<(const String& rStr1, const String& rStr2);
-    friend bool operator>(const String& rStr1, const String& rStr2);
+    friend bool operator==(const String& str1, const String& str2);
+    friend bool operator<(const String& str1, const String& str2);
+    friend bool operator>(const String& str1, const String& str2);
 
 private:
-    explicit String(StringData* pData) : m_pData(pData) {}
+    explicit String(StringData* data) : m_data(data) {}
 
-    void SetData(StringData* pData);
-    char* MakeUniqueAt(char* pPos);
-    String& InsertText(const char* pStr, USHORT nLen, USHORT nPos);
-    String& AppendText(const char* pStr, USHORT nLen);
+    void SetData(StringData* data);
+    char* MakeUniqueAt(char* at);
+    String& InsertText(const char* str, USHORT len, USHORT pos);
+    String& AppendText(const char* str, USHORT len);
 
-    StringData* m_pData;
+    StringData* m_data;
 };
 
-String operator+(const String& rStr1, const String& rStr2);
-String operator+(const String& rStr, const char* pStr);
-String operator+(const char* pStr, const String& rStr);
+String operator+(const String& str1, const String& str2);
+String operator+(const String& other, const char* str);
+String operator+(const char* str, const String& other);
 
-bool operator==(const String& rStr, const char* pStr);
-bool operator==(const char* pStr, const String& rStr);
-bool operator<(const String& rStr, const char* pStr);
-bool operator<(const char* pStr, const String& rStr);
-bool operator>(const String& rStr, const char* pStr);
-bool operator>(const char* pStr, const String& rStr);
+bool operator==(const String& other, const char* str);
+bool operator==(const char* str, const String& other);
+bool operator<(const String& other, const char* str);
+bool operator<(const char* str, const String& other);
+bool operator>(const String& other, const char* str);
+bool operator>(const char* str, const String& other);

@@ -14,16 +14,16 @@ inline constexpr USHORT kShareLimit = 0x7FFE;
 StringData* EmptyStringData();
 
 // Buffer of n characters (n > 0): share word 0, terminator set, text not initialised.
-StringData* AllocStringData(USHORT nLen);
-// Buffer of n characters with room for nRoom (nRoom >= nLen), marked as having spare room.
-StringData* AllocSpareStringData(USHORT nLen, USHORT nRoom);
+StringData* AllocStringData(USHORT len);
+// Buffer of n characters with room for room characters (room >= len), marked as having spare room.
+StringData* AllocSpareStringData(USHORT len, USHORT room);
 // A further owner for the buffer: the buffer itself, or a private copy at the share limit.
-StringData* ShareStringData(StringData* pData);
+StringData* ShareStringData(StringData* data);
 // Drops one owner; frees the buffer after its last owner unless its length is 0.
-void ReleaseStringData(StringData* pData);
+void ReleaseStringData(StringData* data);
 
-inline bool IsShared(const StringData* pData)
+inline bool IsShared(const StringData* data)
 {
-    return (pData->m_share.load(std::memory_order_acquire) & kShareMask) != 0;
+    return (data->m_share.load(std::memory_order_acquire) & kShareMask) != 0;
 }
 } // namespace tools::detail

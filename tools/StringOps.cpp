@@ -35,41 +35,40 @@ char FoldToUpper(char c)
     return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-USHORT CompareResult(int nDiff)
+USHORT CompareResult(int diff)
 {
-    return nDiff == 0 ? 0 : nDiff > 0 ? 1 : 2;
+    return diff == 0 ? 0 : diff > 0 ? 1 : 2;
 }
 
-USHORT CompareTexts(const char* pStr1, const char* pStr2, USHORT nCount)
+USHORT CompareTexts(const char* text1, const char* text2, USHORT count)
 {
-    if (!pStr2)
-        pStr2 = "";
+    if (!text2)
+        text2 = "";
     // strcmp and strncmp compare the bytes as unsigned values and stop at the first NUL.
-    return CompareResult(nCount == STRING_LEN ? std::strcmp(pStr1, pStr2)
-                                              : std::strncmp(pStr1, pStr2, nCount));
+    return CompareResult(count == STRING_LEN ? std::strcmp(text1, text2) : std::strncmp(text1, text2, count));
 }
 
-USHORT ICompareTexts(const char* pStr1, const char* pStr2, USHORT nCount)
+USHORT ICompareTexts(const char* text1, const char* text2, USHORT count)
 {
-    if (!pStr2)
-        pStr2 = "";
-    if (nCount == STRING_LEN)
+    if (!text2)
+        text2 = "";
+    if (count == STRING_LEN)
     {
         // Over the whole texts the folded bytes compare as signed values.
-        for (;; ++pStr1, ++pStr2)
+        for (;; ++text1, ++text2)
         {
-            const signed char c1 = static_cast<signed char>(FoldToUpper(*pStr1));
-            const signed char c2 = static_cast<signed char>(FoldToUpper(*pStr2));
+            const signed char c1 = static_cast<signed char>(FoldToUpper(*text1));
+            const signed char c2 = static_cast<signed char>(FoldToUpper(*text2));
             if (c1 != c2)
                 return c1 > c2 ? 1 : 2;
             if (c1 == 0)
                 return 0;
         }
     }
-    for (USHORT i = 0; i < nCount; ++i)
+    for (USHORT i = 0; i < count; ++i)
     {
-        const unsigned char c1 = static_cast<unsigned char>(FoldToUpper(pStr1[i]));
-        const unsigned char c2 = static_cast<unsigned char>(FoldToUpper(pStr2[i]));
+        const unsigned char c1 = static_cast<unsigned char>(FoldToUpper(text1[i]));
+        const unsigned char c2 = static_cast<unsigned char>(FoldToUpper(text2[i]));
         if (c1 != c2)
             return c1 > c2 ? 1 : 2;
         if (c1 == 0)
@@ -78,53 +77,53 @@ USHORT ICompareTexts(const char* pStr1, const char* pStr2, USHORT nCount)
     return 0;
 }
 
-// Position of the pattern (taken as a zero-terminated text of at most nPatLen characters) in
-// the text from nIndex on, where the rest of the text is at least nPatLen long.
-USHORT SearchText(const char* pText, USHORT nLen, const char* pPat, USHORT nPatLen, USHORT nIndex)
+// Position of the pattern (taken as a zero-terminated text of at most patLen characters) in
+// the text from index on, where the rest of the text is at least patLen long.
+USHORT SearchText(const char* chars, USHORT len, const char* pat, USHORT patLen, USHORT index)
 {
-    if (nPatLen == 0 || nIndex >= nLen || nLen - nIndex < nPatLen)
+    if (patLen == 0 || index >= len || len - index < patLen)
         return STRING_NOTFOUND;
-    if (nPatLen == 1)
+    if (patLen == 1)
     {
-        const void* p = std::memchr(pText + nIndex, *pPat, nLen - nIndex);
-        return p ? static_cast<USHORT>(static_cast<const char*>(p) - pText) : STRING_NOTFOUND;
+        const void* p = std::memchr(chars + index, *pat, len - index);
+        return p ? static_cast<USHORT>(static_cast<const char*>(p) - chars) : STRING_NOTFOUND;
     }
     // A NUL inside the pattern ends it, as it would end a zero-terminated text; the text must
     // then hold a NUL there too.
-    const size_t nEffective = strnlen(pPat, nPatLen);
-    const size_t nCompare = nEffective < nPatLen ? nEffective + 1 : nPatLen;
-    const char* pLast = pText + (nLen - nPatLen);
-    for (const char* p = pText + nIndex; p <= pLast; ++p)
+    const size_t effective = strnlen(pat, patLen);
+    const size_t compareLen = effective < patLen ? effective + 1 : patLen;
+    const char* last = chars + (len - patLen);
+    for (const char* p = chars + index; p <= last; ++p)
     {
-        p = static_cast<const char*>(std::memchr(p, *pPat, pLast - p + 1));
+        p = static_cast<const char*>(std::memchr(p, *pat, last - p + 1));
         if (!p)
             break;
         // The last compared character first: it turns most near misses away cheaply.
-        if (p[nCompare - 1] == pPat[nCompare - 1] && std::memcmp(p, pPat, nCompare - 1) == 0)
-            return static_cast<USHORT>(p - pText);
+        if (p[compareLen - 1] == pat[compareLen - 1] && std::memcmp(p, pat, compareLen - 1) == 0)
+            return static_cast<USHORT>(p - chars);
     }
     return STRING_NOTFOUND;
 }
 
-USHORT MatchTexts(const char* pOwn, USHORT nOwn, const char* pOther, size_t nOther)
+USHORT MatchTexts(const char* own, USHORT ownLen, const char* otherText, size_t otherLen)
 {
-    for (USHORT i = 0; i < nOwn; ++i)
+    for (USHORT i = 0; i < ownLen; ++i)
     {
-        if (i >= nOther || pOwn[i] != pOther[i])
+        if (i >= otherLen || own[i] != otherText[i])
             return i;
     }
     return STRING_NOTFOUND;
 }
 
-CharSet ResolveCharSet(CharSet eCharSet)
+CharSet ResolveCharSet(CharSet charSet)
 {
-    return eCharSet == CHARSET_SYSTEM ? GetSystemCharSet() : eCharSet;
+    return charSet == CHARSET_SYSTEM ? GetSystemCharSet() : charSet;
 }
 } // namespace
 
 String& String::ToUpper()
 {
-    for (char* p = m_pData->Text(); *p; ++p)
+    for (char* p = m_data->Text(); *p; ++p)
     {
         if (IsAsciiLower(*p))
         {
@@ -137,7 +136,7 @@ String& String::ToUpper()
 
 String& String::ToLower()
 {
-    for (char* p = m_pData->Text(); *p; ++p)
+    for (char* p = m_data->Text(); *p; ++p)
     {
         if (IsAsciiUpper(*p))
         {
@@ -150,21 +149,21 @@ String& String::ToLower()
 
 String String::Upper() const
 {
-    String aCopy(*this);
-    aCopy.ToUpper();
-    return aCopy;
+    String copy(*this);
+    copy.ToUpper();
+    return copy;
 }
 
 String String::Lower() const
 {
-    String aCopy(*this);
-    aCopy.ToLower();
-    return aCopy;
+    String copy(*this);
+    copy.ToLower();
+    return copy;
 }
 
 String& String::SpaceToZero()
 {
-    for (char* p = m_pData->Text(); *p; ++p)
+    for (char* p = m_data->Text(); *p; ++p)
     {
         if (*p == ' ')
         {
@@ -177,7 +176,7 @@ String& String::SpaceToZero()
 
 String& String::ZeroToSpace()
 {
-    for (char* p = m_pData->Text(); *p; ++p)
+    for (char* p = m_data->Text(); *p; ++p)
     {
         if (*p == '0')
         {
@@ -238,26 +237,26 @@ BOOL String::IsLower() const
     return TRUE;
 }
 
-BOOL String::IsPrintable(char c, CharSet eCharSet)
+BOOL String::IsPrintable(char c, CharSet charSet)
 {
     const unsigned char b = static_cast<unsigned char>(c);
     if (b >= 0x20 && b != 0x7F)
         return TRUE;
-    eCharSet = ResolveCharSet(eCharSet);
-    if (eCharSet == CHARSET_MAC)
+    charSet = ResolveCharSet(charSet);
+    if (charSet == CHARSET_MAC)
         return b >= 0x11 && b <= 0x14;
-    if (eCharSet >= CHARSET_IBMPC_437 && eCharSet <= CHARSET_IBMPC_865)
+    if (charSet >= CHARSET_IBMPC_437 && charSet <= CHARSET_IBMPC_865)
         return b == 0x14 || b == 0x15;
     return FALSE;
 }
 
-BOOL String::IsPrintable(CharSet eCharSet) const
+BOOL String::IsPrintable(CharSet charSet) const
 {
-    eCharSet = ResolveCharSet(eCharSet);
-    const char* pText = GetStr();
+    charSet = ResolveCharSet(charSet);
+    const char* chars = GetStr();
     for (USHORT i = 0; i < Len(); ++i)
     {
-        if (!IsPrintable(pText[i], eCharSet))
+        if (!IsPrintable(chars[i], charSet))
             return FALSE;
     }
     return TRUE;
@@ -268,16 +267,16 @@ String::operator LONG() const
     const char* p = GetStr();
     while (IsSpace(*p))
         ++p;
-    bool bNegative = false;
+    bool negative = false;
     if (*p == '+' || *p == '-')
-        bNegative = *p++ == '-';
+        negative = *p++ == '-';
     // Unsigned arithmetic wraps modulo 2^32 without undefined behaviour.
-    ULONG nValue = 0;
+    ULONG value = 0;
     for (; IsAsciiDigit(*p); ++p)
-        nValue = nValue * 10 + static_cast<ULONG>(*p - '0');
-    if (bNegative)
-        nValue = 0u - nValue;
-    return static_cast<LONG>(nValue);
+        value = value * 10 + static_cast<ULONG>(*p - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<LONG>(value);
 }
 
 String::operator SHORT() const
@@ -287,10 +286,10 @@ String::operator SHORT() const
 
 String::operator ULONG() const
 {
-    ULONG nValue = 0;
+    ULONG value = 0;
     for (const char* p = GetStr(); IsAsciiDigit(*p); ++p)
-        nValue = nValue * 10 + static_cast<ULONG>(*p - '0');
-    return nValue;
+        value = value * 10 + static_cast<ULONG>(*p - '0');
+    return value;
 }
 
 String::operator USHORT() const
@@ -298,157 +297,157 @@ String::operator USHORT() const
     return static_cast<USHORT>(operator ULONG());
 }
 
-USHORT String::Search(const String& rStr, USHORT nIndex) const
+USHORT String::Search(const String& other, USHORT index) const
 {
-    return SearchText(GetStr(), Len(), rStr.GetStr(), rStr.Len(), nIndex);
+    return SearchText(GetStr(), Len(), other.GetStr(), other.Len(), index);
 }
 
-USHORT String::Search(const char* pStr, USHORT nIndex) const
+USHORT String::Search(const char* str, USHORT index) const
 {
-    if (!pStr)
+    if (!str)
         return STRING_NOTFOUND;
-    return SearchText(GetStr(), Len(), pStr, static_cast<USHORT>(strnlen(pStr, 0xFFFF)), nIndex);
+    return SearchText(GetStr(), Len(), str, static_cast<USHORT>(strnlen(str, 0xFFFF)), index);
 }
 
-USHORT String::Search(char c, USHORT nIndex) const
+USHORT String::Search(char c, USHORT index) const
 {
-    return SearchText(GetStr(), Len(), &c, 1, nIndex);
+    return SearchText(GetStr(), Len(), &c, 1, index);
 }
 
-USHORT String::Match(const String& rStr) const
+USHORT String::Match(const String& other) const
 {
-    return MatchTexts(GetStr(), Len(), rStr.GetStr(), rStr.Len());
+    return MatchTexts(GetStr(), Len(), other.GetStr(), other.Len());
 }
 
-USHORT String::Match(const char* pStr) const
+USHORT String::Match(const char* str) const
 {
-    return MatchTexts(GetStr(), Len(), pStr ? pStr : "", pStr ? strnlen(pStr, Len()) : 0);
+    return MatchTexts(GetStr(), Len(), str ? str : "", str ? strnlen(str, Len()) : 0);
 }
 
-USHORT String::GetTokenCount(char cSep) const
+USHORT String::GetTokenCount(char sep) const
 {
     if (Len() == 0)
         return 0;
-    const char* pText = GetStr();
-    USHORT nCount = 1;
+    const char* chars = GetStr();
+    USHORT count = 1;
     for (USHORT i = 0; i < Len(); ++i)
     {
-        if (pText[i] == cSep)
-            ++nCount;
+        if (chars[i] == sep)
+            ++count;
     }
-    return nCount;
+    return count;
 }
 
-String String::GetToken(USHORT nToken, char cSep, USHORT& rIndex) const
+String String::GetToken(USHORT token, char sep, USHORT& index) const
 {
-    const USHORT nLen = Len();
-    if (rIndex == STRING_NOTFOUND)
+    const USHORT len = Len();
+    if (index == STRING_NOTFOUND)
         return String();
-    const char* pText = GetStr();
-    USHORT nStart = rIndex;
-    for (USHORT nFound = 0; nFound < nToken; ++nFound)
+    const char* chars = GetStr();
+    USHORT start = index;
+    for (USHORT found = 0; found < token; ++found)
     {
-        const USHORT nSep = nStart < nLen ? Search(cSep, nStart) : STRING_NOTFOUND;
-        if (nSep == STRING_NOTFOUND)
+        const USHORT sepPos = start < len ? Search(sep, start) : STRING_NOTFOUND;
+        if (sepPos == STRING_NOTFOUND)
         {
-            rIndex = STRING_NOTFOUND;
+            index = STRING_NOTFOUND;
             return String();
         }
-        nStart = nSep + 1;
+        start = sepPos + 1;
     }
-    const USHORT nEnd = nStart < nLen ? Search(cSep, nStart) : STRING_NOTFOUND;
-    if (nEnd == STRING_NOTFOUND)
+    const USHORT end = start < len ? Search(sep, start) : STRING_NOTFOUND;
+    if (end == STRING_NOTFOUND)
     {
-        rIndex = STRING_NOTFOUND;
-        return String(*this, nStart, nLen - nStart);
+        index = STRING_NOTFOUND;
+        return String(*this, start, len - start);
     }
-    rIndex = nEnd + 1;
-    return String(pText + nStart, static_cast<USHORT>(nEnd - nStart));
+    index = end + 1;
+    return String(chars + start, static_cast<USHORT>(end - start));
 }
 
-USHORT String::Compare(const String& rStr, USHORT nCount) const
+USHORT String::Compare(const String& other, USHORT count) const
 {
-    return CompareTexts(GetStr(), rStr.GetStr(), nCount);
+    return CompareTexts(GetStr(), other.GetStr(), count);
 }
 
-USHORT String::Compare(const char* pStr, USHORT nCount) const
+USHORT String::Compare(const char* str, USHORT count) const
 {
-    return CompareTexts(GetStr(), pStr, nCount);
+    return CompareTexts(GetStr(), str, count);
 }
 
-USHORT String::ICompare(const String& rStr, USHORT nCount) const
+USHORT String::ICompare(const String& other, USHORT count) const
 {
-    return ICompareTexts(GetStr(), rStr.GetStr(), nCount);
+    return ICompareTexts(GetStr(), other.GetStr(), count);
 }
 
-USHORT String::ICompare(const char* pStr, USHORT nCount) const
+USHORT String::ICompare(const char* str, USHORT count) const
 {
-    return ICompareTexts(GetStr(), pStr, nCount);
+    return ICompareTexts(GetStr(), str, count);
 }
 
-bool operator==(const String& rStr1, const String& rStr2)
+bool operator==(const String& str1, const String& str2)
 {
-    if (rStr1.m_pData == rStr2.m_pData)
+    if (str1.m_data == str2.m_data)
         return true;
-    if (rStr1.Len() != rStr2.Len())
+    if (str1.Len() != str2.Len())
         return false;
-    return std::strcmp(rStr1.GetStr(), rStr2.GetStr()) == 0;
+    return std::strcmp(str1.GetStr(), str2.GetStr()) == 0;
 }
 
-bool operator<(const String& rStr1, const String& rStr2)
+bool operator<(const String& str1, const String& str2)
 {
-    return rStr1.m_pData != rStr2.m_pData && std::strcmp(rStr1.GetStr(), rStr2.GetStr()) < 0;
+    return str1.m_data != str2.m_data && std::strcmp(str1.GetStr(), str2.GetStr()) < 0;
 }
 
-bool operator>(const String& rStr1, const String& rStr2)
+bool operator>(const String& str1, const String& str2)
 {
-    return rStr1.m_pData != rStr2.m_pData && std::strcmp(rStr1.GetStr(), rStr2.GetStr()) > 0;
+    return str1.m_data != str2.m_data && std::strcmp(str1.GetStr(), str2.GetStr()) > 0;
 }
 
-bool operator==(const String& rStr, const char* pStr)
+bool operator==(const String& other, const char* str)
 {
-    return std::strcmp(rStr.GetStr(), pStr ? pStr : "") == 0;
+    return std::strcmp(other.GetStr(), str ? str : "") == 0;
 }
 
-bool operator==(const char* pStr, const String& rStr)
+bool operator==(const char* str, const String& other)
 {
-    return rStr == pStr;
+    return other == str;
 }
 
-bool operator<(const String& rStr, const char* pStr)
+bool operator<(const String& other, const char* str)
 {
-    return std::strcmp(rStr.GetStr(), pStr ? pStr : "") < 0;
+    return std::strcmp(other.GetStr(), str ? str : "") < 0;
 }
 
-bool operator<(const char* pStr, const String& rStr)
+bool operator<(const char* str, const String& other)
 {
-    return std::strcmp(pStr ? pStr : "", rStr.GetStr()) < 0;
+    return std::strcmp(str ? str : "", other.GetStr()) < 0;
 }
 
-bool operator>(const String& rStr, const char* pStr)
+bool operator>(const String& other, const char* str)
 {
-    return std::strcmp(rStr.GetStr(), pStr ? pStr : "") > 0;
+    return std::strcmp(other.GetStr(), str ? str : "") > 0;
 }
 
-bool operator>(const char* pStr, const String& rStr)
+bool operator>(const char* str, const String& other)
 {
-    return std::strcmp(pStr ? pStr : "", rStr.GetStr()) > 0;
+    return std::strcmp(str ? str : "", other.GetStr()) > 0;
 }
 
-String& String::Convert(CharSet eSource, CharSet eTarget)
+String& String::Convert(CharSet source, CharSet target)
 {
-    if (eSource == CHARSET_DONTKNOW || eSource == CHARSET_DONTCONVERT || eTarget == CHARSET_DONTKNOW ||
-        eTarget == CHARSET_DONTCONVERT)
+    if (source == CHARSET_DONTKNOW || source == CHARSET_DONTCONVERT || target == CHARSET_DONTKNOW ||
+        target == CHARSET_DONTCONVERT)
         return *this;
-    eSource = ResolveCharSet(eSource);
-    eTarget = ResolveCharSet(eTarget);
-    if (eSource == eTarget || !IsTableCharSet(eSource) || !IsTableCharSet(eTarget))
+    source = ResolveCharSet(source);
+    target = ResolveCharSet(target);
+    if (source == target || !IsTableCharSet(source) || !IsTableCharSet(target))
         return *this;
     if (Len() < 256)
     {
-        for (char* p = m_pData->Text(); *p; ++p)
+        for (char* p = m_data->Text(); *p; ++p)
         {
-            const char c = ConvertStringChar(*p, eSource, eTarget);
+            const char c = ConvertStringChar(*p, source, target);
             if (c != *p)
             {
                 p = MakeUniqueAt(p);
@@ -458,12 +457,12 @@ String& String::Convert(CharSet eSource, CharSet eTarget)
         return *this;
     }
     // Long texts pay for the 256 look-ups of the pair once.
-    char aMap[256];
+    char byteMap[256];
     for (int b = 0; b < 256; ++b)
-        aMap[b] = ConvertStringChar(static_cast<char>(b), eSource, eTarget);
-    for (char* p = m_pData->Text(); *p; ++p)
+        byteMap[b] = ConvertStringChar(static_cast<char>(b), source, target);
+    for (char* p = m_data->Text(); *p; ++p)
     {
-        const char c = aMap[static_cast<unsigned char>(*p)];
+        const char c = byteMap[static_cast<unsigned char>(*p)];
         if (c != *p)
         {
             p = MakeUniqueAt(p);
@@ -473,61 +472,61 @@ String& String::Convert(CharSet eSource, CharSet eTarget)
     return *this;
 }
 
-String& String::ConvertLineEnd(LineEnd eLineEnd)
+String& String::ConvertLineEnd(LineEnd lineEnd)
 {
-    if (eLineEnd != LINEEND_CR && eLineEnd != LINEEND_LF && eLineEnd != LINEEND_CRLF)
+    if (lineEnd != LINEEND_CR && lineEnd != LINEEND_LF && lineEnd != LINEEND_CRLF)
         return *this;
-    const char* pText = GetStr();
-    const USHORT nLen = Len();
-    const USHORT nEndLen = eLineEnd == LINEEND_CRLF ? 2 : 1;
+    const char* chars = GetStr();
+    const USHORT len = Len();
+    const USHORT endLen = lineEnd == LINEEND_CRLF ? 2 : 1;
     // First pass: the resulting length, and whether any line end differs from the wanted form.
-    ULONG nNewLen = 0;
-    bool bDiffers = false;
-    for (USHORT i = 0; i < nLen; ++i)
+    ULONG newLen = 0;
+    bool differs = false;
+    for (USHORT i = 0; i < len; ++i)
     {
-        const char c = pText[i];
+        const char c = chars[i];
         if (c == '\r' || c == '\n')
         {
-            const bool bPair =
-                i + 1 < nLen && (pText[i + 1] == '\r' || pText[i + 1] == '\n') && pText[i + 1] != c;
-            if (eLineEnd == LINEEND_CR)
-                bDiffers |= c == '\n' || bPair;
-            else if (eLineEnd == LINEEND_LF)
-                bDiffers |= c == '\r' || bPair;
+            const bool pair =
+                i + 1 < len && (chars[i + 1] == '\r' || chars[i + 1] == '\n') && chars[i + 1] != c;
+            if (lineEnd == LINEEND_CR)
+                differs |= c == '\n' || pair;
+            else if (lineEnd == LINEEND_LF)
+                differs |= c == '\r' || pair;
             else
-                bDiffers |= !(c == '\r' && bPair);
-            if (bPair)
+                differs |= !(c == '\r' && pair);
+            if (pair)
                 ++i;
-            nNewLen += nEndLen;
+            newLen += endLen;
         }
         else
         {
-            ++nNewLen;
+            ++newLen;
         }
-        if (nNewLen >= STRING_MAXLEN)
+        if (newLen >= STRING_MAXLEN)
             return *this;
     }
-    if (!bDiffers)
+    if (!differs)
         return *this;
-    StringData* pNew = AllocStringData(static_cast<USHORT>(nNewLen));
-    char* pOut = pNew->Text();
-    for (USHORT i = 0; i < nLen; ++i)
+    StringData* newData = AllocStringData(static_cast<USHORT>(newLen));
+    char* out = newData->Text();
+    for (USHORT i = 0; i < len; ++i)
     {
-        const char c = pText[i];
+        const char c = chars[i];
         if (c == '\r' || c == '\n')
         {
-            if (i + 1 < nLen && (pText[i + 1] == '\r' || pText[i + 1] == '\n') && pText[i + 1] != c)
+            if (i + 1 < len && (chars[i + 1] == '\r' || chars[i + 1] == '\n') && chars[i + 1] != c)
                 ++i;
-            if (eLineEnd == LINEEND_CR || eLineEnd == LINEEND_CRLF)
-                *pOut++ = '\r';
-            if (eLineEnd == LINEEND_LF || eLineEnd == LINEEND_CRLF)
-                *pOut++ = '\n';
+            if (lineEnd == LINEEND_CR || lineEnd == LINEEND_CRLF)
+                *out++ = '\r';
+            if (lineEnd == LINEEND_LF || lineEnd == LINEEND_CRLF)
+                *out++ = '\n';
         }
         else
         {
-            *pOut++ = c;
+            *out++ = c;
         }
     }
-    SetData(pNew);
+    SetData(newData);
     return *this;
 }

@@ -27,139 +27,139 @@ WStringData* EmptyWData()
     return &g_emptyWBuffer.m_header;
 }
 
-WStringData* AllocWStringData(USHORT nLen)
+WStringData* AllocWStringData(USHORT len)
 {
-    void* pMem = ::operator new(sizeof(WStringData) + (nLen + 1) * sizeof(WChar));
-    WStringData* pData = new (pMem) WStringData{{0}, nLen};
-    pData->Text()[nLen] = 0;
-    return pData;
+    void* mem = ::operator new(sizeof(WStringData) + (len + 1) * sizeof(WChar));
+    WStringData* data = new (mem) WStringData{{0}, len};
+    data->Text()[len] = 0;
+    return data;
 }
 
 // A further owner: the buffer itself, or a private copy at the share limit (the shared
 // buffer's word stays). The static empty buffer is counted up to the limit and then shared
 // without counting.
-WStringData* ShareWData(WStringData* pData)
+WStringData* ShareWData(WStringData* data)
 {
-    USHORT nShare = pData->m_share.load(std::memory_order_relaxed);
-    while (nShare < kWShareLimit)
+    USHORT share = data->m_share.load(std::memory_order_relaxed);
+    while (share < kWShareLimit)
     {
-        if (pData->m_share.compare_exchange_weak(nShare, static_cast<USHORT>(nShare + 1),
-                                                 std::memory_order_relaxed))
-            return pData;
+        if (data->m_share.compare_exchange_weak(share, static_cast<USHORT>(share + 1),
+                                                std::memory_order_relaxed))
+            return data;
     }
-    if (pData == EmptyWData())
-        return pData;
-    WStringData* pCopy = AllocWStringData(pData->m_len);
-    std::memcpy(pCopy->Text(), pData->Text(), pData->m_len * sizeof(WChar));
-    return pCopy;
+    if (data == EmptyWData())
+        return data;
+    WStringData* copy = AllocWStringData(data->m_len);
+    std::memcpy(copy->Text(), data->Text(), data->m_len * sizeof(WChar));
+    return copy;
 }
 
-void ReleaseWData(WStringData* pData)
+void ReleaseWData(WStringData* data)
 {
-    if (pData == EmptyWData())
+    if (data == EmptyWData())
         return;
-    USHORT nShare = pData->m_share.load(std::memory_order_acquire);
+    USHORT share = data->m_share.load(std::memory_order_acquire);
     for (;;)
     {
-        if (nShare == 0)
+        if (share == 0)
         {
-            pData->~WStringData();
-            ::operator delete(pData);
+            data->~WStringData();
+            ::operator delete(data);
             return;
         }
-        if (pData->m_share.compare_exchange_weak(nShare, static_cast<USHORT>(nShare - 1),
-                                                 std::memory_order_acq_rel, std::memory_order_acquire))
+        if (data->m_share.compare_exchange_weak(share, static_cast<USHORT>(share - 1),
+                                                std::memory_order_acq_rel, std::memory_order_acquire))
             return;
     }
 }
 
-USHORT MeasureW(const WChar* pStr, USHORT nMax)
+USHORT MeasureW(const WChar* str, USHORT limit)
 {
     USHORT n = 0;
-    while (n < nMax && pStr[n])
+    while (n < limit && str[n])
         ++n;
     return n;
 }
 
-WStringData* WDataFromText(const WChar* pStr, USHORT nLen)
+WStringData* WDataFromText(const WChar* str, USHORT len)
 {
-    if (nLen == 0)
+    if (len == 0)
         return ShareWData(EmptyWData());
-    WStringData* pData = AllocWStringData(nLen);
-    std::memcpy(pData->Text(), pStr, nLen * sizeof(WChar));
-    return pData;
+    WStringData* data = AllocWStringData(len);
+    std::memcpy(data->Text(), str, len * sizeof(WChar));
+    return data;
 }
 
 // Bytes below 0x80 are their own code; the others go through the set's table. Outside the
 // sets 1-8 every byte is its own code.
-WStringData* WidenText(const char* pStr, USHORT nLen, CharSet eCharSet)
+WStringData* WidenText(const char* str, USHORT len, CharSet charSet)
 {
-    nLen = std::min(nLen, WSTRING_MAXLEN);
-    if (nLen == 0)
+    len = std::min(len, WSTRING_MAXLEN);
+    if (len == 0)
         return ShareWData(EmptyWData());
-    if (eCharSet == CHARSET_SYSTEM)
-        eCharSet = GetSystemCharSet();
-    const bool bTable = IsTableCharSet(eCharSet);
-    WStringData* pData = AllocWStringData(nLen);
-    WChar* pOut = pData->Text();
-    for (USHORT i = 0; i < nLen; ++i)
-        pOut[i] = bTable ? WidenChar(pStr[i], eCharSet) : static_cast<BYTE>(pStr[i]);
-    return pData;
+    if (charSet == CHARSET_SYSTEM)
+        charSet = GetSystemCharSet();
+    const bool useTable = IsTableCharSet(charSet);
+    WStringData* data = AllocWStringData(len);
+    WChar* out = data->Text();
+    for (USHORT i = 0; i < len; ++i)
+        out[i] = useTable ? WidenChar(str[i], charSet) : static_cast<BYTE>(str[i]);
+    return data;
 }
 
-USHORT CompareResult(int nDiff)
+USHORT CompareResult(int diff)
 {
-    return nDiff == 0 ? 0 : nDiff > 0 ? 1 : 2;
+    return diff == 0 ? 0 : diff > 0 ? 1 : 2;
 }
 
 const WChar kNoText[] = {0};
 
-USHORT SearchW(const WChar* pText, USHORT nLen, const WChar* pPat, USHORT nPatLen, USHORT nIndex)
+USHORT SearchW(const WChar* chars, USHORT len, const WChar* pat, USHORT patLen, USHORT index)
 {
-    if (nPatLen == 0 || nIndex >= nLen || nLen - nIndex < nPatLen)
+    if (patLen == 0 || index >= len || len - index < patLen)
         return STRING_NOTFOUND;
     // The pattern counts as a zero-terminated text of at most its length.
-    const USHORT nEffective = MeasureW(pPat, nPatLen);
-    const USHORT nCompare = nEffective < nPatLen ? nEffective + 1 : nPatLen;
-    for (USHORT i = nIndex; i <= nLen - nPatLen; ++i)
+    const USHORT effective = MeasureW(pat, patLen);
+    const USHORT compareLen = effective < patLen ? effective + 1 : patLen;
+    for (USHORT i = index; i <= len - patLen; ++i)
     {
-        if (pText[i] == pPat[0] && std::memcmp(pText + i, pPat, nCompare * sizeof(WChar)) == 0)
+        if (chars[i] == pat[0] && std::memcmp(chars + i, pat, compareLen * sizeof(WChar)) == 0)
             return i;
     }
     return STRING_NOTFOUND;
 }
 
-USHORT MatchW(const WChar* pOwn, USHORT nOwn, const WChar* pOther, ULONG nOther)
+USHORT MatchW(const WChar* own, USHORT ownLen, const WChar* otherText, ULONG otherLen)
 {
-    for (USHORT i = 0; i < nOwn; ++i)
+    for (USHORT i = 0; i < ownLen; ++i)
     {
-        if (i >= nOther || pOwn[i] != pOther[i])
+        if (i >= otherLen || own[i] != otherText[i])
             return i;
     }
     return STRING_NOTFOUND;
 }
 } // namespace
 
-ULONG luwstrlen(const WChar* pStr)
+ULONG luwstrlen(const WChar* str)
 {
     ULONG n = 0;
-    while (pStr[n])
+    while (str[n])
         ++n;
     return n;
 }
 
-WChar* luwmemset(WChar* pDest, WChar c, USHORT nCount)
+WChar* luwmemset(WChar* dest, WChar c, USHORT count)
 {
-    std::fill_n(pDest, nCount, c);
-    return pDest;
+    std::fill_n(dest, count, c);
+    return dest;
 }
 
-int luwstrcmp(const WChar* pStr1, const WChar* pStr2)
+int luwstrcmp(const WChar* text1, const WChar* text2)
 {
-    for (;; ++pStr1, ++pStr2)
+    for (;; ++text1, ++text2)
     {
-        const SHORT c1 = static_cast<SHORT>(*pStr1);
-        const SHORT c2 = static_cast<SHORT>(*pStr2);
+        const SHORT c1 = static_cast<SHORT>(*text1);
+        const SHORT c2 = static_cast<SHORT>(*text2);
         if (c1 != c2)
             return c1 < c2 ? -1 : 1;
         if (c1 == 0)
@@ -167,12 +167,12 @@ int luwstrcmp(const WChar* pStr1, const WChar* pStr2)
     }
 }
 
-int luwstrncmp(const WChar* pStr1, const WChar* pStr2, USHORT nCount)
+int luwstrncmp(const WChar* text1, const WChar* text2, USHORT count)
 {
-    for (USHORT i = 0; i < nCount; ++i)
+    for (USHORT i = 0; i < count; ++i)
     {
-        const SHORT c1 = static_cast<SHORT>(pStr1[i]);
-        const SHORT c2 = static_cast<SHORT>(pStr2[i]);
+        const SHORT c1 = static_cast<SHORT>(text1[i]);
+        const SHORT c2 = static_cast<SHORT>(text2[i]);
         if (c1 != c2)
             return c1 < c2 ? -1 : 1;
         if (c1 == 0)
@@ -181,128 +181,128 @@ int luwstrncmp(const WChar* pStr1, const WChar* pStr2, USHORT nCount)
     return 0;
 }
 
-WChar* luwstrncpy(WChar* pDest, const WChar* pSrc, int nCount)
+WChar* luwstrncpy(WChar* dest, const WChar* src, int count)
 {
     int i = 0;
-    for (; i < nCount && pSrc[i]; ++i)
-        pDest[i] = pSrc[i];
-    for (; i < nCount; ++i)
-        pDest[i] = 0;
-    return pDest;
+    for (; i < count && src[i]; ++i)
+        dest[i] = src[i];
+    for (; i < count; ++i)
+        dest[i] = 0;
+    return dest;
 }
 
-WString::WString() : m_pData(ShareWData(EmptyWData())) {}
+WString::WString() : m_data(ShareWData(EmptyWData())) {}
 
-WString::WString(const WString& rStr) : m_pData(ShareWData(rStr.m_pData)) {}
+WString::WString(const WString& other) : m_data(ShareWData(other.m_data)) {}
 
-WString::WString(const WString& rStr, USHORT nIndex, USHORT nCount)
+WString::WString(const WString& other, USHORT index, USHORT count)
 {
-    const USHORT nLen = rStr.Len();
-    nCount = nIndex >= nLen ? 0 : std::min<USHORT>(nCount, nLen - nIndex);
-    m_pData = WDataFromText(rStr.GetStr() + (nCount ? nIndex : 0), nCount);
+    const USHORT len = other.Len();
+    count = index >= len ? 0 : std::min<USHORT>(count, len - index);
+    m_data = WDataFromText(other.GetStr() + (count ? index : 0), count);
 }
 
-WString::WString(const WChar* pStr)
-    : m_pData(pStr ? WDataFromText(pStr, MeasureW(pStr, WSTRING_MAXLEN)) : ShareWData(EmptyWData()))
+WString::WString(const WChar* str)
+    : m_data(str ? WDataFromText(str, MeasureW(str, WSTRING_MAXLEN)) : ShareWData(EmptyWData()))
 {
 }
 
-WString::WString(const WChar* pStr, USHORT nLen)
+WString::WString(const WChar* str, USHORT len)
 {
-    if (!pStr)
-        nLen = 0;
-    else if (nLen == STRING_LEN)
-        nLen = MeasureW(pStr, WSTRING_MAXLEN);
+    if (!str)
+        len = 0;
+    else if (len == STRING_LEN)
+        len = MeasureW(str, WSTRING_MAXLEN);
     else
-        nLen = std::min(nLen, WSTRING_MAXLEN);
-    m_pData = WDataFromText(pStr, nLen);
+        len = std::min(len, WSTRING_MAXLEN);
+    m_data = WDataFromText(str, len);
 }
 
-WString::WString(WChar c) : m_pData(WDataFromText(&c, c ? 1 : 0)) {}
+WString::WString(WChar c) : m_data(WDataFromText(&c, c ? 1 : 0)) {}
 
-WString::WString(const String& rStr, CharSet eCharSet)
-    : m_pData(WidenText(rStr.GetStr(), static_cast<USHORT>(strnlen(rStr.GetStr(), rStr.Len())), eCharSet))
+WString::WString(const String& other, CharSet charSet)
+    : m_data(WidenText(other.GetStr(), static_cast<USHORT>(strnlen(other.GetStr(), other.Len())), charSet))
 {
 }
 
-WString::WString(const char* pStr, CharSet eCharSet)
-    : m_pData(pStr ? WidenText(pStr, static_cast<USHORT>(strnlen(pStr, WSTRING_MAXLEN)), eCharSet)
-                   : ShareWData(EmptyWData()))
+WString::WString(const char* str, CharSet charSet)
+    : m_data(str ? WidenText(str, static_cast<USHORT>(strnlen(str, WSTRING_MAXLEN)), charSet)
+                 : ShareWData(EmptyWData()))
 {
 }
 
-WString::WString(const String& rStr, USHORT nIndex, USHORT nCount, CharSet eCharSet)
+WString::WString(const String& other, USHORT index, USHORT count, CharSet charSet)
 {
-    const USHORT nLen = rStr.Len();
-    nCount = nIndex >= nLen ? 0 : std::min<USHORT>(nCount, nLen - nIndex);
-    m_pData = WidenText(rStr.GetStr() + (nCount ? nIndex : 0), nCount, eCharSet);
+    const USHORT len = other.Len();
+    count = index >= len ? 0 : std::min<USHORT>(count, len - index);
+    m_data = WidenText(other.GetStr() + (count ? index : 0), count, charSet);
 }
 
 WString::~WString()
 {
-    ReleaseWData(m_pData);
+    ReleaseWData(m_data);
 }
 
-void WString::InitStringRes(const WChar* pStr, USHORT nLen)
+void WString::InitStringRes(const WChar* str, USHORT len)
 {
-    m_pData = WDataFromText(pStr, pStr ? nLen : 0);
+    m_data = WDataFromText(str, str ? len : 0);
 }
 
-void WString::SetData(WStringData* pData)
+void WString::SetData(WStringData* data)
 {
-    WStringData* pOld = m_pData;
-    m_pData = pData;
-    ReleaseWData(pOld);
+    WStringData* old = m_data;
+    m_data = data;
+    ReleaseWData(old);
 }
 
-WString& WString::operator=(const WString& rStr)
+WString& WString::operator=(const WString& other)
 {
-    if (m_pData != rStr.m_pData)
-        SetData(ShareWData(rStr.m_pData));
+    if (m_data != other.m_data)
+        SetData(ShareWData(other.m_data));
     return *this;
 }
 
-WString& WString::operator=(const WChar* pStr)
+WString& WString::operator=(const WChar* str)
 {
-    const USHORT nLen = pStr ? MeasureW(pStr, 0xFFFF) : 0;
-    if (nLen != 0 && nLen == Len() && m_pData->m_share.load(std::memory_order_acquire) == 0)
-        std::memmove(m_pData->Text(), pStr, nLen * sizeof(WChar));
+    const USHORT len = str ? MeasureW(str, 0xFFFF) : 0;
+    if (len != 0 && len == Len() && m_data->m_share.load(std::memory_order_acquire) == 0)
+        std::memmove(m_data->Text(), str, len * sizeof(WChar));
     else
-        SetData(WDataFromText(pStr, nLen));
+        SetData(WDataFromText(str, len));
     return *this;
 }
 
-WString& WString::AppendText(const WChar* pStr, USHORT nLen)
+WString& WString::AppendText(const WChar* str, USHORT len)
 {
-    const USHORT nOwn = Len();
-    if (nOwn >= WSTRING_MAXLEN)
+    const USHORT ownLen = Len();
+    if (ownLen >= WSTRING_MAXLEN)
         return *this;
-    nLen = std::min<USHORT>(nLen, WSTRING_MAXLEN - nOwn);
-    WStringData* pNew = AllocWStringData(nOwn + nLen);
-    std::memcpy(pNew->Text(), GetStr(), nOwn * sizeof(WChar));
-    std::memcpy(pNew->Text() + nOwn, pStr, nLen * sizeof(WChar));
-    SetData(pNew);
+    len = std::min<USHORT>(len, WSTRING_MAXLEN - ownLen);
+    WStringData* newData = AllocWStringData(ownLen + len);
+    std::memcpy(newData->Text(), GetStr(), ownLen * sizeof(WChar));
+    std::memcpy(newData->Text() + ownLen, str, len * sizeof(WChar));
+    SetData(newData);
     return *this;
 }
 
-WString& WString::operator+=(const WString& rStr)
+WString& WString::operator+=(const WString& other)
 {
     if (Len() == 0)
-        return operator=(rStr);
-    if (rStr.Len() != 0)
-        AppendText(rStr.GetStr(), rStr.Len());
+        return operator=(other);
+    if (other.Len() != 0)
+        AppendText(other.GetStr(), other.Len());
     return *this;
 }
 
-WString& WString::operator+=(const WChar* pStr)
+WString& WString::operator+=(const WChar* str)
 {
-    if (!pStr || !*pStr)
+    if (!str || !*str)
         return *this;
-    const USHORT nLen = MeasureW(pStr, WSTRING_MAXLEN);
+    const USHORT len = MeasureW(str, WSTRING_MAXLEN);
     if (Len() == 0)
-        SetData(WDataFromText(pStr, nLen));
+        SetData(WDataFromText(str, len));
     else
-        AppendText(pStr, nLen);
+        AppendText(str, len);
     return *this;
 }
 
@@ -313,153 +313,153 @@ WString& WString::operator+=(WChar c)
     return *this;
 }
 
-WChar* WString::MakeUniqueAt(WChar* pPos)
+WChar* WString::MakeUniqueAt(WChar* at)
 {
-    if (m_pData == EmptyWData() || m_pData->m_share.load(std::memory_order_acquire) == 0)
-        return pPos;
-    const std::ptrdiff_t nOffset = pPos - m_pData->Text();
+    if (m_data == EmptyWData() || m_data->m_share.load(std::memory_order_acquire) == 0)
+        return at;
+    const std::ptrdiff_t offset = at - m_data->Text();
     SetData(WDataFromText(GetStr(), Len()));
-    return m_pData->Text() + nOffset;
+    return m_data->Text() + offset;
 }
 
 WChar* WString::GetCharStr()
 {
-    return MakeUniqueAt(m_pData->Text());
+    return MakeUniqueAt(m_data->Text());
 }
 
-WChar& WString::operator[](USHORT nIndex)
+WChar& WString::operator[](USHORT index)
 {
-    return *MakeUniqueAt(m_pData->Text() + nIndex);
+    return *MakeUniqueAt(m_data->Text() + index);
 }
 
-WChar* WString::AllocStrBuf(USHORT nLen)
+WChar* WString::AllocStrBuf(USHORT len)
 {
-    SetData(AllocWStringData(nLen));
-    return m_pData->Text();
+    SetData(AllocWStringData(len));
+    return m_data->Text();
 }
 
-WString& WString::InsertText(const WChar* pStr, USHORT nLen, USHORT nPos)
+WString& WString::InsertText(const WChar* str, USHORT len, USHORT pos)
 {
-    const USHORT nOwn = Len();
-    if (nLen == 0 || nOwn > WSTRING_MAXLEN)
+    const USHORT ownLen = Len();
+    if (len == 0 || ownLen > WSTRING_MAXLEN)
         return *this;
-    nPos = std::min(nPos, nOwn);
-    const USHORT nInsert = std::min<USHORT>(nLen, WSTRING_MAXLEN - nPos);
-    const USHORT nRest = std::min<USHORT>(nOwn - nPos, WSTRING_MAXLEN - nPos - nInsert);
-    WStringData* pNew = AllocWStringData(nPos + nInsert + nRest);
-    std::memcpy(pNew->Text(), GetStr(), nPos * sizeof(WChar));
-    std::memcpy(pNew->Text() + nPos, pStr, nInsert * sizeof(WChar));
-    std::memcpy(pNew->Text() + nPos + nInsert, GetStr() + nPos, nRest * sizeof(WChar));
-    SetData(pNew);
+    pos = std::min(pos, ownLen);
+    const USHORT insertLen = std::min<USHORT>(len, WSTRING_MAXLEN - pos);
+    const USHORT restLen = std::min<USHORT>(ownLen - pos, WSTRING_MAXLEN - pos - insertLen);
+    WStringData* newData = AllocWStringData(pos + insertLen + restLen);
+    std::memcpy(newData->Text(), GetStr(), pos * sizeof(WChar));
+    std::memcpy(newData->Text() + pos, str, insertLen * sizeof(WChar));
+    std::memcpy(newData->Text() + pos + insertLen, GetStr() + pos, restLen * sizeof(WChar));
+    SetData(newData);
     return *this;
 }
 
-WString& WString::Insert(const WString& rStr, USHORT nPos)
+WString& WString::Insert(const WString& other, USHORT pos)
 {
-    return InsertText(rStr.GetStr(), rStr.Len(), nPos);
+    return InsertText(other.GetStr(), other.Len(), pos);
 }
 
-WString& WString::Insert(const WString& rStr, USHORT nIndex, USHORT nCount, USHORT nPos)
+WString& WString::Insert(const WString& other, USHORT index, USHORT count, USHORT pos)
 {
-    if (nIndex >= rStr.Len())
+    if (index >= other.Len())
         return *this;
-    return InsertText(rStr.GetStr() + nIndex, std::min<USHORT>(nCount, rStr.Len() - nIndex), nPos);
+    return InsertText(other.GetStr() + index, std::min<USHORT>(count, other.Len() - index), pos);
 }
 
-WString& WString::Insert(const WChar* pStr, USHORT nPos)
+WString& WString::Insert(const WChar* str, USHORT pos)
 {
-    if (!pStr)
+    if (!str)
         return *this;
-    return InsertText(pStr, MeasureW(pStr, WSTRING_MAXLEN), nPos);
+    return InsertText(str, MeasureW(str, WSTRING_MAXLEN), pos);
 }
 
-WString& WString::Insert(WChar c, USHORT nPos)
+WString& WString::Insert(WChar c, USHORT pos)
 {
-    const USHORT nOwn = Len();
-    if (c == 0 || nOwn > WSTRING_MAXLEN)
+    const USHORT ownLen = Len();
+    if (c == 0 || ownLen > WSTRING_MAXLEN)
         return *this;
-    nPos = std::min(nPos, nOwn);
-    if (nOwn == WSTRING_MAXLEN && nPos == nOwn)
+    pos = std::min(pos, ownLen);
+    if (ownLen == WSTRING_MAXLEN && pos == ownLen)
         return *this;
-    const USHORT nNew = nOwn == WSTRING_MAXLEN ? nOwn : nOwn + 1;
-    WStringData* pNew = AllocWStringData(nNew);
-    std::memcpy(pNew->Text(), GetStr(), nPos * sizeof(WChar));
-    pNew->Text()[nPos] = c;
-    std::memcpy(pNew->Text() + nPos + 1, GetStr() + nPos, (nNew - nPos - 1) * sizeof(WChar));
-    SetData(pNew);
+    const USHORT newLen = ownLen == WSTRING_MAXLEN ? ownLen : ownLen + 1;
+    WStringData* newData = AllocWStringData(newLen);
+    std::memcpy(newData->Text(), GetStr(), pos * sizeof(WChar));
+    newData->Text()[pos] = c;
+    std::memcpy(newData->Text() + pos + 1, GetStr() + pos, (newLen - pos - 1) * sizeof(WChar));
+    SetData(newData);
     return *this;
 }
 
-WString& WString::Replace(const WString& rStr, USHORT nIndex)
+WString& WString::Replace(const WString& other, USHORT index)
 {
-    if (nIndex >= Len())
+    if (index >= Len())
         return *this;
-    const USHORT nCount = std::min<USHORT>(rStr.Len(), Len() - nIndex);
-    if (nCount == 0)
+    const USHORT count = std::min<USHORT>(other.Len(), Len() - index);
+    if (count == 0)
         return *this;
-    const WString aSource(rStr);
-    WChar* pDest = MakeUniqueAt(m_pData->Text() + nIndex);
-    std::memmove(pDest, aSource.GetStr(), nCount * sizeof(WChar));
+    const WString source(other);
+    WChar* dest = MakeUniqueAt(m_data->Text() + index);
+    std::memmove(dest, source.GetStr(), count * sizeof(WChar));
     return *this;
 }
 
-WString& WString::Erase(USHORT nIndex, USHORT nCount)
+WString& WString::Erase(USHORT index, USHORT count)
 {
-    const USHORT nLen = Len();
-    if (nIndex >= nLen || nCount == 0)
+    const USHORT len = Len();
+    if (index >= len || count == 0)
         return *this;
-    nCount = std::min<USHORT>(nCount, nLen - nIndex);
-    if (nCount == nLen)
+    count = std::min<USHORT>(count, len - index);
+    if (count == len)
     {
         SetData(ShareWData(EmptyWData()));
         return *this;
     }
-    WStringData* pNew = AllocWStringData(nLen - nCount);
-    std::memcpy(pNew->Text(), GetStr(), nIndex * sizeof(WChar));
-    std::memcpy(pNew->Text() + nIndex, GetStr() + nIndex + nCount, (nLen - nIndex - nCount) * sizeof(WChar));
-    SetData(pNew);
+    WStringData* newData = AllocWStringData(len - count);
+    std::memcpy(newData->Text(), GetStr(), index * sizeof(WChar));
+    std::memcpy(newData->Text() + index, GetStr() + index + count, (len - index - count) * sizeof(WChar));
+    SetData(newData);
     return *this;
 }
 
-WString WString::Copy(USHORT nIndex, USHORT nCount) const
+WString WString::Copy(USHORT index, USHORT count) const
 {
-    if (nIndex == 0 && nCount >= Len())
+    if (index == 0 && count >= Len())
         return *this;
-    return WString(*this, nIndex, nCount);
+    return WString(*this, index, count);
 }
 
-WString WString::Cut(USHORT nIndex, USHORT nCount)
+WString WString::Cut(USHORT index, USHORT count)
 {
-    WString aPart = Copy(nIndex, nCount);
-    Erase(nIndex, nCount);
-    return aPart;
+    WString part = Copy(index, count);
+    Erase(index, count);
+    return part;
 }
 
-WString& WString::Fill(USHORT nCount, WChar c)
+WString& WString::Fill(USHORT count, WChar c)
 {
-    nCount = std::min(nCount, WSTRING_MAXLEN);
-    if (Len() < nCount)
+    count = std::min(count, WSTRING_MAXLEN);
+    if (Len() < count)
     {
-        WStringData* pNew = AllocWStringData(nCount);
-        std::fill_n(pNew->Text(), nCount, c);
-        SetData(pNew);
+        WStringData* newData = AllocWStringData(count);
+        std::fill_n(newData->Text(), count, c);
+        SetData(newData);
     }
-    else if (nCount != 0)
+    else if (count != 0)
     {
-        std::fill_n(MakeUniqueAt(m_pData->Text()), nCount, c);
+        std::fill_n(MakeUniqueAt(m_data->Text()), count, c);
     }
     return *this;
 }
 
-WString& WString::Expand(USHORT nCount, WChar c)
+WString& WString::Expand(USHORT count, WChar c)
 {
-    const USHORT nLen = Len();
-    if (nLen >= nCount)
+    const USHORT len = Len();
+    if (len >= count)
         return *this;
-    WStringData* pNew = AllocWStringData(nCount);
-    std::memcpy(pNew->Text(), GetStr(), nLen * sizeof(WChar));
-    std::fill_n(pNew->Text() + nLen, nCount - nLen, c);
-    SetData(pNew);
+    WStringData* newData = AllocWStringData(count);
+    std::memcpy(newData->Text(), GetStr(), len * sizeof(WChar));
+    std::fill_n(newData->Text() + len, count - len, c);
+    SetData(newData);
     return *this;
 }
 
@@ -481,257 +481,256 @@ WString& WString::EraseTrailingChars(WChar c)
 
 WString& WString::EraseAllChars(WChar c)
 {
-    const USHORT nLen = Len();
-    const WChar* pText = GetStr();
-    const USHORT nFound = static_cast<USHORT>(std::count(pText, pText + nLen, c));
-    if (nFound == 0)
+    const USHORT len = Len();
+    const WChar* chars = GetStr();
+    const USHORT found = static_cast<USHORT>(std::count(chars, chars + len, c));
+    if (found == 0)
         return *this;
-    if (nFound == nLen)
+    if (found == len)
         return Erase();
-    WStringData* pNew = AllocWStringData(nLen - nFound);
-    std::remove_copy(pText, pText + nLen, pNew->Text(), c);
-    SetData(pNew);
+    WStringData* newData = AllocWStringData(len - found);
+    std::remove_copy(chars, chars + len, newData->Text(), c);
+    SetData(newData);
     return *this;
 }
 
 WString& WString::Reverse()
 {
-    WChar* pText = MakeUniqueAt(m_pData->Text());
-    std::reverse(pText, pText + Len());
+    WChar* chars = MakeUniqueAt(m_data->Text());
+    std::reverse(chars, chars + Len());
     return *this;
 }
 
-WString& WString::ConvertLineEnd(LineEnd eLineEnd)
+WString& WString::ConvertLineEnd(LineEnd lineEnd)
 {
-    if (eLineEnd != LINEEND_CR && eLineEnd != LINEEND_LF && eLineEnd != LINEEND_CRLF)
+    if (lineEnd != LINEEND_CR && lineEnd != LINEEND_LF && lineEnd != LINEEND_CRLF)
         return *this;
-    const WChar* pText = GetStr();
-    const USHORT nLen = Len();
+    const WChar* chars = GetStr();
+    const USHORT len = Len();
     auto isEnd = [](WChar c) { return c == '\r' || c == '\n'; };
-    ULONG nNewLen = 0;
-    bool bDiffers = false;
-    for (USHORT i = 0; i < nLen; ++i)
+    ULONG newLen = 0;
+    bool differs = false;
+    for (USHORT i = 0; i < len; ++i)
     {
-        const WChar c = pText[i];
+        const WChar c = chars[i];
         if (isEnd(c))
         {
-            const bool bPair = i + 1 < nLen && isEnd(pText[i + 1]) && pText[i + 1] != c;
-            if (eLineEnd == LINEEND_CR)
-                bDiffers |= c == '\n' || bPair;
-            else if (eLineEnd == LINEEND_LF)
-                bDiffers |= c == '\r' || bPair;
+            const bool pair = i + 1 < len && isEnd(chars[i + 1]) && chars[i + 1] != c;
+            if (lineEnd == LINEEND_CR)
+                differs |= c == '\n' || pair;
+            else if (lineEnd == LINEEND_LF)
+                differs |= c == '\r' || pair;
             else
-                bDiffers |= !(c == '\r' && bPair);
-            if (bPair)
+                differs |= !(c == '\r' && pair);
+            if (pair)
                 ++i;
-            nNewLen += eLineEnd == LINEEND_CRLF ? 2 : 1;
+            newLen += lineEnd == LINEEND_CRLF ? 2 : 1;
         }
         else
         {
-            ++nNewLen;
+            ++newLen;
         }
-        if (nNewLen >= WSTRING_MAXLEN)
+        if (newLen >= WSTRING_MAXLEN)
             return *this;
     }
-    if (!bDiffers)
+    if (!differs)
         return *this;
-    WStringData* pNew = AllocWStringData(static_cast<USHORT>(nNewLen));
-    WChar* pOut = pNew->Text();
-    for (USHORT i = 0; i < nLen; ++i)
+    WStringData* newData = AllocWStringData(static_cast<USHORT>(newLen));
+    WChar* out = newData->Text();
+    for (USHORT i = 0; i < len; ++i)
     {
-        const WChar c = pText[i];
+        const WChar c = chars[i];
         if (isEnd(c))
         {
-            if (i + 1 < nLen && isEnd(pText[i + 1]) && pText[i + 1] != c)
+            if (i + 1 < len && isEnd(chars[i + 1]) && chars[i + 1] != c)
                 ++i;
-            if (eLineEnd != LINEEND_LF)
-                *pOut++ = '\r';
-            if (eLineEnd != LINEEND_CR)
-                *pOut++ = '\n';
+            if (lineEnd != LINEEND_LF)
+                *out++ = '\r';
+            if (lineEnd != LINEEND_CR)
+                *out++ = '\n';
         }
         else
         {
-            *pOut++ = c;
+            *out++ = c;
         }
     }
-    SetData(pNew);
+    SetData(newData);
     return *this;
 }
 
-USHORT WString::SearchAndReplace(const WString& rSearch, const WString& rReplace, USHORT nIndex)
+USHORT WString::SearchAndReplace(const WString& search, const WString& replacement, USHORT index)
 {
-    const WString aSearch(rSearch);
-    const WString aReplace(rReplace);
-    const USHORT nPos = Search(aSearch, nIndex);
-    if (nPos == STRING_NOTFOUND)
-        return nPos;
-    if (aSearch.Len() == aReplace.Len())
+    const WString searchCopy(search);
+    const WString replacementCopy(replacement);
+    const USHORT pos = Search(searchCopy, index);
+    if (pos == STRING_NOTFOUND)
+        return pos;
+    if (searchCopy.Len() == replacementCopy.Len())
     {
-        Replace(aReplace, nPos);
+        Replace(replacementCopy, pos);
     }
     else
     {
-        Erase(nPos, aSearch.Len());
-        Insert(aReplace, nPos);
+        Erase(pos, searchCopy.Len());
+        Insert(replacementCopy, pos);
     }
-    return nPos;
+    return pos;
 }
 
-BOOL WString::IsPrintable(WChar c, CharSet eCharSet)
+BOOL WString::IsPrintable(WChar c, CharSet charSet)
 {
-    return c >= 256 ? TRUE : String::IsPrintable(static_cast<char>(c), eCharSet);
+    return c >= 256 ? TRUE : String::IsPrintable(static_cast<char>(c), charSet);
 }
 
-BOOL WString::IsPrintable(CharSet eCharSet) const
+BOOL WString::IsPrintable(CharSet charSet) const
 {
-    if (eCharSet == CHARSET_SYSTEM)
-        eCharSet = GetSystemCharSet();
+    if (charSet == CHARSET_SYSTEM)
+        charSet = GetSystemCharSet();
     for (USHORT i = 0; i < Len(); ++i)
     {
-        if (!IsPrintable(GetStr()[i], eCharSet))
+        if (!IsPrintable(GetStr()[i], charSet))
             return FALSE;
     }
     return TRUE;
 }
 
-USHORT WString::Search(const WString& rStr, USHORT nIndex) const
+USHORT WString::Search(const WString& other, USHORT index) const
 {
-    return SearchW(GetStr(), Len(), rStr.GetStr(), rStr.Len(), nIndex);
+    return SearchW(GetStr(), Len(), other.GetStr(), other.Len(), index);
 }
 
-USHORT WString::Search(const WChar* pStr, USHORT nIndex) const
+USHORT WString::Search(const WChar* str, USHORT index) const
 {
-    if (!pStr)
+    if (!str)
         return STRING_NOTFOUND;
-    return SearchW(GetStr(), Len(), pStr, MeasureW(pStr, 0xFFFF), nIndex);
+    return SearchW(GetStr(), Len(), str, MeasureW(str, 0xFFFF), index);
 }
 
-USHORT WString::Search(WChar c, USHORT nIndex) const
+USHORT WString::Search(WChar c, USHORT index) const
 {
-    return SearchW(GetStr(), Len(), &c, 1, nIndex);
+    return SearchW(GetStr(), Len(), &c, 1, index);
 }
 
-USHORT WString::Match(const WString& rStr) const
+USHORT WString::Match(const WString& other) const
 {
-    return MatchW(GetStr(), Len(), rStr.GetStr(), rStr.Len());
+    return MatchW(GetStr(), Len(), other.GetStr(), other.Len());
 }
 
-USHORT WString::Match(const WChar* pStr) const
+USHORT WString::Match(const WChar* str) const
 {
-    return MatchW(GetStr(), Len(), pStr ? pStr : kNoText, pStr ? MeasureW(pStr, Len()) : 0);
+    return MatchW(GetStr(), Len(), str ? str : kNoText, str ? MeasureW(str, Len()) : 0);
 }
 
-USHORT WString::GetTokenCount(WChar cSep) const
+USHORT WString::GetTokenCount(WChar sep) const
 {
     if (Len() == 0)
         return 0;
-    return static_cast<USHORT>(1 + std::count(GetStr(), GetStr() + Len(), cSep));
+    return static_cast<USHORT>(1 + std::count(GetStr(), GetStr() + Len(), sep));
 }
 
-WString WString::GetToken(USHORT nToken, WChar cSep, USHORT& rIndex) const
+WString WString::GetToken(USHORT token, WChar sep, USHORT& index) const
 {
-    if (rIndex == STRING_NOTFOUND)
+    if (index == STRING_NOTFOUND)
         return WString();
-    USHORT nStart = rIndex;
-    for (USHORT nFound = 0; nFound < nToken; ++nFound)
+    USHORT start = index;
+    for (USHORT found = 0; found < token; ++found)
     {
-        const USHORT nSep = Search(cSep, nStart);
-        if (nSep == STRING_NOTFOUND)
+        const USHORT sepPos = Search(sep, start);
+        if (sepPos == STRING_NOTFOUND)
         {
-            rIndex = STRING_NOTFOUND;
+            index = STRING_NOTFOUND;
             return WString();
         }
-        nStart = nSep + 1;
+        start = sepPos + 1;
     }
-    const USHORT nEnd = Search(cSep, nStart);
-    if (nEnd == STRING_NOTFOUND)
+    const USHORT end = Search(sep, start);
+    if (end == STRING_NOTFOUND)
     {
-        rIndex = STRING_NOTFOUND;
-        return WString(*this, nStart, STRING_LEN);
+        index = STRING_NOTFOUND;
+        return WString(*this, start, STRING_LEN);
     }
-    rIndex = nEnd + 1;
-    return WString(*this, nStart, nEnd - nStart);
+    index = end + 1;
+    return WString(*this, start, end - start);
 }
 
-USHORT WString::Compare(const WString& rStr, USHORT nCount) const
+USHORT WString::Compare(const WString& other, USHORT count) const
 {
-    return Compare(rStr.GetStr(), nCount);
+    return Compare(other.GetStr(), count);
 }
 
-USHORT WString::Compare(const WChar* pStr, USHORT nCount) const
+USHORT WString::Compare(const WChar* str, USHORT count) const
 {
-    if (!pStr)
-        pStr = kNoText;
-    return CompareResult(nCount == STRING_LEN ? luwstrcmp(GetStr(), pStr)
-                                              : luwstrncmp(GetStr(), pStr, nCount));
+    if (!str)
+        str = kNoText;
+    return CompareResult(count == STRING_LEN ? luwstrcmp(GetStr(), str) : luwstrncmp(GetStr(), str, count));
 }
 
-bool operator==(const WString& rStr1, const WString& rStr2)
+bool operator==(const WString& str1, const WString& str2)
 {
-    if (rStr1.m_pData == rStr2.m_pData)
+    if (str1.m_data == str2.m_data)
         return true;
-    if (rStr1.Len() != rStr2.Len())
+    if (str1.Len() != str2.Len())
         return false;
-    return luwstrcmp(rStr1.GetStr(), rStr2.GetStr()) == 0;
+    return luwstrcmp(str1.GetStr(), str2.GetStr()) == 0;
 }
 
-bool operator<(const WString& rStr1, const WString& rStr2)
+bool operator<(const WString& str1, const WString& str2)
 {
-    return rStr1.m_pData != rStr2.m_pData && luwstrcmp(rStr1.GetStr(), rStr2.GetStr()) < 0;
+    return str1.m_data != str2.m_data && luwstrcmp(str1.GetStr(), str2.GetStr()) < 0;
 }
 
-bool operator>(const WString& rStr1, const WString& rStr2)
+bool operator>(const WString& str1, const WString& str2)
 {
-    return rStr1.m_pData != rStr2.m_pData && luwstrcmp(rStr1.GetStr(), rStr2.GetStr()) > 0;
+    return str1.m_data != str2.m_data && luwstrcmp(str1.GetStr(), str2.GetStr()) > 0;
 }
 
-bool operator==(const WString& rStr, const WChar* pStr)
+bool operator==(const WString& other, const WChar* str)
 {
-    return luwstrcmp(rStr.GetStr(), pStr ? pStr : kNoText) == 0;
+    return luwstrcmp(other.GetStr(), str ? str : kNoText) == 0;
 }
 
-bool operator==(const WChar* pStr, const WString& rStr)
+bool operator==(const WChar* str, const WString& other)
 {
-    return rStr == pStr;
+    return other == str;
 }
 
-bool operator<(const WString& rStr, const WChar* pStr)
+bool operator<(const WString& other, const WChar* str)
 {
-    return luwstrcmp(rStr.GetStr(), pStr ? pStr : kNoText) < 0;
+    return luwstrcmp(other.GetStr(), str ? str : kNoText) < 0;
 }
 
-bool operator<(const WChar* pStr, const WString& rStr)
+bool operator<(const WChar* str, const WString& other)
 {
-    return luwstrcmp(pStr ? pStr : kNoText, rStr.GetStr()) < 0;
+    return luwstrcmp(str ? str : kNoText, other.GetStr()) < 0;
 }
 
-bool operator>(const WString& rStr, const WChar* pStr)
+bool operator>(const WString& other, const WChar* str)
 {
-    return luwstrcmp(rStr.GetStr(), pStr ? pStr : kNoText) > 0;
+    return luwstrcmp(other.GetStr(), str ? str : kNoText) > 0;
 }
 
-bool operator>(const WChar* pStr, const WString& rStr)
+bool operator>(const WChar* str, const WString& other)
 {
-    return luwstrcmp(pStr ? pStr : kNoText, rStr.GetStr()) > 0;
+    return luwstrcmp(str ? str : kNoText, other.GetStr()) > 0;
 }
 
-WString operator+(const WString& rStr1, const WString& rStr2)
+WString operator+(const WString& str1, const WString& str2)
 {
-    WString aResult(rStr1);
-    aResult += rStr2;
-    return aResult;
+    WString result(str1);
+    result += str2;
+    return result;
 }
 
-WString operator+(const WString& rStr, const WChar* pStr)
+WString operator+(const WString& other, const WChar* str)
 {
-    WString aResult(rStr);
-    aResult += pStr;
-    return aResult;
+    WString result(other);
+    result += str;
+    return result;
 }
 
-WString operator+(const WChar* pStr, const WString& rStr)
+WString operator+(const WChar* str, const WString& other)
 {
-    WString aResult(pStr);
-    aResult += rStr;
-    return aResult;
+    WString result(str);
+    result += other;
+    return result;
 }

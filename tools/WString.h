@@ -26,94 +26,94 @@ class WString
 {
 public:
     WString();
-    WString(const WString& rStr);
-    WString(const WString& rStr, USHORT nIndex, USHORT nCount);
-    WString(const WChar* pStr);
-    WString(const WChar* pStr, USHORT nLen);
+    WString(const WString& other);
+    WString(const WString& other, USHORT index, USHORT count);
+    WString(const WChar* str);
+    WString(const WChar* str, USHORT len);
     WString(WChar c);
     // Widens 8-bit text of a set 1-9 up to its first NUL.
-    WString(const String& rStr, CharSet eCharSet);
-    WString(const char* pStr, CharSet eCharSet);
-    WString(const String& rStr, USHORT nIndex, USHORT nCount, CharSet eCharSet);
+    WString(const String& other, CharSet charSet);
+    WString(const char* str, CharSet charSet);
+    WString(const String& other, USHORT index, USHORT count, CharSet charSet);
     ~WString();
 
-    void InitStringRes(const WChar* pStr, USHORT nLen);
+    void InitStringRes(const WChar* str, USHORT len);
 
-    WString& operator=(const WString& rStr);
-    WString& operator=(const WChar* pStr);
+    WString& operator=(const WString& other);
+    WString& operator=(const WChar* str);
 
-    WString& operator+=(const WString& rStr);
-    WString& operator+=(const WChar* pStr);
+    WString& operator+=(const WString& other);
+    WString& operator+=(const WChar* str);
     WString& operator+=(WChar c);
 
-    USHORT Len() const { return m_pData->m_len; }
-    const WChar* GetStr() const { return m_pData->Text(); }
+    USHORT Len() const { return m_data->m_len; }
+    const WChar* GetStr() const { return m_data->Text(); }
     WChar* GetCharStr();
-    WChar& operator[](USHORT nIndex);
-    WChar operator[](USHORT nIndex) const { return m_pData->Text()[nIndex]; }
-    WChar* AllocStrBuf(USHORT nLen);
+    WChar& operator[](USHORT index);
+    WChar operator[](USHORT index) const { return m_data->Text()[index]; }
+    WChar* AllocStrBuf(USHORT len);
 
-    WString& Insert(const WString& rStr, USHORT nPos = STRING_LEN);
-    WString& Insert(const WString& rStr, USHORT nIndex, USHORT nCount, USHORT nPos);
-    WString& Insert(const WChar* pStr, USHORT nPos = STRING_LEN);
-    WString& Insert(WChar c, USHORT nPos = STRING_LEN);
-    WString& Replace(const WString& rStr, USHORT nIndex);
-    WString& Erase(USHORT nIndex = 0, USHORT nCount = STRING_LEN);
-    WString Cut(USHORT nIndex = 0, USHORT nCount = STRING_LEN);
-    WString Copy(USHORT nIndex = 0, USHORT nCount = STRING_LEN) const;
-    WString& Fill(USHORT nCount, WChar c);
-    WString& Expand(USHORT nCount, WChar c);
+    WString& Insert(const WString& other, USHORT pos = STRING_LEN);
+    WString& Insert(const WString& other, USHORT index, USHORT count, USHORT pos);
+    WString& Insert(const WChar* str, USHORT pos = STRING_LEN);
+    WString& Insert(WChar c, USHORT pos = STRING_LEN);
+    WString& Replace(const WString& other, USHORT index);
+    WString& Erase(USHORT index = 0, USHORT count = STRING_LEN);
+    WString Cut(USHORT index = 0, USHORT count = STRING_LEN);
+    WString Copy(USHORT index = 0, USHORT count = STRING_LEN) const;
+    WString& Fill(USHORT count, WChar c);
+    WString& Expand(USHORT count, WChar c);
     WString& EraseLeadingChars(WChar c = ' ');
     WString& EraseTrailingChars(WChar c = ' ');
     WString& EraseAllChars(WChar c = ' ');
     WString& Reverse();
-    WString& ConvertLineEnd(LineEnd eLineEnd = String::GetSystemLineEnd());
-    USHORT SearchAndReplace(const WString& rSearch, const WString& rReplace, USHORT nIndex = 0);
+    WString& ConvertLineEnd(LineEnd lineEnd = String::GetSystemLineEnd());
+    USHORT SearchAndReplace(const WString& search, const WString& replacement, USHORT index = 0);
 
-    BOOL IsPrintable(CharSet eCharSet = CHARSET_SYSTEM) const;
-    static BOOL IsPrintable(WChar c, CharSet eCharSet = CHARSET_SYSTEM);
+    BOOL IsPrintable(CharSet charSet = CHARSET_SYSTEM) const;
+    static BOOL IsPrintable(WChar c, CharSet charSet = CHARSET_SYSTEM);
 
-    USHORT Search(const WString& rStr, USHORT nIndex = 0) const;
-    USHORT Search(const WChar* pStr, USHORT nIndex = 0) const;
-    USHORT Search(WChar c, USHORT nIndex = 0) const;
-    USHORT Match(const WString& rStr) const;
-    USHORT Match(const WChar* pStr) const;
-    USHORT GetTokenCount(WChar cSep) const;
-    WString GetToken(USHORT nToken, WChar cSep, USHORT& rIndex) const;
+    USHORT Search(const WString& other, USHORT index = 0) const;
+    USHORT Search(const WChar* str, USHORT index = 0) const;
+    USHORT Search(WChar c, USHORT index = 0) const;
+    USHORT Match(const WString& other) const;
+    USHORT Match(const WChar* str) const;
+    USHORT GetTokenCount(WChar sep) const;
+    WString GetToken(USHORT token, WChar sep, USHORT& index) const;
 
     // 0 equal, 1 this WString sorts after the other, 2 it sorts before.
-    USHORT Compare(const WString& rStr, USHORT nCount = STRING_LEN) const;
-    USHORT Compare(const WChar* pStr, USHORT nCount = STRING_LEN) const;
+    USHORT Compare(const WString& other, USHORT count = STRING_LEN) const;
+    USHORT Compare(const WChar* str, USHORT count = STRING_LEN) const;
 
-    friend bool operator==(const WString& rStr1, const WString& rStr2);
-    friend bool operator<(const WString& rStr1, const WString& rStr2);
-    friend bool operator>(const WString& rStr1, const WString& rStr2);
+    friend bool operator==(const WString& str1, const WString& str2);
+    friend bool operator<(const WString& str1, const WString& str2);
+    friend bool operator>(const WString& str1, const WString& str2);
 
 private:
-    void SetData(WStringData* pData);
-    WChar* MakeUniqueAt(WChar* pPos);
-    WString& InsertText(const WChar* pStr, USHORT nLen, USHORT nPos);
-    WString& AppendText(const WChar* pStr, USHORT nLen);
+    void SetData(WStringData* data);
+    WChar* MakeUniqueAt(WChar* at);
+    WString& InsertText(const WChar* str, USHORT len, USHORT pos);
+    WString& AppendText(const WChar* str, USHORT len);
 
-    WStringData* m_pData;
+    WStringData* m_data;
 };
 
-WString operator+(const WString& rStr1, const WString& rStr2);
-WString operator+(const WString& rStr, const WChar* pStr);
-WString operator+(const WChar* pStr, const WString& rStr);
+WString operator+(const WString& str1, const WString& str2);
+WString operator+(const WString& other, const WChar* str);
+WString operator+(const WChar* str, const WString& other);
 
-bool operator==(const WString& rStr, const WChar* pStr);
-bool operator==(const WChar* pStr, const WString& rStr);
-bool operator<(const WString& rStr, const WChar* pStr);
-bool operator<(const WChar* pStr, const WString& rStr);
-bool operator>(const WString& rStr, const WChar* pStr);
-bool operator>(const WChar* pStr, const WString& rStr);
+bool operator==(const WString& other, const WChar* str);
+bool operator==(const WChar* str, const WString& other);
+bool operator<(const WString& other, const WChar* str);
+bool operator<(const WChar* str, const WString& other);
+bool operator>(const WString& other, const WChar* str);
+bool operator>(const WChar* str, const WString& other);
 
 // Number of characters before the first 0.
-ULONG luwstrlen(const WChar* pStr);
-WChar* luwmemset(WChar* pDest, WChar c, USHORT nCount);
+ULONG luwstrlen(const WChar* str);
+WChar* luwmemset(WChar* dest, WChar c, USHORT count);
 // -1, 0 or 1, comparing the characters as signed 16-bit values up to the common terminator.
-int luwstrcmp(const WChar* pStr1, const WChar* pStr2);
-int luwstrncmp(const WChar* pStr1, const WChar* pStr2, USHORT nCount);
+int luwstrcmp(const WChar* text1, const WChar* text2);
+int luwstrncmp(const WChar* text1, const WChar* text2, USHORT count);
 // Copies up to n characters, stops at the terminator and pads the rest of the n with 0.
-WChar* luwstrncpy(WChar* pDest, const WChar* pSrc, int nCount);
+WChar* luwstrncpy(WChar* dest, const WChar* src, int count);

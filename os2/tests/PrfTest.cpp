@@ -157,7 +157,7 @@ TEST(Prf, OpenedProfilesAndHandles)
     ASSERT_NE(hini, 0u);
     EXPECT_TRUE(std::filesystem::is_regular_file(root.Path() + "/c/APP/my.ini"));
     EXPECT_TRUE(PrfWriteProfileString(hini, "S", "K", "v"));
-    const HINI again = PrfOpenProfile(0, "c:/APP/my.ini");
+    const HINI again = PrfOpenProfile(0, "c:/app/MY.INI"); // names are found without regard to case
     EXPECT_EQ(QueryString(again, "S", "K"), std::string("v\0", 2));
     EXPECT_EQ(QueryString(HINI_PROFILE, "S", "K"), "<none>");
     EXPECT_TRUE(PrfCloseProfile(hini));
@@ -167,10 +167,21 @@ TEST(Prf, OpenedProfilesAndHandles)
     EXPECT_FALSE(PrfCloseProfile(HINI_USERPROFILE));
     EXPECT_TRUE(PrfCloseProfile(again));
 
+    // ".." stops at the drive's root; a relative name is in the current directory (C:\).
+    const HINI up = PrfOpenProfile(0, "C:\\APP\\..\\..\\up.ini");
+    EXPECT_NE(up, 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root.Path() + "/c/up.ini"));
+    const HINI relative = PrfOpenProfile(0, "relative.ini");
+    EXPECT_NE(relative, 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root.Path() + "/c/relative.ini"));
+    PrfCloseProfile(up);
+    PrfCloseProfile(relative);
+
     EXPECT_EQ(PrfOpenProfile(0, "C:\\NODIR\\x.ini"), 0u);
-    EXPECT_EQ(PrfOpenProfile(0, "C:\\APP\\..\\..\\x.ini"), 0u);
+    EXPECT_EQ(PrfOpenProfile(0, "C:\\APP"), 0u); // a directory
+    EXPECT_EQ(PrfOpenProfile(0, "C:\\"), 0u);
+    EXPECT_EQ(PrfOpenProfile(0, "Q:\\x.ini"), 0u);
     EXPECT_EQ(PrfOpenProfile(0, nullptr), 0u);
-    EXPECT_EQ(PrfOpenProfile(0, "relative.ini"), 0u);
 }
 
 TEST(Prf, ACorruptProfileIsNeverOverwritten)

@@ -6,9 +6,9 @@
 #include "os2/zip/ZipTarget.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +36,10 @@ public:
             m_written += std::uint64_t(done);
         }
         if (m_progress)
-            m_progress(m_written > std::uint64_t(LONG_MAX) ? LONG_MAX : LONG(m_written));
+        {
+            constexpr LONG most = std::numeric_limits<LONG>::max();
+            m_progress(m_written > std::uint64_t(most) ? most : LONG(m_written));
+        }
         return UNZIP_OK;
     }
 

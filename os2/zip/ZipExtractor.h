@@ -10,6 +10,8 @@
 
 namespace os2::zip
 {
+class ZipTarget;
+
 struct UnzipOptions
 {
     bool toScreen = false;  // c
@@ -47,6 +49,6 @@ private:
     UnzipProgress m_progress;
     std::vector<BYTE>& m_inputBuffer;
     std::vector<BYTE>& m_outputBuffer;
-    class ZipTarget* m_target = nullptr;
+    ZipTarget* m_target = nullptr; // during Run
 };
 } // namespace os2::zip

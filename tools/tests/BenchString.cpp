@@ -15,10 +15,10 @@ constexpr USHORT kTextLen = STRING_MAXLEN;
 // Mixed text with bytes from 0x80 on, so that conversion has work to do.
 std::string MakeText()
 {
-    static const char aWords[] = "Lorem ipsum d\xF6lor sit am\xE9t, c\xF8nsectetur adipisc\xEFng \xE9lit. ";
+    static const char words[] = "Lorem ipsum d\xF6lor sit am\xE9t, c\xF8nsectetur adipisc\xEFng \xE9lit. ";
     std::string s;
     while (s.size() < kTextLen)
-        s += aWords;
+        s += words;
     s.resize(kTextLen);
     return s;
 }
@@ -144,23 +144,23 @@ BENCHMARK(BM_Convert_String);
 // The same conversion as a std::string user writes it: a byte table built once.
 void BM_Convert_StdString(benchmark::State& state)
 {
-    std::array<char, 256> aTo850, aToAnsi;
+    std::array<char, 256> to850, toAnsi;
     for (int b = 0; b < 256; ++b)
     {
-        String aTo(static_cast<char>(b));
-        aTo.Convert(CHARSET_ANSI, CHARSET_IBMPC_850);
-        aTo850[b] = b ? aTo.GetStr()[0] : 0;
-        String aBack(static_cast<char>(b));
-        aBack.Convert(CHARSET_IBMPC_850, CHARSET_ANSI);
-        aToAnsi[b] = b ? aBack.GetStr()[0] : 0;
+        String to(static_cast<char>(b));
+        to.Convert(CHARSET_ANSI, CHARSET_IBMPC_850);
+        to850[b] = b ? to.GetStr()[0] : 0;
+        String back(static_cast<char>(b));
+        back.Convert(CHARSET_IBMPC_850, CHARSET_ANSI);
+        toAnsi[b] = b ? back.GetStr()[0] : 0;
     }
     std::string s = Text();
     for (auto _ : state)
     {
         std::transform(s.begin(), s.end(), s.begin(),
-                       [&](char c) { return aTo850[static_cast<unsigned char>(c)]; });
+                       [&](char c) { return to850[static_cast<unsigned char>(c)]; });
         std::transform(s.begin(), s.end(), s.begin(),
-                       [&](char c) { return aToAnsi[static_cast<unsigned char>(c)]; });
+                       [&](char c) { return toAnsi[static_cast<unsigned char>(c)]; });
         benchmark::DoNotOptimize(s.data());
     }
     state.SetBytesProcessed(state.iterations() * kTextLen * 2);

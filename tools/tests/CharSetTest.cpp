@@ -2,6 +2,8 @@
 #include "tools/CharSetTables.h"
 #include "tools/String.h"
 
+#include "os2/DosNls.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,9 +39,26 @@ TEST(CharSet, SystemSetFollowsTheProcessCodePage)
                  {1252, CHARSET_IBMPC_850}, {1004, CHARSET_IBMPC_850}, {0, CHARSET_IBMPC_850}};
     for (const Case& c : cases)
         EXPECT_EQ(CharSetFromCodePage(c.codePage), c.set) << c.codePage;
-    // The stand-in's process runs in code page 850.
+
+    struct ProcessCase
+    {
+        ULONG codePage;
+        CharSet set;
+    } processCases[] = {{437, CHARSET_IBMPC_437},
+                        {1252, CHARSET_IBMPC_850},
+                        {865, CHARSET_IBMPC_865},
+                        {850, CHARSET_IBMPC_850}};
+    for (const ProcessCase& c : processCases)
+    {
+        os2::SetProcessCodePage(c.codePage);
+        ForgetSystemCharSet();
+        EXPECT_EQ(GetSystemCharSet(), c.set) << c.codePage;
+    }
+    // The answer is kept for the life of the process.
+    os2::SetProcessCodePage(437);
     EXPECT_EQ(GetSystemCharSet(), CHARSET_IBMPC_850);
-    EXPECT_EQ(GetSystemCharSet(), CHARSET_IBMPC_850);
+    os2::ResetProcessCodePage();
+    ForgetSystemCharSet();
 }
 
 TEST(CharSet, TablesHoldTheStatedRows)
@@ -47,14 +66,14 @@ TEST(CharSet, TablesHoldTheStatedRows)
     EXPECT_EQ(ByteToCode(0x84, CHARSET_IBMPC_437), 0xE4);
     EXPECT_EQ(ByteToCode(0x8A, CHARSET_MAC), 0xE4);
     EXPECT_EQ(ByteToCode(0xE4, CHARSET_ANSI), 0xE4);
-    const BYTE aE4[] = {0xE4, 0x8A, 0x84, 0x84, 0, 0x84, 0, 0x84};
-    const BYTE aEllipsis[] = {0x85, 0xC9, 0, 0, 0, 0, 0, 0};
-    const BYTE aBox[] = {0, 0, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4};
+    const BYTE e4[] = {0xE4, 0x8A, 0x84, 0x84, 0, 0x84, 0, 0x84};
+    const BYTE ellipsis[] = {0x85, 0xC9, 0, 0, 0, 0, 0, 0};
+    const BYTE box[] = {0, 0, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4};
     for (int i = 0; i < 8; ++i)
     {
-        EXPECT_EQ(CodeToByte(0xE4, kTableSets[i]), aE4[i]) << i;
-        EXPECT_EQ(CodeToByte(0x1A6, kTableSets[i]), aEllipsis[i]) << i;
-        EXPECT_EQ(CodeToByte(0x200, kTableSets[i]), aBox[i]) << i;
+        EXPECT_EQ(CodeToByte(0xE4, kTableSets[i]), e4[i]) << i;
+        EXPECT_EQ(CodeToByte(0x1A6, kTableSets[i]), ellipsis[i]) << i;
+        EXPECT_EQ(CodeToByte(0x200, kTableSets[i]), box[i]) << i;
     }
 
     // Code page 1252 before the euro sign, and the Macintosh currency sign.
@@ -231,27 +250,27 @@ TEST(CharSet, ConversionCases)
 
 TEST(CharSet, StringConversionWalksUpToTheFirstNulAndCopiesOnlyOnChange)
 {
-    const char aText[] = {'\xE4', 'a', '\x15', 0, '\xE4'};
-    String s(aText, 5);
+    const char text[] = {'\xE4', 'a', '\x15', 0, '\xE4'};
+    String s(text, 5);
     s.Convert(CHARSET_ANSI, CHARSET_IBMPC_437);
     EXPECT_EQ(std::string(s.GetStr(), 5), std::string("\x84"
                                                       "a\x15\0\xE4",
                                                       5));
 
-    const String aOrigin("\xE4\xF6\xFC");
-    String aSame(aOrigin);
-    aSame.Convert(CHARSET_SYSTEM, CHARSET_IBMPC_850);
-    aSame.Convert(CHARSET_DONTKNOW, CHARSET_ANSI).Convert(CHARSET_ANSI, CHARSET_DONTCONVERT);
-    EXPECT_EQ(aSame.GetStr(), aOrigin.GetStr());
-    String aPlain("plain ascii");
-    const String aPlainCopy(aPlain);
-    aPlain.Convert(CHARSET_ANSI, CHARSET_MAC);
-    EXPECT_EQ(aPlain.GetStr(), aPlainCopy.GetStr());
+    const String origin("\xE4\xF6\xFC");
+    String same(origin);
+    same.Convert(CHARSET_SYSTEM, CHARSET_IBMPC_850);
+    same.Convert(CHARSET_DONTKNOW, CHARSET_ANSI).Convert(CHARSET_ANSI, CHARSET_DONTCONVERT);
+    EXPECT_EQ(same.GetStr(), origin.GetStr());
+    String plain("plain ascii");
+    const String plainCopy(plain);
+    plain.Convert(CHARSET_ANSI, CHARSET_MAC);
+    EXPECT_EQ(plain.GetStr(), plainCopy.GetStr());
 
-    String aConverted(aOrigin);
-    aConverted.Convert(CHARSET_ANSI, CHARSET_IBMPC_850).Convert(CHARSET_IBMPC_850, CHARSET_MAC);
-    EXPECT_EQ(std::string(aOrigin.GetStr()), "\xE4\xF6\xFC");
-    EXPECT_EQ(std::string(aConverted.GetStr()), "\x8A\x9A\x9F");
-    aConverted.Convert(CHARSET_MAC, CHARSET_ANSI);
-    EXPECT_TRUE(aConverted == aOrigin);
+    String converted(origin);
+    converted.Convert(CHARSET_ANSI, CHARSET_IBMPC_850).Convert(CHARSET_IBMPC_850, CHARSET_MAC);
+    EXPECT_EQ(std::string(origin.GetStr()), "\xE4\xF6\xFC");
+    EXPECT_EQ(std::string(converted.GetStr()), "\x8A\x9A\x9F");
+    converted.Convert(CHARSET_MAC, CHARSET_ANSI);
+    EXPECT_TRUE(converted == origin);
 }

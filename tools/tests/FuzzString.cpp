@@ -14,9 +14,9 @@ namespace
 class Input
 {
 public:
-    Input(const uint8_t* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
-    bool Empty() const { return m_nPos >= m_nSize; }
-    uint8_t Byte() { return m_nPos < m_nSize ? m_pData[m_nPos++] : 0; }
+    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_pos >= m_size; }
+    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     USHORT Word()
     {
         const USHORT n = Byte();
@@ -25,28 +25,28 @@ public:
     // A chunk of the input as text, its length given by the next byte.
     std::string Chunk()
     {
-        const size_t n = std::min<size_t>(Byte(), m_nSize - std::min(m_nPos, m_nSize));
-        std::string s(reinterpret_cast<const char*>(m_pData + m_nPos), n);
-        m_nPos += n;
+        const size_t n = std::min<size_t>(Byte(), m_size - std::min(m_pos, m_size));
+        std::string s(reinterpret_cast<const char*>(m_data + m_pos), n);
+        m_pos += n;
         return s;
     }
 
 private:
-    const uint8_t* m_pData;
-    size_t m_nSize;
-    size_t m_nPos = 0;
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
 };
 
-void Check(bool bCondition)
+void Check(bool condition)
 {
-    if (!bCondition)
+    if (!condition)
         std::abort();
 }
 
-void CheckValue(const String& s, const std::string& rExpected)
+void CheckValue(const String& s, const std::string& expected)
 {
     Check(s.GetStr()[s.Len()] == 0);
-    Check(std::string(s.GetStr(), s.Len()) == rExpected);
+    Check(std::string(s.GetStr(), s.Len()) == expected);
 }
 
 CharSet SomeCharSet(Input& in)
@@ -55,28 +55,28 @@ CharSet SomeCharSet(Input& in)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input in(pData, nSize);
-    String aValues[3];
-    WString aWide[2];
+    Input in(data, size);
+    String values[3];
+    WString wide[2];
     while (!in.Empty())
     {
-        const uint8_t nOp = in.Byte();
-        String& s = aValues[nOp % 3];
-        const String& other = aValues[(nOp / 3) % 3];
+        const uint8_t op = in.Byte();
+        String& s = values[op % 3];
+        const String& other = values[(op / 3) % 3];
         // A copy taken before the edit must keep its text whatever the edit does.
-        const String aBefore(s);
-        const std::string aBeforeText(aBefore.GetStr(), aBefore.Len());
-        switch ((nOp / 9) % 24)
+        const String before(s);
+        const std::string beforeText(before.GetStr(), before.Len());
+        switch ((op / 9) % 24)
         {
         case 0:
             s = String(in.Chunk().c_str());
             break;
         case 1:
         {
-            const std::string aChunk = in.Chunk();
-            s = String(aChunk.data(), static_cast<USHORT>(aChunk.size()));
+            const std::string chunk = in.Chunk();
+            s = String(chunk.data(), static_cast<USHORT>(chunk.size()));
             break;
         }
         case 2:
@@ -117,15 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             break;
         case 14:
         {
-            const CharSet eFrom = SomeCharSet(in);
-            s.Convert(eFrom, SomeCharSet(in));
+            const CharSet from = SomeCharSet(in);
+            s.Convert(from, SomeCharSet(in));
             break;
         }
         case 15:
         {
-            USHORT nIndex = in.Word();
-            const String aToken = s.GetToken(in.Byte(), static_cast<char>(in.Byte()), nIndex);
-            Check(aToken.Len() <= s.Len());
+            USHORT index = in.Word();
+            const String token = s.GetToken(in.Byte(), static_cast<char>(in.Byte()), index);
+            Check(token.Len() <= s.Len());
             break;
         }
         case 16:
@@ -148,14 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             break;
         case 21:
         {
-            WString& w = aWide[nOp % 2];
+            WString& w = wide[op % 2];
             w += WString(other, in.Word(), in.Word(), SomeCharSet(in));
-            w.Insert(aWide[(nOp / 2) % 2], in.Word(), in.Word(), in.Word());
+            w.Insert(wide[(op / 2) % 2], in.Word(), in.Word(), in.Word());
             break;
         }
         case 22:
         {
-            WString& w = aWide[nOp % 2];
+            WString& w = wide[op % 2];
             w.Fill(in.Word(), in.Byte());
             w.ConvertLineEnd(static_cast<LineEnd>(in.Byte() % 3));
             w.Erase(in.Word(), in.Word());
@@ -163,17 +163,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         case 23:
         {
-            WString& w = aWide[nOp % 2];
-            w.SearchAndReplace(aWide[(nOp / 2) % 2].Copy(in.Word(), in.Byte()),
-                               WString(other, CHARSET_SYSTEM));
+            WString& w = wide[op % 2];
+            w.SearchAndReplace(wide[(op / 2) % 2].Copy(in.Word(), in.Byte()), WString(other, CHARSET_SYSTEM));
             w.Insert(static_cast<WChar>(in.Word()), in.Word());
             break;
         }
         }
-        CheckValue(aBefore, aBeforeText);
-        for (const String& v : aValues)
+        CheckValue(before, beforeText);
+        for (const String& v : values)
             Check(v.GetStr()[v.Len()] == 0);
-        for (const WString& w : aWide)
+        for (const WString& w : wide)
             Check(w.GetStr()[w.Len()] == 0 && w.Len() <= WSTRING_MAXLEN);
     }
     return 0;

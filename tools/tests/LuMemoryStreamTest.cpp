@@ -243,3 +243,13 @@ TEST(LuDataCopyStream, CopiesThroughAStreamAndByAssignment)
     EXPECT_TRUE(c.IsA(&LuDataCopyStream::CreateType));
     EXPECT_FALSE(LuDataCopyStream::IsOf(&Counter::CreateType));
 }
+
+TEST(LuMemoryStream, ABlockAllocatedForALentOneIsOwned)
+{
+    char block[4] = {'a', 'b', 'c', 'd'};
+    LuMemoryStream s(block, 4, StreamReadWrite);
+    EXPECT_TRUE(s.SetStreamSize(64));
+    EXPECT_EQ(s.GetAllocatedSize(), 64u);
+    EXPECT_TRUE(s.IsOwner()); // freed by the stream, as the leak check sees
+    EXPECT_EQ(std::string(s.GetData(), 4), "abcd");
+}

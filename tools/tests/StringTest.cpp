@@ -25,14 +25,14 @@ String Repeat(char c, USHORT n)
 
 const char* EmptyBuffer()
 {
-    static const String aEmpty;
-    return aEmpty.GetStr();
+    static const String empty;
+    return empty.GetStr();
 }
 } // namespace
 
 TEST(String, ConstructionGivesTextsAndEmptiesShareOneBuffer)
 {
-    const char aRaw[] = {'a', 0, 'b'};
+    const char raw[] = {'a', 0, 'b'};
     struct Case
     {
         String value;
@@ -40,7 +40,7 @@ TEST(String, ConstructionGivesTextsAndEmptiesShareOneBuffer)
     } cases[] = {
         {String("abc"), "abc"},
         {String("abcdef", 3), "abc"},
-        {String(aRaw, 3), std::string(aRaw, 3)},
+        {String(raw, 3), std::string(raw, 3)},
         {String("abc", STRING_LEN), "abc"},
         {String('x'), "x"},
         {String(static_cast<unsigned char>(0xE4)), "\xE4"},
@@ -73,20 +73,20 @@ TEST(String, ConstructionGivesTextsAndEmptiesShareOneBuffer)
 
 TEST(String, CreatorsCutAtTheirLimits)
 {
-    const std::string aLong(70000, 'a');
-    EXPECT_EQ(String(aLong.c_str()).Len(), STRING_MAXLEN);
-    EXPECT_EQ(String(aLong.c_str(), STRING_LEN).Len(), STRING_MAXLEN);
-    EXPECT_EQ(String(aLong.c_str(), 65534).Len(), STRING_MAXLEN);
+    const std::string longText(70000, 'a');
+    EXPECT_EQ(String(longText.c_str()).Len(), STRING_MAXLEN);
+    EXPECT_EQ(String(longText.c_str(), STRING_LEN).Len(), STRING_MAXLEN);
+    EXPECT_EQ(String(longText.c_str(), 65534).Len(), STRING_MAXLEN);
 
     // Assignment of a whole text and the raw creators are not held to the joining limit.
     String s;
-    s = aLong.c_str();
+    s = longText.c_str();
     EXPECT_EQ(s.Len(), 65535);
-    alignas(String) unsigned char aRaw[sizeof(String)];
-    String* pRaw = reinterpret_cast<String*>(aRaw);
-    pRaw->InitStringRes(aLong.c_str(), 65533);
-    EXPECT_EQ(pRaw->Len(), 65533);
-    pRaw->~String();
+    alignas(String) unsigned char raw[sizeof(String)];
+    String* rawString = reinterpret_cast<String*>(raw);
+    rawString->InitStringRes(longText.c_str(), 65533);
+    EXPECT_EQ(rawString->Len(), 65533);
+    rawString->~String();
     String t = Repeat('b', 65534);
     EXPECT_EQ(t.Len(), 65534);
     EXPECT_EQ(String("ab").Expand(65535, '.').Len(), 65535);
@@ -118,30 +118,30 @@ TEST(String, CopiesShareUntilWrittenAndSelfAssignmentKeepsText)
 
 TEST(String, ShareLimitGivesTheNextOwnerAPrivateCopy)
 {
-    const String aOrigin("shared");
-    std::vector<String> aOwners(32766, aOrigin); // 32767 owners: the limit
-    for (const String& s : aOwners)
-        ASSERT_EQ(s.GetStr(), aOrigin.GetStr());
-    const String aNext(aOrigin);
-    EXPECT_NE(aNext.GetStr(), aOrigin.GetStr());
-    EXPECT_EQ(Text(aNext), "shared");
-    String aAssigned;
-    aAssigned = aOwners.back();
-    EXPECT_NE(aAssigned.GetStr(), aOrigin.GetStr());
+    const String origin("shared");
+    std::vector<String> owners(32766, origin); // 32767 owners: the limit
+    for (const String& s : owners)
+        ASSERT_EQ(s.GetStr(), origin.GetStr());
+    const String next(origin);
+    EXPECT_NE(next.GetStr(), origin.GetStr());
+    EXPECT_EQ(Text(next), "shared");
+    String assigned;
+    assigned = owners.back();
+    EXPECT_NE(assigned.GetStr(), origin.GetStr());
 
     // Once an owner goes, sharing works again.
-    aOwners.pop_back();
-    const String aAgain(aOrigin);
-    EXPECT_EQ(aAgain.GetStr(), aOrigin.GetStr());
+    owners.pop_back();
+    const String again(origin);
+    EXPECT_EQ(again.GetStr(), origin.GetStr());
 }
 
 TEST(String, EmptyStringsBeyondTheShareLimitStayOnTheStaticBuffer)
 {
-    std::vector<String> aEmpties(40000);
-    for (const String& s : aEmpties)
+    std::vector<String> empties(40000);
+    for (const String& s : empties)
         ASSERT_EQ(s.GetStr(), EmptyBuffer());
-    const String aCopy(aEmpties.back());
-    EXPECT_EQ(aCopy.GetStr(), EmptyBuffer());
+    const String copy(empties.back());
+    EXPECT_EQ(copy.GetStr(), EmptyBuffer());
 }
 
 TEST(String, AppendingJoinsAndCutsAtTheLimit)
@@ -165,10 +165,10 @@ TEST(String, AppendingJoinsAndCutsAtTheLimit)
         EXPECT_EQ(Text(c.start.GetStr() + c.appended), c.text);
     }
 
-    String aEmpty;
-    const String aOther("shared");
-    aEmpty += aOther;
-    EXPECT_EQ(aEmpty.GetStr(), aOther.GetStr());
+    String empty;
+    const String otherStr("shared");
+    empty += otherStr;
+    EXPECT_EQ(empty.GetStr(), otherStr.GetStr());
 
     String s = Repeat('a', 65525);
     s += "0123456789";
@@ -191,23 +191,23 @@ TEST(String, AppendingCharactersKeepsSpareRoomInSixteenSteps)
 {
     String s;
     s += 'a';
-    const char* pFirst = s.GetStr();
+    const char* first = s.GetStr();
     for (int i = 1; i < 16; ++i)
         s += 'a';
-    EXPECT_EQ(s.GetStr(), pFirst); // lengths 1 to 16 fill the first buffer
+    EXPECT_EQ(s.GetStr(), first); // lengths 1 to 16 fill the first buffer
     s += 'b';
-    const char* pSecond = s.GetStr();
-    EXPECT_NE(pSecond, pFirst);
+    const char* second = s.GetStr();
+    EXPECT_NE(second, first);
     for (int i = 17; i < 32; ++i)
         s += 'c';
-    EXPECT_EQ(s.GetStr(), pSecond);
+    EXPECT_EQ(s.GetStr(), second);
     EXPECT_EQ(s.Len(), 32);
     EXPECT_EQ(s.GetStr()[32], 0);
 
     // A shared spare-room buffer is never written in place.
-    String aCopy(s);
+    String copy(s);
     s += 'd';
-    EXPECT_EQ(aCopy.Len(), 32);
+    EXPECT_EQ(copy.Len(), 32);
     EXPECT_EQ(s.Len(), 33);
 }
 
@@ -261,17 +261,17 @@ TEST(String, InsertCutsAtTheLimit)
     t.Insert("--", 1).Insert('+', 0).Insert(String("!"));
     EXPECT_EQ(Text(t), "+a--bc!");
 
-    String aFull = Repeat('a', STRING_MAXLEN);
-    aFull[3] = 'b';
-    String s(aFull);
+    String full = Repeat('a', STRING_MAXLEN);
+    full[3] = 'b';
+    String s(full);
     s.Insert("0123456789", 3);
     ASSERT_EQ(s.Len(), STRING_MAXLEN);
     EXPECT_EQ(Text(s.Copy(0, 14)), "aaa0123456789b");
     EXPECT_EQ(Text(s.Copy(STRING_MAXLEN - 2)), "aa");
 
-    s = aFull;
+    s = full;
     s.Insert('x', STRING_MAXLEN);
-    EXPECT_EQ(s.GetStr(), aFull.GetStr());
+    EXPECT_EQ(s.GetStr(), full.GetStr());
     s.Insert('x', 0);
     EXPECT_EQ(s.Len(), STRING_MAXLEN);
     EXPECT_EQ(s.GetStr()[0], 'x');
@@ -330,14 +330,14 @@ TEST(String, EditingOperations)
 
 TEST(String, EditsThatChangeNothingKeepTheSharedBuffer)
 {
-    const String aOrigin("ABC 123");
-    String s(aOrigin);
+    const String origin("ABC 123");
+    String s(origin);
     s.ToUpper().EraseAllChars('x').EraseLeadingChars('x').EraseTrailingChars('x').ZeroToSpace();
     s.Convert(CHARSET_ANSI, CHARSET_ANSI).ConvertLineEnd(LINEEND_CRLF);
-    EXPECT_EQ(s.GetStr(), aOrigin.GetStr());
+    EXPECT_EQ(s.GetStr(), origin.GetStr());
     s.ToLower();
-    EXPECT_NE(s.GetStr(), aOrigin.GetStr());
-    EXPECT_EQ(Text(aOrigin), "ABC 123");
+    EXPECT_NE(s.GetStr(), origin.GetStr());
+    EXPECT_EQ(Text(origin), "ABC 123");
     EXPECT_EQ(Text(s), "abc 123");
 }
 
@@ -349,9 +349,9 @@ TEST(String, CaseAndClasses)
     EXPECT_EQ(Text(String("0 0 ").SpaceToZero()), "0000");
     EXPECT_EQ(Text(String("0 0 ").ZeroToSpace()), "    ");
 
-    const char aWithNul[] = {'a', 'b', 0, 'c', '1'};
-    const String aNul(aWithNul, 5);
-    EXPECT_EQ(Text(aNul.Upper()), std::string("AB\0c1", 5)); // stops at the NUL
+    const char withNul[] = {'a', 'b', 0, 'c', '1'};
+    const String nulString(withNul, 5);
+    EXPECT_EQ(Text(nulString.Upper()), std::string("AB\0c1", 5)); // stops at the NUL
     struct Case
     {
         String value;
@@ -360,7 +360,7 @@ TEST(String, CaseAndClasses)
         {"", TRUE, TRUE, TRUE, TRUE, TRUE},        {"abc", TRUE, FALSE, TRUE, FALSE, TRUE},
         {"ABC", TRUE, FALSE, TRUE, TRUE, FALSE},   {"123", FALSE, TRUE, TRUE, TRUE, TRUE},
         {"a1B", FALSE, FALSE, TRUE, FALSE, FALSE}, {"a b", FALSE, FALSE, FALSE, FALSE, TRUE},
-        {"\xE4", FALSE, FALSE, FALSE, TRUE, TRUE}, {aNul, TRUE, FALSE, TRUE, FALSE, TRUE},
+        {"\xE4", FALSE, FALSE, FALSE, TRUE, TRUE}, {nulString, TRUE, FALSE, TRUE, FALSE, TRUE},
     };
     for (const Case& c : cases)
     {
@@ -433,8 +433,8 @@ TEST(String, NumberValuesWrapIn32Bits)
 TEST(String, SearchMatchAndTokens)
 {
     const String s("abcabc");
-    const char aNulText[] = {'a', 0, 'b', 'a', 0, 'c'};
-    const String aNul(aNulText, 6);
+    const char nulText[] = {'a', 0, 'b', 'a', 0, 'c'};
+    const String nulString(nulText, 6);
     struct Case
     {
         USHORT found, expected;
@@ -450,10 +450,10 @@ TEST(String, SearchMatchAndTokens)
         {s.Search('c', 3), 5},
         {s.Search('a', 10), STRING_NOTFOUND},
         {s.Search('x'), STRING_NOTFOUND},
-        {aNul.Search('\0', 2), 4},
-        {aNul.Search(String(aNulText + 3, 3)), 0}, // the pattern ends at its NUL: "a" + NUL
-        {aNul.Search(String("ba\0x", 4)), 2},
-        {aNul.Search(String("b")), 2},
+        {nulString.Search('\0', 2), 4},
+        {nulString.Search(String(nulText + 3, 3)), 0}, // the pattern ends at its NUL: "a" + NUL
+        {nulString.Search(String("ba\0x", 4)), 2},
+        {nulString.Search(String("b")), 2},
         {String("abc").Match("abd"), 2},
         {String("abc").Match("abcde"), STRING_NOTFOUND},
         {String("abc").Match("ab"), 2},
@@ -487,16 +487,16 @@ TEST(String, SearchMatchAndTokens)
     };
     for (const TokenCase& t : tokens)
     {
-        USHORT nIndex = t.index;
-        EXPECT_EQ(Text(String(t.text).GetToken(t.token, ';', nIndex)), t.result) << t.text << " " << t.token;
-        EXPECT_EQ(nIndex, t.indexAfter) << t.text << " " << t.token;
+        USHORT index = t.index;
+        EXPECT_EQ(Text(String(t.text).GetToken(t.token, ';', index)), t.result) << t.text << " " << t.token;
+        EXPECT_EQ(index, t.indexAfter) << t.text << " " << t.token;
     }
 
-    std::vector<std::string> aWalk;
-    const String aList("x;yy;;z");
+    std::vector<std::string> walk;
+    const String list("x;yy;;z");
     for (USHORT i = 0; i != STRING_NOTFOUND;)
-        aWalk.push_back(Text(aList.GetToken(0, ';', i)));
-    EXPECT_EQ(aWalk, (std::vector<std::string>{"x", "yy", "", "z"}));
+        walk.push_back(Text(list.GetToken(0, ';', i)));
+    EXPECT_EQ(walk, (std::vector<std::string>{"x", "yy", "", "z"}));
 }
 
 TEST(String, ComparisonOrdersBytesUnsignedAndStopsAtNul)
@@ -530,18 +530,18 @@ TEST(String, ComparisonOrdersBytesUnsignedAndStopsAtNul)
     EXPECT_EQ(String("a").Compare(static_cast<const char*>(nullptr)), 1);
 
     const String a("abc");
-    const String aNul("abc\0d", 5);
+    const String nulString("abc\0d", 5);
     EXPECT_TRUE(a == String("abc"));
-    EXPECT_FALSE(a == aNul); // lengths differ
-    EXPECT_TRUE(aNul == "abc");
-    EXPECT_TRUE("abc" == aNul);
+    EXPECT_FALSE(a == nulString); // lengths differ
+    EXPECT_TRUE(nulString == "abc");
+    EXPECT_TRUE("abc" == nulString);
     EXPECT_TRUE(a != "abd");
     EXPECT_TRUE(a < "abd" && "abd" > a && a < String("b") && String("b") > a);
     EXPECT_TRUE("\xE4" > a && a < "\xE4");
     EXPECT_FALSE(a < a || a > a || a < String("abc"));
-    const String aCopy(a);
-    EXPECT_TRUE(a == aCopy);
-    EXPECT_FALSE(aNul < a || a < aNul); // equal up to the NUL
+    const String copy(a);
+    EXPECT_TRUE(a == copy);
+    EXPECT_FALSE(nulString < a || a < nulString); // equal up to the NUL
 }
 
 TEST(String, ConvertLineEndWritesEveryLineEndInTheWantedForm)
@@ -570,19 +570,19 @@ TEST(String, ConvertLineEndWritesEveryLineEndInTheWantedForm)
         {"a\r\nb\r\n", LINEEND_CRLF}, {"a\nb\n\n", LINEEND_LF}, {"a\r\rb", LINEEND_CR}, {"ab", LINEEND_CR}};
     for (const KeepCase& k : keep)
     {
-        const String aOrigin(k.text);
-        String s(aOrigin);
+        const String origin(k.text);
+        String s(origin);
         s.ConvertLineEnd(k.kind);
-        EXPECT_EQ(s.GetStr(), aOrigin.GetStr()) << k.text;
+        EXPECT_EQ(s.GetStr(), origin.GetStr()) << k.text;
     }
 
     // A result that would reach the limit leaves the text as it is.
-    String aNear = Repeat('\n', 40000);
-    aNear.ConvertLineEnd(LINEEND_CRLF);
-    EXPECT_EQ(aNear.Len(), 40000);
-    String aFits = Repeat('\n', 30000);
-    aFits.ConvertLineEnd(LINEEND_CRLF);
-    EXPECT_EQ(aFits.Len(), 60000);
+    String near = Repeat('\n', 40000);
+    near.ConvertLineEnd(LINEEND_CRLF);
+    EXPECT_EQ(near.Len(), 40000);
+    String fits = Repeat('\n', 30000);
+    fits.ConvertLineEnd(LINEEND_CRLF);
+    EXPECT_EQ(fits.Len(), 60000);
     EXPECT_EQ(String::GetSystemLineEnd(), LINEEND_CRLF);
 }
 
@@ -590,19 +590,19 @@ namespace
 {
 struct ShareRun
 {
-    const String* pString;
-    const WString* pWide;
+    const String* str;
+    const WString* wide;
 };
 
-void* CopyAndDropShares(void* pArg)
+void* CopyAndDropShares(void* arg)
 {
-    const ShareRun& rRun = *static_cast<const ShareRun*>(pArg);
+    const ShareRun& run = *static_cast<const ShareRun*>(arg);
     for (int i = 0; i < 100000; ++i)
     {
-        String aCopy(*rRun.pString);
-        String aAssigned;
-        aAssigned = aCopy;
-        const WString aWide(*rRun.pWide);
+        String copy(*run.str);
+        String assigned;
+        assigned = copy;
+        const WString wide(*run.wide);
     }
     return nullptr;
 }
@@ -610,19 +610,19 @@ void* CopyAndDropShares(void* pArg)
 
 TEST(String, ShareCountsStayExactUnderConcurrentCopies)
 {
-    const String aShared("shared between threads");
-    const WString aWide("shared between threads", CHARSET_ANSI);
-    ShareRun aRun{&aShared, &aWide};
+    const String shared("shared between threads");
+    const WString wide("shared between threads", CHARSET_ANSI);
+    ShareRun run{&shared, &wide};
     // Plain POSIX threads: copies below the share limit allocate nothing, and neither does
     // starting these threads, so the test does not lean on a locked heap.
-    pthread_t aThreads[4];
-    for (pthread_t& t : aThreads)
-        ASSERT_EQ(pthread_create(&t, nullptr, &CopyAndDropShares, &aRun), 0);
-    for (pthread_t& t : aThreads)
+    pthread_t threads[4];
+    for (pthread_t& t : threads)
+        ASSERT_EQ(pthread_create(&t, nullptr, &CopyAndDropShares, &run), 0);
+    for (pthread_t& t : threads)
         pthread_join(t, nullptr);
-    const auto* pData = reinterpret_cast<const StringData*>(aShared.GetStr() - sizeof(StringData));
-    EXPECT_EQ(pData->m_share.load(), 0);
-    const auto* pWideData = reinterpret_cast<const WStringData*>(
-        reinterpret_cast<const char*>(aWide.GetStr()) - sizeof(WStringData));
-    EXPECT_EQ(pWideData->m_share.load(), 0);
+    const auto* data = reinterpret_cast<const StringData*>(shared.GetStr() - sizeof(StringData));
+    EXPECT_EQ(data->m_share.load(), 0);
+    const auto* wideData = reinterpret_cast<const WStringData*>(reinterpret_cast<const char*>(wide.GetStr()) -
+                                                                sizeof(WStringData));
+    EXPECT_EQ(wideData->m_share.load(), 0);
 }

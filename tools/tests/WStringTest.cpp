@@ -7,37 +7,37 @@
 
 namespace
 {
-WString W(const char* pText)
+WString W(const char* chars)
 {
-    return WString(pText, CHARSET_ANSI);
+    return WString(chars, CHARSET_ANSI);
 }
 
 // The codes as text; codes from 0x80 on show as "<hex>".
 std::string Text(const WString& s)
 {
-    std::string aOut;
+    std::string out;
     for (USHORT i = 0; i < s.Len(); ++i)
     {
         const WChar c = s.GetStr()[i];
         if (c < 0x80)
         {
-            aOut += static_cast<char>(c);
+            out += static_cast<char>(c);
         }
         else
         {
-            char aHex[8];
-            snprintf(aHex, sizeof(aHex), "<%X>", c);
-            aOut += aHex;
+            char hex[8];
+            snprintf(hex, sizeof(hex), "<%X>", c);
+            out += hex;
         }
     }
-    return aOut;
+    return out;
 }
 
 USHORT ShareWord(const WString& s)
 {
-    const auto* pData =
+    const auto* data =
         reinterpret_cast<const WStringData*>(reinterpret_cast<const char*>(s.GetStr()) - sizeof(WStringData));
-    return pData->m_share.load();
+    return data->m_share.load();
 }
 
 WString Repeat(WChar c, USHORT n)
@@ -50,7 +50,7 @@ WString Repeat(WChar c, USHORT n)
 
 TEST(WString, WideningGoesThroughTheSetsTable)
 {
-    const char aNul[] = {'a', '\x84', 0, 'b'};
+    const char nulString[] = {'a', '\x84', 0, 'b'};
     struct Case
     {
         WString value;
@@ -61,8 +61,8 @@ TEST(WString, WideningGoesThroughTheSetsTable)
         {WString("\x84\xC4", CHARSET_IBMPC_437), "<E4><200>"},
         {WString("\x84", CHARSET_SYSTEM), "<E4>"},
         {WString("\x8A\xF0", CHARSET_MAC), "<E4><287>"},
-        {WString(String(aNul, 4), CHARSET_IBMPC_850), "a<E4>"},
-        {WString(String(aNul, 4), 1, 3, CHARSET_IBMPC_850), std::string("<E4>\0b", 6)},
+        {WString(String(nulString, 4), CHARSET_IBMPC_850), "a<E4>"},
+        {WString(String(nulString, 4), 1, 3, CHARSET_IBMPC_850), std::string("<E4>\0b", 6)},
         {WString(String("abcdef"), 4, 100, CHARSET_ANSI), "ef"},
         {WString(String("abcdef"), 6, 1, CHARSET_ANSI), ""},
         {WString(static_cast<const char*>(nullptr), CHARSET_ANSI), ""},
@@ -72,56 +72,56 @@ TEST(WString, WideningGoesThroughTheSetsTable)
     for (const Case& c : cases)
         EXPECT_EQ(Text(c.value), c.text);
 
-    const std::string aLong(40000, 'a');
-    EXPECT_EQ(WString(aLong.c_str(), CHARSET_ANSI).Len(), WSTRING_MAXLEN);
-    EXPECT_EQ(WString(String(aLong.c_str()), CHARSET_ANSI).Len(), WSTRING_MAXLEN);
-    EXPECT_EQ(WString(String(aLong.c_str()), 10, 40000, CHARSET_ANSI).Len(), WSTRING_MAXLEN);
-    const WString aWide = Repeat('w', 40000);
-    EXPECT_EQ(WString(aWide.GetStr()).Len(), WSTRING_MAXLEN);
-    EXPECT_EQ(WString(aWide.GetStr(), 33000).Len(), WSTRING_MAXLEN);
-    WString aAssigned;
-    aAssigned = aWide.GetStr(); // assignment of a whole text is not cut
-    EXPECT_EQ(aAssigned.Len(), 40000);
+    const std::string longText(40000, 'a');
+    EXPECT_EQ(WString(longText.c_str(), CHARSET_ANSI).Len(), WSTRING_MAXLEN);
+    EXPECT_EQ(WString(String(longText.c_str()), CHARSET_ANSI).Len(), WSTRING_MAXLEN);
+    EXPECT_EQ(WString(String(longText.c_str()), 10, 40000, CHARSET_ANSI).Len(), WSTRING_MAXLEN);
+    const WString wide = Repeat('w', 40000);
+    EXPECT_EQ(WString(wide.GetStr()).Len(), WSTRING_MAXLEN);
+    EXPECT_EQ(WString(wide.GetStr(), 33000).Len(), WSTRING_MAXLEN);
+    WString assigned;
+    assigned = wide.GetStr(); // assignment of a whole text is not cut
+    EXPECT_EQ(assigned.Len(), 40000);
 }
 
 TEST(WString, ShareLimitLeavesTheSharedWordAlone)
 {
-    const WString aOrigin = W("shared");
-    std::vector<WString> aOwners(0x7FFF, aOrigin);
-    EXPECT_EQ(ShareWord(aOrigin), 0x7FFF);
-    const WString aNext(aOrigin);
-    EXPECT_NE(aNext.GetStr(), aOrigin.GetStr());
-    EXPECT_EQ(ShareWord(aOrigin), 0x7FFF);
-    EXPECT_EQ(ShareWord(aNext), 0);
-    EXPECT_EQ(Text(aNext), "shared");
-    aOwners.clear();
-    EXPECT_EQ(ShareWord(aOrigin), 0);
+    const WString origin = W("shared");
+    std::vector<WString> owners(0x7FFF, origin);
+    EXPECT_EQ(ShareWord(origin), 0x7FFF);
+    const WString next(origin);
+    EXPECT_NE(next.GetStr(), origin.GetStr());
+    EXPECT_EQ(ShareWord(origin), 0x7FFF);
+    EXPECT_EQ(ShareWord(next), 0);
+    EXPECT_EQ(Text(next), "shared");
+    owners.clear();
+    EXPECT_EQ(ShareWord(origin), 0);
 }
 
 TEST(WString, StaticEmptyBufferCountsToTheLimitThenSharesUncounted)
 {
-    std::vector<WString> aEmpties(40000);
-    const WChar* pEmpty = WString().GetStr();
-    for (const WString& s : aEmpties)
-        ASSERT_EQ(s.GetStr(), pEmpty);
-    EXPECT_EQ(ShareWord(aEmpties[0]), 0x7FFF);
-    aEmpties.clear();
+    std::vector<WString> empties(40000);
+    const WChar* empty = WString().GetStr();
+    for (const WString& s : empties)
+        ASSERT_EQ(s.GetStr(), empty);
+    EXPECT_EQ(ShareWord(empties[0]), 0x7FFF);
+    empties.clear();
     EXPECT_EQ(ShareWord(WString()), 0x7FFF); // releases never lower it
 
     // Other buffers of length 0 are freed like any other (the leak checker watches this).
-    WString aZero;
-    aZero.AllocStrBuf(0);
-    EXPECT_NE(aZero.GetStr(), pEmpty);
-    WString aZeroCopy(aZero);
-    EXPECT_EQ(aZeroCopy.GetStr(), aZero.GetStr());
+    WString zero;
+    zero.AllocStrBuf(0);
+    EXPECT_NE(zero.GetStr(), empty);
+    WString zeroCopy(zero);
+    EXPECT_EQ(zeroCopy.GetStr(), zero.GetStr());
 }
 
 TEST(WString, AppendingAndInsertingCutAt32762)
 {
     WString s = W("ab");
-    const WChar* pBefore = s.GetStr();
+    const WChar* before = s.GetStr();
     s += static_cast<WChar>('c');
-    EXPECT_NE(s.GetStr(), pBefore); // no spare room: always a new buffer
+    EXPECT_NE(s.GetStr(), before); // no spare room: always a new buffer
     s += static_cast<WChar>(0);
     s += W("de");
     s += W("").GetStr();
@@ -129,37 +129,37 @@ TEST(WString, AppendingAndInsertingCutAt32762)
     EXPECT_EQ(Text(W("x") + W("y") + W("z").GetStr()), "xyz");
     EXPECT_EQ(Text(W("x").GetStr() + W("y")), "xy");
 
-    WString aEmpty;
-    const WString aOther = W("other");
-    aEmpty += aOther;
-    EXPECT_EQ(aEmpty.GetStr(), aOther.GetStr());
+    WString empty;
+    const WString otherStr = W("other");
+    empty += otherStr;
+    EXPECT_EQ(empty.GetStr(), otherStr.GetStr());
 
-    WString aLong = Repeat('a', 32757);
-    aLong += W("0123456789");
-    EXPECT_EQ(aLong.Len(), WSTRING_MAXLEN);
-    EXPECT_EQ(Text(aLong.Copy(32752)), "aaaaa01234");
-    aLong += static_cast<WChar>('x');
-    EXPECT_EQ(aLong.Len(), WSTRING_MAXLEN);
+    WString longText = Repeat('a', 32757);
+    longText += W("0123456789");
+    EXPECT_EQ(longText.Len(), WSTRING_MAXLEN);
+    EXPECT_EQ(Text(longText.Copy(32752)), "aaaaa01234");
+    longText += static_cast<WChar>('x');
+    EXPECT_EQ(longText.Len(), WSTRING_MAXLEN);
 
-    WString aFull = Repeat('a', WSTRING_MAXLEN);
-    aFull[3] = 'b';
-    WString t(aFull);
+    WString full = Repeat('a', WSTRING_MAXLEN);
+    full[3] = 'b';
+    WString t(full);
     t.Insert(W("0123456789"), 3);
     ASSERT_EQ(t.Len(), WSTRING_MAXLEN);
     EXPECT_EQ(Text(t.Copy(0, 14)), "aaa0123456789b");
-    t = aFull;
+    t = full;
     t.Insert(static_cast<WChar>('x'), WSTRING_MAXLEN);
-    EXPECT_EQ(t.GetStr(), aFull.GetStr());
+    EXPECT_EQ(t.GetStr(), full.GetStr());
     t.Insert(static_cast<WChar>('x'), 0);
     EXPECT_EQ(t.Len(), WSTRING_MAXLEN);
     EXPECT_EQ(t.Search(static_cast<WChar>('b')), 4);
     EXPECT_EQ(W("ab").Fill(40000, '-').Len(), WSTRING_MAXLEN);
     EXPECT_EQ(W("ab").Expand(40000, '-').Len(), 40000);
 
-    WString aSelf = W("ab");
-    aSelf += aSelf;
-    aSelf.Insert(aSelf.GetStr(), 1);
-    EXPECT_EQ(Text(aSelf), "aababbab");
+    WString self = W("ab");
+    self += self;
+    self.Insert(self.GetStr(), 1);
+    EXPECT_EQ(Text(self), "aababbab");
 }
 
 TEST(WString, EditingSearchAndTokensMirrorString)
@@ -217,14 +217,14 @@ TEST(WString, EditingSearchAndTokensMirrorString)
     for (size_t i = 0; i < std::size(searches); ++i)
         EXPECT_EQ(searches[i].found, searches[i].expected) << "case " << i;
 
-    USHORT nIndex = 0;
-    EXPECT_EQ(Text(W("a;b;c").GetToken(1, ';', nIndex)), "b");
-    EXPECT_EQ(nIndex, 4);
-    EXPECT_EQ(Text(W("a;b;c").GetToken(0, ';', nIndex)), "c");
-    EXPECT_EQ(nIndex, STRING_NOTFOUND);
-    nIndex = 0;
-    EXPECT_EQ(Text(W("a;b;c").GetToken(3, ';', nIndex)), "");
-    EXPECT_EQ(nIndex, STRING_NOTFOUND);
+    USHORT index = 0;
+    EXPECT_EQ(Text(W("a;b;c").GetToken(1, ';', index)), "b");
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(Text(W("a;b;c").GetToken(0, ';', index)), "c");
+    EXPECT_EQ(index, STRING_NOTFOUND);
+    index = 0;
+    EXPECT_EQ(Text(W("a;b;c").GetToken(3, ';', index)), "");
+    EXPECT_EQ(index, STRING_NOTFOUND);
 
     // Copies share until written.
     WString a = W("hello");
@@ -237,16 +237,16 @@ TEST(WString, EditingSearchAndTokensMirrorString)
 
 TEST(WString, ComparisonUsesSigned16BitValues)
 {
-    const WChar aHigh[] = {0x8000, 0};
-    const WString aWide(aHigh);
-    const WString aA = W("a");
-    EXPECT_EQ(aWide.Compare(aA), 2); // 0x8000 is negative as a signed value
-    EXPECT_TRUE(aWide < aA && aA > aWide && aWide < W("a").GetStr() && W("a").GetStr() > aWide);
-    EXPECT_TRUE(aA == W("a") && aA == W("a").GetStr() && W("a").GetStr() == aA);
-    EXPECT_FALSE(aA < aA || aA == W("ab"));
-    const WChar aNul[] = {'a', 0, 'b'};
-    EXPECT_FALSE(WString(aNul, 3) == aA); // lengths differ
-    EXPECT_TRUE(WString(aNul, 3) == aA.GetStr());
+    const WChar high[] = {0x8000, 0};
+    const WString wide(high);
+    const WString a = W("a");
+    EXPECT_EQ(wide.Compare(a), 2); // 0x8000 is negative as a signed value
+    EXPECT_TRUE(wide < a && a > wide && wide < W("a").GetStr() && W("a").GetStr() > wide);
+    EXPECT_TRUE(a == W("a") && a == W("a").GetStr() && W("a").GetStr() == a);
+    EXPECT_FALSE(a < a || a == W("ab"));
+    const WChar nulString[] = {'a', 0, 'b'};
+    EXPECT_FALSE(WString(nulString, 3) == a); // lengths differ
+    EXPECT_TRUE(WString(nulString, 3) == a.GetStr());
 }
 
 TEST(WString, PrintableCodes)
@@ -262,37 +262,37 @@ TEST(WString, PrintableCodes)
                  {0x12, CHARSET_MAC, TRUE},       {0x00, CHARSET_MAC, FALSE}};
     for (const Case& c : cases)
         EXPECT_EQ(WString::IsPrintable(c.c, c.set), c.printable) << c.c;
-    const WChar aText[] = {'a', 0x200, 0x15, 0};
-    EXPECT_TRUE(WString(aText).IsPrintable(CHARSET_IBMPC_850));
-    EXPECT_FALSE(WString(aText).IsPrintable(CHARSET_ANSI));
+    const WChar text[] = {'a', 0x200, 0x15, 0};
+    EXPECT_TRUE(WString(text).IsPrintable(CHARSET_IBMPC_850));
+    EXPECT_FALSE(WString(text).IsPrintable(CHARSET_ANSI));
 }
 
 TEST(WString, WideTextHelpers)
 {
-    const WChar aAbc[] = {'a', 'b', 'c', 0};
-    const WChar aAbd[] = {'a', 'b', 'd', 0};
-    const WChar aAb[] = {'a', 'b', 0};
-    const WChar aHigh[] = {0xFFFF, 0};
-    EXPECT_EQ(luwstrlen(aAbc), 3u);
-    EXPECT_EQ(luwstrlen(aAbc + 3), 0u);
+    const WChar abc[] = {'a', 'b', 'c', 0};
+    const WChar abd[] = {'a', 'b', 'd', 0};
+    const WChar ab[] = {'a', 'b', 0};
+    const WChar high[] = {0xFFFF, 0};
+    EXPECT_EQ(luwstrlen(abc), 3u);
+    EXPECT_EQ(luwstrlen(abc + 3), 0u);
     struct Case
     {
         int result, expected;
     } cases[] = {
-        {luwstrcmp(aAbc, aAbc), 0},      {luwstrcmp(aAbc, aAbd), -1},    {luwstrcmp(aAbd, aAbc), 1},
-        {luwstrcmp(aAb, aAbc), -1},      {luwstrcmp(aHigh, aAb), -1},    {luwstrncmp(aAbc, aAbd, 2), 0},
-        {luwstrncmp(aAbc, aAbd, 3), -1}, {luwstrncmp(aAbc, aAbd, 0), 0}, {luwstrncmp(aAb, aAbc, 5), -1},
+        {luwstrcmp(abc, abc), 0},      {luwstrcmp(abc, abd), -1},    {luwstrcmp(abd, abc), 1},
+        {luwstrcmp(ab, abc), -1},      {luwstrcmp(high, ab), -1},    {luwstrncmp(abc, abd, 2), 0},
+        {luwstrncmp(abc, abd, 3), -1}, {luwstrncmp(abc, abd, 0), 0}, {luwstrncmp(ab, abc, 5), -1},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].result, cases[i].expected) << "case " << i;
 
-    WChar aBuf[6];
-    luwmemset(aBuf, 'x', 6);
-    luwstrncpy(aBuf, aAb, 5);
-    EXPECT_EQ(std::vector<WChar>(aBuf, aBuf + 6), (std::vector<WChar>{'a', 'b', 0, 0, 0, 'x'}));
-    luwstrncpy(aBuf, aAbc, 2);
-    EXPECT_EQ(std::vector<WChar>(aBuf, aBuf + 3), (std::vector<WChar>{'a', 'b', 0}));
-    luwstrncpy(aBuf, aAbc, -1);
-    EXPECT_EQ(aBuf[0], 'a');
+    WChar buf[6];
+    luwmemset(buf, 'x', 6);
+    luwstrncpy(buf, ab, 5);
+    EXPECT_EQ(std::vector<WChar>(buf, buf + 6), (std::vector<WChar>{'a', 'b', 0, 0, 0, 'x'}));
+    luwstrncpy(buf, abc, 2);
+    EXPECT_EQ(std::vector<WChar>(buf, buf + 3), (std::vector<WChar>{'a', 'b', 0}));
+    luwstrncpy(buf, abc, -1);
+    EXPECT_EQ(buf[0], 'a');
     static_assert(sizeof(WChar) == 2);
 }

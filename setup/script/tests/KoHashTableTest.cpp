@@ -18,7 +18,9 @@ void* Value(int i)
 
 String Key(int i)
 {
-    return String(("key" + std::to_string(i)).c_str());
+    std::string name = "key";
+    name += std::to_string(i);
+    return String(name.c_str());
 }
 
 // Fills a table with keys key0..key<n-1> and reports the size after each insert.
@@ -191,7 +193,8 @@ TEST(KoHashTable, BehavesAsAMapUnderMixedUse)
     for (int step = 0; step < 20000; ++step)
     {
         int k = int(random() % 300);
-        std::string name = "k" + std::to_string(k);
+        std::string name = "k";
+        name += std::to_string(k);
         String key(name.c_str());
         switch (random() % 3)
         {

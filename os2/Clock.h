@@ -1,0 +1,34 @@
+// The one clock of the stand-in: DosGetDateTime, QSV_MS_COUNT, DosSleep and (later) timers read
+// it. It is the host's clock, or under test a virtual clock that moves only when told.
+#pragma once
+
+#include "os2/Os2Types.h"
+
+#include <cstdint>
+
+namespace os2
+{
+struct ClockReading
+{
+    std::int64_t localMs; // local wall time, milliseconds since 1970-01-01 00:00 local
+    SHORT minutesWest;    // time zone: minutes west of UTC
+    ULONG msCount;        // milliseconds since boot, wrapping at 2^32
+};
+
+ClockReading ReadClock();
+bool IsClockVirtual();
+
+// Real clock: sleeps. Virtual clock: advances by ms at once (0 only yields).
+void ClockSleep(ULONG ms);
+
+// Virtual clock controls (os2/testing forwards to these). Setting the wall time switches to the
+// virtual clock and leaves the millisecond counter where it is; advancing moves both.
+void SetVirtualWallTime(std::int64_t localMs, SHORT minutesWest);
+void SetVirtualMsCount(ULONG msCount);
+void AdvanceVirtualClock(ULONG ms);
+void UseRealClock();
+
+// Called (outside the clock's lock) after the virtual clock moved, so that timers can fire.
+// One hook; nullptr removes it.
+void SetClockAdvanceHook(void (*hook)());
+} // namespace os2

@@ -1,0 +1,324 @@
+#include "os2/DosMemory.h"
+
+#include "os2/Os2Errors.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::atomic<ULONG> g_failAllocations{0};
+
+constexpr ULONG kAllocFlags = fPERM | PAG_GUARD | PAG_COMMIT | OBJ_TILE;
+constexpr ULONG kSharedFlags = kAllocFlags | fSHARE;
+
+std::size_t PageSize()
+{
+    static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+std::size_t RoundToPages(ULONG cb)
+{
+    const std::size_t page = PageSize();
+    return (static_cast<std::size_t>(cb) + page - 1) / page * page;
+}
+
+int Protection(ULONG flag)
+{
+    if (!(flag & PAG_COMMIT))
+        return PROT_NONE;
+    int prot = 0;
+    if (flag & PAG_READ)
+        prot |= PROT_READ;
+    if (flag & PAG_WRITE)
+        prot |= PROT_READ | PROT_WRITE;
+    if (flag & PAG_EXECUTE)
+        prot |= PROT_READ | PROT_EXEC;
+    return prot;
+}
+
+bool TakeInjectedFailure()
+{
+    ULONG left = g_failAllocations.load();
+    while (left != 0)
+        if (g_failAllocations.compare_exchange_weak(left, left - 1))
+            return true;
+    return false;
+}
+
+APIRET MapPages(void** base, std::size_t length, ULONG flag)
+{
+    if (TakeInjectedFailure())
+        return ERROR_NOT_ENOUGH_MEMORY;
+    void* p = ::mmap(nullptr, length, Protection(flag), MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    *base = p;
+    return NO_ERROR;
+}
+
+// The private objects: an open-addressing table (base -> length) whose storage comes from mmap,
+// so that the heap can allocate and release pools while it is itself inside an allocation.
+class PrivateObjects
+{
+public:
+    bool Insert(std::uintptr_t base, std::size_t length)
+    {
+        std::lock_guard lock(m_mutex);
+        if ((m_used + 1) * 2 > m_capacity && !Grow())
+            return false;
+        Place(base, length);
+        ++m_count;
+        return true;
+    }
+
+    // Length of the object at base, removed from the table; 0 when unknown.
+    std::size_t Remove(std::uintptr_t base)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_capacity == 0)
+            return 0;
+        for (std::size_t i = Hash(base);; i = (i + 1) & (m_capacity - 1))
+        {
+            Entry& e = m_entries[i];
+            if (e.base == kEmpty)
+                return 0;
+            if (e.base == base)
+            {
+                e.base = kDeleted;
+                --m_count;
+                return e.length;
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        std::uintptr_t base;
+        std::size_t length;
+    };
+    static constexpr std::uintptr_t kEmpty = 0;
+    static constexpr std::uintptr_t kDeleted = 1; // never a page address
+
+    std::size_t Hash(std::uintptr_t base) const
+    {
+        return static_cast<std::size_t>((base >> 12) * 0x9E3779B97F4A7C15ull >> 20) & (m_capacity - 1);
+    }
+
+    void Place(std::uintptr_t base, std::size_t length)
+    {
+        std::size_t i = Hash(base);
+        while (m_entries[i].base != kEmpty && m_entries[i].base != kDeleted)
+            i = (i + 1) & (m_capacity - 1);
+        if (m_entries[i].base == kEmpty)
+            ++m_used;
+        m_entries[i] = {base, length};
+    }
+
+    // Rehashes into a table sized for twice the live entries (at least 1024), dropping the
+    // deleted marks.
+    bool Grow()
+    {
+        std::size_t capacity = 1024;
+        while (capacity < (m_count + 1) * 4)
+            capacity *= 2;
+        void* p = ::mmap(nullptr, capacity * sizeof(Entry), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return false;
+        Entry* old = m_entries;
+        const std::size_t oldCapacity = m_capacity;
+        m_entries = static_cast<Entry*>(p);
+        m_capacity = capacity;
+        m_used = 0;
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].base != kEmpty && old[i].base != kDeleted)
+                Place(old[i].base, old[i].length);
+        if (old)
+            ::munmap(old, oldCapacity * sizeof(Entry));
+        return true;
+    }
+
+    std::mutex m_mutex;
+    Entry* m_entries = nullptr;
+    std::size_t m_capacity = 0; // a power of two
+    std::size_t m_used = 0;     // live and deleted entries
+    std::size_t m_count = 0;    // live entries
+};
+
+PrivateObjects& Private()
+{
+    static PrivateObjects objects;
+    return objects;
+}
+
+struct SharedObject
+{
+    std::uintptr_t base;
+    std::size_t length;
+    std::string name; // upper case; empty for an unnamed object
+    ULONG flag;
+    ULONG uses;
+};
+
+std::mutex& SharedMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<SharedObject>& Shared()
+{
+    static std::vector<SharedObject> objects;
+    return objects;
+}
+
+std::string UpperName(PCSZ name)
+{
+    std::string s(name);
+    for (char& c : s)
+    {
+        if (c == '/')
+            c = '\\';
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+bool IsSharedMemName(const std::string& upper)
+{
+    static const char prefix[] = "\\SHAREMEM\\";
+    return upper.size() > sizeof prefix - 1 && upper.size() < 260 &&
+           upper.compare(0, sizeof prefix - 1, prefix) == 0;
+}
+
+bool CheckAccess(ULONG flag)
+{
+    return (flag & fPERM) != 0;
+}
+} // namespace
+
+APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
+{
+    if (!ppb || cb == 0 || (flag & ~kAllocFlags) || !CheckAccess(flag))
+        return ERROR_INVALID_PARAMETER;
+    const std::size_t length = RoundToPages(cb);
+    void* base = nullptr;
+    if (APIRET rc = MapPages(&base, length, flag))
+        return rc;
+    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base), length))
+    {
+        ::munmap(base, length);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    *ppb = base;
+    return NO_ERROR;
+}
+
+APIRET DosFreeMem(PVOID pb)
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(pb);
+    if (base == 0 || base % PageSize() != 0)
+        return ERROR_INVALID_ADDRESS;
+    if (std::size_t length = Private().Remove(base))
+    {
+        ::munmap(pb, length);
+        return NO_ERROR;
+    }
+    std::lock_guard lock(SharedMutex());
+    auto& objects = Shared();
+    auto it =
+        std::find_if(objects.begin(), objects.end(), [&](const SharedObject& o) { return o.base == base; });
+    if (it == objects.end())
+        return ERROR_INVALID_ADDRESS;
+    if (--it->uses == 0)
+    {
+        ::munmap(pb, it->length);
+        objects.erase(it);
+    }
+    return NO_ERROR;
+}
+
+APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag)
+{
+    if (!ppb || cb == 0 || (flag & ~kSharedFlags) || !CheckAccess(flag))
+        return ERROR_INVALID_PARAMETER;
+    std::string name;
+    if (pszName)
+    {
+        name = UpperName(pszName);
+        if (!IsSharedMemName(name))
+            return ERROR_INVALID_NAME;
+    }
+    else if (!(flag & fSHARE))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(SharedMutex());
+    auto& objects = Shared();
+    if (!name.empty() &&
+        std::any_of(objects.begin(), objects.end(), [&](const SharedObject& o) { return o.name == name; }))
+        return ERROR_ALREADY_EXISTS;
+    const std::size_t length = RoundToPages(cb);
+    void* base = nullptr;
+    if (APIRET rc = MapPages(&base, length, flag))
+        return rc;
+    objects.push_back({reinterpret_cast<std::uintptr_t>(base), length, name, flag, 1});
+    *ppb = base;
+    return NO_ERROR;
+}
+
+APIRET DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag)
+{
+    if (!ppb || !pszName || (flag & ~fPERM) || !CheckAccess(flag))
+        return ERROR_INVALID_PARAMETER;
+    const std::string name = UpperName(pszName);
+    if (!IsSharedMemName(name))
+        return ERROR_INVALID_NAME;
+    std::lock_guard lock(SharedMutex());
+    for (SharedObject& o : Shared())
+        if (o.name == name)
+        {
+            if (o.uses == 0xFFFF)
+                return ERROR_TOO_MANY_OPENS;
+            ++o.uses;
+            *ppb = reinterpret_cast<void*>(o.base);
+            return NO_ERROR;
+        }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+APIRET DosGetSharedMem(PVOID pb, ULONG flag)
+{
+    if ((flag & ~fPERM) || !CheckAccess(flag))
+        return ERROR_INVALID_PARAMETER;
+    const auto base = reinterpret_cast<std::uintptr_t>(pb);
+    std::lock_guard lock(SharedMutex());
+    for (SharedObject& o : Shared())
+        if (o.base == base)
+        {
+            if (!(o.flag & OBJ_GETTABLE))
+                return ERROR_ACCESS_DENIED;
+            if (o.uses == 0xFFFF)
+                return ERROR_TOO_MANY_OPENS;
+            ++o.uses;
+            return NO_ERROR;
+        }
+    return ERROR_INVALID_ADDRESS;
+}
+
+namespace os2
+{
+void FailNextAllocations(ULONG count)
+{
+    g_failAllocations.store(count);
+}
+} // namespace os2

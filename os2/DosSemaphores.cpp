@@ -1,0 +1,207 @@
+#include "os2/DosSemaphores.h"
+
+#include "os2/DosThreads.h"
+#include "os2/Os2Errors.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+// Semaphores live in a fixed table, so that requests and releases never allocate and a stale
+// handle (slot number and generation) is recognised instead of reaching freed memory.
+constexpr std::size_t kMaxSemaphores = 4096;
+constexpr std::size_t kMaxName = 260;
+constexpr ULONG kMaxCount = 0xFFFF;
+
+struct Semaphore
+{
+    std::mutex mutex; // guards owner and count
+    std::condition_variable freed;
+    TID owner = 0;
+    ULONG count = 0;
+    std::atomic<HMTX> handle{0}; // the live handle; 0 while the slot is free
+    // Guarded by the registry mutex.
+    USHORT generation = 0;
+    ULONG opens = 0;
+    char name[kMaxName] = {}; // upper case; empty for an unnamed semaphore
+};
+
+std::mutex g_registry;
+Semaphore g_semaphores[kMaxSemaphores];
+
+HMTX MakeHandle(std::size_t slot)
+{
+    return (static_cast<HMTX>(g_semaphores[slot].generation) << 16) | (slot + 1);
+}
+
+Semaphore* Lookup(HMTX hmtx)
+{
+    const std::size_t slot = static_cast<std::size_t>(hmtx & 0xFFFF);
+    if (hmtx == 0 || slot == 0 || slot > kMaxSemaphores)
+        return nullptr;
+    Semaphore& s = g_semaphores[slot - 1];
+    return s.handle.load(std::memory_order_acquire) == hmtx ? &s : nullptr;
+}
+
+// Upper-cased name, with '/' taken as '\'; false when it is not a semaphore name.
+bool NormaliseName(PCSZ name, char (&out)[kMaxName])
+{
+    const std::size_t length = std::strlen(name);
+    static const char prefix[] = "\\SEM32\\";
+    if (length <= sizeof prefix - 1 || length >= kMaxName)
+        return false;
+    for (std::size_t i = 0; i <= length; ++i)
+    {
+        char c = name[i];
+        if (c == '/')
+            c = '\\';
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        out[i] = c;
+    }
+    return std::strncmp(out, prefix, sizeof prefix - 1) == 0;
+}
+} // namespace
+
+APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
+{
+    if (!phmtx || (flAttr & ~DC_SEM_SHARED) != 0 || fState > TRUE)
+        return ERROR_INVALID_PARAMETER;
+    char name[kMaxName] = {};
+    if (pszName && !NormaliseName(pszName, name))
+        return ERROR_INVALID_NAME;
+    std::lock_guard lock(g_registry);
+    std::size_t freeSlot = kMaxSemaphores;
+    for (std::size_t i = 0; i < kMaxSemaphores; ++i)
+    {
+        const Semaphore& s = g_semaphores[i];
+        if (s.handle.load() == 0)
+        {
+            if (freeSlot == kMaxSemaphores)
+                freeSlot = i;
+        }
+        else if (name[0] && std::strcmp(s.name, name) == 0)
+            return ERROR_DUPLICATE_NAME;
+    }
+    if (freeSlot == kMaxSemaphores)
+        return ERROR_TOO_MANY_SEMAPHORES;
+    Semaphore& s = g_semaphores[freeSlot];
+    ++s.generation;
+    s.opens = 1;
+    std::memcpy(s.name, name, sizeof name);
+    {
+        std::lock_guard own(s.mutex);
+        s.owner = fState ? os2::CurrentThreadId() : 0;
+        s.count = fState ? 1 : 0;
+    }
+    *phmtx = MakeHandle(freeSlot);
+    s.handle.store(*phmtx, std::memory_order_release);
+    return NO_ERROR;
+}
+
+APIRET DosOpenMutexSem(PCSZ pszName, PHMTX phmtx)
+{
+    if (!phmtx)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_registry);
+    Semaphore* s = nullptr;
+    if (*phmtx != 0)
+    {
+        if (!(s = Lookup(*phmtx)))
+            return ERROR_INVALID_HANDLE;
+    }
+    else
+    {
+        char name[kMaxName];
+        if (!pszName || !NormaliseName(pszName, name))
+            return ERROR_INVALID_NAME;
+        for (std::size_t i = 0; i < kMaxSemaphores && !s; ++i)
+            if (g_semaphores[i].handle.load() != 0 && std::strcmp(g_semaphores[i].name, name) == 0)
+                s = &g_semaphores[i];
+        if (!s)
+            return ERROR_SEM_NOT_FOUND;
+    }
+    if (s->opens == kMaxCount)
+        return ERROR_TOO_MANY_OPENS;
+    ++s->opens;
+    *phmtx = MakeHandle(static_cast<std::size_t>(s - g_semaphores));
+    return NO_ERROR;
+}
+
+APIRET DosCloseMutexSem(HMTX hmtx)
+{
+    std::lock_guard lock(g_registry);
+    Semaphore* s = Lookup(hmtx);
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    {
+        std::lock_guard own(s->mutex);
+        if (s->owner != 0)
+            return ERROR_SEM_BUSY;
+    }
+    if (--s->opens == 0)
+    {
+        s->handle.store(0);
+        s->name[0] = '\0';
+    }
+    return NO_ERROR;
+}
+
+APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
+{
+    Semaphore* s = Lookup(hmtx);
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    const TID self = os2::CurrentThreadId();
+    std::unique_lock lock(s->mutex);
+    if (s->owner == self)
+    {
+        if (s->count == kMaxCount)
+            return ERROR_TOO_MANY_SEM_REQUESTS;
+        ++s->count;
+        return NO_ERROR;
+    }
+    auto isFree = [s] { return s->owner == 0; };
+    if (ulTimeout == SEM_INDEFINITE_WAIT)
+        s->freed.wait(lock, isFree);
+    else if (!s->freed.wait_for(lock, std::chrono::milliseconds(ulTimeout), isFree))
+        return ERROR_TIMEOUT;
+    s->owner = self;
+    s->count = 1;
+    return NO_ERROR;
+}
+
+APIRET DosReleaseMutexSem(HMTX hmtx)
+{
+    Semaphore* s = Lookup(hmtx);
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    std::unique_lock lock(s->mutex);
+    if (s->owner != os2::CurrentThreadId())
+        return ERROR_NOT_OWNER;
+    if (--s->count == 0)
+    {
+        s->owner = 0;
+        lock.unlock();
+        s->freed.notify_one();
+    }
+    return NO_ERROR;
+}
+
+APIRET DosQueryMutexSem(HMTX hmtx, PID* ppid, PTID ptid, PULONG pulCount)
+{
+    if (!ppid || !ptid || !pulCount)
+        return ERROR_INVALID_PARAMETER;
+    Semaphore* s = Lookup(hmtx);
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    std::lock_guard lock(s->mutex);
+    *ppid = s->owner ? os2::CurrentProcessId() : 0;
+    *ptid = s->owner;
+    *pulCount = s->count;
+    return NO_ERROR;
+}

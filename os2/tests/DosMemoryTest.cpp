@@ -1,0 +1,94 @@
+#include "os2/DosMemory.h"
+#include "os2/Os2Errors.h"
+#include "os2/testing/Os2Testing.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(DosMemory, PrivateObjectsArePageAlignedAndFreedOnce)
+{
+    std::vector<void*> blocks;
+    for (ULONG size : {1u, 4096u, 32768u, 100000u})
+    {
+        void* p = nullptr;
+        ASSERT_EQ(DosAllocMem(&p, size, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 4096, 0u);
+        std::memset(p, 0xA5, size);
+        blocks.push_back(p);
+    }
+    for (void* p : blocks)
+        EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(blocks[0]), ERROR_INVALID_ADDRESS);
+    EXPECT_EQ(DosFreeMem(nullptr), ERROR_INVALID_ADDRESS);
+    int local = 0;
+    EXPECT_EQ(DosFreeMem(&local), ERROR_INVALID_ADDRESS);
+}
+
+TEST(DosMemory, ManyObjectsOutgrowTheTable)
+{
+    std::vector<void*> blocks(5000);
+    for (void*& p : blocks)
+    {
+        ASSERT_EQ(DosAllocMem(&p, 16, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+        *static_cast<int*>(p) = 1;
+    }
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        EXPECT_EQ(DosFreeMem(blocks[i]), NO_ERROR);
+    for (std::size_t i = 1; i < blocks.size(); i += 2)
+        EXPECT_EQ(DosFreeMem(blocks[i]), NO_ERROR);
+    for (void* p : blocks)
+        EXPECT_EQ(DosFreeMem(p), ERROR_INVALID_ADDRESS);
+}
+
+TEST(DosMemory, BadRequestsAndShortage)
+{
+    os2::testing::ResetGuard reset;
+    void* p = nullptr;
+    EXPECT_EQ(DosAllocMem(&p, 0, PAG_COMMIT | PAG_READ), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosAllocMem(&p, 10, PAG_COMMIT), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosAllocMem(&p, 10, PAG_COMMIT | PAG_READ | 0x10000), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosAllocMem(nullptr, 10, PAG_COMMIT | PAG_READ), ERROR_INVALID_PARAMETER);
+    os2::testing::FailNextAllocations(2);
+    EXPECT_EQ(DosAllocMem(&p, 10, PAG_COMMIT | PAG_READ), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(DosAllocSharedMem(&p, nullptr, 10, PAG_COMMIT | PAG_READ | OBJ_GIVEABLE),
+              ERROR_NOT_ENOUGH_MEMORY);
+    ASSERT_EQ(DosAllocMem(&p, 10, PAG_COMMIT | PAG_READ), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+}
+
+TEST(DosMemory, NamedSharedMemoryCountsItsUses)
+{
+    void* a = nullptr;
+    void* b = nullptr;
+    const ULONG flags = PAG_COMMIT | PAG_READ | PAG_WRITE;
+    ASSERT_EQ(DosAllocSharedMem(&a, "\\SHAREMEM\\Test\\Block", 8192, flags), NO_ERROR);
+    static_cast<char*>(a)[8191] = 'x';
+    EXPECT_EQ(DosAllocSharedMem(&b, "\\sharemem\\test\\block", 10, flags), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(DosAllocSharedMem(&b, "\\SEM32\\x", 10, flags), ERROR_INVALID_NAME);
+    ASSERT_EQ(DosGetNamedSharedMem(&b, "\\SHAREMEM\\TEST\\BLOCK", PAG_READ), NO_ERROR);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(DosFreeMem(a), NO_ERROR);
+    EXPECT_EQ(static_cast<char*>(b)[8191], 'x');
+    EXPECT_EQ(DosFreeMem(b), NO_ERROR);
+    EXPECT_EQ(DosGetNamedSharedMem(&b, "\\SHAREMEM\\TEST\\BLOCK", PAG_READ), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosFreeMem(a), ERROR_INVALID_ADDRESS);
+}
+
+TEST(DosMemory, UnnamedSharedMemoryByAddress)
+{
+    void* p = nullptr;
+    EXPECT_EQ(DosAllocSharedMem(&p, nullptr, 100, PAG_COMMIT | PAG_READ), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(DosAllocSharedMem(&p, nullptr, 100, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GETTABLE),
+              NO_ERROR);
+    EXPECT_EQ(DosGetSharedMem(p, PAG_READ), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_EQ(DosGetSharedMem(p, PAG_READ), ERROR_INVALID_ADDRESS);
+
+    ASSERT_EQ(DosAllocSharedMem(&p, nullptr, 100, PAG_COMMIT | PAG_READ | OBJ_GIVEABLE), NO_ERROR);
+    EXPECT_EQ(DosGetSharedMem(p, PAG_READ), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+}

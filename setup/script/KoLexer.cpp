@@ -1,0 +1,243 @@
+#include "setup/script/KoLexer.h"
+
+#include "tools/LuStream.h"
+
+
+namespace
+{
+struct Keyword
+{
+    const char* name;
+    KoTokenKind kind;
+};
+
+// Sorted by name in byte order for the search by halving.
+constexpr Keyword kKeywords[] = {
+    {"DataCarrier", KoTokenKind::DataCarrier},
+    {"Directory", KoTokenKind::Directory},
+    {"End", KoTokenKind::End},
+    {"File", KoTokenKind::File},
+    {"Folder", KoTokenKind::Folder},
+    {"FolderItem", KoTokenKind::FolderItem},
+    {"Installation", KoTokenKind::Installation},
+    {"Module", KoTokenKind::Module},
+    {"Os2Class", KoTokenKind::Os2Class},
+    {"Os2Creator", KoTokenKind::Os2Creator},
+    {"Os2Template", KoTokenKind::Os2Template},
+    {"Procedure", KoTokenKind::Procedure},
+    {"Profile", KoTokenKind::Profile},
+    {"ProfileItem", KoTokenKind::ProfileItem},
+    {"RegistryArea", KoTokenKind::RegistryArea},
+    {"RegistryItem", KoTokenKind::RegistryItem},
+    {"UnixHardLink", KoTokenKind::UnixHardLink},
+};
+constexpr int kKeywordCount = sizeof(kKeywords) / sizeof(kKeywords[0]);
+
+constexpr int CompareBytes(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca != cb || ca == 0)
+            return ca < cb ? -1 : (ca > cb ? 1 : 0);
+    }
+}
+
+constexpr bool KeywordsSorted()
+{
+    for (int i = 1; i < kKeywordCount; ++i)
+        if (CompareBytes(kKeywords[i - 1].name, kKeywords[i].name) >= 0)
+            return false;
+    return true;
+}
+static_assert(kKeywordCount == 17 && KeywordsSorted(), "the keyword search needs the names sorted");
+
+KoTokenKind LookupKeyword(const char* name)
+{
+    int low = 0, high = kKeywordCount - 1;
+    while (low <= high)
+    {
+        int middle = (low + high) / 2;
+        int cmp = CompareBytes(name, kKeywords[middle].name);
+        if (cmp == 0)
+            return kKeywords[middle].kind;
+        if (cmp < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return KoTokenKind::Identifier;
+}
+
+// The standard character classes of the byte value; bytes 0x80-0xFF belong to none.
+inline bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+inline bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool IsNameChar(char c)
+{
+    return IsLetter(c) || IsDigit(c) || c == '_';
+}
+
+// What a String can hold; the rest of a longer token is read but dropped.
+constexpr std::size_t kMaxTokenText = 65530;
+} // namespace
+
+bool IsObjectKeyword(KoTokenKind kind)
+{
+    LONG k = static_cast<LONG>(kind);
+    return k >= static_cast<LONG>(KoTokenKind::Module) && k <= static_cast<LONG>(KoTokenKind::Installation) &&
+           kind != KoTokenKind::End;
+}
+
+KoLexer::KoLexer(LuStream& stream) : m_stream(stream) {}
+
+char KoLexer::ReadChar()
+{
+    char c = 0;
+    m_stream.Read(&c, 1);
+    m_char = (m_stream.GetError() != 0 || m_stream.IsEof()) ? 0 : c;
+    return m_char;
+}
+
+char KoLexer::PeekChar()
+{
+    if (!m_started)
+    {
+        m_started = true;
+        ReadChar();
+    }
+    return m_char;
+}
+
+const KoToken& KoLexer::CurrentToken()
+{
+    if (m_token.kind == KoTokenKind::None)
+        NextToken();
+    return m_token;
+}
+
+void KoLexer::Append(char c)
+{
+    // A 0 byte adds nothing, as appending character 0 to a String does.
+    if (c != 0 && m_scratch.size() < kMaxTokenText)
+        m_scratch.push_back(c);
+}
+
+void KoLexer::SetToken(KoTokenKind kind, LONG value)
+{
+    m_token.kind = kind;
+    m_token.value = value;
+    m_token.text = String(m_scratch.data(), static_cast<USHORT>(m_scratch.size()));
+}
+
+const KoToken& KoLexer::NextToken()
+{
+    m_scratch.clear();
+    char c = PeekChar();
+    while (IsBlank(c))
+    {
+        if (c == '\n')
+            ++m_line;
+        c = ReadChar();
+    }
+
+    if (m_stream.GetError() != 0 || m_stream.IsEof())
+        SetToken(KoTokenKind::EndOfInput, 0);
+    else if (IsDigit(c))
+        ScanNumber();
+    else if (c == '"')
+        ScanString(false);
+    else if (c == '{')
+        ScanString(true);
+    else if (IsLetter(c))
+        ScanName();
+    else
+    {
+        KoTokenKind kind;
+        switch (c)
+        {
+        case '(':
+            kind = KoTokenKind::LeftParen;
+            break;
+        case ')':
+            kind = KoTokenKind::RightParen;
+            break;
+        case ',':
+            kind = KoTokenKind::Comma;
+            break;
+        case ';':
+            kind = KoTokenKind::Semicolon;
+            break;
+        case '=':
+            kind = KoTokenKind::Equals;
+            break;
+        default:
+            kind = KoTokenKind::LexError;
+            break;
+        }
+        Append(c);
+        ReadChar();
+        SetToken(kind, kind == KoTokenKind::LexError ? KO_LEX_BAD_BEGIN : 0);
+    }
+    return m_token;
+}
+
+void KoLexer::ScanNumber()
+{
+    for (char c = m_char; IsDigit(c); c = ReadChar())
+        Append(c);
+    SetToken(KoTokenKind::Integer, 0);
+}
+
+void KoLexer::ScanName()
+{
+    for (char c = m_char; IsNameChar(c); c = ReadChar())
+        Append(c);
+    SetToken(LookupKeyword(m_scratch.c_str()), 0);
+}
+
+void KoLexer::ScanString(bool block)
+{
+    const char close = block ? '}' : '"';
+    bool escaped = false;
+    // The opening quote or brace is skipped.
+    for (char c = ReadChar();; c = ReadChar())
+    {
+        if (c == close && !escaped)
+        {
+            ReadChar();
+            SetToken(KoTokenKind::StringConst, 0);
+            return;
+        }
+        bool allowed = c == '\t' || (block && (c == '\n' || c == '\r'));
+        if (!allowed && !String::IsPrintable(c, CHARSET_SYSTEM))
+        {
+            // The offending character stays unread: a line end still counts its line, and the
+            // 0 of the end of input gives EndOfInput next.
+            SetToken(KoTokenKind::LexError, KO_LEX_BAD_STRING_CHAR);
+            return;
+        }
+        if (c == '\n')
+            ++m_line;
+        if (escaped)
+        {
+            if (c != close)
+                Append('\\');
+            Append(c);
+            escaped = false;
+        }
+        else if (c == '\\')
+            escaped = true;
+        else if (c != '\r')
+            Append(c);
+    }
+}

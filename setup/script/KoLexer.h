@@ -1,0 +1,96 @@
+// The setup script lexer: turns the bytes of a stream into tokens.
+#pragma once
+
+#include "tools/String.h"
+#include "tools/Types.h"
+
+#include <string>
+
+class LuStream;
+
+// Token kinds. The keyword kinds other than End are the object-kind codes of the script objects.
+enum class KoTokenKind : LONG
+{
+    None = 0,
+    LexError = 1,
+    EndOfInput = 2,
+    Integer = 3,
+    StringConst = 4,
+    Identifier = 5,
+    Comma = 6,
+    Semicolon = 7,
+    Equals = 8,
+    LeftParen = 9,
+    RightParen = 10,
+    Module = 11,
+    Directory = 12,
+    File = 13,
+    DataCarrier = 14,
+    Folder = 15,
+    FolderItem = 16,
+    Profile = 17,
+    ProfileItem = 18,
+    Procedure = 19,
+    RegistryItem = 20,
+    RegistryArea = 21,
+    End = 22,
+    Os2Creator = 23,
+    Os2Template = 24,
+    Os2Class = 25,
+    UnixHardLink = 26,
+    Installation = 27
+};
+
+// True for the keywords that begin an object (every keyword but End).
+bool IsObjectKeyword(KoTokenKind kind);
+
+// Sub-codes of a LexError token.
+enum : LONG
+{
+    KO_LEX_BAD_STRING_CHAR = 1, // a character not allowed inside a string or block
+    KO_LEX_BAD_BEGIN = 2        // a character that cannot begin a token
+};
+
+struct KoToken
+{
+    KoTokenKind kind = KoTokenKind::None;
+    // The sub-code of a LexError token; 0 for every other token.
+    LONG value = 0;
+    // The digits, the string or block contents, the name, the punctuation character; for a lexical
+    // error the offending character, or the string text read before it.
+    String text;
+};
+
+class KoLexer
+{
+public:
+    explicit KoLexer(LuStream& stream);
+
+    KoLexer(const KoLexer&) = delete;
+    KoLexer& operator=(const KoLexer&) = delete;
+
+    const KoToken& NextToken();
+    // Scans the first token when nothing has been scanned yet.
+    const KoToken& CurrentToken();
+    // The line on which the lexer stands after the last scanned token.
+    LONG GetLine() const { return m_line; }
+
+private:
+    char ReadChar();
+    char PeekChar();
+
+    void ScanNumber();
+    void ScanName();
+    // A quoted string (closed by ") or a brace block (closed by }).
+    void ScanString(bool block);
+    void SetToken(KoTokenKind kind, LONG value);
+    void Append(char c);
+
+    LuStream& m_stream;
+    char m_char = 0;
+    bool m_started = false;
+    KoToken m_token;
+    LONG m_line = 1;
+    // Text of the token being scanned; reused so that scanning allocates only the token's String.
+    std::string m_scratch;
+};

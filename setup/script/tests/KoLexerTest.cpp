@@ -1,0 +1,223 @@
+#include "setup/script/KoLexer.h"
+
+#include "tools/LuMemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Tok
+{
+    KoTokenKind kind;
+    LONG value;
+    std::string text;
+    LONG line; // the lexer's line after the token
+    bool operator==(const Tok&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Tok& t)
+{
+    return os << "{" << LONG(t.kind) << ", " << t.value << ", \"" << t.text << "\", line " << t.line << "}";
+}
+
+// Every token up to and including the first EndOfInput.
+std::vector<Tok> Lex(std::string text)
+{
+    LuMemoryStream stream(text.data(), ULONG(text.size()), StreamRead);
+    KoLexer lexer(stream);
+    std::vector<Tok> tokens;
+    for (;;)
+    {
+        const KoToken& t = lexer.NextToken();
+        tokens.push_back({t.kind, t.value, std::string(t.text.GetStr(), t.text.Len()), lexer.GetLine()});
+        if (t.kind == KoTokenKind::EndOfInput || tokens.size() > 100)
+            return tokens;
+    }
+}
+
+using K = KoTokenKind;
+
+struct LexCase
+{
+    const char* name;
+    std::string input;
+    std::vector<Tok> tokens;
+};
+
+void PrintTo(const LexCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LexCase kCases[] = {
+    {"empty", "", {{K::EndOfInput, 0, "", 1}}},
+    {"blanks only", " \t\r\n\v\f\n ", {{K::EndOfInput, 0, "", 3}}},
+    {"punctuation",
+     "(),;=",
+     {{K::LeftParen, 0, "(", 1},
+      {K::RightParen, 0, ")", 1},
+      {K::Comma, 0, ",", 1},
+      {K::Semicolon, 0, ";", 1},
+      {K::Equals, 0, "=", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    {"number then name",
+     "12ab 007",
+     {{K::Integer, 0, "12", 1},
+      {K::Identifier, 0, "ab", 1},
+      {K::Integer, 0, "007", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    {"names and case-sensitive keywords",
+     "file File FileX File_1 x_9 End",
+     {{K::Identifier, 0, "file", 1},
+      {K::File, 0, "File", 1},
+      {K::Identifier, 0, "FileX", 1},
+      {K::Identifier, 0, "File_1", 1},
+      {K::Identifier, 0, "x_9", 1},
+      {K::End, 0, "End", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    {"quoted string keeps backslashes",
+     R"("C:\\OS2\DLL" "say \"hi\"" "tab	in")",
+     {{K::StringConst, 0, R"(C:\\OS2\DLL)", 1},
+      {K::StringConst, 0, R"(say "hi")", 1},
+      {K::StringConst, 0, "tab\tin", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    {"empty string and block",
+     "\"\"{}",
+     {{K::StringConst, 0, "", 1}, {K::StringConst, 0, "", 1}, {K::EndOfInput, 0, "", 1}}},
+    {"string broken by a line end",
+     "\"abc\ndef\"",
+     {{K::LexError, 1, "abc", 1},
+      {K::Identifier, 0, "def", 2},
+      {K::LexError, 1, "", 2}, // the string opened at the end runs into the end of input
+      {K::EndOfInput, 0, "", 2}}},
+    {"escaped line end in a string",
+     "\"a\\\nb\"",
+     {{K::LexError, 1, "a", 1},
+      {K::Identifier, 0, "b", 2},
+      {K::LexError, 1, "", 2},
+      {K::EndOfInput, 0, "", 2}}},
+    {"control character in a string",
+     "\"a\x01z\"",
+     {{K::LexError, 1, "a", 1},
+      {K::LexError, 2, "\x01", 1},
+      {K::Identifier, 0, "z", 1},
+      {K::LexError, 1, "", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    {"string at the end of input", "\"abc", {{K::LexError, 1, "abc", 1}, {K::EndOfInput, 0, "", 1}}},
+    {"block over three lines",
+     "{one\r\ntwo\r\nthree} x",
+     {{K::StringConst, 0, "one\ntwo\nthree", 3}, {K::Identifier, 0, "x", 3}, {K::EndOfInput, 0, "", 3}}},
+    {"block escapes",
+     "{a\\}b\\\"c\\\r\n\\\nd\"\t}",
+     {{K::StringConst, 0, "a}b\\\"c\\\r\n\\\nd\"\t", 3}, {K::EndOfInput, 0, "", 3}}},
+    {"block at the end of input", "{ab\ncd", {{K::LexError, 1, "ab\ncd", 2}, {K::EndOfInput, 0, "", 2}}},
+    {"characters that begin no token",
+     "_a \xE4 - \"\xE4\"",
+     {{K::LexError, 2, "_", 1},
+      {K::Identifier, 0, "a", 1},
+      {K::LexError, 2, "\xE4", 1},
+      {K::LexError, 2, "-", 1},
+      {K::StringConst, 0, "\xE4", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    // A 0 byte inside the text begins no token; its text is empty as a String of character 0 is.
+    {"zero byte",
+     std::string("a\0b", 3),
+     {{K::Identifier, 0, "a", 1},
+      {K::LexError, 2, "", 1},
+      {K::Identifier, 0, "b", 1},
+      {K::EndOfInput, 0, "", 1}}},
+    {"line of each token",
+     "A\n=\n\n1",
+     {{K::Identifier, 0, "A", 1},
+      {K::Equals, 0, "=", 2},
+      {K::Integer, 0, "1", 4},
+      {K::EndOfInput, 0, "", 4}}},
+};
+
+class KoLexerCases : public testing::TestWithParam<LexCase>
+{
+};
+} // namespace
+
+TEST_P(KoLexerCases, Tokens)
+{
+    EXPECT_EQ(Lex(GetParam().input), GetParam().tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KoLexerCases, testing::ValuesIn(kCases),
+                         [](const auto& info)
+                         {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(KoLexer, EveryKeywordHasItsKind)
+{
+    const std::pair<const char*, K> keywords[] = {
+        {"DataCarrier", K::DataCarrier},
+        {"Directory", K::Directory},
+        {"End", K::End},
+        {"File", K::File},
+        {"Folder", K::Folder},
+        {"FolderItem", K::FolderItem},
+        {"Installation", K::Installation},
+        {"Module", K::Module},
+        {"Os2Class", K::Os2Class},
+        {"Os2Creator", K::Os2Creator},
+        {"Os2Template", K::Os2Template},
+        {"Procedure", K::Procedure},
+        {"Profile", K::Profile},
+        {"ProfileItem", K::ProfileItem},
+        {"RegistryArea", K::RegistryArea},
+        {"RegistryItem", K::RegistryItem},
+        {"UnixHardLink", K::UnixHardLink},
+    };
+    for (auto [name, kind] : keywords)
+    {
+        EXPECT_EQ(Lex(name)[0], (Tok{kind, 0, name, 1}));
+        EXPECT_EQ(IsObjectKeyword(kind), kind != K::End) << name;
+        // Neighbours in byte order are identifiers.
+        EXPECT_EQ(Lex(std::string(name) + "a")[0].kind, K::Identifier);
+        EXPECT_EQ(Lex(std::string(name).substr(0, std::string(name).size() - 1))[0].kind, K::Identifier);
+    }
+    for (K kind : {K::None, K::LexError, K::Identifier, K::RightParen})
+        EXPECT_FALSE(IsObjectKeyword(kind));
+}
+
+TEST(KoLexer, CurrentTokenScansTheFirstAndStaysUntilNext)
+{
+    std::string text = "File x";
+    LuMemoryStream stream(text.data(), ULONG(text.size()), StreamRead);
+    KoLexer lexer(stream);
+    EXPECT_EQ(lexer.CurrentToken().kind, K::File);
+    EXPECT_EQ(lexer.CurrentToken().kind, K::File);
+    EXPECT_EQ(lexer.NextToken().kind, K::Identifier);
+    EXPECT_EQ(lexer.CurrentToken().kind, K::Identifier);
+    EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput);
+    EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput) << "the end of input repeats";
+}
+
+TEST(KoLexer, LongTokensAreCutToAStringButReadWhole)
+{
+    std::string text = "\"" + std::string(70000, 'x') + "\" 5";
+    std::vector<Tok> tokens = Lex(text);
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].kind, K::StringConst);
+    EXPECT_EQ(tokens[0].text, std::string(65530, 'x'));
+    EXPECT_EQ(tokens[1], (Tok{K::Integer, 0, "5", 1}));
+}
+
+TEST(KoLexer, StreamErrorIsTheEndOfInput)
+{
+    std::string text = "File x";
+    LuMemoryStream stream(text.data(), ULONG(text.size()), StreamRead);
+    stream.SetError(0x20D);
+    KoLexer lexer(stream);
+    EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput);
+    EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput);
+}

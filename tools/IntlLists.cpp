@@ -1,0 +1,200 @@
+#include "tools/IntlLists.h"
+
+#include "tools/International.h"
+#include "tools/IntlBuiltin.h"
+#include "tools/NationalSettings.h"
+
+#include "os2/Os2Root.h"
+
+namespace tools::detail
+{
+namespace
+{
+struct IntlLists
+{
+    LanguageEntry* languages = nullptr;
+    FormatEntry* formats = nullptr;
+};
+
+// Where the process keeps its lists.
+IntlLists& ProcessIntlLists()
+{
+    static IntlLists lists;
+    return lists;
+}
+
+template <typename Entry, std::size_t N> Entry* BuildList(const USHORT (&ids)[N])
+{
+    Entry* head = new Entry;
+    head->system = true; // identifier 0
+    Entry* last = head;
+    for (USHORT id : ids)
+    {
+        Entry* entry = new Entry;
+        entry->id = id;
+        entry->builtIn = true;
+        last->next = entry;
+        last = entry;
+    }
+    return head;
+}
+
+template <typename Entry> Entry* Lookup(Entry* head, USHORT id)
+{
+    for (Entry* entry = head; entry; entry = entry->next)
+        if (entry->id == id)
+            return entry;
+    return nullptr;
+}
+
+template <typename Entry> Entry& EntryOf(Entry* head, USHORT id)
+{
+    Entry* last = head;
+    for (Entry* entry = head; entry; entry = entry->next)
+    {
+        if (entry->id == id)
+            return *entry;
+        last = entry;
+    }
+    Entry* entry = new Entry;
+    entry->id = id;
+    last->next = entry;
+    return *entry;
+}
+
+// Steps shared by both lists; Fill makes a built-in table, System builds the system entry's.
+template <typename Table, typename Entry, typename Fill, typename System>
+Table* Find(Entry* head, USHORT id, Fill fill, System system)
+{
+    Entry* entry = Lookup(head, id);
+    if (!entry)
+        return nullptr;
+    if (!entry->table)
+    {
+        if (entry->system)
+            entry->table = system();
+        else
+        {
+            entry->table = new Table;
+            entry->table->m_language = id;
+            fill(id, *entry->table);
+        }
+    }
+    return entry->table;
+}
+
+template <typename Entry> void DropSystemTables(Entry* head)
+{
+    for (Entry* entry = head; entry; entry = entry->next)
+        if (entry->system)
+        {
+            delete entry->table;
+            entry->table = nullptr;
+        }
+}
+
+// The system entries and the system language come from the profiles under the stand-in's root.
+void ForgetSystemSettings()
+{
+    UpdateSystemLanguageTable(0, nullptr);
+    ReadSystemFormatSettings(0, nullptr);
+    DropSystemTables(ProcessIntlLists().languages);
+    DropSystemTables(ProcessIntlLists().formats);
+}
+
+[[maybe_unused]] const bool g_hookRegistered = (os2::RegisterRootResetHook(&ForgetSystemSettings), true);
+
+template <typename Entry> void FreeList(Entry*& head)
+{
+    while (head)
+    {
+        Entry* next = head->next;
+        delete head->table;
+        delete head;
+        head = next;
+    }
+}
+} // namespace
+
+LanguageEntry* LanguageList()
+{
+    IntlLists& lists = ProcessIntlLists();
+    if (!lists.languages)
+        lists.languages = BuildList<LanguageEntry>(kBuiltinLanguages);
+    return lists.languages;
+}
+
+FormatEntry* FormatList()
+{
+    IntlLists& lists = ProcessIntlLists();
+    if (!lists.formats)
+        lists.formats = BuildList<FormatEntry>(kBuiltinFormats);
+    return lists.formats;
+}
+
+LanguageEntry& LanguageEntryOf(USHORT id)
+{
+    return EntryOf(LanguageList(), id);
+}
+
+FormatEntry& FormatEntryOf(USHORT id)
+{
+    return EntryOf(FormatList(), id);
+}
+
+LanguageTable* FindLanguageTable(USHORT id)
+{
+    return Find<LanguageTable>(LanguageList(), id, &FillLanguageTable,
+                               []
+                               {
+                                   // A copy of the system language's table, else of the neutral language of
+                                   // 0, else of the base language; it takes no texts from the system.
+                                   const USHORT systemLanguage = GetSystemLanguage(0xFFFF);
+                                   LanguageTable* source = systemLanguage != LANGUAGE_DONTKNOW
+                                                               ? FindLanguageTable(systemLanguage)
+                                                               : nullptr;
+                                   if (!source)
+                                       source = FindLanguageTable(International::GetNeutralLanguage(0));
+                                   if (!source)
+                                       source = FindLanguageTable(9);
+                                   LanguageTable* table =
+                                       source ? new LanguageTable(*source) : new LanguageTable;
+                                   table->m_language = 0;
+                                   return table;
+                               });
+}
+
+FormatTable* FindFormatTable(USHORT id)
+{
+    return Find<FormatTable>(FormatList(), id, &FillFormatTable,
+                             []
+                             {
+                                 const USHORT systemLanguage = GetSystemFormatLanguage(0xFFFF);
+                                 FormatTable* source = systemLanguage != LANGUAGE_DONTKNOW
+                                                           ? FindFormatTable(systemLanguage)
+                                                           : nullptr;
+                                 if (!source)
+                                     source = FindFormatTable(International::GetNeutralLanguage(0));
+                                 if (!source)
+                                     source = FindFormatTable(1033);
+                                 FormatTable* table = source ? new FormatTable(*source) : new FormatTable;
+                                 table->m_language = 0;
+                                 ReadSystemFormatSettings(0, table);
+                                 return table;
+                             });
+}
+
+void UpdateSystemTables()
+{
+    LanguageList();
+    FormatList();
+    ForgetSystemSettings();
+}
+
+void FreeIntlLists()
+{
+    IntlLists& lists = ProcessIntlLists();
+    FreeList(lists.languages);
+    FreeList(lists.formats);
+}
+} // namespace tools::detail
