@@ -6,6 +6,7 @@
 
 #include "os2/DosMemory.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/Os2Testing.h"
 #include "tools/LuSharedMemoryStream.h"
 
 TEST(LuSharedMemoryStream, AlwaysStartsWithABlock)
@@ -35,4 +36,34 @@ TEST(LuSharedMemoryStream, GrowsAndHandsTheBlockOver)
     EXPECT_EQ(reader.Read(back.data(), 10000), 10000u);
     EXPECT_EQ(back, data);
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+TEST(LuSharedMemoryStream, FailedAllocationsAreTheStreamsErrors)
+{
+    {
+        os2::FailNextAllocations(1);
+        LuSharedMemoryStream s(0, 0);
+        EXPECT_EQ(s.GetError(), ERRCODE_OUT_OF_MEMORY);
+        EXPECT_EQ(s.GetAllocatedSize(), 0u);
+    }
+    {
+        // A growable stream that cannot grow stores nothing of the write.
+        LuSharedMemoryStream s(16, 16);
+        s.SetBufferSize(0);
+        os2::FailNextAllocations(1);
+        std::vector<char> data(100, 'x');
+        EXPECT_EQ(s.Write(data.data(), 100), 0u);
+        os2::FailNextAllocations(0);
+        EXPECT_EQ(s.GetError(), ERRCODE_WRITE_REFUSED);
+        EXPECT_EQ(s.GetEndOfData(), 0u);
+    }
+    {
+        // A size that cannot be had is reported, not taken for success.
+        LuSharedMemoryStream s(16, 16);
+        os2::FailNextAllocations(1);
+        EXPECT_FALSE(s.SetStreamSize(100000));
+        os2::FailNextAllocations(0);
+        EXPECT_EQ(s.GetError(), ERRCODE_OUT_OF_MEMORY);
+        EXPECT_EQ(s.GetAllocatedSize(), 16u);
+    }
 }
