@@ -39,7 +39,6 @@ public:
     void Clear();
 
     ULONG Count() const { return m_count; }
-    ULONG GetSize() const { return m_count; }
 
     void* GetCurObject() const;
     ULONG GetCurPos() const;
