@@ -4,7 +4,21 @@
 
 namespace
 {
-using tools::detail::WidenChar;
+// Outside the sets 1-8 a byte counts as the code of the same number.
+WChar WidenChar(char c, CharSet charSet)
+{
+    return tools::detail::IsTableCharSet(charSet) ? tools::detail::WidenChar(c, charSet)
+                                                  : static_cast<BYTE>(c);
+}
+
+BYTE NarrowCode(WChar code, CharSet charSet)
+{
+    if (code < 0x80)
+        return static_cast<BYTE>(code);
+    if (tools::detail::IsTableCharSet(charSet))
+        return tools::detail::CodeToByte(code, charSet);
+    return code < 0x100 ? static_cast<BYTE>(code) : 0;
+}
 
 WChar UpperCode(WChar c)
 {
@@ -69,7 +83,7 @@ void MapCase(String& text, CharSet charSet, bool upper)
             const WChar code = WidenChar(static_cast<char>(old), charSet);
             const WChar mapped = upper ? UpperCode(code) : LowerCode(code);
             if (mapped != code)
-                now = mapped < 0x80 ? static_cast<BYTE>(mapped) : tools::detail::CodeToByte(mapped, charSet);
+                now = NarrowCode(mapped, charSet);
         }
         if (now != 0 && now != old)
         {

@@ -1,5 +1,6 @@
 // Case mapping and character classes of 8-bit texts by their library character codes (the
-// built-in rules of every language). The CharSet is one of the sets 1-8; the language is not used.
+// built-in rules of every language). The CharSet is one of the sets 1-8; any other value takes
+// bytes as Latin-1 codes. The language is not used.
 #pragma once
 
 #include "tools/CharSet.h"

@@ -3,6 +3,9 @@
 #include "tools/CharSetTables.h"
 #include "tools/String.h"
 
+#include "os2/DosNls.h"
+#include "os2/Os2Errors.h"
+
 #include <atomic>
 
 using namespace tools::detail;
@@ -12,11 +15,14 @@ namespace
 // 0 until the first GetSystemCharSet(); concurrent first calls store the same value.
 std::atomic<USHORT> g_systemCharSet{0};
 
-// The first code page of the process. The stand-in's national language support is not there
-// yet: until it is, the process runs in its default code page 850.
+// The first code page of the process; 0 when the system cannot say.
 ULONG QueryProcessCodePage()
 {
-    return 850;
+    ULONG codePage = 0;
+    ULONG written = 0;
+    if (DosQueryCp(sizeof(codePage), &codePage, &written) != NO_ERROR || written < sizeof(codePage))
+        return 0;
+    return codePage;
 }
 } // namespace
 
@@ -38,6 +44,14 @@ CharSet CharSetFromCodePage(ULONG codePage)
         return CHARSET_IBMPC_850;
     }
 }
+
+namespace tools::detail
+{
+void ForgetSystemCharSet()
+{
+    g_systemCharSet.store(0, std::memory_order_relaxed);
+}
+} // namespace tools::detail
 
 CharSet GetSystemCharSet()
 {

@@ -12,6 +12,9 @@ extern const WChar ByteToCodeTable[128][8];
 // Byte of each code 0x80-0x2AF in sets 1-8; 0 when the set lacks the character.
 extern const BYTE CodeToByteTable[560][8];
 
+// Makes the next GetSystemCharSet() ask the system again (for tests that switch code pages).
+void ForgetSystemCharSet();
+
 // Codes are below this value.
 inline constexpr WChar kCodeLimit = 0x2B0;
 

@@ -334,9 +334,12 @@ static_assert(kWeights[kIndexSharpS].secondary == LIGATURE && kWeights[kIndexSha
 static_assert(kWeights[kIndexNTildeSmall].secondary == TILDE);
 static_assert(kWeights[270].primary == 19);
 
+// Outside the sets 1-8 a byte counts as the code of the same number.
 WChar CodeAt(const String& text, USHORT pos, CharSet charSet)
 {
-    return tools::detail::WidenChar(text.GetStr()[pos], charSet);
+    const char c = text.GetStr()[pos];
+    return tools::detail::IsTableCharSet(charSet) ? tools::detail::WidenChar(c, charSet)
+                                                  : static_cast<BYTE>(c);
 }
 } // namespace
 

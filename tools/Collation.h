@@ -1,6 +1,7 @@
 // Collation of 8-bit texts by a weight table of the Latin letters, with the German, French and
 // Spanish variants. Every compare returns 0 when the texts are equal, 1 when the first sorts
-// before the second and 2 when it sorts after. The CharSet is one of the sets 1-8.
+// before the second and 2 when it sorts after. The CharSet is one of the sets 1-8; any other
+// value takes bytes as Latin-1 codes.
 #pragma once
 
 #include "tools/CharSet.h"

@@ -1,5 +1,7 @@
 #include "tools/Date.h"
 
+#include "os2/DosSystem.h"
+
 #include <cstdint>
 
 namespace
@@ -69,6 +71,13 @@ Date ClampedDate(std::int64_t days)
     return DaysToDate(days);
 }
 } // namespace
+
+Date::Date()
+{
+    DATETIME now{};
+    DosGetDateTime(&now);
+    *this = Date(now.day, now.month, now.year);
+}
 
 void Date::SetDay(USHORT day)
 {

@@ -1,8 +1,19 @@
 #include "tools/DateTime.h"
 
+#include "os2/DosSystem.h"
+
 namespace
 {
 constexpr std::int64_t kDay = 24 * 360000; // hundredths
+}
+
+DateTime::DateTime()
+{
+    // One reading, so that the date and the time belong together.
+    DATETIME now{};
+    DosGetDateTime(&now);
+    Date::operator=(Date(now.day, now.month, now.year));
+    Time::operator=(Time(now.hours, now.minutes, now.seconds, now.hundredths));
 }
 
 bool operator>(const DateTime& a, const DateTime& b)

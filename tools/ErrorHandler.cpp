@@ -1,10 +1,12 @@
 #include "tools/ErrorHandler.h"
 
+#include "tools/AppData.h"
 #include "tools/Debug.h"
 
 namespace
 {
 constexpr USHORT DYNAMIC_SLOTS = 31;
+constexpr USHORT ERROR_DATA_SLOT = 4;
 
 // The default simple display: the composed text goes to the debug output, which shows nothing.
 void DefaultBasicDisplay(const String& error, const String& action)
@@ -17,13 +19,12 @@ void DefaultBasicDisplay(const String& error, const String& action)
 }
 } // namespace
 
-// The one place that finds the process's error-handling data.
 EDcrData* EDcrData::GetData()
 {
-    static EDcrData* data = nullptr;
-    if (!data)
-        data = new EDcrData;
-    return data;
+    void** slot = GetAppData(ERROR_DATA_SLOT);
+    if (!*slot)
+        *slot = new EDcrData;
+    return static_cast<EDcrData*>(*slot);
 }
 
 void EDcrData::RegisterDynamicErrorInfo(DynamicErrorInfo* info)

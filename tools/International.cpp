@@ -338,9 +338,10 @@ CharSet International::ResolveCharSet(CharSet charSet) const
 
 namespace
 {
+// Sets 0 and 10, and any value that names no set.
 bool IsUnconverted(CharSet charSet)
 {
-    return charSet == CHARSET_DONTKNOW || charSet == CHARSET_DONTCONVERT;
+    return charSet < CHARSET_ANSI || charSet > CHARSET_SYSTEM;
 }
 } // namespace
 
@@ -448,15 +449,22 @@ USHORT International::GetRealLanguage(USHORT language)
 
 namespace
 {
-template <typename Table, typename Entry> const Table& Register(Entry& entry, const Table& table)
+template <typename Table, typename Entry> const Table& Register(Entry* entry, const Table& table)
 {
-    if (entry.table)
-        *entry.table = table;
+    if (!entry)
+    {
+        // No lists (out of memory): nothing is stored; the caller still gets the table's values.
+        static Table unstored;
+        unstored = table;
+        return unstored;
+    }
+    if (entry->table)
+        *entry->table = table;
     else
-        entry.table = new Table(table);
-    entry.builtIn = false;
-    entry.system = false;
-    return *entry.table;
+        entry->table = new Table(table);
+    entry->builtIn = false;
+    entry->system = false;
+    return *entry->table;
 }
 
 template <typename Entry> USHORT Count(Entry* head)

@@ -116,8 +116,8 @@ public:
     char GetListSep() const { return Format().m_listSep; }
     MeasurementSystem GetMeasurementSystem() const { return Format().m_measurementSystem; }
 
-    // Character rules. CharSet 0 and 10 leave texts unchanged, the tests give FALSE and Compare
-    // is by byte order; CharSet 9 is the system's set.
+    // Character rules. CharSet 0 and 10 (and values that name no set) leave texts unchanged,
+    // the tests give FALSE and Compare is by byte order; CharSet 9 is the system's set.
     String Upper(const String& text, CharSet charSet = CHARSET_SYSTEM) const;
     String Lower(const String& text, CharSet charSet = CHARSET_SYSTEM) const;
     void ToUpper(String& text, CharSet charSet = CHARSET_SYSTEM) const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <new>
+#include "tools/Heap.h"
 
 namespace
 {
@@ -178,17 +178,16 @@ USHORT LuMemoryStream::IsA() const
     return ID_MEMORYSTREAM;
 }
 
-// The heap of the library serves the blocks; until it is there, the global allocation functions
-// (which the heap replaces) stand in for LuMemAlloc(size, 1) and LuMemFree.
+// No new-handler retry: a failed allocation is the stream's error, not the process's.
 BOOL LuMemoryStream::AllocateMemory(ULONG size)
 {
-    SetBlock(static_cast<char*>(::operator new(size ? size : 1, std::nothrow)));
+    SetBlock(static_cast<char*>(LuMemAlloc(size, LU_MEM_NOHANDLER)));
     return m_buf != nullptr;
 }
 
 void LuMemoryStream::FreeMemory()
 {
-    ::operator delete(m_buf);
+    LuMemFree(m_buf);
 }
 
 BOOL LuMemoryStream::ReAllocateMemory(LONG delta)

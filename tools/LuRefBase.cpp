@@ -7,3 +7,9 @@ void LuRefBase::QueryDelete()
     m_refCount = LUREF_DELETING;
     delete this;
 }
+
+LuCompatRefBase::~LuCompatRefBase()
+{
+    if (m_cleanUp)
+        m_cleanUp(m_argument);
+}

@@ -32,8 +32,32 @@ public:
         if (--m_refCount == 0)
             QueryDelete();
     }
+    // Drops a temporary reference without deleting: the count returns to the never-referenced
+    // state (1 becomes LUREF_UNREFERENCED), so that the first holder adopts the object. Only a
+    // count that reaches exactly 0 deletes.
+    void ReleaseRefKeepUnreferenced()
+    {
+        if (!(m_refCount & LUREF_UNREFERENCED))
+            m_refCount |= LUREF_UNREFERENCED;
+        if (--m_refCount == 0)
+            QueryDelete();
+    }
     ULONG GetRefCount() const { return m_refCount; }
 
 protected:
     ULONG m_refCount;
+};
+
+// A counted object that calls a clean-up function with its argument when it is destroyed.
+class LuCompatRefBase : public LuRefBase
+{
+public:
+    using CleanUp = void (*)(void* argument);
+
+    LuCompatRefBase(CleanUp cleanUp, void* argument) : m_cleanUp(cleanUp), m_argument(argument) {}
+    ~LuCompatRefBase() override;
+
+private:
+    CleanUp m_cleanUp;
+    void* m_argument;
 };

@@ -1,5 +1,7 @@
 #include "tools/Time.h"
 
+#include "os2/DosSystem.h"
+
 namespace
 {
 constexpr ULONG kHour = 1000000, kMinute = 10000, kSecond = 100;
@@ -11,6 +13,33 @@ ULONG Pack(ULONG hours, ULONG minutes, ULONG seconds, ULONG hundredths)
     return hours * kHour + minutes * kMinute + seconds * kSecond + hundredths;
 }
 } // namespace
+
+Time::Time()
+{
+    DATETIME now{};
+    DosGetDateTime(&now);
+    *this = Time(now.hours, now.minutes, now.seconds, now.hundredths);
+}
+
+Time Time::GetUTCOffset()
+{
+    // The system keeps minutes west of Greenwich, -1 when not set; the offset is east positive.
+    DATETIME now{};
+    DosGetDateTime(&now);
+    if (now.timezone == -1)
+        return Time(0);
+    const int east = -now.timezone;
+    const ULONG minutes = static_cast<ULONG>(east < 0 ? -east : east);
+    const Time offset(minutes / 60, minutes % 60, 0, 0);
+    return east < 0 ? Time(0) - offset : offset;
+}
+
+ULONG Time::GetSystemTicks()
+{
+    ULONG ms = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+    return ms;
+}
 
 Time::Time(ULONG hours, ULONG minutes, ULONG seconds, ULONG hundredths)
 {

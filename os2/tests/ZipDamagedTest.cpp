@@ -213,6 +213,13 @@ TEST(ZipDamaged, HandMadeZip64AndPrefixedArchives)
         EXPECT_EQ(ReadFile(s.out / "described.txt"), kHello);
     }
     {
+        // A classic archive whose last central bytes happen to look like a Zip64 locator.
+        std::string name = std::string("look") + "PK\x06\x07" + std::string(16, '\x7f');
+        Scratch s;
+        ASSERT_EQ(s.Extract(BuildArchive({StoredMember(name, kHello)})), 0);
+        EXPECT_EQ(ReadFile(s.out / name), kHello);
+    }
+    {
         // Bytes in front (a self-extractor stub) shift every offset.
         Bytes prefixed = SampleData(1000, 9);
         prefixed.insert(prefixed.end(), archive.begin(), archive.end());

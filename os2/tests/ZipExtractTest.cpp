@@ -6,9 +6,12 @@
 #include "os2/zip/ZipResult.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ziptest;
 using namespace os2::zip;
@@ -167,6 +170,22 @@ TEST_F(ZipFromDebianZip, TestJunkAndScreenModes)
     std::string archive = Zip("-9");
     EXPECT_EQ(ExtractTo(m_out.Path(), archive, "", "qqt"), 0);
     EXPECT_TRUE(std::filesystem::is_empty(m_out.Path()));
+
+    // c: the members' bytes go to standard output, nothing to the directory.
+    {
+        std::string screen = m_work / "screen.out";
+        std::fflush(stdout);
+        int saved = ::dup(STDOUT_FILENO);
+        int fd = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        LONG rc = ExtractTo(m_out.Path(), archive, "readme.txt", "qqc");
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(fd);
+        ::close(saved);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(ReadFile(screen), m_text);
+        EXPECT_TRUE(std::filesystem::is_empty(m_out.Path()));
+    }
 
     ASSERT_EQ(ExtractTo(m_out.Path(), archive, "", "qqjo"), 0);
     EXPECT_EQ(ReadFile(m_out / "big.bin"), m_big);

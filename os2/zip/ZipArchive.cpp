@@ -171,12 +171,19 @@ LONG ZipArchive::ReadEndRecords()
                 recordPos = endPos - LOCATOR64_SIZE - END64_SIZE;
                 ok = ReadAt(recordPos, record, END64_SIZE) && Le32(record) == SIG_END64;
             }
-            if (!ok)
+            // Without its record the locator only counts when the classic fields need it;
+            // otherwise the bytes merely look like one.
+            bool saturated =
+                m_entryCount == 0xFFFF || centralSize == 0xFFFFFFFF || centralOffset == 0xFFFFFFFF;
+            if (!ok && saturated)
                 return UNZIP_BAD_FORMAT;
-            m_entryCount = Le64(record + 32);
-            centralSize = Le64(record + 40);
-            centralOffset = Le64(record + 48);
-            centralEnd = recordPos;
+            if (ok)
+            {
+                m_entryCount = Le64(record + 32);
+                centralSize = Le64(record + 40);
+                centralOffset = Le64(record + 48);
+                centralEnd = recordPos;
+            }
         }
     }
     if (centralSize > centralEnd)

@@ -2,6 +2,8 @@
 #include "tools/CharSetTables.h"
 #include "tools/String.h"
 
+#include "os2/DosNls.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,9 +39,26 @@ TEST(CharSet, SystemSetFollowsTheProcessCodePage)
                  {1252, CHARSET_IBMPC_850}, {1004, CHARSET_IBMPC_850}, {0, CHARSET_IBMPC_850}};
     for (const Case& c : cases)
         EXPECT_EQ(CharSetFromCodePage(c.codePage), c.set) << c.codePage;
-    // The stand-in's process runs in code page 850.
+
+    struct ProcessCase
+    {
+        ULONG codePage;
+        CharSet set;
+    } processCases[] = {{437, CHARSET_IBMPC_437},
+                        {1252, CHARSET_IBMPC_850},
+                        {865, CHARSET_IBMPC_865},
+                        {850, CHARSET_IBMPC_850}};
+    for (const ProcessCase& c : processCases)
+    {
+        os2::SetProcessCodePage(c.codePage);
+        ForgetSystemCharSet();
+        EXPECT_EQ(GetSystemCharSet(), c.set) << c.codePage;
+    }
+    // The answer is kept for the life of the process.
+    os2::SetProcessCodePage(437);
     EXPECT_EQ(GetSystemCharSet(), CHARSET_IBMPC_850);
-    EXPECT_EQ(GetSystemCharSet(), CHARSET_IBMPC_850);
+    os2::ResetProcessCodePage();
+    ForgetSystemCharSet();
 }
 
 TEST(CharSet, TablesHoldTheStatedRows)

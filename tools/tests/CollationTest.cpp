@@ -1,6 +1,9 @@
 #include "tools/Collation.h"
 #include "tools/CaseMapping.h"
 
+#include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
 
 // Texts are code page 850 bytes (CharSet 4) unless a case says otherwise.
@@ -242,4 +245,40 @@ TEST(CaseMapping, ClassTests)
     EXPECT_FALSE(IsAlphaNumericByLanguage(String("a 1"), cp, 0));
     for (auto test : {&IsUpperByLanguage, &IsLowerByLanguage, &IsAlphaByLanguage, &IsAlphaNumericByLanguage})
         EXPECT_TRUE(test(String(), cp, 0));
+}
+
+TEST(Collation, ValuesThatNameNoSetTakeBytesAsLatin1)
+{
+    const CharSet bogus = static_cast<CharSet>(77);
+    EXPECT_EQ(CompareGeneral(String("\xE4"), String("b"), bogus, 0), 1); // ä, an a
+    EXPECT_EQ(CompareGeneral(String("b"), String("a"), CHARSET_DONTKNOW, 0), 2);
+    String text("\xE4x");
+    ToUpperByLanguage(text, bogus, 0);
+    EXPECT_STREQ(text.GetStr(), "\xC4X");
+    EXPECT_TRUE(IsAlphaByLanguage(String("\xE4"), bogus, 0));
+}
+
+TEST(Collation, EveryRuleIsReflexiveAndAntisymmetric)
+{
+    // Letters with and without marks, ligatures, the Spanish pairs, digits and skipped signs.
+    const char alphabet[] = "aAe\x82\x91\x92\xE1scChHlL\xA4\xA5n1-! ";
+    const CompareFn rules[] = {&CompareGeneral, &CompareGerman, &CompareFrench, &CompareSpanish};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string a, b;
+        for (std::uint32_t n = next() % 6; n; --n)
+            a += alphabet[next() % (sizeof alphabet - 1)];
+        b = a.substr(0, next() % (a.size() + 1));
+        for (std::uint32_t n = next() % 4; n; --n)
+            b += alphabet[next() % (sizeof alphabet - 1)];
+        const String sa(a.c_str()), sb(b.c_str());
+        for (CompareFn rule : rules)
+        {
+            const USHORT ab = rule(sa, sb, CHARSET_IBMPC_850, 0), ba = rule(sb, sa, CHARSET_IBMPC_850, 0);
+            EXPECT_EQ(rule(sa, sa, CHARSET_IBMPC_850, 0), 0) << a;
+            EXPECT_EQ(ab == 0 ? 0 : 3 - ab, ba) << "'" << a << "' / '" << b << "'";
+        }
+    }
 }

@@ -1,10 +1,13 @@
 #include "tools/International.h"
+#include "tools/AppData.h"
 #include "tools/Collation.h"
 #include "tools/IntlBuiltin.h"
 #include "tools/NationalSettings.h"
 
 #include "os2/Prf.h"
 #include "os2/testing/Os2Testing.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,8 @@ TEST_F(Intl, CompareAndCaseGoThroughTheLanguage)
     EXPECT_EQ(en.Compare(String("B"), String("a"), CHARSET_DONTKNOW), 1);
     EXPECT_EQ(en.Compare(String("a"), String("a"), CHARSET_DONTKNOW), 0);
     EXPECT_EQ(String("a").Compare(String("b")), 2); // String::Compare keeps its own sense
+    EXPECT_EQ(en.Compare(String("B"), String("a"), static_cast<CharSet>(77)), 1); // names no set: bytes
+    EXPECT_FALSE(en.IsAlpha(String("a"), static_cast<CharSet>(77)));
 
     EXPECT_EQ(Str(en.Upper(String("stra\xE1"
                                   "e \x84"),
@@ -449,4 +454,37 @@ TEST_F(Intl, SystemProfileCountsToo)
     SetNational("iCountry", "46"); // the user profile comes first
     International::UpdateInternationalSystemTables();
     EXPECT_EQ(GetSystemLanguage(0xFFFF), 1053);
+}
+
+TEST_F(Intl, ARecordAtItsShareLimitIsCopiedInstead)
+{
+    International original(1033);
+    const FormatTable* shared = &original.GetFormatTable();
+    {
+        std::vector<International> owners(0xFFFF, original); // the count now reads 0xFFFF
+        EXPECT_EQ(&owners.back().GetFormatTable(), shared);
+        const International extra = original;
+        EXPECT_NE(&extra.GetFormatTable(), shared);
+        EXPECT_TRUE(extra == original);
+    }
+    // Every other owner is gone again: a setter changes the record in place.
+    original.SetDateSep('-');
+    EXPECT_EQ(&original.GetFormatTable(), shared);
+}
+
+TEST_F(Intl, ShutdownFreesTheListsAndUseBuildsThemAgain)
+{
+    LanguageTable table;
+    table.m_language = 0x1FE;
+    International::RegisterLanguage(table);
+    EXPECT_TRUE(International::IsLanguageAvailable(0x1FE));
+    const International kept(1031); // an International keeps its own copies of the tables
+    ASSERT_NE(*GetAppData(0), nullptr);
+    DeInitTools();
+    EXPECT_EQ(*GetAppData(0), nullptr);
+    EXPECT_FALSE(International::IsLanguageAvailable(0x1FE));
+    EXPECT_EQ(International::GetAvailableLanguageCount(), 26);
+    EXPECT_EQ(International::GetAvailableFormatCount(), 28);
+    EXPECT_EQ(Str(kept.GetDayText(MONDAY)), "Montag");
+    EXPECT_EQ(Str(International(1031).GetMonthText(3)), "M\x84rz");
 }

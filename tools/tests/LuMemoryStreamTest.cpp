@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tools/Heap.h"
 #include "tools/LuDataCopyStream.h"
 #include "tools/LuMemoryStream.h"
 
@@ -168,7 +169,7 @@ TEST(LuMemoryStream, SwitchBufferHandsTheOwnedBlockOut)
     EXPECT_EQ(s.GetEndOfData(), 0u);
     EXPECT_EQ(s.Tell(), 0u);
     EXPECT_EQ(s.GetAllocatedSize(), 0u);
-    ::operator delete(block);
+    LuMemFree(block);
 
     s.SwitchBuffer(32, 8);
     EXPECT_EQ(s.GetAllocatedSize(), 32u);

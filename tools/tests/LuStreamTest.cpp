@@ -388,3 +388,15 @@ TEST(LuStream, RunsOnAByteStore)
         EXPECT_EQ(s.GetError(), 0u);
     } // the last reference deletes the store and the store its stream
 }
+
+TEST(LuStream, SeekAwayAfterPutBackReadsTheDeviceAtTheNewPosition)
+{
+    DeviceStream s(4);
+    s.data = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+    char c;
+    s >> c >> c;
+    s.PutBack('x');
+    s.Seek(8); // outside the buffer
+    s >> c;
+    EXPECT_EQ(c, 'i');
+}

@@ -1,4 +1,6 @@
 #include "tools/Time.h"
+
+#include "os2/testing/Os2Testing.h"
 #include "tools/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +112,38 @@ TEST(DateTime, SecondsAndComparison)
     EXPECT_TRUE(b.IsBetween(a, c));
     EXPECT_TRUE(a.IsBetween(a, a));
     EXPECT_FALSE(c.IsBetween(a, b));
+}
+
+TEST(Time, NowComesFromTheSystemClock)
+{
+    os2::testing::ResetGuard guard;
+    DATETIME dt{};
+    dt.year = 2000;
+    dt.month = 2;
+    dt.day = 29;
+    dt.hours = 23;
+    dt.minutes = 59;
+    dt.seconds = 58;
+    dt.hundredths = 50;
+    dt.timezone = -90; // 90 minutes east of Greenwich
+    os2::testing::SetClock(dt);
+    EXPECT_EQ(Date().GetDate(), 20000229u);
+    EXPECT_EQ(Time().GetTime(), 23595850);
+    const DateTime now;
+    EXPECT_EQ(now.GetDate(), 20000229u);
+    EXPECT_EQ(now.GetTime(), 23595850);
+    EXPECT_EQ(Time::GetUTCOffset().GetTime(), 1300000);
+    dt.timezone = 300; // west: local time is behind
+    os2::testing::SetClock(dt);
+    EXPECT_EQ(Time::GetUTCOffset().GetTime(), -5000000);
+    dt.timezone = -1; // not set
+    os2::testing::SetClock(dt);
+    EXPECT_EQ(Time::GetUTCOffset().GetTime(), 0);
+
+    os2::testing::SetMsCount(123456);
+    EXPECT_EQ(Time::GetSystemTicks(), 123456u);
+    os2::testing::AdvanceClock(1500);
+    EXPECT_EQ(Time::GetSystemTicks(), 124956u);
+    EXPECT_EQ(Time().GetTime(), 0); // 00:00:00.00 of the next day
+    EXPECT_EQ(Date().GetDate(), 20000301u);
 }

@@ -1,0 +1,427 @@
+#include "tools/Dir.h"
+
+#include "tools/Container.h"
+#include "tools/FSysOs.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr ULONG kStatKeys =
+    FSYS_SORT_SIZE | FSYS_SORT_CREATED | FSYS_SORT_MODIFYED | FSYS_SORT_ACCESSED | FSYS_SORT_KIND;
+
+Container* NewContainer()
+{
+    return new Container(1024, 16, 16);
+}
+
+bool ValidKey(ULONG key)
+{
+    return key == FSYS_SORT_SIZE || key == FSYS_SORT_CREATED || key == FSYS_SORT_MODIFYED ||
+           key == FSYS_SORT_ACCESSED || key == FSYS_SORT_EXT || key == FSYS_SORT_NAME ||
+           key == FSYS_SORT_KIND;
+}
+
+// -1: the listed value is smaller, 0 equal, 1 larger.
+template <class T> int Order(T listed, T added)
+{
+    return listed < added ? -1 : listed > added ? 1 : 0;
+}
+
+int OrderStamp(const Date& ld, const Time& lt, const Date& ad, const Time& at)
+{
+    if (ld.GetDate() != ad.GetDate())
+        return Order(ld.GetDate(), ad.GetDate());
+    return Order(lt.GetTime(), at.GetTime());
+}
+
+int OrderText(const String& listed, const String& added)
+{
+    const USHORT c = listed.Compare(added);
+    return c == 0 ? 0 : c == 1 ? 1 : -1;
+}
+} // namespace
+
+struct Dir::ScanState
+{
+    DirSearch* search = nullptr;
+    const FILEFINDBUF3* last = nullptr;
+    DirEntry* parent = nullptr; // the chain that listed entries receive
+    String full;
+    bool done = false;
+
+    ~ScanState()
+    {
+        CloseDirSearch(search);
+        delete parent;
+    }
+};
+
+Dir::Dir() : DirEntry(FSYS_FLAG_RELROOT), m_kinds(static_cast<USHORT>(FSYS_KIND_ALL)) {}
+
+Dir::Dir(const DirEntry& path, ULONG kinds) : DirEntry(path)
+{
+    Construct(kinds);
+    Reset();
+}
+
+Dir::Dir(const DirEntry& path, ULONG kinds, ULONG criterion, ...) : DirEntry(path)
+{
+    Construct(kinds);
+    va_list rest;
+    va_start(rest, criterion);
+    ApplySort(criterion, rest, false);
+    va_end(rest);
+    Reset();
+}
+
+Dir::~Dir()
+{
+    EndScan();
+    ClearEntries();
+    delete m_entries;
+    if (m_sort)
+    {
+        for (ULONG i = 0; i < m_sort->Count(); ++i)
+            delete static_cast<ULONG*>(m_sort->GetObject(i));
+        delete m_sort;
+    }
+}
+
+void Dir::Construct(ULONG kinds)
+{
+    m_entries = nullptr;
+    m_sort = nullptr;
+    m_stats = nullptr;
+    m_kinds = static_cast<USHORT>(kinds);
+    const String leaf = GetName(FSYS_STYLE_HOST);
+    if (std::strpbrk(leaf.GetStr(), "*?"))
+    {
+        const String pattern = CutName(FSYS_STYLE_HOST);
+        m_filter = WildCard(LowerFileName(pattern), ';');
+    }
+    else
+        m_filter = WildCard(String("*"));
+}
+
+void Dir::EndScan()
+{
+    delete m_scan;
+    m_scan = nullptr;
+}
+
+void Dir::ClearEntries()
+{
+    if (m_entries)
+    {
+        for (ULONG i = 0; i < m_entries->Count(); ++i)
+            delete static_cast<DirEntry*>(m_entries->GetObject(i));
+        m_entries->Clear();
+    }
+    if (m_stats)
+    {
+        for (ULONG i = 0; i < m_stats->Count(); ++i)
+            delete static_cast<FileStat*>(m_stats->GetObject(i));
+        delete m_stats;
+        m_stats = nullptr;
+    }
+}
+
+bool Dir::NeedsStats() const
+{
+    if (!m_sort)
+        return false;
+    for (ULONG i = 0; i < m_sort->Count(); ++i)
+        if (*static_cast<ULONG*>(m_sort->GetObject(i)) & kStatKeys)
+            return true;
+    return false;
+}
+
+BOOL Dir::Reset()
+{
+    EndScan();
+    ClearEntries();
+    if (!m_entries)
+        m_entries = NewContainer();
+    if (NeedsStats())
+        m_stats = NewContainer();
+    m_scan = new ScanState;
+    const DirEntryFlag flag = GetFlag();
+    if (flag == FSYS_FLAG_NORMAL || flag == FSYS_FLAG_ABSROOT)
+        m_scan->parent = new DirEntry(static_cast<const DirEntry&>(*this));
+    else if (ImpGetParent())
+        m_scan->parent = new DirEntry(*ImpGetParent());
+    m_scan->full = GetFull();
+    return TRUE;
+}
+
+USHORT Dir::Scan(USHORT n)
+{
+    FSysDisableHardErrors();
+    if (!m_scan)
+        return 0;
+    USHORT count = 0;
+    if (m_entries->Count() == 0 && !m_scan->search)
+    {
+        const ULONG before = m_entries->Count();
+        ScanDrives();
+        count = static_cast<USHORT>(m_entries->Count() - before);
+    }
+    while (count < n && !m_scan->done)
+        if (ScanNextEntry())
+            ++count;
+    if (m_scan->done)
+        EndScan();
+    return count;
+}
+
+void Dir::ScanDrives()
+{
+    if (!(m_kinds & FSYS_KIND_BLOCK))
+        return;
+    DetectDrives();
+    DirEntry cwd(FSYS_FLAG_RELROOT);
+    cwd.ToAbs();
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+    {
+        const char text[3] = {letter, ':', 0};
+        if (GetDriveKind(letter) == 0 || !m_filter.Matches(String(text)))
+            continue;
+        DirEntry* drive = new DirEntry(String(text), FSYS_FLAG_VOLUME, FSYS_STYLE_UNKNOWN);
+        InsertSorted(drive, m_stats ? new FileStat(*drive) : nullptr);
+    }
+    cwd.SetCWD(FALSE);
+}
+
+bool Dir::ScanNextEntry()
+{
+    if (!(m_kinds & (FSYS_KIND_FILE | FSYS_KIND_DIR)))
+    {
+        m_scan->done = true;
+        return false;
+    }
+    if (!m_scan->search)
+        m_scan->search = OpenDirSearch(m_scan->full);
+    const FILEFINDBUF3* found = ReadDirSearch(m_scan->search);
+    m_scan->last = found;
+    if (!found)
+    {
+        m_scan->done = true;
+        return false;
+    }
+    const bool isDir = (found->attrFile & FILE_DIRECTORY) != 0;
+    if (!((m_kinds & FSYS_KIND_DIR) && isDir) && !((m_kinds & FSYS_KIND_FILE) && !isDir))
+        return false;
+    const String name(found->achName, found->cchName);
+    if (!m_filter.Matches(LowerFileName(name)))
+        return false;
+    DirEntry* entry;
+    if (name == ".")
+        entry = new DirEntry(FSYS_FLAG_RELROOT);
+    else if (name == "..")
+        entry = new DirEntry(FSYS_FLAG_PARENT);
+    else
+        entry = new DirEntry(name, FSYS_FLAG_NORMAL, FSYS_STYLE_DOS);
+    if (m_scan->parent)
+        entry->ImpSetParent(new DirEntry(*m_scan->parent));
+    InsertSorted(entry, m_stats ? new FileStat(found, nullptr) : nullptr);
+    return true;
+}
+
+bool Dir::Before(const DirEntry& entry, const FileStat* stat, ULONG pos) const
+{
+    const DirEntry& listed = *static_cast<DirEntry*>(m_entries->GetObject(pos));
+    const FileStat* listedStat = m_stats ? static_cast<FileStat*>(m_stats->GetObject(pos)) : nullptr;
+    for (ULONG i = 0; i < m_sort->Count(); ++i)
+    {
+        const ULONG criterion = *static_cast<ULONG*>(m_sort->GetObject(i));
+        const ULONG key = criterion & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING);
+        const bool descending = (criterion & FSYS_SORT_DESCENDING) != 0;
+        int order = 0; // how the listed entry compares with the new one
+        const bool stats = stat && listedStat;
+        switch (key)
+        {
+        case FSYS_SORT_SIZE:
+            order = stats ? Order(listedStat->GetSize(), stat->GetSize()) : 0;
+            break;
+        case FSYS_SORT_CREATED:
+            order = stats ? OrderStamp(listedStat->DateCreated(), listedStat->TimeCreated(),
+                                       stat->DateCreated(), stat->TimeCreated())
+                          : 0;
+            break;
+        case FSYS_SORT_MODIFYED:
+            order = stats ? OrderStamp(listedStat->DateModified(), listedStat->TimeModified(),
+                                       stat->DateModified(), stat->TimeModified())
+                          : 0;
+            break;
+        case FSYS_SORT_ACCESSED:
+            order = stats ? OrderStamp(listedStat->DateAccessed(), listedStat->TimeAccessed(),
+                                       stat->DateAccessed(), stat->TimeAccessed())
+                          : 0;
+            break;
+        case FSYS_SORT_EXT:
+            order = OrderText(listed.GetExtension('.'), entry.GetExtension('.'));
+            break;
+        case FSYS_SORT_NAME:
+            order = OrderText(listed.GetName(FSYS_STYLE_UNKNOWN), entry.GetName(FSYS_STYLE_UNKNOWN));
+            break;
+        case FSYS_SORT_KIND:
+            order = stats ? Order(listedStat->GetKind() & 0x1F, stat->GetKind() & 0x1F) : 0;
+            break;
+        default:
+            break;
+        }
+        if (order != 0)
+            return descending ? order < 0 : order > 0;
+    }
+    return true; // equal entries: the new one goes first
+}
+
+void Dir::InsertSorted(DirEntry* entry, FileStat* stat)
+{
+    const ULONG count = m_entries->Count();
+    ULONG pos = count;
+    // "Before" is false up to the insertion point and true from there on, so the point can be
+    // found by halving; the last entry is asked first, since listings mostly arrive in order.
+    if (m_sort && m_sort->Count() && count && Before(*entry, stat, count - 1))
+    {
+        ULONG low = 0, high = count - 1;
+        while (low < high)
+        {
+            const ULONG mid = low + (high - low) / 2;
+            if (Before(*entry, stat, mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        pos = low;
+    }
+    m_entries->Insert(entry, pos);
+    if (m_stats)
+        m_stats->Insert(stat, pos);
+    else
+        delete stat;
+}
+
+ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
+{
+    std::vector<ULONG> criteria;
+    ULONG c = first;
+    for (;;)
+    {
+        const ULONG value = c & ~FSYS_SORT_END;
+        const ULONG key = value & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING);
+        if (!ValidKey(key))
+        {
+            if (c != 0)
+                return ERRCODE_NOT_SUPPORTED;
+            if (m_sort)
+            {
+                for (ULONG i = 0; i < m_sort->Count(); ++i)
+                    delete static_cast<ULONG*>(m_sort->GetObject(i));
+                delete m_sort;
+                m_sort = nullptr;
+            }
+            return 0;
+        }
+        criteria.push_back(value);
+        if (c & FSYS_SORT_END)
+            break;
+        c = va_arg(rest, ULONG);
+    }
+    if (m_sort)
+    {
+        for (ULONG i = 0; i < m_sort->Count(); ++i)
+            delete static_cast<ULONG*>(m_sort->GetObject(i));
+        m_sort->Clear();
+    }
+    else
+        m_sort = NewContainer();
+    for (ULONG value : criteria)
+        m_sort->Insert(new ULONG(value), m_sort->Count());
+    if (!readAgain)
+        return 0;
+    if (!m_stats && NeedsStats())
+    {
+        Update();
+        return 0;
+    }
+    if (!m_entries)
+        return 0;
+    Container* oldEntries = m_entries;
+    Container* oldStats = m_stats;
+    m_entries = NewContainer();
+    m_stats = oldStats ? NewContainer() : nullptr;
+    for (ULONG i = 0; i < oldEntries->Count(); ++i)
+        InsertSorted(static_cast<DirEntry*>(oldEntries->GetObject(i)),
+                     oldStats ? static_cast<FileStat*>(oldStats->GetObject(i)) : nullptr);
+    delete oldEntries;
+    delete oldStats;
+    return 0;
+}
+
+ErrCode Dir::SetSort(ULONG criterion, ...)
+{
+    va_list rest;
+    va_start(rest, criterion);
+    const ErrCode rc = ApplySort(criterion, rest, true);
+    va_end(rest);
+    return rc;
+}
+
+BOOL Dir::Update()
+{
+    Reset();
+    while (m_scan)
+        Scan(0xFFFF);
+    return m_entries->Count() ? TRUE : FALSE;
+}
+
+USHORT Dir::Count(BOOL complete)
+{
+    if (complete)
+        while (m_scan)
+            Scan(0xFFFF);
+    if (!m_entries)
+        return 0;
+    return static_cast<USHORT>(m_entries->Count() > 0xFFFF ? 0xFFFF : m_entries->Count());
+}
+
+DirEntry& Dir::operator[](USHORT n) const
+{
+    return *static_cast<DirEntry*>(m_entries->GetObject(n));
+}
+
+const FileStat* Dir::GetStat(USHORT n) const
+{
+    return m_stats && n < m_stats->Count() ? static_cast<FileStat*>(m_stats->GetObject(n)) : nullptr;
+}
+
+Dir& Dir::operator+=(const Dir& other)
+{
+    Count(TRUE);
+    if (!m_entries)
+        m_entries = NewContainer();
+    Dir& b = const_cast<Dir&>(other); // finishing b's scan completes its listing, nothing more
+    b.Count(TRUE);
+    const bool stats = NeedsStats();
+    if (stats && !m_stats)
+    {
+        m_stats = NewContainer();
+        for (ULONG i = 0; i < m_entries->Count(); ++i)
+            m_stats->Insert(new FileStat(*static_cast<DirEntry*>(m_entries->GetObject(i))), i);
+    }
+    if (!b.m_entries)
+        return *this;
+    for (ULONG i = 0; i < b.m_entries->Count(); ++i)
+    {
+        const DirEntry& e = *static_cast<DirEntry*>(b.m_entries->GetObject(i));
+        FileStat* stat = nullptr;
+        if (stats)
+            stat =
+                b.m_stats ? new FileStat(*static_cast<FileStat*>(b.m_stats->GetObject(i))) : new FileStat(e);
+        InsertSorted(new DirEntry(e), stat);
+    }
+    return *this;
+}

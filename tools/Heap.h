@@ -1,0 +1,34 @@
+// The heap of the whole system: the global operator new and delete of every deliverable (except
+// in sanitizer builds, where the sanitizer's allocator serves them and LuMemAlloc/LuMemFree go
+// there too, so that every object is watched and blocks stay interchangeable with new/delete).
+// Requests below 12224 bytes come from 32 KB pools, larger ones get system memory of their own.
+// Blocks are 16-byte aligned and never cleared. Lock 0 guards the pools.
+#pragma once
+
+#include "tools/Types.h"
+
+// Flag bit 0 of LuMemAlloc: give up at once instead of calling the new handler.
+inline constexpr USHORT LU_MEM_NOHANDLER = 0x0001;
+
+// At least n bytes, or null: without LU_MEM_NOHANDLER the new handler (when one is set) is called
+// and the request retried until it succeeds or no handler is left.
+void* LuMemAlloc(ULONG n, USHORT flags);
+// Same as operator delete: null does nothing.
+void LuMemFree(void* p);
+
+using LuNewHandler = void (*)();
+
+// The handler LuMemAlloc and operator new call when the heap has no memory; the global names of
+// the tools library (std::set_new_handler is a different function and is not consulted).
+LuNewHandler set_new_handler(LuNewHandler handler);
+LuNewHandler get_new_handler();
+
+class HeapPools;
+
+// The heap itself, as LuMemAlloc uses it in every build (for tests and for operator new).
+void* ImplHeapAlloc(ULONG n);
+void ImplHeapFree(void* p);
+// The process's pools; inspect them only while holding lock 0.
+HeapPools& ImplGetHeapPools();
+// Whether p is the caller's bytes of a system block of the heap (the word before it is 0xFFFF).
+bool ImplIsSystemBlock(const void* p);

@@ -1,0 +1,23 @@
+// The two process-wide recursive locks (0: the heap, font realisation and the printer's page
+// queue; 1: the GUI library's lock) and the switch of thread safety. Each lock keeps a
+// process-wide count of LockLU calls not yet undone, always; only while thread safety is on is
+// it also a mutex semaphore, so a program with one thread pays nothing but the count.
+#pragma once
+
+#include "tools/Types.h"
+
+// Counted: switched on as often as off again. Switching on makes the switching thread the owner
+// of every lock already taken (as often as its count says).
+void EnableMultiThread(int enable);
+BOOL IsMultiThreadEnabled();
+
+// Lock numbers other than 0 and 1 are ignored.
+void LockLU(int lock);
+void UnlockLU(int lock);
+
+// Second half of DeInitTools: thread safety off, the semaphores released and closed.
+void DeInitLocks();
+
+// For tests: the count and the semaphore (0 while none) of a lock.
+int ImplGetLockCount(int lock);
+HMTX ImplGetLockSemaphore(int lock);
