@@ -56,7 +56,8 @@ ULONG SysValue(ULONG index)
     case QSV_MAX_VDM_SESSIONS:
         return 255;
     case QSV_BOOT_DRIVE:
-        return static_cast<ULONG>(os2::BootDrive() - 'A' + 1); // the drive map names it
+        // The drive map names the boot drive.
+        return static_cast<ULONG>(os2::BootDrive() - 'A' + 1);
     case QSV_DYN_PRI_VARIATION:
         return 1;
     case QSV_MAX_WAIT:
