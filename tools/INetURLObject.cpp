@@ -565,12 +565,8 @@ BOOL INetURLObject::SetMark(const String& mark)
 BOOL INetURLObject::SetParam(const String& param)
 {
     // The flag would keep a "?" that an empty parameter text is meant to remove.
-    const ULONG flags = m_flags;
     m_flags &= ~INET_FLAG_PARAM;
-    const BOOL invalid = Recompose(m_user, m_pass, m_host, m_port, m_path, m_mark, param);
-    if (invalid)
-        m_flags = flags & ~INET_FLAG_PARAM;
-    return invalid;
+    return Recompose(m_user, m_pass, m_host, m_port, m_path, m_mark, param);
 }
 
 void INetURLObject::SetRealm(const String& realm)

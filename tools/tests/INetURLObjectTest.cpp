@@ -144,6 +144,7 @@ TEST(INetURLObject, FlagsTellWhichPartsWerePresent)
 
 TEST(INetURLObject, TextsWithoutSchemeFailInModeOneAndTakeTheDefaultInModeZero)
 {
+    fsystest::Root root; // the file default looks for local files
     for (const char* text : {"", "www.x.com", "mailtox", "htp://h/", "c:\\x"})
     {
         INetURLObject url;
@@ -364,6 +365,7 @@ TEST(INetURLObject, SmartURLsCompleteTheScheme)
 
 TEST(INetURLObject, ResolvesRelativeReferences)
 {
+    fsystest::Root root; // drive paths look for local files
     const INetURLObject base(String("http://h/a/b"), 1);
     const std::pair<const char*, const char*> cases[] = {
         {"c", "http://h/a/c"},
