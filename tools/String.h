@@ -132,8 +132,6 @@ public:
     friend bool operator>(const String& str1, const String& str2);
 
 private:
-    explicit String(StringData* data) : m_data(data) {}
-
     void SetData(StringData* data);
     char* MakeUniqueAt(char* at);
     String& InsertText(const char* str, USHORT len, USHORT pos);
