@@ -2,6 +2,7 @@
 
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
+#include "os2/Drives.h"
 #include "os2/Os2Errors.h"
 
 #include <pthread.h>
@@ -55,7 +56,8 @@ ULONG SysValue(ULONG index)
     case QSV_MAX_VDM_SESSIONS:
         return 255;
     case QSV_BOOT_DRIVE:
-        return kOs2BootDrive;
+        // The drive map names the boot drive.
+        return static_cast<ULONG>(os2::BootDrive() - 'A' + 1);
     case QSV_DYN_PRI_VARIATION:
         return 1;
     case QSV_MAX_WAIT:

@@ -31,10 +31,9 @@ inline constexpr ULONG QSV_FOREGROUND_FS_SESSION = 24;
 inline constexpr ULONG QSV_FOREGROUND_PROCESS = 25;
 inline constexpr ULONG QSV_MAX = QSV_FOREGROUND_PROCESS;
 
-// The stand-in reports OS/2 version 20.45 (Warp 4.5) and boots from C:.
+// The stand-in reports OS/2 version 20.45 (Warp 4.5); the boot drive is the drive map's.
 inline constexpr ULONG kOs2VersionMajor = 20;
 inline constexpr ULONG kOs2VersionMinor = 45;
-inline constexpr ULONG kOs2BootDrive = 3;
 
 // Writes the values iStart..iLast as ULONGs; ERROR_BUFFER_OVERFLOW when cbBuf cannot hold them.
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);

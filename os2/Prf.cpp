@@ -300,3 +300,23 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, PVOID data, ULONG dataLe
     const std::string value(static_cast<const char*>(data), dataLength);
     return Write(hini, app, key, &value);
 }
+
+BOOL PrfQueryProfile(HAB, PPRFPROFILE profile)
+{
+    if (!profile)
+        return FALSE;
+    const std::string prefix = std::string(1, BootDrive()) + ":\\OS2\\";
+    const std::string user = prefix + "OS2.INI";
+    const std::string system = prefix + "OS2SYS.INI";
+    const ULONG userNeed = static_cast<ULONG>(user.size() + 1);
+    const ULONG systemNeed = static_cast<ULONG>(system.size() + 1);
+    const bool fits = profile->pszUserName && profile->cchUserName >= userNeed && profile->pszSysName &&
+                      profile->cchSysName >= systemNeed;
+    profile->cchUserName = userNeed;
+    profile->cchSysName = systemNeed;
+    if (!fits)
+        return FALSE;
+    std::memcpy(profile->pszUserName, user.c_str(), userNeed);
+    std::memcpy(profile->pszSysName, system.c_str(), systemNeed);
+    return TRUE;
+}

@@ -36,3 +36,17 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ app, PCSZ key, PVOID buffer, PULONG buf
 BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ text);
 // A NULL key deletes the application; NULL data or a length of 0 deletes the key.
 BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, PVOID data, ULONG dataLength);
+
+struct PRFPROFILE
+{
+    ULONG cchUserName; // buffer size on entry, name length with its terminator on return
+    PSZ pszUserName;
+    ULONG cchSysName;
+    PSZ pszSysName;
+};
+using PPRFPROFILE = PRFPROFILE*;
+
+// The OS/2 file names of the user and system profiles ("C:\OS2\OS2.INI", "C:\OS2\OS2SYS.INI" on
+// the boot drive). Both lengths are always set to what the names need; FALSE, with nothing
+// copied, when a buffer is missing or too small.
+BOOL PrfQueryProfile(HAB hab, PPRFPROFILE profile);

@@ -236,3 +236,34 @@ TEST(ProfileFile, MalformedTextIsRefused)
     os2::ProfileFile file;
     EXPECT_TRUE(file.Parse("OS2 profile 1\n\n[A]\nk=v\n\n"));
 }
+
+TEST(Prf, QueryProfileNamesTheProfilesOfTheBootDrive)
+{
+    os2::testing::FreshRoot root;
+    {
+        std::ofstream out(root.Path() + "/drives.ini");
+        out << "[C]\npath=c\n[E]\npath=e\nboot=1\n";
+    }
+    char user[32], system[32];
+    PRFPROFILE names{sizeof user, user, sizeof system, system};
+    ASSERT_TRUE(PrfQueryProfile(0, &names));
+    EXPECT_STREQ(user, "E:\\OS2\\OS2.INI");
+    EXPECT_STREQ(system, "E:\\OS2\\OS2SYS.INI");
+    EXPECT_EQ(names.cchUserName, 15u);
+    EXPECT_EQ(names.cchSysName, 18u);
+
+    // Too small a buffer copies nothing and tells the lengths needed.
+    char small[8] = "unset";
+    PRFPROFILE tight{sizeof small, small, sizeof system, system};
+    EXPECT_FALSE(PrfQueryProfile(0, &tight));
+    EXPECT_STREQ(small, "unset");
+    EXPECT_EQ(tight.cchUserName, 15u);
+    PRFPROFILE none{0, nullptr, 0, nullptr};
+    EXPECT_FALSE(PrfQueryProfile(0, &none));
+    EXPECT_EQ(none.cchSysName, 18u);
+    EXPECT_FALSE(PrfQueryProfile(0, nullptr));
+
+    ULONG boot = 0;
+    ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &boot, sizeof boot), 0u);
+    EXPECT_EQ(boot, 5u);
+}

@@ -101,6 +101,19 @@ public:
 protected:
     KoScriptBuilder* GetBuilder() const { return m_builder; }
 
+    // Sets a reference property: null (the identifier NULL) clears it; an object of another
+    // class is refused with its identifier followed by wrongClass, leaving the field as it was.
+    template <class T> bool SetRef(T*& field, KoObject* value, const char* wrongClass)
+    {
+        if (value != nullptr && !value->IsA(&T::CreateType))
+        {
+            ReportError(value->GetId() + wrongClass);
+            return false;
+        }
+        field = static_cast<T*>(value);
+        return true;
+    }
+
 private:
     KoScriptBuilder* m_builder;
     String m_id;

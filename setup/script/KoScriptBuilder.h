@@ -2,7 +2,11 @@
 // through which the objects report and learn the target operating system and language.
 #pragma once
 
+#include "setup/script/KoHashTable.h"
 #include "setup/script/KoParser.h"
+
+class KoObject;
+class KoScript;
 
 // Target operating systems.
 enum : LONG
@@ -19,6 +23,14 @@ public:
     KoScriptBuilder(LuStream& script, LONG os, LONG language);
     ~KoScriptBuilder() override;
 
+    // Inserts the predefined objects, reads the text into the script (finishing the object of a
+    // syntax error and reading on, up to maxRecoveries times) and gives the root module the files
+    // that no module lists. True only when no syntax error occurred and no error was reported.
+    bool Parse(KoScript& script, LONG maxRecoveries);
+    // The operating-system directories, the desktop start-up folder, the program class and the
+    // registry roots, so that a script can refer to them.
+    void CreatePredefinedObjects(KoScript& script);
+
     // Marks the parse failed and reports under the head "error:".
     void ReportError(const String& text);
     void ReportWarning(const String& text);
@@ -28,14 +40,31 @@ public:
     LONG GetLanguage() const { return m_language; }
     bool IsFailed() const { return m_failed; }
 
+    void BeginObject(KoTokenKind kind, const String& id) override;
+    void EndObject() override;
     void BeginProperty(const String& name, LONG index) override;
+    void SetInteger(LONG value) override;
+    void SetString(const String& value) override;
+    // An object (also through the PD_ short form of a predefined identifier), NULL, or a named
+    // constant, which arrives at the object as its text.
+    void SetIdentifier(const String& value) override;
+    void ListInteger(LONG value) override;
+    void ListString(const String& value) override;
+    void ListIdentifier(const String& value) override;
     // Drops every report whose head contains "warning"; shows the others as the parser does.
     void Error(LONG line, const String& head, const String& text) override;
 
 private:
+    // Destroys an object that the script did not take, after taking it out of the module lists
+    // it joined.
+    void Discard(KoObject* object);
+
+    KoScript* m_script = nullptr;
+    KoObject* m_current = nullptr;
     String m_propertyName;
     LONG m_propertyIndex = 0;
     LONG m_language;
     LONG m_os;
+    KoHashTable m_constants;
     bool m_failed = false;
 };

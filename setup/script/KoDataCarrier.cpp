@@ -1,0 +1,41 @@
+#include "setup/script/KoDataCarrier.h"
+
+KO_IMPLEMENT_TYPE(KoDataCarrier)
+
+KoDataCarrier::KoDataCarrier(const String& id, KoScriptBuilder* builder, bool predefined)
+    : KoObject(id, builder, predefined)
+{
+}
+
+KoDataCarrier::~KoDataCarrier() = default;
+
+bool KoDataCarrier::SetString(const String& name, const String& value)
+{
+    if (name == "Name")
+        m_name = value;
+    else if (name == "Archive")
+        m_archive = value;
+    else if (name == "Type")
+    {
+        if (value == "DISKETTE")
+            m_type = KO_CARRIER_DISKETTE;
+        else if (value == "CD")
+            m_type = KO_CARRIER_CD;
+        else
+        {
+            ReportError("unknown value " + value);
+            return false;
+        }
+    }
+    else
+        return KoObject::SetString(name, value);
+    return true;
+}
+
+bool KoDataCarrier::SetInteger(const String& name, LONG value)
+{
+    if (name != "DiskNo")
+        return KoObject::SetInteger(name, value);
+    m_diskNo = value;
+    return true;
+}

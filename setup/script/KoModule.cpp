@@ -1,0 +1,198 @@
+#include "setup/script/KoModule.h"
+
+#include "setup/script/KoDirectory.h"
+#include "setup/script/KoFile.h"
+#include "setup/script/KoProcedure.h"
+
+namespace
+{
+constexpr USHORT kListBlock = 16;
+} // namespace
+
+KO_IMPLEMENT_TYPE(KoModule)
+
+KoModule::KoModule(const String& id, KoScriptBuilder* builder, bool predefined)
+    : KoObject(id, builder, predefined), m_files(kListBlock, kListBlock, kListBlock),
+      m_procedures(kListBlock, kListBlock, kListBlock), m_submodules(kListBlock, kListBlock, kListBlock),
+      m_profiles(kListBlock, kListBlock, kListBlock), m_profileItems(kListBlock, kListBlock, kListBlock),
+      m_registryItems(kListBlock, kListBlock, kListBlock),
+      m_registryAreas(kListBlock, kListBlock, kListBlock), m_folderItems(kListBlock, kListBlock, kListBlock),
+      m_os2Classes(kListBlock, kListBlock, kListBlock), m_os2Templates(kListBlock, kListBlock, kListBlock)
+{
+}
+
+KoModule::~KoModule() = default;
+
+bool KoModule::SetString(const String& name, const String& value)
+{
+    if (name == "Name")
+        m_name = value;
+    else if (name == "Description")
+        m_description = value;
+    else if (name == "OnSelect")
+        m_onSelect = value;
+    else if (name == "OnDeselect")
+        m_onDeselect = value;
+    else if (name == "Minimal")
+        return ParseYesNo(m_minimal, value);
+    else if (name == "Default")
+        return ParseYesNo(m_default, value);
+    else if (name == "Installed")
+        return ParseYesNo(m_installed, value);
+    else
+        return KoObject::SetString(name, value);
+    return true;
+}
+
+bool KoModule::SetId(const String& name, KoObject* value)
+{
+    if (name == "ParentID")
+    {
+        if (value != nullptr && !value->IsA(&KoModule::CreateType))
+        {
+            ReportError("parent is not a module");
+            return false;
+        }
+        m_parent = static_cast<KoModule*>(value);
+        return true;
+    }
+    if (name == "Files")
+    {
+        // NULL in the list names no file.
+        if (value == nullptr)
+            return true;
+        if (!value->IsA(&KoFile::CreateType))
+        {
+            ReportError(value->GetId() + " is not a file");
+            return false;
+        }
+        KoFile* file = static_cast<KoFile*>(value);
+        if (file->GetPartOf() != nullptr)
+        {
+            ReportError(value->GetId() + " is a filepart and must not be linked to a module");
+            return false;
+        }
+        Append(m_files, file);
+        file->IncOwnerCount();
+        return true;
+    }
+    if (name == "Procedures")
+    {
+        if (value == nullptr)
+            return true;
+        if (!value->IsA(&KoProcedure::CreateType))
+        {
+            ReportError(value->GetId() + " is not a procedure");
+            return false;
+        }
+        Append(m_procedures, value);
+        return true;
+    }
+    return KoObject::SetId(name, value);
+}
+
+bool KoModule::CheckMandatory()
+{
+    return RequireString(m_name, "Name");
+}
+
+void KoModule::Select(LONG type)
+{
+    switch (type)
+    {
+    case KO_SELECT_ALL:
+    case KO_SELECT_ALL_TREE:
+        m_selected = true;
+        break;
+    case KO_SELECT_DEFAULT:
+        m_selected = m_default || m_parent == nullptr;
+        break;
+    case KO_SELECT_MINIMAL:
+        m_selected = m_minimal || m_parent == nullptr;
+        break;
+    case KO_SELECT_INSTALLED:
+        m_selected = m_installed;
+        break;
+    default:
+        m_selected = false;
+        break;
+    }
+    if (type == KO_SELECT_NONE || type == KO_SELECT_ALL)
+        return;
+    for (ULONG i = 0; i < m_submodules.Count(); ++i)
+        static_cast<KoModule*>(m_submodules.GetObject(i))->Select(type);
+}
+
+ULONG KoModule::GetSize(LONG type, bool systemOnly, bool workstationOnly)
+{
+    bool counts = false;
+    switch (type)
+    {
+    case 0:
+        counts = true;
+        break;
+    case 1:
+        counts = m_minimal || m_parent == nullptr;
+        break;
+    case 2:
+        counts = m_default || m_parent == nullptr;
+        break;
+    case 3:
+        counts = m_selected && !m_installed;
+        break;
+    case 4:
+        counts = m_selected && m_installed;
+        break;
+    default:
+        break;
+    }
+    ULONG size = 0;
+    if (counts)
+    {
+        for (ULONG i = 0; i < m_files.Count(); ++i)
+        {
+            KoFile* file = static_cast<KoFile*>(m_files.GetObject(i));
+            const KoDirectory* dir = file->GetDir();
+            bool take = true;
+            if (systemOnly)
+                take = file->GetStyles().Has(KO_FILE_FONT) || (dir != nullptr && dir->IsSystemDir());
+            else if (workstationOnly)
+                take =
+                    file->GetStyles().Has(KO_FILE_WORKSTATION) || (dir != nullptr && dir->IsWorkstationDir());
+            if (take)
+                size += file->GetSize();
+        }
+    }
+    for (ULONG i = 0; i < m_submodules.Count(); ++i)
+        size += static_cast<KoModule*>(m_submodules.GetObject(i))->GetSize(type, systemOnly, workstationOnly);
+    return size;
+}
+
+bool KoModule::HasContent() const
+{
+    return m_files.Count() != 0 || m_folderItems.Count() != 0 || m_profiles.Count() != 0 ||
+           m_profileItems.Count() != 0 || m_registryItems.Count() != 0 || m_registryAreas.Count() != 0 ||
+           m_os2Classes.Count() != 0 || m_os2Templates.Count() != 0;
+}
+
+void KoModule::RemoveMember(const KoObject* object)
+{
+    Container* lists[] = {&m_files,         &m_procedures,    &m_submodules,  &m_profiles,   &m_profileItems,
+                          &m_registryItems, &m_registryAreas, &m_folderItems, &m_os2Classes, &m_os2Templates};
+    for (Container* list : lists)
+        for (ULONG pos = list->GetPos(object); pos != CONTAINER_ENTRY_NOTFOUND; pos = list->GetPos(object))
+            list->Remove(pos);
+}
+
+bool KoModule::Join(KoObject& member, KoModule*& field, KoObject* value, void (KoModule::*add)(KoObject*))
+{
+    if (value != nullptr && !value->IsA(&KoModule::CreateType))
+    {
+        member.ReportError(value->GetId() + " is not a module");
+        return false;
+    }
+    field = static_cast<KoModule*>(value);
+    if (field != nullptr)
+        (field->*add)(&member);
+    return true;
+}
