@@ -449,15 +449,22 @@ USHORT International::GetRealLanguage(USHORT language)
 
 namespace
 {
-template <typename Table, typename Entry> const Table& Register(Entry& entry, const Table& table)
+template <typename Table, typename Entry> const Table& Register(Entry* entry, const Table& table)
 {
-    if (entry.table)
-        *entry.table = table;
+    if (!entry)
+    {
+        // No lists (out of memory): nothing is stored; the caller still gets the table's values.
+        static Table unstored;
+        unstored = table;
+        return unstored;
+    }
+    if (entry->table)
+        *entry->table = table;
     else
-        entry.table = new Table(table);
-    entry.builtIn = false;
-    entry.system = false;
-    return *entry.table;
+        entry->table = new Table(table);
+    entry->builtIn = false;
+    entry->system = false;
+    return *entry->table;
 }
 
 template <typename Entry> USHORT Count(Entry* head)

@@ -1,5 +1,6 @@
 #include "tools/IntlLists.h"
 
+#include "tools/AppData.h"
 #include "tools/International.h"
 #include "tools/IntlBuiltin.h"
 #include "tools/NationalSettings.h"
@@ -10,17 +11,18 @@ namespace tools::detail
 {
 namespace
 {
-struct IntlLists
+// The list heads live in the record of the per-process slot 0; the record is made on first
+// use and freed, with the lists, by DeInitTools. Null only when out of memory.
+IntlTableLists* ProcessIntlLists()
 {
-    LanguageEntry* languages = nullptr;
-    FormatEntry* formats = nullptr;
-};
+    return GetIntlTableLists();
+}
 
-// Where the process keeps its lists.
-IntlLists& ProcessIntlLists()
+// An existing record only: no record is made just to be emptied.
+IntlTableLists* ExistingIntlLists()
 {
-    static IntlLists lists;
-    return lists;
+    void** slot = GetAppData(0);
+    return slot ? static_cast<IntlTableLists*>(*slot) : nullptr;
 }
 
 template <typename Entry, std::size_t N> Entry* BuildList(const USHORT (&ids)[N])
@@ -47,19 +49,21 @@ template <typename Entry> Entry* Lookup(Entry* head, USHORT id)
     return nullptr;
 }
 
-template <typename Entry> Entry& EntryOf(Entry* head, USHORT id)
+template <typename Entry> Entry* EntryOf(Entry* head, USHORT id)
 {
+    if (!head)
+        return nullptr;
     Entry* last = head;
     for (Entry* entry = head; entry; entry = entry->next)
     {
         if (entry->id == id)
-            return *entry;
+            return entry;
         last = entry;
     }
     Entry* entry = new Entry;
     entry->id = id;
     last->next = entry;
-    return *entry;
+    return entry;
 }
 
 // Steps shared by both lists; Fill makes a built-in table, System builds the system entry's.
@@ -98,13 +102,16 @@ void ForgetSystemSettings()
 {
     UpdateSystemLanguageTable(0, nullptr);
     ReadSystemFormatSettings(0, nullptr);
-    DropSystemTables(ProcessIntlLists().languages);
-    DropSystemTables(ProcessIntlLists().formats);
+    if (IntlTableLists* lists = ExistingIntlLists())
+    {
+        DropSystemTables(static_cast<LanguageEntry*>(lists->languageList));
+        DropSystemTables(static_cast<FormatEntry*>(lists->formatList));
+    }
 }
 
 [[maybe_unused]] const bool g_hookRegistered = (os2::RegisterRootResetHook(&ForgetSystemSettings), true);
 
-template <typename Entry> void FreeList(Entry*& head)
+template <typename Entry> void FreeList(Entry* head)
 {
     while (head)
     {
@@ -118,26 +125,30 @@ template <typename Entry> void FreeList(Entry*& head)
 
 LanguageEntry* LanguageList()
 {
-    IntlLists& lists = ProcessIntlLists();
-    if (!lists.languages)
-        lists.languages = BuildList<LanguageEntry>(kBuiltinLanguages);
-    return lists.languages;
+    IntlTableLists* lists = ProcessIntlLists();
+    if (!lists)
+        return nullptr;
+    if (!lists->languageList)
+        lists->languageList = BuildList<LanguageEntry>(kBuiltinLanguages);
+    return static_cast<LanguageEntry*>(lists->languageList);
 }
 
 FormatEntry* FormatList()
 {
-    IntlLists& lists = ProcessIntlLists();
-    if (!lists.formats)
-        lists.formats = BuildList<FormatEntry>(kBuiltinFormats);
-    return lists.formats;
+    IntlTableLists* lists = ProcessIntlLists();
+    if (!lists)
+        return nullptr;
+    if (!lists->formatList)
+        lists->formatList = BuildList<FormatEntry>(kBuiltinFormats);
+    return static_cast<FormatEntry*>(lists->formatList);
 }
 
-LanguageEntry& LanguageEntryOf(USHORT id)
+LanguageEntry* LanguageEntryOf(USHORT id)
 {
     return EntryOf(LanguageList(), id);
 }
 
-FormatEntry& FormatEntryOf(USHORT id)
+FormatEntry* FormatEntryOf(USHORT id)
 {
     return EntryOf(FormatList(), id);
 }
@@ -191,10 +202,10 @@ void UpdateSystemTables()
     ForgetSystemSettings();
 }
 
-void FreeIntlLists()
+void FreeIntlLists(IntlTableLists* lists)
 {
-    IntlLists& lists = ProcessIntlLists();
-    FreeList(lists.languages);
-    FreeList(lists.formats);
+    FreeList(static_cast<LanguageEntry*>(lists->languageList));
+    FreeList(static_cast<FormatEntry*>(lists->formatList));
+    lists->languageList = lists->formatList = nullptr;
 }
 } // namespace tools::detail

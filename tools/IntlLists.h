@@ -4,6 +4,8 @@
 
 #include "tools/IntlTables.h"
 
+struct IntlTableLists;
+
 namespace tools::detail
 {
 template <typename Table> struct IntlEntry
@@ -22,15 +24,17 @@ using FormatEntry = IntlEntry<FormatTable>;
 LanguageTable* FindLanguageTable(USHORT id);
 FormatTable* FindFormatTable(USHORT id);
 
+// Both lists, made on first use: the system entry (identifier 0), then the built-in entries;
+// null only when out of memory.
 LanguageEntry* LanguageList();
 FormatEntry* FormatList();
-// The list entry of an identifier, appended when missing.
-LanguageEntry& LanguageEntryOf(USHORT id);
-FormatEntry& FormatEntryOf(USHORT id);
+// The list entry of an identifier, appended when missing; null without lists.
+LanguageEntry* LanguageEntryOf(USHORT id);
+FormatEntry* FormatEntryOf(USHORT id);
 
 // Forgets the cached system language and the tables of the system entries.
 void UpdateSystemTables();
 
-// Frees both lists with their tables (at the shutdown of the tools library).
-void FreeIntlLists();
+// Frees both lists of the record with their tables (at the shutdown of the tools library).
+void FreeIntlLists(IntlTableLists* lists);
 } // namespace tools::detail

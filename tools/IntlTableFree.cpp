@@ -1,8 +1,11 @@
 #include "tools/AppData.h"
+#include "tools/IntlLists.h"
 
-// The international settings own the entries of both lists; until they exist the lists are
-// empty and only the record is freed.
+// The language and format tables with their list entries, then the record of slot 0.
 void ImplFreeIntlTables(IntlTableLists* lists)
 {
+    if (!lists)
+        return;
+    tools::detail::FreeIntlLists(lists);
     delete lists;
 }

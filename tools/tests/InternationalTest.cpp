@@ -1,4 +1,5 @@
 #include "tools/International.h"
+#include "tools/AppData.h"
 #include "tools/Collation.h"
 #include "tools/IntlBuiltin.h"
 #include "tools/NationalSettings.h"
@@ -469,4 +470,21 @@ TEST_F(Intl, ARecordAtItsShareLimitIsCopiedInstead)
     // Every other owner is gone again: a setter changes the record in place.
     original.SetDateSep('-');
     EXPECT_EQ(&original.GetFormatTable(), shared);
+}
+
+TEST_F(Intl, ShutdownFreesTheListsAndUseBuildsThemAgain)
+{
+    LanguageTable table;
+    table.m_language = 0x1FE;
+    International::RegisterLanguage(table);
+    EXPECT_TRUE(International::IsLanguageAvailable(0x1FE));
+    const International kept(1031); // an International keeps its own copies of the tables
+    ASSERT_NE(*GetAppData(0), nullptr);
+    DeInitTools();
+    EXPECT_EQ(*GetAppData(0), nullptr);
+    EXPECT_FALSE(International::IsLanguageAvailable(0x1FE));
+    EXPECT_EQ(International::GetAvailableLanguageCount(), 26);
+    EXPECT_EQ(International::GetAvailableFormatCount(), 28);
+    EXPECT_EQ(Str(kept.GetDayText(MONDAY)), "Montag");
+    EXPECT_EQ(Str(International(1031).GetMonthText(3)), "M\x84rz");
 }
