@@ -9,6 +9,7 @@
 #include "os2/Os2Root.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -152,7 +153,9 @@ void DetectDrives()
         const int i = static_cast<int>(drive - 1);
         if (t.kind[i] == 0)
             t.kind[i] = q->iType == FSAT_REMOTEDRV ? FSYS_KIND_REMOTE : FSYS_KIND_FIXED;
-        const char* fsd = reinterpret_cast<const char*>(q->szName + q->cbName + 1);
+        // The names run on past the one-character arrays: address them from the buffer itself.
+        const char* fsd =
+            reinterpret_cast<const char*>(buffer) + offsetof(FSQBUFFER2, szName) + q->cbName + 1;
         t.style[i] = !std::strcmp(fsd, "FAT")    ? FSYS_STYLE_FAT
                      : !std::strcmp(fsd, "HPFS") ? FSYS_STYLE_HPFS
                      : !std::strcmp(fsd, "NWFS") ? FSYS_STYLE_NWFS
