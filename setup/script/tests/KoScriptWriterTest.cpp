@@ -1,6 +1,7 @@
 // The script writer: the exact text of small scripts, and scripts that read back into the same
 // model after a write, the rich package script and every case the plain layout would lose.
 #include "setup/script/KoScriptWriter.h"
+#include "setup/script/KoLexer.h"
 #include "setup/script/tests/KoScriptCompare.h"
 #include "tools/LuMemoryStream.h"
 
@@ -195,9 +196,23 @@ TEST(KoScriptWriter, QuotedValues)
         {"C:\\OFFICE", "C:\\OFFICE"}, {"a\"b", "a\\\"b"},       {"A:\\", "A:\\\\"},
         {"x\\\\", "x\\\\\\\\"},       {"a\\\"b", "a\\\\\\\"b"}, {"\\\\srv\\share", "\\\\srv\\share"},
     };
+    // The lexer halves a run of backslashes before a double quote, so each reads back as it was.
+    auto lexed = [](const std::string& text)
+    {
+        kotest::ScriptText source(text);
+        KoLexer lexer(source.m_stream);
+        const KoToken& token = lexer.NextToken();
+        EXPECT_EQ(token.kind, KoTokenKind::StringConst) << text;
+        return Str(token.text);
+    };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(Str(KoScriptWriter::QuoteString(String(c.value))), c.quoted) << c.value;
-    EXPECT_EQ(Str(KoScriptWriter::QuoteBlock(String("a}\n\"\\"))), "a\\}\n\"\\\\");
+        EXPECT_EQ(lexed(std::string("\"") + c.quoted + "\""), c.value);
+    }
+    const char block[] = "a}\n\"\\";
+    EXPECT_EQ(Str(KoScriptWriter::QuoteBlock(String(block))), "a\\}\n\"\\\\");
+    EXPECT_EQ(lexed("{" + Str(KoScriptWriter::QuoteBlock(String(block))) + "}"), block);
 }
 
 TEST(KoScriptWriter, PackageScriptsReadBackTheSame)
