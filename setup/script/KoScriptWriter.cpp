@@ -68,14 +68,15 @@ String EncodeId(const String& id)
             text.push_back(hex[b & 15]);
         }
     }
-    if (text.size() > STRING_MAXLEN)
-        text.resize(STRING_MAXLEN);
+    // Room for the counter that tells two equal encodings apart.
+    if (text.size() > STRING_MAXLEN - 12)
+        text.resize(STRING_MAXLEN - 12);
     return String(text.data(), static_cast<USHORT>(text.size()));
 }
 
 // Doubles every run of backslashes that stands before the closing character or at the end, and
 // puts a backslash before the closing character.
-String Escape(const String& text, char close)
+std::string Escape(const String& text, char close)
 {
     std::string out;
     out.reserve(text.Len() + 2);
@@ -98,9 +99,13 @@ String Escape(const String& text, char close)
         out.push_back(c);
     }
     out.append(run, '\\');
-    if (out.size() > STRING_MAXLEN)
-        out.resize(STRING_MAXLEN);
-    return String(out.data(), static_cast<USHORT>(out.size()));
+    return out;
+}
+
+String ToString(const std::string& text)
+{
+    return String(text.data(),
+                  static_cast<USHORT>(text.size() < STRING_MAXLEN ? text.size() : STRING_MAXLEN));
 }
 
 void WriteTwoDigits(LuStream& stream, ULONG value)
@@ -254,19 +259,13 @@ void KoScriptWriter::NextListItem()
 
 void KoScriptWriter::WriteValueText(const String& text)
 {
-    // A quoted string cannot hold a line end; a brace block can.
-    if (text.Search('\n') != STRING_NOTFOUND)
-    {
-        WriteChar(m_stream, '{');
-        WriteText(m_stream, QuoteBlock(text));
-        WriteChar(m_stream, '}');
-    }
-    else
-    {
-        WriteChar(m_stream, '"');
-        WriteText(m_stream, QuoteString(text));
-        WriteChar(m_stream, '"');
-    }
+    // A quoted string cannot hold a line end; a brace block can (a carriage return only after a
+    // backslash, the one way the reader keeps it). The escaped text may be longer than a String.
+    const bool block = text.Search('\n') != STRING_NOTFOUND || text.Search('\r') != STRING_NOTFOUND;
+    const std::string escaped = Escape(text, block ? '}' : '"');
+    WriteChar(m_stream, block ? '{' : '"');
+    m_stream.Write(escaped.data(), static_cast<ULONG>(escaped.size()));
+    WriteChar(m_stream, block ? '}' : '"');
 }
 
 void KoScriptWriter::WriteListString(const String& text)
@@ -374,12 +373,12 @@ void KoScriptWriter::WriteTime(const char* name, const Time& time)
 
 String KoScriptWriter::QuoteString(const String& text)
 {
-    return Escape(text, '"');
+    return ToString(Escape(text, '"'));
 }
 
 String KoScriptWriter::QuoteBlock(const String& text)
 {
-    return Escape(text, '}');
+    return ToString(Escape(text, '}'));
 }
 
 bool KoScriptWriter::Enter(const KoObject* object)
