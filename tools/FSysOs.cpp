@@ -3,11 +3,13 @@
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
 #include "os2/DosFind.h"
+#include "os2/DosNls.h"
+#include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
-#include "os2/PathMap.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,12 +54,11 @@ int DriveIndex(char letter)
     return up >= 'A' && up <= 'Z' ? up - 'A' : -1;
 }
 
-// Upper case of code page 850 for the table of byte values 1..255.
-// The stand-in's own fold of code page 850 serves until DosMapCase is offered.
+// Upper case of code page 850, whatever the process's code page.
 void MapCaseCp850(unsigned char* table, ULONG count)
 {
-    for (ULONG i = 0; i < count; ++i)
-        table[i] = os2::FoldNameChar(table[i]);
+    const COUNTRYCODE cc{0, 850};
+    DosMapCase(count, &cc, reinterpret_cast<PCHAR>(table));
 }
 } // namespace
 
@@ -152,7 +153,9 @@ void DetectDrives()
         const int i = static_cast<int>(drive - 1);
         if (t.kind[i] == 0)
             t.kind[i] = q->iType == FSAT_REMOTEDRV ? FSYS_KIND_REMOTE : FSYS_KIND_FIXED;
-        const char* fsd = reinterpret_cast<const char*>(q->szName + q->cbName + 1);
+        // The names run on past the one-character arrays: address them from the buffer itself.
+        const char* fsd =
+            reinterpret_cast<const char*>(buffer) + offsetof(FSQBUFFER2, szName) + q->cbName + 1;
         t.style[i] = !std::strcmp(fsd, "FAT")    ? FSYS_STYLE_FAT
                      : !std::strcmp(fsd, "HPFS") ? FSYS_STYLE_HPFS
                      : !std::strcmp(fsd, "NWFS") ? FSYS_STYLE_NWFS
@@ -232,29 +235,15 @@ String LowerFileName(const String& name)
     return out;
 }
 
-void FSysNow(Date& date, Time& time)
-{
-    // The host's local time until the stand-in's clock (DosGetDateTime) is offered.
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    date = Date(static_cast<USHORT>(tm.tm_mday), static_cast<USHORT>(tm.tm_mon + 1),
-                static_cast<USHORT>(tm.tm_year + 1900));
-    time =
-        Time(static_cast<ULONG>(tm.tm_hour), static_cast<ULONG>(tm.tm_min), static_cast<ULONG>(tm.tm_sec), 0);
-}
-
 void FSysDisableHardErrors()
 {
-    // The stand-in raises no hard-error pop-ups; DosError joins here once the system services
-    // offer it.
+    DosError(FERR_DISABLEHARDERR);
 }
 
 BOOL FSysScanEnv(const char* name, String& value)
 {
-    // The stand-in's environment is the process's until DosScanEnv is offered.
-    const char* v = std::getenv(name);
-    if (!v)
+    PCSZ v = nullptr;
+    if (DosScanEnv(name, &v) != NO_ERROR || !v)
         return FALSE;
     value = String(v);
     return TRUE;
