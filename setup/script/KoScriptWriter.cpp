@@ -163,6 +163,7 @@ bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourceP
     target->SetSourcePath(sourcePath);
     target->SetMode(mode);
     target->SetInstallFromNet(installFromNet);
+    IndexMembers(script.GetRootModule());
     WriteObject(target);
     WriteDirectories(script.GetRootDirectories());
     WriteModule(script.GetRootModule());
@@ -177,6 +178,7 @@ bool KoScriptWriter::Write(KoScript& script)
         return false;
     m_mode = installation->GetMode();
     m_script = &script;
+    IndexMembers(script.GetRootModule());
     WriteObject(installation);
     WriteDirectories(script.GetRootDirectories());
     WriteModule(script.GetRootModule());
@@ -341,6 +343,32 @@ void KoScriptWriter::WriteReference(const char* name, const KoObject* object)
         return;
     WritePropertyName(name);
     WriteText(m_stream, GetScriptId(object));
+    EndProperty();
+}
+
+void KoScriptWriter::WriteModuleReference(const char* name, const KoObject* member, const KoModule* module)
+{
+    std::vector<KoModule*> others;
+    auto listed = m_memberModules.find(member);
+    if (listed != m_memberModules.end())
+        others = listed->second;
+    for (auto it = others.begin(); it != others.end(); ++it)
+        if (*it == module)
+        {
+            others.erase(it);
+            break;
+        }
+    if (others.empty())
+    {
+        WriteReference(name, module);
+        return;
+    }
+    WritePropertyName(name);
+    BeginList();
+    for (const KoModule* other : others)
+        WriteListReference(other);
+    WriteListReference(module);
+    EndList();
     EndProperty();
 }
 
@@ -543,8 +571,30 @@ void KoScriptWriter::WriteMember(KoObject* object, KoModule* module)
 {
     if (object == nullptr || object->IsPredefined() || m_written.Find(GetScriptId(object)) != nullptr)
         return;
+    auto listed = m_memberModules.find(object);
+    if (listed != m_memberModules.end())
+        for (KoModule* other : listed->second)
+            WriteModuleHead(other);
     WriteModuleHead(module);
     WriteObject(object);
+}
+
+void KoScriptWriter::IndexMembers(KoModule* module)
+{
+    if (module == nullptr || !Enter(module))
+        return;
+    Container* lists[] = {&module->GetProfiles(),      &module->GetProfileItems(),
+                          &module->GetRegistryItems(), &module->GetRegistryAreas(),
+                          &module->GetFolderItems(),   &module->GetOs2Classes()};
+    for (Container* list : lists)
+        for (ULONG i = 0; i < list->Count(); ++i)
+        {
+            m_memberModules[static_cast<KoObject*>(list->GetObject(i))].push_back(module);
+        }
+    Container& submodules = module->GetSubmodules();
+    for (ULONG i = 0; i < submodules.Count(); ++i)
+        IndexMembers(static_cast<KoModule*>(submodules.GetObject(i)));
+    Leave(module);
 }
 
 bool KoScriptWriter::WriteModule(KoModule* module)

@@ -314,6 +314,13 @@ Profile PRF
     Name = "lu.ini";
     Dir = D;
 End
+Profile PRF2
+    ModuleID = ROOT;
+    ModuleID = B;
+    ModuleID = ROOT;
+    Name = "two.ini";
+    Dir = D;
+End
 ProfileItem PI
     ModuleID = A;
     ProfileID = PRF;
@@ -331,6 +338,8 @@ End
               "Line one\nLine two with } inside}\nand a brace } and \"quotes\"");
     s.script.GetInstallation()->SetMode(KO_MODE_NETWORK);
     ExpectRoundTrip(s);
+    // A profile in two modules' lists names both.
+    EXPECT_NE(WriteScript(s.script, -1).find("\tModuleID\t = (ROOT, B, ROOT);\r\n"), std::string::npos);
 
     // Without a mode the installation writes none, and no profile is written.
     s.script.GetInstallation()->SetMode(KO_MODE_UNSET);
