@@ -51,12 +51,10 @@ bool Glob(const std::string& p, size_t pi, const std::string& s, size_t si)
 }
 } // namespace
 
-bool MatchOs2Pattern(const char* pattern, const char* name)
+namespace
 {
-    const std::string p = FoldName(pattern);
-    const std::string s = FoldName(name);
-    if (p == "*" || p == "*.*")
-        return true;
+bool MatchFolded(const std::string& p, const std::string& s)
+{
     const bool hasDot = s.find('.') != std::string::npos;
     if (p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && !hasDot &&
         Glob(p.substr(0, p.size() - 2), 0, s, 0))
@@ -64,6 +62,15 @@ bool MatchOs2Pattern(const char* pattern, const char* name)
     if (p.size() >= 2 && p.back() == '.' && p != ".." && p.find_first_of("*?") != std::string::npos)
         return !hasDot && Glob(p.substr(0, p.size() - 1), 0, s, 0);
     return Glob(p, 0, s, 0);
+}
+} // namespace
+
+bool MatchOs2Pattern(const char* pattern, const char* name)
+{
+    const std::string p = FoldName(pattern);
+    if (p == "*" || p == "*.*")
+        return true;
+    return MatchFolded(p, FoldName(name));
 }
 
 namespace
@@ -235,14 +242,19 @@ APIRET Begin(PCSZ spec, ULONG attr, ULONG level, std::unique_ptr<Search>& out)
         if (!d)
             return ERROR_PATH_NOT_FOUND;
         std::vector<std::pair<std::string, std::string>> found; // folded, stored
+        const std::string folded = FoldName(pattern);
+        const bool all = folded == "*" || folded == "*.*";
         while (dirent* e = ::readdir(d))
         {
             const char* n = e->d_name;
             if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || !std::strcmp(n, kEaSidecarDir))
                 continue;
-            if (std::strlen(n) >= CCHMAXPATHCOMP || !MatchOs2Pattern(pattern.c_str(), n))
+            if (std::strlen(n) >= CCHMAXPATHCOMP)
                 continue;
-            found.emplace_back(FoldName(n), n);
+            std::string key = FoldName(n);
+            if (!all && !MatchFolded(folded, key))
+                continue;
+            found.emplace_back(std::move(key), n);
         }
         ::closedir(d);
         std::sort(found.begin(), found.end());

@@ -23,6 +23,7 @@ struct Semaphore
     std::condition_variable freed;
     TID owner = 0;
     ULONG count = 0;
+    ULONG waiters = 0;           // threads blocked in a request
     std::atomic<HMTX> handle{0}; // the live handle; 0 while the slot is free
     // Guarded by the registry mutex.
     USHORT generation = 0;
@@ -166,10 +167,20 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
         return NO_ERROR;
     }
     auto isFree = [s] { return s->owner == 0; };
-    if (ulTimeout == SEM_INDEFINITE_WAIT)
-        s->freed.wait(lock, isFree);
-    else if (!s->freed.wait_for(lock, std::chrono::milliseconds(ulTimeout), isFree))
-        return ERROR_TIMEOUT;
+    if (!isFree())
+    {
+        if (ulTimeout == SEM_IMMEDIATE_RETURN)
+            return ERROR_TIMEOUT;
+        ++s->waiters;
+        bool got = true;
+        if (ulTimeout == SEM_INDEFINITE_WAIT)
+            s->freed.wait(lock, isFree);
+        else
+            got = s->freed.wait_for(lock, std::chrono::milliseconds(ulTimeout), isFree);
+        --s->waiters;
+        if (!got)
+            return ERROR_TIMEOUT;
+    }
     s->owner = self;
     s->count = 1;
     return NO_ERROR;
@@ -186,8 +197,10 @@ APIRET DosReleaseMutexSem(HMTX hmtx)
     if (--s->count == 0)
     {
         s->owner = 0;
+        const bool waited = s->waiters != 0;
         lock.unlock();
-        s->freed.notify_one();
+        if (waited)
+            s->freed.notify_one();
     }
     return NO_ERROR;
 }

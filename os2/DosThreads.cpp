@@ -15,7 +15,8 @@
 namespace
 {
 std::atomic<TID> g_nextTid{2};
-thread_local TID t_tid = 0;
+// The stand-in is linked at start-up, never loaded later, so the cheaper TLS model is safe.
+__attribute__((tls_model("initial-exec"))) thread_local TID t_tid = 0;
 
 struct ThreadRecord
 {

@@ -1,5 +1,6 @@
 #include "os2/PathMap.h"
 
+#include "os2/DosNls.h"
 #include "os2/FileInfo.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
@@ -104,22 +105,13 @@ bool StatFd(int fd, HostStat& st)
 
 unsigned char FoldNameChar(unsigned char c)
 {
-    // Code page 850: ASCII letters, then the accented lower-case letters of the upper half.
     static const std::array<unsigned char, 256> table = []
     {
         std::array<unsigned char, 256> t{};
         for (int i = 0; i < 256; ++i)
             t[i] = static_cast<unsigned char>(i);
-        for (int i = 'a'; i <= 'z'; ++i)
-            t[i] = static_cast<unsigned char>(i - 32);
-        const unsigned char pairs[][2] = {
-            {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0xB6}, {0x84, 0x8E}, {0x85, 0xB7}, {0x86, 0x8F}, {0x87, 0x80},
-            {0x88, 0xD2}, {0x89, 0xD3}, {0x8A, 0xD4}, {0x8B, 0xD8}, {0x8C, 0xD7}, {0x8D, 0xDE}, {0x91, 0x92},
-            {0x93, 0xE2}, {0x94, 0x99}, {0x95, 0xE3}, {0x96, 0xEA}, {0x97, 0xEB}, {0x98, 0x59}, {0x9B, 0x9D},
-            {0xA0, 0xB5}, {0xA1, 0xD6}, {0xA2, 0xE0}, {0xA3, 0xE9}, {0xA4, 0xA5}, {0xC6, 0xC7}, {0xD0, 0xD1},
-            {0xE4, 0xE5}, {0xE7, 0xE8}, {0xEC, 0xED}, {0xEC, 0xED}};
-        for (const auto& p : pairs)
-            t[p[0]] = p[1];
+        const COUNTRYCODE cc{0, 850};
+        DosMapCase(255, &cc, reinterpret_cast<PCHAR>(t.data() + 1));
         return t;
     }();
     return table[c];

@@ -1,5 +1,6 @@
 #include "tools/AppData.h"
 
+#include "tools/INetURLObject.h"
 #include "tools/Locks.h"
 
 #include <new>
@@ -31,5 +32,6 @@ void DeInitTools()
         ImplFreeIntlTables(static_cast<IntlTableLists*>(*slot));
         *slot = nullptr;
     }
+    ImplFreeURLStatics();
     DeInitLocks();
 }

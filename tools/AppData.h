@@ -24,5 +24,6 @@ IntlTableLists* GetIntlTableLists();
 // Frees the tables and entries of both lists and the record itself (IntlTableFree.cpp).
 void ImplFreeIntlTables(IntlTableLists* lists);
 
-// Frees the international table lists (and clears slot 0), then ends the locks (DeInitLocks).
+// Frees the international table lists (and clears slot 0) and the URL settings (slot 30), then
+// ends the locks (DeInitLocks).
 void DeInitTools();

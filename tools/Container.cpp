@@ -221,11 +221,26 @@ bool Container::Locate(ULONG pos, ContainerBlock*& block, USHORT& index) const
 {
     if (pos >= m_count)
         return false;
-    block = m_first;
-    while (pos >= block->m_count)
+    // Walk from whichever end of the chain is nearer.
+    if (pos < m_count / 2)
     {
-        pos -= block->m_count;
-        block = block->m_next;
+        block = m_first;
+        while (pos >= block->m_count)
+        {
+            pos -= block->m_count;
+            block = block->m_next;
+        }
+    }
+    else
+    {
+        block = m_last;
+        ULONG start = m_count - block->m_count;
+        while (pos < start)
+        {
+            block = block->m_prev;
+            start -= block->m_count;
+        }
+        pos -= start;
     }
     index = static_cast<USHORT>(pos);
     return true;
@@ -594,15 +609,27 @@ void* Container::PeekNext() const
     return m_cur->m_next ? m_cur->m_next->m_entries[0] : nullptr;
 }
 
-void** Container::LocateRun(ULONG pos, ULONG& runStart, ULONG& runCount) const
+bool Container::FirstRun(Run& run) const
 {
-    ContainerBlock* block;
-    USHORT index;
-    if (!Locate(pos, block, index))
-        return nullptr;
-    runStart = pos - index;
-    runCount = block->m_count;
-    return block->m_entries;
+    if (!m_count)
+        return false;
+    run.m_block = m_first;
+    run.m_entries = m_first->m_entries;
+    run.m_start = 0;
+    run.m_count = m_first->m_count;
+    return true;
+}
+
+bool Container::NextRun(Run& run) const
+{
+    const ContainerBlock* next = run.m_block ? run.m_block->m_next : nullptr;
+    if (!next)
+        return false;
+    run.m_start += run.m_count;
+    run.m_block = next;
+    run.m_entries = next->m_entries;
+    run.m_count = next->m_count;
+    return true;
 }
 
 bool Container::operator==(const Container& other) const

@@ -39,7 +39,6 @@ public:
     void Clear();
 
     ULONG Count() const { return m_count; }
-    ULONG GetSize() const { return m_count; }
 
     void* GetCurObject() const;
     ULONG GetCurPos() const;
@@ -69,9 +68,16 @@ private:
     void* PeekNext() const;
     // First position at or after start, going in steps, whose entry is the object.
     ULONG FindEntry(const void* object, ULONG start, ULONG step) const;
-    // The entries of the block holding pos, with the position of its first entry and its count;
-    // null when pos is out of range.
-    void** LocateRun(ULONG pos, ULONG& runStart, ULONG& runCount) const;
+    // Walks the blocks in order: the entries of one block and the position of its first entry.
+    struct Run
+    {
+        const ContainerBlock* m_block = nullptr;
+        void** m_entries = nullptr;
+        ULONG m_start = 0;
+        ULONG m_count = 0;
+    };
+    bool FirstRun(Run& run) const;
+    bool NextRun(Run& run) const;
     void InsertBefore(void* object, const void* before);
     void InsertAt(void* object, ContainerBlock* block, USHORT index);
     void* RemoveAt(ContainerBlock* block, USHORT index);

@@ -3,6 +3,7 @@
 #include "tools/Container.h"
 #include "tools/FSysOs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,22 +24,22 @@ bool ValidKey(ULONG key)
            key == FSYS_SORT_KIND;
 }
 
-// -1: the listed value is smaller, 0 equal, 1 larger.
-template <class T> int Order(T listed, T added)
+// -1: a is smaller, 0 equal, 1 larger.
+template <class T> int Compare(T a, T b)
 {
-    return listed < added ? -1 : listed > added ? 1 : 0;
+    return a < b ? -1 : a > b ? 1 : 0;
 }
 
-int OrderStamp(const Date& ld, const Time& lt, const Date& ad, const Time& at)
+int CompareStamp(const Date& ad, const Time& at, const Date& bd, const Time& bt)
 {
-    if (ld.GetDate() != ad.GetDate())
-        return Order(ld.GetDate(), ad.GetDate());
-    return Order(lt.GetTime(), at.GetTime());
+    if (ad.GetDate() != bd.GetDate())
+        return Compare(ad.GetDate(), bd.GetDate());
+    return Compare(at.GetTime(), bt.GetTime());
 }
 
-int OrderText(const String& listed, const String& added)
+int CompareText(const String& a, const String& b)
 {
-    const USHORT c = listed.Compare(added);
+    const USHORT c = a.Compare(b);
     return c == 0 ? 0 : c == 1 ? 1 : -1;
 }
 } // namespace
@@ -164,13 +165,15 @@ USHORT Dir::Scan(USHORT n)
     USHORT count = 0;
     if (m_entries->Count() == 0 && !m_scan->search)
     {
-        const ULONG before = m_entries->Count();
+        // At most 26 drives: each goes to its place by halving.
         ScanDrives();
-        count = static_cast<USHORT>(m_entries->Count() - before);
+        count = static_cast<USHORT>(m_entries->Count());
     }
+    BeginBatch();
     while (count < n && !m_scan->done)
         if (ScanNextEntry())
             ++count;
+    EndBatch();
     if (m_scan->done)
         EndScan();
     return count;
@@ -229,57 +232,71 @@ bool Dir::ScanNextEntry()
     return true;
 }
 
-bool Dir::Before(const DirEntry& entry, const FileStat* stat, ULONG pos) const
+int Dir::Order(const DirEntry& a, const FileStat* aStat, const DirEntry& b, const FileStat* bStat) const
 {
-    const DirEntry& listed = *static_cast<DirEntry*>(m_entries->GetObject(pos));
-    const FileStat* listedStat = m_stats ? static_cast<FileStat*>(m_stats->GetObject(pos)) : nullptr;
+    const bool stats = aStat && bStat;
     for (ULONG i = 0; i < m_sort->Count(); ++i)
     {
         const ULONG criterion = *static_cast<ULONG*>(m_sort->GetObject(i));
         const ULONG key = criterion & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING);
-        const bool descending = (criterion & FSYS_SORT_DESCENDING) != 0;
-        int order = 0; // how the listed entry compares with the new one
-        const bool stats = stat && listedStat;
+        int order = 0; // a against b, ascending
         switch (key)
         {
         case FSYS_SORT_SIZE:
-            order = stats ? Order(listedStat->GetSize(), stat->GetSize()) : 0;
+            order = stats ? Compare(aStat->GetSize(), bStat->GetSize()) : 0;
             break;
         case FSYS_SORT_CREATED:
-            order = stats ? OrderStamp(listedStat->DateCreated(), listedStat->TimeCreated(),
-                                       stat->DateCreated(), stat->TimeCreated())
+            order = stats ? CompareStamp(aStat->DateCreated(), aStat->TimeCreated(), bStat->DateCreated(),
+                                         bStat->TimeCreated())
                           : 0;
             break;
         case FSYS_SORT_MODIFYED:
-            order = stats ? OrderStamp(listedStat->DateModified(), listedStat->TimeModified(),
-                                       stat->DateModified(), stat->TimeModified())
+            order = stats ? CompareStamp(aStat->DateModified(), aStat->TimeModified(), bStat->DateModified(),
+                                         bStat->TimeModified())
                           : 0;
             break;
         case FSYS_SORT_ACCESSED:
-            order = stats ? OrderStamp(listedStat->DateAccessed(), listedStat->TimeAccessed(),
-                                       stat->DateAccessed(), stat->TimeAccessed())
+            order = stats ? CompareStamp(aStat->DateAccessed(), aStat->TimeAccessed(), bStat->DateAccessed(),
+                                         bStat->TimeAccessed())
                           : 0;
             break;
         case FSYS_SORT_EXT:
-            order = OrderText(listed.GetExtension('.'), entry.GetExtension('.'));
+            order = CompareText(a.GetExtension('.'), b.GetExtension('.'));
             break;
         case FSYS_SORT_NAME:
-            order = OrderText(listed.GetName(FSYS_STYLE_UNKNOWN), entry.GetName(FSYS_STYLE_UNKNOWN));
+            // Plain names compare in place; only "." and ".." need their printed form.
+            if (a.GetFlag() == FSYS_FLAG_NORMAL && b.GetFlag() == FSYS_FLAG_NORMAL)
+                order = CompareText(a.m_name, b.m_name);
+            else
+                order = CompareText(a.GetName(FSYS_STYLE_UNKNOWN), b.GetName(FSYS_STYLE_UNKNOWN));
             break;
         case FSYS_SORT_KIND:
-            order = stats ? Order(listedStat->GetKind() & 0x1F, stat->GetKind() & 0x1F) : 0;
+            order = stats ? Compare(aStat->GetKind() & 0x1F, bStat->GetKind() & 0x1F) : 0;
             break;
         default:
             break;
         }
         if (order != 0)
-            return descending ? order < 0 : order > 0;
+            return (criterion & FSYS_SORT_DESCENDING) ? -order : order;
     }
-    return true; // equal entries: the new one goes first
+    return 0;
+}
+
+bool Dir::Before(const DirEntry& entry, const FileStat* stat, ULONG pos) const
+{
+    const DirEntry& listed = *static_cast<DirEntry*>(m_entries->GetObject(pos));
+    const FileStat* listedStat = m_stats ? static_cast<FileStat*>(m_stats->GetObject(pos)) : nullptr;
+    // Equal entries: the new one goes first.
+    return Order(entry, stat, listed, listedStat) <= 0;
 }
 
 void Dir::InsertSorted(DirEntry* entry, FileStat* stat)
 {
+    if (m_batch)
+    {
+        m_batch->emplace_back(entry, stat);
+        return;
+    }
     const ULONG count = m_entries->Count();
     ULONG pos = count;
     // "Before" is false up to the insertion point and true from there on, so the point can be
@@ -302,6 +319,72 @@ void Dir::InsertSorted(DirEntry* entry, FileStat* stat)
         m_stats->Insert(stat, pos);
     else
         delete stat;
+}
+
+void Dir::BeginBatch()
+{
+    m_batch = new std::vector<std::pair<DirEntry*, FileStat*>>;
+}
+
+// Gives the listing the order that inserting the batch one by one would have given: sorted
+// with later entries before equal earlier ones, and before equal entries already listed. Sorting
+// the batch and merging it costs n log n where single insertions into the block list cost n^2/B.
+void Dir::EndBatch()
+{
+    std::vector<std::pair<DirEntry*, FileStat*>>* batch = m_batch;
+    m_batch = nullptr;
+    if (!batch)
+        return;
+    const bool sorted = m_sort && m_sort->Count();
+    if (!sorted)
+    {
+        for (auto& [entry, stat] : *batch)
+        {
+            m_entries->Insert(entry, m_entries->Count());
+            if (m_stats)
+                m_stats->Insert(stat, m_stats->Count());
+            else
+                delete stat;
+        }
+        delete batch;
+        return;
+    }
+    std::reverse(batch->begin(), batch->end());
+    std::stable_sort(batch->begin(), batch->end(),
+                     [this](const auto& x, const auto& y)
+                     { return Order(*x.first, x.second, *y.first, y.second) < 0; });
+    Container* oldEntries = m_entries;
+    Container* oldStats = m_stats;
+    m_entries = NewContainer();
+    m_stats = oldStats ? NewContainer() : nullptr;
+    auto append = [this](DirEntry* entry, FileStat* stat)
+    {
+        m_entries->Insert(entry, m_entries->Count());
+        if (m_stats)
+            m_stats->Insert(stat, m_stats->Count());
+        else
+            delete stat;
+    };
+    size_t next = 0;
+    DirEntry* old = static_cast<DirEntry*>(oldEntries->First());
+    FileStat* oldStat = oldStats ? static_cast<FileStat*>(oldStats->First()) : nullptr;
+    while (old)
+    {
+        while (next < batch->size() &&
+               Order(*(*batch)[next].first, (*batch)[next].second, *old, oldStat) <= 0)
+        {
+            append((*batch)[next].first, (*batch)[next].second);
+            ++next;
+        }
+        append(old, oldStat);
+        old = static_cast<DirEntry*>(oldEntries->Next());
+        oldStat = oldStats ? static_cast<FileStat*>(oldStats->Next()) : nullptr;
+    }
+    for (; next < batch->size(); ++next)
+        append((*batch)[next].first, (*batch)[next].second);
+    delete oldEntries;
+    delete oldStats;
+    delete batch;
 }
 
 ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
@@ -353,9 +436,16 @@ ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
     Container* oldStats = m_stats;
     m_entries = NewContainer();
     m_stats = oldStats ? NewContainer() : nullptr;
-    for (ULONG i = 0; i < oldEntries->Count(); ++i)
-        InsertSorted(static_cast<DirEntry*>(oldEntries->GetObject(i)),
-                     oldStats ? static_cast<FileStat*>(oldStats->GetObject(i)) : nullptr);
+    BeginBatch();
+    DirEntry* entry = static_cast<DirEntry*>(oldEntries->First());
+    FileStat* stat = oldStats ? static_cast<FileStat*>(oldStats->First()) : nullptr;
+    while (entry)
+    {
+        InsertSorted(entry, stat);
+        entry = static_cast<DirEntry*>(oldEntries->Next());
+        stat = oldStats ? static_cast<FileStat*>(oldStats->Next()) : nullptr;
+    }
+    EndBatch();
     delete oldEntries;
     delete oldStats;
     return 0;
@@ -391,11 +481,6 @@ USHORT Dir::Count(BOOL complete)
 DirEntry& Dir::operator[](USHORT n) const
 {
     return *static_cast<DirEntry*>(m_entries->GetObject(n));
-}
-
-const FileStat* Dir::GetStat(USHORT n) const
-{
-    return m_stats && n < m_stats->Count() ? static_cast<FileStat*>(m_stats->GetObject(n)) : nullptr;
 }
 
 Dir& Dir::operator+=(const Dir& other)

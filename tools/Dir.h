@@ -8,6 +8,8 @@
 #include "tools/WildCard.h"
 
 #include <cstdarg>
+#include <utility>
+#include <vector>
 
 class Container;
 
@@ -35,9 +37,6 @@ public:
     DirEntry& operator[](USHORT n) const;
     Dir& operator+=(const Dir& other);
 
-    const WildCard& GetFilter() const { return m_filter; }
-    // Status record of the entry at a position, when the sort criteria keep them.
-    const FileStat* GetStat(USHORT n) const;
 
 private:
     struct ScanState;
@@ -49,6 +48,11 @@ private:
     void ScanDrives();
     bool ScanNextEntry();
     void InsertSorted(DirEntry* entry, FileStat* stat);
+    // Insertions between the two are collected and placed together.
+    void BeginBatch();
+    void EndBatch();
+    // Below 0: a sorts before b under the criteria; 0: equal.
+    int Order(const DirEntry& a, const FileStat* aStat, const DirEntry& b, const FileStat* bStat) const;
     bool Before(const DirEntry& entry, const FileStat* stat, ULONG pos) const;
 
     ScanState* m_scan = nullptr;
@@ -57,4 +61,5 @@ private:
     Container* m_stats = nullptr;
     WildCard m_filter;
     USHORT m_kinds = 0;
+    std::vector<std::pair<DirEntry*, FileStat*>>* m_batch = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "tools/DirEntry.h"
 
 #include "tools/FSysOs.h"
+#include "tools/INetURLObject.h"
 
 #include <cctype>
 #include <cstring>
@@ -252,37 +253,6 @@ FSysPathStyle Detect(const std::string& t)
     return FSYS_STYLE_HPFS;
 }
 
-// Turns a file URL into a file name: "file:" with an optional "//" and host, "%XX" escapes
-// decoded, '/' as '\'. The URL object supplies this conversion in full; the path class only
-// ever needs the file branch of it.
-std::string FileUrlToFileName(const std::string& url)
-{
-    std::string rest = url.substr(5);
-    if (rest.compare(0, 2, "//") == 0)
-    {
-        const size_t slash = rest.find('/', 2);
-        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-    }
-    std::string out;
-    for (size_t i = 0; i < rest.size(); ++i)
-    {
-        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(rest[i + 2])))
-        {
-            out += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            out += rest[i] == '/' ? '\\' : rest[i];
-    }
-    if (out.size() >= 3 && out[0] == '\\' && std::isalpha(static_cast<unsigned char>(out[1])) &&
-        (out[2] == ':' || out[2] == '|'))
-    {
-        out.erase(0, 1);
-        out[1] = ':';
-    }
-    return out;
-}
 } // namespace
 
 DirEntry::DirEntry(DirEntryFlag flag) : m_flag(flag)
@@ -376,7 +346,19 @@ void DirEntry::ImpParse(const String& path, FSysPathStyle style)
     if (text.empty())
         return;
     if (text.size() >= 5 && EqualNoCase(text.substr(0, 5), "file:"))
-        text = FileUrlToFileName(text);
+    {
+        const INetURLObject url(path, 1);
+        // A text that is not a file URL names no file; read as the empty path it would be the
+        // current directory.
+        if (url.GetProtocol() != INET_PROT_FILE)
+        {
+            m_flag = FSYS_FLAG_INVALID;
+            m_error = ERRCODE_INVALID_PATH;
+            m_name = path;
+            return;
+        }
+        text = Std(url.PathToFileName());
+    }
     FSysPathStyle rules = style == FSYS_STYLE_DETECT ? Detect(text) : Effective(style);
     std::vector<ParsedLevel> list;
     ErrCode result;
@@ -544,7 +526,8 @@ String DirEntry::GetFull(FSysPathStyle style, BOOL trailing, USHORT maxLen) cons
             limit = maxLen;
         }
         bool removed = false;
-        while (s.size() > limit)
+        // The text before the first delimiter is kept whole, however short the limit.
+        while (s.size() > limit && s.size() > c)
         {
             const size_t next = s.find(d, c + 1);
             if (next != std::string::npos)

@@ -5,6 +5,7 @@
 #include "os2/DosFile.h"
 #include "os2/DosFileOps.h"
 #include "os2/DosFind.h"
+#include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
 #include "tools/FSysOs.h"
@@ -44,7 +45,6 @@ TempCounter& Counter()
     static TempCounter c;
     return c;
 }
-const auto g_processStart = std::chrono::steady_clock::now();
 
 const char* const kReservedNames[] = {"CLOCK$", "CON",  "AUX",  "COM1", "COM2", "COM3",
                                       "COM4",   "LPT1", "LPT2", "LPT3", "NUL",  "PRN"};
@@ -364,9 +364,9 @@ DirEntry DirEntry::TempName() const
     if (!c.seeded)
     {
         c.seeded = true;
-        c.value = static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - g_processStart)
-                                         .count());
+        ULONG ms = 0;
+        DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+        c.value = ms;
     }
     const ULONG start = c.value % 17576;
     for (ULONG attempt = 0; attempt < 17576; ++attempt)
@@ -433,6 +433,7 @@ bool TryShortName(const DirEntry& dir, const String& candidate, ULONG kind, bool
     {
         LuFileStream stream(full.GetFull(), StreamWrite | StreamShareDenyAll);
         stream.WriteLine(String());
+        stream.Flush(); // Close would forget an error of the last write
         outcome = stream.GetError();
         stream.Close();
     }

@@ -3,9 +3,10 @@
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
 #include "os2/DosFind.h"
+#include "os2/DosNls.h"
+#include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
-#include "os2/PathMap.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -52,12 +53,11 @@ int DriveIndex(char letter)
     return up >= 'A' && up <= 'Z' ? up - 'A' : -1;
 }
 
-// Upper case of code page 850 for the table of byte values 1..255.
-// The stand-in's own fold of code page 850 serves until DosMapCase is offered.
+// Upper case of code page 850, whatever the process's code page.
 void MapCaseCp850(unsigned char* table, ULONG count)
 {
-    for (ULONG i = 0; i < count; ++i)
-        table[i] = os2::FoldNameChar(table[i]);
+    const COUNTRYCODE cc{0, 850};
+    DosMapCase(count, &cc, reinterpret_cast<PCHAR>(table));
 }
 } // namespace
 
@@ -232,29 +232,15 @@ String LowerFileName(const String& name)
     return out;
 }
 
-void FSysNow(Date& date, Time& time)
-{
-    // The host's local time until the stand-in's clock (DosGetDateTime) is offered.
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    date = Date(static_cast<USHORT>(tm.tm_mday), static_cast<USHORT>(tm.tm_mon + 1),
-                static_cast<USHORT>(tm.tm_year + 1900));
-    time =
-        Time(static_cast<ULONG>(tm.tm_hour), static_cast<ULONG>(tm.tm_min), static_cast<ULONG>(tm.tm_sec), 0);
-}
-
 void FSysDisableHardErrors()
 {
-    // The stand-in raises no hard-error pop-ups; DosError joins here once the system services
-    // offer it.
+    DosError(FERR_DISABLEHARDERR);
 }
 
 BOOL FSysScanEnv(const char* name, String& value)
 {
-    // The stand-in's environment is the process's until DosScanEnv is offered.
-    const char* v = std::getenv(name);
-    if (!v)
+    PCSZ v = nullptr;
+    if (DosScanEnv(name, &v) != NO_ERROR || !v)
         return FALSE;
     value = String(v);
     return TRUE;

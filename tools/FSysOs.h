@@ -37,8 +37,6 @@ void BuildFileNameCaseMap();
 String LowerFileName(const String& name);
 char LowerFileNameChar(char c);
 
-// The current local date and time for status records that have no stamp of their own.
-void FSysNow(Date& date, Time& time);
 // Switches the OS's hard-error pop-ups off for the rest of the process.
 void FSysDisableHardErrors();
 // Value of an environment variable; FALSE when it is not set.

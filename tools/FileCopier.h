@@ -25,7 +25,6 @@ public:
     ULONG GetBytesCopied() const { return m_copied; }
     const DirEntry& GetSource() const { return m_source; }
     const DirEntry& GetTarget() const { return m_target; }
-    void SetBlockSize(USHORT size) { m_blockSize = size; }
     USHORT GetBlockSize() const { return m_blockSize; }
 
 private:

@@ -26,12 +26,7 @@ bool HasWildcard(const String& name)
 }
 } // namespace
 
-FileStat::FileStat()
-    : m_error(0), m_kind(0), m_size(0), m_style(FSYS_STYLE_UNKNOWN), m_dateCreated(0), m_timeCreated(0),
-      m_dateModified(0), m_timeModified(0), m_dateAccessed(0), m_timeAccessed(0)
-{
-    Clear();
-}
+FileStat::FileStat() : m_error(0), m_kind(0), m_size(0), m_style(FSYS_STYLE_UNKNOWN) {}
 
 FileStat::FileStat(const DirEntry& entry) : FileStat()
 {
@@ -55,9 +50,8 @@ void FileStat::Clear()
     m_style = FSYS_STYLE_UNKNOWN;
     m_text1 = String();
     m_text2 = String();
-    FSysNow(m_dateCreated, m_timeCreated);
-    m_dateModified = m_dateAccessed = m_dateCreated;
-    m_timeModified = m_timeAccessed = m_timeCreated;
+    m_dateCreated = m_dateModified = m_dateAccessed = Date();
+    m_timeCreated = m_timeModified = m_timeAccessed = Time();
 }
 
 BOOL FileStat::Update(const DirEntry& entry)

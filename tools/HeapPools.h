@@ -1,19 +1,28 @@
 // The pools of the tools heap: 32 KB pieces of system memory in which blocks lie back to back,
-// each behind a boundary tag, and one doubly linked list of the free blocks of all pools.
+// each behind a boundary tag, and the list of the free blocks of all pools.
 //
 // On this 64-bit host the caller's bytes are 16-byte aligned and the list links are pointers,
 // so the figures are those of the 32-bit layout scaled up:
 //   tag 8 bytes: u32 unused, u16 size (bit 15 = in use), u16 size of the block before (0 for
-//   the first block); the caller's bytes follow at offset 8 and, in a free block, hold the next
-//   and previous links. Blocks start at pool offset 8 (so that offset 8 of every block is
-//   16-byte aligned) and end at the end marker at offset 32760 (an 8-byte tag whose size word
-//   is 0xFFFF and whose preceding-size word follows the last block's size). A wholly free pool
-//   is one block of 32752 bytes. The smallest block is 32 bytes (tag and two links, rounded to
-//   16); sizes are multiples of 16.
+//   the first block); the caller's bytes follow at offset 8. Blocks start at pool offset 8 (so
+//   that offset 8 of every block is 16-byte aligned) and end at the end marker at offset 32760
+//   (an 8-byte tag whose size word is 0xFFFF and whose preceding-size word follows the last
+//   block's size). A wholly free pool is one block of 32752 bytes. The smallest block is 32
+//   bytes (tag and the free-list fields, rounded to 16); sizes are multiples of 16.
+//
+// The free list: a block pushed on a free pool goes to its head, a block split off or merged
+// takes the place of the block it replaces, and allocation takes the first fit in list order
+// (best fit for the smallest blocks). So that this costs no walk over the list, each free block
+// carries its list position as an order number (smaller = nearer the head) and the free blocks
+// are kept in one list per size, each in list order; a tree over the sizes gives the first block
+// in list order among all sizes from a given one up.
+//
 // Not locked: the heap takes lock 0 around every call.
 #pragma once
 
 #include "tools/Types.h"
+
+#include <cstdint>
 
 class HeapPools
 {
@@ -34,7 +43,7 @@ public:
         return n <= kMinBlock - kTagSize ? kMinBlock : (n + kTagSize + kAlignment - 1) & ~(kAlignment - 1);
     }
 
-    struct Block; // a boundary tag and, while free, the list links
+    struct Block; // a boundary tag and, while free, the free-list fields
 
     constexpr HeapPools() = default;
     HeapPools(const HeapPools&) = delete;
@@ -49,11 +58,14 @@ public:
 
     ULONG PoolCount() const { return m_pools; }
 
-    // For tests: size (tag included) and in-use bit of the block whose caller's bytes are p.
+    // For tests: size (tag included) and in-use bit of the block whose caller's bytes are p, and
+    // its offset in its pool.
     static ULONG BlockSizeOf(const void* p);
     static bool IsInUse(const void* p);
+    static ULONG PoolOffsetOf(const void* p);
     // For tests: whether the free list and the tags of every pool with a free block are sound
-    // (links, sizes, preceding sizes, no two free neighbours); the free blocks and their bytes.
+    // (links, order, sizes, preceding sizes, no two free neighbours, the size tree); the free
+    // blocks and their bytes.
     struct Census
     {
         bool sound;
@@ -63,11 +75,24 @@ public:
     Census Check() const;
 
 private:
-    void Unlink(Block* b);
-    void Replace(Block* old, Block* b);
-    void PushFront(Block* b);
+    static constexpr ULONG kSizes = kPoolSize / kAlignment; // size classes: size / 16
+
+    std::int64_t HeadOrder(USHORT size) const;
+    void UpdateTree(USHORT size);
+    USHORT FirstFrom(USHORT size) const;
+    USHORT SmallestFrom(USHORT size) const;
+    void Insert(Block* b, std::int64_t order);
+    void Remove(Block* b);
     bool CheckPool(const Block* anyBlock) const;
 
-    Block* m_freeList = nullptr;
+    // Order numbers are negative (the head of the list has the smallest), so 0 stands for none.
+    Block* m_heads[kSizes] = {};
+    Block* m_tails[kSizes] = {};
+    // Tree over the size classes: node i holds the least key (the list order of a class's
+    // head, shifted, or 0 for an empty class, with the class in the low bits) of the classes
+    // below it; leaves at kSizes + class.
+    std::int64_t m_tree[2 * kSizes] = {};
+    std::uint64_t m_nonEmpty[kSizes / 64] = {};
+    std::int64_t m_frontOrder = 0;
     ULONG m_pools = 0;
 };

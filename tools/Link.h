@@ -41,6 +41,10 @@ private:
     {
         using Type = A;
     };
+    template <class C, class R, class A> struct HandlerArg<R (C::*)(A) const>
+    {
+        using Type = A;
+    };
 
     template <auto Handler, class T> static LONG MemberStub(void* instance, void* caller)
     {

@@ -21,7 +21,6 @@ public:
     // The memory block while the data is in memory; none once it is on the file.
     const char* GetStr();
     ULONG GetSize();
-    BOOL IsSwapped() const { return m_swapFile != nullptr; }
 
     void SetFilenameHdl(const Link& link) { m_filenameHdl = link; }
     const Link& GetFilenameHdl() const { return m_filenameHdl; }

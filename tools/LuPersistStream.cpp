@@ -390,12 +390,11 @@ LuStream& operator>>(LuStream& source, LuPersistStream& stream)
         if (!(flags & kFlagData) || !stream.EnterAt(index, object, limit))
         {
             stream.SetError(ERRCODE_BAD_FORMAT);
-            // A new object that no table took is nobody's: adopt and release it.
+            // A new object refused at its index still joins the tables under a free one: objects it
+            // loaded may be registered there already, so deleting it could leave them dangling,
+            // and like every object read it is the caller's to adopt.
             if (object && (flags & kFlagData))
-            {
-                object->AddRef();
-                object->ReleaseRef();
-            }
+                stream.InsertObj(object);
             break;
         }
     }

@@ -85,8 +85,7 @@ private:
 
 // A template, so that numbers written to the stream never take this overload.
 template <class T>
-    requires std::is_base_of_v<LuPersistBase, T>
-LuPersistStream& operator<<(LuPersistStream& stream, T* object)
+requires std::is_base_of_v<LuPersistBase, T> LuPersistStream& operator<<(LuPersistStream& stream, T* object)
 {
     stream.WritePointer(object);
     return stream;

@@ -62,6 +62,7 @@ void LuStream::ResetState()
     m_compressMode = 0;
     m_streamCharSet = CHARSET_SYSTEM;
     m_targetCharSet = CHARSET_SYSTEM;
+    m_deviceConverts = 0;
     m_keyByte = 0;
     m_eof = 0;
     m_lineEnd = LINEEND_CRLF;

@@ -166,6 +166,9 @@ protected:
     void SetStreamMode(StreamMode mode) { m_streamMode = mode; }
     void ClearError() { m_error = 0; }
     void SetEof(BOOL eof) { m_eof = eof ? 1 : 0; }
+    // Set by a stream whose device hooks convert between the two character sets themselves, so
+    // that the text forms above them do not convert a second time.
+    void SetDeviceConverts(BOOL converts) { m_deviceConverts = converts ? 1 : 0; }
     LuLockBytes* GetLockBytes() const { return m_lockBytes; }
 
 private:
@@ -174,6 +177,7 @@ private:
     void WriteBackBuffer();
     ULONG PutToDevice(const void* data, ULONG size);
     ULONG AvailableInBuffer() const { return m_bufferPos < m_validLen ? ULONG(m_validLen - m_bufferPos) : 0; }
+    bool ConvertsText() const { return m_deviceConverts == 0 && m_streamCharSet != m_targetCharSet; }
     void ReadScan(char* text, ULONG size, bool& found, char& terminator, String& line);
 
     template <typename T> static T SwapBytes(T value)
@@ -272,6 +276,7 @@ private:
     ULONG m_bufferStart; // device position of the first buffer byte
     StreamMode m_streamMode;
     BYTE m_writable;
+    BYTE m_deviceConverts;
 };
 
 LuStream& endl(LuStream& stream);

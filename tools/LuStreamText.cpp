@@ -110,7 +110,7 @@ LuStream& LuStream::operator>>(String& value)
         String part(text, static_cast<USHORT>(got));
         value = part;
     }
-    if (m_streamCharSet != m_targetCharSet)
+    if (ConvertsText())
         value.Convert(m_streamCharSet, m_targetCharSet);
     return *this;
 }
@@ -165,7 +165,7 @@ LuStream& LuStream::operator<<(const unsigned char* text)
 
 LuStream& LuStream::operator<<(const String& value)
 {
-    if (m_streamCharSet != m_targetCharSet)
+    if (ConvertsText())
     {
         String converted(value);
         converted.Convert(m_targetCharSet, m_streamCharSet);
@@ -261,7 +261,7 @@ BOOL LuStream::ReadLine(String& line)
     }
     if (!text.empty())
         line = String(text.data(), static_cast<USHORT>(text.size()));
-    if (m_streamCharSet != m_targetCharSet)
+    if (ConvertsText())
         line.Convert(m_streamCharSet, m_targetCharSet);
     if (found)
         m_eof = 0;
@@ -270,7 +270,7 @@ BOOL LuStream::ReadLine(String& line)
 
 BOOL LuStream::WriteLine(const String& line)
 {
-    if (m_streamCharSet != m_targetCharSet)
+    if (ConvertsText())
     {
         String converted(line);
         converted.Convert(m_targetCharSet, m_streamCharSet);

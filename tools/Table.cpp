@@ -27,39 +27,48 @@ Table::Table(USHORT initSize, USHORT reSize)
 {
 }
 
-ULONG Table::KeyAt(ULONG pair, Probe& probe) const
+ULONG Table::KeyAt(ULONG pair) const
 {
-    ULONG pos = 2 * pair;
-    if (!probe.m_entries || pos < probe.m_start || pos - probe.m_start >= probe.m_count)
-        probe.m_entries = LocateRun(pos, probe.m_start, probe.m_count);
-    return EntryKey(probe.m_entries[pos - probe.m_start]);
+    return EntryKey(GetObject(2 * pair));
 }
 
 ULONG Table::SearchKey(ULONG key, ULONG* insertPair) const
 {
     if (insertPair)
         *insertPair = 0;
-    Probe cache;
-    if (m_pairCount == 0 || key < KeyAt(0, cache))
+    Run run;
+    if (!FirstRun(run) || key < EntryKey(run.m_entries[0]))
         return TABLE_ENTRY_NOTFOUND;
-    ULONG low = 0;
-    ULONG high = m_pairCount;
-    ULONG mid = 0;
-    ULONG probe = 0;
-    // Invariant: every pair before low has a smaller key, every pair from high on a larger one.
+    // Keys sit at even positions, and a pair may straddle two blocks. Every key before the block
+    // whose last key is not below the wanted one is smaller, so the search narrows to that block.
+    ULONG first = 0, last = 0;
+    bool inRun = false;
+    do
+    {
+        first = (run.m_start + 1) & ~ULONG(1);
+        last = (run.m_start + run.m_count - 1) & ~ULONG(1);
+        inRun = first <= last && EntryKey(run.m_entries[last - run.m_start]) >= key;
+    } while (!inRun && NextRun(run));
+    if (!inRun)
+    {
+        if (insertPair)
+            *insertPair = m_pairCount;
+        return TABLE_ENTRY_NOTFOUND;
+    }
+    // Binary search over the keys of the block: the first one not below the wanted key.
+    ULONG low = first / 2, high = last / 2;
     while (low < high)
     {
-        mid = low + (high - low) / 2;
-        probe = KeyAt(mid, cache);
-        if (probe == key)
-            return 2 * mid;
-        if (probe < key)
+        ULONG mid = low + (high - low) / 2;
+        if (EntryKey(run.m_entries[2 * mid - run.m_start]) < key)
             low = mid + 1;
         else
             high = mid;
     }
+    if (EntryKey(run.m_entries[2 * low - run.m_start]) == key)
+        return 2 * low;
     if (insertPair)
-        *insertPair = probe < key ? mid + 1 : mid;
+        *insertPair = low;
     return TABLE_ENTRY_NOTFOUND;
 }
 
@@ -73,10 +82,9 @@ BOOL Table::Insert(ULONG key, void* object)
     }
     else
     {
-        Probe cache;
-        while (pair < m_pairCount && KeyAt(pair, cache) < key)
+        while (pair < m_pairCount && KeyAt(pair) < key)
             ++pair;
-        if (pair < m_pairCount && KeyAt(pair, cache) == key)
+        if (pair < m_pairCount && KeyAt(pair) == key)
             return FALSE;
     }
     Container::Insert(KeyEntry(key), 2 * pair);

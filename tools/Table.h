@@ -39,15 +39,7 @@ private:
     // Container position of the key, or TABLE_ENTRY_NOTFOUND with the pair index where it would go.
     void* SeekObject(const void* object);
     ULONG SearchKey(ULONG key, ULONG* insertPair = nullptr) const;
-    // Block runs found by earlier probes are remembered, so that a search walks the chain only
-    // until its probes stay inside one block.
-    struct Probe
-    {
-        void** m_entries = nullptr;
-        ULONG m_start = 0;
-        ULONG m_count = 0;
-    };
-    ULONG KeyAt(ULONG pair, Probe& probe) const;
+    ULONG KeyAt(ULONG pair) const;
     // After a removal the current position may rest on an object; move it back onto its key.
     void OntoKey();
 

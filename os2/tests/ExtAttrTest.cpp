@@ -158,6 +158,23 @@ TEST_P(ExtAttrStore, SetQueryEnumerateAndDelete)
     EAOP2 op{nullptr, reinterpret_cast<PFEA2LIST>(del.data()), 0};
     ASSERT_EQ(DosSetFileInfo(h, FIL_QUERYEASIZE, &op, sizeof op), NO_ERROR);
     EXPECT_EQ(EnumNames(ENUMEA_REFTYPE_FHANDLE, &h), (Names{".LONGNAME", ".TYPE"}));
+    std::vector<BYTE> gea = GeaList({".TYPE"});
+    alignas(4) BYTE out[256];
+    auto* fea = reinterpret_cast<FEA2LIST*>(out);
+    fea->cbList = sizeof out;
+    EAOP2 query{reinterpret_cast<PGEA2LIST>(gea.data()), fea, 0};
+    ASSERT_EQ(DosQueryFileInfo(h, FIL_QUERYEASFROMLIST, &query, sizeof query), NO_ERROR);
+    EXPECT_EQ(std::string(fea->list[0].szName + fea->list[0].cbName + 1, fea->list[0].cbValue), "Plain Text");
+    // Stamps through the handle, as the installer sets them on installed files.
+    FILESTATUS3 fs{};
+    fs.fdateCreation = fs.fdateLastAccess = fs.fdateLastWrite = FDATE{9, 9, 21};
+    fs.ftimeCreation = fs.ftimeLastAccess = fs.ftimeLastWrite = FTIME{0, 30, 12};
+    ASSERT_EQ(DosSetFileInfo(h, FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    FILESTATUS3 back{};
+    ASSERT_EQ(DosQueryFileInfo(h, FIL_STANDARD, &back, sizeof back), NO_ERROR);
+    EXPECT_EQ(back.fdateCreation.day, 9);
+    EXPECT_EQ(back.fdateLastWrite.year, 21);
+    EXPECT_EQ(back.ftimeLastAccess.minutes, 30);
     DosClose(h);
 
     // The attributes travel with moves and copies and go with the file.

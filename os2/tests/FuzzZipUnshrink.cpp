@@ -4,9 +4,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     return RunDecoder(data, size,
-                      [](unsigned p, os2::zip::ZipInput& in, os2::zip::ZipOutput& out)
-                      {
-                          (void)p;
-                          os2::zip::Unshrink(in, out);
-                      });
+                      [](unsigned, os2::zip::ZipInput& in, os2::zip::ZipOutput& out)
+                      { os2::zip::Unshrink(in, out); });
 }

@@ -84,8 +84,6 @@ TEST_P(ZipMethods, DecodesWhatTheEncoderMade)
 TEST_P(ZipMethods, RefusesTheStreamCutShort)
 {
     const MethodCase& c = GetParam();
-    if (c.size < 100)
-        GTEST_SKIP();
     Bytes data = SampleData(c.size, 3);
     Bytes packed = Encode(c, data);
     packed.resize(packed.size() / 2);
@@ -93,8 +91,7 @@ TEST_P(ZipMethods, RefusesTheStreamCutShort)
     WriteFile(dir / "a.zip",
               BuildArchive({PackedMember("data.bin", c.method, StoredFlags(c), packed, data)}));
     TempDir out;
-    LONG rc = ExtractTo(out.Path(), dir / "a.zip");
-    EXPECT_TRUE(rc == 2 || rc == 51) << rc;
+    EXPECT_EQ(ExtractTo(out.Path(), dir / "a.zip"), 51);
     EXPECT_FALSE(Exists(out / "data.bin")) << "a damaged member leaves no file";
 }
 

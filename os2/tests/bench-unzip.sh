@@ -11,8 +11,8 @@
 # kit is faster). The data lives in build/bench-unzip (about 0.6 GB while it runs).
 #
 # Result on the development machine (Debian 12, UnZip 6.00, 15 cores, warm cache):
-#   kit: best 1.063 s, median 1.105 s; unzip: best 2.125 s, median 2.335 s;
-#   ratio kit / unzip: best 0.500, median 0.473.
+#   kit: best 1.139 s, median 1.222 s; unzip: best 2.448 s, median 2.473 s;
+#   ratio kit / unzip: best 0.465, median 0.494.
 #
 # Usage: bash os2/tests/bench-unzip.sh [RUNS]
 set -euo pipefail

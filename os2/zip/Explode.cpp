@@ -117,22 +117,22 @@ LONG Explode(ZipInput& input, ZipOutput& output, bool window8k, bool literalTree
         if (bits.Get(1))
         {
             int value = literalTree ? literals.Decode(bits) : int(bits.Get(8));
-            if (value < 0)
-                return UNZIP_ERROR;
             if (bits.Overrun())
                 break;
+            if (value < 0)
+                return UNZIP_ERROR;
             output.Put(BYTE(value));
             continue;
         }
         unsigned low = bits.Get(lowBits);
         int high = distances.Decode(bits);
         int length = lengths.Decode(bits);
-        if (high < 0 || length < 0)
-            return UNZIP_ERROR;
         if (length == 63)
             length += int(bits.Get(8));
         if (bits.Overrun())
             break;
+        if (high < 0 || length < 0)
+            return UNZIP_ERROR;
         output.Copy((std::size_t(high) << lowBits | low) + 1, std::size_t(length) + minimum);
     }
     if (output.Failed())

@@ -14,17 +14,22 @@ LONG Inflate(ZipInput& input, ZipOutput& output)
         return UNZIP_NO_MEMORY;
     LONG result = UNZIP_EARLY_EOF;
     BYTE overflow[64];
+    // zlib counts in 32 bits: a block of input is handed over in pieces of at most 1 GB.
+    constexpr std::size_t PIECE = std::size_t(1) << 30;
+    const BYTE* rest = nullptr;
+    std::size_t restSize = 0;
     bool more = true;
     while (more)
     {
         if (z.avail_in == 0)
         {
-            const BYTE* data;
-            std::size_t size;
-            if (!input.Next(data, size))
+            if (restSize == 0 && !input.Next(rest, restSize))
                 break;
-            z.next_in = const_cast<BYTE*>(data);
-            z.avail_in = uInt(size);
+            std::size_t piece = restSize < PIECE ? restSize : PIECE;
+            z.next_in = const_cast<BYTE*>(rest);
+            z.avail_in = uInt(piece);
+            rest += piece;
+            restSize -= piece;
         }
         std::size_t room;
         BYTE* space = output.Space(room);
@@ -37,7 +42,7 @@ LONG Inflate(ZipInput& input, ZipOutput& output)
             room = sizeof overflow;
         }
         z.next_out = space;
-        z.avail_out = uInt(room > (1u << 30) ? (1u << 30) : room);
+        z.avail_out = uInt(room < PIECE ? room : PIECE);
         uInt before = z.avail_out;
         int rc = inflate(&z, Z_NO_FLUSH);
         std::size_t produced = before - z.avail_out;

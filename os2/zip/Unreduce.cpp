@@ -56,9 +56,9 @@ LONG Unreduce(ZipInput& input, ZipOutput& output, int factor)
         else
         {
             unsigned index = bits.Get(IndexBits(n));
-            if (index >= n)
+            if (index >= n && !bits.Overrun())
                 return UNZIP_ERROR;
-            c = followers[last][index];
+            c = followers[last][index < n ? index : 0];
         }
         if (bits.Overrun())
             break;

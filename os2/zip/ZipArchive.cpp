@@ -190,17 +190,17 @@ LONG ZipArchive::ReadEndRecords()
         return UNZIP_BAD_FORMAT;
 
     // Where the directory really is tells how many bytes were put in front of the archive;
-    // trust the stated offset when a directory entry starts there.
+    // trust the stated offset when a directory entry starts there. A stated offset beyond the
+    // real one leaves the member offsets as they are (they are checked one by one).
     std::uint64_t actualStart = centralEnd - centralSize;
-    m_prefix = std::int64_t(actualStart - centralOffset);
-    if (m_prefix != 0)
+    m_prefix = 0;
+    if (centralOffset != actualStart)
     {
         BYTE sig[4];
         if (centralOffset <= m_fileSize && ReadAt(centralOffset, sig, 4) && Le32(sig) == SIG_CENTRAL)
-        {
-            m_prefix = 0;
             actualStart = centralOffset;
-        }
+        else if (centralOffset < actualStart)
+            m_prefix = actualStart - centralOffset;
     }
     m_centralOffset = actualStart;
     m_centralEnd = centralEnd;
@@ -286,10 +286,10 @@ LONG ZipArchive::CheckEndSignature()
 
 LONG ZipArchive::LocateData(const ZipEntry& entry, std::uint64_t& dataOffset) const
 {
-    std::int64_t signedOffset = std::int64_t(entry.localOffset) + m_prefix;
-    if (signedOffset < 0 || entry.localOffset > m_fileSize)
+    // Both terms are at most the file size, so the sum cannot wrap.
+    if (entry.localOffset > m_fileSize)
         return UNZIP_BAD_FORMAT;
-    std::uint64_t offset = std::uint64_t(signedOffset);
+    std::uint64_t offset = entry.localOffset + m_prefix;
     BYTE header[LOCAL_SIZE];
     if (!ReadAt(offset, header, LOCAL_SIZE))
         return UNZIP_EARLY_EOF;

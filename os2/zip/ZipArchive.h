@@ -80,7 +80,7 @@ private:
     std::uint64_t m_entryCount = 0;
     std::uint64_t m_centralOffset = 0; // where the directory really starts
     std::uint64_t m_centralEnd = 0;
-    std::int64_t m_prefix = 0; // bytes in front of the archive proper (self-extractors)
+    std::uint64_t m_prefix = 0; // bytes in front of the archive proper (self-extractors)
     std::string m_comment;
 
     // Buffered sequential reading of the central directory.

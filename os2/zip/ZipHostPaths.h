@@ -1,7 +1,8 @@
-// Where the ZIP kit meets the file system. The install engine names archives and makes the
-// target directory current through the stand-in's drives; until the stand-in's file-system layer
-// exists these take host paths unchanged. That layer fills in these two functions and nothing
-// else in the kit needs to change.
+// Where the ZIP kit meets the file system. For now the kit takes host paths: an archive name is
+// a host path and members go below the host's current directory. Once the install engine hands
+// the kit names on the stand-in's drives (and makes the target current with DosSetCurrentDir),
+// these two resolve through os2/PathMap.h (ResolvePath; CurrentDisk and CurrentDirOf) and
+// nothing else in the kit changes.
 #pragma once
 
 #include <string>

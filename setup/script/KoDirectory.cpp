@@ -1,6 +1,6 @@
 #include "setup/script/KoDirectory.h"
 
-#include "setup/script/KoHostPath.h"
+#include "tools/DirEntry.h"
 
 KO_IMPLEMENT_TYPE(KoDirectory)
 
@@ -16,7 +16,7 @@ bool KoDirectory::SetString(const String& name, const String& value)
     if (name == "HostName")
         m_hostName = value;
     else if (name == "DosName")
-        m_hostName = KoFatPathToHost(value);
+        m_hostName = DirEntry(value, FSYS_STYLE_FAT).GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
     else if (name == "Styles")
     {
         if (value != "WORKSTATION")
@@ -49,7 +49,9 @@ String KoDirectory::GetFullPath() const
 {
     if (m_parent == nullptr)
         return m_hostName;
-    return KoHostPathJoin(m_parent->GetFullPath(), m_hostName);
+    const DirEntry path =
+        DirEntry(m_parent->GetFullPath(), FSYS_STYLE_HOST) + DirEntry(m_hostName, FSYS_STYLE_HOST);
+    return path.GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
 }
 
 bool KoDirectory::IsSystemDir() const

@@ -26,6 +26,10 @@ public:
     String GetName() override { return String("KoInstallation"); }
 
     LONG GetMode() const { return m_mode; }
+    // Set by the writer of a new installation's script; any mode number is kept.
+    void SetMode(LONG mode) { m_mode = mode; }
+    void SetSourcePath(const String& path) { m_sourcePath = path; }
+    void SetInstallFromNet(bool fromNet) { m_installFromNet = fromNet; }
     const String& GetSourcePath() const { return m_sourcePath; }
     bool IsInstallFromNet() const { return m_installFromNet; }
     const String& GetDefaultDestPath() const { return m_defaultDestPath; }

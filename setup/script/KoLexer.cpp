@@ -90,6 +90,11 @@ inline bool IsNameChar(char c)
 constexpr std::size_t kMaxTokenText = 65530;
 } // namespace
 
+KoTokenKind FindKeyword(const char* name)
+{
+    return LookupKeyword(name);
+}
+
 bool IsObjectKeyword(KoTokenKind kind)
 {
     LONG k = static_cast<LONG>(kind);
@@ -129,6 +134,16 @@ void KoLexer::Append(char c)
     // A 0 byte adds nothing, as appending character 0 to a String does.
     if (c != 0 && m_scratch.size() < kMaxTokenText)
         m_scratch.push_back(c);
+}
+
+void KoLexer::HalveBackslashRun()
+{
+    // The backslashes before a closing character were written doubled, so that the last one
+    // does not escape it; the run collected is always even.
+    std::size_t run = 0;
+    while (run < m_scratch.size() && m_scratch[m_scratch.size() - 1 - run] == '\\')
+        ++run;
+    m_scratch.resize(m_scratch.size() - run / 2);
 }
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
@@ -213,6 +228,7 @@ void KoLexer::ScanString(bool block)
     {
         if (c == close && !escaped)
         {
+            HalveBackslashRun();
             ReadChar();
             SetToken(KoTokenKind::StringConst, 0);
             return;
@@ -231,6 +247,8 @@ void KoLexer::ScanString(bool block)
         {
             if (c != close)
                 Append('\\');
+            else
+                HalveBackslashRun();
             Append(c);
             escaped = false;
         }

@@ -43,6 +43,8 @@ enum class KoTokenKind : LONG
 
 // True for the keywords that begin an object (every keyword but End).
 bool IsObjectKeyword(KoTokenKind kind);
+// The kind of the keyword with this name, or Identifier when the name is no keyword.
+KoTokenKind FindKeyword(const char* name);
 
 // Sub-codes of a LexError token.
 enum : LONG
@@ -85,6 +87,8 @@ private:
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
     void Append(char c);
+    // Halves the run of backslashes at the end of the text collected so far.
+    void HalveBackslashRun();
 
     LuStream& m_stream;
     char m_char = 0;

@@ -115,6 +115,9 @@ protected:
     }
 
 private:
+    // The script renames the objects it owns when it prefixes their identifiers.
+    friend class KoScript;
+
     KoScriptBuilder* m_builder;
     String m_id;
     bool m_predefined;

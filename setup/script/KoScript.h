@@ -34,6 +34,28 @@ public:
     // Files that no module lists and that are no part of another file go to the root module.
     void AdoptOrphanFiles();
 
+    // Whole-script operations on installed scripts (KoScriptOps.cpp).
+    // Every identifier but those of predefined objects gets the prefix (an object whose new
+    // identifier would be taken keeps its own).
+    void PrefixIds(const String& prefix);
+    // byName maps MergeKey of another script's objects to them: the module's files with a
+    // counterpart there are replaced by it, its other members with one are dropped; then the
+    // same for every submodule.
+    void RebindReferences(KoModule* module, KoHashTable& byName);
+    // The other script's module tree becomes the last submodule of this root module, with this
+    // script's members replaced or dropped where the other script has their counterparts; this
+    // script's identifiers get the prefix "NS_". Both scripts must stay alive while the merged
+    // tree is used. Nothing happens unless both scripts have a root module.
+    void Merge(KoScript& other);
+    // Keeps only the modules that are installed or lead to an installed one; no module stays
+    // marked installed.
+    void PruneModules();
+    // The first archive member "setup_.exe" (any case) of a root-module file becomes "setup.exe".
+    bool RenameSetupExe();
+    // The kind of the object and its name: objects of two scripts are counterparts when their
+    // keys are equal.
+    static String MergeKey(KoObject& object);
+
     KoInstallation* GetInstallation() const { return m_installation; }
     KoProfileItem* GetInstallInfo() const { return m_installInfo; }
     KoModule* GetRootModule() const { return m_rootModule; }

@@ -76,6 +76,17 @@ KoScriptBuilder::KoScriptBuilder(LuStream& script, LONG os, LONG language)
         m_constants.Insert(String(name), ConstantValue(kNo));
 }
 
+bool KoScriptBuilder::IsConstantName(const String& name)
+{
+    for (const char* constant : kConstants)
+        if (name == constant)
+            return true;
+    for (const char* constant : kPlatformConstants)
+        if (name == constant)
+            return true;
+    return false;
+}
+
 KoScriptBuilder::~KoScriptBuilder()
 {
     if (m_current != nullptr)

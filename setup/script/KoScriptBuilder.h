@@ -30,6 +30,8 @@ public:
     // The operating-system directories, the desktop start-up folder, the program class and the
     // registry roots, so that a script can refer to them.
     void CreatePredefinedObjects(KoScript& script);
+    // A name that SetIdentifier takes as a constant when no object has it.
+    static bool IsConstantName(const String& name);
 
     // Marks the parse failed and reports under the head "error:".
     void ReportError(const String& text);

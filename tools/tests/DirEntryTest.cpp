@@ -129,6 +129,9 @@ TEST(DirEntry, NamePartsAndShortening)
     EXPECT_EQ(std::string(e.GetFull(FSYS_STYLE_HOST, FALSE, 15).GetStr()), "C:\\...\\dir2\\file.txt");
     e.SetBase(String("readme"));
     EXPECT_EQ(std::string(e.GetFull(FSYS_STYLE_HOST, TRUE).GetStr()), "C:\\dir1\\dir2\\readme.txt\\");
+    // A limit shorter than the text before the first delimiter keeps that text.
+    EXPECT_EQ(std::string(DirEntry(String("longname\\x")).GetFull(FSYS_STYLE_HOST, FALSE, 3).GetStr()),
+              "longname\\...");
     EXPECT_EQ(Full(e.GetPath()), "C:\\dir1\\dir2");
     EXPECT_EQ(Full(e.GetDevice()), "C:");
     EXPECT_EQ(e.GetDevice().GetFlag(), FSYS_FLAG_VOLUME);

@@ -55,6 +55,9 @@ TEST_F(Listing, FiltersKindsAndDots)
 
     Dir drives(DirEntry(String("c:\\dir")), FSYS_KIND_BLOCK);
     EXPECT_EQ(Names(drives), (V{"c:", "d:", "e:", "n:"}));
+    Dir backwards(DirEntry(String("c:\\dir")), FSYS_KIND_BLOCK | FSYS_KIND_DIR,
+                  FSYS_SORT_NAME | FSYS_SORT_DESCENDING | FSYS_SORT_END);
+    EXPECT_EQ(Names(backwards), (V{"sub", "n:", "e:", "d:", "c:", "..", "."}));
 }
 
 TEST_F(Listing, ScanReadsAtMostWhatIsAsked)
@@ -74,8 +77,6 @@ TEST_F(Listing, SortsByCriteriaAndKeepsEqualsNewestFirst)
     Dir bySize(DirEntry(String("c:\\dir")), FSYS_KIND_FILE,
                FSYS_SORT_SIZE | FSYS_SORT_DESCENDING | FSYS_SORT_END);
     EXPECT_EQ(Names(bySize), (V{"d.txt", "a.cpp", "b.txt", "c.h"}));
-    ASSERT_NE(bySize.GetStat(0), nullptr);
-    EXPECT_EQ(bySize.GetStat(0)->GetSize(), 6u);
 
     Dir byExt(DirEntry(String("c:\\dir")), FSYS_KIND_FILE, FSYS_SORT_EXT,
               FSYS_SORT_NAME | FSYS_SORT_DESCENDING | FSYS_SORT_END);

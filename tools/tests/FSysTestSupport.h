@@ -4,6 +4,7 @@
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
 #include "os2/Drives.h"
+#include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <fstream>
@@ -20,8 +21,7 @@ struct Root
 {
     explicit Root(const char* ini = kDrives)
     {
-        std::ofstream(root.Path() + "/drives.ini") << ini;
-        os2::DriveHostRoot('C'); // makes the drives
+        os2::testing::UseDriveMap(ini);
         DosSetDefaultDisk(3);
     }
     std::string Host(const std::string& rel) const { return root.Path() + "/" + rel; }

@@ -1,8 +1,12 @@
 #include "tools/HeapPools.h"
 
 #include "os2/testing/Os2Testing.h"
+#include "tools/tests/ReferencePools.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -203,4 +207,82 @@ TEST_F(Pools, RefusedPoolGivesNull)
     EXPECT_EQ(m_pools.Alloc(32), nullptr);
     EXPECT_EQ(m_pools.PoolCount(), 0u);
     EXPECT_NE(Alloc(0), nullptr);
+}
+
+namespace
+{
+// Where a block lies: the ordinal of its pool (in order of creation) and its offset there.
+template <class Impl> class Placement
+{
+public:
+    std::pair<int, ULONG> Alloc(ULONG request, void*& p)
+    {
+        const ULONG poolsBefore = m_impl.PoolCount();
+        p = m_impl.Alloc(HeapPools::BlockSize(request));
+        const ULONG offset = HeapPools::PoolOffsetOf(p);
+        char* base = static_cast<char*>(p) - HeapPools::kTagSize - offset;
+        if (m_impl.PoolCount() > poolsBefore)
+            m_ordinals[base] = m_next++;
+        return {m_ordinals.at(base), offset};
+    }
+
+    // Whether the pool went back to the system.
+    bool Free(void* p)
+    {
+        char* base = static_cast<char*>(p) - HeapPools::kTagSize - HeapPools::PoolOffsetOf(p);
+        const ULONG poolsBefore = m_impl.PoolCount();
+        m_impl.Free(p);
+        if (m_impl.PoolCount() == poolsBefore)
+            return false;
+        m_ordinals.erase(base);
+        return true;
+    }
+
+    Impl m_impl;
+
+private:
+    std::map<char*, int> m_ordinals;
+    int m_next = 0;
+};
+} // namespace
+
+TEST(HeapPoolsModel, AgreesWithTheListWalkBlockForBlock)
+{
+    auto fast = std::make_unique<Placement<HeapPools>>();
+    auto model = std::make_unique<Placement<ReferencePools>>();
+    std::mt19937 rng(7);
+    std::vector<std::pair<void*, void*>> live;
+    for (int step = 0; step < 60000; ++step)
+    {
+        if (!live.empty() && (rng() % 100 < 47 || live.size() > 2500))
+        {
+            const std::size_t i = rng() % live.size();
+            ASSERT_EQ(fast->Free(live[i].first), model->Free(live[i].second)) << step;
+            live[i] = live.back();
+            live.pop_back();
+        }
+        else
+        {
+            // Small sizes dominate, so that best fit and tight blocks come up often.
+            const ULONG kind = rng() % 8;
+            const ULONG request = kind < 3 ? rng() % 25 : kind < 6 ? rng() % 300 : rng() % 12224;
+            void* a;
+            void* b;
+            const auto placeFast = fast->Alloc(request, a);
+            const auto placeModel = model->Alloc(request, b);
+            ASSERT_EQ(placeFast, placeModel) << "step " << step << " request " << request;
+            live.emplace_back(a, b);
+        }
+        if (step % 5000 == 0)
+        {
+            ASSERT_TRUE(fast->m_impl.Check().sound) << step;
+        }
+    }
+    for (auto [a, b] : live)
+    {
+        fast->Free(a);
+        model->Free(b);
+    }
+    EXPECT_EQ(fast->m_impl.PoolCount(), 0u);
+    EXPECT_EQ(model->m_impl.PoolCount(), 0u);
 }

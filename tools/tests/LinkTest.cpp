@@ -14,6 +14,7 @@ struct Counter
         return m_calls;
     }
     LONG Touch(void*) { return ++m_calls; }
+    LONG Peek(const char* text) const { return m_calls + (text ? text[0] : 0); }
 };
 
 LONG StaticHandler(void* instance, void* caller)
@@ -29,6 +30,8 @@ TEST(LinkTest, CallsTheBoundFunctionWithInstanceAndArgument)
     EXPECT_EQ(add.Call(&step), 5);
     EXPECT_EQ(add.Call(&step), 10);
     EXPECT_EQ(Link::Create<&Counter::Touch>(&counter).Call(nullptr), 11);
+    char text[] = "\x01";
+    EXPECT_EQ(Link::Create<&Counter::Peek>(&counter).Call(text), 12);
 
     Link plain(nullptr, &StaticHandler);
     EXPECT_EQ(plain.Call(reinterpret_cast<void*>(7)), 7);

@@ -157,13 +157,11 @@ TEST(LuCacheStream, StaysInMemoryUpToTheLimitThenMovesToATemporaryFile)
         const std::string hundred(100, 'h');
         cache.Write(hundred.data(), 100);
         cache.Flush();
-        EXPECT_FALSE(cache.IsSwapped());
         ASSERT_NE(cache.GetStr(), nullptr);
         EXPECT_EQ(std::string(cache.GetStr(), 100), hundred);
         cache.Write("!", 1);
         cache.Flush();
-        EXPECT_TRUE(cache.IsSwapped());
-        EXPECT_EQ(cache.GetStr(), nullptr);
+        EXPECT_EQ(cache.GetStr(), nullptr); // on the file now
         EXPECT_EQ(cache.GetSize(), 101u);
         cache.Seek(98);
         char tail[4] = {};
@@ -181,8 +179,7 @@ TEST(LuCacheStream, StaysInMemoryUpToTheLimitThenMovesToATemporaryFile)
     {
         LuCacheStream named(String("c:\\kept.bin"), 50, 10);
         named.Write("0123456789AB", 12);
-        named.Flush();
-        EXPECT_TRUE(named.IsSwapped());
+        EXPECT_EQ(named.GetStr(), nullptr);
     }
     EXPECT_EQ(Slurp(root.Host("c/kept.bin")), "0123456789AB");
 }

@@ -303,6 +303,13 @@ TEST_F(LuPersistStreamTest, CountsAndIndicesAreBoundedByTheData)
           0, 0xB0, 0x70, 0x81, 0x87, 5,    0,    0,    0, 2, 0, 0, 0, 0xB0},
          true,
          ERRCODE_BAD_FORMAT},
+        // The child is registered at index 1 while its parent loads, so the parent is refused
+        // there; both stay reachable through the tables.
+        {"child took the index",
+         {0, 1, 0,    0,    0,    0x70, 0x81, 0x87, 16, 0, 0, 0, 1, 0,
+          0, 0, 0x70, 0x82, 0x87, 5,    0,    0,    0,  2, 0, 0, 0, 0xB0},
+         true,
+         ERRCODE_BAD_FORMAT},
         {"reference in a table", {0, 1, 0, 0, 0, 0x30, 0x81, 0x87, 0, 0, 0, 0}, true, ERRCODE_BAD_FORMAT},
     };
     for (const Case& c : cases)
@@ -319,14 +326,14 @@ TEST_F(LuPersistStreamTest, CountsAndIndicesAreBoundedByTheData)
         }
         EXPECT_EQ(stream.GetError(), c.error) << c.what;
         EXPECT_LE(stream.GetIndexTable().GetSlotCount(), 64u) << c.what;
-        // Whatever a table took is released here; nothing else may stay alive.
-        for (ULONG slot = 0; slot < stream.GetIndexTable().GetSlotCount(); ++slot)
+        // The tables hold no references: whatever they took is adopted and released here, and
+        // nothing else may stay alive (the fixture counts the live objects).
+        LuPersistBaseMemberList hold;
+        const UniqueIndex& table = stream.GetIndexTable();
+        for (ULONG slot = 0; slot < table.GetSlotCount(); ++slot)
         {
-            if (auto* p = static_cast<LuPersistBase*>(stream.GetIndexTable().Get(1 + slot)))
-            {
-                p->AddRef();
-                p->ReleaseRef();
-            }
+            if (auto* p = static_cast<LuPersistBase*>(table.Get(table.GetStartIndex() + slot)))
+                hold.Insert(p);
         }
     }
 }

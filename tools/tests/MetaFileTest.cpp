@@ -14,7 +14,13 @@ class LoggingAction : public MetaAction
 {
 public:
     explicit LoggingAction(int id) : MetaAction(USHORT(id)), m_id(id) {}
-    ~LoggingAction() override { g_log.push_back("~" + std::to_string(m_id)); }
+    ~LoggingAction() override
+    {
+        // Appended in steps: GCC 12 warns falsely about "~" + std::string in release builds.
+        std::string entry(1, '~');
+        entry += std::to_string(m_id);
+        g_log.push_back(entry);
+    }
     void Execute(void* output) override
     {
         g_log.push_back(std::to_string(m_id) + "@" +

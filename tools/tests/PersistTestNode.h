@@ -34,6 +34,12 @@ public:
         stream >> m_value;
         LuPersistBase* child = nullptr;
         stream >> child;
+        // Counted references cannot free a cycle, so damaged data that makes one is not followed.
+        for (LuPersistBase* p = child; p; p = static_cast<TestNode*>(p)->m_child)
+        {
+            if (p == this || p->GetClassId() != kClassId)
+                return;
+        }
         SetChild(static_cast<TestNode*>(child));
     }
 

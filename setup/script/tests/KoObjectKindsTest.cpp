@@ -93,7 +93,8 @@ TEST(KoObjectKinds, PathsAndNames)
              "RegistryItem X\n    ParentID = E;\n    Subkey = \"X\";\nEnd\n");
     EXPECT_EQ(Str(s.Get<KoDirectory>("NOPARENT")->GetFullPath()), "C:\\OFFICE");
     EXPECT_EQ(Str(s.Get<KoDirectory>("SUB")->GetFullPath()), "SUB");
-    EXPECT_EQ(Str(s.Get<KoDirectory>("DOS")->GetName()), "C:\\OFFICE\\BIN\\TOOLS");
+    // A FAT name is read as the FAT style writes it, in lower case.
+    EXPECT_EQ(Str(s.Get<KoDirectory>("DOS")->GetName()), "C:\\OFFICE\\bin\\tools");
     EXPECT_EQ(Str(s.Get<KoRegistryItem>("E")->GetKeyPath()), "Software");
     EXPECT_EQ(Str(s.Get<KoRegistryItem>("X")->GetKeyPath()), "Software\\X");
     EXPECT_EQ(Str(s.Get<KoRegistryItem>("X")->GetName()), "HKEY_USERS//Software\\X");

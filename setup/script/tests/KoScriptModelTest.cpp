@@ -313,7 +313,7 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
               std::vector<std::string>{"DIR_OFFICE"});
     EXPECT_EQ(Ids(office->GetSubdirectories()), std::vector<std::string>{"DIR_CONFIG"});
     EXPECT_EQ(Str(office->GetFullPath()), "OFFICE");
-    EXPECT_EQ(Str(config->GetFullPath()), "OFFICE\\CONFIG");
+    EXPECT_EQ(Str(config->GetFullPath()), "OFFICE\\config");
     EXPECT_TRUE(config->IsWorkstationDir());
     EXPECT_TRUE(office->IsWorkstationDir()); // through its WORKSTATION subdirectory
     EXPECT_FALSE(office->IsSystemDir());
@@ -392,9 +392,9 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
 
     // Profiles.
     KoProfile* profile = s.Get<KoProfile>("PRF_OFFICE");
-    EXPECT_EQ(Str(profile->GetName()), "OFFICE\\CONFIG//office.ini");
+    EXPECT_EQ(Str(profile->GetName()), "OFFICE\\config//office.ini");
     KoProfileItem* work = s.Get<KoProfileItem>("PI_WORK");
-    EXPECT_EQ(Str(work->GetName()), "OFFICE\\CONFIG//office.ini//PathsWork");
+    EXPECT_EQ(Str(work->GetName()), "OFFICE\\config//office.ini//PathsWork");
     EXPECT_EQ(work->GetOrder(), 1);
     EXPECT_EQ(s.script.GetInstallInfo(), s.Get<KoProfileItem>("PI_INFO"));
 

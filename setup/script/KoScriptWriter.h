@@ -1,0 +1,128 @@
+// The script writer: saves a script model as setup-script text that the parser reads back into
+// the same model, every object once and each after the objects it refers to.
+#pragma once
+
+#include "setup/script/KoHashTable.h"
+#include "tools/Container.h"
+#include "tools/Date.h"
+#include "tools/String.h"
+#include "tools/Time.h"
+#include "tools/Types.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+class LuStream;
+class KoDirectory;
+class KoFile;
+class KoFolder;
+class KoFolderItem;
+class KoModule;
+class KoObject;
+class KoOs2Class;
+class KoOs2Creator;
+class KoOs2Template;
+class KoProcedure;
+class KoRegistryItem;
+class KoScript;
+
+class KoScriptWriter
+{
+public:
+    // The stream is not owned; write errors stay in its error state.
+    explicit KoScriptWriter(LuStream& stream);
+    ~KoScriptWriter();
+
+    KoScriptWriter(const KoScriptWriter&) = delete;
+    KoScriptWriter& operator=(const KoScriptWriter&) = delete;
+
+    // A script for a new installation: the installation object (a temporary one when the script
+    // has none) takes the mode, source path and net flag, then everything is written in that mode.
+    bool WriteNew(KoScript& script, LONG mode, const String& sourcePath, bool installFromNet);
+    // In the mode of the script's own installation object; false when it has none.
+    bool Write(KoScript& script);
+    // Predefined objects and objects written already are skipped.
+    bool WriteObject(KoObject* object);
+
+    // Mode 1 standalone, 2 network, 3 workstation (only what the workstation needs).
+    LONG GetMode() const { return m_mode; }
+
+    // The identifier under which the object is written: its own, unless the lexer could not read
+    // it back as that object (not an identifier, a keyword or a constant's name, or taken by
+    // another object); then "KoId_" and the identifier with every character other than a
+    // letter or digit as "_" and two hexadecimal digits, and a counter when that is taken too.
+    String GetScriptId(const KoObject* object);
+
+    // Text primitives of the objects' Write.
+    void BeginObject(const char* keyword, const KoObject* object);
+    void EndObject();
+    void WritePropertyName(const char* name);
+    void EndProperty();
+    void BeginList();
+    void EndList();
+    void NextListItem();
+    void WriteListString(const String& text);
+    void WriteListInteger(LONG value);
+    void WriteListIdentifier(const char* text);
+    void WriteListReference(const KoObject* object);
+    void WriteYesNo(const char* name, bool value);
+    // Skipped when 0. A negative value is written as its 32-bit two's complement, which the
+    // lexer's digits give back.
+    void WriteInteger(const char* name, LONG value);
+    void WriteInteger(const char* name, ULONG value);
+    // Written also when 0.
+    void WriteIntegerValue(const char* name, LONG value);
+    // Skipped when empty.
+    void WriteString(const char* name, const String& text);
+    void WriteIdentifier(const char* name, const char* text);
+    // Skipped when there is no object.
+    void WriteReference(const char* name, const KoObject* object);
+    // Skipped when the year is 0; DDMMYYYY with a four-digit year.
+    void WriteDate(const char* name, const Date& date);
+    // HHMM.
+    void WriteTime(const char* name, const Time& time);
+    // The text between the double quotes: a double quote preceded by a backslash, and every run
+    // of backslashes that stands before a double quote or at the end doubled (the lexer halves
+    // such runs).
+    static String QuoteString(const String& text);
+    // The same for a brace block, which holds line feeds; the closing brace is escaped instead.
+    static String QuoteBlock(const String& text);
+
+    // Traversals: the references of an object first, then the object.
+    bool WriteDirectoryChain(KoDirectory* dir);
+    bool WriteDirectories(Container& dirs);
+    bool WriteFile(KoFile* file);
+    bool WriteProcedure(KoProcedure* procedure);
+    bool WriteFolder(KoFolder* folder);
+    bool WriteFolderItem(KoFolderItem* item);
+    bool WriteOs2Class(KoOs2Class* os2Class);
+    bool WriteOs2Creator(KoOs2Creator* creator);
+    bool WriteOs2Template(KoOs2Template* os2Template);
+    bool WriteRegistryItemChain(KoRegistryItem* item);
+    bool WriteModule(KoModule* module);
+
+private:
+    // A member object names its module by ModuleID, so the module (with its parents, files and
+    // procedures) is written first, even where the tree would reach it later.
+    void WriteModuleHead(KoModule* module);
+    void WriteMember(KoObject* object, KoModule* module);
+    // True when the profile belongs to the workstation's part in this mode.
+    bool IsProfileWritten(const KoObject* profile) const;
+    // Enters the object into the set of objects being visited; false when it is there already
+    // (a reference cycle).
+    bool Enter(const KoObject* object);
+    void Leave(const KoObject* object);
+    void WriteValueText(const String& text);
+    void LineEnd();
+
+    LuStream& m_stream;
+    LONG m_mode = 0;
+    KoHashTable m_written;
+    ULONG m_listCount = 0;
+    KoScript* m_script = nullptr;
+    // Identifier chosen for each object, and the object that holds each chosen identifier.
+    std::unordered_map<const KoObject*, String> m_ids;
+    KoHashTable m_idOwners;
+    std::unordered_set<const KoObject*> m_visiting;
+    std::unordered_set<const KoObject*> m_headsVisiting;
+};
