@@ -77,31 +77,36 @@ String KoScript::MergeKey(KoObject& object)
 void KoScript::PrefixIds(const String& prefix)
 {
     KoHashTable* renamed = new KoHashTable(m_objects->GetSize(), false, 0.8, 2.0);
+    // Predefined objects first: they keep their identifiers whatever the prefix makes of others.
     KoHashTableIterator it(*m_objects);
     for (void* entry = it.First(); entry != nullptr; entry = it.Next())
     {
         KoObject* object = static_cast<KoObject*>(entry);
-        if (!object->IsPredefined())
+        if (object->IsPredefined())
+            renamed->Insert(object->GetId(), object);
+    }
+    for (void* entry = it.First(); entry != nullptr; entry = it.Next())
+    {
+        KoObject* object = static_cast<KoObject*>(entry);
+        if (object->IsPredefined())
+            continue;
+        const String id = prefix + object->GetId();
+        if (renamed->Insert(id, object))
         {
-            const String id = prefix + object->GetId();
-            if (renamed->Insert(id, object))
-            {
-                object->m_id = id;
-                continue;
-            }
+            object->m_id = id;
+            continue;
         }
-        // Identifiers of the old table are distinct, so the own one is free unless a prefixed
-        // one took it; the object is kept in the table in any case, since the table owns it.
-        if (!renamed->Insert(object->GetId(), object))
+        // The table owns its objects, so one whose new identifier is taken stays under its own,
+        // or, should a prefixed one have taken that too, under a numbered one.
+        if (renamed->Insert(object->GetId(), object))
+            continue;
+        for (ULONG n = 2;; ++n)
         {
-            for (ULONG n = 2;; ++n)
+            const String numbered = object->GetId() + "_" + String(static_cast<LONG>(n));
+            if (renamed->Insert(numbered, object))
             {
-                const String id = object->GetId() + "_" + String(static_cast<LONG>(n));
-                if (renamed->Insert(id, object))
-                {
-                    object->m_id = id;
-                    break;
-                }
+                object->m_id = numbered;
+                break;
             }
         }
     }
