@@ -12,6 +12,9 @@ constexpr BYTE kFlagReserved = 0x0F;
 // Smallest new-object form of a whole-table stream: flag, index, class id and the length word.
 constexpr ULONG kMinObjectBytes = 7;
 
+// Objects loaded inside one another take stack on every level; deeper data is malformed.
+constexpr ULONG kMaxLoadDepth = 4096;
+
 } // namespace
 
 LuPersistStream::LuPersistStream(LuClassManager& classManager, LuStream* stream, ULONG startIndex)
@@ -329,7 +332,7 @@ ULONG LuPersistStream::ReadObject(LuPersistBase*& object, BOOL registerObject, B
     LuCreateFunction create = m_classManager.Get(classId);
     if (flags & kFlagClassId)
         ReadLen(nullptr);
-    if (!create)
+    if (!create || m_loadDepth >= kMaxLoadDepth)
     {
         SetError(ERRCODE_BAD_FORMAT);
         return 0;
@@ -343,7 +346,9 @@ ULONG LuPersistStream::ReadObject(LuPersistBase*& object, BOOL registerObject, B
     object->AddRef();
     if (registerObject)
         InsertObj(object);
+    ++m_loadDepth;
     object->Load(*this);
+    --m_loadDepth;
     object->ReleaseRefKeepUnreferenced();
     return index;
 }

@@ -81,6 +81,8 @@ private:
     UniqueIndex m_indexTable;
     ULONG m_startIndex;
     const LuPersistStream* m_parent = nullptr;
+    // Objects being loaded inside one another; damaged data must not nest beyond the stack.
+    ULONG m_loadDepth = 0;
 };
 
 // A template, so that numbers written to the stream never take this overload.

@@ -363,3 +363,49 @@ TEST_F(LuPersistStreamTest, SwitchingStreamsCarriesErrorsAndPositions)
 }
 
 } // namespace
+
+namespace
+{
+// Reads a child and lets it go at once, so that any depth of nesting leaves no chain behind.
+class ChainLink : public LuPersistBase
+{
+public:
+    static constexpr USHORT kClassId = 8;
+    static void* Create(LuPersistBase** object)
+    {
+        *object = new ChainLink;
+        return *object;
+    }
+    USHORT GetClassId() const override { return kClassId; }
+    void Save(LuPersistStream&) override {}
+    void Load(LuPersistStream& stream) override
+    {
+        LuPersistBase* child = nullptr;
+        stream >> child;
+        if (child)
+        {
+            child->AddRef();
+            child->ReleaseRef();
+        }
+    }
+};
+} // namespace
+
+TEST_F(LuPersistStreamTest, NestingDeeperThanTheStackAllowsIsAnError)
+{
+    // Each level is a new object (flag, index, class id, length) whose data opens the next one.
+    constexpr int kLevels = 200000;
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < kLevels; ++i)
+        bytes.insert(bytes.end(), {0x70, 0x81, 0x80 + ChainLink::kClassId, 0, 0, 0, 0});
+    bytes.push_back(0xB0);
+    m_classes.Register(ChainLink::kClassId, &ChainLink::Create);
+    Input in(bytes);
+    LuPersistStream stream(m_classes, &in.m_stream);
+    LuPersistBase* top = nullptr;
+    stream >> top;
+    EXPECT_EQ(stream.GetError(), ERRCODE_BAD_FORMAT);
+    ASSERT_NE(top, nullptr);
+    top->AddRef();
+    top->ReleaseRef();
+}
