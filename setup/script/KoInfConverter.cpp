@@ -15,6 +15,7 @@
 
 #include <vector>
 
+using koinf::As;
 using koinf::BeginsWith;
 
 namespace
@@ -29,11 +30,6 @@ constexpr USHORT kMaxWorkPath = 65530;
 bool IsHeader(const String& line)
 {
     return line.Len() != 0 && line[0] == '[';
-}
-
-template <class T> T* As(KoObject* object)
-{
-    return object != nullptr && object->IsA(&T::CreateType) ? static_cast<T*>(object) : nullptr;
 }
 
 // Identifier and path of a directory: "." and the empty path stand for the current directory.
@@ -83,9 +79,12 @@ bool KoInfConverter::Convert(KoScript& script)
     const String infName = m_stream.GetFileName();
     DirEntry registry{infName};
     registry.SetName(String("reg.inf"));
+    registry.ToAbs();
     // A description that is itself called reg.inf is not read a second time.
     const String registryName = registry.GetFull();
-    if (registry.Exists() && registryName.ICompare(DirEntry(infName).GetFull()) != 0)
+    DirEntry description{infName};
+    description.ToAbs();
+    if (registry.Exists() && registryName.ICompare(description.GetFull()) != 0)
     {
         m_stream.Close();
         m_stream.Open(registryName, StreamRead | StreamNoCreate | StreamShareDenyNone);
