@@ -35,6 +35,10 @@ bool IsHeader(const String& line)
 // Identifier and path of a directory: "." and the empty path stand for the current directory.
 void ResolveDirectory(String path, String& id, String& hostPath)
 {
+    // A drive's root keeps its delimiter as host name: without it the drive letter alone would
+    // name the drive's current directory, and every directory below it would move with that.
+    const bool driveRoot = path.Len() == 3 && path[1] == ':' && path[2] == '\\';
+    const String root = path;
     if (path.Len() != 0 && path[path.Len() - 1] == '\\')
         path.Erase(path.Len() - 1);
     if (path.Len() == 0 || path == "." || path == ":")
@@ -55,7 +59,7 @@ void ResolveDirectory(String path, String& id, String& hostPath)
             id[i] = '_';
     }
     id = KoInfConverter::NormalizeName(id);
-    hostPath = path;
+    hostPath = driveRoot ? root : path;
 }
 } // namespace
 
