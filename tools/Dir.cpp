@@ -349,6 +349,14 @@ void Dir::EndBatch()
         delete batch;
         return;
     }
+    // A few entries go to their places by halving; a merge costs the whole listing.
+    if (batch->size() <= 32)
+    {
+        for (auto& [entry, stat] : *batch)
+            InsertSorted(entry, stat);
+        delete batch;
+        return;
+    }
     std::reverse(batch->begin(), batch->end());
     std::stable_sort(batch->begin(), batch->end(),
                      [this](const auto& x, const auto& y)

@@ -9,6 +9,7 @@
 #include "os2/Os2Root.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -76,13 +77,13 @@ const FILEFINDBUF3* ReadDirSearch(DirSearch* search)
     APIRET rc;
     if (!search->open)
     {
-        String spec = search->dir;
-        if (spec.Len() && spec.GetStr()[spec.Len() - 1] == '\\')
-            spec += "*.*";
+        String searchText = search->dir;
+        if (searchText.Len() && searchText.GetStr()[searchText.Len() - 1] == '\\')
+            searchText += "*.*";
         else
-            spec += "\\*.*";
+            searchText += "\\*.*";
         search->handle = HDIR_CREATE;
-        rc = DosFindFirst(spec.GetStr(), &search->handle,
+        rc = DosFindFirst(searchText.GetStr(), &search->handle,
                           FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, &search->result,
                           sizeof search->result, &count, FIL_STANDARD);
         search->dir = String();
@@ -152,7 +153,9 @@ void DetectDrives()
         const int i = static_cast<int>(drive - 1);
         if (t.kind[i] == 0)
             t.kind[i] = q->iType == FSAT_REMOTEDRV ? FSYS_KIND_REMOTE : FSYS_KIND_FIXED;
-        const char* fsd = reinterpret_cast<const char*>(q->szName + q->cbName + 1);
+        // The names run on past the one-character arrays: address them from the buffer itself.
+        const char* fsd =
+            reinterpret_cast<const char*>(buffer) + offsetof(FSQBUFFER2, szName) + q->cbName + 1;
         t.style[i] = !std::strcmp(fsd, "FAT")    ? FSYS_STYLE_FAT
                      : !std::strcmp(fsd, "HPFS") ? FSYS_STYLE_HPFS
                      : !std::strcmp(fsd, "NWFS") ? FSYS_STYLE_NWFS

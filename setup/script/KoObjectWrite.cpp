@@ -202,7 +202,7 @@ bool KoUnixHardLink::Write(KoScriptWriter& writer)
 bool KoProfile::Write(KoScriptWriter& writer)
 {
     writer.BeginObject("Profile", this);
-    writer.WriteReference("ModuleID", m_module);
+    writer.WriteModuleReference("ModuleID", this, m_module);
     writer.WriteString("Name", m_name);
     writer.WriteReference("Dir", m_dir);
     if (m_network)
@@ -214,7 +214,7 @@ bool KoProfile::Write(KoScriptWriter& writer)
 bool KoProfileItem::Write(KoScriptWriter& writer)
 {
     writer.BeginObject("ProfileItem", this);
-    writer.WriteReference("ModuleID", m_module);
+    writer.WriteModuleReference("ModuleID", this, m_module);
     writer.WriteReference("ProfileID", m_profile);
     writer.WriteString("Section", m_section);
     writer.WriteString("Key", m_key);
@@ -244,7 +244,7 @@ bool KoFolder::Write(KoScriptWriter& writer)
 bool KoFolderItem::Write(KoScriptWriter& writer)
 {
     writer.BeginObject("FolderItem", this);
-    writer.WriteReference("ModuleID", m_module);
+    writer.WriteModuleReference("ModuleID", this, m_module);
     writer.WriteString("Name", m_name);
     writer.WriteReference("FolderID", m_folder);
     writer.WriteReference("FileID", m_file);
@@ -260,7 +260,7 @@ bool KoFolderItem::Write(KoScriptWriter& writer)
 bool KoOs2Class::Write(KoScriptWriter& writer)
 {
     writer.BeginObject("Os2Class", this);
-    writer.WriteReference("ModuleID", m_module);
+    writer.WriteModuleReference("ModuleID", this, m_module);
     writer.WriteString("Name", m_name);
     writer.WriteReference("DLL", m_dll);
     writer.EndObject();
@@ -291,7 +291,7 @@ bool KoRegistryItem::Write(KoScriptWriter& writer)
 {
     writer.BeginObject("RegistryItem", this);
     writer.WriteReference("ParentID", m_parent);
-    writer.WriteReference("ModuleID", m_module);
+    writer.WriteModuleReference("ModuleID", this, m_module);
     writer.WriteString("Subkey", m_subkey);
     writer.WriteString("Name", m_name);
     writer.WriteString("Value", m_value);
@@ -305,7 +305,7 @@ bool KoRegistryItem::Write(KoScriptWriter& writer)
 bool KoRegistryArea::Write(KoScriptWriter& writer)
 {
     writer.BeginObject("RegistryArea", this);
-    writer.WriteReference("ModuleID", m_module);
+    writer.WriteModuleReference("ModuleID", this, m_module);
     writer.WriteString("Subkey", m_subkey);
     writer.WriteString("FromKey", m_fromKey);
     writer.WriteString("ToKey", m_toKey);

@@ -68,14 +68,15 @@ String EncodeId(const String& id)
             text.push_back(hex[b & 15]);
         }
     }
-    if (text.size() > STRING_MAXLEN)
-        text.resize(STRING_MAXLEN);
+    // Room for the counter that tells two equal encodings apart.
+    if (text.size() > STRING_MAXLEN - 12)
+        text.resize(STRING_MAXLEN - 12);
     return String(text.data(), static_cast<USHORT>(text.size()));
 }
 
 // Doubles every run of backslashes that stands before the closing character or at the end, and
 // puts a backslash before the closing character.
-String Escape(const String& text, char close)
+std::string Escape(const String& text, char close)
 {
     std::string out;
     out.reserve(text.Len() + 2);
@@ -98,9 +99,13 @@ String Escape(const String& text, char close)
         out.push_back(c);
     }
     out.append(run, '\\');
-    if (out.size() > STRING_MAXLEN)
-        out.resize(STRING_MAXLEN);
-    return String(out.data(), static_cast<USHORT>(out.size()));
+    return out;
+}
+
+String ToString(const std::string& text)
+{
+    return String(text.data(),
+                  static_cast<USHORT>(text.size() < STRING_MAXLEN ? text.size() : STRING_MAXLEN));
 }
 
 void WriteTwoDigits(LuStream& stream, ULONG value)
@@ -158,6 +163,7 @@ bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourceP
     target->SetSourcePath(sourcePath);
     target->SetMode(mode);
     target->SetInstallFromNet(installFromNet);
+    IndexMembers(script.GetRootModule());
     WriteObject(target);
     WriteDirectories(script.GetRootDirectories());
     WriteModule(script.GetRootModule());
@@ -172,6 +178,7 @@ bool KoScriptWriter::Write(KoScript& script)
         return false;
     m_mode = installation->GetMode();
     m_script = &script;
+    IndexMembers(script.GetRootModule());
     WriteObject(installation);
     WriteDirectories(script.GetRootDirectories());
     WriteModule(script.GetRootModule());
@@ -254,19 +261,13 @@ void KoScriptWriter::NextListItem()
 
 void KoScriptWriter::WriteValueText(const String& text)
 {
-    // A quoted string cannot hold a line end; a brace block can.
-    if (text.Search('\n') != STRING_NOTFOUND)
-    {
-        WriteChar(m_stream, '{');
-        WriteText(m_stream, QuoteBlock(text));
-        WriteChar(m_stream, '}');
-    }
-    else
-    {
-        WriteChar(m_stream, '"');
-        WriteText(m_stream, QuoteString(text));
-        WriteChar(m_stream, '"');
-    }
+    // A quoted string cannot hold a line end; a brace block can (a carriage return only after a
+    // backslash, the one way the reader keeps it). The escaped text may be longer than a String.
+    const bool block = text.Search('\n') != STRING_NOTFOUND || text.Search('\r') != STRING_NOTFOUND;
+    const std::string escaped = Escape(text, block ? '}' : '"');
+    WriteChar(m_stream, block ? '{' : '"');
+    m_stream.Write(escaped.data(), static_cast<ULONG>(escaped.size()));
+    WriteChar(m_stream, block ? '}' : '"');
 }
 
 void KoScriptWriter::WriteListString(const String& text)
@@ -345,6 +346,32 @@ void KoScriptWriter::WriteReference(const char* name, const KoObject* object)
     EndProperty();
 }
 
+void KoScriptWriter::WriteModuleReference(const char* name, const KoObject* member, const KoModule* module)
+{
+    std::vector<KoModule*> others;
+    auto listed = m_memberModules.find(member);
+    if (listed != m_memberModules.end())
+        others = listed->second;
+    for (auto it = others.begin(); it != others.end(); ++it)
+        if (*it == module)
+        {
+            others.erase(it);
+            break;
+        }
+    if (others.empty())
+    {
+        WriteReference(name, module);
+        return;
+    }
+    WritePropertyName(name);
+    BeginList();
+    for (const KoModule* other : others)
+        WriteListReference(other);
+    WriteListReference(module);
+    EndList();
+    EndProperty();
+}
+
 void KoScriptWriter::WriteDate(const char* name, const Date& date)
 {
     if (date.GetYear() == 0)
@@ -374,12 +401,12 @@ void KoScriptWriter::WriteTime(const char* name, const Time& time)
 
 String KoScriptWriter::QuoteString(const String& text)
 {
-    return Escape(text, '"');
+    return ToString(Escape(text, '"'));
 }
 
 String KoScriptWriter::QuoteBlock(const String& text)
 {
-    return Escape(text, '}');
+    return ToString(Escape(text, '}'));
 }
 
 bool KoScriptWriter::Enter(const KoObject* object)
@@ -544,8 +571,30 @@ void KoScriptWriter::WriteMember(KoObject* object, KoModule* module)
 {
     if (object == nullptr || object->IsPredefined() || m_written.Find(GetScriptId(object)) != nullptr)
         return;
+    auto listed = m_memberModules.find(object);
+    if (listed != m_memberModules.end())
+        for (KoModule* other : listed->second)
+            WriteModuleHead(other);
     WriteModuleHead(module);
     WriteObject(object);
+}
+
+void KoScriptWriter::IndexMembers(KoModule* module)
+{
+    if (module == nullptr || !Enter(module))
+        return;
+    Container* lists[] = {&module->GetProfiles(),      &module->GetProfileItems(),
+                          &module->GetRegistryItems(), &module->GetRegistryAreas(),
+                          &module->GetFolderItems(),   &module->GetOs2Classes()};
+    for (Container* list : lists)
+        for (ULONG i = 0; i < list->Count(); ++i)
+        {
+            m_memberModules[static_cast<KoObject*>(list->GetObject(i))].push_back(module);
+        }
+    Container& submodules = module->GetSubmodules();
+    for (ULONG i = 0; i < submodules.Count(); ++i)
+        IndexMembers(static_cast<KoModule*>(submodules.GetObject(i)));
+    Leave(module);
 }
 
 bool KoScriptWriter::WriteModule(KoModule* module)

@@ -11,6 +11,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class LuStream;
 class KoDirectory;
@@ -77,6 +78,10 @@ public:
     void WriteIdentifier(const char* name, const char* text);
     // Skipped when there is no object.
     void WriteReference(const char* name, const KoObject* object);
+    // A member's ModuleID: the module alone, or, when the member is in the lists of several
+    // modules, a list of them ending with its own module (NULL for none), which the reader joins
+    // one after the other.
+    void WriteModuleReference(const char* name, const KoObject* member, const KoModule* module);
     // Skipped when the year is 0; DDMMYYYY with a four-digit year.
     void WriteDate(const char* name, const Date& date);
     // HHMM.
@@ -105,6 +110,8 @@ private:
     // A member object names its module by ModuleID, so the module (with its parents, files and
     // procedures) is written first, even where the tree would reach it later.
     void WriteModuleHead(KoModule* module);
+    // Records, for every member of a module list below the root, the modules that list it.
+    void IndexMembers(KoModule* module);
     void WriteMember(KoObject* object, KoModule* module);
     // True when the profile belongs to the workstation's part in this mode.
     bool IsProfileWritten(const KoObject* profile) const;
@@ -125,4 +132,5 @@ private:
     KoHashTable m_idOwners;
     std::unordered_set<const KoObject*> m_visiting;
     std::unordered_set<const KoObject*> m_headsVisiting;
+    std::unordered_map<const KoObject*, std::vector<KoModule*>> m_memberModules;
 };

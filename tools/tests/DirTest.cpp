@@ -3,6 +3,8 @@
 #include "os2/Os2Errors.h"
 #include "tools/tests/FSysTestSupport.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,4 +128,36 @@ TEST(Dir, ModificationSortComparesTheDateBeforeTheTime)
     }
     Dir dir(DirEntry(String("c:\\s")), FSYS_KIND_FILE, FSYS_SORT_MODIFYED | FSYS_SORT_END);
     EXPECT_EQ(Names(dir), (V{"early-day-early-time", "early-day-late-time", "late-day-early-time"}));
+}
+
+TEST(Dir, LargeListingsSortAsIfInsertedOneByOne)
+{
+    fsystest::Root root;
+    DirEntry(String("c:\\x")).MakeDir();
+    DirEntry(String("c:\\y")).MakeDir();
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "%c%03d.dat", (i % 3) ? 'n' : 'N', (i * 37) % 101);
+        names.emplace_back(name);
+        root.Write(std::string("c/x/") + name, "x");
+        root.Write(std::string("c/y/") + name, "y");
+    }
+    Dir a(DirEntry(String("c:\\x")), FSYS_KIND_FILE, FSYS_SORT_NAME | FSYS_SORT_DESCENDING | FSYS_SORT_END);
+    std::vector<std::string> expected = names;
+    std::sort(expected.rbegin(), expected.rend());
+    EXPECT_EQ(Names(a), expected);
+
+    // Merged with a listing of the same names elsewhere: each name of the later listing goes
+    // before the equal one already listed.
+    Dir b(DirEntry(String("c:\\y")), FSYS_KIND_FILE);
+    a += b;
+    ASSERT_EQ(a.Count(), 120);
+    for (USHORT i = 0; i < 120; i += 2)
+    {
+        EXPECT_EQ(a[i].GetName(), a[i + 1].GetName());
+        EXPECT_EQ(a[i].GetPath().GetName(), String("y")) << i;
+        EXPECT_EQ(a[i + 1].GetPath().GetName(), String("x")) << i;
+    }
 }

@@ -110,15 +110,24 @@ public:
         return d + "unknown";
     }
 
-    // Every object of the table, and the script's own links.
-    std::set<std::string> DescribeScript(KoScript& script) const
+    // Every object of the table, and the script's own links; predefined objects only when asked.
+    std::set<std::string> DescribeScript(KoScript& script, bool predefined = true) const
     {
         std::set<std::string> all;
         KoHashTableIterator it(script.GetObjects());
         for (void* o = it.First(); o != nullptr; o = it.Next())
-            all.insert(Describe(static_cast<KoObject*>(o)));
+            if (predefined || !static_cast<KoObject*>(o)->IsPredefined())
+                all.insert(Describe(static_cast<KoObject*>(o)));
+        std::string roots;
+        Container& dirs = script.GetRootDirectories();
+        for (ULONG i = 0; i < dirs.Count(); ++i)
+        {
+            KoObject* dir = static_cast<KoObject*>(dirs.GetObject(i));
+            if (predefined || !dir->IsPredefined())
+                roots += Ref(dir) + ",";
+        }
         all.insert("script " + Ref(script.GetInstallation()) + Ref(script.GetInstallInfo()) +
-                   Ref(script.GetRootModule()) + Refs(script.GetRootDirectories()));
+                   Ref(script.GetRootModule()) + "[" + roots + "]");
         return all;
     }
 

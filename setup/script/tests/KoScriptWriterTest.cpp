@@ -2,6 +2,8 @@
 // model after a write, the rich package script and every case the plain layout would lose.
 #include "setup/script/KoScriptWriter.h"
 #include "setup/script/KoLexer.h"
+#include "setup/script/KoObject.h"
+#include "setup/script/tests/KoInfTestSupport.h"
 #include "setup/script/tests/KoScriptCompare.h"
 #include "tools/LuMemoryStream.h"
 
@@ -312,6 +314,13 @@ Profile PRF
     Name = "lu.ini";
     Dir = D;
 End
+Profile PRF2
+    ModuleID = ROOT;
+    ModuleID = B;
+    ModuleID = ROOT;
+    Name = "two.ini";
+    Dir = D;
+End
 ProfileItem PI
     ModuleID = A;
     ProfileID = PRF;
@@ -329,6 +338,8 @@ End
               "Line one\nLine two with } inside}\nand a brace } and \"quotes\"");
     s.script.GetInstallation()->SetMode(KO_MODE_NETWORK);
     ExpectRoundTrip(s);
+    // A profile in two modules' lists names both.
+    EXPECT_NE(WriteScript(s.script, -1).find("\tModuleID\t = (ROOT, B, ROOT);\r\n"), std::string::npos);
 
     // Without a mode the installation writes none, and no profile is written.
     s.script.GetInstallation()->SetMode(KO_MODE_UNSET);
@@ -489,4 +500,52 @@ End
     EXPECT_NE(standalone.find("ProfileItem NETITEM"), std::string::npos);
     // In a mode beyond the three no profile is written.
     EXPECT_EQ(WriteScript(s.script, 7).find("Profile"), std::string::npos);
+}
+
+// A converted INF description: identifiers such as an empty folder identifier or item
+// identifiers with blanks removed and other characters kept, written and read back.
+TEST(KoScriptWriter, ConvertedInfReadsBack)
+{
+    const char inf[] =
+        "[program]\r\n"
+        "name=Tool Suite\r\n"
+        "installpath=C:\\TOOLS\r\n"
+        "\r\n"
+        "[disks]\r\n"
+        "disk1=Tool Suite Disk 1\r\n"
+        "\r\n"
+        "[files]\r\n"
+        "file1=bin\\tool.exe,1,p,tool.zip,1200,010297,1230\r\n"
+        "file2=readme.txt,1,y,readme.txt,300,,\r\n"
+        "\r\n"
+        "[progmod1]\r\n"
+        "name = Tools\r\n"
+        "description = The tools\r\n"
+        "\r\n"
+        "sublist=1\r\n"
+        "\r\n"
+        "[module1]\r\n"
+        "name = Core\r\n"
+        "filelist = 1, 2\r\n"
+        "\r\n"
+        "[folder]\r\n"
+        "Line1=0,0,0,0,<TOOL_FOLDER>,Tool Suite\r\n"
+        "\r\n"
+        "[objects]\r\n"
+        "Line1=0,1,0,<TOOL_FOLDER>;Tool Editor,<TOOL EDIT!>;WPProgram,C:\\TOOLS\\BIN\\TOOL.EXE\r\n";
+    kotest::ConvertedInf converted(inf);
+    ASSERT_TRUE(converted.ok);
+    LuMemoryStream out(4096, 4096);
+    KoScriptWriter writer(out);
+    ASSERT_TRUE(writer.WriteNew(converted.script, KO_MODE_STANDALONE, String("A:\\"), false));
+    const std::string text = Written(out);
+    Loaded again(text);
+    EXPECT_TRUE(again.ok) << text;
+    EXPECT_EQ(again.builder.errors, std::vector<std::string>()) << text;
+    Describer byWriter([&](const KoObject* o) { return Str(writer.GetScriptId(o)); });
+    Describer byOwn(kotest::OwnId);
+    // The converter makes a set of predefined objects of its own; the script's own objects match.
+    EXPECT_EQ(byWriter.DescribeScript(converted.script, false), byOwn.DescribeScript(again.script, false))
+        << text;
+    EXPECT_NE(text.find("FolderItem KoId_FI_5FTOOLEDIT_21\r\n"), std::string::npos);
 }
