@@ -197,10 +197,10 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
     return NO_ERROR;
 }
 
-APIRET Begin(PCSZ spec, ULONG attr, ULONG level, std::unique_ptr<Search>& out)
+APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& out)
 {
     ResolvedPath path;
-    if (APIRET rc = ResolvePath(spec, PathUse::Search, path))
+    if (APIRET rc = ResolvePath(searchText, PathUse::Search, path))
         return rc;
     if (path.IsRoot())
         return ERROR_PATH_NOT_FOUND;

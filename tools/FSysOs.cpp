@@ -77,13 +77,13 @@ const FILEFINDBUF3* ReadDirSearch(DirSearch* search)
     APIRET rc;
     if (!search->open)
     {
-        String spec = search->dir;
-        if (spec.Len() && spec.GetStr()[spec.Len() - 1] == '\\')
-            spec += "*.*";
+        String searchText = search->dir;
+        if (searchText.Len() && searchText.GetStr()[searchText.Len() - 1] == '\\')
+            searchText += "*.*";
         else
-            spec += "\\*.*";
+            searchText += "\\*.*";
         search->handle = HDIR_CREATE;
-        rc = DosFindFirst(spec.GetStr(), &search->handle,
+        rc = DosFindFirst(searchText.GetStr(), &search->handle,
                           FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, &search->result,
                           sizeof search->result, &count, FIL_STANDARD);
         search->dir = String();

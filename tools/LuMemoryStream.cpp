@@ -95,7 +95,8 @@ ULONG LuMemoryStream::GetData(char* data, ULONG size)
     if (m_pos >= m_endOfData)
         return 0;
     ULONG n = std::min(size, m_endOfData - m_pos);
-    std::memcpy(data, m_buf + m_pos, n);
+    if (n)
+        std::memcpy(data, m_buf + m_pos, n);
     m_pos += n;
     return n;
 }

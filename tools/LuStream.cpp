@@ -190,7 +190,9 @@ ULONG LuStream::Read(void* data, ULONG count)
         m_ioMode = STREAM_IO_READ;
         if (count <= AvailableInBuffer())
         {
-            std::memcpy(dst, m_cursor, count);
+            // A count of 0 may come with no memory at all.
+            if (count)
+                std::memcpy(dst, m_cursor, count);
             m_bufferPos = static_cast<USHORT>(m_bufferPos + count);
             m_cursor += count;
             n = count;

@@ -16,7 +16,7 @@ using filetest::Root;
 
 namespace
 {
-std::vector<std::string> List(const char* spec,
+std::vector<std::string> List(const char* searchText,
                               ULONG attr = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY,
                               ULONG perCall = 1)
 {
@@ -24,7 +24,7 @@ std::vector<std::string> List(const char* spec,
     HDIR h = HDIR_CREATE;
     alignas(4) BYTE buf[4096];
     ULONG count = perCall;
-    APIRET rc = DosFindFirst(spec, &h, attr, buf, sizeof buf, &count, FIL_STANDARD);
+    APIRET rc = DosFindFirst(searchText, &h, attr, buf, sizeof buf, &count, FIL_STANDARD);
     while (rc == NO_ERROR)
     {
         const BYTE* p = buf;

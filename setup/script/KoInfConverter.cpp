@@ -91,6 +91,8 @@ bool KoInfConverter::Convert(KoScript& script)
         m_stream.Open(registryName, StreamRead | StreamNoCreate | StreamShareDenyNone);
         m_hasPending = false;
         ReadPass1();
+        // The files of its [files] section join the root module like those of the description.
+        m_script->AdoptOrphanFiles();
     }
     m_script = nullptr;
     return true;

@@ -83,6 +83,8 @@ private:
     // [optionN] section; subPrefix names the submodules a sublist creates (none: no sublist).
     void ReadModuleBody(KoModule* module, const char* subPrefix, bool insert);
     void AddFilesToModule(KoModule& module, const String& fields);
+    // Puts an inserted directory below another parent, in the tree as in its ParentID.
+    void MoveDirectory(KoDirectory& dir, KoDirectory& parent);
 
     // The next line of the stream (or the one handed back); false at the end.
     bool NextLine(String& line);

@@ -220,18 +220,36 @@ void KoInfConverter::ReadOsSystem()
     if (!SectionLine(line))
         return;
     const String value = koinf::Value(Erased(line.Lower()));
-    KoObject* osDir = FindObject(String("PREDEFINED_OSDIR"));
+    KoDirectory* osDir = As<KoDirectory>(FindObject(String("PREDEFINED_OSDIR")));
     const USHORT count = value.GetTokenCount(',');
     for (USHORT i = 0; i < count; ++i)
     {
         KoFile* file = FindFile(NormalizeName("FILE" + Token(value, i, ',')));
         if (file == nullptr)
             continue;
-        // The system directory itself never becomes its own parent.
-        if (file->GetDir() != nullptr && file->GetDir() != osDir)
-            SetRef(*file->GetDir(), "ParentID", osDir);
+        if (file->GetDir() != nullptr && osDir != nullptr)
+            MoveDirectory(*file->GetDir(), *osDir);
         file->SetId(String("NetDir"), FindObject(String("WORKPATH")));
     }
+}
+
+void KoInfConverter::MoveDirectory(KoDirectory& dir, KoDirectory& parent)
+{
+    // The tree stays a tree: a directory never goes below itself.
+    for (const KoDirectory* above = &parent; above != nullptr; above = above->GetParent())
+        if (above == &dir)
+            return;
+    if (dir.GetParent() == &parent)
+        return;
+    Container& from =
+        dir.GetParent() != nullptr ? dir.GetParent()->GetSubdirectories() : m_script->GetRootDirectories();
+    if (!dir.SetId(String("ParentID"), &parent))
+        return;
+    // Inserted directories are linked below their parent; the move keeps that link true.
+    const ULONG pos = from.GetPos(&dir);
+    if (pos != CONTAINER_ENTRY_NOTFOUND)
+        from.Remove(pos);
+    parent.AddSubdirectory(&dir);
 }
 
 void KoInfConverter::ReadSystem()

@@ -254,3 +254,21 @@ TEST(LuMemoryStream, ABlockAllocatedForALentOneIsOwned)
     EXPECT_TRUE(s.IsOwner()); // freed by the stream, as the leak check sees
     EXPECT_EQ(std::string(s.GetData(), 4), "abcd");
 }
+
+TEST(LuMemoryStream, ReadOfNothingIntoNoMemoryIsHarmless)
+{
+    // An empty caller vector hands over a null pointer with a count of 0.
+    char block[] = "abcdef";
+    LuMemoryStream lent(block, 6, StreamRead);
+    EXPECT_EQ(lent.Read(nullptr, 0), 0u);
+    EXPECT_EQ(lent.Tell(), 0u);
+    LuMemoryStream owned(0, 16);
+    owned.Write("abcdef", 6);
+    owned.Seek(2);
+    char first = 0;
+    owned.Read(&first, 1);
+    EXPECT_EQ(owned.Read(nullptr, 0), 0u);
+    EXPECT_EQ(owned.Tell(), 3u);
+    EXPECT_FALSE(owned.IsEof());
+    EXPECT_EQ(owned.GetError(), 0u);
+}

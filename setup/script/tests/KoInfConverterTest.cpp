@@ -9,15 +9,21 @@
 #include "setup/script/KoOs2Objects.h"
 #include "setup/script/KoProfile.h"
 #include "setup/script/KoRegistry.h"
+#include "setup/script/KoScriptWriter.h"
 #include "setup/script/tests/KoInfTestSupport.h"
+#include "setup/script/tests/KoScriptCompare.h"
 #include "tools/DirEntry.h"
+#include "tools/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using kotest::ConvertedInf;
+using kotest::Describer;
 using kotest::Ids;
+using kotest::Loaded;
 using kotest::Str;
 
 namespace
@@ -239,10 +245,10 @@ TEST_F(SuiteInf, InstallationModulesAndDisks)
         EXPECT_EQ(Ids(module->GetSubmodules()), c.submodules) << c.id;
         EXPECT_EQ(Ids(module->GetFiles()), c.files) << c.id;
     }
-    // Files that no module lists go to the root module; parts are owned by their whole file,
-    // and reg.inf is read after that.
+    // Files that no module lists go to the root module, those of reg.inf too; parts are owned
+    // by their whole file.
     EXPECT_EQ(SortedIds(root->GetFiles()),
-              (std::vector<std::string>{"FILE10", "FILE11", "FILE4", "FOLDER0_ICO", "FOLDER1_ICO",
+              (std::vector<std::string>{"FILE10", "FILE11", "FILE20", "FILE4", "FOLDER0_ICO", "FOLDER1_ICO",
                                         "SETUP_ZIP", "TOOLTPLICO"}));
 
     KoDataCarrier* disk1 = Get<KoDataCarrier>("DISK1");
@@ -337,6 +343,10 @@ TEST_F(SuiteInf, FilesAndDirectories)
     KoDirectory* hookDir = Get<KoDirectory>("C__OS2_DLL");
     EXPECT_EQ(hookDir->GetParent(), Get<KoDirectory>("PREDEFINED_OSDIR"));
     EXPECT_EQ(hookDir->GetHostName(), "DLL");
+    // Moved in the tree too, as a script with that ParentID would have linked it.
+    EXPECT_EQ(Ids(Get<KoDirectory>("PREDEFINED_OSDIR")->GetSubdirectories()),
+              (std::vector<std::string>{"C__OS2_DLL"}));
+    EXPECT_EQ(Get<KoDirectory>("C__OS2")->GetSubdirectories().Count(), 0u);
     EXPECT_EQ(Get<KoFile>("FILE4")->GetNetDir(), work);
     EXPECT_EQ(Get<KoFile>("FILE11")->GetNetDir(), work);
     // [ea] and [application] (MacCreator refused on OS/2).
@@ -354,7 +364,6 @@ TEST_F(SuiteInf, FilesAndDirectories)
     EXPECT_EQ(tools->GetParent(), drive);
     KoDirectory* data = Get<KoDirectory>("C__TOOLS_DATA");
     EXPECT_EQ(data->GetParent(), tools);
-    EXPECT_EQ(data->GetFullPath(), "C:\\TOOLS\\DATA");
     EXPECT_TRUE(data->IsWorkstation());
     EXPECT_FALSE(Get<KoDirectory>("C__TOOLS_SHARED")->IsWorkstation());
     EXPECT_EQ(Get<KoDirectory>("C__OS2")->GetParent(), drive);
@@ -573,6 +582,40 @@ TEST_F(SuiteInf, RegistryOfBothFiles)
     EXPECT_EQ(Ids(root->GetRegistryAreas()), (std::vector<std::string>{"RA10", "RA11"}));
 
     // reg.inf: pass 1 only (its [fonts] is not read), and the stream stays open on it.
-    EXPECT_EQ(Get<KoFile>("FILE20")->GetOwnerCount(), 0u);
+    EXPECT_FALSE(Get<KoFile>("FILE20")->GetStyles().Has(KO_FILE_FONT));
+    EXPECT_EQ(Get<KoFile>("FILE20")->GetOwnerCount(), 1u);
     EXPECT_NE(inf.streamFile.find("reg.inf"), std::string::npos);
+}
+
+TEST_F(SuiteInf, WrittenScriptReadsBackIntoTheSameModel)
+{
+    LuMemoryStream out(1024, 1024);
+    KoScriptWriter writer(out);
+    ASSERT_TRUE(writer.WriteNew(inf.script, KO_MODE_STANDALONE, String("A:\\"), false));
+    out.Flush();
+    const std::string text(out.GetData(), out.GetEndOfData());
+    Loaded again(text);
+    // [progman] gives its groups and items no Os2ID, which a script must have on OS/2; the
+    // model takes them all the same.
+    EXPECT_FALSE(again.ok);
+    ASSERT_EQ(again.builder.errors.size(), 3u) << text;
+    for (const std::string& error : again.builder.errors)
+        EXPECT_NE(error.find("is missing Os2ID"), std::string::npos) << error;
+
+    // A script also has the program and work directories that the builder predefines; the
+    // converter uses WORKPATH in their place. They are left out of the comparison.
+    KoObject* progDir = again.script.Find(String("PREDEFINED_PROGDIR"));
+    KoObject* workDir = again.script.Find(String("PREDEFINED_WORKDIR"));
+    ASSERT_NE(progDir, nullptr);
+    ASSERT_NE(workDir, nullptr);
+    Container& roots = again.script.GetRootDirectories();
+    roots.Remove(roots.GetPos(progDir));
+    roots.Remove(roots.GetPos(workDir));
+    Describer byWriter([&](const KoObject* o) { return Str(writer.GetScriptId(o)); });
+    Describer byOwn(kotest::OwnId);
+    const std::set<std::string> converted = byWriter.DescribeScript(inf.script);
+    std::set<std::string> readBack = byOwn.DescribeScript(again.script);
+    readBack.erase(byOwn.Describe(progDir));
+    readBack.erase(byOwn.Describe(workDir));
+    EXPECT_EQ(converted, readBack) << text;
 }

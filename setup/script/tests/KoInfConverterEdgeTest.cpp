@@ -1,0 +1,395 @@
+// The INF converter's line, identifier and lookup rules, and the faults it handles soundly:
+// headers right after a section, refused duplicates, missing disks and times, registry
+// identifiers across both files, lists that take an object once, and two-digit years.
+#include "setup/script/KoDataCarrier.h"
+#include "setup/script/KoDirectory.h"
+#include "setup/script/KoFile.h"
+#include "setup/script/KoFolder.h"
+#include "setup/script/KoInstallation.h"
+#include "setup/script/KoModule.h"
+#include "setup/script/KoOs2Objects.h"
+#include "setup/script/KoProfile.h"
+#include "setup/script/KoRegistry.h"
+#include "setup/script/tests/KoInfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using kotest::ConvertedInf;
+using kotest::Ids;
+using kotest::Str;
+
+namespace
+{
+const char kModules[] = "[program]\n"
+                        "name=Suite\n"
+                        "\n"
+                        "[progmod1]\n"
+                        "name = Tools\n"
+                        "description = All tools\n"
+                        "sublist=3\n"
+                        "\n"
+                        "[module3]\n"
+                        "name = Core\n"
+                        "description = Core\n"
+                        "sublist=2\n"
+                        "\n";
+} // namespace
+
+TEST(InfConverter, SectionHeaderRightAfterTheLastEntryIsRead)
+{
+    ConvertedInf inf("[program]\n"
+                     "name=Suite\n"
+                     "[disks]\n"
+                     "disk1=Disk 1\n"
+                     "[files]\n"
+                     "file1=a.exe,1,p,a.zip,10,010197,1200\n"
+                     "file2=b.dat,1,p,b.zip,10,010197,1200\n"
+                     "[copy]\n"
+                     "file1=1,2\n"
+                     "[progmod1]\n"
+                     "name = Tools\n"
+                     "[module1]\n"
+                     "[ossystem]\n"
+                     "[registration database]\n"
+                     "Line1=99,99,99,HKEY_LOCAL_MACHINE\\SOFTWARE\\Suite,1\n"
+                     "[minimal]\n"
+                     "progmodlist=1\n"
+                     "[profiles]\n"
+                     "profile1=99,99,99,SUITEINI,suite.ini,progpath\n"
+                     "[suiteini]\n"
+                     "Line1=99,99,99,Main,Key,Value\n");
+    EXPECT_TRUE(inf.builder.errors.empty());
+    ASSERT_NE(inf.Get<KoModule>("ROOT"), nullptr);
+    EXPECT_EQ(inf.Get<KoFile>("FILE1")->GetCarrier(), inf.Get<KoDataCarrier>("DISK1"));
+    EXPECT_EQ(inf.Get<KoFile>("FILE2")->GetPartOf(), inf.Get<KoFile>("FILE1"));
+    KoModule* tools = inf.Get<KoModule>("PROGMOD1");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetName(), "Tools");
+    EXPECT_TRUE(tools->IsMinimal());
+    EXPECT_NE(inf.Get<KoRegistryItem>("RI1"), nullptr);
+    ASSERT_NE(inf.Get<KoProfileItem>("SUITEINI1"), nullptr);
+    EXPECT_EQ(inf.Get<KoProfileItem>("SUITEINI1")->GetValue(), "Value");
+}
+
+TEST(InfConverter, RefusedDuplicatesAreDestroyedAndTheExistingObjectServes)
+{
+    ConvertedInf inf(
+        std::string(kModules) +
+        "[program]\n"
+        "name=Second\n"
+        "\n"
+        "[progmod1]\n"
+        "name = Other\n"
+        "description = Other\n"
+        "sublist=4\n"
+        "\n"
+        "[wps]\n"
+        "Line1=0,3,0,0,none.dll,ToolClass\n"
+        "\n"
+        "[profiles]\n"
+        "profile1=0,3,0,INI,c:\\a\\first.ini,progpath\n"
+        "profile2=0,3,0,INI,c:\\a\\second.ini,progpath\n"
+        "\n"
+        "[templates]\n"
+        "Line1=0,3,0,0,<T1>;ToolClass,shared.ico\n"
+        "Line2=0,3,0,0,<T2>;ToolClass,shared.ico\n"
+        "Line3=0,3,0,0,<T1>;ToolClass,other.ico\n"
+        "\n"
+        "[objects]\n"
+        "Line1=0,3,0,<F>;First,<A>;WPProgram,x.exe,ASSOCTYPE=Data;ICONFILE=\\one.ico\\\n"
+        "Line2=0,3,0,<F>;Again,<A>;WPProgram;<WP_START>,x.exe,ASSOCTYPE=Data;ICONFILE=\\two.ico\\\n");
+    KoModule* tools = inf.Get<KoModule>("PROGMOD1");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetName(), "Tools");
+    EXPECT_EQ(Ids(tools->GetSubmodules()), (std::vector<std::string>{"MODULE3", "MODULE4"}));
+    EXPECT_EQ(inf.Get<KoModule>("ROOT")->GetName(), "Suite");
+    EXPECT_EQ(Ids(inf.Get<KoModule>("ROOT")->GetSubmodules()), (std::vector<std::string>{"PROGMOD1"}));
+
+    KoModule* core = inf.Get<KoModule>("MODULE3");
+    EXPECT_EQ(inf.Get<KoProfile>("INI")->GetProfileName(), "first.ini");
+    EXPECT_EQ(Ids(core->GetProfiles()), (std::vector<std::string>{"INI"}));
+
+    KoFile* shared = inf.Get<KoFile>("SHAREDICO");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(inf.Get<KoOs2Template>("T1")->GetIcon(), shared);
+    EXPECT_EQ(inf.Get<KoOs2Template>("T2")->GetIcon(), shared);
+    EXPECT_EQ(Ids(core->GetOs2Templates()), (std::vector<std::string>{"T1", "T2"}));
+
+    KoOs2Creator* creator = inf.Get<KoOs2Creator>("CREATOR_DATA");
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->GetIcon(), "one.ico");
+    KoFolderItem* first = inf.Get<KoFolderItem>("FI_A");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetItemName(), "First");
+    EXPECT_EQ(first->GetOs2Creator(), creator);
+    // The shadow of a refused item is a shadow of the item the script holds.
+    ASSERT_NE(inf.Get<KoFolderItem>("FI_A2"), nullptr);
+    EXPECT_EQ(inf.Get<KoFolderItem>("FI_A2")->GetOs2Reference(), first);
+    EXPECT_EQ(Ids(core->GetFolderItems()), (std::vector<std::string>{"FI_A", "FI_A2"}));
+}
+
+TEST(InfConverter, MissingDiskLeavesNoCarrierAndEmptyTimeSetsNoTime)
+{
+    ConvertedInf inf("[disks]\n"
+                     "disk1=Disk 1\n"
+                     "\n"
+                     "[files]\n"
+                     "file1=a.dat,3,p,a.zip,10,010197,1200\n"
+                     "file2=b.dat,3,p,sub\\b.zip,10,010197,1200\n"
+                     "file3=c.dat,1,p,c.zip,10,020397,\n"
+                     "file4=d.dat,1,p,c.zip,10,,\n");
+    EXPECT_TRUE(inf.builder.errors.empty()) << inf.builder.errors.front();
+    EXPECT_EQ(inf.Get<KoFile>("FILE1")->GetCarrier(), nullptr);
+    EXPECT_EQ(inf.Get<KoFile>("FILE2")->GetCarrier(), nullptr);
+    EXPECT_EQ(inf.script.Find(String("DISK_SUB")), nullptr);
+    KoFile* dated = inf.Get<KoFile>("FILE3");
+    EXPECT_EQ(dated->GetDate().GetDate(), 19970302u);
+    EXPECT_EQ(dated->GetTime().GetTime(), 0);
+    EXPECT_EQ(inf.Get<KoFile>("FILE4")->GetDate().GetDate(), 0u);
+}
+
+TEST(InfConverter, RegistryEntriesOfBothFilesKeepIdentifiersOfTheirOwn)
+{
+    const std::string registry = "[registration database]\n"
+                                 "Line1=0,0,0,HKEY_LOCAL_MACHINE\\SOFTWARE\\Reg\\One,r1\n"
+                                 "Line2=0,0,0,HKEY_LOCAL_MACHINE\\SOFTWARE\\Reg\\Two,r2\n"
+                                 "\n"
+                                 "[clsid-keys]\n"
+                                 "Line1=reg\\from,reg\\to\n";
+    ConvertedInf inf("[program]\n"
+                     "name=Suite\n"
+                     "\n"
+                     "[files]\n"
+                     "ri4=ri.dat,1,p,ri.zip,10,010197,1200\n"
+                     "\n"
+                     "[registration database]\n"
+                     "Line1=0,0,0,HKEY_LOCAL_MACHINE\\SOFTWARE\\Inf\\One,i1\n"
+                     "Line2=0,0,0,HKEY_LOCAL_MACHINE\\SOFTWARE\\Inf\\Two,i2\n"
+                     "\n"
+                     "[registration database]\n"
+                     "Line1=0,0,0,HKEY_LOCAL_MACHINE\\SOFTWARE\\Inf\\Three,i3\n"
+                     "\n"
+                     "[clsid-section]\n"
+                     "Line1={0001}\n"
+                     "\n"
+                     "[clsid-keys]\n"
+                     "Line1=inf\\from,inf\\to\n",
+                     &registry);
+    // The first ids as given, then on past the file that holds RI4.
+    const std::pair<const char*, const char*> items[] = {
+        {"RI1", "i1"}, {"RI2", "i2"}, {"RI3", "i3"}, {"RI5", "r1"}, {"RI6", "r2"},
+    };
+    for (const auto& [id, value] : items)
+    {
+        KoRegistryItem* item = inf.Get<KoRegistryItem>(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetValue(), value) << id;
+    }
+    EXPECT_NE(inf.Get<KoFile>("RI4"), nullptr);
+    EXPECT_EQ(Ids(inf.Get<KoModule>("ROOT")->GetRegistryItems()),
+              (std::vector<std::string>{"RI1", "RI2", "RI3", "RI5", "RI6"}));
+    ASSERT_NE(inf.Get<KoRegistryArea>("RA10"), nullptr);
+    EXPECT_EQ(inf.Get<KoRegistryArea>("RA10")->GetFromKey(), "inf\\from");
+    ASSERT_NE(inf.Get<KoRegistryArea>("RA11"), nullptr);
+    EXPECT_EQ(inf.Get<KoRegistryArea>("RA11")->GetFromKey(), "reg\\from");
+    EXPECT_EQ(inf.Get<KoRegistryArea>("RA11")->GetSubkey(), "{0001}");
+}
+
+TEST(InfConverter, ClassIdListsOfTenEntriesOrMoreKeepEveryArea)
+{
+    std::string inf = "[program]\nname=Suite\n\n[clsid-section]\n";
+    for (int i = 0; i < 11; ++i)
+        inf += "Line" + std::to_string(i) + "={" + std::to_string(i) + "}\n";
+    inf += "\n[clsid-keys]\nLine1=a,b\nLine2=c,d\n";
+    ConvertedInf converted(inf);
+    Container& areas = converted.Get<KoModule>("ROOT")->GetRegistryAreas();
+    ASSERT_EQ(areas.Count(), 22u);
+    EXPECT_EQ(Str(static_cast<KoObject*>(areas.GetObject(10))->GetId()), "RA20");
+    EXPECT_EQ(Str(static_cast<KoObject*>(areas.GetObject(11))->GetId()), "RA21");
+    EXPECT_EQ(static_cast<KoRegistryArea*>(areas.GetObject(11))->GetFromKey(), "c");
+}
+
+TEST(InfConverter, NoObjectJoinsTheSameListTwice)
+{
+    ConvertedInf inf(std::string(kModules) + "[files]\n"
+                                             "file1=a.dat,1,p,a.zip,10,010197,1200\n"
+                                             "file2=b.dat,1,p,b.zip,10,010197,1200\n"
+                                             "file3=c.fon,1,p,c.zip,10,010197,1200\n"
+                                             "\n"
+                                             "[copy]\n"
+                                             "file1=1,2,2,1\n"
+                                             "\n"
+                                             "[option2]\n"
+                                             "name = Samples\n"
+                                             "description = Samples\n"
+                                             "filelist=3,3\n"
+                                             "\n"
+                                             "[fonts]\n"
+                                             "font1=0,0,2,Face,3\n"
+                                             "font2=0,0,2,Face,3\n"
+                                             "\n"
+                                             "[wps]\n"
+                                             "Line1=0,3,0,0,none.dll,ToolClass\n"
+                                             "\n"
+                                             "[templates]\n"
+                                             "Line1=0,3,0,0,<T1>;ToolClass,t.ico\n");
+    KoFile* whole = inf.Get<KoFile>("FILE1");
+    KoFile* part = inf.Get<KoFile>("FILE2");
+    EXPECT_EQ(Ids(whole->GetParts()), (std::vector<std::string>{"FILE2"}));
+    EXPECT_EQ(whole->GetPartOf(), nullptr);
+    EXPECT_EQ(part->GetPart(), 1);
+    EXPECT_EQ(part->GetOwnerCount(), 1u);
+
+    KoFile* font = inf.Get<KoFile>("FILE3");
+    EXPECT_EQ(Ids(inf.Get<KoModule>("OPTION2")->GetFiles()), (std::vector<std::string>{"FILE3"}));
+    EXPECT_EQ(font->GetOwnerCount(), 1u);
+    EXPECT_EQ(Ids(inf.Get<KoModule>("MODULE3")->GetOs2Templates()), (std::vector<std::string>{"T1"}));
+}
+
+TEST(InfConverter, TwoDigitYearsAreOfTheNineteenHundreds)
+{
+    ConvertedInf inf("[files]\n"
+                     "file1=a.dat,1,p,a.zip,10,010205,0000\n"
+                     "file2=b.dat,1,p,b.zip,10,311299,2359\n");
+    EXPECT_EQ(inf.Get<KoFile>("FILE1")->GetDate().GetDate(), 19050201u);
+    EXPECT_EQ(inf.Get<KoFile>("FILE2")->GetDate().GetDate(), 19991231u);
+}
+
+TEST(InfConverter, SystemDirectoryNeverBecomesItsOwnParent)
+{
+    ConvertedInf inf("[files]\n"
+                     "file1=predefined_osdir\\a.dll,1,p,a.zip,10,010197,1200\n"
+                     "\n"
+                     "[ossystem]\n"
+                     "files=1\n");
+    KoDirectory* osDir = inf.Get<KoDirectory>("PREDEFINED_OSDIR");
+    EXPECT_EQ(inf.Get<KoFile>("FILE1")->GetDir(), osDir);
+    EXPECT_EQ(osDir->GetParent(), nullptr);
+    EXPECT_EQ(inf.Get<KoFile>("FILE1")->GetName(), osDir->GetFullPath() + "//a.dll");
+}
+
+TEST(InfConverter, KeysMustBeWrittenExactly)
+{
+    ConvertedInf blank("[program]\n"
+                       "name =Tool\n"
+                       "nolibpath=1\n"
+                       "\n"
+                       "[progmod1]\n"
+                       "name=Tools\n"
+                       "description = Tools\n");
+    EXPECT_EQ(blank.script.Find(String("ROOT")), nullptr);
+    ASSERT_NE(blank.script.GetInstallation(), nullptr);
+    EXPECT_FALSE(blank.script.GetInstallation()->IsOs2ModifyPath());
+    KoModule* tools = blank.Get<KoModule>("PROGMOD1");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetName(), "");
+    EXPECT_EQ(tools->GetDescription(), "Tools");
+
+    // Section names are not case-sensitive; the "Line" of most sections is.
+    ConvertedInf cased("[PROGRAM]\n"
+                       "name=Tool\n"
+                       "\n"
+                       "[Registration Database]\n"
+                       "line1=99,99,99,HKEY_LOCAL_MACHINE\\A,1\n"
+                       "\n"
+                       "[registration database]\n"
+                       "Line1=99,99,99,HKEY_LOCAL_MACHINE\\B,2\n");
+    EXPECT_NE(cased.Get<KoModule>("ROOT"), nullptr);
+    ASSERT_NE(cased.Get<KoRegistryItem>("RI1"), nullptr);
+    EXPECT_EQ(cased.Get<KoRegistryItem>("RI1")->GetSubkey(), "B");
+    EXPECT_EQ(cased.script.Find(String("RI2")), nullptr);
+}
+
+TEST(InfConverter, ModuleFieldsNameTheModule)
+{
+    ConvertedInf inf(std::string(kModules) + "[registration database]\n"
+                                             "Line1=99,99,99,HKEY_LOCAL_MACHINE\\A,1\n"
+                                             "Line2=0,3,0,HKEY_LOCAL_MACHINE\\A,1\n"
+                                             "Line3=1,3,0,HKEY_LOCAL_MACHINE\\A,1\n"
+                                             "Line4=0, 0, 2,HKEY_LOCAL_MACHINE\\A,1\n"
+                                             "Line5=0,0,0,HKEY_LOCAL_MACHINE\\A,1\n"
+                                             "Line6=0,7,0,HKEY_LOCAL_MACHINE\\A,1\n"
+                                             "Line7=0,0,0,SOFTWARE\\A,1\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"RI1", "ROOT"},    {"RI2", "MODULE3"}, {"RI3", "PROGMOD1"},
+        {"RI4", "OPTION2"}, {"RI5", "ROOT"},    {"RI6", nullptr},
+    };
+    for (const auto& [id, module] : cases)
+    {
+        KoRegistryItem* item = inf.Get<KoRegistryItem>(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetModule(), module ? inf.script.Find(String(module)) : nullptr) << id;
+        EXPECT_EQ(item->GetParent(), inf.script.Find(String("PREDEFINED_HKEY_LOCAL_MACHINE")));
+        EXPECT_EQ(item->GetSubkey(), "A");
+        EXPECT_EQ(item->IsDontDelete(), std::string(id) == "RI1") << id;
+    }
+    // Any other root loses its first 19 characters untested.
+    EXPECT_EQ(inf.Get<KoRegistryItem>("RI7")->GetSubkey(), "");
+}
+
+TEST(InfConverter, ClassIdKeysBeforeTheListAndObjectsWithoutLines)
+{
+    ConvertedInf inf("[program]\n"
+                     "name=Suite\n"
+                     "\n"
+                     "[clsid-keys]\n"
+                     "Line1=a,b\n"
+                     "\n"
+                     "[clsid-section]\n"
+                     "Line1={1}\n"
+                     "\n"
+                     "[objects]\n");
+    EXPECT_EQ(inf.Get<KoModule>("ROOT")->GetRegistryAreas().Count(), 0u);
+    KoFolderItem* setup = inf.Get<KoFolderItem>("SETUP_FOLDERITEM");
+    ASSERT_NE(setup, nullptr);
+    KoFolder* unnamed = inf.Get<KoFolder>("");
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(setup->GetFolder(), unnamed);
+    EXPECT_EQ(setup->GetModule(), inf.Get<KoModule>("ROOT"));
+    // Without [files] there is no SETUP_ZIP to start.
+    EXPECT_EQ(setup->GetFile(), nullptr);
+}
+
+TEST(InfConverter, ProfileSectionsAndTheStartUpGroup)
+{
+    ConvertedInf inf(std::string(kModules) + "[files]\n"
+                                             "file1=tool.exe,1,p,tool.zip,10,010197,1200\n"
+                                             "\n"
+                                             "[profiles]\n"
+                                             "profile1=0,3,0,app.ini;x;nd,app.ini,progpath\n"
+                                             "\n"
+                                             "[progman]\n"
+                                             "Line1=0,3,0,AutoStart,Tool,tool.exe\n"
+                                             "\n"
+                                             "[App.Ini]\n"
+                                             "Line1=0,3,0,S,K1,V1\n"
+                                             "Line2=0,9,0,S,K2,V2\n"
+                                             "Line3=99,99,99,S,K3,V3\n");
+    KoProfile* profile = inf.Get<KoProfile>("APPINI");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetModule(), nullptr);
+    // The entry without a module is skipped and takes no number.
+    EXPECT_EQ(inf.Get<KoProfileItem>("APPINI1")->GetModule(), inf.Get<KoModule>("MODULE3"));
+    ASSERT_NE(inf.Get<KoProfileItem>("APPINI2"), nullptr);
+    EXPECT_EQ(inf.Get<KoProfileItem>("APPINI2")->GetKey(), "K3");
+    EXPECT_EQ(inf.Get<KoProfileItem>("APPINI2")->GetModule(), inf.Get<KoModule>("ROOT"));
+    EXPECT_EQ(inf.script.Find(String("APPINI3")), nullptr);
+
+    KoFolderItem* item = inf.Get<KoFolderItem>("PREDEFINED_AUTOSTARTTOOL");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetFolder(), inf.Get<KoFolder>("PREDEFINED_AUTOSTART"));
+    EXPECT_EQ(item->GetFile(), inf.Get<KoFile>("FILE1"));
+}
+
+TEST(InfConverter, MissingRegInfIsNoErrorAndPassTwoSectionsOfItAreNotRead)
+{
+    ConvertedInf without("[program]\nname=Suite\n");
+    EXPECT_TRUE(without.ok);
+    EXPECT_NE(without.streamFile.find("setup.inf"), std::string::npos);
+
+    const std::string registry = "[program]\nname=Other\n\n[fonts]\nfont1=99,99,99,F,1\n";
+    ConvertedInf with("[program]\nname=Suite\n\n[files]\nfile1=a.fon,1,p,a.zip,1,010197,1200\n", &registry);
+    EXPECT_TRUE(with.ok);
+    EXPECT_EQ(with.Get<KoModule>("ROOT")->GetName(), "Suite");
+    EXPECT_FALSE(with.Get<KoFile>("FILE1")->GetStyles().Has(KO_FILE_FONT));
+}
