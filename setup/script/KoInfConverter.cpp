@@ -15,6 +15,7 @@
 
 #include <vector>
 
+using koinf::As;
 using koinf::BeginsWith;
 
 namespace
@@ -31,14 +32,13 @@ bool IsHeader(const String& line)
     return line.Len() != 0 && line[0] == '[';
 }
 
-template <class T> T* As(KoObject* object)
-{
-    return object != nullptr && object->IsA(&T::CreateType) ? static_cast<T*>(object) : nullptr;
-}
-
 // Identifier and path of a directory: "." and the empty path stand for the current directory.
 void ResolveDirectory(String path, String& id, String& hostPath)
 {
+    // A drive's root keeps its delimiter as host name: without it the drive letter alone would
+    // name the drive's current directory, and every directory below it would move with that.
+    const bool driveRoot = path.Len() == 3 && path[1] == ':' && path[2] == '\\';
+    const String root = path;
     if (path.Len() != 0 && path[path.Len() - 1] == '\\')
         path.Erase(path.Len() - 1);
     if (path.Len() == 0 || path == "." || path == ":")
@@ -59,7 +59,7 @@ void ResolveDirectory(String path, String& id, String& hostPath)
             id[i] = '_';
     }
     id = KoInfConverter::NormalizeName(id);
-    hostPath = path;
+    hostPath = driveRoot ? root : path;
 }
 } // namespace
 
@@ -83,9 +83,12 @@ bool KoInfConverter::Convert(KoScript& script)
     const String infName = m_stream.GetFileName();
     DirEntry registry{infName};
     registry.SetName(String("reg.inf"));
+    registry.ToAbs();
     // A description that is itself called reg.inf is not read a second time.
     const String registryName = registry.GetFull();
-    if (registry.Exists() && registryName.ICompare(DirEntry(infName).GetFull()) != 0)
+    DirEntry description{infName};
+    description.ToAbs();
+    if (registry.Exists() && registryName.ICompare(description.GetFull()) != 0)
     {
         m_stream.Close();
         m_stream.Open(registryName, StreamRead | StreamNoCreate | StreamShareDenyNone);

@@ -11,8 +11,10 @@
 #include "setup/script/KoScript.h"
 #include "tools/DirEntry.h"
 
+using koinf::As;
 using koinf::BeginsWith;
 using koinf::Erased;
+using koinf::Extension;
 using koinf::LeadingTrimmed;
 using koinf::Token;
 using koinf::Trimmed;
@@ -21,23 +23,10 @@ using koinf::WithoutBrackets;
 
 namespace
 {
-template <class T> T* As(KoObject* object)
-{
-    return object != nullptr && object->IsA(&T::CreateType) ? static_cast<T*>(object) : nullptr;
-}
-
 // The last level of a path in capitals: the key of the program table.
 String ProgramName(const String& path)
 {
     return DirEntry(path).GetName().Upper();
-}
-
-String Extension(const String& name)
-{
-    for (USHORT i = name.Len(); i-- > 0;)
-        if (name[i] == '.')
-            return name.Copy(i + 1).Lower();
-    return String();
 }
 } // namespace
 
@@ -99,6 +88,7 @@ void KoInfConverter::ReadProfiles()
             profile->SetString(String("Styles"), String("NETWORK"));
         else if (kind == "ossystem")
             SetRef(*profile, "Dir", FindObject(String("PREDEFINED_OSDIR")));
+        // The table only tells that a section of this name holds the profile's entries.
         if (Insert(profile))
             m_profiles.Insert(id, reinterpret_cast<void*>(1));
     }

@@ -9,8 +9,10 @@
 #include "setup/script/KoScript.h"
 #include "tools/DirEntry.h"
 
+using koinf::As;
 using koinf::BeginsWith;
 using koinf::Erased;
+using koinf::Extension;
 using koinf::Token;
 using koinf::Trimmed;
 
@@ -37,19 +39,6 @@ bool HasEquals(const String& line)
     return line.Search('=') != STRING_NOTFOUND;
 }
 
-// The text after the last "." in small letters; empty without one.
-String Extension(const String& name)
-{
-    for (USHORT i = name.Len(); i-- > 0;)
-        if (name[i] == '.')
-            return name.Copy(i + 1).Lower();
-    return String();
-}
-
-template <class T> T* As(KoObject* object)
-{
-    return object != nullptr && object->IsA(&T::CreateType) ? static_cast<T*>(object) : nullptr;
-}
 } // namespace
 
 void KoInfConverter::ReadProgram()

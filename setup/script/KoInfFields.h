@@ -1,6 +1,8 @@
-// Text rules of the INF description: tokens, trimming and the forms of its lines.
+// Text rules of the INF description (tokens, trimming, the forms of its lines) and the typed
+// lookup that the converter's readers share.
 #pragma once
 
+#include "setup/script/KoObject.h"
 #include "tools/String.h"
 
 #include <cstring>
@@ -87,5 +89,19 @@ inline String Setting(const String& value, const char* name, bool& present)
     if (!present)
         return String();
     return Token(value.Copy(pos + static_cast<USHORT>(std::strlen(name))), 0, ';');
+}
+// The text after the last "." in small letters; empty without one.
+inline String Extension(const String& name)
+{
+    for (USHORT i = name.Len(); i-- > 0;)
+        if (name[i] == '.')
+            return name.Copy(i + 1).Lower();
+    return String();
+}
+
+// The object when it is of the class, else none.
+template <class T> T* As(KoObject* object)
+{
+    return object != nullptr && object->IsA(&T::CreateType) ? static_cast<T*>(object) : nullptr;
 }
 } // namespace koinf

@@ -167,7 +167,18 @@ bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourceP
     WriteObject(target);
     WriteDirectories(script.GetRootDirectories());
     WriteModule(script.GetRootModule());
-    delete temporary;
+    if (temporary != nullptr)
+    {
+        // Its identifier stays taken, by no object, since it was written.
+        auto known = m_ids.find(temporary);
+        if (known != m_ids.end())
+        {
+            m_idOwners.Remove(known->second);
+            m_idOwners.Insert(known->second, this);
+            m_ids.erase(known);
+        }
+        delete temporary;
+    }
     return true;
 }
 

@@ -393,3 +393,17 @@ TEST(InfConverter, MissingRegInfIsNoErrorAndPassTwoSectionsOfItAreNotRead)
     EXPECT_EQ(with.Get<KoModule>("ROOT")->GetName(), "Suite");
     EXPECT_FALSE(with.Get<KoFile>("FILE1")->GetStyles().Has(KO_FILE_FONT));
 }
+
+TEST(InfConverter, ReadsThroughTheCharacterSetStreamOfTheInstaller)
+{
+    // "\xE4" is a small a with diaeresis in ANSI.
+    const std::string registry = "[registration database]\nLine1=99,99,99,HKEY_LOCAL_MACHINE\\M\xE4rz,1\n";
+    ConvertedInf inf("[program]\nname=Gr\xE4fin\n", &registry, true);
+    String expected("Gr\xE4fin");
+    expected.Convert(CHARSET_ANSI);
+    EXPECT_EQ(inf.Get<KoModule>("ROOT")->GetName(), expected);
+    String subkey("M\xE4rz");
+    subkey.Convert(CHARSET_ANSI);
+    ASSERT_NE(inf.Get<KoRegistryItem>("RI1"), nullptr);
+    EXPECT_EQ(inf.Get<KoRegistryItem>("RI1")->GetSubkey(), subkey);
+}

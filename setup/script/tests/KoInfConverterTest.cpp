@@ -357,13 +357,16 @@ TEST_F(SuiteInf, FilesAndDirectories)
 
     // Directories: the chain of parents, and WORKSTATION for flag 0 outside system directories.
     KoDirectory* drive = Get<KoDirectory>("C_");
-    EXPECT_EQ(drive->GetHostName(), "C:");
+    // The root itself, not the drive's current directory.
+    EXPECT_EQ(drive->GetHostName(), "C:\\");
     EXPECT_EQ(drive->GetParent(), nullptr);
     KoDirectory* tools = Get<KoDirectory>("C__TOOLS");
     EXPECT_EQ(tools->GetHostName(), "TOOLS");
     EXPECT_EQ(tools->GetParent(), drive);
     KoDirectory* data = Get<KoDirectory>("C__TOOLS_DATA");
     EXPECT_EQ(data->GetParent(), tools);
+    EXPECT_EQ(Str(data->GetFullPath()), "C:\\TOOLS\\DATA");
+    EXPECT_EQ(Str(Get<KoFile>("FILE4")->GetName()), Str(Os2GetOsDir()) + "DLL//toolhook.dll");
     EXPECT_TRUE(data->IsWorkstation());
     EXPECT_FALSE(Get<KoDirectory>("C__TOOLS_SHARED")->IsWorkstation());
     EXPECT_EQ(Get<KoDirectory>("C__OS2")->GetParent(), drive);

@@ -2,6 +2,7 @@
 // package directory of a fresh stand-in root, converted by a recording builder.
 #pragma once
 
+#include "setup/script/KoCharSetStream.h"
 #include "setup/script/KoInfConverter.h"
 #include "setup/script/tests/KoScriptTestSupport.h"
 #include "tools/LuFileStream.h"
@@ -14,14 +15,22 @@ namespace kotest
 {
 struct ConvertedInf
 {
-    explicit ConvertedInf(const std::string& inf, const std::string* registry = nullptr)
+    // ansi reads through the installer's character-set stream, converting from ANSI.
+    explicit ConvertedInf(const std::string& inf, const std::string* registry = nullptr, bool ansi = false)
     {
         const std::filesystem::path dir = std::filesystem::path(root.Path()) / "c" / "pkg";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "setup.inf", std::ios::binary) << inf;
         if (registry != nullptr)
             std::ofstream(dir / "reg.inf", std::ios::binary) << *registry;
-        LuFileStream stream(String("C:\\pkg\\setup.inf"), StreamRead | StreamNoCreate | StreamShareDenyNone);
+        const String name("C:\\pkg\\setup.inf");
+        const StreamMode mode = StreamRead | StreamNoCreate | StreamShareDenyNone;
+        LuFileStream plain;
+        KoCharSetStream converting;
+        LuFileStream& stream = ansi ? converting : plain;
+        if (ansi)
+            converting.SetStreamCharSet(CHARSET_ANSI);
+        stream.Open(name, mode);
         KoInfConverter converter(stream, &builder);
         ok = converter.Convert(script);
         streamFile = Str(stream.GetFileName());
