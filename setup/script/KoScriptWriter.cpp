@@ -458,15 +458,22 @@ bool KoScriptWriter::WriteDirectories(Container& dirs)
 
 bool KoScriptWriter::WriteFile(KoFile* file)
 {
-    if (file == nullptr || !Enter(file))
+    if (file == nullptr)
+        return true;
+    // A part names its whole file, which is written first and writes its parts after it, in
+    // their order, this one among them.
+    if (file->GetPartOf() != nullptr && m_partsVisiting.insert(file).second)
+    {
+        WriteFile(file->GetPartOf());
+        m_partsVisiting.erase(file);
+    }
+    if (!Enter(file))
         return true;
     WriteDirectoryChain(file->GetDir());
     WriteDirectoryChain(file->GetNetDir() != nullptr ? file->GetNetDir() : file->GetDir());
     WriteObject(file->GetCarrier());
     WriteFile(file->GetOs2EAFile());
     WriteOs2Creator(file->GetOs2Creator());
-    // A part names its whole file, which is written first (and writes its parts after it).
-    WriteFile(file->GetPartOf());
     WriteObject(file);
     if (m_mode != KO_MODE_WORKSTATION)
     {
@@ -582,6 +589,21 @@ void KoScriptWriter::WriteMember(KoObject* object, KoModule* module)
 {
     if (object == nullptr || object->IsPredefined() || m_written.Find(GetScriptId(object)) != nullptr)
         return;
+    // The reader appends a member to a list where it stands in the text, so the members before
+    // it in its lists come first, also when something else makes it be written early.
+    auto lists = m_memberLists.find(object);
+    if (lists != m_memberLists.end() && m_predecessorsVisiting.insert(object).second)
+    {
+        for (const auto& [module, kind] : lists->second)
+        {
+            Container& list = GetList(*module, kind);
+            for (ULONG i = 0; i < list.Count() && list.GetObject(i) != object; ++i)
+                WriteListMember(static_cast<KoObject*>(list.GetObject(i)), kind);
+        }
+        m_predecessorsVisiting.erase(object);
+        if (m_written.Find(GetScriptId(object)) != nullptr)
+            return;
+    }
     auto listed = m_memberModules.find(object);
     if (listed != m_memberModules.end())
         for (KoModule* other : listed->second)
@@ -594,14 +616,20 @@ void KoScriptWriter::IndexMembers(KoModule* module)
 {
     if (module == nullptr || !Enter(module))
         return;
-    Container* lists[] = {&module->GetProfiles(),      &module->GetProfileItems(),
-                          &module->GetRegistryItems(), &module->GetRegistryAreas(),
-                          &module->GetFolderItems(),   &module->GetOs2Classes()};
-    for (Container* list : lists)
-        for (ULONG i = 0; i < list->Count(); ++i)
+    const MemberList kinds[] = {Profiles,      ProfileItems, RegistryItems,
+                                RegistryAreas, FolderItems,  Os2Classes};
+    for (MemberList kind : kinds)
+    {
+        Container& list = GetList(*module, kind);
+        for (ULONG i = 0; i < list.Count(); ++i)
         {
-            m_memberModules[static_cast<KoObject*>(list->GetObject(i))].push_back(module);
+            const KoObject* member = static_cast<KoObject*>(list.GetObject(i));
+            m_memberModules[member].push_back(module);
+            auto& lists = m_memberLists[member];
+            if (lists.empty() || lists.back().first != module || lists.back().second != kind)
+                lists.emplace_back(module, kind);
         }
+    }
     Container& submodules = module->GetSubmodules();
     for (ULONG i = 0; i < submodules.Count(); ++i)
         IndexMembers(static_cast<KoModule*>(submodules.GetObject(i)));
@@ -617,46 +645,76 @@ bool KoScriptWriter::WriteModule(KoModule* module)
     Container& submodules = module->GetSubmodules();
     for (ULONG i = 0; i < submodules.Count(); ++i)
         WriteModule(static_cast<KoModule*>(submodules.GetObject(i)));
-    Container& folderItems = module->GetFolderItems();
-    for (ULONG i = 0; i < folderItems.Count(); ++i)
-        WriteFolderItem(static_cast<KoFolderItem*>(folderItems.GetObject(i)));
-
-    Container& profiles = module->GetProfiles();
-    for (ULONG i = 0; i < profiles.Count(); ++i)
+    const MemberList order[] = {FolderItems,   Profiles,      ProfileItems,
+                                RegistryItems, RegistryAreas, Os2Classes};
+    for (MemberList kind : order)
     {
-        KoProfile* profile = static_cast<KoProfile*>(profiles.GetObject(i));
-        if (!IsProfileWritten(profile))
-            continue;
-        WriteDirectoryChain(profile->GetDir());
-        WriteMember(profile, profile->GetModule());
+        Container& list = GetList(*module, kind);
+        for (ULONG i = 0; i < list.Count(); ++i)
+            WriteListMember(static_cast<KoObject*>(list.GetObject(i)), kind);
     }
-    Container& items = module->GetProfileItems();
-    for (ULONG i = 0; i < items.Count(); ++i)
-    {
-        KoProfileItem* item = static_cast<KoProfileItem*>(items.GetObject(i));
-        KoProfile* profile = item->GetProfile();
-        if (profile == nullptr || !IsProfileWritten(profile))
-            continue;
-        WriteDirectoryChain(profile->GetDir());
-        WriteMember(profile, profile->GetModule());
-        WriteMember(item, item->GetModule());
-    }
-
-    Container& registryItems = module->GetRegistryItems();
-    for (ULONG i = 0; i < registryItems.Count(); ++i)
-        WriteRegistryItemChain(static_cast<KoRegistryItem*>(registryItems.GetObject(i)));
-    Container& areas = module->GetRegistryAreas();
-    for (ULONG i = 0; i < areas.Count(); ++i)
-    {
-        KoRegistryArea* area = static_cast<KoRegistryArea*>(areas.GetObject(i));
-        WriteMember(area, area->GetModule());
-    }
-    Container& classes = module->GetOs2Classes();
-    for (ULONG i = 0; i < classes.Count(); ++i)
-        WriteOs2Class(static_cast<KoOs2Class*>(classes.GetObject(i)));
     Container& templates = module->GetOs2Templates();
     for (ULONG i = 0; i < templates.Count(); ++i)
         WriteOs2Template(static_cast<KoOs2Template*>(templates.GetObject(i)));
     Leave(module);
     return true;
+}
+
+Container& KoScriptWriter::GetList(KoModule& module, MemberList kind)
+{
+    switch (kind)
+    {
+    case Profiles:
+        return module.GetProfiles();
+    case ProfileItems:
+        return module.GetProfileItems();
+    case RegistryItems:
+        return module.GetRegistryItems();
+    case RegistryAreas:
+        return module.GetRegistryAreas();
+    case FolderItems:
+        return module.GetFolderItems();
+    case Os2Classes:
+        break;
+    }
+    return module.GetOs2Classes();
+}
+
+void KoScriptWriter::WriteListMember(KoObject* member, MemberList kind)
+{
+    switch (kind)
+    {
+    case Profiles:
+    {
+        KoProfile* profile = static_cast<KoProfile*>(member);
+        if (!IsProfileWritten(profile))
+            return;
+        WriteDirectoryChain(profile->GetDir());
+        WriteMember(profile, profile->GetModule());
+        return;
+    }
+    case ProfileItems:
+    {
+        KoProfileItem* item = static_cast<KoProfileItem*>(member);
+        KoProfile* profile = item->GetProfile();
+        if (profile == nullptr || !IsProfileWritten(profile))
+            return;
+        WriteDirectoryChain(profile->GetDir());
+        WriteMember(profile, profile->GetModule());
+        WriteMember(item, item->GetModule());
+        return;
+    }
+    case RegistryItems:
+        WriteRegistryItemChain(static_cast<KoRegistryItem*>(member));
+        return;
+    case RegistryAreas:
+        WriteMember(member, static_cast<KoRegistryArea*>(member)->GetModule());
+        return;
+    case FolderItems:
+        WriteFolderItem(static_cast<KoFolderItem*>(member));
+        return;
+    case Os2Classes:
+        WriteOs2Class(static_cast<KoOs2Class*>(member));
+        return;
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class LuStream;
@@ -107,6 +108,20 @@ public:
     bool WriteModule(KoModule* module);
 
 private:
+    // The member lists of a module that the members join by their own ModuleID.
+    enum MemberList
+    {
+        Profiles,
+        ProfileItems,
+        RegistryItems,
+        RegistryAreas,
+        FolderItems,
+        Os2Classes
+    };
+    static Container& GetList(KoModule& module, MemberList kind);
+    // Writes a member of such a list with what it needs first.
+    void WriteListMember(KoObject* member, MemberList kind);
+
     // A member object names its module by ModuleID, so the module (with its parents, files and
     // procedures) is written first, even where the tree would reach it later.
     void WriteModuleHead(KoModule* module);
@@ -133,4 +148,7 @@ private:
     std::unordered_set<const KoObject*> m_visiting;
     std::unordered_set<const KoObject*> m_headsVisiting;
     std::unordered_map<const KoObject*, std::vector<KoModule*>> m_memberModules;
+    std::unordered_map<const KoObject*, std::vector<std::pair<KoModule*, MemberList>>> m_memberLists;
+    std::unordered_set<const KoObject*> m_predecessorsVisiting;
+    std::unordered_set<const KoObject*> m_partsVisiting;
 };

@@ -268,13 +268,20 @@ File F_PART
     Part = 1;
     PartOf = F_WHOLE;
 End
+File F_PART2
+    Name = "big.2";
+    Dir = D;
+    Carrier = DISK1;
+    Part = 2;
+    PartOf = F_WHOLE;
+End
 File F_OLD
     Name = "old.txt";
     Dir = D;
     Carrier = DISK1;
     Date = "01010999";
     Time = "2359";
-    Os2EAFile = F_PART;
+    Os2EAFile = F_PART2;
     Contains = ("a", "b", "c", "d");
 End
 Module ROOT
@@ -292,6 +299,10 @@ Module B
     ParentID = ROOT;
     Name = "B";
     Files = F_WHOLE;
+End
+Os2Class CLS0
+    ModuleID = B;
+    Name = "First";
 End
 Os2Class CLS
     ModuleID = B;
