@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,6 +54,27 @@ bool IsSep(char c)
 bool HasMeta(std::string_view s)
 {
     return s.find_first_of("*?") != std::string_view::npos;
+}
+
+// A host symbolic link below a drive counts only when it leads to a place inside the drive's
+// root (a dangling one cannot be checked and does not count); only Z: holds the whole host.
+bool LinkStaysInside(const std::string& hostRoot, const std::string& link)
+{
+    if (hostRoot == "/")
+        return true;
+    char* real = ::realpath(link.c_str(), nullptr);
+    if (!real)
+        return false;
+    const std::string target(real);
+    std::free(real);
+    char* realRootText = ::realpath(hostRoot.c_str(), nullptr);
+    if (!realRootText)
+        return false;
+    std::string realRoot(realRootText);
+    std::free(realRootText);
+    if (realRoot.back() != '/')
+        realRoot += '/';
+    return target + '/' == realRoot || target.compare(0, realRoot.size(), realRoot) == 0;
 }
 } // namespace
 
@@ -338,6 +360,10 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
         comps[i] = found;
         host = JoinHost(host, found);
+        struct stat lst;
+        if (use != PathUse::FullName && ::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
+            !LinkStaysInside(out.drive.hostRoot, host))
+            return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
         if (i + 1 < n)
         {
             struct stat st;

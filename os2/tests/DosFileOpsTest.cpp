@@ -88,3 +88,33 @@ TEST(DosFileOps, CopyTakesDataStampsAndAttributes)
     EXPECT_EQ(ReadFile("C:\\TREE2\\SUB\\LEAF"), "L");
     EXPECT_EQ(DosCopy("C:\\tree", "C:\\tree\\sub\\again", 0), ERROR_ACCESS_DENIED);
 }
+
+TEST(DosFileOps, HostLinksLeadingOutOfTheDriveAreRefused)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\inside.txt", "in"), NO_ERROR);
+    std::filesystem::create_directories(root.Host("outside"));
+    std::ofstream(root.Host("outside/secret.txt")) << "secret";
+    std::filesystem::create_directory_symlink(root.Host("outside"), root.Host("c/outdir"));
+    std::filesystem::create_symlink(root.Host("outside/secret.txt"), root.Host("c/outfile"));
+    std::filesystem::create_symlink(root.Host("outside/new.txt"), root.Host("c/dangling"));
+    std::filesystem::create_symlink(root.Host("c/inside.txt"), root.Host("c/samedrive"));
+
+    EXPECT_EQ(ReadFile("C:\\outfile"), "<missing>");
+    EXPECT_EQ(ReadFile("C:\\outdir\\secret.txt"), "<missing>");
+    EXPECT_EQ(MakeFile("C:\\outdir\\made.txt", "x"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(MakeFile("C:\\dangling", "x"), ERROR_ACCESS_DENIED);
+    EXPECT_NE(DosCopy("C:\\inside.txt", "C:\\dangling", DCPY_EXISTING), NO_ERROR);
+    EXPECT_NE(DosCopy("C:\\inside.txt", "C:\\OUTFILE", DCPY_EXISTING), NO_ERROR);
+    EXPECT_NE(DosDelete("C:\\outdir\\secret.txt"), NO_ERROR);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("outside/made.txt")));
+    EXPECT_FALSE(std::filesystem::exists(root.Host("outside/new.txt")));
+    EXPECT_TRUE(std::filesystem::exists(root.Host("outside/secret.txt")));
+    std::ifstream in(root.Host("outside/secret.txt"));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "secret");
+
+    // A link that stays on the drive is followed.
+    EXPECT_EQ(ReadFile("C:\\samedrive"), "in");
+}
