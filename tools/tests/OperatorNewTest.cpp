@@ -14,7 +14,9 @@ TEST(OperatorNew, IsTheToolsHeap)
     auto* small = new char[100];
     EXPECT_FALSE(ImplIsSystemBlock(small));
     EXPECT_TRUE(HeapPools::IsInUse(small));
-    EXPECT_EQ(HeapPools::BlockSizeOf(small), HeapPools::BlockSize(100));
+    // A free block with less slack than the smallest block is handed out whole.
+    EXPECT_GE(HeapPools::BlockSizeOf(small), HeapPools::BlockSize(100));
+    EXPECT_LT(HeapPools::BlockSizeOf(small), HeapPools::BlockSize(100) + HeapPools::kMinBlock);
     delete[] small;
 
     auto* large = new char[20000];
@@ -24,7 +26,8 @@ TEST(OperatorNew, IsTheToolsHeap)
     // The standard library's allocations come from it too.
     std::vector<int> v(10);
     EXPECT_TRUE(HeapPools::IsInUse(v.data()));
-    EXPECT_EQ(HeapPools::BlockSizeOf(v.data()), HeapPools::BlockSize(40));
+    EXPECT_GE(HeapPools::BlockSizeOf(v.data()), HeapPools::BlockSize(40));
+    EXPECT_LT(HeapPools::BlockSizeOf(v.data()), HeapPools::BlockSize(40) + HeapPools::kMinBlock);
     auto s = std::make_unique<std::string>(200, 'x');
     EXPECT_TRUE(HeapPools::IsInUse(s.get()));
 
