@@ -68,9 +68,4 @@ TEST(OperatorNew, AlignedAndNothrowForms)
     EXPECT_NE(zero, nullptr);
     delete[] zero;
 }
-#else
-TEST(OperatorNew, IsTheSanitizersInThisBuild)
-{
-    GTEST_SKIP() << "the sanitizer's allocator serves operator new here";
-}
 #endif
