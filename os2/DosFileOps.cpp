@@ -163,12 +163,16 @@ APIRET CopyTree(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
         a.hostParent = a.host;
         a.host = JoinHost(a.host, name);
         a.givenLeaf = name;
+        if (HostLinkLeavesDrive(a.drive, a.host))
+            return ERROR_ACCESS_DENIED;
         if (!StatHost(a.host, a.st))
             continue;
         b.components.push_back(name);
         b.hostParent = b.host;
         const std::string existing = FindInHostDir(b.host, name);
         b.host = JoinHost(b.host, existing.empty() ? name : existing);
+        if (HostLinkLeavesDrive(b.drive, b.host))
+            return ERROR_ACCESS_DENIED;
         b.exists = StatHost(b.host, b.st);
         const APIRET rc = a.st.IsDir() ? CopyTree(a, b, options) : CopyFile(a, b, options);
         if (rc)
