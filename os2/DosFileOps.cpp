@@ -98,28 +98,39 @@ APIRET CopyFile(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
     }
     const std::uint64_t growth =
         append ? from.st.size : (from.st.size > oldSize ? from.st.size - oldSize : 0);
-    if (ReserveDriveSpace(to.drive.letter, growth) < growth)
+    const std::uint64_t reserved = ReserveDriveSpace(to.drive.letter, growth);
+    if (reserved < growth)
+    {
+        ReleaseDriveSpace(to.drive.letter, reserved);
         return ERROR_DISK_FULL;
-    if (!append && oldSize > from.st.size)
-        ReleaseDriveSpace(to.drive.letter, oldSize - from.st.size);
+    }
     const int in = ::open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
+    {
+        ReleaseDriveSpace(to.drive.letter, reserved);
         return ERROR_ACCESS_DENIED;
+    }
     const int out = ::open(to.host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC), 0666);
     if (out < 0 || (append && ::lseek(out, 0, SEEK_END) < 0))
     {
         ::close(in);
         if (out >= 0)
             ::close(out);
+        ReleaseDriveSpace(to.drive.letter, reserved);
         return ERROR_ACCESS_DENIED;
     }
+    if (!append && oldSize > from.st.size)
+        ReleaseDriveSpace(to.drive.letter, oldSize - from.st.size);
     APIRET rc = CopyData(in, out, from.st.size);
     ::close(in);
     if (rc)
     {
         ::close(out);
         if (!to.exists)
+        {
             ::unlink(to.host.c_str());
+            ReleaseDriveSpace(to.drive.letter, reserved);
+        }
         return rc;
     }
     if (!append)
