@@ -185,3 +185,20 @@ TEST(Drives, RequestsThatDoNotFitLeaveTheFreeSpaceAsItWas)
     EXPECT_EQ(DosCopy("C:\\A", "C:\\B", 0), ERROR_DISK_FULL);
     EXPECT_EQ(os2::DriveFreeBytes('C'), 4000u);
 }
+
+TEST(Drives, ARelativePathClimbingOutOfTheRootMakesNoHostDirectory)
+{
+    Root root;
+    const std::filesystem::path base(root.root.Path());
+    const std::string outsideName = base.filename().string() + "-outside";
+    const std::filesystem::path outside = base.parent_path() / outsideName / "d";
+    std::ofstream(root.Host("drives.ini")) << "[C]\npath=c\nboot=1\n[D]\npath=../" << outsideName << "/d\n";
+    os2::DriveInfo d;
+    const bool known = os2::QueryDrive('D', d);
+    const bool made = std::filesystem::exists(outside);
+    std::error_code ec;
+    std::filesystem::remove_all(outside.parent_path(), ec);
+    EXPECT_TRUE(known);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("c")));
+}
