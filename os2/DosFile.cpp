@@ -218,7 +218,10 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         {
             DosClose(*phf);
             if (action == FILE_CREATED)
+            {
                 ::unlink(path.host.c_str());
+                EaForget(file->ea);
+            }
             return rc;
         }
     }

@@ -251,3 +251,22 @@ TEST(ExtAttr, ReadingAttributesOfAFileInUseIsASharingViolation)
     QueryEas("C:\\F.DAT", {".TYPE"}, &rc);
     EXPECT_EQ(rc, NO_ERROR);
 }
+
+TEST(ExtAttr, ACreationThatFailsOnItsListLeavesNothingForTheNextFileOfTheName)
+{
+    Root root("[C]\npath=c\nboot=1\neas=sidecar\n");
+    std::vector<BYTE> bad = FeaList({{"BAD*NAME", "x"}});
+    EAOP2 op{nullptr, reinterpret_cast<PFEA2LIST>(bad.data()), 0};
+    HFILE h;
+    ULONG action;
+    EXPECT_EQ(DosOpen("C:\\F.DAT", &h, &action, 0, FILE_HIDDEN, OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, &op),
+              ERROR_INVALID_EA_NAME);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/F.DAT")));
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/.os2ea")));
+
+    ASSERT_EQ(MakeFile("C:\\F.DAT"), NO_ERROR);
+    FILESTATUS3 fs;
+    ASSERT_EQ(DosQueryPathInfo("C:\\F.DAT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    EXPECT_EQ(fs.attrFile, FILE_ARCHIVED);
+}
