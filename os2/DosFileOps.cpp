@@ -37,6 +37,13 @@ bool ListNames(const std::string& dir, std::vector<std::string>& names)
 void RemoveSidecarStore(const std::string& dir)
 {
     const std::string store = JoinHost(dir, kEaSidecarDir);
+    struct stat st;
+    // A link in the store's place is removed itself, never what it leads to.
+    if (::lstat(store.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    {
+        ::unlink(store.c_str());
+        return;
+    }
     DIR* d = ::opendir(store.c_str());
     if (!d)
         return;

@@ -270,3 +270,24 @@ TEST(ExtAttr, ACreationThatFailsOnItsListLeavesNothingForTheNextFileOfTheName)
     ASSERT_EQ(DosQueryPathInfo("C:\\F.DAT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
     EXPECT_EQ(fs.attrFile, FILE_ARCHIVED);
 }
+
+TEST(ExtAttr, AStoreReplacedByAHostLinkIsNotUsedThroughTheLink)
+{
+    Root root("[C]\npath=c\nboot=1\neas=sidecar\n");
+    std::filesystem::create_directories(root.Host("outside"));
+    for (const char* victim : {"outside/F.DAT", "outside/other"})
+        std::ofstream(root.Host(victim)) << "keep";
+    ASSERT_EQ(MakeFile("C:\\F.DAT"), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\D", nullptr), NO_ERROR);
+    std::filesystem::create_directory_symlink(root.Host("outside"), root.Host("c/.os2ea"));
+    std::filesystem::create_directory_symlink(root.Host("outside"), root.Host("c/D/.os2ea"));
+
+    EXPECT_NE(SetEas("C:\\F.DAT", FeaList({{"NEW", "x"}})), NO_ERROR);
+    EXPECT_EQ(DosDelete("C:\\F.DAT"), NO_ERROR);
+    EXPECT_EQ(DosDeleteDir("C:\\D"), NO_ERROR);
+    EXPECT_TRUE(std::filesystem::exists(root.Host("outside/F.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(root.Host("outside/other")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.Host("outside")),
+                            std::filesystem::directory_iterator()),
+              2);
+}
