@@ -193,10 +193,17 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         }
         if (!rc && cbFile)
         {
-            if (ReserveDriveSpace(file->drive, cbFile) < cbFile)
+            const std::uint64_t got = ReserveDriveSpace(file->drive, cbFile);
+            if (got < cbFile)
+            {
+                ReleaseDriveSpace(file->drive, got);
                 rc = ERROR_DISK_FULL;
+            }
             else if (::ftruncate(file->fd, cbFile) != 0)
+            {
+                ReleaseDriveSpace(file->drive, got);
                 rc = FromErrno(errno);
+            }
         }
         FileExtraInfo extra;
         extra.attrs = (ulAttribute & (FILE_HIDDEN | FILE_SYSTEM)) | FILE_ARCHIVED;
@@ -211,7 +218,10 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         {
             DosClose(*phf);
             if (action == FILE_CREATED)
+            {
                 ::unlink(path.host.c_str());
+                EaForget(file->ea);
+            }
             return rc;
         }
     }
@@ -344,10 +354,21 @@ APIRET DosSetFileSize(HFILE hFile, ULONG cbSize)
     if (::fstat(f->fd, &st) != 0)
         return ERROR_INVALID_HANDLE;
     const std::uint64_t old = static_cast<std::uint64_t>(st.st_size);
-    if (cbSize > old && ReserveDriveSpace(f->drive, cbSize - old) < cbSize - old)
-        return ERROR_DISK_FULL;
+    const std::uint64_t growth = cbSize > old ? cbSize - old : 0;
+    if (growth)
+    {
+        const std::uint64_t got = ReserveDriveSpace(f->drive, growth);
+        if (got < growth)
+        {
+            ReleaseDriveSpace(f->drive, got);
+            return ERROR_DISK_FULL;
+        }
+    }
     if (::ftruncate(f->fd, cbSize) != 0)
+    {
+        ReleaseDriveSpace(f->drive, growth);
         return FromErrno(errno);
+    }
     if (cbSize < old)
         ReleaseDriveSpace(f->drive, old - cbSize);
     return NO_ERROR;

@@ -37,6 +37,13 @@ bool ListNames(const std::string& dir, std::vector<std::string>& names)
 void RemoveSidecarStore(const std::string& dir)
 {
     const std::string store = JoinHost(dir, kEaSidecarDir);
+    struct stat st;
+    // A link in the store's place is removed itself, never what it leads to.
+    if (::lstat(store.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    {
+        ::unlink(store.c_str());
+        return;
+    }
     DIR* d = ::opendir(store.c_str());
     if (!d)
         return;
@@ -98,28 +105,39 @@ APIRET CopyFile(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
     }
     const std::uint64_t growth =
         append ? from.st.size : (from.st.size > oldSize ? from.st.size - oldSize : 0);
-    if (ReserveDriveSpace(to.drive.letter, growth) < growth)
+    const std::uint64_t reserved = ReserveDriveSpace(to.drive.letter, growth);
+    if (reserved < growth)
+    {
+        ReleaseDriveSpace(to.drive.letter, reserved);
         return ERROR_DISK_FULL;
-    if (!append && oldSize > from.st.size)
-        ReleaseDriveSpace(to.drive.letter, oldSize - from.st.size);
+    }
     const int in = ::open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
+    {
+        ReleaseDriveSpace(to.drive.letter, reserved);
         return ERROR_ACCESS_DENIED;
+    }
     const int out = ::open(to.host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC), 0666);
     if (out < 0 || (append && ::lseek(out, 0, SEEK_END) < 0))
     {
         ::close(in);
         if (out >= 0)
             ::close(out);
+        ReleaseDriveSpace(to.drive.letter, reserved);
         return ERROR_ACCESS_DENIED;
     }
+    if (!append && oldSize > from.st.size)
+        ReleaseDriveSpace(to.drive.letter, oldSize - from.st.size);
     APIRET rc = CopyData(in, out, from.st.size);
     ::close(in);
     if (rc)
     {
         ::close(out);
         if (!to.exists)
+        {
             ::unlink(to.host.c_str());
+            ReleaseDriveSpace(to.drive.letter, reserved);
+        }
         return rc;
     }
     if (!append)
@@ -163,12 +181,16 @@ APIRET CopyTree(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
         a.hostParent = a.host;
         a.host = JoinHost(a.host, name);
         a.givenLeaf = name;
+        if (HostLinkLeavesDrive(a.drive, a.host))
+            return ERROR_ACCESS_DENIED;
         if (!StatHost(a.host, a.st))
             continue;
         b.components.push_back(name);
         b.hostParent = b.host;
         const std::string existing = FindInHostDir(b.host, name);
         b.host = JoinHost(b.host, existing.empty() ? name : existing);
+        if (HostLinkLeavesDrive(b.drive, b.host))
+            return ERROR_ACCESS_DENIED;
         b.exists = StatHost(b.host, b.st);
         const APIRET rc = a.st.IsDir() ? CopyTree(a, b, options) : CopyFile(a, b, options);
         if (rc)

@@ -88,6 +88,21 @@ bool Flag(const std::string& v)
     return v == "1" || v == "yes" || v == "true" || v == "YES" || v == "TRUE";
 }
 
+bool LeavesByDotDot(const std::string& relative)
+{
+    size_t start = 0;
+    while (start <= relative.size())
+    {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (relative.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 void MakeBootContents(const std::string& root)
 {
     ::mkdir((root + "/OS2").c_str(), 0777);
@@ -195,9 +210,11 @@ void Load(Table& t)
         }
         if (d.hostRoot[0] != '/')
         {
+            const bool leavesRoot = LeavesByDotDot(d.hostRoot);
             d.hostRoot = root + "/" + d.hostRoot;
-            // Drives inside the root are the stand-in's own: make them on first use.
-            for (size_t i = 1; i <= d.hostRoot.size(); ++i)
+            // Drives inside the root are the stand-in's own: make them on first use. A path that
+            // climbs out with ".." names a host directory that is not ours to make.
+            for (size_t i = 1; !leavesRoot && i <= d.hostRoot.size(); ++i)
                 if (i == d.hostRoot.size() || d.hostRoot[i] == '/')
                     ::mkdir(d.hostRoot.substr(0, i).c_str(), 0777);
         }

@@ -45,9 +45,24 @@ bool ValidEaName(const char* name, size_t len)
     return true;
 }
 
+bool IsLink(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The stand-in makes its stores as a plain directory of plain files; a link in their place came
+// from outside and may lead anywhere on the host, so it is neither read, written nor removed through.
+bool ForeignStore(const std::string& path)
+{
+    return IsLink(path) || IsLink(path.substr(0, path.rfind('/')));
+}
+
 APIRET ReadSidecar(const std::string& path, std::vector<Record>& out)
 {
     out.clear();
+    if (ForeignStore(path))
+        return NO_ERROR;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return NO_ERROR;
@@ -83,6 +98,8 @@ APIRET WriteSidecar(const std::string& path, const std::vector<Record>& records)
 {
     const size_t slash = path.rfind('/');
     const std::string dir = path.substr(0, slash);
+    if (ForeignStore(path))
+        return ERROR_ACCESS_DENIED;
     if (records.empty())
     {
         ::unlink(path.c_str());
@@ -519,13 +536,15 @@ APIRET WriteExtraInfo(const EaTarget& target, const FileExtraInfo& info)
 
 void EaForget(const EaTarget& target)
 {
+    if (ForeignStore(target.sidecar))
+        return;
     if (::unlink(target.sidecar.c_str()) == 0)
         ::rmdir(target.sidecar.substr(0, target.sidecar.rfind('/')).c_str());
 }
 
 void EaMoved(const EaTarget& from, const EaTarget& to)
 {
-    if (::access(from.sidecar.c_str(), F_OK) != 0)
+    if (ForeignStore(from.sidecar) || ForeignStore(to.sidecar) || ::access(from.sidecar.c_str(), F_OK) != 0)
         return;
     ::mkdir(to.sidecar.substr(0, to.sidecar.rfind('/')).c_str(), 0777);
     if (std::rename(from.sidecar.c_str(), to.sidecar.c_str()) == 0)

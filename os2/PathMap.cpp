@@ -56,26 +56,6 @@ bool HasMeta(std::string_view s)
     return s.find_first_of("*?") != std::string_view::npos;
 }
 
-// A host symbolic link below a drive counts only when it leads to a place inside the drive's
-// root (a dangling one cannot be checked and does not count); only Z: holds the whole host.
-bool LinkStaysInside(const std::string& hostRoot, const std::string& link)
-{
-    if (hostRoot == "/")
-        return true;
-    char* real = ::realpath(link.c_str(), nullptr);
-    if (!real)
-        return false;
-    const std::string target(real);
-    std::free(real);
-    char* realRootText = ::realpath(hostRoot.c_str(), nullptr);
-    if (!realRootText)
-        return false;
-    std::string realRoot(realRootText);
-    std::free(realRootText);
-    if (realRoot.back() != '/')
-        realRoot += '/';
-    return target + '/' == realRoot || target.compare(0, realRoot.size(), realRoot) == 0;
-}
 } // namespace
 
 bool HostStat::IsDir() const
@@ -164,6 +144,36 @@ std::string JoinHost(const std::string& dir, std::string_view name)
         out += '/';
     out += name;
     return out;
+}
+
+namespace
+{
+// A host symbolic link below a drive counts only when it leads to a place inside the drive's
+// root (a dangling one cannot be checked and does not count); only Z: holds the whole host.
+bool LinkStaysInside(const std::string& hostRoot, const std::string& link)
+{
+    if (hostRoot == "/")
+        return true;
+    char* real = ::realpath(link.c_str(), nullptr);
+    if (!real)
+        return false;
+    const std::string target(real);
+    std::free(real);
+    char* realRootText = ::realpath(hostRoot.c_str(), nullptr);
+    if (!realRootText)
+        return false;
+    std::string realRoot(realRootText);
+    std::free(realRootText);
+    if (realRoot.back() != '/')
+        realRoot += '/';
+    return target + '/' == realRoot || target.compare(0, realRoot.size(), realRoot) == 0;
+}
+} // namespace
+
+bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
+{
+    struct stat lst;
+    return ::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && !LinkStaysInside(drive.hostRoot, host);
 }
 
 std::string FindInHostDir(const std::string& dir, std::string_view name)
@@ -360,9 +370,7 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
         comps[i] = found;
         host = JoinHost(host, found);
-        struct stat lst;
-        if (use != PathUse::FullName && ::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
-            !LinkStaysInside(out.drive.hostRoot, host))
+        if (use != PathUse::FullName && HostLinkLeavesDrive(out.drive, host))
             return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
         if (i + 1 < n)
         {

@@ -72,6 +72,8 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out);
 // Whether a name may be created on the drive: 0, ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE.
 APIRET CheckNewName(const DriveInfo& drive, std::string_view name);
 std::string JoinHost(const std::string& dir, std::string_view name);
+// Whether the host path is a symbolic link that leads out of the drive's root (or nowhere).
+bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host);
 // Finds `name` in the host directory without regard to case; the stored name, or empty.
 std::string FindInHostDir(const std::string& dir, std::string_view name);
 

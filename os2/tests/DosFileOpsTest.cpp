@@ -118,3 +118,22 @@ TEST(DosFileOps, HostLinksLeadingOutOfTheDriveAreRefused)
     // A link that stays on the drive is followed.
     EXPECT_EQ(ReadFile("C:\\samedrive"), "in");
 }
+
+TEST(DosFileOps, TreeCopyDoesNotFollowHostLinksOutOfTheDrive)
+{
+    Root root;
+    std::filesystem::create_directories(root.Host("outside/deep"));
+    std::ofstream(root.Host("outside/deep/secret.txt")) << "secret";
+    ASSERT_EQ(DosCreateDir("C:\\src", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\src\\a.txt", "a"), NO_ERROR);
+    std::filesystem::create_directory_symlink(root.Host("outside"), root.Host("c/src/link"));
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\dst", 0), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/dst/link/deep/secret.txt")));
+
+    // A target tree whose entry is a link out of the drive is not written through.
+    std::filesystem::remove(root.Host("c/src/link"));
+    ASSERT_EQ(DosCreateDir("C:\\dst2", nullptr), NO_ERROR);
+    std::filesystem::create_symlink(root.Host("outside/a.txt"), root.Host("c/dst2/a.txt"));
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\dst2", DCPY_EXISTING), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("outside/a.txt")));
+}

@@ -161,3 +161,44 @@ TEST(Drives, CurrentDiskAndPerDriveDirectories)
     EXPECT_STREQ(full, "C:\\Apps\\Tool\\NEW.FILE");
     EXPECT_EQ(DosDeleteDir("C:\\APPS"), ERROR_CURRENT_DIRECTORY);
 }
+
+TEST(Drives, RequestsThatDoNotFitLeaveTheFreeSpaceAsItWas)
+{
+    Root root("[C]\npath=c\nboot=1\nfreelimit=10000\n");
+    HFILE h;
+    ULONG action, written = 0;
+    EXPECT_EQ(DosOpen("C:\\HUGE", &h, &action, 20000, 0, OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+              ERROR_DISK_FULL);
+    EXPECT_EQ(os2::DriveFreeBytes('C'), 10000u);
+
+    ASSERT_EQ(DosOpen("C:\\A", &h, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(DosSetFileSize(h, 20000), ERROR_DISK_FULL);
+    EXPECT_EQ(os2::DriveFreeBytes('C'), 10000u);
+    const std::string block(6000, 'x');
+    ASSERT_EQ(DosWrite(h, block.data(), 6000, &written), NO_ERROR);
+    DosClose(h);
+    EXPECT_EQ(os2::DriveFreeBytes('C'), 4000u);
+
+    EXPECT_EQ(DosCopy("C:\\A", "C:\\B", 0), ERROR_DISK_FULL);
+    EXPECT_EQ(os2::DriveFreeBytes('C'), 4000u);
+}
+
+TEST(Drives, ARelativePathClimbingOutOfTheRootMakesNoHostDirectory)
+{
+    Root root;
+    const std::filesystem::path base(root.root.Path());
+    const std::string outsideName = base.filename().string() + "-outside";
+    const std::filesystem::path outside = base.parent_path() / outsideName / "d";
+    std::ofstream(root.Host("drives.ini")) << "[C]\npath=c\nboot=1\n[D]\npath=../" << outsideName << "/d\n";
+    os2::DriveInfo d;
+    const bool known = os2::QueryDrive('D', d);
+    const bool made = std::filesystem::exists(outside);
+    std::error_code ec;
+    std::filesystem::remove_all(outside.parent_path(), ec);
+    EXPECT_TRUE(known);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("c")));
+}

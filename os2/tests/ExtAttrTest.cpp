@@ -251,3 +251,43 @@ TEST(ExtAttr, ReadingAttributesOfAFileInUseIsASharingViolation)
     QueryEas("C:\\F.DAT", {".TYPE"}, &rc);
     EXPECT_EQ(rc, NO_ERROR);
 }
+
+TEST(ExtAttr, ACreationThatFailsOnItsListLeavesNothingForTheNextFileOfTheName)
+{
+    Root root("[C]\npath=c\nboot=1\neas=sidecar\n");
+    std::vector<BYTE> bad = FeaList({{"BAD*NAME", "x"}});
+    EAOP2 op{nullptr, reinterpret_cast<PFEA2LIST>(bad.data()), 0};
+    HFILE h;
+    ULONG action;
+    EXPECT_EQ(DosOpen("C:\\F.DAT", &h, &action, 0, FILE_HIDDEN, OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, &op),
+              ERROR_INVALID_EA_NAME);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/F.DAT")));
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/.os2ea")));
+
+    ASSERT_EQ(MakeFile("C:\\F.DAT"), NO_ERROR);
+    FILESTATUS3 fs;
+    ASSERT_EQ(DosQueryPathInfo("C:\\F.DAT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    EXPECT_EQ(fs.attrFile, FILE_ARCHIVED);
+}
+
+TEST(ExtAttr, AStoreReplacedByAHostLinkIsNotUsedThroughTheLink)
+{
+    Root root("[C]\npath=c\nboot=1\neas=sidecar\n");
+    std::filesystem::create_directories(root.Host("outside"));
+    for (const char* victim : {"outside/F.DAT", "outside/other"})
+        std::ofstream(root.Host(victim)) << "keep";
+    ASSERT_EQ(MakeFile("C:\\F.DAT"), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\D", nullptr), NO_ERROR);
+    std::filesystem::create_directory_symlink(root.Host("outside"), root.Host("c/.os2ea"));
+    std::filesystem::create_directory_symlink(root.Host("outside"), root.Host("c/D/.os2ea"));
+
+    EXPECT_NE(SetEas("C:\\F.DAT", FeaList({{"NEW", "x"}})), NO_ERROR);
+    EXPECT_EQ(DosDelete("C:\\F.DAT"), NO_ERROR);
+    EXPECT_EQ(DosDeleteDir("C:\\D"), NO_ERROR);
+    EXPECT_TRUE(std::filesystem::exists(root.Host("outside/F.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(root.Host("outside/other")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.Host("outside")),
+                            std::filesystem::directory_iterator()),
+              2);
+}

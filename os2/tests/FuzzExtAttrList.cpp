@@ -12,11 +12,11 @@
 #include "os2/DosFile.h"
 #include "os2/DosPathInfo.h"
 #include "os2/ExtAttr.h"
-#include "os2/testing/Os2Testing.h"
+#include "os2/tests/FuzzRootSupport.h"
 
 namespace
 {
-os2::testing::FreshRoot* g_root = nullptr;
+fuzzroot::FuzzRoot* g_root = nullptr;
 
 // The temporary root goes when the run ends.
 void DropRoot()
@@ -25,11 +25,11 @@ void DropRoot()
     g_root = nullptr;
 }
 
-os2::testing::FreshRoot& Root()
+fuzzroot::FuzzRoot& Root()
 {
     if (!g_root)
     {
-        g_root = new os2::testing::FreshRoot;
+        g_root = new fuzzroot::FuzzRoot;
         std::ofstream(g_root->Path() + "/drives.ini") << "[C]\npath=c\nboot=1\neas=sidecar\n";
         HFILE h;
         ULONG action;

@@ -2,7 +2,7 @@
 // the reference against it, writes it relatively, and runs the part and path operations, checking
 // that every valid URL's text starts with its scheme and parses again. Drive paths given as
 // references look for local files, in a root of their own.
-#include "os2/testing/Os2Testing.h"
+#include "os2/tests/FuzzRootSupport.h"
 #include "tools/INetURLObject.h"
 
 #include <cstddef>
@@ -38,7 +38,7 @@ void CheckValid(const INetURLObject& url)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static os2::testing::FreshRoot root;
+    static fuzzroot::FuzzRoot root;
     if (size < 1)
         return 0;
     const unsigned char mode = data[0] & 1;
