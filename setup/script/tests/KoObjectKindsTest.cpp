@@ -205,3 +205,35 @@ TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
     EXPECT_FALSE(chain.back()->IsSystemDir());
     EXPECT_TRUE(builder.errors.empty());
 }
+
+TEST(KoObjectKinds, DeepModuleTreesNeedNoDeepStack)
+{
+    RecordingBuilder builder("");
+    KoDataCarrier carrier(String("C"), &builder);
+    KoDirectory dir(String("D"), &builder);
+    dir.SetString(String("HostName"), String("D"));
+    KoFile file(String("F"), &builder);
+    file.SetInteger(String("Size"), 7);
+    file.SetId(String("Dir"), &dir);
+    constexpr int kDepth = 300000;
+    std::vector<std::unique_ptr<KoModule>> chain;
+    chain.reserve(kDepth);
+    for (int i = 0; i < kDepth; ++i)
+    {
+        chain.push_back(std::make_unique<KoModule>(String("M") + String(static_cast<LONG>(i)), &builder));
+        if (i != 0)
+        {
+            chain[i]->SetId(String("ParentID"), chain[i - 1].get());
+            chain[i - 1]->AddSubmodule(chain[i].get());
+        }
+    }
+    chain.back()->SetId(String("Files"), &file);
+    chain.back()->SetString(String("Minimal"), String("YES"));
+    chain.front()->Select(KO_SELECT_MINIMAL);
+    EXPECT_TRUE(chain.front()->IsSelected());
+    EXPECT_FALSE(chain[1]->IsSelected());
+    EXPECT_TRUE(chain.back()->IsSelected());
+    EXPECT_EQ(chain.front()->GetSize(1, false, false), 7u);
+    EXPECT_EQ(chain.front()->GetSize(0, false, true), 0u);
+    EXPECT_TRUE(builder.errors.empty());
+}
