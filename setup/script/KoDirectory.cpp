@@ -2,6 +2,8 @@
 
 #include "tools/DirEntry.h"
 
+#include <vector>
+
 KO_IMPLEMENT_TYPE(KoDirectory)
 
 KoDirectory::KoDirectory(const String& id, KoScriptBuilder* builder, bool predefined, bool systemDir)
@@ -47,11 +49,18 @@ bool KoDirectory::CheckMandatory()
 
 String KoDirectory::GetFullPath() const
 {
-    if (m_parent == nullptr)
-        return m_hostName;
-    const DirEntry path =
-        DirEntry(m_parent->GetFullPath(), FSYS_STYLE_HOST) + DirEntry(m_hostName, FSYS_STYLE_HOST);
-    return path.GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
+    // Walked with an explicit chain, so that no depth of parents runs out of stack.
+    std::vector<const KoDirectory*> chain;
+    for (const KoDirectory* dir = this; dir != nullptr; dir = dir->m_parent)
+        chain.push_back(dir);
+    String path = chain.back()->m_hostName;
+    for (size_t i = chain.size() - 1; i-- > 0;)
+    {
+        const DirEntry entry =
+            DirEntry(path, FSYS_STYLE_HOST) + DirEntry(chain[i]->m_hostName, FSYS_STYLE_HOST);
+        path = entry.GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
+    }
+    return path;
 }
 
 bool KoDirectory::IsSystemDir() const
@@ -64,10 +73,19 @@ bool KoDirectory::IsSystemDir() const
 
 bool KoDirectory::IsWorkstationDir() const
 {
-    if (m_workstation || IsSystemDir())
+    if (IsSystemDir())
         return true;
-    for (ULONG i = 0; i < m_subdirectories.Count(); ++i)
-        if (static_cast<const KoDirectory*>(m_subdirectories.GetObject(i))->IsWorkstationDir())
+    // Below a directory that is no system directory, a subdirectory is one by its own flag
+    // alone; the subtree is searched without recursion.
+    std::vector<const KoDirectory*> pending{this};
+    while (!pending.empty())
+    {
+        const KoDirectory* dir = pending.back();
+        pending.pop_back();
+        if (dir->m_workstation || dir->m_systemDir)
             return true;
+        for (ULONG i = dir->m_subdirectories.Count(); i-- > 0;)
+            pending.push_back(static_cast<const KoDirectory*>(dir->m_subdirectories.GetObject(i)));
+    }
     return false;
 }

@@ -4,6 +4,8 @@
 #include "setup/script/KoFile.h"
 #include "setup/script/KoProcedure.h"
 
+#include <vector>
+
 namespace
 {
 constexpr USHORT kListBlock = 16;
@@ -98,60 +100,77 @@ bool KoModule::CheckMandatory()
 
 void KoModule::Select(LONG type)
 {
-    switch (type)
+    const auto selectOne = [type](KoModule& module)
     {
-    case KO_SELECT_ALL:
-    case KO_SELECT_ALL_TREE:
-        m_selected = true;
-        break;
-    case KO_SELECT_DEFAULT:
-        m_selected = m_default || m_parent == nullptr;
-        break;
-    case KO_SELECT_MINIMAL:
-        m_selected = m_minimal || m_parent == nullptr;
-        break;
-    case KO_SELECT_INSTALLED:
-        m_selected = m_installed;
-        break;
-    default:
-        m_selected = false;
-        break;
-    }
+        switch (type)
+        {
+        case KO_SELECT_ALL:
+        case KO_SELECT_ALL_TREE:
+            module.m_selected = true;
+            break;
+        case KO_SELECT_DEFAULT:
+            module.m_selected = module.m_default || module.m_parent == nullptr;
+            break;
+        case KO_SELECT_MINIMAL:
+            module.m_selected = module.m_minimal || module.m_parent == nullptr;
+            break;
+        case KO_SELECT_INSTALLED:
+            module.m_selected = module.m_installed;
+            break;
+        default:
+            module.m_selected = false;
+            break;
+        }
+    };
     if (type == KO_SELECT_NONE || type == KO_SELECT_ALL)
+    {
+        selectOne(*this);
         return;
-    for (ULONG i = 0; i < m_submodules.Count(); ++i)
-        static_cast<KoModule*>(m_submodules.GetObject(i))->Select(type);
+    }
+    // Each module's selection depends on its own flags only, so the tree is walked with an
+    // explicit stack: no depth of submodules runs out of stack.
+    std::vector<KoModule*> pending{this};
+    while (!pending.empty())
+    {
+        KoModule* module = pending.back();
+        pending.pop_back();
+        selectOne(*module);
+        for (ULONG i = module->m_submodules.Count(); i-- > 0;)
+            pending.push_back(static_cast<KoModule*>(module->m_submodules.GetObject(i)));
+    }
 }
 
 ULONG KoModule::GetSize(LONG type, bool systemOnly, bool workstationOnly)
 {
-    bool counts = false;
-    switch (type)
+    const auto ownSize = [type, systemOnly, workstationOnly](const KoModule& module) -> ULONG
     {
-    case 0:
-        counts = true;
-        break;
-    case 1:
-        counts = m_minimal || m_parent == nullptr;
-        break;
-    case 2:
-        counts = m_default || m_parent == nullptr;
-        break;
-    case 3:
-        counts = m_selected && !m_installed;
-        break;
-    case 4:
-        counts = m_selected && m_installed;
-        break;
-    default:
-        break;
-    }
-    ULONG size = 0;
-    if (counts)
-    {
-        for (ULONG i = 0; i < m_files.Count(); ++i)
+        bool counts = false;
+        switch (type)
         {
-            KoFile* file = static_cast<KoFile*>(m_files.GetObject(i));
+        case 0:
+            counts = true;
+            break;
+        case 1:
+            counts = module.m_minimal || module.m_parent == nullptr;
+            break;
+        case 2:
+            counts = module.m_default || module.m_parent == nullptr;
+            break;
+        case 3:
+            counts = module.m_selected && !module.m_installed;
+            break;
+        case 4:
+            counts = module.m_selected && module.m_installed;
+            break;
+        default:
+            break;
+        }
+        ULONG size = 0;
+        if (!counts)
+            return size;
+        for (ULONG i = 0; i < module.m_files.Count(); ++i)
+        {
+            KoFile* file = static_cast<KoFile*>(module.m_files.GetObject(i));
             const KoDirectory* dir = file->GetDir();
             bool take = true;
             if (systemOnly)
@@ -162,9 +181,19 @@ ULONG KoModule::GetSize(LONG type, bool systemOnly, bool workstationOnly)
             if (take)
                 size += file->GetSize();
         }
+        return size;
+    };
+    // A sum over the whole tree, walked with an explicit stack like Select.
+    ULONG size = 0;
+    std::vector<const KoModule*> pending{this};
+    while (!pending.empty())
+    {
+        const KoModule* module = pending.back();
+        pending.pop_back();
+        size += ownSize(*module);
+        for (ULONG i = module->m_submodules.Count(); i-- > 0;)
+            pending.push_back(static_cast<const KoModule*>(module->m_submodules.GetObject(i)));
     }
-    for (ULONG i = 0; i < m_submodules.Count(); ++i)
-        size += static_cast<KoModule*>(m_submodules.GetObject(i))->GetSize(type, systemOnly, workstationOnly);
     return size;
 }
 

@@ -278,6 +278,13 @@ void KoScriptBuilder::Discard(KoObject* object)
 {
     if (m_script != nullptr)
         m_script->Unlink(object);
+    // The files it listed no longer count it as an owner, so that the root can adopt them.
+    if (object->IsA(&KoModule::CreateType))
+    {
+        Container& files = static_cast<KoModule*>(object)->GetFiles();
+        for (ULONG i = 0; i < files.Count(); ++i)
+            static_cast<KoFile*>(files.GetObject(i))->DecOwnerCount();
+    }
     delete object;
 }
 

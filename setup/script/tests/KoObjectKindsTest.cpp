@@ -179,3 +179,61 @@ TEST(KoObjectKinds, EveryKindHasItsOwnTypeIdentity)
             EXPECT_EQ(objects[i]->IsA(objects[j]->Type()), i == j) << i << " " << j;
     }
 }
+
+TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
+{
+    // A hostile script may chain directories as deep as it likes; the tree queries walk it
+    // without a stack frame per level.
+    RecordingBuilder builder("");
+    constexpr int kDepth = 200000;
+    std::vector<std::unique_ptr<KoDirectory>> chain;
+    chain.reserve(kDepth);
+    for (int i = 0; i < kDepth; ++i)
+    {
+        chain.push_back(std::make_unique<KoDirectory>(String("D") + String(static_cast<LONG>(i)), &builder));
+        if (i != 0)
+        {
+            chain[i]->SetId(String("ParentID"), chain[i - 1].get());
+            chain[i - 1]->AddSubdirectory(chain[i].get());
+        }
+    }
+    chain[0]->SetString(String("HostName"), String("TOP"));
+    EXPECT_EQ(Str(chain.back()->GetFullPath()), "TOP");
+    EXPECT_FALSE(chain.front()->IsWorkstationDir());
+    chain.back()->SetString(String("Styles"), String("WORKSTATION"));
+    EXPECT_TRUE(chain.front()->IsWorkstationDir());
+    EXPECT_FALSE(chain.back()->IsSystemDir());
+    EXPECT_TRUE(builder.errors.empty());
+}
+
+TEST(KoObjectKinds, DeepModuleTreesNeedNoDeepStack)
+{
+    RecordingBuilder builder("");
+    KoDataCarrier carrier(String("C"), &builder);
+    KoDirectory dir(String("D"), &builder);
+    dir.SetString(String("HostName"), String("D"));
+    KoFile file(String("F"), &builder);
+    file.SetInteger(String("Size"), 7);
+    file.SetId(String("Dir"), &dir);
+    constexpr int kDepth = 300000;
+    std::vector<std::unique_ptr<KoModule>> chain;
+    chain.reserve(kDepth);
+    for (int i = 0; i < kDepth; ++i)
+    {
+        chain.push_back(std::make_unique<KoModule>(String("M") + String(static_cast<LONG>(i)), &builder));
+        if (i != 0)
+        {
+            chain[i]->SetId(String("ParentID"), chain[i - 1].get());
+            chain[i - 1]->AddSubmodule(chain[i].get());
+        }
+    }
+    chain.back()->SetId(String("Files"), &file);
+    chain.back()->SetString(String("Minimal"), String("YES"));
+    chain.front()->Select(KO_SELECT_MINIMAL);
+    EXPECT_TRUE(chain.front()->IsSelected());
+    EXPECT_FALSE(chain[1]->IsSelected());
+    EXPECT_TRUE(chain.back()->IsSelected());
+    EXPECT_EQ(chain.front()->GetSize(1, false, false), 7u);
+    EXPECT_EQ(chain.front()->GetSize(0, false, true), 0u);
+    EXPECT_TRUE(builder.errors.empty());
+}

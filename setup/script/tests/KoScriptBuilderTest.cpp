@@ -326,6 +326,20 @@ TEST(KoScriptBuilder, RefusedObjectsLeaveNoTrace)
     EXPECT_EQ(Ids(m->GetProfiles()), std::vector<std::string>{"P"});
 }
 
+TEST(KoScriptBuilder, FilesOfARefusedModuleAreStillAdopted)
+{
+    // The refused second M listed F; once it is gone F belongs to no module and the root takes it.
+    Loaded s(kBase + kFile + "End\n"
+                     "Module M\n"
+                     "    Name = \"Again\";\n"
+                     "    Files = F;\n"
+                     "End\n");
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.builder.errors, std::vector<std::string>{"18: error: duplicate identifier <M>"});
+    EXPECT_EQ(Ids(s.Get<KoModule>("M")->GetFiles()), std::vector<std::string>{"F"});
+    EXPECT_EQ(s.Get<KoFile>("F")->GetOwnerCount(), 1u);
+}
+
 TEST(KoScriptBuilder, SecondRootModuleStaysOutsideTheTree)
 {
     Loaded s(kBase + "Module M2\n"
