@@ -428,8 +428,11 @@ TEST(InfConverter, ReadsThroughTheCharacterSetStreamOfTheInstaller)
 {
     // "\xE4" is a small a with diaeresis in ANSI.
     const std::string registry = "[registration database]\nLine1=99,99,99,HKEY_LOCAL_MACHINE\\M\xE4rz,1\n";
-    ConvertedInf inf("[program]\nname=Gr\xE4fin\n", &registry, true);
-    String expected("Gr\xE4fin");
+    ConvertedInf inf("[program]\nname=Gr\xE4"
+                     "fin\n",
+                     &registry, true);
+    String expected("Gr\xE4"
+                    "fin");
     expected.Convert(CHARSET_ANSI);
     EXPECT_EQ(inf.Get<KoModule>("ROOT")->GetName(), expected);
     String subkey("M\xE4rz");
