@@ -188,9 +188,14 @@ void KoInfConverter::ReadCopy()
         for (USHORT i = 1; i < count; ++i)
         {
             KoFile* part = FindFile(NormalizeName("File" + Token(value, i, ',')));
-            // A file is no part of itself, and a part is listed once.
-            if (part == nullptr || part == whole ||
-                whole->GetParts().GetPos(part) != CONTAINER_ENTRY_NOTFOUND)
+            // A file is no part of itself, a part belongs to one whole only (so it is listed
+            // once), and no file becomes a part of its own part: the parts stay a tree.
+            if (part == nullptr || part == whole || part->GetPartOf() != nullptr)
+                continue;
+            bool above = false;
+            for (const KoFile* up = whole->GetPartOf(); up != nullptr && !above; up = up->GetPartOf())
+                above = up == part;
+            if (above)
                 continue;
             if (part->GetPackedName().Len() != 0)
                 part->SetString(String("Name"), part->GetPackedName());

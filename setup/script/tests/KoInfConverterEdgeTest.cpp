@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using kotest::ConvertedInf;
 using kotest::Ids;
 using kotest::Str;
@@ -246,6 +248,34 @@ TEST(InfConverter, NoObjectJoinsTheSameListTwice)
     EXPECT_EQ(Ids(inf.Get<KoModule>("MODULE3")->GetOs2Templates()), (std::vector<std::string>{"T1"}));
 }
 
+TEST(InfConverter, AFileIsAPartOfOneWholeAndNeverOfItsOwnPart)
+{
+    // FILE2 is given to a second whole, and FILE1 to its own part; neither is taken, so every
+    // file still reaches the root module, whole or through its whole.
+    ConvertedInf inf(std::string(kModules) + "[files]\n"
+                                             "file1=a.dat,1,p,a.zip,10,010197,1200\n"
+                                             "file2=b.dat,1,p,b.zip,10,010197,1200\n"
+                                             "file3=c.dat,1,p,c.zip,10,010197,1200\n"
+                                             "\n"
+                                             "[copy]\n"
+                                             "file1=1,2\n"
+                                             "file3=3,2\n"
+                                             "file2=2,1\n"
+                                             "\n");
+    KoFile* first = inf.Get<KoFile>("FILE1");
+    KoFile* second = inf.Get<KoFile>("FILE2");
+    KoFile* third = inf.Get<KoFile>("FILE3");
+    EXPECT_EQ(Ids(first->GetParts()), (std::vector<std::string>{"FILE2"}));
+    EXPECT_EQ(first->GetPartOf(), nullptr);
+    EXPECT_EQ(second->GetPartOf(), first);
+    EXPECT_EQ(second->GetOwnerCount(), 1u);
+    EXPECT_EQ(second->GetParts().Count(), 0u);
+    EXPECT_EQ(third->GetParts().Count(), 0u);
+    const std::vector<std::string> rootFiles = Ids(inf.Get<KoModule>("ROOT")->GetFiles());
+    EXPECT_NE(std::find(rootFiles.begin(), rootFiles.end(), "FILE1"), rootFiles.end());
+    EXPECT_NE(std::find(rootFiles.begin(), rootFiles.end(), "FILE3"), rootFiles.end());
+}
+
 TEST(InfConverter, TwoDigitYearsAreOfTheNineteenHundreds)
 {
     ConvertedInf inf("[files]\n"
@@ -398,8 +428,11 @@ TEST(InfConverter, ReadsThroughTheCharacterSetStreamOfTheInstaller)
 {
     // "\xE4" is a small a with diaeresis in ANSI.
     const std::string registry = "[registration database]\nLine1=99,99,99,HKEY_LOCAL_MACHINE\\M\xE4rz,1\n";
-    ConvertedInf inf("[program]\nname=Gr\xE4fin\n", &registry, true);
-    String expected("Gr\xE4fin");
+    ConvertedInf inf("[program]\nname=Gr\xE4"
+                     "fin\n",
+                     &registry, true);
+    String expected("Gr\xE4"
+                    "fin");
     expected.Convert(CHARSET_ANSI);
     EXPECT_EQ(inf.Get<KoModule>("ROOT")->GetName(), expected);
     String subkey("M\xE4rz");
