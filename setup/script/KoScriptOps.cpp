@@ -14,6 +14,8 @@
 #include "setup/script/KoScript.h"
 #include "setup/script/KoUnixHardLink.h"
 
+#include <vector>
+
 namespace
 {
 const char* KindOf(const KoObject& object)
@@ -55,16 +57,38 @@ void DropCounterparts(Container& list, KoHashTable& byName)
             list.Remove(i);
 }
 
-// True when the module can go: it has no submodule left and is not installed.
-bool Prune(KoModule& module)
+// Drops every submodule that has no submodule left and is not installed, deepest first, and
+// clears the installed marks. Walks with a stack of its own: a script can nest modules deeper
+// than the call stack reaches.
+void Prune(KoModule& root)
 {
-    Container& submodules = module.GetSubmodules();
-    for (ULONG i = submodules.Count(); i-- > 0;)
-        if (Prune(*static_cast<KoModule*>(submodules.GetObject(i))))
-            submodules.Remove(i);
-    const bool removable = submodules.Count() == 0 && !module.IsInstalled();
-    module.SetInstalled(false);
-    return removable;
+    struct Frame
+    {
+        KoModule* module;
+        ULONG next; // submodules not yet visited, counted down from the last
+    };
+    std::vector<Frame> stack{{&root, root.GetSubmodules().Count()}};
+    bool childPopped = false;
+    bool childRemovable = false;
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        Container& submodules = frame.module->GetSubmodules();
+        if (childPopped && childRemovable)
+            submodules.Remove(frame.next);
+        childPopped = false;
+        if (frame.next > 0)
+        {
+            --frame.next;
+            KoModule* child = static_cast<KoModule*>(submodules.GetObject(frame.next));
+            stack.push_back({child, child->GetSubmodules().Count()});
+            continue;
+        }
+        childRemovable = submodules.Count() == 0 && !frame.module->IsInstalled();
+        frame.module->SetInstalled(false);
+        stack.pop_back();
+        childPopped = true;
+    }
 }
 } // namespace
 
@@ -114,32 +138,39 @@ void KoScript::PrefixIds(const String& prefix)
     m_objects = renamed;
 }
 
-void KoScript::RebindReferences(KoModule* module, KoHashTable& byName)
+void KoScript::RebindReferences(KoModule* root, KoHashTable& byName)
 {
-    if (module == nullptr)
-        return;
-    Container& files = module->GetFiles();
-    for (ULONG i = files.Count(); i-- > 0;)
+    // A stack of its own, not recursion: modules can nest deeper than the call stack reaches.
+    std::vector<KoModule*> pending;
+    if (root != nullptr)
+        pending.push_back(root);
+    while (!pending.empty())
     {
-        KoFile* file = static_cast<KoFile*>(files.GetObject(i));
-        // The key holds the kind, so a file is only ever replaced by a file.
-        KoFile* counterpart = static_cast<KoFile*>(byName.Find(MergeKey(*file)));
-        if (counterpart == nullptr || counterpart == file)
-            continue;
-        files.Remove(files.GetPos(file));
-        file->DecOwnerCount();
-        files.Insert(counterpart, files.Count());
-        counterpart->IncOwnerCount();
+        KoModule* module = pending.back();
+        pending.pop_back();
+        Container& files = module->GetFiles();
+        for (ULONG i = files.Count(); i-- > 0;)
+        {
+            KoFile* file = static_cast<KoFile*>(files.GetObject(i));
+            // The key holds the kind, so a file is only ever replaced by a file.
+            KoFile* counterpart = static_cast<KoFile*>(byName.Find(MergeKey(*file)));
+            if (counterpart == nullptr || counterpart == file)
+                continue;
+            files.Remove(files.GetPos(file));
+            file->DecOwnerCount();
+            files.Insert(counterpart, files.Count());
+            counterpart->IncOwnerCount();
+        }
+        DropCounterparts(module->GetProfiles(), byName);
+        DropCounterparts(module->GetProfileItems(), byName);
+        DropCounterparts(module->GetRegistryItems(), byName);
+        DropCounterparts(module->GetRegistryAreas(), byName);
+        DropCounterparts(module->GetOs2Classes(), byName);
+        DropCounterparts(module->GetOs2Templates(), byName);
+        Container& submodules = module->GetSubmodules();
+        for (ULONG i = submodules.Count(); i-- > 0;)
+            pending.push_back(static_cast<KoModule*>(submodules.GetObject(i)));
     }
-    DropCounterparts(module->GetProfiles(), byName);
-    DropCounterparts(module->GetProfileItems(), byName);
-    DropCounterparts(module->GetRegistryItems(), byName);
-    DropCounterparts(module->GetRegistryAreas(), byName);
-    DropCounterparts(module->GetOs2Classes(), byName);
-    DropCounterparts(module->GetOs2Templates(), byName);
-    Container& submodules = module->GetSubmodules();
-    for (ULONG i = 0; i < submodules.Count(); ++i)
-        RebindReferences(static_cast<KoModule*>(submodules.GetObject(i)), byName);
 }
 
 void KoScript::Merge(KoScript& other)

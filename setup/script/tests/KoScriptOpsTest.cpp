@@ -229,3 +229,52 @@ End
     EXPECT_TRUE(s.script.RenameSetupExe());
     EXPECT_FALSE(s.script.RenameSetupExe());
 }
+
+TEST(KoScriptOps, DeepModuleTreesNeedNoDeepStack)
+{
+    // A chain of modules far deeper than recursion over the tree could go; its last module holds
+    // the only installed mark and a file that the newer script replaces.
+    constexpr int kDepth = 300000;
+    std::string text = "DataCarrier C\n Name = \"C\";\nEnd\nDirectory D\n HostName = \"LU\";\nEnd\n"
+                       "File F\n Name = \"lu.exe\";\n Dir = D;\n Carrier = C;\nEnd\n"
+                       "Module M0\n Name = \"M\";\nEnd\n";
+    for (int i = 1; i < kDepth; ++i)
+    {
+        text += "Module M" + std::to_string(i) + "\n ParentID = M" + std::to_string(i - 1) + ";\n Name = \"M\";\n";
+        if (i == kDepth - 1)
+            text += " Installed = YES;\n Files = (F);\n";
+        text += "End\n";
+    }
+    Loaded installed(text.c_str());
+    ASSERT_TRUE(installed.ok);
+    KoModule* deepest = installed.Get<KoModule>(("M" + std::to_string(kDepth - 1)).c_str());
+
+    installed.script.PruneModules();
+    EXPECT_EQ(installed.Get<KoModule>("M1")->GetSubmodules().Count(), 1u); // leads to the installed one
+    EXPECT_FALSE(deepest->IsInstalled());
+
+    Loaded newer(R"(DataCarrier C
+    Name = "C";
+End
+Directory D
+    HostName = "LU";
+End
+File F
+    Name = "lu.exe";
+    Dir = D;
+    Carrier = C;
+End
+Module ROOT
+    Name = "New";
+    Files = (F);
+End
+)");
+    ASSERT_TRUE(newer.ok);
+    installed.script.Merge(newer.script);
+    ASSERT_EQ(deepest->GetFiles().Count(), 1u);
+    EXPECT_EQ(deepest->GetFiles().GetObject(0), newer.script.Find(String("F")));
+
+    // Nothing is installed any more: the whole chain goes, and the merged root with it.
+    installed.script.PruneModules();
+    EXPECT_EQ(installed.script.GetRootModule()->GetSubmodules().Count(), 0u);
+}
