@@ -2,7 +2,7 @@
 // beside it) and walks the model the way the installer does: every object's name, the module
 // tree's selection and sizes, every directory's full path. Sanitizers catch any reference left
 // to a destroyed object and any cycle of parents.
-#include "os2/testing/Os2Testing.h"
+#include "os2/tests/FuzzRootSupport.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoInfConverter.h"
 #include "setup/script/KoModule.h"
@@ -47,7 +47,7 @@ void Write(const std::filesystem::path& path, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static os2::testing::FreshRoot root;
+    static fuzzroot::FuzzRoot root;
     static const std::filesystem::path dir = std::filesystem::path(root.Path()) / "c" / "pkg";
     if (size > 60000)
         return 0;

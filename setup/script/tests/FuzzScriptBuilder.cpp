@@ -1,7 +1,7 @@
 // Builds the model from arbitrary bytes and then walks it the way the installer does: names of
 // every object, the module tree's selection and sizes. The first byte picks the operating system
 // and the language; sanitizers catch any reference left to a destroyed object.
-#include "os2/testing/Os2Testing.h"
+#include "os2/tests/FuzzRootSupport.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoModule.h"
 #include "setup/script/KoScript.h"
@@ -36,7 +36,7 @@ void Walk(KoModule& module)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static os2::testing::FreshRoot root;
+    static fuzzroot::FuzzRoot root;
     if (size == 0 || size > 60000)
         return 0;
     const LONG os = 1 + data[0] % 4;

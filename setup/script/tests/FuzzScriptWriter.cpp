@@ -1,7 +1,7 @@
 // Writes the model of an arbitrary script that parsed cleanly and reads the text back: the text
 // must parse cleanly too, and writing what was read back gives the same text again. The first
 // byte picks the operating system, the language and the writer's mode.
-#include "os2/testing/Os2Testing.h"
+#include "os2/tests/FuzzRootSupport.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
 #include "setup/script/KoScriptWriter.h"
@@ -41,7 +41,7 @@ std::string Write(KoScript& script, LONG mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static os2::testing::FreshRoot root;
+    static fuzzroot::FuzzRoot root;
     if (size == 0 || size > 60000)
         return 0;
     const LONG os = 1 + data[0] % 4;
