@@ -2,7 +2,6 @@
 
 #include "tools/LuStream.h"
 
-
 namespace
 {
 struct Keyword
