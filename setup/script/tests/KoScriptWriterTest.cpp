@@ -453,6 +453,9 @@ End
     EXPECT_LT(at("Module ROOT"), at("File SHARED"));
     EXPECT_LT(at("File SHARED"), at("Module A"));
     EXPECT_LT(at("Module A"), at("Module B"));
+    // A file without a date writes neither a date nor a time.
+    EXPECT_EQ(at("\tDate"), std::string::npos);
+    EXPECT_EQ(at("\tTime"), std::string::npos);
     ExpectRoundTrip(s);
 }
 
