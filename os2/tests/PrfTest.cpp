@@ -1,5 +1,5 @@
 #include "os2/Prf.h"
-#include "os2/BootDrive.h"
+#include "os2/Drives.h"
 #include "os2/ProfileFile.h"
 #include "os2/testing/Os2Testing.h"
 
