@@ -2,7 +2,7 @@
 # benchmarks and fuzz targets.
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
-# The repository root is the include root: #include "tools/String.h".
+# The repository root is the include root: #include "tools/text/String.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
 if(LU_SANITIZE OR LU_FUZZ)

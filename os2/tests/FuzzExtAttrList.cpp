@@ -12,7 +12,7 @@
 #include "os2/DosFile.h"
 #include "os2/DosPathInfo.h"
 #include "os2/ExtAttr.h"
-#include "os2/tests/FuzzRootSupport.h"
+#include "os2/testing/FuzzRootSupport.h"
 
 namespace
 {

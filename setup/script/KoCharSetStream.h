@@ -3,8 +3,8 @@
 // and the small text functions that the script writer and the log use on any stream.
 #pragma once
 
-#include "tools/LuFileStream.h"
-#include "tools/String.h"
+#include "tools/stream/LuFileStream.h"
+#include "tools/text/String.h"
 #include "tools/Types.h"
 
 class KoCharSetStream : public LuFileStream

@@ -1,6 +1,6 @@
 #include "setup/script/KoDirectory.h"
 
-#include "tools/DirEntry.h"
+#include "tools/fs/DirEntry.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // button and system-modal (message-box style 0x4010), executed and destroyed at once.
 #pragma once
 
-#include "tools/String.h"
+#include "tools/text/String.h"
 
 // Until the window system offers message boxes, the report goes to standard error, one line each.
 void ShowScriptErrorBox(const String& message);

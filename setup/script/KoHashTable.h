@@ -2,7 +2,7 @@
 // linear probing, tombstones for removed keys, growth by a factor past a maximum load.
 #pragma once
 
-#include "tools/String.h"
+#include "tools/text/String.h"
 #include "tools/Types.h"
 
 class KoHashTable

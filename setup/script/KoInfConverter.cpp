@@ -1,6 +1,6 @@
 #include "setup/script/KoInfConverter.h"
 
-#include "setup/engine/Os2Services.h"
+#include "setup/services/Os2Services.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -10,8 +10,8 @@
 #include "setup/script/KoOs2Objects.h"
 #include "setup/script/KoRegistry.h"
 #include "setup/script/KoScript.h"
-#include "tools/DirEntry.h"
-#include "tools/LuFileStream.h"
+#include "tools/fs/DirEntry.h"
+#include "tools/stream/LuFileStream.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "setup/script/KoHashTable.h"
-#include "tools/String.h"
+#include "tools/text/String.h"
 
 class KoDataCarrier;
 class KoDirectory;

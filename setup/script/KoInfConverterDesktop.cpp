@@ -9,7 +9,7 @@
 #include "setup/script/KoProfile.h"
 #include "setup/script/KoRegistry.h"
 #include "setup/script/KoScript.h"
-#include "tools/DirEntry.h"
+#include "tools/fs/DirEntry.h"
 
 using koinf::As;
 using koinf::BeginsWith;

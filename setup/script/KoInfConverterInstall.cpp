@@ -7,7 +7,7 @@
 #include "setup/script/KoInstallation.h"
 #include "setup/script/KoModule.h"
 #include "setup/script/KoScript.h"
-#include "tools/DirEntry.h"
+#include "tools/fs/DirEntry.h"
 
 using koinf::As;
 using koinf::BeginsWith;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "setup/script/KoObject.h"
-#include "tools/String.h"
+#include "tools/text/String.h"
 
 #include <cstring>
 

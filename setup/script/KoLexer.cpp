@@ -1,6 +1,6 @@
 #include "setup/script/KoLexer.h"
 
-#include "tools/LuStream.h"
+#include "tools/stream/LuStream.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The setup script lexer: turns the bytes of a stream into tokens.
 #pragma once
 
-#include "tools/String.h"
+#include "tools/text/String.h"
 #include "tools/Types.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "setup/script/KoObject.h"
-#include "tools/Container.h"
+#include "tools/containers/Container.h"
 
 class KoFile;
 

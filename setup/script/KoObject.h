@@ -3,9 +3,9 @@
 // the type identity, and the property checks and messages that the classes share.
 #pragma once
 
-#include "tools/Date.h"
-#include "tools/String.h"
-#include "tools/Time.h"
+#include "tools/intl/Date.h"
+#include "tools/text/String.h"
+#include "tools/intl/Time.h"
 #include "tools/TypeId.h"
 #include "tools/Types.h"
 

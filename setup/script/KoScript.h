@@ -3,8 +3,8 @@
 #pragma once
 
 #include "setup/script/KoHashTable.h"
-#include "tools/Container.h"
-#include "tools/String.h"
+#include "tools/containers/Container.h"
+#include "tools/text/String.h"
 
 class KoInstallation;
 class KoModule;

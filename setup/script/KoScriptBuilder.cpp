@@ -1,6 +1,6 @@
 #include "setup/script/KoScriptBuilder.h"
 
-#include "setup/engine/Os2Services.h"
+#include "setup/services/Os2Services.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"

@@ -15,7 +15,7 @@
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
 #include "setup/script/KoUnixHardLink.h"
-#include "tools/LuStream.h"
+#include "tools/stream/LuStream.h"
 
 #include <string>
 

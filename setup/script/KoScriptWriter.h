@@ -3,10 +3,10 @@
 #pragma once
 
 #include "setup/script/KoHashTable.h"
-#include "tools/Container.h"
-#include "tools/Date.h"
-#include "tools/String.h"
-#include "tools/Time.h"
+#include "tools/containers/Container.h"
+#include "tools/intl/Date.h"
+#include "tools/text/String.h"
+#include "tools/intl/Time.h"
 #include "tools/Types.h"
 
 #include <unordered_map>

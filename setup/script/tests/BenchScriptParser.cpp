@@ -1,7 +1,7 @@
 // Parsing speed of the script parser on a generated script of 100,000 objects.
 #include "setup/script/KoParser.h"
 
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // beside it) and walks the model the way the installer does: every object's name, the module
 // tree's selection and sizes, every directory's full path. Sanitizers catch any reference left
 // to a destroyed object and any cycle of parents.
-#include "os2/tests/FuzzRootSupport.h"
+#include "os2/testing/FuzzRootSupport.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoInfConverter.h"
 #include "setup/script/KoModule.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
-#include "tools/LuFileStream.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuFileStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <cstdint>
 #include <cstring>

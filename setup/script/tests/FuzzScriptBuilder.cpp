@@ -1,12 +1,12 @@
 // Builds the model from arbitrary bytes and then walks it the way the installer does: names of
 // every object, the module tree's selection and sizes. The first byte picks the operating system
 // and the language; sanitizers catch any reference left to a destroyed object.
-#include "os2/tests/FuzzRootSupport.h"
+#include "os2/testing/FuzzRootSupport.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoModule.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <cstdint>
 #include <vector>

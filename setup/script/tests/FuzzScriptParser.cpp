@@ -2,7 +2,7 @@
 // callbacks keep to the grammar and that report lines stay within the text.
 #include "setup/script/KoParser.h"
 
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // Writes the model of an arbitrary script that parsed cleanly and reads the text back: the text
 // must parse cleanly too, and writing what was read back gives the same text again. The first
 // byte picks the operating system, the language and the writer's mode.
-#include "os2/tests/FuzzRootSupport.h"
+#include "os2/testing/FuzzRootSupport.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
 #include "setup/script/KoScriptWriter.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <cstdint>
 #include <cstdlib>

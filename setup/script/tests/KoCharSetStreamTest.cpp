@@ -1,7 +1,7 @@
 // The character-set file stream of script files and the log: bytes in the file's set on disk,
 // in the system set in memory, converted exactly once on every path.
 #include "setup/script/KoCharSetStream.h"
-#include "tools/tests/FSysTestSupport.h"
+#include "os2/testing/FSysTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // A realistic INF package description with its reg.inf, converted and checked object by object.
-#include "setup/engine/Os2Services.h"
+#include "setup/services/Os2Services.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -12,8 +12,8 @@
 #include "setup/script/KoScriptWriter.h"
 #include "setup/script/tests/KoInfTestSupport.h"
 #include "setup/script/tests/KoScriptCompare.h"
-#include "tools/DirEntry.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/fs/DirEntry.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "setup/script/KoCharSetStream.h"
 #include "setup/script/KoInfConverter.h"
 #include "setup/script/tests/KoScriptTestSupport.h"
-#include "tools/LuFileStream.h"
+#include "tools/stream/LuFileStream.h"
 
 #include <filesystem>
 #include <fstream>

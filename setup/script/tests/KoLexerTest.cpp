@@ -1,6 +1,6 @@
 #include "setup/script/KoLexer.h"
 
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

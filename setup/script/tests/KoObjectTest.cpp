@@ -1,7 +1,7 @@
 #include "setup/script/KoObject.h"
 
 #include "setup/script/KoScriptBuilder.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // installed one, pruning the module tree and renaming the self-update copy of setup.
 #include "setup/script/KoScriptWriter.h"
 #include "setup/script/tests/KoScriptCompare.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

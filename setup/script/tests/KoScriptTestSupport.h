@@ -5,8 +5,8 @@
 #include "os2/testing/Os2Testing.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
-#include "tools/Container.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/containers/Container.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <string>
 #include <vector>

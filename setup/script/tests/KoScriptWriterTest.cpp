@@ -5,7 +5,7 @@
 #include "setup/script/KoObject.h"
 #include "setup/script/tests/KoInfTestSupport.h"
 #include "setup/script/tests/KoScriptCompare.h"
-#include "tools/LuMemoryStream.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

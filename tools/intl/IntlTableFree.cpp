@@ -1,0 +1,11 @@
+#include "tools/memory/AppData.h"
+#include "tools/intl/IntlLists.h"
+
+// The language and format tables with their list entries, then the record of slot 0.
+void ImplFreeIntlTables(IntlTableLists* lists)
+{
+    if (!lists)
+        return;
+    tools::detail::FreeIntlLists(lists);
+    delete lists;
+}

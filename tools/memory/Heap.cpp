@@ -1,0 +1,105 @@
+#include "tools/memory/Heap.h"
+
+#include "os2/DosMemory.h"
+#include "tools/memory/HeapPools.h"
+#include "tools/memory/Locks.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace
+{
+// A system block: 16 bytes of header whose last word is 0xFFFF, then the caller's bytes.
+constexpr ULONG kSystemHeader = 16;
+constexpr USHORT kSystemMarker = 0xFFFF;
+
+constinit HeapPools g_pools;
+constinit std::atomic<LuNewHandler> g_newHandler{nullptr};
+
+void* AllocSystemBlock(ULONG n)
+{
+    if (n > 0xFFFFFFFFu - kSystemHeader)
+        return nullptr;
+    void* base = nullptr;
+    if (DosAllocMem(&base, n + kSystemHeader, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
+        return nullptr;
+    char* p = static_cast<char*>(base) + kSystemHeader;
+    std::memcpy(p - sizeof kSystemMarker, &kSystemMarker, sizeof kSystemMarker);
+    return p;
+}
+} // namespace
+
+bool ImplIsSystemBlock(const void* p)
+{
+    USHORT word;
+    std::memcpy(&word, static_cast<const char*>(p) - sizeof word, sizeof word);
+    return word == kSystemMarker;
+}
+
+void* ImplHeapAlloc(ULONG n)
+{
+    if (n >= HeapPools::kLargeRequest)
+        return AllocSystemBlock(n);
+    const ULONG blockSize = HeapPools::BlockSize(n);
+    LockLU(0);
+    void* p = g_pools.Alloc(blockSize);
+    UnlockLU(0);
+    return p;
+}
+
+void ImplHeapFree(void* p)
+{
+    if (!p)
+        return;
+    if (ImplIsSystemBlock(p))
+    {
+        DosFreeMem(static_cast<char*>(p) - kSystemHeader);
+        return;
+    }
+    LockLU(0);
+    g_pools.Free(p);
+    UnlockLU(0);
+}
+
+HeapPools& ImplGetHeapPools()
+{
+    return g_pools;
+}
+
+void* LuMemAlloc(ULONG n, USHORT flags)
+{
+    for (;;)
+    {
+#ifdef LU_SANITIZED
+        void* p = ::operator new(n, std::nothrow);
+#else
+        void* p = ImplHeapAlloc(n);
+#endif
+        if (p || (flags & LU_MEM_NOHANDLER))
+            return p;
+        const LuNewHandler handler = g_newHandler.load();
+        if (!handler)
+            return nullptr;
+        handler();
+    }
+}
+
+void LuMemFree(void* p)
+{
+#ifdef LU_SANITIZED
+    ::operator delete(p);
+#else
+    ImplHeapFree(p);
+#endif
+}
+
+LuNewHandler set_new_handler(LuNewHandler handler)
+{
+    return g_newHandler.exchange(handler);
+}
+
+LuNewHandler get_new_handler()
+{
+    return g_newHandler.load();
+}

@@ -1,0 +1,302 @@
+// The byte stream of the whole system: a read/write buffer in front of a device, an error word
+// (first error wins), an end-of-file flag, an optional byte scrambler, and the settings of the
+// typed encodings (byte order, character sets, line end, number text).
+//
+// A device is reached only through the five protected virtual operations GetData, PutData,
+// SeekPos, FlushData and SetSize. The base class runs them on a LuLockBytes byte store; the file,
+// memory, shared-memory and cache streams override them.
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+#include "tools/error/ErrCode.h"
+#include "tools/stream/StreamMode.h"
+#include "tools/text/String.h"
+#include "tools/Types.h"
+
+class LuLockBytes;
+
+// Number formats: byte order of 16- and 32-bit numbers on the device.
+inline constexpr USHORT NUMBERFORMAT_INT_LITTLEENDIAN = 0xFFFF;
+inline constexpr USHORT NUMBERFORMAT_INT_BIGENDIAN = 0;
+
+// Stream kinds returned by LuStream::IsA.
+inline constexpr USHORT ID_STREAM = 1;
+inline constexpr USHORT ID_FILESTREAM = 2;
+inline constexpr USHORT ID_MEMORYSTREAM = 3;
+inline constexpr USHORT ID_SHAREDMEMORYSTREAM = 4;
+inline constexpr USHORT ID_PERSISTSTREAM = 6;
+
+inline constexpr ULONG STREAM_SEEK_TO_END = 0xFFFFFFFF;
+
+class LuStream
+{
+public:
+    LuStream();
+    explicit LuStream(LuLockBytes* lockBytes);
+    LuStream(const LuStream&) = delete;
+    LuStream& operator=(const LuStream&) = delete;
+
+protected:
+    // Device operations, in this slot order. GetData and PutData return the bytes moved, SeekPos
+    // the new device position (STREAM_SEEK_TO_END asks for the end).
+    virtual ULONG GetData(char* data, ULONG size);
+    virtual ULONG PutData(const char* data, ULONG size);
+    virtual ULONG SeekPos(ULONG pos);
+    virtual void FlushData();
+    virtual void SetSize(ULONG size);
+
+public:
+    virtual ~LuStream();
+    virtual void ResetError();
+    virtual USHORT IsA() const;
+
+    // Error word: GetError ignores warnings and hides the warning and top slot bit.
+    ErrCode GetError() const
+    {
+        return (m_error & ERRCODE_WARNING_MASK) ? 0 : (m_error & ~(ERRCODE_WARNING_MASK | 0x40000000));
+    }
+    void SetError(ErrCode code)
+    {
+        if (m_error == 0)
+            m_error = code;
+    }
+    BOOL IsEof() const { return m_eof != 0; }
+    ULONG Tell() const { return m_bufferStart + m_bufferPos; }
+
+    void SetNumberFormatInt(USHORT format);
+    USHORT GetNumberFormatInt() const { return m_numberFormat; }
+    USHORT GetCompressMode() const { return m_compressMode; }
+    void SetCompressMode(USHORT mode) { m_compressMode = mode; }
+    void SetStreamCharSet(CharSet charSet) { m_streamCharSet = charSet; }
+    CharSet GetStreamCharSet() const { return m_streamCharSet; }
+    void SetTargetCharSet(CharSet charSet) { m_targetCharSet = charSet; }
+    CharSet GetTargetCharSet() const { return m_targetCharSet; }
+    void SetLineDelimiter(LineEnd lineEnd) { m_lineEnd = lineEnd; }
+    LineEnd GetLineDelimiter() const { return m_lineEnd; }
+    USHORT GetBufferSize() const { return m_bufferSize; }
+    StreamMode GetStreamMode() const { return m_streamMode; }
+    BOOL IsWritable() const { return m_writable != 0; }
+
+    // Number text settings; CreateFormatString must follow a change.
+    void SetRadix(BYTE radix) { m_radix = radix; }
+    void SetWidth(BYTE width) { m_width = width; }
+    void SetPrecision(BYTE precision) { m_precision = precision; }
+    void SetFiller(char filler) { m_filler = filler; }
+    void SetJustifyLeft(BYTE left) { m_justifyLeft = left; }
+    BYTE GetRadix() const { return m_radix; }
+    BYTE GetWidth() const { return m_width; }
+    BYTE GetPrecision() const { return m_precision; }
+    char GetFiller() const { return m_filler; }
+    BYTE IsJustifyLeft() const { return m_justifyLeft; }
+    const String& GetFormatString() const { return m_formatText; }
+
+    // Transfers; each returns the count actually moved.
+    ULONG Read(void* data, ULONG size);
+    ULONG Write(const void* data, ULONG size);
+    ULONG Seek(ULONG pos);
+    ULONG SeekRel(LONG delta) { return Seek(Tell() + static_cast<ULONG>(delta)); }
+    void Flush();
+    void SetBufferSize(USHORT size);
+    void ClearBuffer();
+    void RefreshBuffer();
+    void SyncLuStream(ULONG pos);
+    void SyncSysStream();
+    BOOL SetStreamSize(ULONG size);
+    void PutBack(char ch);
+
+    // Scrambler: an obfuscation of the stored bytes, not a cipher.
+    void SetKey(const String& key);
+    const String& GetKey() const { return m_key; }
+    ULONG CryptAndWriteBuffer(const void* data, ULONG size);
+    BOOL EncryptBuffer(void* data, ULONG size);
+
+    // Byte forms (see the stream conventions): numbers in the stream's byte order, float and
+    // double in little-endian memory order, a String as a 16-bit length and its bytes.
+    LuStream& operator>>(USHORT& value) { return ReadInteger(value); }
+    LuStream& operator>>(SHORT& value) { return ReadInteger(value); }
+    LuStream& operator>>(ULONG& value) { return ReadInteger(value); }
+    LuStream& operator>>(LONG& value) { return ReadInteger(value); }
+    LuStream& operator>>(char& value);
+    LuStream& operator>>(unsigned char& value);
+    LuStream& operator>>(float& value);
+    LuStream& operator>>(double& value);
+    LuStream& operator>>(String& value);
+    LuStream& operator>>(LuStream& target);
+
+    LuStream& operator<<(USHORT value) { return WriteInteger(value); }
+    LuStream& operator<<(SHORT value) { return WriteInteger(value); }
+    LuStream& operator<<(ULONG value) { return WriteInteger(value); }
+    LuStream& operator<<(LONG value) { return WriteInteger(value); }
+    LuStream& operator<<(char value);
+    LuStream& operator<<(unsigned char value);
+    LuStream& operator<<(float value);
+    LuStream& operator<<(const double& value);
+    LuStream& operator<<(const char* text);
+    LuStream& operator<<(const unsigned char* text);
+    LuStream& operator<<(const String& value);
+    LuStream& operator<<(LuStream& source);
+    LuStream& operator<<(LuStream& (*manipulator)(LuStream&)) { return manipulator(*this); }
+
+    // Text lines and number text.
+    BOOL ReadLine(String& line);
+    BOOL WriteLine(const String& line);
+    BOOL WriteLines(const String& text);
+    void CreateFormatString();
+    LuStream& WriteNumber(LONG value);
+    LuStream& WriteNumber(ULONG value);
+    LuStream& WriteNumber(const double& value);
+    LuStream& ReadNumber(LONG& value);
+    LuStream& ReadNumber(ULONG& value);
+    LuStream& ReadNumber(double& value);
+    LuStream& EatWhite();
+
+protected:
+    enum : ULONG
+    {
+        STREAM_IO_NONE = 0,
+        STREAM_IO_READ = 1,
+        STREAM_IO_WRITE = 2
+    };
+
+    void ResetState();
+    // Derived streams set these two directly: the writable flag and the open mode.
+    void SetWritable(BOOL writable) { m_writable = writable ? 1 : 0; }
+    void SetStreamMode(StreamMode mode) { m_streamMode = mode; }
+    void ClearError() { m_error = 0; }
+    void SetEof(BOOL eof) { m_eof = eof ? 1 : 0; }
+    // Set by a stream whose device hooks convert between the two character sets themselves, so
+    // that the text forms above them do not convert a second time.
+    void SetDeviceConverts(BOOL converts) { m_deviceConverts = converts ? 1 : 0; }
+    LuLockBytes* GetLockBytes() const { return m_lockBytes; }
+
+private:
+    friend class LuLockBytes;
+
+    void WriteBackBuffer();
+    ULONG PutToDevice(const void* data, ULONG size);
+    ULONG AvailableInBuffer() const { return m_bufferPos < m_validLen ? ULONG(m_validLen - m_bufferPos) : 0; }
+    bool ConvertsText() const { return m_deviceConverts == 0 && m_streamCharSet != m_targetCharSet; }
+    void ReadScan(char* text, ULONG size, bool& found, char& terminator, String& line);
+
+    template <typename T> static T SwapBytes(T value)
+    {
+        using U = std::make_unsigned_t<T>;
+        U u = static_cast<U>(value);
+        U r = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+        {
+            r = static_cast<U>((r << 8) | (u & 0xFF));
+            u = static_cast<U>(u >> 8);
+        }
+        return static_cast<T>(r);
+    }
+
+    // Typed transfers go straight to the buffer when the I/O mode and the free count allow.
+    // The fields are updated before the copy, so that the copy through a byte pointer does not
+    // force the compiler to load them again.
+    void ReadRaw(void* data, ULONG size)
+    {
+        USHORT freeCount = m_freeCount;
+        if (m_ioMode == STREAM_IO_READ && freeCount >= size)
+        {
+            BYTE* cursor = m_cursor;
+            m_cursor = cursor + size;
+            m_bufferPos = static_cast<USHORT>(m_bufferPos + size);
+            m_freeCount = static_cast<USHORT>(freeCount - size);
+            std::memcpy(data, cursor, size);
+        }
+        else
+            Read(data, size);
+    }
+    void WriteRaw(const void* data, ULONG size)
+    {
+        USHORT freeCount = m_freeCount;
+        if (m_ioMode == STREAM_IO_WRITE && freeCount >= size)
+        {
+            BYTE* cursor = m_cursor;
+            USHORT pos = static_cast<USHORT>(m_bufferPos + size);
+            m_cursor = cursor + size;
+            m_bufferPos = pos;
+            if (pos > m_validLen)
+                m_validLen = pos;
+            m_freeCount = static_cast<USHORT>(freeCount - size);
+            m_dirty = TRUE;
+            std::memcpy(cursor, data, size);
+        }
+        else
+            Write(data, size);
+    }
+    template <typename T> LuStream& ReadInteger(T& value)
+    {
+        ReadRaw(&value, sizeof(T));
+        if (m_swap)
+            value = SwapBytes(value);
+        return *this;
+    }
+    template <typename T> LuStream& WriteInteger(T value)
+    {
+        if (m_swap)
+            value = SwapBytes(value);
+        WriteRaw(&value, sizeof(T));
+        return *this;
+    }
+
+    LuLockBytes* m_lockBytes;
+    ULONG m_devicePos;
+    BYTE* m_buffer;
+    BYTE* m_cursor;
+    USHORT m_bufferSize;
+    USHORT m_validLen;
+    USHORT m_bufferPos;
+    ULONG m_ioMode;
+    // Reading: bytes left in the buffer; writing: room left. Kept apart from m_bufferPos, so that
+    // the two are not stored as one word and loaded as two in the typed fast paths.
+    USHORT m_freeCount;
+    ErrCode m_error;
+    BOOL m_dirty;
+    BOOL m_consistent; // FALSE after PutBack: the next Read or Write refills the buffer first
+    BOOL m_swap;       // always (m_numberFormat == 0)
+    USHORT m_numberFormat;
+    USHORT m_compressMode;
+    LineEnd m_lineEnd;
+    CharSet m_streamCharSet;
+    CharSet m_targetCharSet;
+    BYTE m_eof;
+    String m_key;
+    BYTE m_keyByte; // 0: no scrambling
+    String m_formatText;
+    char m_filler;
+    BYTE m_radix;
+    BYTE m_precision;
+    BYTE m_width;
+    BYTE m_formatArgKind; // 0 none, 1 width, 2 precision, 3 width then precision
+    BYTE m_justifyLeft;
+    ULONG m_bufferStart; // device position of the first buffer byte
+    StreamMode m_streamMode;
+    BYTE m_writable;
+    BYTE m_deviceConverts;
+};
+
+LuStream& endl(LuStream& stream);
+LuStream& wendl(LuStream& stream);
+
+// Keeps a stream's number format for a scope: formats with a fixed byte order set theirs and are
+// sure to give the caller's back on every path.
+class LuNumberFormatScope
+{
+public:
+    LuNumberFormatScope(LuStream& stream, USHORT format)
+        : m_stream(stream), m_saved(stream.GetNumberFormatInt())
+    {
+        stream.SetNumberFormatInt(format);
+    }
+    ~LuNumberFormatScope() { m_stream.SetNumberFormatInt(m_saved); }
+    LuNumberFormatScope(const LuNumberFormatScope&) = delete;
+    LuNumberFormatScope& operator=(const LuNumberFormatScope&) = delete;
+
+private:
+    LuStream& m_stream;
+    USHORT m_saved;
+};
