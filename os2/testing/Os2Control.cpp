@@ -1,6 +1,7 @@
 #include "os2/Clock.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
+#include "os2/ExtSystem.h"
 #include "os2/testing/Os2Testing.h"
 
 namespace os2::testing
@@ -25,6 +26,7 @@ void Reset()
     os2::ResetProcessCodePage();
     os2::FailNextAllocations(0);
     os2::ResetSystemState();
+    os2::ResetSystemOverrides();
 }
 
 void SetClock(const DATETIME& dt)
