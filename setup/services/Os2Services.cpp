@@ -1,17 +1,9 @@
 #include "setup/services/Os2Services.h"
 
 #include "os2/DosSystem.h"
+#include "setup/services/EaFile.h"
+#include "setup/services/PendingServices.h"
 #include "tools/intl/ConfigDefaults.h"
-
-namespace
-{
-// The program's path belongs to the application object, which does not exist yet; only the
-// directory part of the configuration name is used here, and that does not depend on it.
-String ApplicationProgramPath()
-{
-    return String();
-}
-} // namespace
 
 String Os2GetBootDrive()
 {
@@ -41,4 +33,11 @@ String Os2GetOsDir()
         if (name[static_cast<USHORT>(end - 1)] == '\\')
             return name.Copy(0, end);
     return name;
+}
+
+BOOL Os2SetTypeAndIcon(const String& path, const String& type, const String& iconFile)
+{
+    EaFile file = EaFile::Create(path);
+    file.SetType(type);
+    return file.SetFileIcon(iconFile);
 }
