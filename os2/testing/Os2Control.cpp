@@ -2,6 +2,8 @@
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
 #include "os2/ExtSystem.h"
+#include "os2/desktop/FileIcon.h"
+#include "os2/desktop/WinShutdown.h"
 #include "os2/testing/Os2Testing.h"
 
 namespace os2::testing
@@ -27,6 +29,8 @@ void Reset()
     os2::FailNextAllocations(0);
     os2::ResetSystemState();
     os2::ResetSystemOverrides();
+    os2::ResetShutdownRequests();
+    os2::ResetFileIcons();
 }
 
 void SetClock(const DATETIME& dt)

@@ -21,8 +21,34 @@ String Os2GetFontDir();
 // whole name when it holds no backslash after its first character.
 String Os2GetOsDir();
 
+// Free space in KB of drive `drive` (0 is A), 0 when it cannot be queried; the bytes are counted
+// in 64 bits and the result held at its largest value.
+ULONG Os2GetDriveFreeKB(USHORT drive);
+// Free space of the drive of a path (made absolute first); on the boot drive 100 KB are kept back.
+ULONG Os2GetFreeSpaceKB(const String& path);
+ULONG Os2GetTotalMemoryKB();
+// Gives the file's creation, access and write stamps the packed date (YYYYMMDD) and time
+// (HHMMSShh, seconds dropped). Years outside 1980-2107 are held at the nearer end. Nothing
+// happens when the file cannot be opened.
+void Os2SetFileDateTime(const String& path, ULONG date, LONG time);
+BOOL Os2ClearReadOnly(const String& path);
+
+// Strings of the user profile. The query gives the whole value (empty when absent). The write
+// deletes the key for an empty value and the whole application for an empty key.
+String Os2QueryProfileString(const String& application, const String& key);
+BOOL Os2WriteProfileString(const String& application, const String& key, const String& value);
+
 // Extended attributes: .TYPE and then the icon from an icon file (the result is the icon's); the
 // FEA2LIST blocks of an EA file, each behind its 32-bit length. FALSE when the EA file cannot be
 // opened, a block is cut short or its list runs past the block, or a block cannot be set.
 BOOL Os2SetTypeAndIcon(const String& path, const String& type, const String& iconFile);
 BOOL Os2SetEAsFromFile(const String& path, const String& eaFile);
+
+// Warns (texts 4011, 4012, 4013) of a processor other than types 2-4, a system before 2.0 and
+// less than 7000 KB of memory; TRUE in every case.
+BOOL CheckSystemRequirements(Window* parent);
+// With AUTOSTART holding "programs" or "PROGRAMS" leaves the restart marker in the boot drive's
+// root; then asks the system to shut down and gives its answer.
+BOOL RebootSystem();
+BOOL RebootMarkerExists();
+BOOL DeleteRebootMarker();
