@@ -130,7 +130,8 @@ BOOL WinSetFileIcon(PCSZ pszFileName, const ICONINFO* pIcnInfo)
             os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
             return FALSE;
         }
-        rc = WriteIcon(pszFileName, static_cast<const BYTE*>(pIcnInfo->pIconData), pIcnInfo->cbIconData, false);
+        rc = WriteIcon(pszFileName, static_cast<const BYTE*>(pIcnInfo->pIconData), pIcnInfo->cbIconData,
+                       false);
         break;
     case ICON_CLEAR:
         rc = WriteIcon(pszFileName, nullptr, 0, true);

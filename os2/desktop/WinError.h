@@ -29,7 +29,9 @@ constexpr USHORT ERRORIDSEV(ERRORID id)
 inline constexpr USHORT PMERR_INVALID_PARAMETERS = 0x1208;
 
 // Workplace Shell object services.
+inline constexpr USHORT WPERR_PROTECTED_CLASS = 0x1700;
 inline constexpr USHORT WPERR_INVALID_CLASS = 0x1701;
+inline constexpr USHORT WPERR_BUFFER_TOO_SMALL = 0x1705;
 inline constexpr USHORT WPERR_CLSLOADMOD_FAILED = 0x1706;
 inline constexpr USHORT WPERR_INVALID_OBJECT = 0x1709;
 inline constexpr USHORT WPERR_INVALID_MODULE = 0x170B;

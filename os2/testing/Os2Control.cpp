@@ -3,6 +3,7 @@
 #include "os2/DosNls.h"
 #include "os2/ExtSystem.h"
 #include "os2/desktop/FileIcon.h"
+#include "os2/desktop/PublicFonts.h"
 #include "os2/desktop/WinShutdown.h"
 #include "os2/testing/Os2Testing.h"
 
@@ -31,6 +32,7 @@ void Reset()
     os2::ResetSystemOverrides();
     os2::ResetShutdownRequests();
     os2::ResetFileIcons();
+    os2::ResetPublicFontLoads();
 }
 
 void SetClock(const DATETIME& dt)

@@ -98,8 +98,9 @@ bool Lines::Write(const String& given) const
 {
     // The new file takes the old one's name as the file system spells it.
     char full[CCHMAXPATH];
-    const String file =
-        DosQueryPathInfo(given.GetStr(), FIL_QUERYFULLNAME, full, sizeof full) == NO_ERROR ? String(full) : given;
+    const String file = DosQueryPathInfo(given.GetStr(), FIL_QUERYFULLNAME, full, sizeof full) == NO_ERROR
+                            ? String(full)
+                            : given;
     const String temporary = Sibling(file, "$$$");
     const String previous = Sibling(file, "$$@");
     Remove(temporary);
@@ -246,7 +247,8 @@ BOOL ModifyConfigSys(BOOL editCopy, const String& directory)
     const String configSys = Os2GetSystemDir() + "config.sys";
     if (!IsFile(configSys))
         return FALSE;
-    const String configSet = editCopy ? InDirectory(directory, "config.set") : Os2GetSystemDir() + "config.set";
+    const String configSet =
+        editCopy ? InDirectory(directory, "config.set") : Os2GetSystemDir() + "config.set";
     if (CopyOver(configSys, configSet))
     {
         const String& edited = editCopy ? configSet : configSys;

@@ -3,8 +3,8 @@
 // removing it again on uninstall.
 #pragma once
 
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 // FALSE when the boot drive's root has no config.sys; otherwise TRUE, whatever the edits did.
 // editCopy: config.sys is copied to config.set in `directory` and only the copy is edited;

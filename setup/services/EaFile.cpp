@@ -31,8 +31,9 @@ BOOL EaFileImpl::Write(ea::EaList& list) const
         return FALSE;
     EAOP2 eaop{};
     eaop.fpFEA2List = list.List();
-    const APIRET rc = m_handle ? DosSetFileInfo(m_handle, FIL_QUERYEASIZE, &eaop, sizeof eaop)
-                               : DosSetPathInfo(m_path.GetStr(), FIL_QUERYEASIZE, &eaop, sizeof eaop, DSPI_WRTTHRU);
+    const APIRET rc =
+        m_handle ? DosSetFileInfo(m_handle, FIL_QUERYEASIZE, &eaop, sizeof eaop)
+                 : DosSetPathInfo(m_path.GetStr(), FIL_QUERYEASIZE, &eaop, sizeof eaop, DSPI_WRTTHRU);
     return rc == 0;
 }
 

@@ -72,8 +72,8 @@ ULONG Os2GetDriveFreeKB(USHORT drive)
     if (DosQueryFSInfo(static_cast<ULONG>(drive) + 1, FSIL_ALLOC, &alloc, sizeof alloc) != NO_ERROR)
         return 0;
     // Units x sectors x bytes passes 32 bits on any disk above 4 GB.
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(alloc.cSectorUnit) * alloc.cUnitAvail * static_cast<std::uint64_t>(alloc.cbSector);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(alloc.cSectorUnit) * alloc.cUnitAvail *
+                                static_cast<std::uint64_t>(alloc.cbSector);
     return static_cast<ULONG>(std::min<std::uint64_t>(bytes >> 10, 0xFFFFFFFFu));
 }
 
@@ -152,7 +152,8 @@ String Os2QueryProfileString(const String& application, const String& key)
                                             buffer.data(), static_cast<ULONG>(buffer.size()));
     if (got == 0)
         return String();
-    return String(buffer.data(), static_cast<USHORT>(std::min<size_t>(std::strlen(buffer.data()), STRING_MAXLEN)));
+    return String(buffer.data(),
+                  static_cast<USHORT>(std::min<size_t>(std::strlen(buffer.data()), STRING_MAXLEN)));
 }
 
 BOOL Os2WriteProfileString(const String& application, const String& key, const String& value)

@@ -4,8 +4,8 @@
 // system check.
 #pragma once
 
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 class Window;
 
@@ -37,6 +37,30 @@ BOOL Os2ClearReadOnly(const String& path);
 // deletes the key for an empty value and the whole application for an empty key.
 String Os2QueryProfileString(const String& application, const String& key);
 BOOL Os2WriteProfileString(const String& application, const String& key, const String& value);
+
+// Fonts, as entries of "PM_Fonts" in the user profile keyed by the upper-cased file name; the
+// font name is not used. Installing loads the font file from the font directory (without its
+// drive) as a public font and gives that load's result.
+BOOL Os2IsFontInstalled(const String& name, const String& fontName);
+BOOL Os2InstallFont(const String& name, const String& fontName);
+// Deletes the entry; the font stays loaded and its file stays.
+BOOL Os2RemoveFont(const String& name, const String& fontName);
+
+// Desktop objects, each named by its identifier without the angle brackets, and object classes.
+// The class calls give 0 or the Presentation Manager's last error; the creations replace an
+// object of the same identifier.
+ULONG Os2RegisterClass(const String& className, const String& dllPath);
+ULONG Os2DeregisterClass(const String& className);
+BOOL Os2ObjectExists(const String& id);
+BOOL Os2DestroyObject(const String& id);
+ULONG Os2SetObjectIcon(const String& id, const String& iconFile);
+// A WPFolder on the desktop; either icon may be empty.
+BOOL Os2CreateFolder(const String& id, const String& title, const String& openIcon, const String& closedIcon);
+BOOL Os2CreateProgramObject(const String& folderId, const String& id, const String& title,
+                            const String& className, const String& type, const String& programPath,
+                            const String& filters);
+BOOL Os2CreateShadow(const String& folderId, const String& id, const String& title,
+                     const String& referencedId);
 
 // Extended attributes: .TYPE and then the icon from an icon file (the result is the icon's); the
 // FEA2LIST blocks of an EA file, each behind its 32-bit length. FALSE when the EA file cannot be

@@ -77,9 +77,12 @@ TEST(FileIcon, BadRequestsFailWithTheThreadsError)
     EXPECT_EQ(WinLoadFileIcon("C:\\missing.exe", FALSE), 0u);
     EXPECT_FALSE(WinFreeFileIcon(12345));
     // Another thread's failure is its own.
-    std::thread([] {
-        EXPECT_EQ(WinGetLastError(0), 0u);
-        os2::SetLastWinError(WPERR_INVALID_OBJECT);
-    }).join();
+    std::thread(
+        []
+        {
+            EXPECT_EQ(WinGetLastError(0), 0u);
+            os2::SetLastWinError(WPERR_INVALID_OBJECT);
+        })
+        .join();
     EXPECT_EQ(ERRORIDERROR(WinGetLastError(0)), PMERR_INVALID_PARAMETERS);
 }

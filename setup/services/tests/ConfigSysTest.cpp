@@ -33,20 +33,25 @@ TEST(ConfigSysEditors, EditMatchingLinesOnly)
     const Case cases[] = {
         {"LIBPATH=.;C:\\OS2\\DLL\r\n", Op::Add, "Libpath", "D:\\APP", "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\n"},
         // Added once only, whatever the case.
-        {"LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\n", Op::Add, "Libpath", "d:\\app", "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\n"},
-        {"SET PATH=C:\\OS2;D:\\APP;C:\\UTIL\r\n", Op::Remove, "Path", "D:\\APP", "SET PATH=C:\\OS2;C:\\UTIL\r\n"},
+        {"LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\n", Op::Add, "Libpath", "d:\\app",
+         "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\n"},
+        {"SET PATH=C:\\OS2;D:\\APP;C:\\UTIL\r\n", Op::Remove, "Path", "D:\\APP",
+         "SET PATH=C:\\OS2;C:\\UTIL\r\n"},
         {"SET PATH=C:\\OS2;D:\\APP\r\n", Op::Remove, "Path", "d:\\App", "SET PATH=C:\\OS2\r\n"},
         {"SET PATH=C:\\OS2;\r\n", Op::Add, "Path", "D:\\APP", "SET PATH=C:\\OS2;D:\\APP\r\n"},
         // DPATH is not PATH; LIBPATH is not PATH either.
-        {"SET DPATH=C:\\OS2;\r\nLIBPATH=.;\r\n", Op::Add, "Path", "D:\\APP", "SET DPATH=C:\\OS2;\r\nLIBPATH=.;\r\n"},
+        {"SET DPATH=C:\\OS2;\r\nLIBPATH=.;\r\n", Op::Add, "Path", "D:\\APP",
+         "SET DPATH=C:\\OS2;\r\nLIBPATH=.;\r\n"},
         {"SET DPATH=\r\n", Op::Add, "Path", "D:\\APP", "SET DPATH=\r\n"},
         // A commented-out setting is a setting too, and a tab counts as a blank.
         {"REM SET PATH=C:\\OS2\r\n", Op::Add, "Path", "D:\\APP", "REM SET PATH=C:\\OS2;D:\\APP\r\n"},
         {"set\tpath=C:\\OS2\n", Op::Add, "PATH", "D:\\APP", "set\tpath=C:\\OS2;D:\\APP\r\n"},
         // D:\APPS is not D:\APP: neither found when adding nor cut when removing.
-        {"SET PATH=C:\\OS2;D:\\APPS\r\n", Op::Add, "Path", "D:\\APP", "SET PATH=C:\\OS2;D:\\APPS;D:\\APP\r\n"},
+        {"SET PATH=C:\\OS2;D:\\APPS\r\n", Op::Add, "Path", "D:\\APP",
+         "SET PATH=C:\\OS2;D:\\APPS;D:\\APP\r\n"},
         {"SET PATH=D:\\APPS;C:\\OS2\r\n", Op::Remove, "Path", "D:\\APP", "SET PATH=D:\\APPS;C:\\OS2\r\n"},
-        {"SET PATH=D:\\APPS;D:\\APP;C:\\OS2\r\n", Op::Remove, "Path", "D:\\APP", "SET PATH=D:\\APPS;C:\\OS2\r\n"},
+        {"SET PATH=D:\\APPS;D:\\APP;C:\\OS2\r\n", Op::Remove, "Path", "D:\\APP",
+         "SET PATH=D:\\APPS;C:\\OS2\r\n"},
         {"SET PATH=X:\\D:\\APP\r\n", Op::Remove, "Path", "D:\\APP", "SET PATH=X:\\D:\\APP\r\n"},
         // Blanks and separators behind the entry go with it.
         {"SET PATH=D:\\APP ; ;C:\\OS2\r\n", Op::Remove, "Path", "D:\\APP", "SET PATH=C:\\OS2\r\n"},
@@ -60,8 +65,9 @@ TEST(ConfigSysEditors, EditMatchingLinesOnly)
     for (const Case& c : cases)
     {
         root.Write("c/CONFIG.SYS", c.before);
-        const BOOL ok = c.op == Op::Add ? ConfigSysAddToVariable("C:\\CONFIG.SYS", c.variable, c.directory)
-                                        : ConfigSysRemoveFromVariable("C:\\CONFIG.SYS", c.variable, c.directory);
+        const BOOL ok = c.op == Op::Add
+                            ? ConfigSysAddToVariable("C:\\CONFIG.SYS", c.variable, c.directory)
+                            : ConfigSysRemoveFromVariable("C:\\CONFIG.SYS", c.variable, c.directory);
         EXPECT_TRUE(ok) << c.before;
         EXPECT_EQ(root.Read("c/CONFIG.SYS"), c.after) << c.before;
     }
@@ -77,7 +83,8 @@ TEST(ConfigSysEditors, ARemovalThatShrinksTheFileLeavesNoOldTail)
     before += "LIBPATH=.;D:\\A-VERY-LONG-PROGRAM-DIRECTORY\r\n";
     root.Write("c/CONFIG.SYS", before);
     ASSERT_TRUE(ConfigSysRemoveFromVariable("C:\\CONFIG.SYS", "Path", "D:\\A-VERY-LONG-PROGRAM-DIRECTORY"));
-    ASSERT_TRUE(ConfigSysRemoveFromVariable("C:\\CONFIG.SYS", "Libpath", "D:\\A-VERY-LONG-PROGRAM-DIRECTORY"));
+    ASSERT_TRUE(
+        ConfigSysRemoveFromVariable("C:\\CONFIG.SYS", "Libpath", "D:\\A-VERY-LONG-PROGRAM-DIRECTORY"));
     EXPECT_EQ(root.Read("c/CONFIG.SYS"), "SET PATH=C:\\OS2;C:\\UTIL\r\nLIBPATH=.\r\n");
 }
 
@@ -108,7 +115,8 @@ TEST(ConfigSysEditors, FailuresAreReportedAndLeaveTheFileAlone)
 TEST(ModifyConfigSys, EditsTheCopyOrConfigSysAfterABackup)
 {
     const std::string original = "LIBPATH=.;C:\\OS2\\DLL;\r\nSET PATH=C:\\OS2;\r\nSET DPATH=C:\\OS2;\r\n";
-    const std::string edited = "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\nSET PATH=C:\\OS2;D:\\APP\r\nSET DPATH=C:\\OS2;\r\n";
+    const std::string edited =
+        "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\r\nSET PATH=C:\\OS2;D:\\APP\r\nSET DPATH=C:\\OS2;\r\n";
     {
         Root root;
         root.Write("c/CONFIG.SYS", original);
@@ -131,7 +139,8 @@ TEST(ModifyConfigSys, EditsTheCopyOrConfigSysAfterABackup)
                   "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\\\r\nSET PATH=C:\\OS2;D:\\APP\\\r\nSET DPATH=C:\\OS2;\r\n");
         EXPECT_TRUE(UndoConfigSys("D:\\APP\\"));
         // The trailing separator the original had does not come back.
-        EXPECT_EQ(root.Read("c/CONFIG.SYS"), "LIBPATH=.;C:\\OS2\\DLL\r\nSET PATH=C:\\OS2\r\nSET DPATH=C:\\OS2;\r\n");
+        EXPECT_EQ(root.Read("c/CONFIG.SYS"),
+                  "LIBPATH=.;C:\\OS2\\DLL\r\nSET PATH=C:\\OS2\r\nSET DPATH=C:\\OS2;\r\n");
         // The backup beside config.sys is not the one Undo deletes.
         EXPECT_TRUE(std::filesystem::exists(root.Host("c/config.set")));
     }

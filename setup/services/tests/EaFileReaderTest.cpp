@@ -24,8 +24,8 @@ std::string Le32(ULONG v)
 std::string List(const std::string& name, const std::string& text)
 {
     std::string value = std::string("\xFD\xFF", 2) + static_cast<char>(text.size()) + '\0' + text;
-    std::string entry = Le32(0) + '\0' + static_cast<char>(name.size()) + static_cast<char>(value.size()) + '\0' +
-                        name + '\0' + value;
+    std::string entry = Le32(0) + '\0' + static_cast<char>(name.size()) + static_cast<char>(value.size()) +
+                        '\0' + name + '\0' + value;
     return Le32(static_cast<ULONG>(4 + entry.size())) + entry;
 }
 
@@ -53,7 +53,8 @@ TEST(Os2SetEAsFromFile, AppliesEveryBlockAndStopsAtABadOne)
         {"three blocks", three, true, true, true},
         {"three blocks, the last short", three.substr(0, three.size() - 3), false, true, true},
         {"a length word cut short", Block(List(".TYPE", "Plain Text")) + "\x05\0", false, true, false},
-        {"a list running past its block", Block(List(".TYPE", "Plain Text")) + Block(runsPast), false, true, false},
+        {"a list running past its block", Block(List(".TYPE", "Plain Text")) + Block(runsPast), false, true,
+         false},
         {"a block too small for a list", Block("\x02\0"), false, false, false},
         {"a block the system refuses", Block(List(".TY:PE", "x")) + Block(List(".LONGNAME", "Name")), false,
          false, false},

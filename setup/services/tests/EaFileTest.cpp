@@ -58,15 +58,42 @@ TEST(EaRecords, BuildTheSystemsLayoutByteForByte)
     };
     const Case cases[] = {
         {".TYPE", ea::TextRecord(".TYPE", "Plain Text"),
-         S("\x20\0\0\0" "\0\0\0\0" "\0\x05\x0E\0" ".TYPE\0" "\xFD\xFF\x0A\0" "Plain Text", 32)},
+         S("\x20\0\0\0"
+           "\0\0\0\0"
+           "\0\x05\x0E\0"
+           ".TYPE\0"
+           "\xFD\xFF\x0A\0"
+           "Plain Text",
+           32)},
         {".LONGNAME", ea::TextRecord(".LONGNAME", "Long Name"),
-         S("\x23\0\0\0" "\0\0\0\0" "\0\x09\x0D\0" ".LONGNAME\0" "\xFD\xFF\x09\0" "Long Name", 35)},
+         S("\x23\0\0\0"
+           "\0\0\0\0"
+           "\0\x09\x0D\0"
+           ".LONGNAME\0"
+           "\xFD\xFF\x09\0"
+           "Long Name",
+           35)},
         {".COMMENTS", ea::CommentsRecord("ab\r\ncd"),
-         S("\x28\0\0\0" "\0\0\0\0" "\0\x09\x12\0" ".COMMENTS\0" "\xDF\xFF\0\0\x02\0"
-           "\xFD\xFF\x02\0" "ab" "\xFD\xFF\x02\0" "cd", 40)},
+         S("\x28\0\0\0"
+           "\0\0\0\0"
+           "\0\x09\x12\0"
+           ".COMMENTS\0"
+           "\xDF\xFF\0\0\x02\0"
+           "\xFD\xFF\x02\0"
+           "ab"
+           "\xFD\xFF\x02\0"
+           "cd",
+           40)},
         // Data + 23: the last byte pads.
         {".ICON", ea::IconRecord(icon, 3),
-         S("\x1A\0\0\0" "\0\0\0\0" "\0\x05\x07\0" ".ICON\0" "\xF9\xFF\x03\0" "\x01\x02\x03" "\0", 26)},
+         S("\x1A\0\0\0"
+           "\0\0\0\0"
+           "\0\x05\x07\0"
+           ".ICON\0"
+           "\xF9\xFF\x03\0"
+           "\x01\x02\x03"
+           "\0",
+           26)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Bytes(c.list), c.bytes) << c.what;
@@ -131,7 +158,8 @@ TEST(EaRecords, ReadingsCheckEveryLength)
         {"ascii longer than the value", S("\xFD\xFF\x09\0abc", 7), false, false, ""},
         {"binary", S("\xFE\xFF\x01\0a", 5), false, false, ""},
         {"type word only", S("\xFD\xFF", 2), false, false, ""},
-        {"multi-value, two texts", S("\xDF\xFF\0\0\x02\0\xFD\xFF\x01\0x\xFD\xFF\x02\0yz", 17), true, true, "x"},
+        {"multi-value, two texts", S("\xDF\xFF\0\0\x02\0\xFD\xFF\x01\0x\xFD\xFF\x02\0yz", 17), true, true,
+         "x"},
         {"multi-value, count beyond the values", S("\xDF\xFF\0\0\x09\0\xFD\xFF\x01\0x", 11), true, true, "x"},
         {"multi-value, entry past the end", S("\xDF\xFF\0\0\x01\0\xFD\xFF\x05\0x", 11), false, true, ""},
         {"multi-value, no values", S("\xDF\xFF\0\0\0\0", 6), false, true, ""},

@@ -58,14 +58,23 @@ TEST(PtrArray, OperationsGrowAndShrinkInWholeSteps)
         {"insert 3 at 1", [](PtrArray& x, void* const*) { x.Insert(P(3), 1); }, {3, 0, 3}, {1, 3, 2}},
         {"insert 4 at 99", [](PtrArray& x, void* const*) { x.Insert(P(4), 99); }, {6, 2, 4}, {1, 3, 2, 4}},
         // Five needed, two free: ((5 + 4 - 1) / 3 + 1) x 3 = 9 slots.
-        {"insert five at 2", [](PtrArray& x, void* const* m) { x.InsertMany(m, 5, 2); }, {9, 0, 9},
+        {"insert five at 2",
+         [](PtrArray& x, void* const* m) { x.InsertMany(m, 5, 2); },
+         {9, 0, 9},
          {1, 3, 10, 11, 12, 13, 14, 2, 4}},
-        {"replace at 0", [](PtrArray& x, void* const*) { x.Replace(P(7), 0); }, {9, 0, 9},
+        {"replace at 0",
+         [](PtrArray& x, void* const*) { x.Replace(P(7), 0); },
+         {9, 0, 9},
          {7, 3, 10, 11, 12, 13, 14, 2, 4}},
-        {"replace past count", [](PtrArray& x, void* const*) { x.Replace(P(8), 9); }, {9, 0, 9},
+        {"replace past count",
+         [](PtrArray& x, void* const*) { x.Replace(P(8), 9); },
+         {9, 0, 9},
          {7, 3, 10, 11, 12, 13, 14, 2, 4}},
         // Two removed, two free <= one step: the buffer stays.
-        {"remove 2 at 1", [](PtrArray& x, void* const*) { x.Remove(1, 2); }, {9, 2, 7}, {7, 11, 12, 13, 14, 2, 4}},
+        {"remove 2 at 1",
+         [](PtrArray& x, void* const*) { x.Remove(1, 2); },
+         {9, 2, 7},
+         {7, 11, 12, 13, 14, 2, 4}},
         // Free would become 6 > 3: (3 / 3 + 1) x 3 slots.
         {"remove 4 at 3", [](PtrArray& x, void* const*) { x.Remove(3, 4); }, {6, 3, 3}, {7, 11, 12}},
         {"remove 0", [](PtrArray& x, void* const*) { x.Remove(0, 0); }, {6, 3, 3}, {7, 11, 12}},
@@ -74,24 +83,40 @@ TEST(PtrArray, OperationsGrowAndShrinkInWholeSteps)
         {"remove 50 at 2", [](PtrArray& x, void* const*) { x.Remove(2, 50); }, {3, 1, 2}, {7, 11}},
         {"remove at count", [](PtrArray& x, void* const*) { x.Remove(2, 1); }, {3, 1, 2}, {7, 11}},
         // Two overwritten, one into the free slot, two appended: ((2 + 3 - 1) / 3 + 1) x 3 = 6.
-        {"replace five at 0", [](PtrArray& x, void* const* m) { x.ReplaceMany(m, 5, 0); }, {6, 1, 5},
+        {"replace five at 0",
+         [](PtrArray& x, void* const* m) { x.ReplaceMany(m, 5, 0); },
+         {6, 1, 5},
          {10, 11, 12, 13, 14}},
         // Two overwritten, one into the free slot, two appended: ((2 + 6 - 1) / 3 + 1) x 3 = 9.
-        {"replace five at 3", [](PtrArray& x, void* const* m) { x.ReplaceMany(m, 5, 3); }, {9, 1, 8},
+        {"replace five at 3",
+         [](PtrArray& x, void* const* m) { x.ReplaceMany(m, 5, 3); },
+         {9, 1, 8},
          {10, 11, 12, 10, 11, 12, 13, 14}},
-        {"replace many without source", [](PtrArray& x, void* const*) { x.ReplaceMany(nullptr, 2, 0); },
-         {9, 1, 8}, {10, 11, 12, 10, 11, 12, 13, 14}},
-        {"replace many at count", [](PtrArray& x, void* const* m) { x.ReplaceMany(m, 2, 8); }, {9, 1, 8},
+        {"replace many without source",
+         [](PtrArray& x, void* const*) { x.ReplaceMany(nullptr, 2, 0); },
+         {9, 1, 8},
          {10, 11, 12, 10, 11, 12, 13, 14}},
-        {"resize to 8", [](PtrArray& x, void* const*) { EXPECT_TRUE(x.Resize(8)); }, {8, 0, 8},
+        {"replace many at count",
+         [](PtrArray& x, void* const* m) { x.ReplaceMany(m, 2, 8); },
+         {9, 1, 8},
          {10, 11, 12, 10, 11, 12, 13, 14}},
-        {"resize below count", [](PtrArray& x, void* const*) { EXPECT_FALSE(x.Resize(7)); }, {8, 0, 8},
+        {"resize to 8",
+         [](PtrArray& x, void* const*) { EXPECT_TRUE(x.Resize(8)); },
+         {8, 0, 8},
          {10, 11, 12, 10, 11, 12, 13, 14}},
-        {"resize 256 beyond count", [](PtrArray& x, void* const*) { EXPECT_FALSE(x.Resize(8 + 256)); },
-         {8, 0, 8}, {10, 11, 12, 10, 11, 12, 13, 14}},
+        {"resize below count",
+         [](PtrArray& x, void* const*) { EXPECT_FALSE(x.Resize(7)); },
+         {8, 0, 8},
+         {10, 11, 12, 10, 11, 12, 13, 14}},
+        {"resize 256 beyond count",
+         [](PtrArray& x, void* const*) { EXPECT_FALSE(x.Resize(8 + 256)); },
+         {8, 0, 8},
+         {10, 11, 12, 10, 11, 12, 13, 14}},
         // ((2 + 8 - 1) / 3 + 1) x 3 = 12; the opened slots keep what they held.
-        {"insert two without source", [](PtrArray& x, void* const*) { x.InsertMany(nullptr, 2, 0); },
-         {12, 2, 10}, {10, 11, 10, 11, 12, 10, 11, 12, 13, 14}},
+        {"insert two without source",
+         [](PtrArray& x, void* const*) { x.InsertMany(nullptr, 2, 0); },
+         {12, 2, 10},
+         {10, 11, 10, 11, 12, 10, 11, 12, 13, 14}},
     };
     for (const Step& s : steps)
     {
@@ -160,7 +185,8 @@ TEST(PtrArray, ForEachStopsAtTheFirstFalseAndChecksItsRange)
     for (int i = 1; i <= 4; ++i)
         a.Insert(P(i), 0xFFFF);
     std::vector<std::uintptr_t> seen;
-    auto visit = [](void** slot, void* user) -> BOOL {
+    auto visit = [](void** slot, void* user) -> BOOL
+    {
         auto* v = static_cast<std::vector<std::uintptr_t>*>(user);
         v->push_back(reinterpret_cast<std::uintptr_t>(*slot) / 16);
         return v->size() < 2;
@@ -177,7 +203,7 @@ TEST(PtrArray, AdoptAndDeleteStrings)
 {
     PtrArray a(1, 1);
     a.Insert(P(1), 0);
-    auto** buffer = new void*[3]{new String("a"), new String("b"), new String("c")};
+    auto** buffer = new void* [3] { new String("a"), new String("b"), new String("c") };
     a.Adopt(buffer, 3);
     ExpectShape(a, {3, 0, 3}, "adopted");
     a.DeleteStrings(1, 10);

@@ -167,8 +167,12 @@ TEST(Os2Reboot, LeavesTheMarkerOnlyForAutostartedProgramsAndAsksForShutdown)
         bool marker;
     };
     const Case cases[] = {
-        {nullptr, false},   {"programs", true},          {"PROGRAMS", true},
-        {"Programs", false}, {"TASKLIST,PROGRAMS,FOLDERS", true}, {"", false},
+        {nullptr, false},
+        {"programs", true},
+        {"PROGRAMS", true},
+        {"Programs", false},
+        {"TASKLIST,PROGRAMS,FOLDERS", true},
+        {"", false},
     };
     for (const Case& c : cases)
     {
