@@ -27,9 +27,10 @@ constexpr std::size_t LOCAL_SIZE = 30;
 constexpr std::size_t MAX_COMMENT = 0xFFFF;
 constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 
-// Applies the Zip64 extended information field of a central entry. A field is present for each
-// 32-bit value that is saturated, in the order size, compressed size, offset; some writers always
-// store all three, which a field of 24 or more bytes tells.
+// Applies the Zip64 extended information field of a central entry. It holds a value for each
+// 32-bit field that is saturated, and only for those, in the order size, compressed size,
+// offset (then the disk number, which the kit does not use). A field too short for a value
+// leaves that value saturated, and the member then fails its checks.
 void ApplyZip64(const BYTE* extra, std::size_t length, ZipEntry& entry, bool bigSize, bool bigCompressed,
                 bool bigOffset)
 {
@@ -44,16 +45,6 @@ void ApplyZip64(const BYTE* extra, std::size_t length, ZipEntry& entry, bool big
         if (id == 0x0001)
         {
             const BYTE* field = extra + pos;
-            if (size >= 24)
-            {
-                if (bigSize)
-                    entry.size = Le64(field);
-                if (bigCompressed)
-                    entry.compressedSize = Le64(field + 8);
-                if (bigOffset)
-                    entry.localOffset = Le64(field + 16);
-                return;
-            }
             std::size_t at = 0;
             auto take = [&](std::uint64_t& value)
             {

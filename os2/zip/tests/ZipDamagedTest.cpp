@@ -228,3 +228,43 @@ TEST(ZipDamaged, HandMadeZip64AndPrefixedArchives)
         EXPECT_EQ(ReadFile(s.out / "described.txt"), kHello);
     }
 }
+
+TEST(ZipDamaged, Zip64FieldsHoldOnlyTheSaturatedValues)
+{
+    // Each case saturates some central fields; the Zip64 field then holds just those values, in
+    // the format's order, here and there followed by bytes a writer reserved.
+    struct Case
+    {
+        unsigned fields;
+        std::size_t padding;
+    };
+    const Case cases[] = {
+        {ZIP64_OFFSET, 0},
+        {ZIP64_SIZE | ZIP64_OFFSET, 0},
+        {ZIP64_COMPRESSED | ZIP64_OFFSET | ZIP64_DISK, 0},
+        {ZIP64_COMPRESSED | ZIP64_OFFSET | ZIP64_DISK, 8}, // 28 bytes, not all three sizes
+        {ZIP64_OFFSET | ZIP64_DISK, 16},
+        {ZIP64_SIZE | ZIP64_COMPRESSED | ZIP64_OFFSET | ZIP64_DISK, 0},
+    };
+    const Bytes text = SampleData(20000, 4);
+    for (const Case& c : cases)
+    {
+        Member first = StoredMember("first.txt", kHello);
+        Member second = PackedMember("second.txt", 1, 0, ShrinkEncode(text), text);
+        for (Member* m : {&first, &second})
+        {
+            m->zip64Fields = c.fields;
+            m->zip64Padding = c.padding;
+        }
+        Scratch s;
+        ASSERT_EQ(s.Extract(BuildArchive({first, second})), 0) << c.fields << "+" << c.padding;
+        EXPECT_EQ(ReadFile(s.out / "first.txt"), kHello);
+        EXPECT_EQ(ReadFile(s.out / "second.txt"), text);
+
+        // The CRC is checked on this path too.
+        second.crc ^= 1;
+        Scratch damaged;
+        EXPECT_EQ(damaged.Extract(BuildArchive({first, second})), UNZIP_ERROR);
+        EXPECT_FALSE(Exists(damaged.out / "second.txt"));
+    }
+}

@@ -40,6 +40,11 @@ Bytes ReduceEncode(const Bytes& data, int factor, unsigned followers = 8);
 // are 2 for the 8 KB window and 4 for three trees.
 Bytes ImplodeEncode(const Bytes& data, bool window8k, bool literalTree);
 
+inline constexpr unsigned ZIP64_SIZE = 1;
+inline constexpr unsigned ZIP64_COMPRESSED = 2;
+inline constexpr unsigned ZIP64_OFFSET = 4;
+inline constexpr unsigned ZIP64_DISK = 8;
+
 struct Member
 {
     std::string name;
@@ -50,6 +55,10 @@ struct Member
     std::uint64_t size = 0;
     bool descriptor = false; // zero sizes and CRC in the local header, a data descriptor after
     bool zip64 = false;      // saturated 32-bit sizes with a Zip64 extra field
+    // When nonzero, in place of zip64: the central fields stored saturated (ZIP64_* bits), their
+    // values in the Zip64 field in the format's order, followed by zip64Padding zero bytes.
+    unsigned zip64Fields = 0;
+    std::size_t zip64Padding = 0;
     std::uint16_t dosTime = 0x6000;
     std::uint16_t dosDate = 0x5A21;
 };
