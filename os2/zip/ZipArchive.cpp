@@ -196,7 +196,7 @@ LONG ZipArchive::ReadEndRecords()
     m_centralOffset = actualStart;
     m_centralEnd = centralEnd;
     if (!m_memory)
-        m_buffer.resize(BUFFER_SIZE);
+        m_buffer.resize(std::size_t(std::min<std::uint64_t>(BUFFER_SIZE, m_fileSize - m_centralOffset)));
     Rewind();
     return UNZIP_OK;
 }

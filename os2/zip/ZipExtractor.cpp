@@ -113,7 +113,7 @@ UnzipOptions UnzipOptions::Parse(const char* letters)
 }
 
 ZipExtractor::ZipExtractor(ZipArchive& archive, const UnzipOptions& options, UnzipProgress progress,
-                           std::vector<BYTE>& inputBuffer, std::vector<BYTE>& outputBuffer)
+                           ZipBuffer& inputBuffer, ZipBuffer& outputBuffer)
     : m_archive(archive), m_options(options), m_progress(progress), m_inputBuffer(inputBuffer),
       m_outputBuffer(outputBuffer)
 {
@@ -125,10 +125,10 @@ void ZipExtractor::Report(const std::string& name, const char* what) const
         std::fprintf(stderr, "unzip: %s: %s\n", name.c_str(), what);
 }
 
-LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDirectory)
+LONG ZipExtractor::Run(const std::string& pattern, const ZipDirectory& targetDirectory, bool asListed)
 {
     ZipTarget target;
-    if (!m_options.test && !m_options.toScreen && !target.Open(targetDirectory))
+    if (!m_options.test && !m_options.toScreen && !target.Open(targetDirectory.host, targetDirectory.drive))
         return UNZIP_ERROR;
     m_target = &target;
     LONG result = UNZIP_OK;
@@ -158,6 +158,13 @@ LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDire
         if (!MatchPattern(pattern, name))
             continue;
         matched = true;
+        if (asListed)
+        {
+            std::string listed = isDirectory ? name + '/' : name;
+            bool listedDirectory = false;
+            if (!CutListedPrefix(pattern, listed) || !CleanMemberName(listed, name, listedDirectory))
+                continue; // the directory the pattern names: the target itself
+        }
         result = WorseResult(result, ExtractMember(entry, name, isDirectory));
     }
     m_target = nullptr;
@@ -166,22 +173,19 @@ LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDire
     return result;
 }
 
-bool ZipExtractor::WantMember(const ZipEntry& entry, const std::string& name, LONG& result)
+bool ZipExtractor::WantMember(const ZipEntry& entry, const ZipPlace& place, LONG& result)
 {
-    bool isDirectory = false;
-    std::time_t modified = 0;
-    if (!m_target->Exists(name, isDirectory, modified))
+    if (!place.exists)
         return !m_options.freshen;
-    if (isDirectory)
+    if (place.isDirectory)
     {
-        Report(name, "a directory of that name exists");
         result = UNZIP_ERROR;
         return false;
     }
     if (m_options.update)
     {
         // DOS times have a resolution of two seconds.
-        return DosTimeToHost(entry.dosDate, entry.dosTime) > modified + 1;
+        return DosTimeToHost(entry.dosDate, entry.dosTime) > place.modified + 1;
     }
     return m_options.overwrite && !m_options.never;
 }
@@ -221,13 +225,22 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
     int fd = -1;
     if (writeFile)
     {
-        if (!WantMember(entry, name, result))
+        ZipPlace place;
+        rc = m_target->Find(name, false, place);
+        if (rc == UNZIP_OK && !WantMember(entry, place, result))
+        {
+            if (result != UNZIP_OK)
+                Report(name, "a directory of that name exists");
             return result;
-        fd = m_target->CreateFile(name, result);
+        }
+        if (rc == UNZIP_OK && place.parent < 0)
+            rc = m_target->Find(name, true, place);
+        if (rc == UNZIP_OK)
+            fd = m_target->BeginFile(place, rc);
         if (fd < 0)
         {
             Report(name, "cannot create the file");
-            return result;
+            return rc;
         }
     }
     ZipNullSink nullSink;
@@ -254,18 +267,17 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
     }
     if (fd >= 0)
     {
+        // Only a checked member takes the name: a damaged one leaves the file that was there.
         if (rc == UNZIP_OK)
         {
-            struct timespec times[2];
-            times[0].tv_sec = times[1].tv_sec = DosTimeToHost(entry.dosDate, entry.dosTime);
-            times[0].tv_nsec = times[1].tv_nsec = 0;
-            ::futimens(fd, times);
+            rc = m_target->CommitFile(DosTimeToHost(entry.dosDate, entry.dosTime));
+            if (rc != UNZIP_OK)
+                Report(name, "cannot write the file");
         }
-        if (::close(fd) != 0 && rc == UNZIP_OK)
-            rc = UNZIP_ERROR;
-        // A damaged member leaves no file: a partial one would pass for installed.
-        if (rc != UNZIP_OK)
-            m_target->RemoveFile(name);
+        else
+        {
+            m_target->AbandonFile();
+        }
     }
     return rc;
 }

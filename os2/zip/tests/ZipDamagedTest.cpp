@@ -1,6 +1,6 @@
 // Damaged and hostile archives: each gives its result code, never a crash, and writes nothing
 // outside the target directory.
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipResult.h"
 
@@ -213,11 +213,18 @@ TEST(ZipDamaged, HandMadeZip64AndPrefixedArchives)
         EXPECT_EQ(ReadFile(s.out / "described.txt"), kHello);
     }
     {
-        // A classic archive whose last central bytes happen to look like a Zip64 locator.
+        // A classic archive whose last central bytes happen to look like a Zip64 locator. The
+        // name holds control characters, which no drive accepts: the archive is tested and
+        // listed, not extracted.
         std::string name = std::string("look") + "PK\x06\x07" + std::string(16, '\x7f');
         Scratch s;
-        ASSERT_EQ(s.Extract(BuildArchive({StoredMember(name, kHello)})), 0);
-        EXPECT_EQ(ReadFile(s.out / name), kHello);
+        Bytes archive = BuildArchive({StoredMember(name, kHello)});
+        ASSERT_EQ(s.Extract(archive, "qqt"), 0);
+        std::vector<std::string> names;
+        EXPECT_EQ(ListNames(s.work / "a.zip", "", names), 0);
+        EXPECT_EQ(names, std::vector<std::string>{name});
+        EXPECT_EQ(s.Extract(archive), UNZIP_ERROR) << "a name no drive accepts is not created";
+        EXPECT_TRUE(std::filesystem::is_empty(s.out.Path()));
     }
     {
         // Bytes in front (a self-extractor stub) shift every offset.

@@ -1,6 +1,6 @@
 // Test support for the ZIP kit: an in-memory archive builder, small encoders for the classic
 // methods (shrink, reduce, implode; written for the tests only, from the format description),
-// temporary directories and host tools.
+// temporary directories, the stand-in's current directory and host tools.
 #pragma once
 
 #include "os2/zip/Unzip.h"
@@ -93,21 +93,26 @@ private:
     std::string m_path;
 };
 
-// Makes a directory current for its lifetime (the kit extracts below the current directory).
+// The stand-in's name of a host path: on drive Z:, which holds the whole host.
+std::string OnHostDrive(const std::string& hostPath);
+
+// Makes a host directory the stand-in's current disk and directory for its lifetime (the kit
+// extracts below them).
 class CurrentDir
 {
 public:
-    explicit CurrentDir(const std::string& path);
+    explicit CurrentDir(const std::string& hostPath);
     ~CurrentDir();
     CurrentDir(const CurrentDir&) = delete;
     CurrentDir& operator=(const CurrentDir&) = delete;
 
 private:
-    std::string m_previous;
+    char m_disk;
+    std::vector<std::string> m_hostDriveDir;
 };
-// Unzip with directory made current; the kit's result.
+// Unzip with the host directory made current; the kit's result. The archive is a host path.
 long ExtractTo(const std::string& directory, const std::string& archive, const char* pattern = "",
                const char* options = "qqo", UnzipProgress progress = nullptr);
-// UnzipList collecting the names.
+// UnzipList of a host path collecting the names.
 long ListNames(const std::string& archive, const char* pattern, std::vector<std::string>& names);
 } // namespace ziptest

@@ -1,5 +1,7 @@
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 
+#include "os2/DosDisk.h"
+#include "os2/PathMap.h"
 #include "os2/zip/Unzip.h"
 
 #include <algorithm>
@@ -636,11 +638,16 @@ TempDir::~TempDir()
         std::filesystem::remove_all(m_path, ec);
 }
 
+std::string OnHostDrive(const std::string& hostPath)
+{
+    return "Z:" + hostPath;
+}
+
 long ExtractTo(const std::string& directory, const std::string& archive, const char* pattern,
                const char* options, UnzipProgress progress)
 {
     CurrentDir current(directory);
-    return Unzip(archive.c_str(), pattern, options, progress);
+    return Unzip(OnHostDrive(archive).c_str(), pattern, options, progress);
 }
 
 namespace
@@ -654,19 +661,21 @@ void Collect(const char* name, void* user)
 long ListNames(const std::string& archive, const char* pattern, std::vector<std::string>& names)
 {
     names.clear();
-    return UnzipList(archive.c_str(), pattern, Collect, &names);
+    return UnzipList(OnHostDrive(archive).c_str(), pattern, Collect, &names);
 }
 
-CurrentDir::CurrentDir(const std::string& path)
+CurrentDir::CurrentDir(const std::string& hostPath)
+    : m_disk(os2::CurrentDisk()), m_hostDriveDir(os2::CurrentDirOf('Z'))
 {
-    std::error_code ec;
-    m_previous = std::filesystem::current_path(ec).string();
-    std::filesystem::current_path(path, ec);
+    os2::SetCurrentDisk('Z');
+    // A directory that cannot be made current must not leave extraction going elsewhere.
+    if (hostPath.empty() || DosSetCurrentDir(OnHostDrive(hostPath).c_str()) != 0)
+        os2::SetCurrentDirOf('Z', {"no such directory", "of the test"});
 }
 
 CurrentDir::~CurrentDir()
 {
-    std::error_code ec;
-    std::filesystem::current_path(m_previous, ec);
+    os2::SetCurrentDirOf('Z', m_hostDriveDir);
+    os2::SetCurrentDisk(m_disk);
 }
 } // namespace ziptest
