@@ -262,6 +262,7 @@ int ZipTarget::BeginFile(const ZipPlace& place, LONG& error)
     m_pendingSibling = sibling;
     m_pendingLeaf = place.leaf;
     m_pendingDirectory = place.directory;
+    m_pendingReplaces = place.exists;
     return fd;
 }
 
@@ -281,7 +282,11 @@ LONG ZipTarget::CommitFile(std::time_t modified)
         ::unlinkat(m_pendingParent, m_pendingSibling.c_str(), 0);
         return WriteErrorCode(saved);
     }
-    // Replaces a file or link of that name (never what a link points to).
+    // The checked file replaces a file or link of that name (never what a link points to).
+    // What had the name goes first: a rename over an existing file makes some file systems
+    // (ext4) write the new file out at once, which costs more than the whole member.
+    if (m_pendingReplaces)
+        ::unlinkat(m_pendingParent, m_pendingLeaf.c_str(), 0);
     if (::renameat(m_pendingParent, m_pendingSibling.c_str(), m_pendingParent, m_pendingLeaf.c_str()) != 0)
     {
         int saved = errno;

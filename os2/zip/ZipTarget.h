@@ -87,6 +87,7 @@ private:
     std::string m_pendingSibling;
     std::string m_pendingLeaf;
     std::string m_pendingDirectory;
+    bool m_pendingReplaces = false;
 };
 
 // The temporary sibling's name for a member's last component: not a valid name on any drive,
