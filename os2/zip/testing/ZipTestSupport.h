@@ -31,6 +31,8 @@ private:
     unsigned m_count = 0;
 };
 
+// Raw deflate (method 8) at the given zlib level.
+Bytes DeflateEncode(const Bytes& data, int level = 6);
 // Shrinking; a partial clear is emitted whenever the next free code reaches clearAt (8192 =
 // only when the table is full).
 Bytes ShrinkEncode(const Bytes& data, unsigned clearAt = 8192);
