@@ -277,19 +277,34 @@ LONG ZipArchive::CheckEndSignature()
 
 LONG ZipArchive::LocateData(const ZipEntry& entry, std::uint64_t& dataOffset) const
 {
+    const BYTE* data = nullptr;
+    BYTE header[LOCAL_SIZE];
+    return LocateData(entry, dataOffset, header, sizeof header, data);
+}
+
+LONG ZipArchive::LocateData(const ZipEntry& entry, std::uint64_t& dataOffset, BYTE* scratch,
+                            std::size_t scratchSize, const BYTE*& data) const
+{
+    data = nullptr;
     // Both terms are at most the file size, so the sum cannot wrap.
     if (entry.localOffset > m_fileSize)
         return UNZIP_BAD_FORMAT;
     std::uint64_t offset = entry.localOffset + m_prefix;
-    BYTE header[LOCAL_SIZE];
-    if (!ReadAt(offset, header, LOCAL_SIZE))
+    if (offset > m_fileSize || m_fileSize - offset < LOCAL_SIZE || scratchSize < LOCAL_SIZE)
         return UNZIP_EARLY_EOF;
-    if (Le32(header) != SIG_LOCAL)
+    // The local name is the central one as a rule; some room is left for an extra field.
+    std::uint64_t want = std::uint64_t(LOCAL_SIZE) + entry.name.size() + 256 + entry.compressedSize;
+    std::size_t got = std::size_t(std::min<std::uint64_t>({want, scratchSize, m_fileSize - offset}));
+    if (!ReadAt(offset, scratch, got))
+        return UNZIP_EARLY_EOF;
+    if (Le32(scratch) != SIG_LOCAL)
         return UNZIP_BAD_FORMAT;
-    std::uint64_t start = offset + LOCAL_SIZE + Le16(header + 26) + Le16(header + 28);
+    std::uint64_t start = offset + LOCAL_SIZE + Le16(scratch + 26) + Le16(scratch + 28);
     if (start > m_fileSize || entry.compressedSize > m_fileSize - start)
         return UNZIP_EARLY_EOF;
     dataOffset = start;
+    if (start + entry.compressedSize <= offset + got)
+        data = scratch + (start - offset);
     return UNZIP_OK;
 }
 } // namespace os2::zip

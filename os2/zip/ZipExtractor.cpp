@@ -214,7 +214,10 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         return UNZIP_UNSUPPORTED;
     }
     std::uint64_t dataOffset = 0;
-    LONG rc = m_archive.LocateData(entry, dataOffset);
+    const BYTE* loaded = nullptr; // the whole compressed data, read with the local header
+    LONG rc = m_archive.Memory()
+                  ? m_archive.LocateData(entry, dataOffset)
+                  : m_archive.LocateData(entry, dataOffset, m_inputBuffer.data(), m_inputBuffer.size(), loaded);
     if (rc != UNZIP_OK)
     {
         Report(name, "bad local header");
@@ -246,9 +249,10 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
     ZipNullSink nullSink;
     ZipFileSink fileSink(m_options.toScreen ? STDOUT_FILENO : fd, m_progress);
     ZipSink& sink = writeFile || m_options.toScreen ? static_cast<ZipSink&>(fileSink) : nullSink;
-    ZipInput input = m_archive.Memory()
-                         ? ZipInput(m_archive.Memory() + dataOffset, std::size_t(entry.compressedSize))
-                         : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
+    if (m_archive.Memory())
+        loaded = m_archive.Memory() + dataOffset;
+    ZipInput input = loaded ? ZipInput(loaded, std::size_t(entry.compressedSize))
+                            : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
     ZipOutput output(sink, entry.size, m_outputBuffer);
     rc = DecodeMember(entry.method, entry.flags, input, output);
     LONG finished = output.Finish();

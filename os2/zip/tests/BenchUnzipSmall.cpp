@@ -2,10 +2,13 @@
 // user would start it, less each program's bare start (the same call on an empty archive):
 //   unzipkit -d OUT small.zip      vs      unzip -qo small.zip -d OUT
 // The archive (24 text files of 1 to 24 KB, zip -6) and a fresh stand-in root for the driver
-// live in a temporary directory removed at the end.
+// live in a temporary directory removed at the end. The figure is the median over rounds in
+// which the programs take turns.
 #include "os2/zip/testing/ZipBenchSupport.h"
 #include "os2/zip/testing/ZipTestSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,35 +37,57 @@ void MakeArchives()
     std::filesystem::create_directories(Work("out"));
 }
 
-void Run(benchmark::State& state, const std::vector<std::string>& argv)
+double Seconds(const std::vector<std::string>& argv)
 {
-    for (auto _ : state)
-        if (RunProgram(argv) < 0)
-            state.SkipWithError("the program did not run");
+    auto start = std::chrono::steady_clock::now();
+    if (RunProgram(argv) < 0)
+        std::abort();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void KitSmall(benchmark::State& state)
+double Median(std::vector<double> values)
 {
-    Run(state, {g_kit, "-d", Work("out"), Work("small.zip")});
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-void KitBare(benchmark::State& state)
+
+// The four programs take turns within each round, so that the load of a shared machine falls on
+// all of them alike; each round gives each program's time less its bare start.
+void SmallArchiveRounds(benchmark::State& state)
 {
-    Run(state, {g_kit, "-d", Work("out"), Work("empty.zip")});
-}
-void UnzipSmall(benchmark::State& state)
-{
-    Run(state, {"unzip", "-qo", Work("small.zip"), "-d", Work("out")});
-}
-void UnzipBare(benchmark::State& state)
-{
-    Run(state, {"unzip", "-qo", Work("empty.zip"), "-d", Work("out")});
+    const std::vector<std::string> kitSmall = {g_kit, "-d", Work("out"), Work("small.zip")};
+    const std::vector<std::string> kitBare = {g_kit, "-d", Work("out"), Work("empty.zip")};
+    const std::vector<std::string> unzipSmall = {"unzip", "-qo", Work("small.zip"), "-d", Work("out")};
+    const std::vector<std::string> unzipBare = {"unzip", "-qo", Work("empty.zip"), "-d", Work("out")};
+    std::vector<double> kit, unzip, kitStart, unzipStart;
+    for (auto _ : state)
+    {
+        double t[4];
+        int first = int(kit.size() % 4);
+        for (int k = 0; k < 4; ++k)
+        {
+            int which = (first + k) % 4;
+            t[which] = Seconds(which == 0 ? kitSmall : which == 1 ? kitBare : which == 2 ? unzipSmall : unzipBare);
+        }
+        kit.push_back(t[0] - t[1]);
+        unzip.push_back(t[2] - t[3]);
+        kitStart.push_back(t[1]);
+        unzipStart.push_back(t[3]);
+    }
+    const double kitWork = Median(kit), unzipWork = Median(unzip);
+    state.counters["kit_us"] = kitWork * 1e6;
+    state.counters["unzip_us"] = unzipWork * 1e6;
+    state.counters["kit_start_us"] = Median(kitStart) * 1e6;
+    state.counters["unzip_start_us"] = Median(unzipStart) * 1e6;
+    state.counters["ratio"] = kitWork / unzipWork;
+    std::printf("ratio kit / unzip -qo, small deflated archive, less each program's bare start "
+                "(median of %zu rounds): %.3f\n",
+                kit.size(), kitWork / unzipWork);
 }
 } // namespace
 
-BENCHMARK(KitSmall)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(UnzipSmall)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(KitBare)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(UnzipBare)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SmallArchiveRounds)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 int main(int argc, char** argv)
 {
@@ -83,9 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "extraction failed\n");
         return 1;
     }
-    RatioReporter reporter({{"kit / unzip -qo, small deflated archive, less bare start", "KitSmall", "KitBare",
-                             "UnzipSmall", "UnzipBare"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete g_work;
     return 0;
