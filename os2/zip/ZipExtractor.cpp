@@ -226,9 +226,9 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
 
     LONG result = UNZIP_OK;
     int fd = -1;
+    ZipPlace place;
     if (writeFile)
     {
-        ZipPlace place;
         rc = m_target->Find(name, false, place);
         if (rc == UNZIP_OK && !WantMember(entry, place, result))
         {
@@ -238,8 +238,18 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         }
         if (rc == UNZIP_OK && place.parent < 0)
             rc = m_target->Find(name, true, place);
+        // The new file takes its whole size while the one it replaces is still there.
         if (rc == UNZIP_OK)
+        {
+            if (!m_target->Reserve(entry.size))
+            {
+                Report(name, "the drive is full");
+                return UNZIP_DISK_FULL;
+            }
             fd = m_target->BeginFile(place, rc);
+            if (fd < 0)
+                m_target->Release(entry.size);
+        }
         if (fd < 0)
         {
             Report(name, "cannot create the file");
@@ -282,6 +292,7 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         {
             m_target->AbandonFile();
         }
+        m_target->Release(rc == UNZIP_OK ? (place.exists ? place.size : 0) : entry.size);
     }
     return rc;
 }

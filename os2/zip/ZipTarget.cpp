@@ -232,6 +232,7 @@ LONG ZipTarget::Find(const std::string& path, bool create, ZipPlace& place)
     place.exists = true;
     place.isDirectory = S_ISDIR(st.st_mode);
     place.modified = st.st_mtime;
+    place.size = std::uint64_t(st.st_size);
     return UNZIP_OK;
 }
 
@@ -304,5 +305,19 @@ void ZipTarget::AbandonFile()
     ::close(m_pendingFd);
     m_pendingFd = -1;
     ::unlinkat(m_pendingParent, m_pendingSibling.c_str(), 0);
+}
+bool ZipTarget::Reserve(std::uint64_t bytes)
+{
+    std::uint64_t got = ReserveDriveSpace(m_drive.letter, bytes);
+    if (got >= bytes)
+        return true;
+    ReleaseDriveSpace(m_drive.letter, got);
+    return false;
+}
+
+void ZipTarget::Release(std::uint64_t bytes)
+{
+    if (bytes > 0)
+        ReleaseDriveSpace(m_drive.letter, bytes);
 }
 } // namespace os2::zip

@@ -9,6 +9,7 @@
 #include "os2/Drives.h"
 #include "os2/Os2Types.h"
 
+#include <cstdint>
 #include <ctime>
 #include <sys/stat.h>
 #include <string>
@@ -26,6 +27,7 @@ struct ZipPlace
     bool exists = false;
     bool isDirectory = false;
     std::time_t modified = 0;
+    std::uint64_t size = 0;
 };
 
 class ZipTarget
@@ -55,6 +57,11 @@ public:
     LONG CommitFile(std::time_t modified);
     // Drops the file of BeginFile; whatever had the name before stays as it was.
     void AbandonFile();
+
+    // Takes bytes from the budget of a drive with a free-space limit (false: they are not
+    // there, and nothing is taken), or gives them back.
+    bool Reserve(std::uint64_t bytes);
+    void Release(std::uint64_t bytes);
 
 private:
     struct DirNames

@@ -222,3 +222,31 @@ TEST_F(ZipOnDrives, AsListedWritesMembersWithoutTheirArchiveDirectory)
     EXPECT_TRUE(Exists(m_d + "/Target/Dir/one.txt"));
     EXPECT_TRUE(Exists(m_d + "/Target/other/three.txt"));
 }
+
+TEST_F(ZipOnDrives, MembersTakeTheirSizeFromALimitedDrive)
+{
+    os2::testing::UseDriveMap("[C]\npath=c\nboot=1\n[D]\npath=d\nfreelimit=100000\n[Z]\npath=/\n");
+    m_d = os2::DriveHostRoot('D');
+    for (const auto& e : std::filesystem::directory_iterator(m_d))
+        std::filesystem::remove_all(e.path());
+    std::filesystem::create_directories(m_d + "/Target");
+    MakeCurrent("D:\\TARGET");
+    TempDir outside; // the archive lies outside D:
+    auto extract = [&](const std::vector<Member>& members)
+    {
+        WriteFile(outside / "a.zip", BuildArchive(members));
+        return Unzip(OnHostDrive(outside / "a.zip").c_str(), "", "qqo", nullptr);
+    };
+    EXPECT_EQ(extract({StoredMember("a.bin", SampleData(60000, 1))}), 0);
+    EXPECT_EQ(os2::DriveFreeBytes('D'), 40000u);
+    EXPECT_EQ(extract({StoredMember("b.bin", SampleData(60000, 2))}), UNZIP_DISK_FULL);
+    EXPECT_FALSE(Exists(m_d + "/Target/b.bin"));
+    EXPECT_EQ(os2::DriveFreeBytes('D'), 40000u);
+    // A replaced file gives its bytes back; a damaged member gives back what it took.
+    EXPECT_EQ(extract({StoredMember("a.bin", SampleData(30000, 3))}), 0);
+    EXPECT_EQ(os2::DriveFreeBytes('D'), 70000u);
+    Member bad = StoredMember("c.bin", SampleData(20000, 4));
+    bad.crc ^= 1;
+    EXPECT_EQ(extract({bad}), UNZIP_ERROR);
+    EXPECT_EQ(os2::DriveFreeBytes('D'), 70000u);
+}
