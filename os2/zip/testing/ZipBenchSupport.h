@@ -61,7 +61,11 @@ struct BenchRatio
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit RatioReporter(std::vector<BenchRatio> ratios) : m_ratios(std::move(ratios)) {}
+    // Colours only on a terminal, so that a log holds plain lines.
+    explicit RatioReporter(std::vector<BenchRatio> ratios)
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), m_ratios(std::move(ratios))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
