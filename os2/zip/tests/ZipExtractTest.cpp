@@ -1,7 +1,7 @@
 // Extraction and listing of archives made in the test by Debian's zip: stored and deflated
 // members, directories, data descriptors; the options, patterns, progress and result codes the
 // install engine relies on.
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipResult.h"
 
@@ -236,6 +236,6 @@ TEST_F(ZipFromDebianZip, ListsMemberNames)
     // Listing writes nothing.
     TempDir out;
     CurrentDir current(out.Path());
-    EXPECT_EQ(Unzip(archive.c_str(), "", "v", nullptr), 0);
+    EXPECT_EQ(Unzip(OnHostDrive(archive).c_str(), "", "v", nullptr), 0);
     EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
 }
