@@ -176,7 +176,7 @@ LuStream& operator>>(LuStream& stream, Color& color)
 {
     USHORT first = 0;
     stream >> first;
-    if (stream.GetError())
+    if (stream.GetError() || stream.IsEof())
         return stream;
     if (!(first & kExplicit))
     {
@@ -186,11 +186,15 @@ LuStream& operator>>(LuStream& stream, Color& color)
     color.m_entry = nullptr;
     if (stream.GetCompressMode() != kCompact)
     {
-        stream >> color.m_red;
-        if (!stream.GetError())
-            stream >> color.m_green;
-        if (!stream.GetError())
-            stream >> color.m_blue;
+        USHORT* channels[3] = {&color.m_red, &color.m_green, &color.m_blue};
+        for (USHORT* channel : channels)
+        {
+            USHORT value = 0;
+            stream >> value;
+            if (stream.GetError() || stream.IsEof())
+                break;
+            *channel = value;
+        }
         return stream;
     }
     ULONG count = 0;

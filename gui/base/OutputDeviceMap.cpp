@@ -85,17 +85,24 @@ BigInt AdjustAwayBig(const BigInt& t, const BigInt& d)
     return t.IsNeg() ? t - half : t + half;
 }
 
-LONG ToPixel(LONG value, LONG origin, LONG ppi, LONG num, LONG den, LONG threshold, bool away)
+// The exact product past the 32-bit threshold, rounded.
+[[gnu::noinline]] LONG ToPixelBig(std::int64_t v, LONG ppi, LONG num, LONG den, bool away)
+{
+    const BigInt t = Big(v) * BigInt(ppi) * BigInt(num);
+    const BigInt d(den);
+    return FromBig((away ? AdjustAwayBig(t, d) : AdjustBig(t, d)) / d);
+}
+
+template <bool away>
+inline LONG ToPixel(LONG value, LONG origin, LONG ppi, LONG num, LONG den, LONG threshold)
 {
     const std::int64_t v = static_cast<std::int64_t>(value) + origin;
-    if ((v < 0 ? -v : v) < threshold)
+    if ((v < 0 ? -v : v) < threshold) [[likely]]
     {
         const std::int64_t t = v * ppi * num;
         return static_cast<LONG>((away ? AdjustAway(t, den) : Adjust(t, den)) / den);
     }
-    const BigInt t = Big(v) * BigInt(ppi) * BigInt(num);
-    const BigInt d(den);
-    return FromBig((away ? AdjustAwayBig(t, d) : AdjustBig(t, d)) / d);
+    return ToPixelBig(v, ppi, num, den, away);
 }
 
 LONG ToLogic(LONG pixel, LONG origin, LONG ppi, LONG num, LONG den, LONG threshold)
@@ -353,8 +360,8 @@ Point OutputDevice::LogicToPixel(const Point& point) const
     if (!m_mapping)
         return point;
     const MapRes& r = m_mapRes;
-    return Point(ToPixel(point.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX, false),
-                 ToPixel(point.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY, false));
+    return Point(ToPixel<false>(point.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX),
+                 ToPixel<false>(point.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY));
 }
 
 Size OutputDevice::LogicToPixel(const Size& size) const
@@ -362,8 +369,8 @@ Size OutputDevice::LogicToPixel(const Size& size) const
     if (!m_mapping)
         return size;
     const MapRes& r = m_mapRes;
-    return Size(ToPixel(size.Width(), 0, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX, false),
-                ToPixel(size.Height(), 0, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY, false));
+    return Size(ToPixel<false>(size.Width(), 0, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX),
+                ToPixel<false>(size.Height(), 0, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY));
 }
 
 Rectangle OutputDevice::LogicToPixel(const Rectangle& rect) const
@@ -386,8 +393,8 @@ Polygon OutputDevice::LogicToPixel(const Polygon& polygon) const
     for (USHORT i = 0; i < n; ++i)
     {
         const Point p = polygon.GetPoint(i);
-        const LONG x = ToPixel(p.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX, true);
-        const LONG y = ToPixel(p.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY, true);
+        const LONG x = ToPixel<true>(p.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX);
+        const LONG y = ToPixel<true>(p.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY);
         const LONG limit = globals.polygonLimit;
         if (limit > 0 && (x < -limit - 1 || x > limit || y < -limit - 1 || y > limit))
             globals.polygonLimit = -1;

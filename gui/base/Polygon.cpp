@@ -69,6 +69,12 @@ constexpr USHORT kMaxEllipsePoints = 65532; // the largest multiple of 4 a 16-bi
 constexpr USHORT kCompact = 0xFFFF;
 constexpr ErrCode kBadFormat = 0x20D;
 
+// A read stops at the stream's first error or at its end of data.
+bool Stopped(const LuStream& stream)
+{
+    return stream.GetError() || stream.IsEof();
+}
+
 // Where segment L-P crosses the bound `bound` on the axis the stage clips (y for horizontal
 // bounds, x for vertical ones): a quotient of 32-bit values truncates while the product fits,
 // beyond that the exact product is divided with rounding.
@@ -521,7 +527,7 @@ LuStream& operator>>(LuStream& stream, Polygon& polygon)
 {
     USHORT count = 0;
     stream >> count;
-    if (stream.GetError())
+    if (Stopped(stream))
         return stream;
     // A private record of that many points, reusing the old one when it is private.
     if (!(polygon.m_data->refCount == 1 && polygon.m_data->count == count))
@@ -532,7 +538,7 @@ LuStream& operator>>(LuStream& stream, Polygon& polygon)
     Point* points = polygon.m_data->points;
     if (stream.GetCompressMode() != kCompact)
     {
-        for (USHORT i = 0; i < count && !stream.GetError(); ++i)
+        for (USHORT i = 0; i < count && !Stopped(stream); ++i)
         {
             LONG x = 0, y = 0;
             stream >> x >> y;
@@ -541,17 +547,17 @@ LuStream& operator>>(LuStream& stream, Polygon& polygon)
         return stream;
     }
     USHORT at = 0;
-    while (at < count && !stream.GetError())
+    while (at < count && !Stopped(stream))
     {
         unsigned char kind = 0;
         USHORT run = 0;
         stream >> kind >> run;
-        if (stream.GetError())
+        if (Stopped(stream))
             break;
         // A run of nothing or past the count would never end the list: the read stops at the count.
         const bool bad = run == 0 || run > count - at;
         const USHORT take = bad ? static_cast<USHORT>(count - at) : run;
-        for (USHORT i = 0; i < take && !stream.GetError(); ++i, ++at)
+        for (USHORT i = 0; i < take && !Stopped(stream); ++i, ++at)
         {
             if (kind)
             {
@@ -842,7 +848,7 @@ LuStream& operator>>(LuStream& stream, PolyPolygon& polyPolygon)
     USHORT count = 0;
     stream >> count;
     polyPolygon.Release();
-    if (stream.GetError() || count == 0)
+    if (Stopped(stream) || count == 0)
     {
         polyPolygon.m_data = new PolyPolygonData(16, 16);
         return stream;
@@ -856,7 +862,7 @@ LuStream& operator>>(LuStream& stream, PolyPolygon& polyPolygon)
         auto* polygon = new Polygon;
         stream >> *polygon;
         data->polygons[data->count++] = polygon;
-        if (stream.GetError())
+        if (Stopped(stream))
             break;
     }
     return stream;
