@@ -7,7 +7,6 @@
 #include "os2/DosFind.h"
 #include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
-#include "os2/Os2Root.h"
 #include "tools/fs/FSysOs.h"
 #include "tools/fs/FileCopier.h"
 #include "tools/fs/FileStat.h"

@@ -6,7 +6,7 @@
 #include "os2/DosNls.h"
 #include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
-#include "os2/Os2Root.h"
+#include "os2/Os2Extensions.h"
 
 #include <cctype>
 #include <cstddef>
@@ -34,7 +34,7 @@ void ForgetDrives()
 {
     Drives().built = FALSE;
 }
-const bool g_registered = (os2::RegisterRootResetHook(&ForgetDrives), true);
+const bool g_registered = (ExtRegisterMachineResetHook(&ForgetDrives), true);
 
 struct CaseMap
 {
