@@ -118,3 +118,27 @@ TEST(FileCopier, ReportsAReadErrorAndAFullDisk)
     EXPECT_EQ(FileCopier(DirEntry(String("c:\\dir.bin")), DirEntry(String("c:\\out.bin"))).Execute(),
               ERRCODE_INVALID_PATH);
 }
+
+TEST(FileCopier, TargetHoldsWhatWasCountedWhenTheHandlerCancels)
+{
+    // Larger than the chunks the data moves in, and no whole number of blocks.
+    fsystest::Root root;
+    std::string data(5 * 1024 * 1024 / 2 + 123, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 2654435761u >> 11);
+    root.Write("c/src.bin", data);
+    const int blocks = static_cast<int>(data.size() / 4096) + 1; // the last one short
+    for (int stopAfter : {2, 3, 256, 257, 258, 300, 512, 513, blocks, blocks + 1, blocks + 5})
+    {
+        Counter stopper;
+        stopper.stopAfter = stopAfter;
+        FileCopier job(DirEntry(String("c:\\src.bin")), DirEntry(String("c:\\part.bin")));
+        job.SetProgressHdl(Link::Create<&Counter::Step>(&stopper));
+        ASSERT_EQ(job.Execute(), 0u);
+        const size_t copied = std::min(data.size(), size_t(stopAfter - 1) * 4096);
+        EXPECT_EQ(stopper.calls, std::min(stopAfter, blocks + 1)) << stopAfter;
+        EXPECT_EQ(job.GetBytesCopied(), copied) << stopAfter;
+        EXPECT_EQ(job.GetBytesTotal(), data.size());
+        EXPECT_TRUE(Slurp(root.Host("c/part.bin")) == data.substr(0, copied)) << stopAfter;
+    }
+}
