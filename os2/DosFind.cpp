@@ -3,11 +3,13 @@
 #include "os2/ExtAttr.h"
 #include "os2/FileStatus.h"
 #include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/Os2Root.h"
 #include "os2/PathMap.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,6 +77,12 @@ bool MatchOs2Pattern(const char* pattern, const char* name)
 
 namespace
 {
+struct Entry
+{
+    std::string name; // as stored
+    unsigned char type = DT_UNKNOWN; // what the directory said of it
+};
+
 struct Search
 {
     std::string dirHost;
@@ -84,7 +92,7 @@ struct Search
     DriveInfo drive;
     ULONG attr = 0;
     ULONG level = FIL_STANDARD;
-    std::vector<std::string> names;
+    std::vector<Entry> names;
     size_t next = 0;
 
     ~Search()
@@ -129,31 +137,70 @@ bool FitsAttributes(ULONG entryAttr, ULONG wanted)
     return (special & ~may) == 0;
 }
 
+// Whether the attribute filter looks at more than the directory bit.
+bool FilterNeedsAttributes(ULONG wanted)
+{
+    const ULONG may = wanted & 0xFF;
+    const ULONG must = (wanted >> 8) & 0xFF;
+    return (may & (FILE_HIDDEN | FILE_SYSTEM)) != (FILE_HIDDEN | FILE_SYSTEM) || (must & ~FILE_DIRECTORY) != 0;
+}
+
+// The status a listing reports of an entry. A host link that leads out of the drive (or
+// nowhere) is reported as the link alone: its own status, never that of what it leads to.
+bool StatEntry(const Search& s, const std::string& name, HostStat& st, bool& outsideLink)
+{
+    outsideLink = false;
+    if (!StatHostAt(s.dirFd, name.c_str(), st, false))
+        return false;
+    if (!S_ISLNK(st.mode))
+        return true;
+    if (HostLinkLeavesDrive(s.drive, JoinHost(s.dirHost, name)))
+    {
+        outsideLink = true;
+        return true;
+    }
+    return StatHostAt(s.dirFd, name.c_str(), st);
+}
+
 // Fills as many entries as fit and are asked for; returns how many.
 APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
 {
     count = 0;
     BYTE* out = static_cast<BYTE*>(buf);
     const size_t fixed =
-        s.level == FIL_STANDARD ? offsetof(FILEFINDBUF3, achName) : offsetof(FILEFINDBUF4, achName);
+        s.level == FIL_QUERYEASIZE ? offsetof(FILEFINDBUF4, achName) : offsetof(FILEFINDBUF3, achName);
+    const bool namesOnly = s.level == FIL_EXT_NAMES && !FilterNeedsAttributes(s.attr);
     ULONG pos = 0, last = 0;
     while (s.next < s.names.size() && count < wanted)
     {
-        const std::string& name = s.names[s.next];
-        HostStat st;
-        if (!StatHostAt(s.dirFd, name.c_str(), st))
-        {
-            ++s.next;
-            continue;
-        }
+        const std::string& name = s.names[s.next].name;
+        const bool dots = name == "." || name == "..";
+        FILESTATUS3 fs{};
         EaTarget target;
-        target.host = JoinHost(s.dirHost, name);
-        target.sidecarOnly = s.drive.eaSidecar;
-        if (name != "." && name != ".." && s.sidecars)
-            target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
-        FILESTATUS3 fs;
-        FillFileStatus(st, s.drive, name == "." || name == ".." ? FileExtraInfo() : ReadExtraInfo(target),
-                       fs);
+        bool outsideLink = false;
+        const unsigned char type = s.names[s.next].type;
+        if (namesOnly && type != DT_UNKNOWN && type != DT_LNK)
+            fs.attrFile = type == DT_DIR ? FILE_DIRECTORY : 0;
+        else
+        {
+            HostStat st;
+            if (!StatEntry(s, name, st, outsideLink))
+            {
+                ++s.next;
+                continue;
+            }
+            if (namesOnly)
+                fs.attrFile = S_ISDIR(st.mode) ? FILE_DIRECTORY : 0;
+            else
+            {
+                target.host = JoinHost(s.dirHost, name);
+                target.sidecarOnly = s.drive.eaSidecar;
+                if (!dots && s.sidecars)
+                    target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
+                // Attributes stored for a link out of the drive would be those of its target.
+                FillFileStatus(st, s.drive, dots || outsideLink ? FileExtraInfo() : ReadExtraInfo(target), fs);
+            }
+        }
         if (!FitsAttributes(fs.attrFile, s.attr))
         {
             ++s.next;
@@ -181,7 +228,8 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
         if (s.level == FIL_QUERYEASIZE)
         {
             std::vector<EaEntry> eas;
-            EaReadAll(target, eas);
+            if (!outsideLink)
+                EaReadAll(target, eas);
             const ULONG cbList = EaListSize(eas);
             std::memcpy(rec + at, &cbList, 4);
             at += 4;
@@ -214,7 +262,7 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
     if (s->dirFd < 0)
         return ERROR_PATH_NOT_FOUND;
     struct stat st;
-    s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, 0) == 0;
+    s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, AT_SYMLINK_NOFOLLOW) == 0;
     const std::string pattern = path.Leaf();
     if (pattern.find_first_of("*?") == std::string::npos)
     {
@@ -222,13 +270,13 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         if (pattern == "." || pattern == "..")
         {
             if (!s->isRoot)
-                s->names.push_back(pattern);
+                s->names.push_back({pattern});
         }
         else
         {
-            const std::string found = FindInHostDir(s->dirHost, pattern);
+            std::string found = FindInHostDir(s->dirHost, pattern);
             if (!found.empty())
-                s->names.push_back(found);
+                s->names.push_back({std::move(found)});
         }
     }
     else
@@ -236,12 +284,21 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         if (!s->isRoot)
             for (const char* dot : {".", ".."})
                 if (MatchOs2Pattern(pattern.c_str(), dot))
-                    s->names.emplace_back(dot);
+                    s->names.push_back({dot, DT_DIR});
         const size_t dots = s->names.size();
         DIR* d = ::fdopendir(::dup(s->dirFd));
         if (!d)
             return ERROR_PATH_NOT_FOUND;
-        std::vector<std::pair<std::string, std::string>> found; // folded, stored
+        // Sorted by folded name (stored name between equal ones): the first eight bytes of
+        // the key compare as one number, the rest only between equal prefixes.
+        struct Key
+        {
+            std::uint64_t prefix;
+            std::uint32_t index;
+        };
+        std::vector<std::string> keys;
+        std::vector<Entry> found;
+        std::vector<Key> order;
         const std::string folded = FoldName(pattern);
         const bool all = folded == "*" || folded == "*.*";
         while (dirent* e = ::readdir(d))
@@ -254,13 +311,25 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
             std::string key = FoldName(n);
             if (!all && !MatchFolded(folded, key))
                 continue;
-            found.emplace_back(std::move(key), n);
+            std::uint64_t prefix = 0;
+            for (size_t i = 0; i < 8; ++i)
+                prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+            order.push_back({prefix, static_cast<std::uint32_t>(found.size())});
+            keys.push_back(std::move(key));
+            found.push_back({n, e->d_type});
         }
         ::closedir(d);
-        std::sort(found.begin(), found.end());
+        std::sort(order.begin(), order.end(),
+                  [&](const Key& x, const Key& y)
+                  {
+                      if (x.prefix != y.prefix)
+                          return x.prefix < y.prefix;
+                      const int c = keys[x.index].compare(keys[y.index]);
+                      return c < 0 || (c == 0 && found[x.index].name < found[y.index].name);
+                  });
         s->names.reserve(dots + found.size());
-        for (auto& f : found)
-            s->names.push_back(std::move(f.second));
+        for (const Key& k : order)
+            s->names.push_back(std::move(found[k.index]));
     }
     out = std::move(s);
     return NO_ERROR;
@@ -274,7 +343,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     using namespace os2;
     if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
         return ERROR_INVALID_PARAMETER;
-    if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYEASIZE)
+    if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYEASIZE && ulInfoLevel != FIL_EXT_NAMES)
         return ERROR_INVALID_LEVEL;
     const ULONG wanted = *pcFileNames;
     *pcFileNames = 0;

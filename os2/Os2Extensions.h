@@ -19,6 +19,12 @@ struct EXTFILEIDENTITY
 };
 using PEXTFILEIDENTITY = EXTFILEIDENTITY*;
 
+// An information level of DosFindFirst for listings that need only names: FILEFINDBUF3 records
+// whose name and FILE_DIRECTORY bit are filled and whose stamps, sizes and other attributes are
+// zero, read without the status of each entry. With an attribute filter that looks at hidden or
+// system bits, the records are those of FIL_STANDARD.
+inline constexpr ULONG FIL_EXT_NAMES = 0x8001;
+
 // Resolved like every path call: ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND for a missing
 // file, ERROR_ACCESS_DENIED for a link that leads out of its drive.
 APIRET ExtQueryFileIdentity(PCSZ pszPathName, PEXTFILEIDENTITY pIdentity);

@@ -80,10 +80,10 @@ bool FromStatx(const struct statx& sx, HostStat& st)
 }
 } // namespace
 
-bool StatHostAt(int dirFd, const char* name, HostStat& st)
+bool StatHostAt(int dirFd, const char* name, HostStat& st, bool follow)
 {
     struct statx sx;
-    if (::statx(dirFd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    if (::statx(dirFd, name, follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return false;
     return FromStatx(sx, st);
 }

@@ -50,7 +50,7 @@ struct HostStat
     bool IsDir() const;
 };
 bool StatHost(const std::string& path, HostStat& st, bool follow = true);
-bool StatHostAt(int dirFd, const char* name, HostStat& st);
+bool StatHostAt(int dirFd, const char* name, HostStat& st, bool follow = true);
 bool StatFd(int fd, HostStat& st);
 
 struct ResolvedPath

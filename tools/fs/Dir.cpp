@@ -37,6 +37,26 @@ int CompareStamp(const Date& ad, const Time& at, const Date& bd, const Time& bt)
     return Compare(at.GetTime(), bt.GetTime());
 }
 
+// A filter with an alternative of stars alone lets every name through unlowered.
+bool MatchesEverything(const WildCard& filter)
+{
+    const char* p = filter.GetPattern().GetStr();
+    const char delimiter = filter.GetDelimiter();
+    for (;;)
+    {
+        const char* start = p;
+        while (*p == '*')
+            ++p;
+        if (p > start && (!*p || (delimiter && *p == delimiter)))
+            return true;
+        while (*p && !(delimiter && *p == delimiter))
+            ++p;
+        if (!*p)
+            return false;
+        ++p;
+    }
+}
+
 int CompareText(const String& a, const String& b)
 {
     const USHORT c = a.Compare(b);
@@ -104,6 +124,7 @@ void Dir::Construct(ULONG kinds)
     }
     else
         m_filter = WildCard(String("*"));
+    m_matchesAll = MatchesEverything(m_filter);
 }
 
 void Dir::EndScan()
@@ -205,7 +226,7 @@ bool Dir::ScanNextEntry()
         return false;
     }
     if (!m_scan->search)
-        m_scan->search = OpenDirSearch(m_scan->full);
+        m_scan->search = OpenDirSearch(m_scan->full, m_stats != nullptr);
     const FILEFINDBUF3* found = ReadDirSearch(m_scan->search);
     m_scan->last = found;
     if (!found)
@@ -217,7 +238,7 @@ bool Dir::ScanNextEntry()
     if (!((m_kinds & FSYS_KIND_DIR) && isDir) && !((m_kinds & FSYS_KIND_FILE) && !isDir))
         return false;
     const String name(found->achName, found->cchName);
-    if (!m_filter.Matches(LowerFileName(name)))
+    if (!m_matchesAll && !m_filter.Matches(LowerFileName(name)))
         return false;
     DirEntry* entry;
     if (name == ".")

@@ -61,5 +61,6 @@ private:
     Container* m_stats = nullptr;
     WildCard m_filter;
     USHORT m_kinds = 0;
+    bool m_matchesAll = true; // the filter lets every name through
     std::vector<std::pair<DirEntry*, FileStat*>>* m_batch = nullptr;
 };

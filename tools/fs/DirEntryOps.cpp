@@ -187,7 +187,7 @@ BOOL DirEntry::Exists() const
 BOOL DirEntry::First()
 {
     const WildCard pattern(LowerFileName(m_name));
-    DirSearch* search = OpenDirSearch(GetPath().GetFull());
+    DirSearch* search = OpenDirSearch(GetPath().GetFull(), false);
     BOOL found = FALSE;
     while (const FILEFINDBUF3* f = ReadDirSearch(search))
     {
