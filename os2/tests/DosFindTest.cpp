@@ -5,8 +5,10 @@
 #include "os2/Drives.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/xattr.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,4 +124,32 @@ TEST(DosFind, HostNamesDifferingOnlyInCaseResolveDeterministically)
     EXPECT_EQ(filetest::ReadFile("C:\\name.txt"), "lower"); // the exact name first
     EXPECT_EQ(filetest::ReadFile("C:\\NAME.TXT"), "upper"); // else the smallest stored name
     EXPECT_EQ((List("C:\\n*")), (std::vector<std::string>{"Name.txt", "name.txt"}));
+}
+
+TEST(DosFind, AHostLinkOutOfTheDriveIsReportedAloneNeverWhatItLeadsTo)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\inside.txt"), NO_ERROR); // the drive's folder exists from here on
+    std::filesystem::create_directories(root.Host("outside"));
+    const std::string secret = root.Host("outside/secret.bin");
+    std::ofstream(secret) << std::string(5000, 's');
+    const char value[] = "\0attribute of the outside file";
+    ASSERT_EQ(::setxattr(secret.c_str(), "user.os2.SECRET", value, sizeof value, 0), 0);
+    std::filesystem::create_symlink(secret, root.Host("c/outlink"));
+
+    for (const char* search : {"C:\\outlink", "C:\\OUT*", "C:\\*LINK"})
+    {
+        HDIR h = HDIR_CREATE;
+        FILEFINDBUF4 buf{};
+        ULONG count = 1;
+        ASSERT_EQ(DosFindFirst(search, &h, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY, &buf,
+                               sizeof buf, &count, FIL_QUERYEASIZE),
+                  NO_ERROR)
+            << search;
+        DosFindClose(h);
+        EXPECT_EQ(std::string(buf.achName, buf.cchName), "outlink") << search;
+        EXPECT_EQ(buf.cbFile, secret.size()) << search; // the link's own size: its text
+        EXPECT_EQ(buf.cbList, 4u) << search;            // no attributes read through it
+        EXPECT_EQ(buf.attrFile & FILE_DIRECTORY, 0u) << search;
+    }
 }
