@@ -212,9 +212,15 @@ std::string ResolvedPath::Os2Full() const
     return out;
 }
 
+std::string_view TrimNameEnd(std::string_view name)
+{
+    const size_t end = name.find_last_not_of(". ");
+    return end == std::string_view::npos ? name : name.substr(0, end + 1);
+}
+
 APIRET CheckNewName(const DriveInfo& drive, std::string_view name)
 {
-    if (name.empty() || name == "." || name == ".." || NamesEqual(name, kEaSidecarDir))
+    if (name.empty() || name.back() == '.' || name.back() == ' ' || NamesEqual(name, kEaSidecarDir))
         return ERROR_INVALID_NAME;
     for (unsigned char c : name)
         if (c < 0x20 || std::strchr("\"*/:<>?\\|", c))
@@ -331,9 +337,10 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             {
                 const bool isLeaf =
                     end >= text.size() || text.find_first_not_of("\\/", end) == std::string_view::npos;
-                if (HasMeta(c) && !(isLeaf && (use == PathUse::Search || use == PathUse::FullName)))
+                const bool pattern = isLeaf && (use == PathUse::Search || use == PathUse::FullName);
+                if (HasMeta(c) && !pattern)
                     return ERROR_INVALID_NAME;
-                comps.emplace_back(c);
+                comps.emplace_back(pattern && HasMeta(c) ? c : TrimNameEnd(c));
             }
         }
         pos = end;
