@@ -2,6 +2,7 @@
 
 #include "os2/ExtAttr.h"
 #include "os2/FileStatus.h"
+#include "os2/HostErrors.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Extensions.h"
 #include "os2/Os2Root.h"
@@ -260,7 +261,7 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
     s->isRoot = path.components.size() == 1;
     s->dirFd = ::open(s->dirHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->dirFd < 0)
-        return ERROR_PATH_NOT_FOUND;
+        return LastHostError(HostOp::Directory);
     struct stat st;
     s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, AT_SYMLINK_NOFOLLOW) == 0;
     const std::string pattern = path.Leaf();
@@ -288,7 +289,7 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         const size_t dots = s->names.size();
         DIR* d = ::fdopendir(::dup(s->dirFd));
         if (!d)
-            return ERROR_PATH_NOT_FOUND;
+            return LastHostError(HostOp::Directory);
         // Sorted by folded name (stored name between equal ones): the first eight bytes of
         // the key compare as one number, the rest only between equal prefixes.
         struct Key
