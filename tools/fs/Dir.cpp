@@ -256,9 +256,8 @@ bool Dir::ScanNextEntry()
 int Dir::Order(const DirEntry& a, const FileStat* aStat, const DirEntry& b, const FileStat* bStat) const
 {
     const bool stats = aStat && bStat;
-    for (ULONG i = 0; i < m_sort->Count(); ++i)
+    for (const ULONG criterion : m_criteria)
     {
-        const ULONG criterion = *static_cast<ULONG*>(m_sort->GetObject(i));
         const ULONG key = criterion & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING);
         int order = 0; // a against b, ascending
         switch (key)
@@ -435,6 +434,7 @@ ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
                 delete m_sort;
                 m_sort = nullptr;
             }
+            m_criteria.clear();
             return 0;
         }
         criteria.push_back(value);
@@ -452,6 +452,7 @@ ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
         m_sort = NewContainer();
     for (ULONG value : criteria)
         m_sort->Insert(new ULONG(value), m_sort->Count());
+    m_criteria = criteria;
     if (!readAgain)
         return 0;
     if (!m_stats && NeedsStats())

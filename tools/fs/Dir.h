@@ -62,5 +62,6 @@ private:
     WildCard m_filter;
     USHORT m_kinds = 0;
     bool m_matchesAll = true; // the filter lets every name through
+    std::vector<ULONG> m_criteria; // the values of m_sort, read by every comparison
     std::vector<std::pair<DirEntry*, FileStat*>>* m_batch = nullptr;
 };

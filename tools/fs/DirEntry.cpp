@@ -294,12 +294,13 @@ DirEntry::DirEntry(const String& name, DirEntryFlag flag, FSysPathStyle style) :
     case FSYS_STYLE_HPFS:
     case FSYS_STYLE_DOS:
     case FSYS_STYLE_NWFS:
+        // The name is kept as given (and shared) unless it must be cut.
         if (n.size() > 254)
         {
             n.erase(254);
             cut = true;
+            m_name = Str(n);
         }
-        m_name = Str(n);
         if (style == FSYS_STYLE_HPFS && (flag == FSYS_FLAG_ABSROOT || flag == FSYS_FLAG_RELROOT))
             m_name.ToUpper();
         break;
