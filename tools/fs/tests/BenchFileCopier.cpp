@@ -78,6 +78,11 @@ int main(int argc, char** argv)
         os2::testing::FreshRoot root; // removes the big file at the end
         g_drive = os2::DriveHostRoot('C');
         MakeBigFile();
+        // One untimed copy first: the first write of 256 MB on a fresh file system finds no
+        // freed blocks and would fall on whichever side runs first.
+        if (std::system(("cp '" + g_drive + "/big.bin' '" + g_drive + "/copy.bin'").c_str()) != 0)
+            return 1;
+        std::filesystem::remove(g_drive + "/copy.bin");
         RatioReporter reporter;
         reporter.AddPair("FileCopier256MB", "Cp256MB");
         benchmark::RunSpecifiedBenchmarks(&reporter);
