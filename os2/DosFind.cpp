@@ -93,7 +93,8 @@ struct Search
     DriveInfo drive;
     ULONG attr = 0;
     ULONG level = FIL_STANDARD;
-    std::vector<Entry> names;
+    std::vector<Entry> names;            // as read
+    std::vector<std::uint32_t> sequence; // the listing order: indices into names
     size_t next = 0;
 
     ~Search()
@@ -172,14 +173,15 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
         s.level == FIL_QUERYEASIZE ? offsetof(FILEFINDBUF4, achName) : offsetof(FILEFINDBUF3, achName);
     const bool namesOnly = s.level == FIL_EXT_NAMES && !FilterNeedsAttributes(s.attr);
     ULONG pos = 0, last = 0;
-    while (s.next < s.names.size() && count < wanted)
+    while (s.next < s.sequence.size() && count < wanted)
     {
-        const std::string& name = s.names[s.next].name;
+        const Entry& e = s.names[s.sequence[s.next]];
+        const std::string& name = e.name;
         const bool dots = name == "." || name == "..";
         FILESTATUS3 fs{};
         EaTarget target;
         bool outsideLink = false;
-        const unsigned char type = s.names[s.next].type;
+        const unsigned char type = e.type;
         if (namesOnly && type != DT_UNKNOWN && type != DT_LNK)
             fs.attrFile = type == DT_DIR ? FILE_DIRECTORY : 0;
         else
@@ -290,15 +292,13 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         DIR* d = ::fdopendir(::dup(s->dirFd));
         if (!d)
             return LastHostError(HostOp::Directory);
-        // Sorted by folded name (stored name between equal ones): the first eight bytes of
-        // the key compare as one number, the rest only between equal prefixes.
+        // Sorted by folded name (stored name between equal ones): the first eight folded bytes
+        // compare as one number, the rest only between equal prefixes.
         struct Key
         {
             std::uint64_t prefix;
             std::uint32_t index;
         };
-        std::vector<std::string> keys;
-        std::vector<Entry> found;
         std::vector<Key> order;
         const std::string folded = FoldName(pattern);
         const bool all = folded == "*" || folded == "*.*";
@@ -307,31 +307,46 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
             const char* n = e->d_name;
             if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || !std::strcmp(n, kEaSidecarDir))
                 continue;
-            if (std::strlen(n) >= CCHMAXPATHCOMP)
+            const size_t len = std::strlen(n);
+            if (len >= CCHMAXPATHCOMP)
                 continue;
-            std::string key = FoldName(n);
-            if (!all && !MatchFolded(folded, key))
+            if (!all && !MatchFolded(folded, FoldName(n)))
                 continue;
             std::uint64_t prefix = 0;
             for (size_t i = 0; i < 8; ++i)
-                prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-            order.push_back({prefix, static_cast<std::uint32_t>(found.size())});
-            keys.push_back(std::move(key));
-            found.push_back({n, e->d_type});
+                prefix = prefix << 8 | (i < len ? FoldNameChar(static_cast<unsigned char>(n[i])) : 0u);
+            order.push_back({prefix, static_cast<std::uint32_t>(s->names.size())});
+            s->names.push_back({std::string(n, len), e->d_type});
         }
         ::closedir(d);
+        const std::vector<Entry>& names = s->names;
         std::sort(order.begin(), order.end(),
-                  [&](const Key& x, const Key& y)
+                  [&names](const Key& x, const Key& y)
                   {
                       if (x.prefix != y.prefix)
                           return x.prefix < y.prefix;
-                      const int c = keys[x.index].compare(keys[y.index]);
-                      return c < 0 || (c == 0 && found[x.index].name < found[y.index].name);
+                      const std::string& a = names[x.index].name;
+                      const std::string& b = names[y.index].name;
+                      for (size_t i = 8; i < a.size() && i < b.size(); ++i)
+                      {
+                          const unsigned char ca = FoldNameChar(static_cast<unsigned char>(a[i]));
+                          const unsigned char cb = FoldNameChar(static_cast<unsigned char>(b[i]));
+                          if (ca != cb)
+                              return ca < cb;
+                      }
+                      if (a.size() != b.size())
+                          return a.size() < b.size();
+                      return a < b;
                   });
-        s->names.reserve(dots + found.size());
+        s->sequence.reserve(dots + order.size());
+        for (size_t i = 0; i < dots; ++i)
+            s->sequence.push_back(static_cast<std::uint32_t>(i));
         for (const Key& k : order)
-            s->names.push_back(std::move(found[k.index]));
+            s->sequence.push_back(k.index);
     }
+    if (s->sequence.empty())
+        for (size_t i = 0; i < s->names.size(); ++i)
+            s->sequence.push_back(static_cast<std::uint32_t>(i));
     out = std::move(s);
     return NO_ERROR;
 }

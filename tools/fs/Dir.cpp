@@ -4,6 +4,7 @@
 #include "tools/fs/FSysOs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -135,16 +136,19 @@ void Dir::EndScan()
 
 void Dir::ClearEntries()
 {
+    // Walked in order: a lookup by position walks the block chain.
     if (m_entries)
     {
-        for (ULONG i = 0; i < m_entries->Count(); ++i)
-            delete static_cast<DirEntry*>(m_entries->GetObject(i));
+        const ULONG n = m_entries->Count();
+        for (ULONG i = 0; i < n; ++i)
+            delete static_cast<DirEntry*>(i ? m_entries->Next() : m_entries->First());
         m_entries->Clear();
     }
     if (m_stats)
     {
-        for (ULONG i = 0; i < m_stats->Count(); ++i)
-            delete static_cast<FileStat*>(m_stats->GetObject(i));
+        const ULONG n = m_stats->Count();
+        for (ULONG i = 0; i < n; ++i)
+            delete static_cast<FileStat*>(i ? m_stats->Next() : m_stats->First());
         delete m_stats;
         m_stats = nullptr;
     }
@@ -341,6 +345,53 @@ void Dir::InsertSorted(DirEntry* entry, FileStat* stat)
         delete stat;
 }
 
+// Stable, by Order. When names decide first, the first eight bytes of each plain name are
+// compared as one number (the bytes compare unsigned, as the names do), and Order is asked only
+// between equal prefixes: most comparisons of a large listing touch no entry at all.
+void Dir::SortBatch(std::vector<std::pair<DirEntry*, FileStat*>>& batch) const
+{
+    const ULONG first = m_criteria.empty() ? 0 : m_criteria.front();
+    const bool byName = (first & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING)) == FSYS_SORT_NAME;
+    if (!byName)
+    {
+        std::stable_sort(batch.begin(), batch.end(), [this](const auto& x, const auto& y)
+                         { return Order(*x.first, x.second, *y.first, y.second) < 0; });
+        return;
+    }
+    struct Keyed
+    {
+        std::uint64_t prefix;
+        bool plain; // a name level: the name compares as it is stored
+        DirEntry* entry;
+        FileStat* stat;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(batch.size());
+    for (const auto& [entry, stat] : batch)
+    {
+        Keyed k{0, entry->GetFlag() == FSYS_FLAG_NORMAL, entry, stat};
+        const char* text = entry->m_name.GetStr();
+        for (int i = 0; i < 8; ++i)
+        {
+            const unsigned char c = k.plain ? static_cast<unsigned char>(*text) : 0;
+            k.prefix = k.prefix << 8 | c;
+            if (c)
+                ++text;
+        }
+        keyed.push_back(k);
+    }
+    const bool descending = (first & FSYS_SORT_DESCENDING) != 0;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [this, descending](const Keyed& x, const Keyed& y)
+                     {
+                         if (x.plain && y.plain && x.prefix != y.prefix)
+                             return descending ? x.prefix > y.prefix : x.prefix < y.prefix;
+                         return Order(*x.entry, x.stat, *y.entry, y.stat) < 0;
+                     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        batch[i] = {keyed[i].entry, keyed[i].stat};
+}
+
 void Dir::BeginBatch()
 {
     m_batch = new std::vector<std::pair<DirEntry*, FileStat*>>;
@@ -378,9 +429,7 @@ void Dir::EndBatch()
         return;
     }
     std::reverse(batch->begin(), batch->end());
-    std::stable_sort(batch->begin(), batch->end(),
-                     [this](const auto& x, const auto& y)
-                     { return Order(*x.first, x.second, *y.first, y.second) < 0; });
+    SortBatch(*batch);
     Container* oldEntries = m_entries;
     Container* oldStats = m_stats;
     m_entries = NewContainer();

@@ -51,6 +51,7 @@ private:
     // Insertions between the two are collected and placed together.
     void BeginBatch();
     void EndBatch();
+    void SortBatch(std::vector<std::pair<DirEntry*, FileStat*>>& batch) const;
     // Below 0: a sorts before b under the criteria; 0: equal.
     int Order(const DirEntry& a, const FileStat* aStat, const DirEntry& b, const FileStat* bStat) const;
     bool Before(const DirEntry& entry, const FileStat* stat, ULONG pos) const;

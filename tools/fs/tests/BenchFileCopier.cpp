@@ -73,7 +73,8 @@ BENCHMARK(Cp256MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InterleavedArgs args(argc, argv);
+    benchmark::Initialize(args.Argc(), args.Argv());
     {
         os2::testing::FreshRoot root; // removes the big file at the end
         g_drive = os2::DriveHostRoot('C');

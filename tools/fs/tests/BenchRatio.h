@@ -11,6 +11,27 @@
 #include <utility>
 #include <vector>
 
+// Benchmark flags with the repetitions of both sides interleaved by default, so that a change
+// of load on a shared machine falls on both alike; flags given later win.
+class InterleavedArgs
+{
+public:
+    InterleavedArgs(int argc, char** argv)
+    {
+        m_args.push_back(argv[0]);
+        m_args.push_back(const_cast<char*>("--benchmark_enable_random_interleaving=true"));
+        for (int i = 1; i < argc; ++i)
+            m_args.push_back(argv[i]);
+        m_argc = static_cast<int>(m_args.size());
+    }
+    int* Argc() { return &m_argc; }
+    char** Argv() { return m_args.data(); }
+
+private:
+    std::vector<char*> m_args;
+    int m_argc = 0;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

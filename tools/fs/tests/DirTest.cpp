@@ -161,3 +161,31 @@ TEST(Dir, LargeListingsSortAsIfInsertedOneByOne)
         EXPECT_EQ(a[i + 1].GetPath().GetName(), String("x")) << i;
     }
 }
+
+TEST(Dir, LargeListingsOfNamesWithLongCommonPrefixesSortByTheWholeName)
+{
+    // Names that agree in their first eight bytes and beyond, in mixed case, with the dot
+    // entries of a listing that holds directories: ordered by the bytes of the whole name.
+    fsystest::Root root;
+    DirEntry(String("c:\\p")).MakeDir();
+    std::vector<std::string> names{".", ".."};
+    for (int i = 0; i < 80; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%sPrefix%02d%s", (i % 2) ? "Shared" : "shared", (i * 29) % 83,
+                      (i % 3) ? ".dat" : "");
+        names.emplace_back(name);
+        root.Write(std::string("c/p/") + name, "x");
+    }
+    DirEntry(String("c:\\p\\SharedPrefix99.dir")).MakeDir();
+    names.emplace_back("SharedPrefix99.dir");
+    for (const ULONG order : {FSYS_SORT_ASCENDING, FSYS_SORT_DESCENDING})
+    {
+        Dir dir(DirEntry(String("c:\\p")), FSYS_KIND_FILE | FSYS_KIND_DIR, FSYS_SORT_NAME | order | FSYS_SORT_END);
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end());
+        if (order == FSYS_SORT_DESCENDING)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(Names(dir), expected) << order;
+    }
+}
