@@ -76,7 +76,7 @@ struct Dir::ScanState
     ~ScanState()
     {
         CloseDirSearch(search);
-        delete parent;
+        DirEntry::Release(parent); // entries still holding the chain keep it
     }
 };
 
@@ -252,7 +252,7 @@ bool Dir::ScanNextEntry()
     else
         entry = new DirEntry(name, FSYS_FLAG_NORMAL, FSYS_STYLE_DOS);
     if (m_scan->parent)
-        entry->ImpSetParent(new DirEntry(*m_scan->parent));
+        entry->ImpSetParent(DirEntry::Share(m_scan->parent)); // one chain for every entry
     InsertSorted(entry, m_stats ? new FileStat(found, nullptr) : nullptr);
     return true;
 }

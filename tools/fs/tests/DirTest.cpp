@@ -189,3 +189,23 @@ TEST(Dir, LargeListingsOfNamesWithLongCommonPrefixesSortByTheWholeName)
         EXPECT_EQ(Names(dir), expected) << order;
     }
 }
+
+TEST(Dir, EntriesChangedAfterListingLeaveTheirNeighboursAndTheListing)
+{
+    fsystest::Root root;
+    DirEntry(String("c:\\top\\dir")).MakeDir();
+    for (const char* n : {"c/top/dir/a.txt", "c/top/dir/b.txt", "c/top/dir/c.txt"})
+        root.Write(n, "x");
+    Dir dir(DirEntry(String("c:\\top\\dir")), FSYS_KIND_FILE, FSYS_SORT_NAME | FSYS_SORT_END);
+    ASSERT_EQ(dir.Count(TRUE), 3);
+    dir[0].CutName();
+    dir[1] += DirEntry(String("..\\elsewhere"));
+    dir[2].ToRel(DirEntry(String("c:\\top")));
+    EXPECT_STREQ(dir[0].GetFull().GetStr(), "C:\\top\\dir");
+    EXPECT_STREQ(dir[1].GetFull().GetStr(), "C:\\top\\dir\\elsewhere");
+    EXPECT_STREQ(dir[2].GetFull().GetStr(), "dir\\c.txt");
+    EXPECT_STREQ(dir.GetFull().GetStr(), "C:\\top\\dir");
+    Dir again(DirEntry(String("c:\\top\\dir")), FSYS_KIND_FILE, FSYS_SORT_NAME | FSYS_SORT_END);
+    EXPECT_EQ(again.Count(TRUE), 3);
+    EXPECT_STREQ(again[2].GetFull().GetStr(), "C:\\top\\dir\\c.txt");
+}
