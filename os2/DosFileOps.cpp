@@ -177,7 +177,8 @@ struct FileId
 // What makes a tree copy fail is found before anything is written: a directory that holds
 // itself again through a host link (told by identity, whatever the names), a link out of the
 // drive, a name the target drive cannot hold. `ancestors` holds the directories above.
-APIRET CheckTree(const std::string& dir, const DriveInfo& from, const DriveInfo& to, std::vector<FileId>& ancestors)
+APIRET CheckTree(const std::string& dir, const DriveInfo& from, const DriveInfo& to,
+                 std::vector<FileId>& ancestors)
 {
     std::vector<std::string> names;
     if (!ListNames(dir, names))

@@ -80,7 +80,7 @@ namespace
 {
 struct Entry
 {
-    std::string name; // as stored
+    std::string name;                // as stored
     unsigned char type = DT_UNKNOWN; // what the directory said of it
 };
 
@@ -144,7 +144,8 @@ bool FilterNeedsAttributes(ULONG wanted)
 {
     const ULONG may = wanted & 0xFF;
     const ULONG must = (wanted >> 8) & 0xFF;
-    return (may & (FILE_HIDDEN | FILE_SYSTEM)) != (FILE_HIDDEN | FILE_SYSTEM) || (must & ~FILE_DIRECTORY) != 0;
+    return (may & (FILE_HIDDEN | FILE_SYSTEM)) != (FILE_HIDDEN | FILE_SYSTEM) ||
+           (must & ~FILE_DIRECTORY) != 0;
 }
 
 // The status a listing reports of an entry. A host link that leads out of the drive (or
@@ -201,7 +202,8 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
                 if (!dots && s.sidecars)
                     target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
                 // Attributes stored for a link out of the drive would be those of its target.
-                FillFileStatus(st, s.drive, dots || outsideLink ? FileExtraInfo() : ReadExtraInfo(target), fs);
+                FillFileStatus(st, s.drive, dots || outsideLink ? FileExtraInfo() : ReadExtraInfo(target),
+                               fs);
             }
         }
         if (!FitsAttributes(fs.attrFile, s.attr))

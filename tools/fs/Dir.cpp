@@ -354,7 +354,8 @@ void Dir::SortBatch(std::vector<std::pair<DirEntry*, FileStat*>>& batch) const
     const bool byName = (first & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING)) == FSYS_SORT_NAME;
     if (!byName)
     {
-        std::stable_sort(batch.begin(), batch.end(), [this](const auto& x, const auto& y)
+        std::stable_sort(batch.begin(), batch.end(),
+                         [this](const auto& x, const auto& y)
                          { return Order(*x.first, x.second, *y.first, y.second) < 0; });
         return;
     }

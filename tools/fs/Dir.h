@@ -62,7 +62,7 @@ private:
     Container* m_stats = nullptr;
     WildCard m_filter;
     USHORT m_kinds = 0;
-    bool m_matchesAll = true; // the filter lets every name through
+    bool m_matchesAll = true;      // the filter lets every name through
     std::vector<ULONG> m_criteria; // the values of m_sort, read by every comparison
     std::vector<std::pair<DirEntry*, FileStat*>>* m_batch = nullptr;
 };

@@ -89,7 +89,8 @@ const FILEFINDBUF3* ReadDirSearch(DirSearch* search)
             search->handle = HDIR_CREATE;
             rc = DosFindFirst(searchText.GetStr(), &search->handle,
                               FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, search->buffer,
-                              sizeof search->buffer, &count, search->withStatus ? FIL_STANDARD : FIL_EXT_NAMES);
+                              sizeof search->buffer, &count,
+                              search->withStatus ? FIL_STANDARD : FIL_EXT_NAMES);
             search->dir = String();
             if (rc)
                 return nullptr;

@@ -14,11 +14,11 @@ struct DirSearch
 {
     HDIR handle = 0;
     bool open = false;
-    bool withStatus = true;  // stamps, sizes and attributes wanted, not only names and kinds
-    ULONG left = 0;          // records of the buffer not yet handed out
+    bool withStatus = true; // stamps, sizes and attributes wanted, not only names and kinds
+    ULONG left = 0;         // records of the buffer not yet handed out
     const BYTE* next = nullptr;
     FILEFINDBUF3 result{};
-    String dir; // still to be opened; dropped once the search runs
+    String dir;                    // still to be opened; dropped once the search runs
     alignas(4) BYTE buffer[32768]; // many records per system call
 };
 

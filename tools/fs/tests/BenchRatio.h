@@ -36,7 +36,10 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     // Pairs of benchmark names: ours, then theirs.
-    void AddPair(std::string ours, std::string theirs) { m_pairs.emplace_back(std::move(ours), std::move(theirs)); }
+    void AddPair(std::string ours, std::string theirs)
+    {
+        m_pairs.emplace_back(std::move(ours), std::move(theirs));
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -181,7 +181,8 @@ TEST(Dir, LargeListingsOfNamesWithLongCommonPrefixesSortByTheWholeName)
     names.emplace_back("SharedPrefix99.dir");
     for (const ULONG order : {FSYS_SORT_ASCENDING, FSYS_SORT_DESCENDING})
     {
-        Dir dir(DirEntry(String("c:\\p")), FSYS_KIND_FILE | FSYS_KIND_DIR, FSYS_SORT_NAME | order | FSYS_SORT_END);
+        Dir dir(DirEntry(String("c:\\p")), FSYS_KIND_FILE | FSYS_KIND_DIR,
+                FSYS_SORT_NAME | order | FSYS_SORT_END);
         std::vector<std::string> expected = names;
         std::sort(expected.begin(), expected.end());
         if (order == FSYS_SORT_DESCENDING)
