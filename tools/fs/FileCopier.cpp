@@ -84,6 +84,7 @@ ErrCode FileCopier::Execute(ULONG)
     bool atEnd = false;    // the last chunk is in the buffer
     ErrCode readError = 0; // met at the end of the chunk in the buffer
     ErrCode error = 0;
+    // Writes the blocks handed out of the chunk, once.
     auto writeBehind = [&]
     {
         if (handed == 0)
@@ -91,6 +92,7 @@ ErrCode FileCopier::Execute(ULONG)
         const ULONG written = out.Write(buffer.get(), handed);
         if (written < handed && !error)
             error = ERRCODE_NOTHING_WRITTEN;
+        handed = 0;
     };
     ULONG lastRead = 0;
     bool first = true;
@@ -104,7 +106,6 @@ ErrCode FileCopier::Execute(ULONG)
             writeBehind();
             if (error)
                 break;
-            handed = 0;
             filled = in.Read(buffer.get(), chunk);
             readError = in.GetError();
             atEnd = filled < chunk || readError;

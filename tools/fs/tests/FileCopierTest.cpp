@@ -104,10 +104,21 @@ TEST(FileCopier, RefusesToCopyAFileOntoItself)
 
 TEST(FileCopier, ReportsAReadErrorAndAFullDisk)
 {
-    fsystest::Root root("[C]\npath=c\nboot=1\n[F]\npath=f\nfreelimit=5000\n[Z]\npath=/\n");
+    fsystest::Root root(
+        "[C]\npath=c\nboot=1\n[F]\npath=f\nfreelimit=5000\n[G]\npath=g\nfreelimit=1572864\n[Z]\npath=/\n");
     root.Write("c/big.bin", std::string(9000, 'b'));
     EXPECT_EQ(FileCopier(DirEntry(String("c:\\big.bin")), DirEntry(String("f:\\big.bin"))).Execute(),
               ERRCODE_NOTHING_WRITTEN);
+    // Larger than the chunks the data moves in: what arrived is the start of the source, once.
+    std::string large(3 << 20, 0);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 2654435761u >> 9);
+    root.Write("c/large.bin", large);
+    EXPECT_EQ(FileCopier(DirEntry(String("c:\\large.bin")), DirEntry(String("g:\\large.bin"))).Execute(),
+              ERRCODE_NOTHING_WRITTEN);
+    const std::string arrived = Slurp(root.Host("g/large.bin"));
+    EXPECT_LE(arrived.size(), size_t(3 << 19));
+    EXPECT_TRUE(arrived == large.substr(0, arrived.size()));
 
     // A source that opens but fails to read (the host's /proc/self/mem at offset 0 gives an I/O
     // error): the copy reports it instead of success.
