@@ -1,5 +1,7 @@
 #include "os2/zip/ZipExtractor.h"
 
+#include "os2/FileInfo.h"
+
 #include "os2/zip/ZipDecoders.h"
 #include "os2/zip/ZipNames.h"
 #include "os2/zip/ZipResult.h"
@@ -50,17 +52,27 @@ private:
 };
 
 // DOS date and time fields in local time.
+// A member's stamp is local time: it is read in the stand-in clock's zone, like every file stamp.
 std::time_t DosTimeToHost(USHORT date, USHORT time)
 {
-    struct tm tm = {};
-    tm.tm_year = ((date >> 9) & 0x7F) + 80;
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = (time >> 11) & 0x1F;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = (time & 0x1F) * 2;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    FDATE d;
+    d.day = date & 0x1F;
+    d.month = (date >> 5) & 0x0F;
+    d.year = (date >> 9) & 0x7F;
+    FTIME t;
+    t.twosecs = time & 0x1F;
+    t.minutes = (time >> 5) & 0x3F;
+    t.hours = (time >> 11) & 0x1F;
+    std::time_t when = 0;
+    if (!os2::UnpackFileTime(d, t, when))
+    {
+        // An impossible date (day or month 0) falls back on the earliest stamp.
+        d.day = 1;
+        d.month = 1;
+        t = FTIME{};
+        os2::UnpackFileTime(d, t, when);
+    }
+    return when;
 }
 
 std::string LastComponent(const std::string& path)
