@@ -1,13 +1,9 @@
-// Extensions of the stand-in for the machine itself: what the libraries above would learn from the
-// processor or the hardware, which the host cannot tell the way OS/2 did, and the values tests
-// give the machine in place of the host's (environment, processor, version, memory).
+// Inside the stand-in: the values tests give the machine in place of the host's (environment,
+// processor, version, memory), consulted by the system calls and by the extensions header.
 #pragma once
 
+#include "os2/Os2Extensions.h"
 #include "os2/Os2Types.h"
-
-// The processor type that the system layer's instruction probe finds on OS/2: 2, 3 or 4. The
-// stand-in's machine answers 4 unless a test set another.
-APIRET ExtQueryProcessorType(PULONG type);
 
 namespace os2
 {

@@ -33,3 +33,7 @@ APIRET ExtQueryFileIdentity(PCSZ pszPathName, PEXTFILEIDENTITY pIdentity);
 // test: other drives, profiles and settings), so that what a library keeps of the old one is
 // dropped. Register once, at static initialisation.
 void ExtRegisterMachineResetHook(void (*hook)());
+
+// The processor type that the system layer's instruction probe finds on OS/2: 2, 3 or 4. The
+// stand-in's machine answers 4 unless a test set another.
+APIRET ExtQueryProcessorType(PULONG type);

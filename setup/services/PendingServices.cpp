@@ -1,7 +1,7 @@
 #include "setup/services/PendingServices.h"
 
 #include "os2/DosSystem.h"
-#include "os2/ExtSystem.h"
+#include "os2/Os2Extensions.h"
 
 #include <mutex>
 
