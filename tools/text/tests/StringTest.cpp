@@ -249,6 +249,10 @@ TEST(String, TextsBuiltPieceByPieceMoveLogarithmicallyOftenAndShowTheSameShareWo
     EXPECT_EQ(chunks.Len(), 65520);
     EXPECT_EQ(Text(chunks.Copy(65504)), "0123456789abcdef");
     EXPECT_LE(chunkMoves.Count(), 16);
+    chunks += "0123456789abcdef"; // cut at the limit inside the reserve
+    chunks += 'x';
+    EXPECT_EQ(chunks.Len(), STRING_MAXLEN);
+    EXPECT_EQ(Text(chunks.Copy(65504)), "0123456789abcdef0123456789");
 
     // Character by character: the spare-room flag of the 16-step rule, spare up to 65513
     // characters and in the step that starts there.
