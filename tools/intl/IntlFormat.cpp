@@ -1,7 +1,11 @@
 // The texts of dates, times, durations, numbers and amounts.
 #include "tools/intl/International.h"
+#include "tools/text/StdString.h"
 
 #include <string>
+
+using tools::Std;
+using tools::Str;
 
 namespace
 {
@@ -17,17 +21,6 @@ std::string Digits(ULONG value, std::size_t width = 1)
 std::string Part(ULONG value, bool leadingZero)
 {
     return Digits(value, leadingZero ? 2 : 1);
-}
-
-String ToString(const std::string& text)
-{
-    // Longer texts are cut to the String limit by the constructor.
-    return String(text.c_str(), static_cast<USHORT>(text.size() < 65530 ? text.size() : 65530));
-}
-
-std::string Text(const String& text)
-{
-    return std::string(text.GetStr(), text.Len());
 }
 
 // Joins three parts in the order of a DateFormat.
@@ -60,12 +53,12 @@ String International::GetDate(const Date& date) const
     switch (f.m_dateFormat)
     {
     case MDY:
-        return ToString(month + sep + day + sep + year);
+        return Str(month + sep + day + sep + year);
     case YMD:
-        return ToString(year + sep + month + sep + day);
+        return Str(year + sep + month + sep + day);
     case DMY:
     default:
-        return ToString(day + sep + month + sep + year);
+        return Str(day + sep + month + sep + year);
     }
 }
 
@@ -79,10 +72,10 @@ String International::GetLongDate(const Date& date) const
     {
         const DayOfWeek day = date.GetDayOfWeek();
         text +=
-            Text(f.m_longDateDayOfWeekFormat == DAYOFWEEK_SHORT ? GetAbbrevDayText(day) : GetDayText(day));
-        text += Text(f.m_longDateDayOfWeekSep);
+            Std(f.m_longDateDayOfWeekFormat == DAYOFWEEK_SHORT ? GetAbbrevDayText(day) : GetDayText(day));
+        text += Std(f.m_longDateDayOfWeekSep);
     }
-    const std::string day = Part(packed % 100, f.m_longDateDayLeadingZero) + Text(f.m_longDateDaySep);
+    const std::string day = Part(packed % 100, f.m_longDateDayLeadingZero) + Std(f.m_longDateDaySep);
     std::string month;
     switch (f.m_longDateMonthFormat)
     {
@@ -90,22 +83,22 @@ String International::GetLongDate(const Date& date) const
         month = Part(monthNumber, true);
         break;
     case MONTH_SHORT:
-        month = Text(GetAbbrevMonthText(monthNumber));
+        month = Std(GetAbbrevMonthText(monthNumber));
         break;
     case MONTH_LONG:
-        month = Text(GetMonthText(monthNumber));
+        month = Std(GetMonthText(monthNumber));
         break;
     case MONTH_NORMAL:
     default:
         month = Part(monthNumber, false);
         break;
     }
-    month += Text(f.m_longDateMonthSep);
+    month += Std(f.m_longDateMonthSep);
     std::string year = Digits(packed / 10000, 4);
     if (!f.m_longDateCentury)
         year.erase(0, year.size() - 2);
-    year += Text(f.m_longDateYearSep);
-    return ToString(text + InOrder(f.m_longDateFormat, day, month, year));
+    year += Std(f.m_longDateYearSep);
+    return Str(text + InOrder(f.m_longDateFormat, day, month, year));
 }
 
 namespace
@@ -142,10 +135,10 @@ String International::GetTime(const Time& time, BOOL seconds, BOOL hundredths) c
     }
     std::string text = ClockText(f, hour, time, seconds, hundredths);
     if (f.m_timeFormat == HOUR_12 && hour24 < 12)
-        text += Text(f.m_timeAM);
+        text += Std(f.m_timeAM);
     else
-        text += Text(f.m_timePM);
-    return ToString(text);
+        text += Std(f.m_timePM);
+    return Str(text);
 }
 
 String International::GetDuration(const Time& time, BOOL seconds, BOOL hundredths) const
@@ -153,7 +146,7 @@ String International::GetDuration(const Time& time, BOOL seconds, BOOL hundredth
     std::string text = ClockText(Format(), time.GetHour(), time, seconds, hundredths);
     if (time.GetTime() < 0)
         text.insert(0, 1, '-');
-    return ToString(text);
+    return Str(text);
 }
 
 String International::FormatNumber(ULONG magnitude, bool negative, USHORT decimals) const
@@ -195,7 +188,7 @@ String International::FormatNumber(ULONG magnitude, bool negative, USHORT decima
         if (text.size() == sign)
             text += '0';
     }
-    return ToString(text);
+    return Str(text);
 }
 
 String International::GetNum(LONG value, USHORT decimals) const
@@ -209,11 +202,11 @@ String International::GetCurr(LONG value, USHORT decimals) const
 {
     const FormatTable& f = Format();
     const ULONG magnitude = value < 0 ? 0u - static_cast<ULONG>(value) : static_cast<ULONG>(value);
-    std::string number = Text(FormatNumber(magnitude, false, decimals));
+    std::string number = Std(FormatNumber(magnitude, false, decimals));
     if (f.m_currZeroChar != '0' && decimals && number.size() >= decimals &&
         number.find_first_not_of('0', number.size() - decimals) == std::string::npos)
         number.replace(number.size() - decimals, decimals, decimals, f.m_currZeroChar);
-    const std::string s = Text(f.m_currSymbol);
+    const std::string s = Std(f.m_currSymbol);
     const std::string& n = number;
     std::string text;
     if (value >= 0)
@@ -236,7 +229,7 @@ String International::GetCurr(LONG value, USHORT decimals) const
             text = n;
             break;
         }
-        return ToString(text);
+        return Str(text);
     }
     switch (f.m_currNegativeFormat)
     {
@@ -292,5 +285,5 @@ String International::GetCurr(LONG value, USHORT decimals) const
         text = n;
         break;
     }
-    return ToString(text);
+    return Str(text);
 }

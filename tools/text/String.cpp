@@ -11,18 +11,16 @@ using namespace tools::detail;
 
 namespace
 {
+// The empty buffer with the room word every String buffer has in front of its header.
 struct EmptyBuffer
 {
+    StringRoom m_room;
     StringData m_header;
     char m_text[1];
 };
-constinit EmptyBuffer g_emptyBuffer{{{0}, 0}, {0}};
-static_assert(offsetof(EmptyBuffer, m_text) == sizeof(StringData));
-
-USHORT MeasureText(const char* str, USHORT limit)
-{
-    return static_cast<USHORT>(strnlen(str, limit));
-}
+constinit EmptyBuffer g_emptyBuffer{0, {{0}, 0}, {0}};
+static_assert(offsetof(EmptyBuffer, m_header) == kRoomSize);
+static_assert(offsetof(EmptyBuffer, m_text) == kRoomSize + sizeof(StringData));
 
 // Digits of the value, least significant written last, ending at end; returns the start.
 char* FormatDecimalUnsigned(ULONG value, char* end)
@@ -46,15 +44,6 @@ char* FormatDecimalSigned(LONG value, char* end)
     return p;
 }
 
-StringData* DataFromText(const char* str, USHORT len)
-{
-    if (len == 0)
-        return ShareStringData(EmptyStringData());
-    StringData* data = AllocStringData(len);
-    std::memcpy(data->Text(), str, len);
-    return data;
-}
-
 // Number texts are built in a buffer of the caller's: the number of a thread never meets
 // that of another.
 constexpr int kDigitBufferSize = 12;
@@ -67,20 +56,19 @@ StringData* EmptyStringData()
     return &g_emptyBuffer.m_header;
 }
 
-StringData* AllocStringData(USHORT len)
+StringData* AllocRoomyStringData(USHORT len, USHORT room, USHORT share)
 {
-    void* mem = ::operator new(sizeof(StringData) + len + 1);
-    StringData* data = new (mem) StringData{{0}, len};
+    char* mem = static_cast<char*>(::operator new(kRoomSize + sizeof(StringData) + room + 1));
+    const StringRoom roomWord = room;
+    std::memcpy(mem, &roomWord, kRoomSize);
+    StringData* data = new (mem + kRoomSize) StringData{{share}, len};
     data->Text()[len] = 0;
     return data;
 }
 
-StringData* AllocSpareStringData(USHORT len, USHORT room)
+StringData* AllocStringData(USHORT len)
 {
-    void* mem = ::operator new(sizeof(StringData) + room + 1);
-    StringData* data = new (mem) StringData{{kSpareRoom}, len};
-    data->Text()[len] = 0;
-    return data;
+    return AllocRoomyStringData(len, len, 0);
 }
 
 StringData* ShareStringData(StringData* data)
@@ -111,7 +99,7 @@ void ReleaseStringData(StringData* data)
             if (data->m_len != 0)
             {
                 data->~StringData();
-                ::operator delete(data);
+                ::operator delete(reinterpret_cast<char*>(data) - kRoomSize);
             }
             return;
         }
@@ -127,32 +115,15 @@ String::String() : m_data(ShareStringData(EmptyStringData())) {}
 String::String(const String& other) : m_data(ShareStringData(other.m_data)) {}
 
 String::String(const String& other, USHORT index, USHORT count)
-{
-    const USHORT len = other.Len();
-    if (index >= len)
-        count = 0;
-    else
-        count = std::min<USHORT>(count, len - index);
-    m_data = DataFromText(other.GetStr() + (count ? index : 0), count);
-}
-
-String::String(const char* str)
-    : m_data(str ? DataFromText(str, MeasureText(str, STRING_MAXLEN)) : ShareStringData(EmptyStringData()))
+    : m_data(StringText::FromPart(other.m_data, index, count))
 {
 }
 
-String::String(const char* str, USHORT len)
-{
-    if (!str)
-        len = 0;
-    else if (len == STRING_LEN)
-        len = MeasureText(str, STRING_MAXLEN);
-    else
-        len = std::min(len, STRING_MAXLEN);
-    m_data = DataFromText(str, len);
-}
+String::String(const char* str) : m_data(StringText::FromZeroTerminated(str)) {}
 
-String::String(char c) : m_data(DataFromText(&c, c ? 1 : 0)) {}
+String::String(const char* str, USHORT len) : m_data(StringText::FromCounted(str, len)) {}
+
+String::String(char c) : m_data(StringText::FromText(&c, c ? 1 : 0)) {}
 
 String::String(unsigned char c) : String(static_cast<char>(c)) {}
 
@@ -160,7 +131,7 @@ String::String(LONG n)
 {
     char buf[kDigitBufferSize];
     const char* p = FormatDecimalSigned(n, buf + sizeof(buf));
-    m_data = DataFromText(p, static_cast<USHORT>(buf + sizeof(buf) - p));
+    m_data = StringText::FromText(p, static_cast<USHORT>(buf + sizeof(buf) - p));
 }
 
 String::String(SHORT n) : String(static_cast<LONG>(n)) {}
@@ -169,7 +140,7 @@ String::String(ULONG n)
 {
     char buf[kDigitBufferSize];
     const char* p = FormatDecimalUnsigned(n, buf + sizeof(buf));
-    m_data = DataFromText(p, static_cast<USHORT>(buf + sizeof(buf) - p));
+    m_data = StringText::FromText(p, static_cast<USHORT>(buf + sizeof(buf) - p));
 }
 
 String::String(USHORT n) : String(static_cast<ULONG>(n)) {}
@@ -181,64 +152,30 @@ String::~String()
 
 void String::InitStringRes(const char* str, USHORT len)
 {
-    m_data = DataFromText(str, str ? len : 0);
-}
-
-void String::SetData(StringData* data)
-{
-    StringData* old = m_data;
-    m_data = data;
-    ReleaseStringData(old);
+    m_data = StringText::FromText(str, str ? len : 0);
 }
 
 String& String::operator=(const String& other)
 {
-    if (m_data != other.m_data)
-        SetData(ShareStringData(other.m_data));
+    StringText::Assign(m_data, other.m_data);
     return *this;
 }
 
 String& String::operator=(const char* str)
 {
-    const USHORT len = str ? MeasureText(str, 0xFFFF) : 0;
-    if (len != 0 && len == Len() && m_data->m_share.load(std::memory_order_acquire) == 0)
-        std::memmove(m_data->Text(), str, len); // the text may lie in this very buffer
-    else
-        SetData(DataFromText(str, len));
-    return *this;
-}
-
-String& String::AppendText(const char* str, USHORT len)
-{
-    const USHORT ownLen = Len();
-    if (ownLen >= STRING_MAXLEN)
-        return *this;
-    len = std::min<USHORT>(len, STRING_MAXLEN - ownLen);
-    StringData* newData = AllocStringData(ownLen + len);
-    std::memcpy(newData->Text(), GetStr(), ownLen);
-    std::memcpy(newData->Text() + ownLen, str, len);
-    SetData(newData);
+    StringText::AssignText(m_data, str);
     return *this;
 }
 
 String& String::operator+=(const String& other)
 {
-    if (Len() == 0)
-        return operator=(other);
-    if (other.Len() != 0)
-        AppendText(other.GetStr(), other.Len());
+    StringText::AppendShared(m_data, other.m_data);
     return *this;
 }
 
 String& String::operator+=(const char* str)
 {
-    if (!str || !*str)
-        return *this;
-    const USHORT len = MeasureText(str, STRING_MAXLEN);
-    if (Len() == 0)
-        SetData(DataFromText(str, len));
-    else
-        AppendText(str, len);
+    StringText::AppendText(m_data, str);
     return *this;
 }
 
@@ -247,21 +184,27 @@ String& String::operator+=(char c)
     const USHORT len = Len();
     if (c == 0 || len >= STRING_MAXLEN)
         return *this;
-    if (m_data->m_share.load(std::memory_order_acquire) == kSpareRoom && len % 16 != 0)
+    // The share word follows the 16-step rule: a spare-room buffer of one owner fills its own
+    // step; any other append starts a new step, spare below 65514 characters.
+    const USHORT share = m_data->m_share.load(std::memory_order_acquire);
+    const bool shared = (share & kShareMask) != 0;
+    const bool inStep = share == kSpareRoom && len % 16 != 0;
+    const USHORT newShare = inStep || len <= 65513 ? kSpareRoom : 0;
+    if (!shared && RoomOf(m_data) > len)
     {
         char* chars = m_data->Text();
         chars[len] = c;
         chars[len + 1] = 0;
         m_data->m_len = len + 1;
+        m_data->m_share.store(newShare, std::memory_order_relaxed);
         return *this;
     }
-    // Room grows in steps of 16, so that a text built character by character is not copied
-    // on every step.
-    StringData* newData =
-        len <= 65513 ? AllocSpareStringData(len + 1, (len + 16) & ~15) : AllocStringData(len + 1);
+    const USHORT stepRoom = len <= 65513 ? (len + 16) & ~15 : len + 1;
+    const USHORT room = shared || len == 0 ? stepRoom : std::max(stepRoom, GrownRoom(len, len + 1));
+    StringData* newData = AllocRoomyStringData(len + 1, room, newShare);
     std::memcpy(newData->Text(), GetStr(), len);
     newData->Text()[len] = c;
-    SetData(newData);
+    StringText::Set(m_data, newData);
     return *this;
 }
 
@@ -285,117 +228,55 @@ String& String::operator+=(USHORT n)
     return operator+=(String(n));
 }
 
-char* String::MakeUniqueAt(char* at)
-{
-    if (Len() == 0 || !IsShared(m_data))
-        return at;
-    const std::ptrdiff_t offset = at - m_data->Text();
-    StringData* newData = AllocStringData(Len());
-    std::memcpy(newData->Text(), GetStr(), Len());
-    SetData(newData);
-    return newData->Text() + offset;
-}
-
 char* String::GetCharStr()
 {
-    return MakeUniqueAt(m_data->Text());
+    return StringText::UniqueAt(m_data, m_data->Text());
 }
 
 char& String::operator[](USHORT index)
 {
-    return *MakeUniqueAt(m_data->Text() + index);
+    return *StringText::UniqueAt(m_data, m_data->Text() + index);
 }
 
 char* String::AllocStrBuf(USHORT len)
 {
-    SetData(len ? AllocStringData(len) : ShareStringData(EmptyStringData()));
+    StringText::Set(m_data, len ? AllocStringData(len) : ShareStringData(EmptyStringData()));
     return m_data->Text();
-}
-
-String& String::InsertText(const char* str, USHORT len, USHORT pos)
-{
-    const USHORT ownLen = Len();
-    if (len == 0 || ownLen > STRING_MAXLEN)
-        return *this;
-    pos = std::min(pos, ownLen);
-    // Over the limit the own text before the position stays, then what fits of the inserted
-    // text, then what fits of the own rest.
-    const USHORT insertLen = std::min<USHORT>(len, STRING_MAXLEN - pos);
-    const USHORT restLen = std::min<USHORT>(ownLen - pos, STRING_MAXLEN - pos - insertLen);
-    StringData* newData = AllocStringData(pos + insertLen + restLen);
-    std::memcpy(newData->Text(), GetStr(), pos);
-    std::memcpy(newData->Text() + pos, str, insertLen);
-    std::memcpy(newData->Text() + pos + insertLen, GetStr() + pos, restLen);
-    SetData(newData);
-    return *this;
 }
 
 String& String::Insert(const String& other, USHORT pos)
 {
-    return InsertText(other.GetStr(), other.Len(), pos);
+    StringText::Insert(m_data, other.GetStr(), other.Len(), pos);
+    return *this;
 }
 
 String& String::Insert(const String& other, USHORT index, USHORT count, USHORT pos)
 {
-    if (index >= other.Len())
-        return *this;
-    return InsertText(other.GetStr() + index, std::min<USHORT>(count, other.Len() - index), pos);
+    StringText::InsertPart(m_data, other.m_data, index, count, pos);
+    return *this;
 }
 
 String& String::Insert(const char* str, USHORT pos)
 {
-    if (!str)
-        return *this;
-    return InsertText(str, MeasureText(str, STRING_MAXLEN), pos);
+    StringText::InsertText(m_data, str, pos);
+    return *this;
 }
 
 String& String::Insert(char c, USHORT pos)
 {
-    const USHORT ownLen = Len();
-    if (c == 0 || ownLen > STRING_MAXLEN)
-        return *this;
-    pos = std::min(pos, ownLen);
-    if (ownLen == STRING_MAXLEN && pos == ownLen)
-        return *this;
-    // At the limit the last character makes way.
-    const USHORT newLen = ownLen == STRING_MAXLEN ? ownLen : ownLen + 1;
-    StringData* newData = AllocStringData(newLen);
-    std::memcpy(newData->Text(), GetStr(), pos);
-    newData->Text()[pos] = c;
-    std::memcpy(newData->Text() + pos + 1, GetStr() + pos, newLen - pos - 1);
-    SetData(newData);
+    StringText::InsertChar(m_data, c, pos);
     return *this;
 }
 
 String& String::Replace(const String& other, USHORT index)
 {
-    if (index >= Len())
-        return *this;
-    const USHORT count = std::min<USHORT>(other.Len(), Len() - index);
-    if (count == 0)
-        return *this;
-    // A private copy of the other text's buffer first: it may be this very buffer.
-    const String source(other);
-    char* dest = MakeUniqueAt(m_data->Text() + index);
-    std::memmove(dest, source.GetStr(), count);
+    StringText::Replace(m_data, other.m_data, index);
     return *this;
 }
 
 String& String::Erase(USHORT index, USHORT count)
 {
-    const USHORT len = Len();
-    if (index >= len || count == 0)
-        return *this;
-    count = std::min<USHORT>(count, len - index);
-    if (count == len)
-    {
-        SetData(ShareStringData(EmptyStringData()));
-        return *this;
-    }
-    StringData* newData = AllocStringData(len - count);
-    std::memcpy(newData->Text(), GetStr(), index);
-    std::memcpy(newData->Text() + index, GetStr() + index + count, len - index - count);
-    SetData(newData);
+    StringText::Erase(m_data, index, count);
     return *this;
 }
 
@@ -415,88 +296,49 @@ String String::Cut(USHORT index, USHORT count)
 
 String& String::Fill(USHORT count, char c)
 {
-    count = std::min(count, STRING_MAXLEN);
-    if (Len() < count)
-    {
-        StringData* newData = AllocStringData(count);
-        std::memset(newData->Text(), c, count);
-        SetData(newData);
-    }
-    else if (count != 0)
-    {
-        std::memset(MakeUniqueAt(m_data->Text()), c, count);
-    }
+    StringText::Fill(m_data, count, c);
     return *this;
 }
 
 String& String::Expand(USHORT count, char c)
 {
-    const USHORT len = Len();
-    if (len >= count)
-        return *this;
-    StringData* newData = AllocStringData(count);
-    std::memcpy(newData->Text(), GetStr(), len);
-    std::memset(newData->Text() + len, c, count - len);
-    SetData(newData);
+    StringText::Expand(m_data, count, c);
     return *this;
 }
 
 String& String::EraseLeadingChars(char c)
 {
-    USHORT n = 0;
-    while (n < Len() && GetStr()[n] == c)
-        ++n;
-    return Erase(0, n);
+    StringText::EraseLeading(m_data, c);
+    return *this;
 }
 
 String& String::EraseTrailingChars(char c)
 {
-    USHORT n = Len();
-    while (n > 0 && GetStr()[n - 1] == c)
-        --n;
-    return Erase(n, Len() - n);
+    StringText::EraseTrailing(m_data, c);
+    return *this;
 }
 
 String& String::EraseAllChars(char c)
 {
-    const USHORT len = Len();
-    const char* chars = GetStr();
-    const USHORT found = static_cast<USHORT>(std::count(chars, chars + len, c));
-    if (found == 0)
-        return *this;
-    if (found == len)
-        return Erase();
-    StringData* newData = AllocStringData(len - found);
-    std::remove_copy(chars, chars + len, newData->Text(), c);
-    SetData(newData);
+    StringText::EraseAll(m_data, c);
     return *this;
 }
 
 String& String::Reverse()
 {
-    char* chars = MakeUniqueAt(m_data->Text());
-    std::reverse(chars, chars + Len());
+    StringText::Reverse(m_data);
+    return *this;
+}
+
+String& String::ConvertLineEnd(LineEnd lineEnd)
+{
+    StringText::ConvertLineEnd(m_data, lineEnd);
     return *this;
 }
 
 USHORT String::SearchAndReplace(const String& search, const String& replacement, USHORT index)
 {
-    // Own copies: either text may be this String, which the edit below changes.
-    const String searchCopy(search);
-    const String replacementCopy(replacement);
-    const USHORT pos = Search(searchCopy, index);
-    if (pos == STRING_NOTFOUND)
-        return pos;
-    if (searchCopy.Len() == replacementCopy.Len())
-    {
-        Replace(replacementCopy, pos);
-    }
-    else
-    {
-        Erase(pos, searchCopy.Len());
-        Insert(replacementCopy, pos);
-    }
-    return pos;
+    return StringText::SearchAndReplace(m_data, search.m_data, replacement.m_data, index);
 }
 
 String operator+(const String& str1, const String& str2)

@@ -132,11 +132,6 @@ public:
     friend bool operator>(const String& str1, const String& str2);
 
 private:
-    void SetData(StringData* data);
-    char* MakeUniqueAt(char* at);
-    String& InsertText(const char* str, USHORT len, USHORT pos);
-    String& AppendText(const char* str, USHORT len);
-
     StringData* m_data;
 };
 

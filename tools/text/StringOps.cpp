@@ -1,4 +1,4 @@
-// String: case, classes, numbers, search, tokens, comparison, character sets and line ends.
+// String: case, classes, numbers, search, tokens, comparison and character sets.
 #include "tools/text/String.h"
 
 #include "tools/text/CharSetTables.h"
@@ -35,19 +35,6 @@ char FoldToUpper(char c)
     return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-USHORT CompareResult(int diff)
-{
-    return diff == 0 ? 0 : diff > 0 ? 1 : 2;
-}
-
-USHORT CompareTexts(const char* text1, const char* text2, USHORT count)
-{
-    if (!text2)
-        text2 = "";
-    // strcmp and strncmp compare the bytes as unsigned values and stop at the first NUL.
-    return CompareResult(count == STRING_LEN ? std::strcmp(text1, text2) : std::strncmp(text1, text2, count));
-}
-
 USHORT ICompareTexts(const char* text1, const char* text2, USHORT count)
 {
     if (!text2)
@@ -77,44 +64,6 @@ USHORT ICompareTexts(const char* text1, const char* text2, USHORT count)
     return 0;
 }
 
-// Position of the pattern (taken as a zero-terminated text of at most patLen characters) in
-// the text from index on, where the rest of the text is at least patLen long.
-USHORT SearchText(const char* chars, USHORT len, const char* pat, USHORT patLen, USHORT index)
-{
-    if (patLen == 0 || index >= len || len - index < patLen)
-        return STRING_NOTFOUND;
-    if (patLen == 1)
-    {
-        const void* p = std::memchr(chars + index, *pat, len - index);
-        return p ? static_cast<USHORT>(static_cast<const char*>(p) - chars) : STRING_NOTFOUND;
-    }
-    // A NUL inside the pattern ends it, as it would end a zero-terminated text; the text must
-    // then hold a NUL there too.
-    const size_t effective = strnlen(pat, patLen);
-    const size_t compareLen = effective < patLen ? effective + 1 : patLen;
-    const char* last = chars + (len - patLen);
-    for (const char* p = chars + index; p <= last; ++p)
-    {
-        p = static_cast<const char*>(std::memchr(p, *pat, last - p + 1));
-        if (!p)
-            break;
-        // The last compared character first: it turns most near misses away cheaply.
-        if (p[compareLen - 1] == pat[compareLen - 1] && std::memcmp(p, pat, compareLen - 1) == 0)
-            return static_cast<USHORT>(p - chars);
-    }
-    return STRING_NOTFOUND;
-}
-
-USHORT MatchTexts(const char* own, USHORT ownLen, const char* otherText, size_t otherLen)
-{
-    for (USHORT i = 0; i < ownLen; ++i)
-    {
-        if (i >= otherLen || own[i] != otherText[i])
-            return i;
-    }
-    return STRING_NOTFOUND;
-}
-
 CharSet ResolveCharSet(CharSet charSet)
 {
     return charSet == CHARSET_SYSTEM ? GetSystemCharSet() : charSet;
@@ -127,7 +76,7 @@ String& String::ToUpper()
     {
         if (IsAsciiLower(*p))
         {
-            p = MakeUniqueAt(p);
+            p = StringText::UniqueAt(m_data, p);
             *p = FoldToUpper(*p);
         }
     }
@@ -140,7 +89,7 @@ String& String::ToLower()
     {
         if (IsAsciiUpper(*p))
         {
-            p = MakeUniqueAt(p);
+            p = StringText::UniqueAt(m_data, p);
             *p = static_cast<char>(*p - 'A' + 'a');
         }
     }
@@ -167,7 +116,7 @@ String& String::SpaceToZero()
     {
         if (*p == ' ')
         {
-            p = MakeUniqueAt(p);
+            p = StringText::UniqueAt(m_data, p);
             *p = '0';
         }
     }
@@ -180,7 +129,7 @@ String& String::ZeroToSpace()
     {
         if (*p == '0')
         {
-            p = MakeUniqueAt(p);
+            p = StringText::UniqueAt(m_data, p);
             *p = ' ';
         }
     }
@@ -299,80 +248,50 @@ String::operator USHORT() const
 
 USHORT String::Search(const String& other, USHORT index) const
 {
-    return SearchText(GetStr(), Len(), other.GetStr(), other.Len(), index);
+    return StringText::Search(m_data, other.GetStr(), other.Len(), index);
 }
 
 USHORT String::Search(const char* str, USHORT index) const
 {
-    if (!str)
-        return STRING_NOTFOUND;
-    return SearchText(GetStr(), Len(), str, static_cast<USHORT>(strnlen(str, 0xFFFF)), index);
+    return StringText::SearchText(m_data, str, index);
 }
 
 USHORT String::Search(char c, USHORT index) const
 {
-    return SearchText(GetStr(), Len(), &c, 1, index);
+    return StringText::Search(m_data, &c, 1, index);
 }
 
 USHORT String::Match(const String& other) const
 {
-    return MatchTexts(GetStr(), Len(), other.GetStr(), other.Len());
+    return StringText::Match(m_data, other.GetStr(), other.Len());
 }
 
 USHORT String::Match(const char* str) const
 {
-    return MatchTexts(GetStr(), Len(), str ? str : "", str ? strnlen(str, Len()) : 0);
+    return StringText::MatchText(m_data, str);
 }
 
 USHORT String::GetTokenCount(char sep) const
 {
-    if (Len() == 0)
-        return 0;
-    const char* chars = GetStr();
-    USHORT count = 1;
-    for (USHORT i = 0; i < Len(); ++i)
-    {
-        if (chars[i] == sep)
-            ++count;
-    }
-    return count;
+    return StringText::TokenCount(m_data, sep);
 }
 
 String String::GetToken(USHORT token, char sep, USHORT& index) const
 {
-    const USHORT len = Len();
-    if (index == STRING_NOTFOUND)
+    USHORT start, count;
+    if (!StringText::FindToken(m_data, token, sep, index, start, count))
         return String();
-    const char* chars = GetStr();
-    USHORT start = index;
-    for (USHORT found = 0; found < token; ++found)
-    {
-        const USHORT sepPos = start < len ? Search(sep, start) : STRING_NOTFOUND;
-        if (sepPos == STRING_NOTFOUND)
-        {
-            index = STRING_NOTFOUND;
-            return String();
-        }
-        start = sepPos + 1;
-    }
-    const USHORT end = start < len ? Search(sep, start) : STRING_NOTFOUND;
-    if (end == STRING_NOTFOUND)
-    {
-        index = STRING_NOTFOUND;
-        return String(*this, start, len - start);
-    }
-    index = end + 1;
-    return String(chars + start, static_cast<USHORT>(end - start));
+    return String(*this, start, count);
 }
 
 USHORT String::Compare(const String& other, USHORT count) const
 {
-    return CompareTexts(GetStr(), other.GetStr(), count);
+    return StringText::Compare(GetStr(), other.GetStr(), count);
 }
 
 USHORT String::Compare(const char* str, USHORT count) const
 {
-    return CompareTexts(GetStr(), str, count);
+    return StringText::Compare(GetStr(), str, count);
 }
 
 USHORT String::ICompare(const String& other, USHORT count) const
@@ -387,26 +306,22 @@ USHORT String::ICompare(const char* str, USHORT count) const
 
 bool operator==(const String& str1, const String& str2)
 {
-    if (str1.m_data == str2.m_data)
-        return true;
-    if (str1.Len() != str2.Len())
-        return false;
-    return std::strcmp(str1.GetStr(), str2.GetStr()) == 0;
+    return StringText::Equal(str1.m_data, str2.m_data);
 }
 
 bool operator<(const String& str1, const String& str2)
 {
-    return str1.m_data != str2.m_data && std::strcmp(str1.GetStr(), str2.GetStr()) < 0;
+    return StringText::Less(str1.m_data, str2.m_data);
 }
 
 bool operator>(const String& str1, const String& str2)
 {
-    return str1.m_data != str2.m_data && std::strcmp(str1.GetStr(), str2.GetStr()) > 0;
+    return StringText::Greater(str1.m_data, str2.m_data);
 }
 
 bool operator==(const String& other, const char* str)
 {
-    return std::strcmp(other.GetStr(), str ? str : "") == 0;
+    return StringText::OrderTexts(other.GetStr(), str) == 0;
 }
 
 bool operator==(const char* str, const String& other)
@@ -416,22 +331,22 @@ bool operator==(const char* str, const String& other)
 
 bool operator<(const String& other, const char* str)
 {
-    return std::strcmp(other.GetStr(), str ? str : "") < 0;
+    return StringText::OrderTexts(other.GetStr(), str) < 0;
 }
 
 bool operator<(const char* str, const String& other)
 {
-    return std::strcmp(str ? str : "", other.GetStr()) < 0;
+    return StringText::OrderTexts(str, other.GetStr()) < 0;
 }
 
 bool operator>(const String& other, const char* str)
 {
-    return std::strcmp(other.GetStr(), str ? str : "") > 0;
+    return StringText::OrderTexts(other.GetStr(), str) > 0;
 }
 
 bool operator>(const char* str, const String& other)
 {
-    return std::strcmp(str ? str : "", other.GetStr()) > 0;
+    return StringText::OrderTexts(str, other.GetStr()) > 0;
 }
 
 String& String::Convert(CharSet source, CharSet target)
@@ -450,7 +365,7 @@ String& String::Convert(CharSet source, CharSet target)
             const char c = ConvertStringChar(*p, source, target);
             if (c != *p)
             {
-                p = MakeUniqueAt(p);
+                p = StringText::UniqueAt(m_data, p);
                 *p = c;
             }
         }
@@ -465,68 +380,9 @@ String& String::Convert(CharSet source, CharSet target)
         const char c = byteMap[static_cast<unsigned char>(*p)];
         if (c != *p)
         {
-            p = MakeUniqueAt(p);
+            p = StringText::UniqueAt(m_data, p);
             *p = c;
         }
     }
-    return *this;
-}
-
-String& String::ConvertLineEnd(LineEnd lineEnd)
-{
-    if (lineEnd != LINEEND_CR && lineEnd != LINEEND_LF && lineEnd != LINEEND_CRLF)
-        return *this;
-    const char* chars = GetStr();
-    const USHORT len = Len();
-    const USHORT endLen = lineEnd == LINEEND_CRLF ? 2 : 1;
-    // First pass: the resulting length, and whether any line end differs from the wanted form.
-    ULONG newLen = 0;
-    bool differs = false;
-    for (USHORT i = 0; i < len; ++i)
-    {
-        const char c = chars[i];
-        if (c == '\r' || c == '\n')
-        {
-            const bool pair =
-                i + 1 < len && (chars[i + 1] == '\r' || chars[i + 1] == '\n') && chars[i + 1] != c;
-            if (lineEnd == LINEEND_CR)
-                differs |= c == '\n' || pair;
-            else if (lineEnd == LINEEND_LF)
-                differs |= c == '\r' || pair;
-            else
-                differs |= !(c == '\r' && pair);
-            if (pair)
-                ++i;
-            newLen += endLen;
-        }
-        else
-        {
-            ++newLen;
-        }
-        if (newLen >= STRING_MAXLEN)
-            return *this;
-    }
-    if (!differs)
-        return *this;
-    StringData* newData = AllocStringData(static_cast<USHORT>(newLen));
-    char* out = newData->Text();
-    for (USHORT i = 0; i < len; ++i)
-    {
-        const char c = chars[i];
-        if (c == '\r' || c == '\n')
-        {
-            if (i + 1 < len && (chars[i + 1] == '\r' || chars[i + 1] == '\n') && chars[i + 1] != c)
-                ++i;
-            if (lineEnd == LINEEND_CR || lineEnd == LINEEND_CRLF)
-                *out++ = '\r';
-            if (lineEnd == LINEEND_LF || lineEnd == LINEEND_CRLF)
-                *out++ = '\n';
-        }
-        else
-        {
-            *out++ = c;
-        }
-    }
-    SetData(newData);
     return *this;
 }

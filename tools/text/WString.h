@@ -90,11 +90,6 @@ public:
     friend bool operator>(const WString& str1, const WString& str2);
 
 private:
-    void SetData(WStringData* data);
-    WChar* MakeUniqueAt(WChar* at);
-    WString& InsertText(const WChar* str, USHORT len, USHORT pos);
-    WString& AppendText(const WChar* str, USHORT len);
-
     WStringData* m_data;
 };
 

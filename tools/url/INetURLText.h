@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/url/INetURLObject.h"
+#include "tools/text/StdString.h"
 #include "tools/text/String.h"
 
 #include <cctype>
@@ -9,16 +10,8 @@
 
 namespace inet
 {
-inline std::string Std(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
-
-// Texts longer than a String can hold are cut.
-inline String Str(const std::string& s)
-{
-    return String(s.data(), static_cast<USHORT>(s.size() > STRING_MAXLEN ? STRING_MAXLEN : s.size()));
-}
+using tools::Std;
+using tools::Str;
 
 inline char Lower(char c)
 {

@@ -18,7 +18,7 @@
 
 using kotest::ConvertedInf;
 using kotest::Ids;
-using kotest::Str;
+using tools::Std;
 
 namespace
 {
@@ -206,8 +206,8 @@ TEST(InfConverter, ClassIdListsOfTenEntriesOrMoreKeepEveryArea)
     ConvertedInf converted(inf);
     Container& areas = converted.Get<KoModule>("ROOT")->GetRegistryAreas();
     ASSERT_EQ(areas.Count(), 22u);
-    EXPECT_EQ(Str(static_cast<KoObject*>(areas.GetObject(10))->GetId()), "RA20");
-    EXPECT_EQ(Str(static_cast<KoObject*>(areas.GetObject(11))->GetId()), "RA21");
+    EXPECT_EQ(Std(static_cast<KoObject*>(areas.GetObject(10))->GetId()), "RA20");
+    EXPECT_EQ(Std(static_cast<KoObject*>(areas.GetObject(11))->GetId()), "RA21");
     EXPECT_EQ(static_cast<KoRegistryArea*>(areas.GetObject(11))->GetFromKey(), "c");
 }
 

@@ -24,7 +24,7 @@ using kotest::ConvertedInf;
 using kotest::Describer;
 using kotest::Ids;
 using kotest::Loaded;
-using kotest::Str;
+using tools::Std;
 
 namespace
 {
@@ -365,8 +365,8 @@ TEST_F(SuiteInf, FilesAndDirectories)
     EXPECT_EQ(tools->GetParent(), drive);
     KoDirectory* data = Get<KoDirectory>("C__TOOLS_DATA");
     EXPECT_EQ(data->GetParent(), tools);
-    EXPECT_EQ(Str(data->GetFullPath()), "C:\\TOOLS\\DATA");
-    EXPECT_EQ(Str(Get<KoFile>("FILE4")->GetName()), Str(Os2GetOsDir()) + "DLL//toolhook.dll");
+    EXPECT_EQ(Std(data->GetFullPath()), "C:\\TOOLS\\DATA");
+    EXPECT_EQ(Std(Get<KoFile>("FILE4")->GetName()), Std(Os2GetOsDir()) + "DLL//toolhook.dll");
     EXPECT_TRUE(data->IsWorkstation());
     EXPECT_FALSE(Get<KoDirectory>("C__TOOLS_SHARED")->IsWorkstation());
     EXPECT_EQ(Get<KoDirectory>("C__OS2")->GetParent(), drive);
@@ -614,7 +614,7 @@ TEST_F(SuiteInf, WrittenScriptReadsBackIntoTheSameModel)
     Container& roots = again.script.GetRootDirectories();
     roots.Remove(roots.GetPos(progDir));
     roots.Remove(roots.GetPos(workDir));
-    Describer byWriter([&](const KoObject* o) { return Str(writer.GetScriptId(o)); });
+    Describer byWriter([&](const KoObject* o) { return Std(writer.GetScriptId(o)); });
     Describer byOwn(kotest::OwnId);
     const std::set<std::string> converted = byWriter.DescribeScript(inf.script);
     std::set<std::string> readBack = byOwn.DescribeScript(again.script);

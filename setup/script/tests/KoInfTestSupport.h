@@ -33,7 +33,7 @@ struct ConvertedInf
         stream.Open(name, mode);
         KoInfConverter converter(stream, &builder);
         ok = converter.Convert(script);
-        streamFile = Str(stream.GetFileName());
+        streamFile = Std(stream.GetFileName());
     }
     template <class T> T* Get(const char* id)
     {

@@ -1,6 +1,7 @@
 #include "setup/script/KoLexer.h"
 
 #include "tools/stream/LuMemoryStream.h"
+#include "tools/text/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ std::vector<Tok> Lex(std::string text)
     for (;;)
     {
         const KoToken& t = lexer.NextToken();
-        tokens.push_back({t.kind, t.value, std::string(t.text.GetStr(), t.text.Len()), lexer.GetLine()});
+        tokens.push_back({t.kind, t.value, tools::Std(t.text), lexer.GetLine()});
         if (t.kind == KoTokenKind::EndOfInput || tokens.size() > 100)
             return tokens;
     }

@@ -19,7 +19,7 @@
 using kotest::Ids;
 using kotest::Loaded;
 using kotest::RecordingBuilder;
-using kotest::Str;
+using tools::Std;
 
 TEST(KoObjectKinds, FileStylesAccumulateInOrder)
 {
@@ -91,35 +91,35 @@ TEST(KoObjectKinds, PathsAndNames)
              "RegistryItem K\n    ParentID = PD_HKEY_USERS;\n    Subkey = \"Software\";\nEnd\n"
              "RegistryItem E\n    ParentID = K;\nEnd\n"
              "RegistryItem X\n    ParentID = E;\n    Subkey = \"X\";\nEnd\n");
-    EXPECT_EQ(Str(s.Get<KoDirectory>("NOPARENT")->GetFullPath()), "C:\\OFFICE");
-    EXPECT_EQ(Str(s.Get<KoDirectory>("SUB")->GetFullPath()), "SUB");
+    EXPECT_EQ(Std(s.Get<KoDirectory>("NOPARENT")->GetFullPath()), "C:\\OFFICE");
+    EXPECT_EQ(Std(s.Get<KoDirectory>("SUB")->GetFullPath()), "SUB");
     // A FAT name is read as the FAT style writes it, in lower case.
-    EXPECT_EQ(Str(s.Get<KoDirectory>("DOS")->GetName()), "C:\\OFFICE\\bin\\tools");
-    EXPECT_EQ(Str(s.Get<KoRegistryItem>("E")->GetKeyPath()), "Software");
-    EXPECT_EQ(Str(s.Get<KoRegistryItem>("X")->GetKeyPath()), "Software\\X");
-    EXPECT_EQ(Str(s.Get<KoRegistryItem>("X")->GetName()), "HKEY_USERS//Software\\X");
+    EXPECT_EQ(Std(s.Get<KoDirectory>("DOS")->GetName()), "C:\\OFFICE\\bin\\tools");
+    EXPECT_EQ(Std(s.Get<KoRegistryItem>("E")->GetKeyPath()), "Software");
+    EXPECT_EQ(Std(s.Get<KoRegistryItem>("X")->GetKeyPath()), "Software\\X");
+    EXPECT_EQ(Std(s.Get<KoRegistryItem>("X")->GetName()), "HKEY_USERS//Software\\X");
 
     // An absent part of a name is empty text.
     RecordingBuilder builder("");
     KoDirectory empty(String("EMPTY"), &builder);
-    EXPECT_EQ(Str(empty.GetFullPath()), "");
+    EXPECT_EQ(Std(empty.GetFullPath()), "");
     KoFile file(String("F"), &builder);
     file.SetString(String("Name"), String("a.txt"));
-    EXPECT_EQ(Str(file.GetName()), "//a.txt");
+    EXPECT_EQ(Std(file.GetName()), "//a.txt");
     KoUnixHardLink link(String("L"), &builder);
     link.SetString(String("Name"), String("b"));
-    EXPECT_EQ(Str(link.GetName()), "//b");
+    EXPECT_EQ(Std(link.GetName()), "//b");
     KoProfileItem item(String("I"), &builder);
     item.SetString(String("Section"), String("S"));
     item.SetString(String("Key"), String("K"));
-    EXPECT_EQ(Str(item.GetName()), "//SK");
+    EXPECT_EQ(Std(item.GetName()), "//SK");
     KoProfile profile(String("P"), &builder);
-    EXPECT_EQ(Str(profile.GetName()), "//");
+    EXPECT_EQ(Std(profile.GetName()), "//");
     KoFolderItem folderItem(String("FI"), &builder);
     folderItem.SetString(String("Os2ID"), String("<X>"));
-    EXPECT_EQ(Str(folderItem.GetName()), "//<X>");
+    EXPECT_EQ(Std(folderItem.GetName()), "//<X>");
     KoRegistryItem orphan(String("R"), &builder);
-    EXPECT_EQ(Str(orphan.GetName()), "//");
+    EXPECT_EQ(Std(orphan.GetName()), "//");
     EXPECT_TRUE(builder.errors.empty());
 }
 
@@ -198,7 +198,7 @@ TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
         }
     }
     chain[0]->SetString(String("HostName"), String("TOP"));
-    EXPECT_EQ(Str(chain.back()->GetFullPath()), "TOP");
+    EXPECT_EQ(Std(chain.back()->GetFullPath()), "TOP");
     EXPECT_FALSE(chain.front()->IsWorkstationDir());
     chain.back()->SetString(String("Styles"), String("WORKSTATION"));
     EXPECT_TRUE(chain.front()->IsWorkstationDir());

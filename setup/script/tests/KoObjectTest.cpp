@@ -2,6 +2,7 @@
 
 #include "setup/script/KoScriptBuilder.h"
 #include "tools/stream/LuMemoryStream.h"
+#include "tools/text/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@
 
 namespace
 {
-std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 
 // Constructed before the builder that reads it.
 struct EmptyScript
@@ -33,7 +31,7 @@ public:
     std::vector<std::string> log;
     void Error(LONG, const String& head, const String& text) override
     {
-        log.push_back(Str(head) + " " + Str(text));
+        log.push_back(Std(head) + " " + Std(text));
     }
 };
 
@@ -73,7 +71,7 @@ TEST(KoObject, UnknownMembersAreErrors)
     RecordingBuilder builder;
     FileLike file(String("f1"), &builder, false);
     EXPECT_TRUE(file.SetString(String("Name"), String("a.txt")));
-    EXPECT_EQ(Str(file.GetName()), "a.txt");
+    EXPECT_EQ(Std(file.GetName()), "a.txt");
     EXPECT_TRUE(builder.log.empty());
     EXPECT_FALSE(builder.IsFailed());
 
@@ -94,7 +92,7 @@ TEST(KoObject, SharedChecksAndMessages)
     FileLike file(String("f"), &builder, false);
     EXPECT_TRUE(dir.IsPredefined());
     EXPECT_FALSE(file.IsPredefined());
-    EXPECT_EQ(Str(file.GetId()), "f");
+    EXPECT_EQ(Std(file.GetId()), "f");
 
     struct Case
     {

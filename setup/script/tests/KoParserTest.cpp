@@ -1,6 +1,7 @@
 #include "setup/script/KoParser.h"
 
 #include "tools/stream/LuMemoryStream.h"
+#include "tools/text/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@
 
 namespace
 {
-std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 
 // Records every callback as one line of text.
 class RecordingParser : public KoParser
@@ -23,23 +21,23 @@ public:
 
     void BeginObject(KoTokenKind kind, const String& id) override
     {
-        log.push_back("BeginObject " + std::to_string(LONG(kind)) + " " + Str(id));
+        log.push_back("BeginObject " + std::to_string(LONG(kind)) + " " + Std(id));
     }
     void EndObject() override { log.push_back("EndObject"); }
     void BeginProperty(const String& name, LONG index) override
     {
-        log.push_back("BeginProperty " + Str(name) + " " + std::to_string(index));
+        log.push_back("BeginProperty " + Std(name) + " " + std::to_string(index));
     }
     void SetInteger(LONG v) override { log.push_back("SetInteger " + std::to_string(v)); }
-    void SetString(const String& v) override { log.push_back("SetString " + Str(v)); }
-    void SetIdentifier(const String& v) override { log.push_back("SetIdentifier " + Str(v)); }
+    void SetString(const String& v) override { log.push_back("SetString " + Std(v)); }
+    void SetIdentifier(const String& v) override { log.push_back("SetIdentifier " + Std(v)); }
     void ListInteger(LONG v) override { log.push_back("ListInteger " + std::to_string(v)); }
-    void ListString(const String& v) override { log.push_back("ListString " + Str(v)); }
-    void ListIdentifier(const String& v) override { log.push_back("ListIdentifier " + Str(v)); }
+    void ListString(const String& v) override { log.push_back("ListString " + Std(v)); }
+    void ListIdentifier(const String& v) override { log.push_back("ListIdentifier " + Std(v)); }
     // head and text are kept apart so that the head's own trailing blank shows.
     void Error(LONG line, const String& head, const String& text) override
     {
-        log.push_back("Error " + std::to_string(line) + " [" + Str(head) + "][" + Str(text) + "]");
+        log.push_back("Error " + std::to_string(line) + " [" + Std(head) + "][" + Std(text) + "]");
     }
 };
 

@@ -12,7 +12,7 @@
 
 using kotest::Ids;
 using kotest::Loaded;
-using kotest::Str;
+using tools::Std;
 
 namespace
 {
@@ -316,8 +316,8 @@ TEST(KoScriptBuilder, RefusedObjectsLeaveNoTrace)
                                                           "31: error: duplicate identifier <I2>",
                                                           "36: error: duplicate identifier <P>"}));
     // The first of two objects with one identifier stays.
-    EXPECT_EQ(Str(s.Get<KoDirectory>("D")->GetHostName()), "OFFICE");
-    EXPECT_EQ(Str(s.Get<KoProfile>("P")->GetProfileName()), "p.ini");
+    EXPECT_EQ(Std(s.Get<KoDirectory>("D")->GetHostName()), "OFFICE");
+    EXPECT_EQ(Std(s.Get<KoProfile>("P")->GetProfileName()), "p.ini");
     EXPECT_EQ(s.script.Find(String("I2")), nullptr);
     EXPECT_EQ(s.script.GetInstallInfo(), s.Get<KoProfileItem>("I1"));
     // The refused objects were taken out of the module's lists before they were destroyed.
@@ -379,7 +379,7 @@ TEST(KoScriptBuilder, SyntaxErrorFinishesTheObjectAndStops)
                   std::vector<std::string>{"9: syntax error at token  'WORKSTATION' expected '='"});
         KoDirectory* d3 = s.Get<KoDirectory>("D3");
         ASSERT_NE(d3, nullptr);
-        EXPECT_EQ(Str(d3->GetHostName()), "C");
+        EXPECT_EQ(Std(d3->GetHostName()), "C");
         EXPECT_FALSE(d3->IsWorkstation());
         EXPECT_EQ(d3->GetParent(), nullptr);
         EXPECT_EQ(s.script.Find(String("D4")), nullptr);
@@ -431,14 +431,14 @@ TEST(KoScriptBuilder, LanguagesAndConstants)
         Loaded s(text);
         EXPECT_TRUE(s.ok);
         KoModule* m = s.Get<KoModule>("M");
-        EXPECT_EQ(Str(m->GetDescription()), "Office");
+        EXPECT_EQ(Std(m->GetDescription()), "Office");
         EXPECT_TRUE(m->IsMinimal());
         EXPECT_FALSE(m->IsDefault());
         EXPECT_FALSE(m->IsInstalled());
     }
     {
         Loaded s(text, KO_OS_OS2, 49);
-        EXPECT_EQ(Str(s.Get<KoModule>("M")->GetDescription()), "Paket");
+        EXPECT_EQ(Std(s.Get<KoModule>("M")->GetDescription()), "Paket");
     }
     {
         Loaded s(text, KO_OS_OS2, 33);
@@ -459,7 +459,7 @@ TEST(KoScriptBuilder, RegistryRootsOnEverySystem)
                  "End\n",
                  os);
         EXPECT_TRUE(s.ok) << os;
-        EXPECT_EQ(Str(s.Get<KoRegistryItem>("R2")->GetName()), "HKEY_LOCAL_MACHINE//Software");
+        EXPECT_EQ(Std(s.Get<KoRegistryItem>("R2")->GetName()), "HKEY_LOCAL_MACHINE//Software");
         // Only Windows has registry objects of its own; elsewhere they are a silent warning.
         size_t wrongOs = 0;
         for (const std::string& warning : s.builder.warnings)

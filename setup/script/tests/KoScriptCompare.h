@@ -43,14 +43,14 @@ public:
     {
         std::string text = "[";
         for (ULONG i = 0; i < list.Count(); ++i)
-            text += (i ? "," : "") + Str(*static_cast<String*>(list.GetObject(i)));
+            text += (i ? "," : "") + Std(*static_cast<String*>(list.GetObject(i)));
         return text + "]";
     }
 
     std::string Describe(KoObject* o) const
     {
         std::string d = Ref(o) + (o->IsPredefined() ? " predefined" : "") + " ";
-        auto s = [](const String& v) { return "'" + Str(v) + "'"; };
+        auto s = [](const String& v) { return "'" + Std(v) + "'"; };
         auto n = [](long v) { return std::to_string(v); };
         if (auto* x = As<KoInstallation>(o))
             return d + "Installation " + n(x->GetMode()) + s(x->GetSourcePath()) + n(x->IsInstallFromNet()) +
@@ -142,6 +142,6 @@ private:
 
 inline std::string OwnId(const KoObject* object)
 {
-    return Str(object->GetId());
+    return Std(object->GetId());
 }
 } // namespace kotest

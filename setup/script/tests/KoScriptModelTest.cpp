@@ -16,7 +16,7 @@
 
 using kotest::Ids;
 using kotest::Loaded;
-using kotest::Str;
+using tools::Std;
 
 namespace
 {
@@ -287,19 +287,19 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
     ASSERT_NE(inst, nullptr);
     EXPECT_EQ(inst, s.Get<KoInstallation>("INSTALLATION"));
     EXPECT_EQ(inst->GetMode(), KO_MODE_STANDALONE);
-    EXPECT_EQ(Str(inst->GetSourcePath()), "A:");
-    EXPECT_EQ(Str(inst->GetDefaultDestPath()), "C:\\OFFICE");
+    EXPECT_EQ(Std(inst->GetSourcePath()), "A:");
+    EXPECT_EQ(Std(inst->GetDefaultDestPath()), "C:\\OFFICE");
     EXPECT_EQ(inst->GetScriptVersion(), 310);
     EXPECT_TRUE(inst->IsOs2ModifyPath());
     EXPECT_TRUE(inst->IsKeepOldVersion());
     EXPECT_FALSE(inst->IsInstallFromNet());
-    EXPECT_EQ(Str(inst->GetName()), "KoInstallation");
+    EXPECT_EQ(Std(inst->GetName()), "KoInstallation");
 
     KoDataCarrier* disk2 = s.Get<KoDataCarrier>("DISK2");
     ASSERT_NE(disk2, nullptr);
     EXPECT_EQ(disk2->GetType(), KO_CARRIER_DISKETTE);
     EXPECT_EQ(disk2->GetDiskNo(), 2);
-    EXPECT_EQ(Str(disk2->GetArchive()), "disk2.zip");
+    EXPECT_EQ(Std(disk2->GetArchive()), "disk2.zip");
 
     // Directories: the predefined ones are roots, the script's hang below the program directory.
     EXPECT_EQ(
@@ -312,8 +312,8 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
     EXPECT_EQ(Ids(s.Get<KoDirectory>("PREDEFINED_PROGDIR")->GetSubdirectories()),
               std::vector<std::string>{"DIR_OFFICE"});
     EXPECT_EQ(Ids(office->GetSubdirectories()), std::vector<std::string>{"DIR_CONFIG"});
-    EXPECT_EQ(Str(office->GetFullPath()), "OFFICE");
-    EXPECT_EQ(Str(config->GetFullPath()), "OFFICE\\config");
+    EXPECT_EQ(Std(office->GetFullPath()), "OFFICE");
+    EXPECT_EQ(Std(config->GetFullPath()), "OFFICE\\config");
     EXPECT_TRUE(config->IsWorkstationDir());
     EXPECT_TRUE(office->IsWorkstationDir()); // through its WORKSTATION subdirectory
     EXPECT_FALSE(office->IsSystemDir());
@@ -322,7 +322,7 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
     // Files.
     KoFile* setup = s.Get<KoFile>("F_SETUP");
     ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(Str(setup->GetName()), "OFFICE//setup.exe");
+    EXPECT_EQ(Std(setup->GetName()), "OFFICE//setup.exe");
     EXPECT_EQ(setup->GetDate().GetDate(), 19970430u);
     EXPECT_EQ(setup->GetTime().GetHour(), 9);
     EXPECT_EQ(setup->GetTime().GetMin(), 30);
@@ -331,20 +331,20 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
     EXPECT_EQ(setup->GetOs2Creator(), s.Get<KoOs2Creator>("CR_WRITER"));
     EXPECT_EQ(setup->GetCarrier(), s.Get<KoDataCarrier>("DISK1"));
     EXPECT_EQ(Ids(setup->GetHardLinks()), std::vector<std::string>{"HL_SETUP"});
-    EXPECT_EQ(Str(s.Get<KoUnixHardLink>("HL_SETUP")->GetName()), "OFFICE//setup.exe//install");
+    EXPECT_EQ(Std(s.Get<KoUnixHardLink>("HL_SETUP")->GetName()), "OFFICE//setup.exe//install");
 
     KoFile* data = s.Get<KoFile>("F_DATA");
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetStyles().GetBits(), KO_FILE_PACKED | KO_FILE_ARCHIVE);
     std::vector<std::string> members;
     for (ULONG i = 0; i < data->GetContains().Count(); ++i)
-        members.push_back(Str(*static_cast<String*>(data->GetContains().GetObject(i))));
+        members.push_back(Std(*static_cast<String*>(data->GetContains().GetObject(i))));
     EXPECT_EQ(members, (std::vector<std::string>{"calc.exe", "setup_.exe", "writer.exe"}));
     EXPECT_EQ(s.Get<KoFile>("F_DLL")->GetOs2EAFile(), s.Get<KoFile>("F_ICON"));
 
     KoFile* font = s.Get<KoFile>("F_FONT");
-    EXPECT_EQ(Str(font->GetName()), "C:\\psfonts//lusans.ofm");
-    EXPECT_EQ(Str(font->GetFontName()), "Lu Sans");
+    EXPECT_EQ(Std(font->GetName()), "C:\\psfonts//lusans.ofm");
+    EXPECT_EQ(Std(font->GetFontName()), "Lu Sans");
 
     KoFile* big = s.Get<KoFile>("F_BIG");
     EXPECT_EQ(Ids(big->GetParts()), (std::vector<std::string>{"F_BIG1", "F_BIG2"}));
@@ -354,7 +354,7 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
     // The module tree; the file that no module lists went to the root module, the parts did not.
     KoModule* root = s.script.GetRootModule();
     ASSERT_EQ(root, s.Get<KoModule>("MOD_ROOT"));
-    EXPECT_EQ(Str(root->GetDescription()), "The complete office package");
+    EXPECT_EQ(Std(root->GetDescription()), "The complete office package");
     EXPECT_EQ(Ids(root->GetSubmodules()), (std::vector<std::string>{"MOD_WRITER", "MOD_EXTRAS"}));
     EXPECT_EQ(Ids(root->GetFiles()), (std::vector<std::string>{"F_SETUP", "F_FONT", "F_README"}));
     EXPECT_EQ(s.Get<KoFile>("F_README")->GetOwnerCount(), 1u);
@@ -392,40 +392,40 @@ TEST(KoScriptModel, OfficePackageLoadsWithEveryKind)
 
     // Profiles.
     KoProfile* profile = s.Get<KoProfile>("PRF_OFFICE");
-    EXPECT_EQ(Str(profile->GetName()), "OFFICE\\config//office.ini");
+    EXPECT_EQ(Std(profile->GetName()), "OFFICE\\config//office.ini");
     KoProfileItem* work = s.Get<KoProfileItem>("PI_WORK");
-    EXPECT_EQ(Str(work->GetName()), "OFFICE\\config//office.ini//PathsWork");
+    EXPECT_EQ(Std(work->GetName()), "OFFICE\\config//office.ini//PathsWork");
     EXPECT_EQ(work->GetOrder(), 1);
     EXPECT_EQ(s.script.GetInstallInfo(), s.Get<KoProfileItem>("PI_INFO"));
 
     // Procedure code: one line per list item.
-    EXPECT_EQ(Str(s.Get<KoProcedure>("P_CONFIGSYS")->GetCode()),
+    EXPECT_EQ(Std(s.Get<KoProcedure>("P_CONFIGSYS")->GetCode()),
               "SET LUOFFICE=<workpath>\nLIBPATH=<workpath>\\DLL\n");
     EXPECT_EQ(s.Get<KoProcedure>("P_CONFIGSYS")->GetStyles(), KO_PROC_STANDALONE | KO_PROC_INSTALL);
 
     // Desktop objects.
     KoFolder* folder = s.Get<KoFolder>("FLD_OFFICE");
-    EXPECT_EQ(Str(folder->GetName()), "<LU_OFFICE>");
+    EXPECT_EQ(Std(folder->GetName()), "<LU_OFFICE>");
     EXPECT_EQ(folder->GetOs2OpenIcon(), s.Get<KoFile>("F_ICON"));
     KoFolderItem* item = s.Get<KoFolderItem>("FI_WRITER");
-    EXPECT_EQ(Str(item->GetName()), "<LU_OFFICE>//<LU_WRITER>");
+    EXPECT_EQ(Std(item->GetName()), "<LU_OFFICE>//<LU_WRITER>");
     EXPECT_EQ(item->GetOs2Class(), s.Get<KoOs2Class>("PREDEFINED_OS2_PROGRAMCLASS"));
-    EXPECT_EQ(Str(item->GetOs2Class()->GetName()), "WPProgram");
-    EXPECT_EQ(Str(item->GetOs2Filters()), "*.sdw");
+    EXPECT_EQ(Std(item->GetOs2Class()->GetName()), "WPProgram");
+    EXPECT_EQ(Std(item->GetOs2Filters()), "*.sdw");
     KoFolderItem* start = s.Get<KoFolderItem>("FI_START");
-    EXPECT_EQ(Str(start->GetName()), "WP_START//<LU_WRITER_START>");
+    EXPECT_EQ(Std(start->GetName()), "WP_START//<LU_WRITER_START>");
     EXPECT_EQ(start->GetOs2Reference(), item);
     EXPECT_EQ(s.Get<KoOs2Class>("CLS_FOLDER")->GetDll(), s.Get<KoFile>("F_DLL"));
-    EXPECT_EQ(Str(s.Get<KoOs2Template>("TPL_FOLDER")->GetName()), "LuFolderTemplate");
-    EXPECT_EQ(Str(s.Get<KoOs2Creator>("CR_WRITER")->GetName()), "Writer");
+    EXPECT_EQ(Std(s.Get<KoOs2Template>("TPL_FOLDER")->GetName()), "LuFolderTemplate");
+    EXPECT_EQ(Std(s.Get<KoOs2Creator>("CR_WRITER")->GetName()), "Writer");
 
     // Registry entries below a predefined root.
     KoRegistryItem* value = s.Get<KoRegistryItem>("REG_VALUE");
-    EXPECT_EQ(Str(value->GetKeyPath()), "Software\\Office");
-    EXPECT_EQ(Str(value->GetName()), "HKEY_LOCAL_MACHINE//Software\\Office");
+    EXPECT_EQ(Std(value->GetKeyPath()), "Software\\Office");
+    EXPECT_EQ(Std(value->GetName()), "HKEY_LOCAL_MACHINE//Software\\Office");
     EXPECT_TRUE(value->IsHexValue());
     EXPECT_TRUE(value->IsDontDelete());
-    EXPECT_EQ(Str(s.Get<KoRegistryArea>("REG_AREA")->GetName()), "Office30//Office31");
+    EXPECT_EQ(Std(s.Get<KoRegistryArea>("REG_AREA")->GetName()), "Office30//Office31");
 }
 
 TEST(KoScriptModel, PredefinedObjectsOfEachSystem)
@@ -451,9 +451,9 @@ TEST(KoScriptModel, PredefinedObjectsOfEachSystem)
         ASSERT_NE(osDir, nullptr);
         EXPECT_TRUE(osDir->IsPredefined());
         EXPECT_TRUE(osDir->IsOwnSystemDir());
-        EXPECT_EQ(Str(osDir->GetHostName()), "C:\\OS2\\");
-        EXPECT_EQ(Str(s.Get<KoDirectory>("PREDEFINED_OSSYSTEMDIR")->GetHostName()), "C:\\");
-        EXPECT_EQ(Str(s.Get<KoDirectory>("PREDEFINED_PROGDIR")->GetHostName()), ".");
+        EXPECT_EQ(Std(osDir->GetHostName()), "C:\\OS2\\");
+        EXPECT_EQ(Std(s.Get<KoDirectory>("PREDEFINED_OSSYSTEMDIR")->GetHostName()), "C:\\");
+        EXPECT_EQ(Std(s.Get<KoDirectory>("PREDEFINED_PROGDIR")->GetHostName()), ".");
         EXPECT_FALSE(s.Get<KoDirectory>("PREDEFINED_PROGDIR")->IsSystemDir());
         EXPECT_TRUE(s.Get<KoDirectory>("PREDEFINED_WORKDIR")->IsWorkstation());
         for (const char* root : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
@@ -461,12 +461,12 @@ TEST(KoScriptModel, PredefinedObjectsOfEachSystem)
         {
             KoRegistryItem* item = s.Get<KoRegistryItem>(("PREDEFINED_" + std::string(root)).c_str());
             ASSERT_NE(item, nullptr) << root;
-            EXPECT_EQ(Str(item->GetRootKey()), root);
+            EXPECT_EQ(Std(item->GetRootKey()), root);
         }
         // On Windows the folder refuses the OS/2 id, silently.
         if (c.autostart)
         {
-            EXPECT_EQ(Str(s.Get<KoFolder>("PREDEFINED_AUTOSTART")->GetOs2Id()),
+            EXPECT_EQ(Std(s.Get<KoFolder>("PREDEFINED_AUTOSTART")->GetOs2Id()),
                       c.os == KO_OS_OS2 ? "WP_START" : "");
         }
         EXPECT_EQ(s.builder.errors, std::vector<std::string>());

@@ -8,7 +8,7 @@
 
 using kotest::Ids;
 using kotest::Loaded;
-using kotest::Str;
+using tools::Std;
 
 namespace
 {
@@ -91,7 +91,7 @@ TEST(KoScriptOps, PrefixIdsKeepsPredefinedIdentifiers)
     s.script.PrefixIds(String("NS_"));
     EXPECT_EQ(s.script.Find(String("F1")), nullptr);
     EXPECT_EQ(s.script.Find(String("NS_F1")), f1);
-    EXPECT_EQ(Str(f1->GetId()), "NS_F1");
+    EXPECT_EQ(Std(f1->GetId()), "NS_F1");
     EXPECT_EQ(s.script.Find(String("PREDEFINED_OSDIR")), osDir);
     EXPECT_EQ(s.script.GetObjects().GetCount(), count);
     // An object whose prefixed identifier a predefined object holds keeps its own.
@@ -116,7 +116,7 @@ TEST(KoScriptOps, MergeReplacesAndDropsCounterpartsOfTheSameKind)
     KoModule* newRoot = fresh.script.GetRootModule();
     installed.script.Merge(fresh.script);
 
-    EXPECT_EQ(Str(oldF1->GetId()), "NS_F1");
+    EXPECT_EQ(Std(oldF1->GetId()), "NS_F1");
     // lu.exe is the new script's file now, at the end of the list; the file lu.ini stays, since
     // the new script's lu.ini is a profile.
     EXPECT_EQ(Ids(root->GetFiles()), (std::vector<std::string>{"NS_F_KEEP", "NS_F_INI", "F1"}));
@@ -218,7 +218,7 @@ End
         std::vector<std::string> list;
         Container& contains = s.Get<KoFile>(id)->GetContains();
         for (ULONG i = 0; i < contains.Count(); ++i)
-            list.push_back(Str(*static_cast<String*>(contains.GetObject(i))));
+            list.push_back(Std(*static_cast<String*>(contains.GetObject(i))));
         return list;
     };
     EXPECT_EQ(names("Z2"), (std::vector<std::string>{"SETUP_.EXE", "setup_.exe", "b.exe"}));

@@ -7,16 +7,14 @@
 #include "setup/script/KoScriptBuilder.h"
 #include "tools/containers/Container.h"
 #include "tools/stream/LuMemoryStream.h"
+#include "tools/text/StdString.h"
 
 #include <string>
 #include <vector>
 
 namespace kotest
 {
-inline std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 
 // Constructed before the builder that reads it.
 struct ScriptText
@@ -38,7 +36,7 @@ public:
     }
     void Error(LONG line, const String& head, const String& text) override
     {
-        const std::string report = std::to_string(line) + ": " + Str(head) + " " + Str(text);
+        const std::string report = std::to_string(line) + ": " + Std(head) + " " + Std(text);
         (head.Search("warning") != STRING_NOTFOUND ? warnings : errors).push_back(report);
     }
     std::vector<std::string> errors;
@@ -70,7 +68,7 @@ inline std::vector<std::string> Ids(Container& list)
 {
     std::vector<std::string> ids;
     for (ULONG i = 0; i < list.Count(); ++i)
-        ids.push_back(Str(static_cast<KoObject*>(list.GetObject(i))->GetId()));
+        ids.push_back(Std(static_cast<KoObject*>(list.GetObject(i))->GetId()));
     return ids;
 }
 } // namespace kotest

@@ -14,7 +14,7 @@
 
 using kotest::Describer;
 using kotest::Loaded;
-using kotest::Str;
+using tools::Std;
 
 namespace
 {
@@ -47,7 +47,7 @@ void ExpectRoundTrip(Loaded& original, LONG os = KO_OS_OS2)
     Loaded again(text, os);
     EXPECT_TRUE(again.ok) << text;
     EXPECT_EQ(again.builder.errors, std::vector<std::string>()) << text;
-    Describer byWriter([&](const KoObject* o) { return Str(writer.GetScriptId(o)); });
+    Describer byWriter([&](const KoObject* o) { return Std(writer.GetScriptId(o)); });
     Describer byOwn(kotest::OwnId);
     EXPECT_EQ(byWriter.DescribeScript(original.script), byOwn.DescribeScript(again.script)) << text;
     // A second round gives the same text: identifiers and values are stable.
@@ -126,7 +126,7 @@ TEST(KoScriptWriter, SmallScriptExactText)
     EXPECT_EQ(WriteScript(s.script), expected);
     // The script's own installation object took the new mode and source path.
     EXPECT_EQ(s.script.GetInstallation()->GetMode(), KO_MODE_STANDALONE);
-    EXPECT_EQ(Str(s.script.GetInstallation()->GetSourcePath()), "A:\\");
+    EXPECT_EQ(Std(s.script.GetInstallation()->GetSourcePath()), "A:\\");
 }
 
 TEST(KoScriptWriter, WithoutInstallationObject)
@@ -205,16 +205,16 @@ TEST(KoScriptWriter, QuotedValues)
         KoLexer lexer(source.m_stream);
         const KoToken& token = lexer.NextToken();
         EXPECT_EQ(token.kind, KoTokenKind::StringConst) << text;
-        return Str(token.text);
+        return Std(token.text);
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Str(KoScriptWriter::QuoteString(String(c.value))), c.quoted) << c.value;
+        EXPECT_EQ(Std(KoScriptWriter::QuoteString(String(c.value))), c.quoted) << c.value;
         EXPECT_EQ(lexed(std::string("\"") + c.quoted + "\""), c.value);
     }
     const char block[] = "a}\n\"\\";
-    EXPECT_EQ(Str(KoScriptWriter::QuoteBlock(String(block))), "a\\}\n\"\\\\");
-    EXPECT_EQ(lexed("{" + Str(KoScriptWriter::QuoteBlock(String(block))) + "}"), block);
+    EXPECT_EQ(Std(KoScriptWriter::QuoteBlock(String(block))), "a\\}\n\"\\\\");
+    EXPECT_EQ(lexed("{" + Std(KoScriptWriter::QuoteBlock(String(block))) + "}"), block);
 }
 
 TEST(KoScriptWriter, PackageScriptsReadBackTheSame)
@@ -342,10 +342,10 @@ ProfileItem PI
 End
 )");
     ASSERT_TRUE(s.ok) << (s.builder.errors.empty() ? "" : s.builder.errors[0]);
-    EXPECT_EQ(Str(s.script.GetInstallation()->GetSourcePath()), "A:\\");
-    EXPECT_EQ(Str(s.script.GetInstallation()->GetDefaultDestPath()), "C:\\LU\\\\");
-    EXPECT_EQ(Str(s.script.GetInstallation()->GetUpdateFor()), "say \"hi\" a\\\"b");
-    EXPECT_EQ(Str(s.Get<KoModule>("ROOT")->GetDescription()),
+    EXPECT_EQ(Std(s.script.GetInstallation()->GetSourcePath()), "A:\\");
+    EXPECT_EQ(Std(s.script.GetInstallation()->GetDefaultDestPath()), "C:\\LU\\\\");
+    EXPECT_EQ(Std(s.script.GetInstallation()->GetUpdateFor()), "say \"hi\" a\\\"b");
+    EXPECT_EQ(Std(s.Get<KoModule>("ROOT")->GetDescription()),
               "Line one\nLine two with } inside}\nand a brace } and \"quotes\"");
     s.script.GetInstallation()->SetMode(KO_MODE_NETWORK);
     ExpectRoundTrip(s);
@@ -402,15 +402,15 @@ TEST(KoScriptWriter, UnreadableIdentifiersAreRenamed)
     LuMemoryStream out(1024, 1024);
     KoScriptWriter writer(out);
     writer.Write(s.script);
-    EXPECT_EQ(Str(writer.GetScriptId(dir)), "C__APPS");
-    EXPECT_EQ(Str(writer.GetScriptId(disk)), "KoId_1DISK");
-    EXPECT_EQ(Str(writer.GetScriptId(folder)), "KoId__2");
-    EXPECT_EQ(Str(writer.GetScriptId(s.script.Find(String("READ.ME")))), "KoId_READ_2EME");
-    EXPECT_EQ(Str(writer.GetScriptId(s.script.Find(String("File")))), "KoId_File");
-    EXPECT_EQ(Str(writer.GetScriptId(s.script.Find(String("YES")))), "KoId_YES");
-    EXPECT_EQ(Str(writer.GetScriptId(s.script.Find(String("_X")))), "KoId__5FX");
-    EXPECT_EQ(Str(writer.GetScriptId(s.script.Find(String("\xE4t")))), "KoId__E4t");
-    EXPECT_EQ(Str(writer.GetScriptId(item)), "KoId_FI_5F_3CA_20B_3E");
+    EXPECT_EQ(Std(writer.GetScriptId(dir)), "C__APPS");
+    EXPECT_EQ(Std(writer.GetScriptId(disk)), "KoId_1DISK");
+    EXPECT_EQ(Std(writer.GetScriptId(folder)), "KoId__2");
+    EXPECT_EQ(Std(writer.GetScriptId(s.script.Find(String("READ.ME")))), "KoId_READ_2EME");
+    EXPECT_EQ(Std(writer.GetScriptId(s.script.Find(String("File")))), "KoId_File");
+    EXPECT_EQ(Std(writer.GetScriptId(s.script.Find(String("YES")))), "KoId_YES");
+    EXPECT_EQ(Std(writer.GetScriptId(s.script.Find(String("_X")))), "KoId__5FX");
+    EXPECT_EQ(Std(writer.GetScriptId(s.script.Find(String("\xE4t")))), "KoId__E4t");
+    EXPECT_EQ(Std(writer.GetScriptId(item)), "KoId_FI_5F_3CA_20B_3E");
     ExpectRoundTrip(s);
 }
 
@@ -556,7 +556,7 @@ TEST(KoScriptWriter, ConvertedInfReadsBack)
     Loaded again(text);
     EXPECT_TRUE(again.ok) << text;
     EXPECT_EQ(again.builder.errors, std::vector<std::string>()) << text;
-    Describer byWriter([&](const KoObject* o) { return Str(writer.GetScriptId(o)); });
+    Describer byWriter([&](const KoObject* o) { return Std(writer.GetScriptId(o)); });
     Describer byOwn(kotest::OwnId);
     // The converter makes a set of predefined objects of its own; the script's own objects match.
     EXPECT_EQ(byWriter.DescribeScript(converted.script, false), byOwn.DescribeScript(again.script, false))

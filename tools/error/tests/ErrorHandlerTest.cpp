@@ -7,13 +7,11 @@
 #include "tools/error/ErrCode.h"
 #include "tools/error/ErrorHandler.h"
 #include "tools/error/ErrorInfo.h"
+#include "tools/text/StdString.h"
 
 namespace
 {
-std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 
 // Every test starts with an empty ring, no handler, no context and no display.
 class ErrorHandling : public ::testing::Test
@@ -96,12 +94,12 @@ std::vector<DisplayCall> g_calls;
 
 USHORT WindowDisplay(Window* parent, USHORT flags, const String& error, const String& action)
 {
-    g_calls.push_back({parent, flags, Str(error), Str(action)});
+    g_calls.push_back({parent, flags, Std(error), Std(action)});
     return 77;
 }
 void BasicDisplay(const String& error, const String& action)
 {
-    g_calls.push_back({nullptr, 0, Str(error), Str(action)});
+    g_calls.push_back({nullptr, 0, Std(error), Std(action)});
 }
 } // namespace
 
@@ -184,14 +182,14 @@ TEST_F(ErrorHandling, SimpleHandlerDescribesEveryCode)
     USHORT flags = 5;
     ErrorInfo plain(ERRCODE_GENERAL);
     EXPECT_TRUE(handler.CreateString(&plain, text, flags));
-    EXPECT_EQ(Str(text),
+    EXPECT_EQ(Std(text),
               "Id 525 only handled by SimpleErrorHandler\nErrorCode: 13\nErrorClass: 2\nErrorArea: 0");
     EXPECT_EQ(flags, 5);
 
     auto* standard = new StandardErrorInfo(0x302, 42, 0);
     ULONG dynamicCode = *standard;
     EXPECT_TRUE(handler.CreateString(standard, text, flags));
-    EXPECT_EQ(Str(text),
+    EXPECT_EQ(Std(text),
               "Id 770 only handled by SimpleErrorHandler\nErrorCode: 2\nErrorClass: 3\nErrorArea: 0\nDId " +
                   std::to_string(dynamicCode) + "\nXId 42");
 }

@@ -2,6 +2,7 @@
 
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
+#include "tools/text/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,14 @@
 
 namespace
 {
-std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 } // namespace
 
 TEST(ConfigDefaults, DefaultFileLiesBesideTheUserProfile)
 {
     os2::testing::FreshRoot root;
     os2::testing::UseDriveMap("[D]\npath=d\nboot=1\n");
-    EXPECT_EQ(Str(ConfigDefDirectory()), "D:\\OS2");
+    EXPECT_EQ(Std(ConfigDefDirectory()), "D:\\OS2");
     struct Case
     {
         const char* program;
@@ -35,5 +33,5 @@ TEST(ConfigDefaults, DefaultFileLiesBesideTheUserProfile)
         {"", "D:\\OS2\\INI"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Str(ConfigDefaultFileName(String(c.program))), c.file) << c.program;
+        EXPECT_EQ(Std(ConfigDefaultFileName(String(c.program))), c.file) << c.program;
 }

@@ -6,6 +6,7 @@
 
 #include "os2/Prf.h"
 #include "os2/testing/Os2Testing.h"
+#include "tools/text/StdString.h"
 
 #include <vector>
 
@@ -31,10 +32,7 @@ protected:
     os2::testing::FreshRoot m_root;
 };
 
-std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 } // namespace
 
 TEST_F(Intl, DatesOfTheBuiltInCountries)
@@ -67,10 +65,10 @@ TEST_F(Intl, DatesOfTheBuiltInCountries)
     for (const auto& c : cases)
     {
         const International intl(c.format);
-        EXPECT_EQ(Str(intl.GetDate(may1997)), c.shortDate) << c.format;
-        EXPECT_EQ(Str(intl.GetLongDate(jan1998)), c.longDate) << c.format;
+        EXPECT_EQ(Std(intl.GetDate(may1997)), c.shortDate) << c.format;
+        EXPECT_EQ(Std(intl.GetLongDate(jan1998)), c.longDate) << c.format;
     }
-    EXPECT_EQ(Str(International(1033).GetDate(Date(19971231))), "12/31/97");
+    EXPECT_EQ(Std(International(1033).GetDate(Date(19971231))), "12/31/97");
 }
 
 TEST_F(Intl, DefaultTablesAndOtherDateForms)
@@ -83,40 +81,40 @@ TEST_F(Intl, DefaultTablesAndOtherDateForms)
     format.m_language = 0x1FF;
     EXPECT_TRUE(International::RegisterFormat(format) == format);
     International intl(1033, 0x1FF);
-    EXPECT_EQ(Str(intl.GetDate(Date(19970501))), "01/05/97");
-    EXPECT_EQ(Str(intl.GetLongDate(Date(19970501))), "0151997"); // numbers and no texts
+    EXPECT_EQ(Std(intl.GetDate(Date(19970501))), "01/05/97");
+    EXPECT_EQ(Std(intl.GetLongDate(Date(19970501))), "0151997"); // numbers and no texts
     intl.SetLongDateMonthFormat(MONTH_ZERO);
     intl.SetLongDateCentury(FALSE);
     intl.SetLongDateYearSep(String("!"));
     intl.SetLongDateDayOfWeekFormat(DAYOFWEEK_SHORT);
     intl.SetLongDateDayOfWeekSep(String(" "));
     intl.SetLongDateFormat(YMD);
-    EXPECT_EQ(Str(intl.GetLongDate(Date(19970501))), "Thu 97!0501");
+    EXPECT_EQ(Std(intl.GetLongDate(Date(19970501))), "Thu 97!0501");
     intl.SetLongDateMonthFormat(MONTH_SHORT);
     intl.SetLongDateDaySep(String("."));
     intl.SetLongDateFormat(MDY);
-    EXPECT_EQ(Str(intl.GetLongDate(Date(19970501))), "Thu May01.97!");
+    EXPECT_EQ(Std(intl.GetLongDate(Date(19970501))), "Thu May01.97!");
     // A month outside 1-12 has no name.
     intl.SetLongDateMonthFormat(MONTH_LONG);
-    EXPECT_EQ(Str(intl.GetLongDate(Date(19971301))), "Thu 01.97!");
+    EXPECT_EQ(Std(intl.GetLongDate(Date(19971301))), "Thu 01.97!");
 }
 
 TEST_F(Intl, Times)
 {
     International us(1033), de(1031), it(1040), sv(1053);
-    EXPECT_EQ(Str(us.GetTime(Time(0, 5, 9), TRUE, FALSE)), "12:05:09 AM");
-    EXPECT_EQ(Str(us.GetTime(Time(12, 0), FALSE, FALSE)), "12:00 PM");
-    EXPECT_EQ(Str(us.GetTime(Time(23, 59, 59, 99), TRUE, TRUE)), "11:59:59.99 PM");
-    EXPECT_EQ(Str(de.GetTime(Time(7, 5), TRUE, FALSE)), "07:05:00");
-    EXPECT_EQ(Str(de.GetTime(Time(31, 5), FALSE, FALSE)), "07:05"); // hours modulo 24
-    EXPECT_EQ(Str(it.GetTime(Time(7, 5, 3, 4), TRUE, TRUE)), "7.05.03:04");
-    EXPECT_EQ(Str(sv.GetTime(Time(-7050304), TRUE, FALSE)), "07.05.03"); // the sign is ignored
+    EXPECT_EQ(Std(us.GetTime(Time(0, 5, 9), TRUE, FALSE)), "12:05:09 AM");
+    EXPECT_EQ(Std(us.GetTime(Time(12, 0), FALSE, FALSE)), "12:00 PM");
+    EXPECT_EQ(Std(us.GetTime(Time(23, 59, 59, 99), TRUE, TRUE)), "11:59:59.99 PM");
+    EXPECT_EQ(Std(de.GetTime(Time(7, 5), TRUE, FALSE)), "07:05:00");
+    EXPECT_EQ(Std(de.GetTime(Time(31, 5), FALSE, FALSE)), "07:05"); // hours modulo 24
+    EXPECT_EQ(Std(it.GetTime(Time(7, 5, 3, 4), TRUE, TRUE)), "7.05.03:04");
+    EXPECT_EQ(Std(sv.GetTime(Time(-7050304), TRUE, FALSE)), "07.05.03"); // the sign is ignored
     // In 24-hour format the after-noon text follows every time.
     de.SetTimePM(String(" Uhr"));
-    EXPECT_EQ(Str(de.GetTime(Time(9, 30), FALSE, FALSE)), "09:30 Uhr");
+    EXPECT_EQ(Std(de.GetTime(Time(9, 30), FALSE, FALSE)), "09:30 Uhr");
     // Durations keep their hours and sign and take no text.
-    EXPECT_EQ(Str(us.GetDuration(Time(30, 0), FALSE, FALSE)), "30:00");
-    EXPECT_EQ(Str(us.GetDuration(Time(-1020345), TRUE, TRUE)), "-1:02:03.45");
+    EXPECT_EQ(Std(us.GetDuration(Time(30, 0), FALSE, FALSE)), "30:00");
+    EXPECT_EQ(Std(us.GetDuration(Time(-1020345), TRUE, TRUE)), "-1:02:03.45");
 }
 
 TEST_F(Intl, Numbers)
@@ -155,12 +153,12 @@ TEST_F(Intl, Numbers)
         intl.SetNumLeadingZero(c.leadingZero);
         intl.SetNumTrailingZeros(c.trailingZeros);
         intl.EnableNumThousandSep(c.thousands);
-        EXPECT_EQ(Str(intl.GetNum(c.value, c.decimals)), c.text) << c.value << " " << c.decimals;
+        EXPECT_EQ(Std(intl.GetNum(c.value, c.decimals)), c.text) << c.value << " " << c.decimals;
     }
     EXPECT_EQ(intl.GetNum(1, 65535).Len(), 65530); // cut to the String limit, no overflow
-    EXPECT_EQ(Str(International(1031).GetNum(-1234567, 2)), "-12.345,67");
-    EXPECT_EQ(Str(International(1035).GetNum(1234567, 2)), "12 345,67");
-    EXPECT_EQ(Str(International(2055).GetNum(1234567, 2)), "12'345.67");
+    EXPECT_EQ(Std(International(1031).GetNum(-1234567, 2)), "-12.345,67");
+    EXPECT_EQ(Std(International(1035).GetNum(1234567, 2)), "12 345,67");
+    EXPECT_EQ(Std(International(2055).GetNum(1234567, 2)), "12'345.67");
 }
 
 TEST_F(Intl, Currencies)
@@ -168,33 +166,33 @@ TEST_F(Intl, Currencies)
     International intl(1033);
     intl.SetCurrSymbol(String("$"));
     intl.SetCurrNegativeFormat(0);
-    EXPECT_EQ(Str(intl.GetCurr(-150, 2)), "($1.50)");
+    EXPECT_EQ(Std(intl.GetCurr(-150, 2)), "($1.50)");
     const char* negative[16] = {"($1.50)", "-$1.50",  "$-1.50",   "$1.50-",  "(1.50$)", "-1.50$",
                                 "1.50-$",  "1.50$-",  "-1.50 $",  "-$ 1.50", "1.50 $-", "$ -1.50",
                                 "$ 1.50-", "1.50- $", "($ 1.50)", "(1.50 $)"};
     for (USHORT format = 0; format < 16; ++format)
     {
         intl.SetCurrNegativeFormat(format);
-        EXPECT_EQ(Str(intl.GetCurr(-150, 2)), negative[format]) << format;
+        EXPECT_EQ(Std(intl.GetCurr(-150, 2)), negative[format]) << format;
     }
     intl.SetCurrNegativeFormat(16);
-    EXPECT_EQ(Str(intl.GetCurr(-150, 2)), "1.50");
+    EXPECT_EQ(Std(intl.GetCurr(-150, 2)), "1.50");
     const char* positive[5] = {"$1.50", "1.50$", "$ 1.50", "1.50 $", "1.50"};
     for (USHORT format = 0; format < 5; ++format)
     {
         intl.SetCurrPositiveFormat(format);
-        EXPECT_EQ(Str(intl.GetCurr(150, 2)), positive[format]) << format;
+        EXPECT_EQ(Std(intl.GetCurr(150, 2)), positive[format]) << format;
     }
     intl.SetCurrPositiveFormat(0);
     intl.SetCurrZeroChar('-');
-    EXPECT_EQ(Str(intl.GetCurr(1200, 2)), "$12.--");
-    EXPECT_EQ(Str(intl.GetCurr(1250, 2)), "$12.50");
+    EXPECT_EQ(Std(intl.GetCurr(1200, 2)), "$12.--");
+    EXPECT_EQ(Std(intl.GetCurr(1250, 2)), "$12.50");
     intl.SetCurrNegativeFormat(1);
-    EXPECT_EQ(Str(intl.GetCurr(INT32_MIN, 0)), "-$2,147,483,648");
-    EXPECT_EQ(Str(International(1031).GetCurr(-123456, 2)), "-1.234,56 DM");
-    EXPECT_EQ(Str(International(2057).GetCurr(995, 2)), "\x9C"
+    EXPECT_EQ(Std(intl.GetCurr(INT32_MIN, 0)), "-$2,147,483,648");
+    EXPECT_EQ(Std(International(1031).GetCurr(-123456, 2)), "-1.234,56 DM");
+    EXPECT_EQ(Std(International(2057).GetCurr(995, 2)), "\x9C"
                                                         "9.95");
-    EXPECT_EQ(Str(International(1040).GetCurr(1500, 0)), "L. 1.500");
+    EXPECT_EQ(Std(International(1040).GetCurr(1500, 0)), "L. 1.500");
 }
 
 TEST_F(Intl, CopiesShareUntilASetterChangesOne)
@@ -205,7 +203,7 @@ TEST_F(Intl, CopiesShareUntilASetterChangesOne)
     copy.SetDateSep('/');
     copy.SetDayText(MONDAY, String("Mo."));
     EXPECT_EQ(original.GetDateSep(), '.');
-    EXPECT_EQ(Str(original.GetDayText(MONDAY)), "Montag");
+    EXPECT_EQ(Std(original.GetDayText(MONDAY)), "Montag");
     EXPECT_EQ(copy.GetDateSep(), '/');
     EXPECT_FALSE(copy == original);
     International third(1033);
@@ -217,12 +215,12 @@ TEST_F(Intl, CopiesShareUntilASetterChangesOne)
     // Comparing two language tables changes neither.
     const LanguageTable a = original.GetLanguageTable(), b = International(1031).GetLanguageTable();
     EXPECT_TRUE(a == b);
-    EXPECT_EQ(Str(a.m_dayText[0]), "Montag");
+    EXPECT_EQ(Std(a.m_dayText[0]), "Montag");
     // Month and day indices outside their range are ignored.
     copy.SetMonthText(13, String("x"));
     copy.SetMonthText(0, String("x"));
     EXPECT_EQ(copy.GetMonthText(13).Len(), 0);
-    EXPECT_EQ(Str(copy.GetMonthText(12)), "Dezember");
+    EXPECT_EQ(Std(copy.GetMonthText(12)), "Dezember");
 }
 
 TEST_F(Intl, CompareAndCaseGoThroughTheLanguage)
@@ -244,12 +242,12 @@ TEST_F(Intl, CompareAndCaseGoThroughTheLanguage)
     EXPECT_EQ(en.Compare(String("B"), String("a"), static_cast<CharSet>(77)), 1); // names no set: bytes
     EXPECT_FALSE(en.IsAlpha(String("a"), static_cast<CharSet>(77)));
 
-    EXPECT_EQ(Str(en.Upper(String("stra\xE1"
+    EXPECT_EQ(Std(en.Upper(String("stra\xE1"
                                   "e \x84"),
                            CHARSET_IBMPC_850)),
               "STRA\xE1"
               "E \x8E");
-    EXPECT_EQ(Str(en.Lower(String("\x8E"), CHARSET_DONTKNOW)), "\x8E");
+    EXPECT_EQ(Std(en.Lower(String("\x8E"), CHARSET_DONTKNOW)), "\x8E");
     EXPECT_FALSE(en.IsAlpha(String("abc"), CHARSET_DONTCONVERT));
     EXPECT_TRUE(en.IsAlpha(String("ab\x84"), CHARSET_SYSTEM));
     EXPECT_TRUE(en.IsNumeric(String("12"), CHARSET_IBMPC_850));
@@ -274,10 +272,10 @@ TEST_F(Intl, RegisteredTablesReplaceTheBuiltInData)
     table.m_language = 1031;
     table.m_dayText[0] = "Mo";
     table.m_compare = &ReverseCompare;
-    EXPECT_EQ(Str(International::RegisterLanguage(table).m_dayText[0]), "Mo");
+    EXPECT_EQ(Std(International::RegisterLanguage(table).m_dayText[0]), "Mo");
     EXPECT_EQ(International::GetAvailableLanguageCount(), count);
     const International de(1031);
-    EXPECT_EQ(Str(de.GetDayText(MONDAY)), "Mo");
+    EXPECT_EQ(Std(de.GetDayText(MONDAY)), "Mo");
     EXPECT_EQ(de.Compare(String("a"), String("b"), CHARSET_IBMPC_850), 2);
 
     LanguageTable added;
@@ -287,7 +285,7 @@ TEST_F(Intl, RegisteredTablesReplaceTheBuiltInData)
     EXPECT_TRUE(International::IsLanguageAvailable(1045));
     EXPECT_EQ(International::GetAvailableLanguageCount(), count + 1);
     EXPECT_EQ(International::GetAvailableLanguage(count), 1045);
-    EXPECT_EQ(Str(International(1045).GetMonthText(1)), "stycze\xE4");
+    EXPECT_EQ(Std(International(1045).GetMonthText(1)), "stycze\xE4");
 
     // Put the built-in German texts back for the rest of the process.
     LanguageTable german;
@@ -329,17 +327,17 @@ TEST_F(Intl, LookupFallsBackThroughTheNeutralLanguageAndTheSystemEntry)
     // neutral language 9 gives the English texts.
     const International ireland(6153, 6153);
     EXPECT_EQ(ireland.GetLanguage(), 6153);
-    EXPECT_EQ(Str(ireland.GetDayText(MONDAY)), "Monday");
-    EXPECT_EQ(Str(ireland.GetCurrSymbol()), "\x9C");
+    EXPECT_EQ(Std(ireland.GetDayText(MONDAY)), "Monday");
+    EXPECT_EQ(Std(ireland.GetCurrSymbol()), "\x9C");
     // 1039 (Iceland): no texts, neutral 1039 again; the system entry's texts (English by base).
     const International iceland(1039);
-    EXPECT_EQ(Str(iceland.GetDayText(SUNDAY)), "Sunday");
-    EXPECT_EQ(Str(iceland.GetCurrBankSymbol()), "ISK");
+    EXPECT_EQ(Std(iceland.GetDayText(SUNDAY)), "Sunday");
+    EXPECT_EQ(Std(iceland.GetCurrBankSymbol()), "ISK");
     // 9 has no formats: the system entry's (the base country 1033 without a country set).
     const International english(9);
     EXPECT_EQ(english.GetFormatLanguage(), 9);
     EXPECT_EQ(english.GetDateFormat(), MDY);
-    EXPECT_EQ(Str(english.GetButtonText(BUTTON_MORE)), "~More");
+    EXPECT_EQ(Std(english.GetButtonText(BUTTON_MORE)), "~More");
 }
 
 TEST_F(Intl, SystemEntryFollowsTheNationalSettings)
@@ -364,13 +362,13 @@ TEST_F(Intl, SystemEntryFollowsTheNationalSettings)
 
     const International system;
     EXPECT_EQ(system.GetLanguage(), 0);
-    EXPECT_EQ(Str(system.GetDayText(MONDAY)), "Montag"); // the texts of the system language
+    EXPECT_EQ(Std(system.GetDayText(MONDAY)), "Montag"); // the texts of the system language
     EXPECT_EQ(system.GetDateFormat(), YMD);
     EXPECT_EQ(system.GetLongDateFormat(), YMD);
     EXPECT_EQ(system.GetDateSep(), '/');
     EXPECT_EQ(system.GetTimeFormat(), HOUR_12);
-    EXPECT_EQ(Str(system.GetTimeAM()), " vorm");
-    EXPECT_EQ(Str(system.GetTimePM()), " nachm");
+    EXPECT_EQ(Std(system.GetTimeAM()), " vorm");
+    EXPECT_EQ(Std(system.GetTimePM()), " nachm");
     EXPECT_EQ(system.GetTimeSep(), '.');
     EXPECT_EQ(system.GetCurrDigits(), 3);
     EXPECT_EQ(system.GetNumDecimalSep(), ';');
@@ -379,17 +377,17 @@ TEST_F(Intl, SystemEntryFollowsTheNationalSettings)
     EXPECT_FALSE(system.IsNumLeadingZero());
     EXPECT_EQ(system.GetCurrPositiveFormat(), 2);
     EXPECT_EQ(system.GetCurrNegativeFormat(), 11);
-    EXPECT_EQ(Str(system.GetCurrSymbol()), "EUR");
+    EXPECT_EQ(Std(system.GetCurrSymbol()), "EUR");
     EXPECT_EQ(system.GetListSep(), '|');
-    EXPECT_EQ(Str(system.GetDate(Date(19970501))), "97/05/01");
-    EXPECT_EQ(Str(system.GetTime(Time(13, 5), FALSE, FALSE)), "01.05 nachm");
+    EXPECT_EQ(Std(system.GetDate(Date(19970501))), "97/05/01");
+    EXPECT_EQ(Std(system.GetTime(Time(13, 5), FALSE, FALSE)), "01.05 nachm");
 
     // The cached language stays until the system tables are updated.
     SetNational("iCountry", "33");
     EXPECT_EQ(GetSystemLanguage(0xFFFF), 1031);
     International::UpdateInternationalSystemTables();
     EXPECT_EQ(GetSystemLanguage(0xFFFF), 1036);
-    EXPECT_EQ(Str(International().GetDayText(MONDAY)), "lundi");
+    EXPECT_EQ(Std(International().GetDayText(MONDAY)), "lundi");
 }
 
 TEST_F(Intl, NationalSettingsKeyByKey)
@@ -414,8 +412,8 @@ TEST_F(Intl, NationalSettingsKeyByKey)
     SetNational("s1159", "AM");
     table.m_timePM = "keep";
     ReadSystemFormatSettings(0, &table);
-    EXPECT_EQ(Str(table.m_timeAM), " AM");
-    EXPECT_EQ(Str(table.m_timePM), "keep");
+    EXPECT_EQ(Std(table.m_timeAM), " AM");
+    EXPECT_EQ(Std(table.m_timePM), "keep");
     SetNational("iTime", "1");
     ReadSystemFormatSettings(0, &table);
     EXPECT_EQ(table.m_timeFormat, HOUR_24);
@@ -485,6 +483,6 @@ TEST_F(Intl, ShutdownFreesTheListsAndUseBuildsThemAgain)
     EXPECT_FALSE(International::IsLanguageAvailable(0x1FE));
     EXPECT_EQ(International::GetAvailableLanguageCount(), 26);
     EXPECT_EQ(International::GetAvailableFormatCount(), 28);
-    EXPECT_EQ(Str(kept.GetDayText(MONDAY)), "Montag");
-    EXPECT_EQ(Str(International(1031).GetMonthText(3)), "M\x84rz");
+    EXPECT_EQ(Std(kept.GetDayText(MONDAY)), "Montag");
+    EXPECT_EQ(Std(International(1031).GetMonthText(3)), "M\x84rz");
 }

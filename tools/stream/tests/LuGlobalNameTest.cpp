@@ -6,13 +6,11 @@
 
 #include "tools/stream/LuGlobalName.h"
 #include "tools/stream/LuMemoryStream.h"
+#include "tools/text/StdString.h"
 
 namespace
 {
-std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 
 LuGlobalName Sample()
 {
@@ -23,7 +21,7 @@ LuGlobalName Sample()
 TEST(LuGlobalName, DefaultNameIsZeroAndEqualToEveryOtherDefault)
 {
     LuGlobalName a, b;
-    EXPECT_EQ(Str(a.GetHexName()), "00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(Std(a.GetHexName()), "00000000-0000-0000-0000-000000000000");
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a < b);
 }
@@ -31,8 +29,8 @@ TEST(LuGlobalName, DefaultNameIsZeroAndEqualToEveryOtherDefault)
 TEST(LuGlobalName, TextForms)
 {
     LuGlobalName n = Sample();
-    EXPECT_EQ(Str(n.GetHexName()), "12AB34CD-BEEF-00F1-a00b-c203d405e607");
-    EXPECT_EQ(Str(n.GetctorName()), "0x12AB34CD,0xBEEF,0x00F1,0xa0,0x0b,0xc2,0x03,0xd4,0x05,0xe6,0x07");
+    EXPECT_EQ(Std(n.GetHexName()), "12AB34CD-BEEF-00F1-a00b-c203d405e607");
+    EXPECT_EQ(Std(n.GetctorName()), "0x12AB34CD,0xBEEF,0x00F1,0xa0,0x0b,0xc2,0x03,0xd4,0x05,0xe6,0x07");
 }
 
 TEST(LuGlobalName, MakeIdParsesTheHexNameAndRejectsEverythingElse)
@@ -40,7 +38,7 @@ TEST(LuGlobalName, MakeIdParsesTheHexNameAndRejectsEverythingElse)
     LuGlobalName n;
     EXPECT_TRUE(n.MakeId("12ab34cd-beef-00f1-a00b-c203d405e607"));
     EXPECT_EQ(n, Sample());
-    EXPECT_EQ(Str(n.GetHexName()), "12AB34CD-BEEF-00F1-a00b-c203d405e607");
+    EXPECT_EQ(Std(n.GetHexName()), "12AB34CD-BEEF-00F1-a00b-c203d405e607");
     EXPECT_TRUE(n.MakeId("12AB34CD-BEEF-00F1-A00B-C203D405E607"));
     EXPECT_EQ(n, Sample());
 
@@ -90,8 +88,8 @@ TEST(LuGlobalName, ChangingACopyLeavesTheOriginal)
 
     LuGlobalName zero, other;
     other.MakeFromMemory("0123456789abcdef");
-    EXPECT_EQ(Str(zero.GetHexName()), "00000000-0000-0000-0000-000000000000");
-    EXPECT_EQ(Str(other.GetHexName()), "33323130-3534-3736-3839-616263646566");
+    EXPECT_EQ(Std(zero.GetHexName()), "00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(Std(other.GetHexName()), "33323130-3534-3736-3839-616263646566");
 }
 
 TEST(LuGlobalName, ShareCountNeverOverflows)

@@ -4,9 +4,11 @@
 #include "tools/text/String.h"
 #include "tools/text/WString.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -49,6 +51,57 @@ void CheckValue(const String& s, const std::string& expected)
     Check(std::string(s.GetStr(), s.Len()) == expected);
 }
 
+// Appends of every kind against the same appends to std::string; the other values keep their
+// texts, whether or not they share a buffer with the growing one.
+void AppendAgainstModel(Input& in, const String (&values)[3], String& s, const String& other)
+{
+    std::string texts[3];
+    for (int i = 0; i < 3; ++i)
+        texts[i] = std::string(values[i].GetStr(), values[i].Len());
+    std::string expected(s.GetStr(), s.Len());
+    auto join = [&expected](const char* text, size_t len) {
+        if (expected.size() < STRING_MAXLEN)
+            expected.append(text, std::min<size_t>(len, STRING_MAXLEN - expected.size()));
+    };
+    for (int steps = in.Byte() % 8; steps >= 0; --steps)
+    {
+        switch (in.Byte() % 3)
+        {
+        case 0:
+        {
+            const std::string chunk = in.Chunk();
+            s += chunk.c_str();
+            join(chunk.c_str(), std::strlen(chunk.c_str()));
+            break;
+        }
+        case 1:
+        {
+            const char c = static_cast<char>(in.Byte());
+            s += c;
+            if (c != 0)
+                join(&c, 1);
+            break;
+        }
+        default:
+        {
+            const std::string otherText(other.GetStr(), other.Len());
+            s += other;
+            if (expected.empty())
+                expected = otherText;
+            else
+                join(otherText.data(), otherText.size());
+            break;
+        }
+        }
+        CheckValue(s, expected);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (&values[i] != &s)
+            CheckValue(values[i], texts[i]);
+    }
+}
+
 CharSet SomeCharSet(Input& in)
 {
     return static_cast<CharSet>(in.Byte() % 12);
@@ -65,10 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t op = in.Byte();
         String& s = values[op % 3];
         const String& other = values[(op / 3) % 3];
-        // A copy taken before the edit must keep its text whatever the edit does.
-        const String before(s);
+        const unsigned kind = (op / 9) % 25;
+        // A copy taken before the edit must keep its text whatever the edit does. The appends
+        // of kind 24 go without one, so that a String may grow inside its own buffer.
+        String before;
+        if (kind != 24)
+            before = s;
         const std::string beforeText(before.GetStr(), before.Len());
-        switch ((op / 9) % 24)
+        switch (kind)
         {
         case 0:
             s = String(in.Chunk().c_str());
@@ -168,6 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             w.Insert(static_cast<WChar>(in.Word()), in.Word());
             break;
         }
+        case 24:
+            AppendAgainstModel(in, values, s, other);
+            break;
         }
         CheckValue(before, beforeText);
         for (const String& v : values)

@@ -28,6 +28,30 @@ const char* EmptyBuffer()
     static const String empty;
     return empty.GetStr();
 }
+
+USHORT ShareWord(const String& s)
+{
+    return reinterpret_cast<const StringData*>(s.GetStr() - sizeof(StringData))->m_share.load();
+}
+
+// Counts the buffers a String moves through while it is built.
+class BufferMoves
+{
+public:
+    explicit BufferMoves(const String& s) : m_str(s), m_last(s.GetStr()) {}
+    void Step()
+    {
+        if (m_str.GetStr() != m_last)
+            ++m_moves;
+        m_last = m_str.GetStr();
+    }
+    int Count() const { return m_moves; }
+
+private:
+    const String& m_str;
+    const char* m_last;
+    int m_moves = 0;
+};
 } // namespace
 
 TEST(String, ConstructionGivesTextsAndEmptiesShareOneBuffer)
@@ -209,6 +233,91 @@ TEST(String, AppendingCharactersKeepsSpareRoomInSixteenSteps)
     s += 'd';
     EXPECT_EQ(copy.Len(), 32);
     EXPECT_EQ(s.Len(), 33);
+}
+
+TEST(String, TextsBuiltPieceByPieceMoveLogarithmicallyOftenAndShowTheSameShareWords)
+{
+    // Joined by 16-byte pieces to the limit: every join leaves the share word of a new buffer.
+    String chunks;
+    BufferMoves chunkMoves(chunks);
+    for (USHORT n = 0; n + 16 <= STRING_MAXLEN; n += 16)
+    {
+        chunks += "0123456789abcdef";
+        chunkMoves.Step();
+        ASSERT_EQ(ShareWord(chunks), 0) << n;
+    }
+    EXPECT_EQ(chunks.Len(), 65520);
+    EXPECT_EQ(Text(chunks.Copy(65504)), "0123456789abcdef");
+    EXPECT_LE(chunkMoves.Count(), 16);
+    chunks += "0123456789abcdef"; // cut at the limit inside the reserve
+    chunks += 'x';
+    EXPECT_EQ(chunks.Len(), STRING_MAXLEN);
+    EXPECT_EQ(Text(chunks.Copy(65504)), "0123456789abcdef0123456789");
+
+    // Character by character: the spare-room flag of the 16-step rule, spare up to 65513
+    // characters and in the step that starts there.
+    String chars;
+    BufferMoves charMoves(chars);
+    USHORT expected = 0;
+    for (USHORT len = 0; len < STRING_MAXLEN; ++len)
+    {
+        chars += static_cast<char>('a' + len % 26);
+        charMoves.Step();
+        expected = (expected == 0x8000 && len % 16 != 0) || len <= 65513 ? 0x8000 : 0;
+        ASSERT_EQ(ShareWord(chars), expected) << len;
+    }
+    EXPECT_EQ(chars.Len(), STRING_MAXLEN);
+    EXPECT_EQ(Text(chars.Copy(0, 3)) + Text(chars.Copy(STRING_MAXLEN - 2)), "abcij");
+    EXPECT_LE(charMoves.Count(), 16);
+
+    // Mixed: a join clears the flag, the next character sets it again.
+    String mixed("ab");
+    mixed += 'c';
+    EXPECT_EQ(ShareWord(mixed), 0x8000);
+    mixed += "de";
+    EXPECT_EQ(ShareWord(mixed), 0);
+    mixed += 'f';
+    EXPECT_EQ(ShareWord(mixed), 0x8000);
+    EXPECT_EQ(Text(mixed), "abcdef");
+}
+
+TEST(String, GrowingTextsNeverWriteIntoASharedBuffer)
+{
+    String a;
+    for (int i = 0; i < 100; ++i)
+        a += "abc"; // a now has room to spare
+    const std::string text = Text(a);
+
+    String b(a);
+    b += "X";
+    b += 'x';
+    EXPECT_EQ(Text(a), text);
+    EXPECT_EQ(ShareWord(a), 0);
+    a += "Y";
+    a += 'y';
+    EXPECT_EQ(Text(a), text + "Yy");
+    EXPECT_EQ(Text(b), text + "Xx");
+
+    // Of two owners neither writes in place; the one left grows in its buffer again.
+    String c(a);
+    String d(a);
+    c += "1";
+    d += '2';
+    EXPECT_EQ(Text(a), text + "Yy");
+    EXPECT_EQ(Text(c), text + "Yy1");
+    EXPECT_EQ(Text(d), text + "Yy2");
+    EXPECT_EQ(ShareWord(a), 0x8000);
+    const char* before = a.GetStr();
+    a += "3";
+    EXPECT_EQ(a.GetStr(), before);
+    EXPECT_EQ(Text(a), text + "Yy3");
+
+    // Texts from the own buffer join in place too.
+    String self("abc");
+    self += "def";
+    self += self.GetStr() + 4;
+    self += self;
+    EXPECT_EQ(Text(self), "abcdefefabcdefef");
 }
 
 TEST(String, TextsFromTheStringsOwnBufferCanBeAssignedAndJoined)

@@ -1,6 +1,7 @@
 #include "tools/url/INetURLObject.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuMemoryStream.h"
+#include "tools/text/StdString.h"
 #include "os2/testing/FSysTestSupport.h"
 
 #include <filesystem>
@@ -9,14 +10,11 @@
 
 namespace
 {
-std::string S(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using tools::Std;
 
 std::string Url(const char* text, unsigned char mode = 1)
 {
-    return S(INetURLObject(String(text), mode).GetURL());
+    return Std(INetURLObject(String(text), mode).GetURL());
 }
 
 // Base URL and check handler are per process: every test that sets them leaves them empty.
@@ -116,14 +114,14 @@ TEST(INetURLObject, ParsesEverySchemeAndRebuildsItsText)
         SCOPED_TRACE(c.text);
         INetURLObject url(String(c.text), 1);
         EXPECT_EQ(url.GetProtocol(), c.protocol);
-        EXPECT_EQ(S(url.GetUser()), c.user);
-        EXPECT_EQ(S(url.GetPass()), std::string(c.pass) == "a%20b" ? "a b" : c.pass);
-        EXPECT_EQ(S(url.GetHost()), c.host);
+        EXPECT_EQ(Std(url.GetUser()), c.user);
+        EXPECT_EQ(Std(url.GetPass()), std::string(c.pass) == "a%20b" ? "a b" : c.pass);
+        EXPECT_EQ(Std(url.GetHost()), c.host);
         EXPECT_EQ(url.GetPort(), c.port);
-        EXPECT_EQ(S(url.GetURLPath()), c.path);
-        EXPECT_EQ(S(url.GetParam()), c.param);
-        EXPECT_EQ(S(url.GetMark()), c.mark);
-        EXPECT_EQ(S(url.GetURL()), c.rebuilt);
+        EXPECT_EQ(Std(url.GetURLPath()), c.path);
+        EXPECT_EQ(Std(url.GetParam()), c.param);
+        EXPECT_EQ(Std(url.GetMark()), c.mark);
+        EXPECT_EQ(Std(url.GetURL()), c.rebuilt);
         // The rebuilt text parses to itself.
         EXPECT_EQ(Url(c.rebuilt), c.rebuilt);
     }
@@ -154,7 +152,7 @@ TEST(INetURLObject, TextsWithoutSchemeFailInModeOneAndTakeTheDefaultInModeZero)
     }
     INetURLObject http;
     EXPECT_TRUE(http.SetURL(String("www.x.com/a b"), 0));
-    EXPECT_EQ(S(http.GetURL()), "http://www.x.com/a%20b");
+    EXPECT_EQ(Std(http.GetURL()), "http://www.x.com/a%20b");
     EXPECT_EQ(http.GetParseMode(), 0);
     INetURLObject none;
     none.SetDefaultProtocol(INET_PROT_NOT_VALID);
@@ -163,7 +161,7 @@ TEST(INetURLObject, TextsWithoutSchemeFailInModeOneAndTakeTheDefaultInModeZero)
     INetURLObject file;
     file.SetDefaultProtocol(INET_PROT_FILE);
     EXPECT_TRUE(file.SetURL(String("c:\\no such\\f#1.txt"), 0));
-    EXPECT_EQ(S(file.GetURL()), "file:///c|/no%20such/f%231.txt");
+    EXPECT_EQ(Std(file.GetURL()), "file:///c|/no%20such/f%231.txt");
     EXPECT_TRUE(file.GetFlags() & INET_FLAG_PREENCODED);
 }
 
@@ -194,9 +192,9 @@ TEST(INetURLObject, EscapeMasksKeepTheirCharacters)
         {
             String s(c.in);
             INetURLObject::_EscapeStr(s, mask);
-            EXPECT_EQ(S(s), expected) << "mask " << mask;
+            EXPECT_EQ(Std(s), expected) << "mask " << mask;
             INetURLObject::_UnEscapeStr(s);
-            EXPECT_EQ(S(s), c.in);
+            EXPECT_EQ(Std(s), c.in);
         }
     }
 }
@@ -211,7 +209,7 @@ TEST(INetURLObject, DecodingTurnsOnlyCompleteHexPairsIntoBytes)
     {
         String s(in);
         INetURLObject::_UnEscapeStr(s);
-        EXPECT_EQ(S(s), out) << in;
+        EXPECT_EQ(Std(s), out) << in;
     }
     EXPECT_EQ(INetURLObject::_FromHex('0'), 0);
     EXPECT_EQ(INetURLObject::_FromHex('9'), 9);
@@ -219,43 +217,43 @@ TEST(INetURLObject, DecodingTurnsOnlyCompleteHexPairsIntoBytes)
     EXPECT_EQ(INetURLObject::_FromHex('f'), 15);
     // A path with a stray "%" keeps it through parsing and decoding.
     const INetURLObject url(String("http://h/100%/a%zz"), 1);
-    EXPECT_EQ(S(url.GetURL()), "http://h/100%25/a%25zz");
-    EXPECT_EQ(S(url.GetURLPathUnEsc()), "/100%/a%zz");
+    EXPECT_EQ(Std(url.GetURL()), "http://h/100%25/a%25zz");
+    EXPECT_EQ(Std(url.GetURLPathUnEsc()), "/100%/a%zz");
 }
 
 TEST(INetURLObject, PathHelpersCorrectAndSimplify)
 {
     String corrected("  c:\\dir\\x  ");
     INetURLObject::_PathCorrection(corrected);
-    EXPECT_EQ(S(corrected), "c:/dir/x");
+    EXPECT_EQ(Std(corrected), "c:/dir/x");
     const std::pair<const char*, const char*> cases[] = {
         {"./a/./b/././c", "a/b/c"}, {"a/b", "a/b"}, {"../a", "../a"}, {"/./", "/"}};
     for (const auto& [in, out] : cases)
     {
         String s(in);
         INetURLObject::_PathSimpleOptimize(s);
-        EXPECT_EQ(S(s), out) << in;
+        EXPECT_EQ(Std(s), out) << in;
     }
 }
 
 TEST(INetURLObject, DecodedPartsAndTextForms)
 {
     const INetURLObject url(String("ftp://my user:se cret@h/a b/c.txt?x y#m k"), 1);
-    EXPECT_EQ(S(url.GetUser()), "my user");
-    EXPECT_EQ(S(url.GetPass()), "se cret");
-    EXPECT_EQ(S(url.GetURLPathUnEsc()), "/a b/c.txt");
-    EXPECT_EQ(S(url.GetMarkUnEsc()), "m k");
-    EXPECT_EQ(S(url.GetURLUnEncoded()), "ftp://my user:se cret@h/a b/c.txt?x y#m k");
-    EXPECT_EQ(S(url.GetURLNoMark()), "ftp://my%20user:se%20cret@h/a%20b/c.txt?x%20y");
-    EXPECT_EQ(S(url.GetURLNoPass()), "ftp://h/a b/c.txt?x y#m k");
-    EXPECT_EQ(S(url.GetTarget()), "/a%20b/c.txt?x%20y");
+    EXPECT_EQ(Std(url.GetUser()), "my user");
+    EXPECT_EQ(Std(url.GetPass()), "se cret");
+    EXPECT_EQ(Std(url.GetURLPathUnEsc()), "/a b/c.txt");
+    EXPECT_EQ(Std(url.GetMarkUnEsc()), "m k");
+    EXPECT_EQ(Std(url.GetURLUnEncoded()), "ftp://my user:se cret@h/a b/c.txt?x y#m k");
+    EXPECT_EQ(Std(url.GetURLNoMark()), "ftp://my%20user:se%20cret@h/a%20b/c.txt?x%20y");
+    EXPECT_EQ(Std(url.GetURLNoPass()), "ftp://h/a b/c.txt?x y#m k");
+    EXPECT_EQ(Std(url.GetTarget()), "/a%20b/c.txt?x%20y");
     const INetURLObject plain(String("http://h/x"), 1);
-    EXPECT_EQ(S(plain.GetURLNoMark()), "http://h/x");
-    EXPECT_EQ(S(plain.GetURLNoPass()), "http://h/x");
-    EXPECT_EQ(S(plain.GetTarget()), "/x");
+    EXPECT_EQ(Std(plain.GetURLNoMark()), "http://h/x");
+    EXPECT_EQ(Std(plain.GetURLNoPass()), "http://h/x");
+    EXPECT_EQ(Std(plain.GetTarget()), "/x");
     // Without a user name, and with at signs in the path: only the user information goes.
-    EXPECT_EQ(S(INetURLObject(String("ftp://:pw@h/x"), 1).GetURLNoPass()), "ftp://h/x");
-    EXPECT_EQ(S(INetURLObject(String("http://u:p@h/a@b"), 1).GetURLNoPass()), "http://h/a@b");
+    EXPECT_EQ(Std(INetURLObject(String("ftp://:pw@h/x"), 1).GetURLNoPass()), "ftp://h/x");
+    EXPECT_EQ(Std(INetURLObject(String("http://u:p@h/a@b"), 1).GetURLNoPass()), "http://h/a@b");
 }
 
 TEST(INetURLObject, PartSettersRebuildTheText)
@@ -266,19 +264,19 @@ TEST(INetURLObject, PartSettersRebuildTheText)
     EXPECT_FALSE(url.SetURLPath(String("/dir/new file.html")));
     EXPECT_FALSE(url.SetParam(String("q=1")));
     EXPECT_FALSE(url.SetMark(String("part 2")));
-    EXPECT_EQ(S(url.GetURL()), "http://www.x.org:8080/dir/new%20file.html?q=1#part%202");
+    EXPECT_EQ(Std(url.GetURL()), "http://www.x.org:8080/dir/new%20file.html?q=1#part%202");
     EXPECT_FALSE(url.SetParam(String()));
     EXPECT_FALSE(url.SetPort(0));
-    EXPECT_EQ(S(url.GetURL()), "http://www.x.org/dir/new%20file.html#part%202");
+    EXPECT_EQ(Std(url.GetURL()), "http://www.x.org/dir/new%20file.html#part%202");
 
     INetURLObject ftp(String("ftp://h/pub/"), 1);
     EXPECT_FALSE(ftp.SetUser(String("anon")));
-    EXPECT_EQ(S(ftp.GetURL()), "ftp://anon@h/pub/");
+    EXPECT_EQ(Std(ftp.GetURL()), "ftp://anon@h/pub/");
     EXPECT_FALSE(ftp.SetPass(String("me@x")));
-    EXPECT_EQ(S(ftp.GetURL()), "ftp://anon:me%40x@h/pub/");
-    EXPECT_EQ(S(ftp.GetPass()), "me@x");
+    EXPECT_EQ(Std(ftp.GetURL()), "ftp://anon:me%40x@h/pub/");
+    EXPECT_EQ(Std(ftp.GetPass()), "me@x");
     EXPECT_FALSE(ftp.SetUserAndPass(String("u"), String("p")));
-    EXPECT_EQ(S(ftp.GetURL()), "ftp://u:p@h/pub/");
+    EXPECT_EQ(Std(ftp.GetURL()), "ftp://u:p@h/pub/");
 
     INetURLObject invalid;
     EXPECT_TRUE(invalid.SetHost(String("h")));
@@ -291,7 +289,7 @@ TEST(INetURLObject, RealmFlagFollowsTheRealm)
     INetURLObject url(String("http://h/"), 1);
     url.SetRealm(String("Private"));
     EXPECT_TRUE(url.GetFlags() & INET_FLAG_REALM);
-    EXPECT_EQ(S(url.GetRealm()), "Private");
+    EXPECT_EQ(Std(url.GetRealm()), "Private");
     url.SetRealm(String());
     EXPECT_FALSE(url.GetFlags() & INET_FLAG_REALM);
     INetURLObject fresh;
@@ -331,7 +329,7 @@ TEST(INetURLObject, StreamsTextAndParseMode)
     INetURLObject in;
     stream >> in;
     EXPECT_EQ(stream.GetError(), 0u);
-    EXPECT_EQ(S(in.GetURL()), "http://www.x.com/a%20b");
+    EXPECT_EQ(Std(in.GetURL()), "http://www.x.com/a%20b");
     EXPECT_EQ(in.GetParseMode(), 0);
     EXPECT_TRUE(in == out);
 }
@@ -357,9 +355,9 @@ TEST(INetURLObject, SmartURLsCompleteTheScheme)
     {
         INetURLObject url;
         EXPECT_TRUE(url.SetSmartURL(String(in))) << in;
-        EXPECT_EQ(S(url.GetURL()), out) << in;
+        EXPECT_EQ(Std(url.GetURL()), out) << in;
     }
-    EXPECT_EQ(S(INetURLObject(String("file:////server/share/x"), 1).PathToFileName()),
+    EXPECT_EQ(Std(INetURLObject(String("file:////server/share/x"), 1).PathToFileName()),
               "\\\\server\\share\\x");
 }
 
@@ -388,18 +386,18 @@ TEST(INetURLObject, ResolvesRelativeReferences)
     {
         INetURLObject out;
         EXPECT_TRUE(base.GetNewAbsURL(String(rel), &out)) << rel;
-        EXPECT_EQ(S(out.GetURL()), abs) << rel;
+        EXPECT_EQ(Std(out.GetURL()), abs) << rel;
     }
     INetURLObject out;
     EXPECT_TRUE(INetURLObject(String("ftp://u:p w@h:21/pub/dir/"), 1).GetNewAbsURL(String("f.zip"), &out));
-    EXPECT_EQ(S(out.GetURL()), "ftp://u:p%20w@h:21/pub/dir/f.zip");
+    EXPECT_EQ(Std(out.GetURL()), "ftp://u:p%20w@h:21/pub/dir/f.zip");
     const INetURLObject fileBase(String("file:///c:/docs/a.htm"), 1);
     EXPECT_TRUE(fileBase.GetNewAbsURL(String("img/b.gif"), &out));
-    EXPECT_EQ(S(out.GetURL()), "file:///c|/docs/img/b.gif");
+    EXPECT_EQ(Std(out.GetURL()), "file:///c|/docs/img/b.gif");
     EXPECT_TRUE(fileBase.GetNewAbsURL(String("../../../x"), &out));
-    EXPECT_EQ(S(out.GetURL()), "file:///c|/x");
+    EXPECT_EQ(Std(out.GetURL()), "file:///c|/x");
     EXPECT_TRUE(INetURLObject(String("news://s/g.x"), 1).GetNewAbsURL(String("g.y"), &out));
-    EXPECT_EQ(S(out.GetURL()), "news://s/g.y");
+    EXPECT_EQ(Std(out.GetURL()), "news://s/g.y");
     EXPECT_FALSE(INetURLObject().GetNewAbsURL(String("c"), &out));
 }
 
@@ -425,31 +423,31 @@ TEST(INetURLObject, WritesReferencesRelativeToABase)
         {"file:///c:/docs/a.htm", "file:///d:/docs/b.gif", "file:///d|/docs/b.gif"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(S(INetURLObject::GetRelURL(String(c.base), String(c.abs))), c.rel)
+        EXPECT_EQ(Std(INetURLObject::GetRelURL(String(c.base), String(c.abs))), c.rel)
             << c.base << " " << c.abs;
 
     SettingsGuard guard;
     INetURLObject::SetToLower(TRUE);
     EXPECT_TRUE(INetURLObject::IsToLower());
-    EXPECT_EQ(S(INetURLObject::GetRelURL(String("http://h/A/"), String("http://h/a/X.html"))), "x.html");
+    EXPECT_EQ(Std(INetURLObject::GetRelURL(String("http://h/A/"), String("http://h/a/X.html"))), "x.html");
 }
 
 TEST(INetURLObject, ConvertsBetweenRelativeAndAbsoluteAgainstTheBaseURL)
 {
     SettingsGuard guard;
-    EXPECT_EQ(S(INetURLObject::AbsToRel(String("http://h/a/x"))), "http://h/a/x") << "no base yet";
+    EXPECT_EQ(Std(INetURLObject::AbsToRel(String("http://h/a/x"))), "http://h/a/x") << "no base yet";
     INetURLObject::SetBaseURL(String("http://h/dir/page.html"));
-    EXPECT_EQ(S(INetURLObject::GetBaseURL()), "http://h/dir/page.html");
-    EXPECT_EQ(S(INetURLObject::RelToAbs(String("a b.html#m"))), "http://h/dir/a b.html#m");
-    EXPECT_EQ(S(INetURLObject::RelToAbs(String("a b.html#m"), TRUE)), "http://h/dir/a b.html");
-    EXPECT_EQ(S(INetURLObject::RelToAbs(String("#m"))), "#m");
-    EXPECT_EQ(S(INetURLObject::RelToAbs(String())), "");
-    EXPECT_EQ(S(INetURLObject::AbsToRel(String("http://h/dir/sub/a b.html"))), "sub/a b.html");
-    EXPECT_EQ(S(INetURLObject::AbsToRel(String("#x"))), "#x");
+    EXPECT_EQ(Std(INetURLObject::GetBaseURL()), "http://h/dir/page.html");
+    EXPECT_EQ(Std(INetURLObject::RelToAbs(String("a b.html#m"))), "http://h/dir/a b.html#m");
+    EXPECT_EQ(Std(INetURLObject::RelToAbs(String("a b.html#m"), TRUE)), "http://h/dir/a b.html");
+    EXPECT_EQ(Std(INetURLObject::RelToAbs(String("#m"))), "#m");
+    EXPECT_EQ(Std(INetURLObject::RelToAbs(String())), "");
+    EXPECT_EQ(Std(INetURLObject::AbsToRel(String("http://h/dir/sub/a b.html"))), "sub/a b.html");
+    EXPECT_EQ(Std(INetURLObject::AbsToRel(String("#x"))), "#x");
     for (const char* abs : {"http://h/dir/x.html", "http://h/other/y/z.html", "http://h/dir/q?a=1"})
-        EXPECT_EQ(S(INetURLObject::RelToAbs(INetURLObject::AbsToRel(String(abs)))), abs);
+        EXPECT_EQ(Std(INetURLObject::RelToAbs(INetURLObject::AbsToRel(String(abs)))), abs);
     INetURLObject::SetBaseURL(String());
-    EXPECT_EQ(S(INetURLObject::RelToAbs(String("a%20b"))), "a b") << "no base: the decoded text";
+    EXPECT_EQ(Std(INetURLObject::RelToAbs(String("a%20b"))), "a b") << "no base: the decoded text";
 }
 
 namespace
@@ -458,7 +456,7 @@ struct Checker
 {
     LONG Check(String* text)
     {
-        seen = S(*text);
+        seen = Std(*text);
         return accept;
     }
     std::string seen;
@@ -471,73 +469,73 @@ TEST(INetURLObject, SmartRelToAbsTriesFilesTheHandlerThenSmartCompletion)
     Drives drives;
     SettingsGuard guard;
     // An existing absolute local path.
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("c:\\docs\\readme.txt"))), "file:///C|/docs/readme.txt");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("c:\\docs\\readme.txt"))), "file:///C|/docs/readme.txt");
     // Relative to a file base URL, when the file exists.
     INetURLObject::SetBaseURL(String("file:///c:/docs/index.htm"));
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("img/b.gif#m"))), "file:///c|/docs/img/b.gif#m");
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("img/b.gif#m"), TRUE, TRUE)),
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("img/b.gif#m"))), "file:///c|/docs/img/b.gif#m");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("img/b.gif#m"), TRUE, TRUE)),
               "file:///c|/docs/img/b.gif");
     // The check handler decides for a resolved URL that is no local file.
     INetURLObject::SetBaseURL(String("http://h/dir/"));
     Checker checker;
     INetURLObject::SetCheckURLHdl(Link::Create<&Checker::Check>(&checker));
     checker.accept = 1;
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("www.page.html"))), "http://h/dir/www.page.html");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("www.page.html"))), "http://h/dir/www.page.html");
     EXPECT_EQ(checker.seen, "http://h/dir/www.page.html");
     checker.accept = 0;
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("www.page.html"))), "http://www.page.html/");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("www.page.html"))), "http://www.page.html/");
     checker.seen.clear();
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("www.page.html"), FALSE)), "http://www.page.html/");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("www.page.html"), FALSE)), "http://www.page.html/");
     EXPECT_EQ(checker.seen, "") << "not asked without useCheck";
-    EXPECT_EQ(S(INetURLObject::SmartRelToAbs(String("#top"))), "#top");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("#top"))), "#top");
 }
 
 TEST(INetURLObject, LastNameOperations)
 {
     const INetURLObject url(String("http://h/a/b.tar.gz?x#m"), 1);
-    EXPECT_EQ(S(url.GetLastName()), "b.tar.gz");
-    EXPECT_EQ(S(url.GetFileExtension()), "tar.gz");
-    EXPECT_EQ(S(url.GetPartBeforeLastName()), "http://h/a/?x#m");
+    EXPECT_EQ(Std(url.GetLastName()), "b.tar.gz");
+    EXPECT_EQ(Std(url.GetFileExtension()), "tar.gz");
+    EXPECT_EQ(Std(url.GetPartBeforeLastName()), "http://h/a/?x#m");
     const INetURLObject root(String("http://h/"), 1);
-    EXPECT_EQ(S(root.GetLastName()), "");
-    EXPECT_EQ(S(root.GetFileExtension()), "");
-    EXPECT_EQ(S(root.GetPartBeforeLastName()), "");
-    EXPECT_EQ(S(INetURLObject(String("http://h/a/"), 1).GetLastName()), "");
-    EXPECT_EQ(S(INetURLObject(String("http://h/noext"), 1).GetFileExtension()), "");
-    EXPECT_EQ(S(INetURLObject(String("ftp://h/~user"), 1).GetLastName()), "~user");
+    EXPECT_EQ(Std(root.GetLastName()), "");
+    EXPECT_EQ(Std(root.GetFileExtension()), "");
+    EXPECT_EQ(Std(root.GetPartBeforeLastName()), "");
+    EXPECT_EQ(Std(INetURLObject(String("http://h/a/"), 1).GetLastName()), "");
+    EXPECT_EQ(Std(INetURLObject(String("http://h/noext"), 1).GetFileExtension()), "");
+    EXPECT_EQ(Std(INetURLObject(String("ftp://h/~user"), 1).GetLastName()), "~user");
 
     INetURLObject cut(String("http://h/a/b/c.html?p=/q#m"), 1);
     EXPECT_TRUE(cut.CutLastName());
-    EXPECT_EQ(S(cut.GetURL()), "http://h/a/b/");
+    EXPECT_EQ(Std(cut.GetURL()), "http://h/a/b/");
     EXPECT_TRUE(cut.CutLastName());
-    EXPECT_EQ(S(cut.GetURL()), "http://h/a/b/") << "a trailing \"/\" has no name behind it";
+    EXPECT_EQ(Std(cut.GetURL()), "http://h/a/b/") << "a trailing \"/\" has no name behind it";
     EXPECT_FALSE(INetURLObject(String("http://h/"), 1).CutLastName());
 }
 
 TEST(INetURLObject, PathObjectOperations)
 {
     const INetURLObject url(String("http://h/dir/sub/page.html"), 1);
-    EXPECT_EQ(S(url.GetName()), "page.html");
-    EXPECT_EQ(S(url.GetExtension()), "html");
-    EXPECT_EQ(S(url.GetBase()), "page");
-    EXPECT_EQ(S(url.GetPath()), "\\dir\\sub");
-    EXPECT_EQ(S(url.GetFull()), "\\dir\\sub\\page.html");
+    EXPECT_EQ(Std(url.GetName()), "page.html");
+    EXPECT_EQ(Std(url.GetExtension()), "html");
+    EXPECT_EQ(Std(url.GetBase()), "page");
+    EXPECT_EQ(Std(url.GetPath()), "\\dir\\sub");
+    EXPECT_EQ(Std(url.GetFull()), "\\dir\\sub\\page.html");
 
     INetURLObject edit(String("http://h/dir/page.html#m"), 1);
     edit.SetExtension(String("htm"));
-    EXPECT_EQ(S(edit.GetURL()), "http://h/dir/page.htm#m");
+    EXPECT_EQ(Std(edit.GetURL()), "http://h/dir/page.htm#m");
     edit.SetBase(String("my index"));
-    EXPECT_EQ(S(edit.GetURL()), "http://h/dir/my%20index.htm#m");
+    EXPECT_EQ(Std(edit.GetURL()), "http://h/dir/my%20index.htm#m");
     edit.SetName(String("x.txt"));
-    EXPECT_EQ(S(edit.GetURL()), "http://h/dir/x.txt#m");
-    EXPECT_EQ(S(edit.CutExtension()), ".txt");
-    EXPECT_EQ(S(edit.GetURL()), "http://h/dir/x#m");
-    EXPECT_EQ(S(edit.CutName()), "x");
-    EXPECT_EQ(S(edit.GetURL()), "http://h/dir#m");
+    EXPECT_EQ(Std(edit.GetURL()), "http://h/dir/x.txt#m");
+    EXPECT_EQ(Std(edit.CutExtension()), ".txt");
+    EXPECT_EQ(Std(edit.GetURL()), "http://h/dir/x#m");
+    EXPECT_EQ(Std(edit.CutName()), "x");
+    EXPECT_EQ(Std(edit.GetURL()), "http://h/dir#m");
 
     INetURLObject file(String("file:///c:/docs/a.htm"), 1);
     file.SetExtension(String("txt"));
-    EXPECT_EQ(S(file.GetURL()), "file:///c|/docs/a.txt");
+    EXPECT_EQ(Std(file.GetURL()), "file:///c|/docs/a.txt");
 }
 
 TEST(INetURLObject, FileURLsToPathsAndBackOnTheDrives)
@@ -555,7 +553,7 @@ TEST(INetURLObject, FileURLsToPathsAndBackOnTheDrives)
         INetURLObject obj;
         obj.SetDefaultProtocol(INET_PROT_FILE);
         EXPECT_TRUE(obj.SetURL(String(path), 0));
-        EXPECT_EQ(S(obj.GetURL()), url);
+        EXPECT_EQ(Std(obj.GetURL()), url);
         const DirEntry back(obj.GetURL());
         EXPECT_EQ(back.GetError(), 0u);
         EXPECT_EQ(DirEntry(obj.PathToFileName()), back);
@@ -568,11 +566,11 @@ TEST(INetURLObject, FileURLsToPathsAndBackOnTheDrives)
                   }());
     }
     const DirEntry entry(String("file:///c:/My%20Dir/a.txt"));
-    EXPECT_EQ(S(entry.GetFull()), "C:\\My Dir\\a.txt");
+    EXPECT_EQ(Std(entry.GetFull()), "C:\\My Dir\\a.txt");
     EXPECT_TRUE(entry.Exists());
-    EXPECT_EQ(S(INetURLObject(String("file:///c|/x/y"), 1).PathToFileName()), "c:\\x\\y");
-    EXPECT_EQ(S(INetURLObject(String("file:///ab:/x"), 1).PathToFileName()), "ab:\\x");
-    EXPECT_EQ(S(INetURLObject(String("file:///usr/x"), 1).PathToFileName()), "\\usr\\x");
+    EXPECT_EQ(Std(INetURLObject(String("file:///c|/x/y"), 1).PathToFileName()), "c:\\x\\y");
+    EXPECT_EQ(Std(INetURLObject(String("file:///ab:/x"), 1).PathToFileName()), "ab:\\x");
+    EXPECT_EQ(Std(INetURLObject(String("file:///usr/x"), 1).PathToFileName()), "\\usr\\x");
 }
 
 TEST(INetURLObject, PathObjectReadsFileURLs)
@@ -589,7 +587,7 @@ TEST(INetURLObject, PathObjectReadsFileURLs)
     {
         const DirEntry e{String(url)};
         EXPECT_EQ(e.GetError(), 0u) << url;
-        EXPECT_EQ(S(e.GetFull()), path) << url;
+        EXPECT_EQ(Std(e.GetFull()), path) << url;
     }
     // A text that is no file URL is no path either, rather than the current directory.
     for (const char* text : {"file:", "file:c:/x", "file:http://h/x"})
@@ -597,6 +595,6 @@ TEST(INetURLObject, PathObjectReadsFileURLs)
         const DirEntry e{String(text)};
         EXPECT_EQ(e.GetFlag(), FSYS_FLAG_INVALID) << text;
         EXPECT_EQ(e.GetError(), ERRCODE_INVALID_PATH) << text;
-        EXPECT_EQ(S(e.GetFull()), text);
+        EXPECT_EQ(Std(e.GetFull()), text);
     }
 }
