@@ -2,6 +2,12 @@
 # benchmarks and fuzz targets.
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports overlapping copies inside libstdc++'s own string code when it inlines
+# std::string assignments at -O2 and above (a false positive of that release); ours copy nothing
+# there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
 # The repository root is the include root: #include "tools/text/String.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
@@ -29,7 +35,8 @@ function(lu_glob_sources out dir)
 endfunction()
 
 # lu_add_tests(NAME DIR dir LIBS libs...): one GoogleTest program from DIR/tests/*.cpp
-# (Fuzz*.cpp and Bench*.cpp excluded), each test registered with ctest.
+# (Fuzz*.cpp and Bench*.cpp excluded), each test registered with ctest. The program's main gives
+# the run a fresh stand-in root of its own.
 function(lu_add_tests name)
     cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
     if(LU_FUZZ)
@@ -41,7 +48,7 @@ function(lu_add_tests name)
         return()
     endif()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} os2testmain GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         LU_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LU_TEST_DIR="${A_DIR}/tests")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

@@ -2,6 +2,7 @@
 
 #include "os2/Drives.h"
 #include "os2/FileStatus.h"
+#include "os2/HostErrors.h"
 #include "os2/OpenFiles.h"
 #include "os2/Os2Errors.h"
 #include "os2/PathMap.h"
@@ -19,34 +20,6 @@
 namespace
 {
 using namespace os2;
-
-APIRET FromErrno(int err)
-{
-    switch (err)
-    {
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case EMFILE:
-    case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC:
-    case EDQUOT:
-        return ERROR_DISK_FULL;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case EBADF:
-        return ERROR_INVALID_HANDLE;
-    default:
-        return ERROR_GEN_FAILURE;
-    }
-}
 
 APIRET OpenDrive(PCSZ name, ULONG access, ULONG share, PHFILE phf, PULONG pulAction)
 {
@@ -157,7 +130,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             return rc;
         file->fd = ::open(path.host.c_str(), flags);
         if (file->fd < 0)
-            return FromErrno(errno);
+            return LastHostError(HostOp::Open);
         oldSize = path.st.size;
         action = replace ? FILE_TRUNCATED : FILE_EXISTED;
     }
@@ -168,7 +141,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         const mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
         file->fd = ::open(path.host.c_str(), flags | O_CREAT | O_EXCL, mode);
         if (file->fd < 0)
-            return FromErrno(errno);
+            return LastHostError(HostOp::Create);
         action = FILE_CREATED;
     }
     HostStat st;
@@ -188,7 +161,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         if (action == FILE_TRUNCATED)
         {
             if (::ftruncate(file->fd, 0) != 0)
-                rc = FromErrno(errno);
+                rc = LastHostError(HostOp::Write);
             ReleaseDriveSpace(file->drive, oldSize);
         }
         if (!rc && cbFile)
@@ -201,8 +174,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             }
             else if (::ftruncate(file->fd, cbFile) != 0)
             {
+                rc = LastHostError(HostOp::Write);
                 ReleaseDriveSpace(file->drive, got);
-                rc = FromErrno(errno);
             }
         }
         FileExtraInfo extra;
@@ -265,7 +238,7 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
             if (errno == EINTR)
                 continue;
             *pcbActual = done;
-            return done ? NO_ERROR : ERROR_READ_FAULT;
+            return done ? NO_ERROR : LastHostError(HostOp::Read);
         }
         if (got == 0)
             break;
@@ -304,7 +277,7 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
             if (errno == ENOSPC || errno == EDQUOT)
                 break;
             *pcbActual = done;
-            return done ? NO_ERROR : ERROR_WRITE_FAULT;
+            return done ? NO_ERROR : LastHostError(HostOp::Write);
         }
         done += static_cast<ULONG>(put);
     }
@@ -328,7 +301,7 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
     {
         struct stat st;
         if (::fstat(f->fd, &st) != 0)
-            return ERROR_INVALID_HANDLE;
+            return LastHostError(HostOp::Other);
         base = st.st_size;
     }
     const std::int64_t target = base + ib;
@@ -337,7 +310,7 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
     if (target > 0xFFFFFFFFll)
         return ERROR_SEEK;
     if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0)
-        return ERROR_SEEK;
+        return LastHostError(HostOp::Other);
     if (ibActual)
         *ibActual = static_cast<ULONG>(target);
     return NO_ERROR;
@@ -352,7 +325,7 @@ APIRET DosSetFileSize(HFILE hFile, ULONG cbSize)
         return ERROR_ACCESS_DENIED;
     struct stat st;
     if (::fstat(f->fd, &st) != 0)
-        return ERROR_INVALID_HANDLE;
+        return LastHostError(HostOp::Other);
     const std::uint64_t old = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t growth = cbSize > old ? cbSize - old : 0;
     if (growth)
@@ -366,8 +339,9 @@ APIRET DosSetFileSize(HFILE hFile, ULONG cbSize)
     }
     if (::ftruncate(f->fd, cbSize) != 0)
     {
+        const APIRET rc = LastHostError(HostOp::Write);
         ReleaseDriveSpace(f->drive, growth);
-        return FromErrno(errno);
+        return rc;
     }
     if (cbSize < old)
         ReleaseDriveSpace(f->drive, old - cbSize);
@@ -413,7 +387,7 @@ APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* p
         while (!SetOfdLock(f->fd, type, pflLock->lOffset, pflLock->lRange))
         {
             if (errno != EAGAIN && errno != EACCES)
-                return ERROR_LOCK_VIOLATION;
+                return LastHostError(HostOp::Lock);
             if (std::chrono::steady_clock::now() >= deadline)
                 return ERROR_LOCK_VIOLATION;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -2,6 +2,7 @@
 
 #include "os2/Drives.h"
 #include "os2/FileStatus.h"
+#include "os2/HostErrors.h"
 #include "os2/OpenFiles.h"
 #include "os2/Os2Errors.h"
 #include "os2/PathMap.h"
@@ -78,7 +79,7 @@ APIRET CopyData(int in, int out, std::uint64_t size)
         {
             if (errno == EINTR)
                 continue;
-            return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+            return LastHostError(HostOp::Write);
         }
         if (n == 0)
             break;
@@ -114,17 +115,19 @@ APIRET CopyFile(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
     const int in = ::open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
     {
+        const APIRET rc = LastHostError(HostOp::Open);
         ReleaseDriveSpace(to.drive.letter, reserved);
-        return ERROR_ACCESS_DENIED;
+        return rc;
     }
     const int out = ::open(to.host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC), 0666);
     if (out < 0 || (append && ::lseek(out, 0, SEEK_END) < 0))
     {
+        const APIRET rc = LastHostError(HostOp::Create);
         ::close(in);
         if (out >= 0)
             ::close(out);
         ReleaseDriveSpace(to.drive.letter, reserved);
-        return ERROR_ACCESS_DENIED;
+        return rc;
     }
     if (!append && oldSize > from.st.size)
         ReleaseDriveSpace(to.drive.letter, oldSize - from.st.size);
@@ -169,11 +172,11 @@ APIRET CopyTree(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
     if (IsBelow(to, from))
         return ERROR_ACCESS_DENIED;
     if (!to.exists && ::mkdir(to.host.c_str(), 0777) != 0)
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Create);
     EaCopy(EaTargetOf(from), EaTargetOf(to));
     std::vector<std::string> names;
     if (!ListNames(from.host, names))
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Directory);
     for (const std::string& name : names)
     {
         ResolvedPath a = from, b = to;
@@ -208,7 +211,7 @@ APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2)
     if (path.exists || path.IsRoot())
         return ERROR_ACCESS_DENIED;
     if (::mkdir(path.host.c_str(), 0777) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Create);
     if (peaop2 && peaop2->fpFEA2List)
         if (APIRET rc = EaApplyList(EaTargetOf(path), peaop2->fpFEA2List, &peaop2->oError))
         {
@@ -236,7 +239,7 @@ APIRET DosDeleteDir(PCSZ pszDir)
         return ERROR_ACCESS_DENIED;
     RemoveSidecarStore(path.host);
     if (::rmdir(path.host.c_str()) != 0)
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Directory);
     EaForget(EaTargetOf(path));
     return NO_ERROR;
 }
@@ -253,7 +256,7 @@ APIRET DosDelete(PCSZ pszFile)
     if (IsOpen(path.st.dev, path.st.ino))
         return ERROR_SHARING_VIOLATION;
     if (::unlink(path.host.c_str()) != 0)
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Remove);
     EaForget(EaTargetOf(path));
     ReleaseDriveSpace(path.drive.letter, path.st.size);
     return NO_ERROR;
@@ -295,16 +298,10 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew)
         if (target == from.host)
             return NO_ERROR;
         if (::rename(from.host.c_str(), target.c_str()) != 0)
-            return ERROR_ACCESS_DENIED;
+            return LastHostError(HostOp::Rename);
     }
     else if (::renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-    {
-        if (errno == EXDEV)
-            return ERROR_NOT_SAME_DEVICE;
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ERROR_PATH_NOT_FOUND;
-        return ERROR_ACCESS_DENIED;
-    }
+        return LastHostError(HostOp::Rename);
     ResolvedPath moved = to;
     moved.host = target;
     moved.components.back() = to.givenLeaf;

@@ -2,6 +2,7 @@
 
 #include "os2/ExtAttr.h"
 #include "os2/FileStatus.h"
+#include "os2/HostErrors.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
 #include "os2/PathMap.h"
@@ -212,7 +213,7 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
     s->isRoot = path.components.size() == 1;
     s->dirFd = ::open(s->dirHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->dirFd < 0)
-        return ERROR_PATH_NOT_FOUND;
+        return LastHostError(HostOp::Directory);
     struct stat st;
     s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, 0) == 0;
     const std::string pattern = path.Leaf();
@@ -240,7 +241,7 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         const size_t dots = s->names.size();
         DIR* d = ::fdopendir(::dup(s->dirFd));
         if (!d)
-            return ERROR_PATH_NOT_FOUND;
+            return LastHostError(HostOp::Directory);
         std::vector<std::pair<std::string, std::string>> found; // folded, stored
         const std::string folded = FoldName(pattern);
         const bool all = folded == "*" || folded == "*.*";

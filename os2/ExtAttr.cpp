@@ -1,5 +1,6 @@
 #include "os2/ExtAttr.h"
 
+#include "os2/HostErrors.h"
 #include "os2/OpenFiles.h"
 #include "os2/Os2Errors.h"
 #include "os2/PathMap.h"
@@ -120,12 +121,13 @@ APIRET WriteSidecar(const std::string& path, const std::vector<Record>& records)
     const std::string tmp = path + ".~tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f)
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Create);
     const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), path.c_str()) != 0)
     {
+        const APIRET rc = LastHostError(HostOp::Write);
         ::unlink(tmp.c_str());
-        return ERROR_WRITE_FAULT;
+        return rc;
     }
     return NO_ERROR;
 }
@@ -183,10 +185,8 @@ public:
             if (::setxattr(m_target.host.c_str(), xattrName.c_str(), stored.data(), stored.size(), 0) == 0)
                 return Erase(recordName);
             const int err = errno;
-            if (err == ENOENT)
-                return ERROR_FILE_NOT_FOUND;
             if (!HostRefuses(err))
-                return ERROR_ACCESS_DENIED;
+                return HostError(err, HostOp::Other);
         }
         if (APIRET rc = Load())
             return rc;

@@ -1,5 +1,6 @@
 #include "os2/FileStatus.h"
 
+#include "os2/HostErrors.h"
 #include "os2/Os2Errors.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ APIRET ApplyFileStatus(const std::string& host, int fd, const DriveInfo& drive, 
     auto chmodIt = [&] { return fd >= 0 ? ::fchmod(fd, mode) : ::chmod(host.c_str(), mode); };
     // The store may need the write bit: clear read-only first, set it last.
     if (wasReadOnly && !readOnly && chmodIt() != 0)
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Other);
     if (extra.attrs != before.attrs || extra.hasCreation != before.hasCreation ||
         (extra.hasCreation && !IsZeroStamp(status.fdateCreation, status.ftimeCreation)))
         if (APIRET rc = WriteExtraInfo(target, extra))
@@ -89,10 +90,10 @@ APIRET ApplyFileStatus(const std::string& host, int fd, const DriveInfo& drive, 
     {
         const int r = fd >= 0 ? ::futimens(fd, times) : ::utimensat(AT_FDCWD, host.c_str(), times, 0);
         if (r != 0)
-            return ERROR_ACCESS_DENIED;
+            return LastHostError(HostOp::Other);
     }
     if (!wasReadOnly && readOnly && chmodIt() != 0)
-        return ERROR_ACCESS_DENIED;
+        return LastHostError(HostOp::Other);
     return NO_ERROR;
 }
 } // namespace os2

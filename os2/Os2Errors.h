@@ -1,4 +1,4 @@
-// OS/2 Control Program return codes, with their documented values.
+// OS/2 Control Program return codes, with the values OS/2 gives them.
 #pragma once
 
 #include "os2/Os2Types.h"

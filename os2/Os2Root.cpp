@@ -61,7 +61,8 @@ void SetRootDir(const std::string& path)
 {
     {
         std::lock_guard lock(RootMutex());
-        RootStore() = Normalise(path.empty() ? DefaultRoot() : path);
+        // Back to the environment's root lazily: it is made only when something uses it.
+        RootStore() = path.empty() ? std::string() : Normalise(path);
     }
     for (auto hook : Hooks())
         hook();

@@ -9,6 +9,8 @@ jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+bash scripts/check-layers.sh
+
 configure() { # dir, extra cmake arguments...
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
@@ -23,10 +25,24 @@ for dir in build/asan build/release build/fuzz; do
     cmake --build "$dir" -j "$jobs"
 done
 
-# Each test makes its own stand-in root; this only keeps stray state out of the user's home.
+# Tests never touch the user's machine: each run makes its own stand-in root, so with HOME pointed
+# at an empty folder and no OS2_ROOT or XDG_DATA_HOME, that folder stays empty.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+run_ctest() { # build dir, ctest arguments...
+    local dir=$1; shift
+    env -u OS2_ROOT -u XDG_DATA_HOME HOME="$home" ctest --test-dir "$dir" --output-on-failure "$@"
+    if [ -n "$(ls -A "$home")" ]; then
+        echo "tests in $dir wrote into HOME:" >&2
+        find "$home" -mindepth 1 -maxdepth 3 >&2
+        exit 1
+    fi
+}
 for dir in build/asan build/release; do
     echo "== testing $dir"
-    OS2_ROOT="$PWD/$dir/os2root" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+    run_ctest "$dir" -j "$jobs" --no-tests=error
 done
+# Every fuzz target at once, each for its fixed time: one wave, however many targets there are.
 echo "== fuzzing (build/fuzz)"
-OS2_ROOT="$PWD/build/fuzz/os2root" ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --no-tests=ignore
+fuzzers=$(ctest --test-dir build/fuzz -N | awk '/Total Tests:/ {print $3}')
+run_ctest build/fuzz -j "$((fuzzers > jobs ? fuzzers : jobs))" --no-tests=ignore

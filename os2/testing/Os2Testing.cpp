@@ -2,6 +2,7 @@
 
 #include "os2/Os2Root.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -12,8 +13,15 @@ FreshRoot::FreshRoot()
 {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/os2root-XXXXXX";
-    if (char* made = ::mkdtemp(pattern.data()))
-        m_path = made;
+    // Never fall back to the environment's root: a test that cannot have a root of its own must
+    // not run on someone else's.
+    char* made = ::mkdtemp(pattern.data());
+    if (!made)
+    {
+        std::perror("FreshRoot: cannot make a stand-in root");
+        std::abort();
+    }
+    m_path = made;
     SetRootDir(m_path);
 }
 

@@ -10,7 +10,8 @@
 namespace os2::testing
 {
 // Makes a new empty root under the host's temporary directory, switches the stand-in to it and
-// removes it again on destruction (switching back to the environment's root).
+// removes it again on destruction (switching back to the environment's root, in a test program
+// the run's own).
 class FreshRoot
 {
 public:

@@ -10,6 +10,8 @@
 
 TEST(DosSystem, QuerySysInfoValuesAndRanges)
 {
+    // A fresh root's drive map has C: as its boot drive, whatever the user's root says.
+    os2::testing::FreshRoot root;
     os2::testing::ResetGuard reset;
     ULONG all[QSV_MAX] = {};
     ASSERT_EQ(DosQuerySysInfo(1, QSV_MAX, all, sizeof all), NO_ERROR);

@@ -3,6 +3,7 @@
 #include "os2/DosFile.h"
 #include "os2/DosFileOps.h"
 #include "os2/DosPathInfo.h"
+#include "os2/testing/DriveMap.h"
 #include "os2/tests/FileTestSupport.h"
 
 #include <filesystem>
@@ -192,7 +193,7 @@ TEST(Drives, ARelativePathClimbingOutOfTheRootMakesNoHostDirectory)
     const std::filesystem::path base(root.root.Path());
     const std::string outsideName = base.filename().string() + "-outside";
     const std::filesystem::path outside = base.parent_path() / outsideName / "d";
-    std::ofstream(root.Host("drives.ini")) << "[C]\npath=c\nboot=1\n[D]\npath=../" << outsideName << "/d\n";
+    os2::testing::UseDriveMap("[C]\npath=c\nboot=1\n[D]\npath=../" + outsideName + "/d\n");
     os2::DriveInfo d;
     const bool known = os2::QueryDrive('D', d);
     const bool made = std::filesystem::exists(outside);

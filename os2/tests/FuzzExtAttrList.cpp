@@ -12,6 +12,7 @@
 #include "os2/DosFile.h"
 #include "os2/DosPathInfo.h"
 #include "os2/ExtAttr.h"
+#include "os2/testing/DriveMap.h"
 #include "os2/testing/FuzzRootSupport.h"
 
 namespace
@@ -30,7 +31,7 @@ fuzzroot::FuzzRoot& Root()
     if (!g_root)
     {
         g_root = new fuzzroot::FuzzRoot;
-        std::ofstream(g_root->Path() + "/drives.ini") << "[C]\npath=c\nboot=1\neas=sidecar\n";
+        os2::testing::UseDriveMap("[C]\npath=c\nboot=1\neas=sidecar\n");
         HFILE h;
         ULONG action;
         DosOpen("C:\\F.DAT", &h, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,

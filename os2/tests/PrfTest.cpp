@@ -1,6 +1,7 @@
 #include "os2/Prf.h"
 #include "os2/Drives.h"
 #include "os2/ProfileFile.h"
+#include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <cstring>
@@ -30,7 +31,7 @@ std::string QueryString(HINI hini, PCSZ app, PCSZ key, PCSZ def = nullptr, ULONG
 }
 } // namespace
 
-TEST(Prf, HandleValuesAreTheDocumentedOnes)
+TEST(Prf, HandleValuesAreTheSystemProfileConstants)
 {
     EXPECT_EQ(HINI_PROFILE, static_cast<HINI>(0));
     EXPECT_EQ(HINI_USERPROFILE, static_cast<HINI>(-1L));
@@ -240,10 +241,7 @@ TEST(ProfileFile, MalformedTextIsRefused)
 TEST(Prf, QueryProfileNamesTheProfilesOfTheBootDrive)
 {
     os2::testing::FreshRoot root;
-    {
-        std::ofstream out(root.Path() + "/drives.ini");
-        out << "[C]\npath=c\n[E]\npath=e\nboot=1\n";
-    }
+    os2::testing::UseDriveMap("[C]\npath=c\n[E]\npath=e\nboot=1\n");
     char user[32], system[32];
     PRFPROFILE names{sizeof user, user, sizeof system, system};
     ASSERT_TRUE(PrfQueryProfile(0, &names));

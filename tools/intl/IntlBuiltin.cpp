@@ -165,8 +165,7 @@ constexpr const char* kFrenchCanadaAbbrevMonths[12] = {"janv.",
                                                        "sept.",
                                                        "oct.",
                                                        "nov.",
-                                                       "d\x82"
-                                                       "c."};
+                                                       "d\202c."};
 
 // French (Switzerland): the first two letters of the French day names
 constexpr const char* kFrenchSwissAbbrevDays[7] = {"lu", "ma", "me", "je", "ve", "sa", "di"};

@@ -480,7 +480,11 @@ ULONG LuStream::CryptAndWriteBuffer(const void* data, ULONG size)
     BYTE scratch[CRYPT_SCRATCH_SIZE];
     ULONG total = 0;
     ULONG left = size;
-    do
+    // An empty count still makes its one device call, with the caller's block: no scrambled
+    // bytes exist to pass.
+    if (left == 0)
+        return PutData(static_cast<const char*>(data), 0);
+    while (left > 0)
     {
         ULONG n = std::min(left, CRYPT_SCRATCH_SIZE);
         for (ULONG i = 0; i < n; ++i)
@@ -488,7 +492,7 @@ ULONG LuStream::CryptAndWriteBuffer(const void* data, ULONG size)
         total += PutData(reinterpret_cast<const char*>(scratch), n);
         src += n;
         left -= n;
-    } while (left > 0);
+    }
     return total;
 }
 

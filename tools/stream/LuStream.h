@@ -112,7 +112,7 @@ public:
     ULONG CryptAndWriteBuffer(const void* data, ULONG size);
     BOOL EncryptBuffer(void* data, ULONG size);
 
-    // Byte forms (see the stream conventions): numbers in the stream's byte order, float and
+    // Byte forms: numbers in the stream's byte order, float and
     // double in little-endian memory order, a String as a 16-bit length and its bytes.
     LuStream& operator>>(USHORT& value) { return ReadInteger(value); }
     LuStream& operator>>(SHORT& value) { return ReadInteger(value); }

@@ -1,5 +1,6 @@
 #include "tools/intl/ConfigDefaults.h"
 
+#include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,7 @@ std::string Str(const String& s)
 TEST(ConfigDefaults, DefaultFileLiesBesideTheUserProfile)
 {
     os2::testing::FreshRoot root;
-    {
-        std::ofstream out(root.Path() + "/drives.ini");
-        out << "[D]\npath=d\nboot=1\n";
-    }
+    os2::testing::UseDriveMap("[D]\npath=d\nboot=1\n");
     EXPECT_EQ(Str(ConfigDefDirectory()), "D:\\OS2");
     struct Case
     {

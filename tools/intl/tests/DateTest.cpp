@@ -49,7 +49,7 @@ TEST(Date, AgreesWithAnIndependentCalendarOverYears1To9999)
     }
 }
 
-TEST(Date, StatedCases)
+TEST(Date, DayNumbersWeekdaysValidityAndWeeks)
 {
     EXPECT_EQ(Date(1, 1, 2000) - kDayOne + 1, 730120);
     EXPECT_EQ(Date(1, 1, 2000).GetDayOfWeek(), SATURDAY);

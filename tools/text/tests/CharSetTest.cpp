@@ -61,7 +61,7 @@ TEST(CharSet, SystemSetFollowsTheProcessCodePage)
     ForgetSystemCharSet();
 }
 
-TEST(CharSet, TablesHoldTheStatedRows)
+TEST(CharSet, TablesMapTheCharactersEachSetShares)
 {
     EXPECT_EQ(ByteToCode(0x84, CHARSET_IBMPC_437), 0xE4);
     EXPECT_EQ(ByteToCode(0x8A, CHARSET_MAC), 0xE4);
