@@ -79,7 +79,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
             ++line;
         if (line == lineEnd)
         {
-            if (!m_groups.empty())
+            if (!m_groups.empty() && m_groups.back().pendingBlank < 0xFFFF)
                 ++m_groups.back().pendingBlank;
             continue;
         }

@@ -344,9 +344,18 @@ BOOL WinTerminate(HAB hab)
     s.anchors.erase(std::find_if(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab; }));
     if (s.anchors.empty())
     {
-        // The last anchor takes the whole window manager back to its start.
-        s.windows.clear();
+        // The last anchor takes the whole window manager back to its start. Slots keep their
+        // generations, so that no handle from before becomes valid again.
         s.freeSlots.clear();
+        for (std::size_t slot = s.windows.size(); slot-- > 3;)
+        {
+            if (s.windows[slot])
+            {
+                s.windows[slot]->used = false;
+                s.windows[slot]->children.clear();
+            }
+            s.freeSlots.push_back(slot);
+        }
         s.classes.clear();
         s.hooks.clear();
         s.desktopChildren.clear();

@@ -419,6 +419,8 @@ TEST_F(PmTest, DefaultCloseQuitsAndTerminateResets)
     EXPECT_EQ(Make(), 0u) << "classes went with the last anchor";
     ASSERT_TRUE(WinRegisterClass(m_hab, "REC", &RecProc, 0, 4));
     const HWND x = Make();
+    EXPECT_NE(x, w);
+    EXPECT_FALSE(WinIsWindow(0, w)) << "no handle from before the reset comes back";
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(WinPostMsg(x, WM_USER, nullptr, nullptr));
     EXPECT_FALSE(WinPostMsg(x, WM_USER, nullptr, nullptr)) << "size 0 means ten";
