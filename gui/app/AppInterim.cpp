@@ -103,6 +103,11 @@ BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
     return FALSE;
 }
 
+BOOL InterimIsUICaptured()
+{
+    return FALSE;
+}
+
 void InterimShowAbortBox(const String& text)
 {
     std::fprintf(stderr, "%s\n", text.GetStr());

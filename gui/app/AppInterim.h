@@ -32,5 +32,7 @@ void InterimDeleteMenuAccelTable();
 void InterimDeleteMenuBar(MenuBar* menu);
 // The message-filter hook of key translation: passes everything on.
 BOOL InterimMsgFilterHook(HAB hab, QMSG* qmsg, ULONG msgf);
+// Mouse capture, buttons held, a popup menu running or a menu open: none of them exist yet.
+BOOL InterimIsUICaptured();
 // The system-modal error box of Application::Abort: written to the error output.
 void InterimShowAbortBox(const String& text);

@@ -179,6 +179,11 @@ ULONG Application::GetLastInputInterval()
     return GetSystemTicks() - D().lastInputTime;
 }
 
+BOOL Application::IsUICaptured()
+{
+    return InterimIsUICaptured();
+}
+
 Window* Application::GetFocusWindow()
 {
     LUDATA& d = D();

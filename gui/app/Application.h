@@ -79,6 +79,7 @@ public:
     static BOOL IsInExecute();
     static BOOL IsInModalMode();
     static ULONG GetLastInputInterval();
+    static BOOL IsUICaptured();
     static Window* GetFocusWindow();
 
     // Events (user events and application events).
