@@ -125,6 +125,22 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_LU_GETWINDOW:
         return MRFROMP(window);
+    case WM_CALCVALIDRECTS:
+        // The contents stay anchored at the top-left corner.
+        return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
+    case WM_TRANSLATEACCEL: {
+        // Shifted virtual keys (Shift+F10 and the like) are the library's, not the system
+        // accelerator table's; Shift+Esc is still translated.
+        const auto* q = static_cast<const QMSG*>(PVOIDFROMMP(mp1));
+        if (q && q->msg == WM_CHAR)
+        {
+            const USHORT flags = SHORT1FROMMP(q->mp1);
+            const USHORT vkey = SHORT2FROMMP(q->mp2);
+            if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && (flags & KC_SHIFT) && vkey != VK_ESC)
+                return nullptr;
+        }
+        break;
+    }
     default:
         if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
             result = HandleDdeMessage(window, hwnd, msg, mp1, mp2);

@@ -9,11 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // An exact-size copy, so that the sanitizer sees any read past the block.
+    // An exact-size copy, so that the sanitizer sees any read past the block. Item and data may
+    // overlap; each lies within the block.
     std::vector<std::uint8_t> block(data, data + size);
     DdeBlockContents out;
     if (ReadDdeBlock(block.empty() ? nullptr : block.data(), static_cast<ULONG>(block.size()), out) &&
-        static_cast<std::size_t>(out.item.Len()) + out.data.Len() > size)
+        (out.item.Len() >= size || out.data.Len() > size - 12))
         std::abort();
     return 0;
 }

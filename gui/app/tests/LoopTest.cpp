@@ -210,3 +210,9 @@ TEST_F(AppTest, WndProcBindsTheWindowAndAnswersItsPointer)
     WinSetFocus(HWND_DESKTOP, w);
     EXPECT_EQ(static_cast<void*>(Application::GetFocusWindow()), &m_fakeWindow);
 }
+
+TEST_F(AppTest, ContentsStayAnchoredTopLeft)
+{
+    const HWND w = MakeAppWindow();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_CALCVALIDRECTS, nullptr, nullptr)), CVR_ALIGNLEFT | CVR_ALIGNTOP);
+}

@@ -190,3 +190,26 @@ TEST_F(TimerTest, MouseMovementKeepsIdleHandlersAway)
     Advance(350);
     EXPECT_EQ(log.calls.size(), 1u) << "350 ms after the last input";
 }
+
+TEST_F(TimerTest, CopiesTakeTimeoutAndHandlerAndRunWhenTheSourceRuns)
+{
+    Recorder r;
+    Timer source;
+    source.SetTimeout(40);
+    source.SetTimeoutHdl(Link::Create<&Recorder::Fire>(&r));
+    Timer idle(source);
+    EXPECT_FALSE(idle.IsActive());
+    EXPECT_EQ(idle.GetTimeout(), 40u);
+    source.Start();
+    Timer running(source);
+    EXPECT_TRUE(running.IsActive());
+    Timer assigned;
+    assigned.SetTimeout(5);
+    assigned.Start();
+    assigned = idle; // stopped first, then the inactive source's values
+    EXPECT_FALSE(assigned.IsActive());
+    EXPECT_EQ(assigned.GetTimeout(), 40u);
+    source.Stop();
+    Advance(40);
+    EXPECT_EQ(r.fired.size(), 1u) << "only the running copy fired";
+}
