@@ -2,7 +2,6 @@
 
 #include "os2/pm/WinWindows.h"
 
-#include <cstdio>
 #include <map>
 
 namespace
@@ -106,9 +105,4 @@ BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
 BOOL InterimIsUICaptured()
 {
     return FALSE;
-}
-
-void InterimShowAbortBox(const String& text)
-{
-    std::fprintf(stderr, "%s\n", text.GetStr());
 }

@@ -34,5 +34,3 @@ void InterimDeleteMenuBar(MenuBar* menu);
 BOOL InterimMsgFilterHook(HAB hab, QMSG* qmsg, ULONG msgf);
 // Mouse capture, buttons held, a popup menu running or a menu open: none of them exist yet.
 BOOL InterimIsUICaptured();
-// The system-modal error box of Application::Abort: written to the error output.
-void InterimShowAbortBox(const String& text);

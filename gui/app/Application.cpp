@@ -5,6 +5,7 @@
 #include "gui/app/Timer.h"
 #include "gui/base/BaseInterim.h"
 #include "os2/DosSystem.h"
+#include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -344,7 +345,7 @@ void Application::RemoveIdleHdl(const Link& link)
 void Application::Abort(const String& text)
 {
     if (text.Len())
-        InterimShowAbortBox(text);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.GetStr(), nullptr, 0, MB_OK | MB_ERROR | MB_SYSTEMMODAL);
     UnloadAllResourceModules();
     // The host keeps 8 bits of the exit status: 65535 arrives as 255.
     DosExit(EXIT_PROCESS, 255);

@@ -89,8 +89,7 @@ struct Hook
     HAB hab = 0;
     HMQ hmq = 0; // 0: every queue of the process
     LONG type = 0;
-    PFNWP fn = nullptr; // stored untyped; cast by the caller of the hook type
-    void* raw = nullptr;
+    void* raw = nullptr; // the hook function, cast by the caller of its type
 };
 
 struct Anchor
@@ -153,6 +152,7 @@ void ResetHooksLocked();
 void ResetAtoms();
 void ResetSysValues();
 void ResetSessions();
+void ResetMessageBoxes();
 
 std::string DumpWindowTreeLocked();
 } // namespace os2::pm

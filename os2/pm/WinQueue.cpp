@@ -366,6 +366,7 @@ BOOL WinTerminate(HAB hab)
         ResetAtoms();
         ResetSysValues();
         ResetSessions();
+        ResetMessageBoxes();
     }
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include "os2/pm/WinAtoms.h"
 #include "os2/pm/WinDde.h"
 #include "os2/pm/WinHooks.h"
+#include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/tests/FileTestSupport.h"
 
@@ -268,4 +269,19 @@ TEST_F(PmSessionTest, StartSessionRecordsAndRuns)
     EXPECT_EQ(DosStartSession(&sd, &session, &pid), ERROR_FILE_NOT_FOUND);
     sd.Length = 61;
     EXPECT_EQ(DosStartSession(&sd, &session, &pid), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(PmTest, MessageBoxesAreRecordedAndAnswered)
+{
+    os2::AnswerMessageBoxes({MBID_YES});
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Setup", 7, MB_YESNO | MB_ICONQUESTION), MBID_YES);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Unanswered", nullptr, 0, MB_OK), MBID_ERROR);
+    const auto shown = os2::ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, "Setup");
+    EXPECT_EQ(shown[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(shown[1].text, "Unanswered");
+    WinTerminate(m_hab);
+    m_hab = WinInitialize(0);
+    EXPECT_TRUE(os2::ShownMessageBoxes().empty());
 }

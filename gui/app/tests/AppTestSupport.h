@@ -40,6 +40,7 @@ public:
         ++queryExitCalls;
         return queryExitAnswers.empty() ? TRUE : Take();
     }
+    void Exception(short code) override { exceptions.push_back(code); }
     BOOL Take()
     {
         const BOOL answer = queryExitAnswers.front();
@@ -53,6 +54,7 @@ public:
     std::function<void(ULONG, void*)> onUserEvent;
     std::vector<BOOL> queryExitAnswers;
     int queryExitCalls = 0;
+    std::vector<short> exceptions;
 };
 
 class AppTest : public ::testing::Test

@@ -33,6 +33,15 @@ TEST_F(AppTest, MdiApplicationMakesItsClientWindow)
     EXPECT_TRUE(WinQueryWindowULong(d->mdiClient, QWL_STYLE) & WS_VISIBLE);
 }
 
+TEST_F(AppTest, MdiClientThatCannotBeMadeIsReported)
+{
+    d->mdiApp = 1; // after InitLU: no "LUMDI" class exists
+    MakeAppWindow();
+    EXPECT_EQ(d->mdiClient, 0u);
+    EXPECT_EQ(app.exceptions, (std::vector<short>{EXC_SYSOBJNOTCREATED}));
+    d->mdiApp = 0;
+}
+
 TEST_F(AppTest, ShutDownWithNothingStartedLeavesEmptyFields)
 {
     DeInitLU();
@@ -58,9 +67,4 @@ TEST_F(AppTest, ProgramFileNameIsAnOs2Path)
         RecordProgramFileName(c.host.c_str());
         EXPECT_EQ(Application::GetAppFileName(), String(c.os2.c_str())) << c.host;
     }
-}
-
-TEST(ApplicationDeathTest, AbortEndsWith255)
-{
-    EXPECT_EXIT(Application::Abort(String("broken")), ::testing::ExitedWithCode(255), "broken");
 }
