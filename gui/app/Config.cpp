@@ -279,13 +279,11 @@ void Config::ReloadIfChanged()
     if (exists == static_cast<bool>(m_data->m_stamped) && (!exists || now == m_data->m_stamp))
         return;
     const String group = GetGroup();
-    const bool hadGroup = m_data->m_current >= 0;
     auto* fresh = new ConfigData;
     Load(*fresh);
     delete m_data;
     m_data = fresh;
-    if (hadGroup)
-        SetGroup(group);
+    SetGroup(group);
 }
 
 void Config::Changed()

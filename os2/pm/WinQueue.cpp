@@ -446,6 +446,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     target->sent.push_back(&sm);
     ++target->events;
     target->wake.notify_all();
+    const auto begin = std::chrono::steady_clock::now();
     while (!sm.done)
     {
         // A thread waiting for its answer still serves what is sent to its own windows, so that a
@@ -457,7 +458,28 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             lock.lock();
             continue;
         }
-        sm.wake->wait(lock);
+        if (!s.driver.active)
+        {
+            sm.wake->wait(lock);
+            continue;
+        }
+        // Under the test driver a send that its owner never takes up ends as stuck. Once taken
+        // up it is waited for however long the handler runs: the record lives on this stack.
+        sm.wake->wait_for(lock, std::chrono::milliseconds(50));
+        const auto waited = std::chrono::steady_clock::now() - begin;
+        Queue* owner = FindWindowLocked(hwnd) ? target : nullptr;
+        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm) : target->sent.end();
+        if (!sm.done && owner && queued != owner->sent.end() &&
+            waited > std::chrono::milliseconds(10 * static_cast<ULONG>(s.driver.graceMs)))
+        {
+            owner->sent.erase(queued);
+            const std::string dump = DumpWindowTreeLocked();
+            auto stuck = s.driver.stuck;
+            lock.unlock();
+            if (stuck)
+                stuck(dump);
+            return nullptr;
+        }
     }
     return sm.result;
 }

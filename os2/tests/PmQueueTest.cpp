@@ -425,3 +425,27 @@ TEST_F(PmTest, DefaultCloseQuitsAndTerminateResets)
         ASSERT_TRUE(WinPostMsg(x, WM_USER, nullptr, nullptr));
     EXPECT_FALSE(WinPostMsg(x, WM_USER, nullptr, nullptr)) << "size 0 means ten";
 }
+
+TEST_F(PmTest, SendThatIsNeverTakenUpEndsAsStuck)
+{
+    std::atomic<HWND> window{0};
+    std::atomic<bool> release{false};
+    std::thread owner([&] {
+        const HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 10);
+        window = WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // never reads its queue
+        WinTerminate(hab);
+    });
+    while (!window)
+        std::this_thread::yield();
+    std::string dump;
+    os2::testing::PmDriver quiet([&](const std::string& d) { dump = d; });
+    quiet.SetGrace(20);
+    EXPECT_EQ(WinSendMsg(window, WM_USER, MPFROMLONG(1), nullptr), nullptr);
+    EXPECT_TRUE(quiet.Stuck());
+    EXPECT_NE(dump.find("REC"), std::string::npos);
+    release = true;
+    owner.join();
+}
