@@ -71,6 +71,8 @@ PDDESTRUCT MakeBlock(USHORT status, USHORT format, const String& item, const Str
     const ULONG itemLen = item.Len();
     const ULONG dataLen = data ? data->Len() : 0;
     const ULONG size = sizeof(DDESTRUCT) + itemLen + 1 + (data ? dataLen + 1 : 0);
+    if (sizeof(DDESTRUCT) + itemLen + 1 > 0xFFFF)
+        return nullptr; // the data offset is a 16-bit field
     PVOID block = nullptr;
     if (DosAllocSharedMem(&block, nullptr, size, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE))
         return nullptr;

@@ -243,7 +243,9 @@ void ServeSentMessages(Queue* q)
 {
     State& s = Pm();
     std::unique_lock lock(s.mutex);
-    while (!q->sent.empty())
+    const HMQ hmq = q->hmq;
+    // A handler may destroy its own queue: it is looked up again after every call.
+    while (FindQueueLocked(hmq) == q && !q->sent.empty())
     {
         SentMessage* sm = q->sent.front();
         q->sent.pop_front();
@@ -466,11 +468,17 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Under the test driver a send that its owner never takes up ends as stuck. Once taken
         // up it is waited for however long the handler runs: the record lives on this stack.
         sm.wake->wait_for(lock, std::chrono::milliseconds(50));
+        if (sm.done)
+            break;
         const auto waited = std::chrono::steady_clock::now() - begin;
-        Queue* owner = FindWindowLocked(hwnd) ? target : nullptr;
-        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm) : target->sent.end();
-        if (!sm.done && owner && queued != owner->sent.end() &&
-            waited > std::chrono::milliseconds(10 * static_cast<ULONG>(s.driver.graceMs)))
+        if (waited <= std::chrono::milliseconds(10 * static_cast<ULONG>(s.driver.graceMs)))
+            continue;
+        // The target queue still exists while the message is not done: its destruction marks
+        // every queued send done, and a send being handled is finished before that.
+        Window* owning = FindWindowLocked(hwnd);
+        Queue* owner = owning ? owning->queue : nullptr;
+        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm) : std::deque<SentMessage*>::iterator{};
+        if (owner && queued != owner->sent.end())
         {
             owner->sent.erase(queued);
             const std::string dump = DumpWindowTreeLocked();
