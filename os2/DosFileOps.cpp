@@ -7,8 +7,10 @@
 #include "os2/Os2Errors.h"
 #include "os2/PathMap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -165,11 +167,80 @@ APIRET CopyFile(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
     return NO_ERROR;
 }
 
+struct FileId
+{
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId&) const = default;
+};
+
+// What makes a tree copy fail is found before anything is written: a directory that holds
+// itself again through a host link (told by identity, whatever the names), a link out of the
+// drive, a name the target drive cannot hold. `ancestors` holds the directories above.
+APIRET CheckTree(const std::string& dir, const DriveInfo& from, const DriveInfo& to,
+                 std::vector<FileId>& ancestors)
+{
+    std::vector<std::string> names;
+    if (!ListNames(dir, names))
+        return LastHostError(HostOp::Directory);
+    for (const std::string& name : names)
+    {
+        const std::string host = JoinHost(dir, name);
+        if (HostLinkLeavesDrive(from, host))
+            return ERROR_ACCESS_DENIED;
+        HostStat st;
+        if (!StatHost(host, st))
+            continue;
+        if (APIRET rc = CheckNewName(to, TrimNameEnd(name)))
+            return rc;
+        if (!st.IsDir())
+            continue;
+        const FileId id{st.dev, st.ino};
+        if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end())
+            return ERROR_ACCESS_DENIED;
+        ancestors.push_back(id);
+        const APIRET rc = CheckTree(host, from, to, ancestors);
+        ancestors.pop_back();
+        if (rc)
+            return rc;
+    }
+    return NO_ERROR;
+}
+
+// Whether the directory `dir` (existing or not) lies inside the tree `tree`, through host
+// links too: the tree is one of the real ancestors of the deepest part of `dir` that exists.
+bool InsideTree(const ResolvedPath& dir, const ResolvedPath& tree)
+{
+    if (IsBelow(dir, tree))
+        return true;
+    std::string host = dir.host;
+    HostStat st;
+    while (!StatHost(host, st))
+    {
+        const size_t slash = host.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return false;
+        host.resize(slash);
+    }
+    char* real = ::realpath(host.c_str(), nullptr);
+    if (!real)
+        return false;
+    host = real;
+    std::free(real);
+    for (;;)
+    {
+        if (StatHost(host, st) && st.dev == tree.st.dev && st.ino == tree.st.ino)
+            return true;
+        const size_t slash = host.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return false;
+        host.resize(slash);
+    }
+}
+
 APIRET CopyTree(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
 {
     if (to.exists && !to.st.IsDir())
-        return ERROR_ACCESS_DENIED;
-    if (IsBelow(to, from))
         return ERROR_ACCESS_DENIED;
     if (!to.exists && ::mkdir(to.host.c_str(), 0777) != 0)
         return LastHostError(HostOp::Create);
@@ -188,10 +259,13 @@ APIRET CopyTree(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
             return ERROR_ACCESS_DENIED;
         if (!StatHost(a.host, a.st))
             continue;
-        b.components.push_back(name);
+        // The name as the target drive stores it.
+        const std::string newName(TrimNameEnd(name));
+        b.components.push_back(newName);
         b.hostParent = b.host;
-        const std::string existing = FindInHostDir(b.host, name);
-        b.host = JoinHost(b.host, existing.empty() ? name : existing);
+        b.givenLeaf = newName;
+        const std::string existing = FindInHostDir(b.host, newName);
+        b.host = JoinHost(b.host, existing.empty() ? newName : existing);
         if (HostLinkLeavesDrive(b.drive, b.host))
             return ERROR_ACCESS_DENIED;
         b.exists = StatHost(b.host, b.st);
@@ -322,5 +396,12 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG ulOptions)
         return rc;
     if (from.IsRoot() || to.IsRoot())
         return ERROR_ACCESS_DENIED;
-    return from.st.IsDir() ? CopyTree(from, to, ulOptions) : CopyFile(from, to, ulOptions);
+    if (!from.st.IsDir())
+        return CopyFile(from, to, ulOptions);
+    if (InsideTree(to, from))
+        return ERROR_ACCESS_DENIED;
+    std::vector<FileId> ancestors{{from.st.dev, from.st.ino}};
+    if (APIRET rc = CheckTree(from.host, from.drive, to.drive, ancestors))
+        return rc;
+    return CopyTree(from, to, ulOptions);
 }

@@ -4,11 +4,13 @@
 #include "os2/FileStatus.h"
 #include "os2/HostErrors.h"
 #include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/Os2Root.h"
 #include "os2/PathMap.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,6 +78,12 @@ bool MatchOs2Pattern(const char* pattern, const char* name)
 
 namespace
 {
+struct Entry
+{
+    std::string name;                // as stored
+    unsigned char type = DT_UNKNOWN; // what the directory said of it
+};
+
 struct Search
 {
     std::string dirHost;
@@ -85,7 +93,8 @@ struct Search
     DriveInfo drive;
     ULONG attr = 0;
     ULONG level = FIL_STANDARD;
-    std::vector<std::string> names;
+    std::vector<Entry> names;            // as read
+    std::vector<std::uint32_t> sequence; // the listing order: indices into names
     size_t next = 0;
 
     ~Search()
@@ -130,31 +139,73 @@ bool FitsAttributes(ULONG entryAttr, ULONG wanted)
     return (special & ~may) == 0;
 }
 
+// Whether the attribute filter looks at more than the directory bit.
+bool FilterNeedsAttributes(ULONG wanted)
+{
+    const ULONG may = wanted & 0xFF;
+    const ULONG must = (wanted >> 8) & 0xFF;
+    return (may & (FILE_HIDDEN | FILE_SYSTEM)) != (FILE_HIDDEN | FILE_SYSTEM) ||
+           (must & ~FILE_DIRECTORY) != 0;
+}
+
+// The status a listing reports of an entry. A host link that leads out of the drive (or
+// nowhere) is reported as the link alone: its own status, never that of what it leads to.
+bool StatEntry(const Search& s, const std::string& name, HostStat& st, bool& outsideLink)
+{
+    outsideLink = false;
+    if (!StatHostAt(s.dirFd, name.c_str(), st, false))
+        return false;
+    if (!S_ISLNK(st.mode))
+        return true;
+    if (HostLinkLeavesDrive(s.drive, JoinHost(s.dirHost, name)))
+    {
+        outsideLink = true;
+        return true;
+    }
+    return StatHostAt(s.dirFd, name.c_str(), st);
+}
+
 // Fills as many entries as fit and are asked for; returns how many.
 APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
 {
     count = 0;
     BYTE* out = static_cast<BYTE*>(buf);
     const size_t fixed =
-        s.level == FIL_STANDARD ? offsetof(FILEFINDBUF3, achName) : offsetof(FILEFINDBUF4, achName);
+        s.level == FIL_QUERYEASIZE ? offsetof(FILEFINDBUF4, achName) : offsetof(FILEFINDBUF3, achName);
+    const bool namesOnly = s.level == FIL_EXT_NAMES && !FilterNeedsAttributes(s.attr);
     ULONG pos = 0, last = 0;
-    while (s.next < s.names.size() && count < wanted)
+    while (s.next < s.sequence.size() && count < wanted)
     {
-        const std::string& name = s.names[s.next];
-        HostStat st;
-        if (!StatHostAt(s.dirFd, name.c_str(), st))
-        {
-            ++s.next;
-            continue;
-        }
+        const Entry& e = s.names[s.sequence[s.next]];
+        const std::string& name = e.name;
+        const bool dots = name == "." || name == "..";
+        FILESTATUS3 fs{};
         EaTarget target;
-        target.host = JoinHost(s.dirHost, name);
-        target.sidecarOnly = s.drive.eaSidecar;
-        if (name != "." && name != ".." && s.sidecars)
-            target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
-        FILESTATUS3 fs;
-        FillFileStatus(st, s.drive, name == "." || name == ".." ? FileExtraInfo() : ReadExtraInfo(target),
-                       fs);
+        bool outsideLink = false;
+        const unsigned char type = e.type;
+        if (namesOnly && type != DT_UNKNOWN && type != DT_LNK)
+            fs.attrFile = type == DT_DIR ? FILE_DIRECTORY : 0;
+        else
+        {
+            HostStat st;
+            if (!StatEntry(s, name, st, outsideLink))
+            {
+                ++s.next;
+                continue;
+            }
+            if (namesOnly)
+                fs.attrFile = S_ISDIR(st.mode) ? FILE_DIRECTORY : 0;
+            else
+            {
+                target.host = JoinHost(s.dirHost, name);
+                target.sidecarOnly = s.drive.eaSidecar;
+                if (!dots && s.sidecars)
+                    target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
+                // Attributes stored for a link out of the drive would be those of its target.
+                FillFileStatus(st, s.drive, dots || outsideLink ? FileExtraInfo() : ReadExtraInfo(target),
+                               fs);
+            }
+        }
         if (!FitsAttributes(fs.attrFile, s.attr))
         {
             ++s.next;
@@ -182,7 +233,8 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
         if (s.level == FIL_QUERYEASIZE)
         {
             std::vector<EaEntry> eas;
-            EaReadAll(target, eas);
+            if (!outsideLink)
+                EaReadAll(target, eas);
             const ULONG cbList = EaListSize(eas);
             std::memcpy(rec + at, &cbList, 4);
             at += 4;
@@ -215,7 +267,7 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
     if (s->dirFd < 0)
         return LastHostError(HostOp::Directory);
     struct stat st;
-    s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, 0) == 0;
+    s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, AT_SYMLINK_NOFOLLOW) == 0;
     const std::string pattern = path.Leaf();
     if (pattern.find_first_of("*?") == std::string::npos)
     {
@@ -223,13 +275,13 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         if (pattern == "." || pattern == "..")
         {
             if (!s->isRoot)
-                s->names.push_back(pattern);
+                s->names.push_back({pattern});
         }
         else
         {
-            const std::string found = FindInHostDir(s->dirHost, pattern);
+            std::string found = FindInHostDir(s->dirHost, pattern);
             if (!found.empty())
-                s->names.push_back(found);
+                s->names.push_back({std::move(found)});
         }
     }
     else
@@ -237,12 +289,19 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         if (!s->isRoot)
             for (const char* dot : {".", ".."})
                 if (MatchOs2Pattern(pattern.c_str(), dot))
-                    s->names.emplace_back(dot);
+                    s->names.push_back({dot, DT_DIR});
         const size_t dots = s->names.size();
         DIR* d = ::fdopendir(::dup(s->dirFd));
         if (!d)
             return LastHostError(HostOp::Directory);
-        std::vector<std::pair<std::string, std::string>> found; // folded, stored
+        // Sorted by folded name (stored name between equal ones): the first eight folded bytes
+        // compare as one number, the rest only between equal prefixes.
+        struct Key
+        {
+            std::uint64_t prefix;
+            std::uint32_t index;
+        };
+        std::vector<Key> order;
         const std::string folded = FoldName(pattern);
         const bool all = folded == "*" || folded == "*.*";
         while (dirent* e = ::readdir(d))
@@ -250,19 +309,46 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
             const char* n = e->d_name;
             if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || !std::strcmp(n, kEaSidecarDir))
                 continue;
-            if (std::strlen(n) >= CCHMAXPATHCOMP)
+            const size_t len = std::strlen(n);
+            if (len >= CCHMAXPATHCOMP)
                 continue;
-            std::string key = FoldName(n);
-            if (!all && !MatchFolded(folded, key))
+            if (!all && !MatchFolded(folded, FoldName(n)))
                 continue;
-            found.emplace_back(std::move(key), n);
+            std::uint64_t prefix = 0;
+            for (size_t i = 0; i < 8; ++i)
+                prefix = prefix << 8 | (i < len ? FoldNameChar(static_cast<unsigned char>(n[i])) : 0u);
+            order.push_back({prefix, static_cast<std::uint32_t>(s->names.size())});
+            s->names.push_back({std::string(n, len), e->d_type});
         }
         ::closedir(d);
-        std::sort(found.begin(), found.end());
-        s->names.reserve(dots + found.size());
-        for (auto& f : found)
-            s->names.push_back(std::move(f.second));
+        const std::vector<Entry>& names = s->names;
+        std::sort(order.begin(), order.end(),
+                  [&names](const Key& x, const Key& y)
+                  {
+                      if (x.prefix != y.prefix)
+                          return x.prefix < y.prefix;
+                      const std::string& a = names[x.index].name;
+                      const std::string& b = names[y.index].name;
+                      for (size_t i = 8; i < a.size() && i < b.size(); ++i)
+                      {
+                          const unsigned char ca = FoldNameChar(static_cast<unsigned char>(a[i]));
+                          const unsigned char cb = FoldNameChar(static_cast<unsigned char>(b[i]));
+                          if (ca != cb)
+                              return ca < cb;
+                      }
+                      if (a.size() != b.size())
+                          return a.size() < b.size();
+                      return a < b;
+                  });
+        s->sequence.reserve(dots + order.size());
+        for (size_t i = 0; i < dots; ++i)
+            s->sequence.push_back(static_cast<std::uint32_t>(i));
+        for (const Key& k : order)
+            s->sequence.push_back(k.index);
     }
+    if (s->sequence.empty())
+        for (size_t i = 0; i < s->names.size(); ++i)
+            s->sequence.push_back(static_cast<std::uint32_t>(i));
     out = std::move(s);
     return NO_ERROR;
 }
@@ -275,7 +361,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
     using namespace os2;
     if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
         return ERROR_INVALID_PARAMETER;
-    if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYEASIZE)
+    if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYEASIZE && ulInfoLevel != FIL_EXT_NAMES)
         return ERROR_INVALID_LEVEL;
     const ULONG wanted = *pcFileNames;
     *pcFileNames = 0;

@@ -3,6 +3,7 @@
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
 #include "os2/Drives.h"
+#include "os2/ExtSystem.h"
 #include "os2/Os2Errors.h"
 
 #include <pthread.h>
@@ -118,7 +119,10 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf)
         return ERROR_BUFFER_OVERFLOW;
     auto* out = static_cast<PULONG>(pBuf);
     for (ULONG i = iStart; i <= iLast; ++i)
-        *out++ = SysValue(i);
+    {
+        ULONG value;
+        *out++ = os2::SysValueOverride(i, value) ? value : SysValue(i);
+    }
     return NO_ERROR;
 }
 
@@ -155,7 +159,9 @@ APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue)
 {
     if (!pszName || !ppszValue)
         return ERROR_INVALID_PARAMETER;
-    const char* value = std::getenv(pszName);
+    const char* value = nullptr;
+    if (!os2::EnvironmentOverride(pszName, &value))
+        value = std::getenv(pszName);
     if (!value)
         return ERROR_ENVVAR_NOT_FOUND;
     *ppszValue = value;

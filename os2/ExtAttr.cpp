@@ -62,7 +62,7 @@ bool ForeignStore(const std::string& path)
 APIRET ReadSidecar(const std::string& path, std::vector<Record>& out)
 {
     out.clear();
-    if (ForeignStore(path))
+    if (path.empty() || ForeignStore(path)) // empty: the directory has no store at all
         return NO_ERROR;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)

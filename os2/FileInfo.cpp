@@ -1,11 +1,42 @@
 #include "os2/FileInfo.h"
 
+#include "os2/Clock.h"
+
 namespace os2
 {
+namespace
+{
+// The stand-in's own time zone: the virtual clock's fixed zone while that clock runs, the
+// host's zone (with its daylight-saving rules) otherwise, as the clock itself reads it.
+bool LocalFromHost(std::time_t when, std::tm& tm)
+{
+    if (IsClockVirtual())
+    {
+        const std::time_t local = when - static_cast<std::time_t>(ReadClock().minutesWest) * 60;
+        return gmtime_r(&local, &tm) != nullptr;
+    }
+    return localtime_r(&when, &tm) != nullptr;
+}
+
+// tm_mday and tm_mon are normalised in place, so that the caller can tell an impossible date.
+std::time_t HostFromLocal(std::tm& tm)
+{
+    if (IsClockVirtual())
+    {
+        const std::time_t local = timegm(&tm);
+        if (local == static_cast<std::time_t>(-1))
+            return local;
+        return local + static_cast<std::time_t>(ReadClock().minutesWest) * 60;
+    }
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+} // namespace
+
 void PackFileTime(std::time_t when, FDATE& date, FTIME& time)
 {
     std::tm tm{};
-    if (!localtime_r(&when, &tm) || tm.tm_year < 80)
+    if (!LocalFromHost(when, tm) || tm.tm_year < 80)
     {
         date = FDATE{1, 1, 0};
         time = FTIME{0, 0, 0};
@@ -37,9 +68,8 @@ bool UnpackFileTime(FDATE date, FTIME time, std::time_t& when)
     tm.tm_hour = time.hours;
     tm.tm_min = time.minutes;
     tm.tm_sec = time.twosecs * 2;
-    tm.tm_isdst = -1;
-    when = std::mktime(&tm);
-    // mktime moves 31 February on to March: such a date is no date.
+    when = HostFromLocal(tm);
+    // 31 February moves on to March: such a date is no date.
     return when != static_cast<std::time_t>(-1) && tm.tm_mday == date.day && tm.tm_mon == date.month - 1;
 }
 } // namespace os2

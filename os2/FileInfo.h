@@ -119,10 +119,12 @@ using PFILEFINDBUF4 = FILEFINDBUF4*;
 
 namespace os2
 {
-// Local time of a host time stamp, to the two-second resolution of the words; times before
-// 1980 give 1 January 1980, times after 2107 the last representable moment.
+// Local time of a host time stamp in the stand-in clock's zone, to the two-second resolution of
+// the words; times before 1980 give 1 January 1980, times after 2107 the last representable
+// moment.
 void PackFileTime(std::time_t when, FDATE& date, FTIME& time);
-// The host time stamp of packed words (local time); false for an impossible date.
+// The host time stamp of packed words (local time in the clock's zone); false for an
+// impossible date.
 bool UnpackFileTime(FDATE date, FTIME time, std::time_t& when);
 inline bool IsZeroStamp(FDATE date, FTIME time)
 {

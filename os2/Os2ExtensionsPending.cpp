@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-bool operator==(const LUFILESTAMP& a, const LUFILESTAMP& b)
+bool operator==(const EXTFILESTAMP& a, const EXTFILESTAMP& b)
 {
     return a.mtimeNs == b.mtimeNs && a.size == b.size && a.device == b.device && a.inode == b.inode;
 }
 
-APIRET LuQueryPathStamp(PCSZ pszPathName, LUFILESTAMP* pStamp)
+APIRET ExtQueryPathStamp(PCSZ pszPathName, EXTFILESTAMP* pStamp)
 {
     if (!pszPathName || !pStamp)
         return ERROR_INVALID_PARAMETER;
@@ -33,7 +33,7 @@ APIRET LuQueryPathStamp(PCSZ pszPathName, LUFILESTAMP* pStamp)
     return NO_ERROR;
 }
 
-APIRET LuReplaceFile(PCSZ pszSource, PCSZ pszTarget)
+APIRET ExtReplaceFile(PCSZ pszSource, PCSZ pszTarget)
 {
     if (!pszSource || !pszTarget)
         return ERROR_INVALID_PARAMETER;
@@ -53,7 +53,7 @@ APIRET LuReplaceFile(PCSZ pszSource, PCSZ pszTarget)
     return NO_ERROR;
 }
 
-APIRET LuHostPathToOs2(const char* hostPath, PSZ pszBuffer, ULONG cbBuffer)
+APIRET ExtHostPathToOs2(const char* hostPath, PSZ pszBuffer, ULONG cbBuffer)
 {
     if (!hostPath || hostPath[0] != '/' || !pszBuffer || cbBuffer == 0)
         return ERROR_INVALID_PARAMETER;

@@ -80,10 +80,10 @@ bool FromStatx(const struct statx& sx, HostStat& st)
 }
 } // namespace
 
-bool StatHostAt(int dirFd, const char* name, HostStat& st)
+bool StatHostAt(int dirFd, const char* name, HostStat& st, bool follow)
 {
     struct statx sx;
-    if (::statx(dirFd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    if (::statx(dirFd, name, follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return false;
     return FromStatx(sx, st);
 }
@@ -212,9 +212,15 @@ std::string ResolvedPath::Os2Full() const
     return out;
 }
 
+std::string_view TrimNameEnd(std::string_view name)
+{
+    const size_t end = name.find_last_not_of(". ");
+    return end == std::string_view::npos ? name : name.substr(0, end + 1);
+}
+
 APIRET CheckNewName(const DriveInfo& drive, std::string_view name)
 {
-    if (name.empty() || name == "." || name == ".." || NamesEqual(name, kEaSidecarDir))
+    if (name.empty() || name.back() == '.' || name.back() == ' ' || NamesEqual(name, kEaSidecarDir))
         return ERROR_INVALID_NAME;
     for (unsigned char c : name)
         if (c < 0x20 || std::strchr("\"*/:<>?\\|", c))
@@ -331,9 +337,10 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             {
                 const bool isLeaf =
                     end >= text.size() || text.find_first_not_of("\\/", end) == std::string_view::npos;
-                if (HasMeta(c) && !(isLeaf && (use == PathUse::Search || use == PathUse::FullName)))
+                const bool pattern = isLeaf && (use == PathUse::Search || use == PathUse::FullName);
+                if (HasMeta(c) && !pattern)
                     return ERROR_INVALID_NAME;
-                comps.emplace_back(c);
+                comps.emplace_back(pattern && HasMeta(c) ? c : TrimNameEnd(c));
             }
         }
         pos = end;

@@ -50,7 +50,7 @@ struct HostStat
     bool IsDir() const;
 };
 bool StatHost(const std::string& path, HostStat& st, bool follow = true);
-bool StatHostAt(int dirFd, const char* name, HostStat& st);
+bool StatHostAt(int dirFd, const char* name, HostStat& st, bool follow = true);
 bool StatFd(int fd, HostStat& st);
 
 struct ResolvedPath
@@ -68,8 +68,14 @@ struct ResolvedPath
     std::string Os2Full() const; // "C:\DIR\Name"
 };
 
+// Every component is taken as OS/2 takes it (TrimNameEnd), so that a name is created and found
+// in one spelling; only a search pattern keeps its trailing dot.
 APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out);
+// The name OS/2 stores for a name as given: trailing dots and spaces dropped ("TRAIL." is
+// "TRAIL"). A name of nothing but dots and spaces stays as it is (and is no valid new name).
+std::string_view TrimNameEnd(std::string_view name);
 // Whether a name may be created on the drive: 0, ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE.
+// The name is one that TrimNameEnd leaves as it is.
 APIRET CheckNewName(const DriveInfo& drive, std::string_view name);
 std::string JoinHost(const std::string& dir, std::string_view name);
 // Whether the host path is a symbolic link that leads out of the drive's root (or nowhere).

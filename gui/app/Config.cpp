@@ -231,8 +231,8 @@ void Config::Load(ConfigData& into) const
         ok = DosRead(file, bytes.data(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
     }
     // The stamp is taken while the file is open and others cannot write it.
-    LUFILESTAMP stamp{};
-    const bool stamped = ok && LuQueryPathStamp(m_file.GetStr(), &stamp) == NO_ERROR;
+    EXTFILESTAMP stamp{};
+    const bool stamped = ok && ExtQueryPathStamp(m_file.GetStr(), &stamp) == NO_ERROR;
     DosClose(file);
     if (!ok)
         return;
@@ -263,19 +263,19 @@ BOOL Config::WriteFile()
     const bool ok = DosWrite(file, bytes.data(), static_cast<ULONG>(bytes.size()), &written) == NO_ERROR &&
                     written == bytes.size();
     const bool closed = DosClose(file) == NO_ERROR;
-    if (!ok || !closed || LuReplaceFile(temp.GetStr(), m_file.GetStr()) != NO_ERROR)
+    if (!ok || !closed || ExtReplaceFile(temp.GetStr(), m_file.GetStr()) != NO_ERROR)
     {
         DosDelete(temp.GetStr());
         return FALSE;
     }
-    m_data->m_stamped = LuQueryPathStamp(m_file.GetStr(), &m_data->m_stamp) == NO_ERROR;
+    m_data->m_stamped = ExtQueryPathStamp(m_file.GetStr(), &m_data->m_stamp) == NO_ERROR;
     return TRUE;
 }
 
 void Config::ReloadIfChanged()
 {
-    LUFILESTAMP now{};
-    const bool exists = LuQueryPathStamp(m_file.GetStr(), &now) == NO_ERROR;
+    EXTFILESTAMP now{};
+    const bool exists = ExtQueryPathStamp(m_file.GetStr(), &now) == NO_ERROR;
     if (exists == static_cast<bool>(m_data->m_stamped) && (!exists || now == m_data->m_stamp))
         return;
     const String group = GetGroup();

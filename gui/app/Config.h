@@ -33,7 +33,7 @@ public:
 
     std::vector<ConfigGroup> m_groups; // file order
     int m_current = -1;
-    LUFILESTAMP m_stamp{};
+    EXTFILESTAMP m_stamp{};
     BOOL m_stamped = FALSE; // the file was read or written and its stamp is known
     BYTE m_dirty = 0;
 };

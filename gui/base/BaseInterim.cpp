@@ -1,5 +1,7 @@
 #include "gui/base/BaseInterim.h"
 
+#include "gui/base/Font.h"
+
 LuRootsRecord* CreateResMgrData()
 {
     return new LuRootsRecord;
@@ -29,8 +31,9 @@ Font* CreateStandardAppFont()
     return nullptr;
 }
 
-void DeleteFont(Font*)
+void DeleteFont(Font* font)
 {
+    delete font;
 }
 
 const char* const* GetLanguageTexts(USHORT)

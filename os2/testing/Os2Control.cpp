@@ -1,6 +1,10 @@
 #include "os2/Clock.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
+#include "os2/ExtSystem.h"
+#include "os2/desktop/FileIcon.h"
+#include "os2/desktop/PublicFonts.h"
+#include "os2/desktop/WinShutdown.h"
 #include "os2/testing/Os2Testing.h"
 
 namespace os2::testing
@@ -25,6 +29,10 @@ void Reset()
     os2::ResetProcessCodePage();
     os2::FailNextAllocations(0);
     os2::ResetSystemState();
+    os2::ResetSystemOverrides();
+    os2::ResetShutdownRequests();
+    os2::ResetFileIcons();
+    os2::ResetPublicFontLoads();
 }
 
 void SetClock(const DATETIME& dt)

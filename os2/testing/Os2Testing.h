@@ -26,7 +26,8 @@ private:
     std::string m_path;
 };
 
-// Back to the host clock, code page 850, pop-ups on, no recorded beeps, no injected failures.
+// Back to the host clock, code page 850, pop-ups on, no recorded beeps, no injected failures,
+// the host's environment and machine values (os2/testing/MachineTesting.h).
 void Reset();
 
 // Switches to the virtual clock at the given local date and time (the weekday is ignored; the

@@ -137,3 +137,54 @@ TEST(DosFileOps, TreeCopyDoesNotFollowHostLinksOutOfTheDrive)
     EXPECT_EQ(DosCopy("C:\\src", "C:\\dst2", DCPY_EXISTING), ERROR_ACCESS_DENIED);
     EXPECT_FALSE(std::filesystem::exists(root.Host("outside/a.txt")));
 }
+
+TEST(DosFileOps, TreeCopyRefusesATreeThatHoldsItselfThroughAHostLink)
+{
+    Root root;
+    ASSERT_EQ(DosCreateDir("C:\\src", nullptr), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\src\\sub", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\src\\sub\\a.txt", "a"), NO_ERROR);
+    std::filesystem::create_directory_symlink(root.Host("c/src"), root.Host("c/src/sub/back"));
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\dst", 0), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/dst")));
+
+    // A target that lies inside the source only through a link.
+    std::filesystem::remove(root.Host("c/src/sub/back"));
+    std::filesystem::create_directory_symlink(root.Host("c/src/sub"), root.Host("c/alias"));
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\alias\\copy", 0), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("c/src/sub/copy")));
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\dst", 0), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\dst\\sub\\a.txt"), "a");
+}
+
+TEST(DosFileOps, NamesFollowTheDriveRulesOnEveryCreateCopyAndMove)
+{
+    Root root(filetest::kTwoDrives);
+    // Trailing dots and spaces are dropped: the name is found as it was stored.
+    ASSERT_EQ(MakeFile("D:\\TRAIL.", "t"), NO_ERROR);
+    EXPECT_EQ(ReadFile("D:\\TRAIL"), "t");
+    EXPECT_TRUE(std::filesystem::exists(root.Host("d/TRAIL")));
+    EXPECT_FALSE(std::filesystem::exists(root.Host("d/TRAIL.")));
+    ASSERT_EQ(DosCreateDir("C:\\dots. .", nullptr), NO_ERROR);
+    EXPECT_TRUE(std::filesystem::is_directory(root.Host("c/dots")));
+    ASSERT_EQ(DosMove("D:\\TRAIL", "D:\\MOVED. "), NO_ERROR);
+    EXPECT_EQ(ReadFile("D:\\MOVED"), "t");
+    EXPECT_EQ(DosCopy("D:\\MOVED", "D:\\COPY..", 0), NO_ERROR);
+    EXPECT_EQ(ReadFile("D:\\COPY"), "t");
+    EXPECT_EQ(MakeFile("C:\\...", "x"), ERROR_INVALID_NAME);
+
+    // A tree with a long name does not go to FAT, and nothing of it is left there.
+    ASSERT_EQ(DosCreateDir("C:\\tree", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\tree\\short.txt", "s"), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\tree\\sub", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\tree\\sub\\LongFileName.text", "l"), NO_ERROR);
+    EXPECT_EQ(DosCopy("C:\\tree", "D:\\tree", 0), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_FALSE(std::filesystem::exists(root.Host("d/tree")));
+    // Names planted on the host with a trailing dot arrive as FAT stores them.
+    ASSERT_EQ(DosDelete("C:\\tree\\sub\\LongFileName.text"), NO_ERROR);
+    std::ofstream(root.Host("c/tree/odd.")) << "o";
+    EXPECT_EQ(DosCopy("C:\\tree", "D:\\tree", 0), NO_ERROR);
+    EXPECT_EQ(ReadFile("D:\\TREE\\ODD"), "o");
+    EXPECT_TRUE(std::filesystem::exists(root.Host("d/tree/odd")));
+    EXPECT_EQ(ReadFile("D:\\TREE\\SHORT.TXT"), "s");
+}

@@ -3,10 +3,14 @@
 #include "os2/DosFileOps.h"
 #include "os2/DosPathInfo.h"
 #include "os2/Drives.h"
+#include "os2/Os2Extensions.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/xattr.h>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,4 +126,88 @@ TEST(DosFind, HostNamesDifferingOnlyInCaseResolveDeterministically)
     EXPECT_EQ(filetest::ReadFile("C:\\name.txt"), "lower"); // the exact name first
     EXPECT_EQ(filetest::ReadFile("C:\\NAME.TXT"), "upper"); // else the smallest stored name
     EXPECT_EQ((List("C:\\n*")), (std::vector<std::string>{"Name.txt", "name.txt"}));
+}
+
+TEST(DosFind, AHostLinkOutOfTheDriveIsReportedAloneNeverWhatItLeadsTo)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\inside.txt"), NO_ERROR); // the drive's folder exists from here on
+    std::filesystem::create_directories(root.Host("outside"));
+    const std::string secret = root.Host("outside/secret.bin");
+    std::ofstream(secret) << std::string(5000, 's');
+    const char value[] = "\0attribute of the outside file";
+    ASSERT_EQ(::setxattr(secret.c_str(), "user.os2.SECRET", value, sizeof value, 0), 0);
+    std::filesystem::create_symlink(secret, root.Host("c/outlink"));
+
+    for (const char* search : {"C:\\outlink", "C:\\OUT*", "C:\\*LINK"})
+    {
+        HDIR h = HDIR_CREATE;
+        FILEFINDBUF4 buf{};
+        ULONG count = 1;
+        ASSERT_EQ(DosFindFirst(search, &h, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY, &buf,
+                               sizeof buf, &count, FIL_QUERYEASIZE),
+                  NO_ERROR)
+            << search;
+        DosFindClose(h);
+        EXPECT_EQ(std::string(buf.achName, buf.cchName), "outlink") << search;
+        EXPECT_EQ(buf.cbFile, secret.size()) << search; // the link's own size: its text
+        EXPECT_EQ(buf.cbList, 4u) << search;            // no attributes read through it
+        EXPECT_EQ(buf.attrFile & FILE_DIRECTORY, 0u) << search;
+    }
+}
+
+TEST(DosFind, NamesLevelListsWhatTheStandardLevelListsWithoutStatus)
+{
+    Root root;
+    ASSERT_EQ(DosCreateDir("C:\\DIR", nullptr), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\DIR\\Sub", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\file.txt", "12345"), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\hidden.sys", "", FILE_HIDDEN | FILE_SYSTEM), NO_ERROR);
+    std::filesystem::create_directory_symlink(root.Host("c/DIR/Sub"), root.Host("c/DIR/linkdir"));
+    std::filesystem::create_symlink(root.Host("c/DIR/file.txt"), root.Host("c/DIR/linkfile"));
+
+    // (name, directory bit, size) of every entry, many per call.
+    auto list = [](const char* search, ULONG attr, ULONG level)
+    {
+        std::vector<std::tuple<std::string, bool, ULONG>> out;
+        HDIR h = HDIR_CREATE;
+        alignas(4) BYTE buf[4096];
+        ULONG count = 100;
+        APIRET rc = DosFindFirst(search, &h, attr, buf, sizeof buf, &count, level);
+        while (rc == NO_ERROR)
+        {
+            const BYTE* p = buf;
+            for (ULONG i = 0; i < count; ++i)
+            {
+                const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
+                out.emplace_back(std::string(f->achName, f->cchName), (f->attrFile & FILE_DIRECTORY) != 0,
+                                 f->cbFile);
+                p += f->oNextEntryOffset;
+            }
+            count = 100;
+            rc = DosFindNext(h, buf, sizeof buf, &count);
+        }
+        EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+        DosFindClose(h);
+        return out;
+    };
+    const ULONG all = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY;
+    for (ULONG attr : {all, all | MUST_HAVE_DIRECTORY, FILE_DIRECTORY, ULONG(FILE_NORMAL)})
+    {
+        auto standard = list("C:\\DIR\\*", attr, FIL_STANDARD);
+        auto names = list("C:\\DIR\\*", attr, FIL_EXT_NAMES);
+        const bool filtersHidden = (attr & (FILE_HIDDEN | FILE_SYSTEM)) != (FILE_HIDDEN | FILE_SYSTEM);
+        ASSERT_EQ(names.size(), standard.size()) << attr;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            EXPECT_EQ(std::get<0>(names[i]), std::get<0>(standard[i])) << attr;
+            EXPECT_EQ(std::get<1>(names[i]), std::get<1>(standard[i])) << std::get<0>(names[i]);
+            // Sizes are read only where the filter needs the entry's status anyway.
+            if (!filtersHidden)
+            {
+                EXPECT_EQ(std::get<2>(names[i]), 0u) << std::get<0>(names[i]);
+            }
+        }
+    }
+    EXPECT_EQ(list("C:\\DIR\\*", all, FIL_STANDARD).size(), 7u); // . .. Sub file hidden linkdir linkfile
 }

@@ -7,11 +7,11 @@
 #include "os2/zip/ZipResult.h"
 #include "os2/zip/ZipStreams.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <vector>
+#include <thread>
 
 using namespace os2::zip;
 
@@ -26,29 +26,76 @@ struct KitState
 {
     std::string pattern;
     UnzipOptions options;
+    bool asListed = false;
     UnzipProgress progress = nullptr;
     UnzipNameCallback nameCallback = nullptr;
     void* nameUserData = nullptr;
 };
 
-std::mutex& KitLock()
+// The work buffers, made on first use and kept: only what a call's members touch is ever
+// faulted in, and no call clears them.
+struct KitBuffers
 {
-    static std::mutex lock;
-    return lock;
-}
+    ZipBuffer input;
+    ZipBuffer output;
+};
 
-bool IsFile(const std::string& path)
+class KitCall
 {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+public:
+    // Waits for a call of another thread; a call made from within a call of this thread (from
+    // a callback) is refused instead of waiting for itself.
+    KitCall()
+    {
+        if (Owner() == std::this_thread::get_id())
+            return;
+        m_lock = std::unique_lock(Lock());
+        Owner() = std::this_thread::get_id();
+    }
+    ~KitCall()
+    {
+        if (m_lock.owns_lock())
+            Owner() = std::thread::id();
+    }
+    KitCall(const KitCall&) = delete;
+    KitCall& operator=(const KitCall&) = delete;
+
+    bool Refused() const { return !m_lock.owns_lock(); }
+    static KitBuffers& Buffers()
+    {
+        static KitBuffers buffers;
+        return buffers;
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::atomic<std::thread::id>& Owner()
+    {
+        static std::atomic<std::thread::id> owner;
+        return owner;
+    }
+
+    std::unique_lock<std::mutex> m_lock;
+};
+
+// The archive as named, else with ".zip" appended; empty when neither is a file.
+std::string ArchiveHostPath(const char* zipFile)
+{
+    std::string name = zipFile ? zipFile : "";
+    std::string path = ZipHostPath(name);
+    if (path.empty())
+        path = ZipHostPath(name + ".zip");
+    return path;
 }
 
 LONG RunKit(const char* zipFile, KitState& state)
 {
-    std::string path = ZipHostPath(zipFile ? zipFile : "");
-    if (!IsFile(path))
-        path += ".zip";
-    if (!IsFile(path))
+    std::string path = ArchiveHostPath(zipFile);
+    if (path.empty())
         return UNZIP_NO_ZIPFILE;
 
     ZipArchive archive;
@@ -58,18 +105,21 @@ LONG RunKit(const char* zipFile, KitState& state)
     if (state.options.list)
         return UnzipListMembers(archive, state.pattern.c_str(), state.nameCallback, state.nameUserData);
 
-    std::vector<BYTE> input, output;
-    try
+    KitBuffers& buffers = KitCall::Buffers();
+    if (buffers.input.size() == 0 || buffers.output.size() == 0)
     {
-        input.resize(INPUT_BLOCK);
-        output.resize(ZipOutput::HISTORY + OUTPUT_BLOCK);
+        if (!buffers.input.Allocate(INPUT_BLOCK) || !buffers.output.Allocate(ZipOutput::HISTORY + OUTPUT_BLOCK))
+        {
+            buffers = KitBuffers();
+            return UNZIP_NO_BUFFERS;
+        }
     }
-    catch (const std::bad_alloc&)
-    {
-        return UNZIP_NO_BUFFERS;
-    }
-    ZipExtractor extractor(archive, state.options, state.progress, input, output);
-    return extractor.Run(state.pattern, ZipTargetDirectory());
+    ZipDirectory target;
+    bool writes = !state.options.test && !state.options.toScreen;
+    if (writes && !ZipTargetDirectory(target))
+        return UNZIP_ERROR;
+    ZipExtractor extractor(archive, state.options, state.progress, buffers.input, buffers.output);
+    return extractor.Run(state.pattern, target, state.asListed);
 }
 
 LONG RunGuarded(const char* zipFile, KitState& state)
@@ -87,21 +137,37 @@ LONG RunGuarded(const char* zipFile, KitState& state)
         return UNZIP_ERROR;
     }
 }
+
+LONG Extract(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress,
+             bool asListed)
+{
+    KitCall call;
+    if (call.Refused())
+        return UNZIP_ERROR;
+    KitState state;
+    state.pattern = pattern ? pattern : "";
+    state.options = UnzipOptions::Parse(options);
+    state.asListed = asListed;
+    state.progress = progress;
+    return RunGuarded(zipFile, state);
+}
 } // namespace
 
 LONG Unzip(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress)
 {
-    std::lock_guard lock(KitLock());
-    KitState state;
-    state.pattern = pattern ? pattern : "";
-    state.options = UnzipOptions::Parse(options);
-    state.progress = progress;
-    return RunGuarded(zipFile, state);
+    return Extract(zipFile, pattern, options, progress, false);
+}
+
+LONG UnzipAsListed(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress)
+{
+    return Extract(zipFile, pattern, options, progress, true);
 }
 
 LONG UnzipList(const char* zipFile, const char* pattern, UnzipNameCallback callback, void* userData)
 {
-    std::lock_guard lock(KitLock());
+    KitCall call;
+    if (call.Refused())
+        return UNZIP_ERROR;
     KitState state;
     state.pattern = pattern ? pattern : "";
     state.options = UnzipOptions::Parse("v");
@@ -113,9 +179,9 @@ LONG UnzipList(const char* zipFile, const char* pattern, UnzipNameCallback callb
 LONG UnzipListMembers(ZipArchive& archive, const char* pattern, UnzipNameCallback callback, void* userData)
 {
     std::string_view pat = pattern ? pattern : "";
-    // The part before the first '*' is the archive directory the caller asked for.
+    // Only a '*' after an archive directory makes the listing choose and cut names.
     std::size_t star = pat.find('*');
-    std::size_t prefix = star == std::string_view::npos ? 0 : star;
+    bool cut = star != std::string_view::npos && star > 0;
     LONG warning = UNZIP_OK;
     archive.Rewind();
     std::string name;
@@ -134,12 +200,8 @@ LONG UnzipListMembers(ZipArchive& archive, const char* pattern, UnzipNameCallbac
         }
         if (isDirectory)
             name += '/';
-        if (prefix > 0)
-        {
-            if (!MatchPattern(pat, name) || name.size() <= prefix)
-                continue;
-            name.erase(0, prefix);
-        }
+        if (cut && (!MatchPattern(pat, name) || !CutListedPrefix(pat, name)))
+            continue;
         if (callback)
             callback(name.c_str(), userData);
     }

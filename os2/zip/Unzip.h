@@ -1,7 +1,11 @@
 // The ZIP extraction kit's entry points, as the install engine calls them. One call runs at a
-// time (they are serialised); each starts from fresh state, so no call inherits another's
-// options. Results: 0 success, the codes of os2/zip/ZipResult.h otherwise (1001: the ZIP file
-// does not exist, also with ".zip" appended; 1002: the work buffers cannot be allocated).
+// time (they are serialised; one made from a callback of a running call is refused with 2);
+// each starts from fresh state, so no call inherits another's options. Names are paths on the
+// stand-in's drives ("C:\PKG\A.ZIP", or relative to the current directories); members go
+// below the current directory of the current disk, each written beside its place and given
+// its name only once its size and CRC are checked. Results: 0 success, the codes of
+// os2/zip/ZipResult.h otherwise (1001: the ZIP file does not exist, also with ".zip" appended;
+// 1002: the work buffers cannot be allocated).
 #pragma once
 
 #include "os2/Os2Types.h"
@@ -22,11 +26,16 @@ using UnzipNameCallback = void (*)(const char* name, void* userData);
 // u update, v list (through UnzipListMembers). Without o an existing file is kept.
 LONG Unzip(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress);
 
+// Extracts as Unzip does, but writes each member under the name UnzipListMembers gives it for
+// the pattern: a pattern "dir\*.*" puts the members of the archive's directory dir straight
+// below the current directory. For the install engine, whose listing and extraction must meet.
+LONG UnzipAsListed(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress);
+
 // Lists member names through callback: Unzip with the options "v" and no progress.
 LONG UnzipList(const char* zipFile, const char* pattern, UnzipNameCallback callback, void* userData);
 
 // The list routine: passes the names of the archive's central directory to callback. Without a
-// '*' in pattern every name is passed; otherwise the names matching pattern, with the part of
+// '*' after the pattern's first character every name is passed; otherwise the names matching pattern, with the part of
 // the pattern before its first '*' cut off (names empty after the cut are skipped).
 LONG UnzipListMembers(os2::zip::ZipArchive& archive, const char* pattern, UnzipNameCallback callback,
                       void* userData);

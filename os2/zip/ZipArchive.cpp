@@ -27,9 +27,10 @@ constexpr std::size_t LOCAL_SIZE = 30;
 constexpr std::size_t MAX_COMMENT = 0xFFFF;
 constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 
-// Applies the Zip64 extended information field of a central entry. A field is present for each
-// 32-bit value that is saturated, in the order size, compressed size, offset; some writers always
-// store all three, which a field of 24 or more bytes tells.
+// Applies the Zip64 extended information field of a central entry. It holds a value for each
+// 32-bit field that is saturated, and only for those, in the order size, compressed size,
+// offset (then the disk number, which the kit does not use). A field too short for a value
+// leaves that value saturated, and the member then fails its checks.
 void ApplyZip64(const BYTE* extra, std::size_t length, ZipEntry& entry, bool bigSize, bool bigCompressed,
                 bool bigOffset)
 {
@@ -44,16 +45,6 @@ void ApplyZip64(const BYTE* extra, std::size_t length, ZipEntry& entry, bool big
         if (id == 0x0001)
         {
             const BYTE* field = extra + pos;
-            if (size >= 24)
-            {
-                if (bigSize)
-                    entry.size = Le64(field);
-                if (bigCompressed)
-                    entry.compressedSize = Le64(field + 8);
-                if (bigOffset)
-                    entry.localOffset = Le64(field + 16);
-                return;
-            }
             std::size_t at = 0;
             auto take = [&](std::uint64_t& value)
             {
@@ -205,7 +196,7 @@ LONG ZipArchive::ReadEndRecords()
     m_centralOffset = actualStart;
     m_centralEnd = centralEnd;
     if (!m_memory)
-        m_buffer.resize(BUFFER_SIZE);
+        m_buffer.resize(std::size_t(std::min<std::uint64_t>(BUFFER_SIZE, m_fileSize - m_centralOffset)));
     Rewind();
     return UNZIP_OK;
 }
@@ -286,19 +277,34 @@ LONG ZipArchive::CheckEndSignature()
 
 LONG ZipArchive::LocateData(const ZipEntry& entry, std::uint64_t& dataOffset) const
 {
+    const BYTE* data = nullptr;
+    BYTE header[LOCAL_SIZE];
+    return LocateData(entry, dataOffset, header, sizeof header, data);
+}
+
+LONG ZipArchive::LocateData(const ZipEntry& entry, std::uint64_t& dataOffset, BYTE* scratch,
+                            std::size_t scratchSize, const BYTE*& data) const
+{
+    data = nullptr;
     // Both terms are at most the file size, so the sum cannot wrap.
     if (entry.localOffset > m_fileSize)
         return UNZIP_BAD_FORMAT;
     std::uint64_t offset = entry.localOffset + m_prefix;
-    BYTE header[LOCAL_SIZE];
-    if (!ReadAt(offset, header, LOCAL_SIZE))
+    if (offset > m_fileSize || m_fileSize - offset < LOCAL_SIZE || scratchSize < LOCAL_SIZE)
         return UNZIP_EARLY_EOF;
-    if (Le32(header) != SIG_LOCAL)
+    // The local name is the central one as a rule; some room is left for an extra field.
+    std::uint64_t want = std::uint64_t(LOCAL_SIZE) + entry.name.size() + 256 + entry.compressedSize;
+    std::size_t got = std::size_t(std::min<std::uint64_t>({want, scratchSize, m_fileSize - offset}));
+    if (!ReadAt(offset, scratch, got))
+        return UNZIP_EARLY_EOF;
+    if (Le32(scratch) != SIG_LOCAL)
         return UNZIP_BAD_FORMAT;
-    std::uint64_t start = offset + LOCAL_SIZE + Le16(header + 26) + Le16(header + 28);
+    std::uint64_t start = offset + LOCAL_SIZE + Le16(scratch + 26) + Le16(scratch + 28);
     if (start > m_fileSize || entry.compressedSize > m_fileSize - start)
         return UNZIP_EARLY_EOF;
     dataOffset = start;
+    if (start + entry.compressedSize <= offset + got)
+        data = scratch + (start - offset);
     return UNZIP_OK;
 }
 } // namespace os2::zip

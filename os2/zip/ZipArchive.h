@@ -62,6 +62,11 @@ public:
     // Reads the local header of an entry and gives the offset and size of its compressed data,
     // checked to lie inside the file: UNZIP_OK, UNZIP_BAD_FORMAT or UNZIP_EARLY_EOF.
     LONG LocateData(const ZipEntry& entry, std::uint64_t& dataOffset) const;
+    // As LocateData, reading the local header and as much of the data as fits into scratch in
+    // one go (a small member then needs no further read): data points at the member's data in
+    // scratch when all of it came along, else is null.
+    LONG LocateData(const ZipEntry& entry, std::uint64_t& dataOffset, BYTE* scratch, std::size_t scratchSize,
+                    const BYTE*& data) const;
 
     std::uint64_t FileSize() const { return m_fileSize; }
     // Reads exactly size bytes at offset; false at the end of the file or on an error.

@@ -1,5 +1,7 @@
 #include "os2/zip/ZipExtractor.h"
 
+#include "os2/FileInfo.h"
+
 #include "os2/zip/ZipDecoders.h"
 #include "os2/zip/ZipNames.h"
 #include "os2/zip/ZipResult.h"
@@ -50,17 +52,27 @@ private:
 };
 
 // DOS date and time fields in local time.
+// A member's stamp is local time: it is read in the stand-in clock's zone, like every file stamp.
 std::time_t DosTimeToHost(USHORT date, USHORT time)
 {
-    struct tm tm = {};
-    tm.tm_year = ((date >> 9) & 0x7F) + 80;
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = (time >> 11) & 0x1F;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = (time & 0x1F) * 2;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    FDATE d;
+    d.day = date & 0x1F;
+    d.month = (date >> 5) & 0x0F;
+    d.year = (date >> 9) & 0x7F;
+    FTIME t;
+    t.twosecs = time & 0x1F;
+    t.minutes = (time >> 5) & 0x3F;
+    t.hours = (time >> 11) & 0x1F;
+    std::time_t when = 0;
+    if (!os2::UnpackFileTime(d, t, when))
+    {
+        // An impossible date (day or month 0) falls back on the earliest stamp.
+        d.day = 1;
+        d.month = 1;
+        t = FTIME{};
+        os2::UnpackFileTime(d, t, when);
+    }
+    return when;
 }
 
 std::string LastComponent(const std::string& path)
@@ -113,7 +125,7 @@ UnzipOptions UnzipOptions::Parse(const char* letters)
 }
 
 ZipExtractor::ZipExtractor(ZipArchive& archive, const UnzipOptions& options, UnzipProgress progress,
-                           std::vector<BYTE>& inputBuffer, std::vector<BYTE>& outputBuffer)
+                           ZipBuffer& inputBuffer, ZipBuffer& outputBuffer)
     : m_archive(archive), m_options(options), m_progress(progress), m_inputBuffer(inputBuffer),
       m_outputBuffer(outputBuffer)
 {
@@ -125,10 +137,10 @@ void ZipExtractor::Report(const std::string& name, const char* what) const
         std::fprintf(stderr, "unzip: %s: %s\n", name.c_str(), what);
 }
 
-LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDirectory)
+LONG ZipExtractor::Run(const std::string& pattern, const ZipDirectory& targetDirectory, bool asListed)
 {
     ZipTarget target;
-    if (!m_options.test && !m_options.toScreen && !target.Open(targetDirectory))
+    if (!m_options.test && !m_options.toScreen && !target.Open(targetDirectory.host, targetDirectory.drive))
         return UNZIP_ERROR;
     m_target = &target;
     LONG result = UNZIP_OK;
@@ -158,6 +170,13 @@ LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDire
         if (!MatchPattern(pattern, name))
             continue;
         matched = true;
+        if (asListed)
+        {
+            std::string listed = isDirectory ? name + '/' : name;
+            bool listedDirectory = false;
+            if (!CutListedPrefix(pattern, listed) || !CleanMemberName(listed, name, listedDirectory))
+                continue; // the directory the pattern names: the target itself
+        }
         result = WorseResult(result, ExtractMember(entry, name, isDirectory));
     }
     m_target = nullptr;
@@ -166,22 +185,19 @@ LONG ZipExtractor::Run(const std::string& pattern, const std::string& targetDire
     return result;
 }
 
-bool ZipExtractor::WantMember(const ZipEntry& entry, const std::string& name, LONG& result)
+bool ZipExtractor::WantMember(const ZipEntry& entry, const ZipPlace& place, LONG& result)
 {
-    bool isDirectory = false;
-    std::time_t modified = 0;
-    if (!m_target->Exists(name, isDirectory, modified))
+    if (!place.exists)
         return !m_options.freshen;
-    if (isDirectory)
+    if (place.isDirectory)
     {
-        Report(name, "a directory of that name exists");
         result = UNZIP_ERROR;
         return false;
     }
     if (m_options.update)
     {
         // DOS times have a resolution of two seconds.
-        return DosTimeToHost(entry.dosDate, entry.dosTime) > modified + 1;
+        return DosTimeToHost(entry.dosDate, entry.dosTime) > place.modified + 1;
     }
     return m_options.overwrite && !m_options.never;
 }
@@ -210,7 +226,10 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         return UNZIP_UNSUPPORTED;
     }
     std::uint64_t dataOffset = 0;
-    LONG rc = m_archive.LocateData(entry, dataOffset);
+    const BYTE* loaded = nullptr; // the whole compressed data, read with the local header
+    LONG rc = m_archive.Memory()
+                  ? m_archive.LocateData(entry, dataOffset)
+                  : m_archive.LocateData(entry, dataOffset, m_inputBuffer.data(), m_inputBuffer.size(), loaded);
     if (rc != UNZIP_OK)
     {
         Report(name, "bad local header");
@@ -219,23 +238,43 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
 
     LONG result = UNZIP_OK;
     int fd = -1;
+    ZipPlace place;
     if (writeFile)
     {
-        if (!WantMember(entry, name, result))
+        rc = m_target->Find(name, false, place);
+        if (rc == UNZIP_OK && !WantMember(entry, place, result))
+        {
+            if (result != UNZIP_OK)
+                Report(name, "a directory of that name exists");
             return result;
-        fd = m_target->CreateFile(name, result);
+        }
+        if (rc == UNZIP_OK && place.parent < 0)
+            rc = m_target->Find(name, true, place);
+        // The new file takes its whole size while the one it replaces is still there.
+        if (rc == UNZIP_OK)
+        {
+            if (!m_target->Reserve(entry.size))
+            {
+                Report(name, "the drive is full");
+                return UNZIP_DISK_FULL;
+            }
+            fd = m_target->BeginFile(place, rc);
+            if (fd < 0)
+                m_target->Release(entry.size);
+        }
         if (fd < 0)
         {
             Report(name, "cannot create the file");
-            return result;
+            return rc;
         }
     }
     ZipNullSink nullSink;
     ZipFileSink fileSink(m_options.toScreen ? STDOUT_FILENO : fd, m_progress);
     ZipSink& sink = writeFile || m_options.toScreen ? static_cast<ZipSink&>(fileSink) : nullSink;
-    ZipInput input = m_archive.Memory()
-                         ? ZipInput(m_archive.Memory() + dataOffset, std::size_t(entry.compressedSize))
-                         : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
+    if (m_archive.Memory())
+        loaded = m_archive.Memory() + dataOffset;
+    ZipInput input = loaded ? ZipInput(loaded, std::size_t(entry.compressedSize))
+                            : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
     ZipOutput output(sink, entry.size, m_outputBuffer);
     rc = DecodeMember(entry.method, entry.flags, input, output);
     LONG finished = output.Finish();
@@ -254,18 +293,18 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
     }
     if (fd >= 0)
     {
+        // Only a checked member takes the name: a damaged one leaves the file that was there.
         if (rc == UNZIP_OK)
         {
-            struct timespec times[2];
-            times[0].tv_sec = times[1].tv_sec = DosTimeToHost(entry.dosDate, entry.dosTime);
-            times[0].tv_nsec = times[1].tv_nsec = 0;
-            ::futimens(fd, times);
+            rc = m_target->CommitFile(DosTimeToHost(entry.dosDate, entry.dosTime));
+            if (rc != UNZIP_OK)
+                Report(name, "cannot write the file");
         }
-        if (::close(fd) != 0 && rc == UNZIP_OK)
-            rc = UNZIP_ERROR;
-        // A damaged member leaves no file: a partial one would pass for installed.
-        if (rc != UNZIP_OK)
-            m_target->RemoveFile(name);
+        else
+        {
+            m_target->AbandonFile();
+        }
+        m_target->Release(rc == UNZIP_OK ? (place.exists ? place.size : 0) : entry.size);
     }
     return rc;
 }

@@ -4,13 +4,15 @@
 #include "os2/Os2Types.h"
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipArchive.h"
+#include "os2/zip/ZipHostPaths.h"
+#include "os2/zip/ZipStreams.h"
 
 #include <string>
-#include <vector>
 
 namespace os2::zip
 {
 class ZipTarget;
+struct ZipPlace;
 
 struct UnzipOptions
 {
@@ -34,21 +36,23 @@ public:
     // The buffers come allocated from the caller: input blocks, and the output window plus
     // one block.
     ZipExtractor(ZipArchive& archive, const UnzipOptions& options, UnzipProgress progress,
-                 std::vector<BYTE>& inputBuffer, std::vector<BYTE>& outputBuffer);
+                 ZipBuffer& inputBuffer, ZipBuffer& outputBuffer);
 
-    // Extracts every member matching pattern below targetDirectory (a host path).
-    LONG Run(const std::string& pattern, const std::string& targetDirectory);
+    // Extracts every member matching pattern below the target directory. asListed: each member
+    // is written under the name the listing gives it (the pattern's part before its first '*'
+    // cut off; members left without a name skipped).
+    LONG Run(const std::string& pattern, const ZipDirectory& target, bool asListed = false);
 
 private:
     LONG ExtractMember(const ZipEntry& entry, const std::string& name, bool isDirectory);
-    bool WantMember(const ZipEntry& entry, const std::string& name, LONG& result);
+    bool WantMember(const ZipEntry& entry, const ZipPlace& place, LONG& result);
     void Report(const std::string& name, const char* what) const;
 
     ZipArchive& m_archive;
     UnzipOptions m_options;
     UnzipProgress m_progress;
-    std::vector<BYTE>& m_inputBuffer;
-    std::vector<BYTE>& m_outputBuffer;
+    ZipBuffer& m_inputBuffer;
+    ZipBuffer& m_outputBuffer;
     ZipTarget* m_target = nullptr; // during Run
 };
 } // namespace os2::zip

@@ -1,24 +1,26 @@
 #include "os2/zip/ZipHostPaths.h"
 
-#include <unistd.h>
-#include <vector>
+#include "os2/Os2Errors.h"
+#include "os2/PathMap.h"
 
 namespace os2::zip
 {
 std::string ZipHostPath(const std::string& name)
 {
-    return name;
+    ResolvedPath path;
+    if (ResolvePath(name.c_str(), PathUse::Lookup, path) != NO_ERROR || !path.exists || path.st.IsDir())
+        return std::string();
+    return path.host;
 }
 
-std::string ZipTargetDirectory()
+bool ZipTargetDirectory(ZipDirectory& directory)
 {
-    std::vector<char> buffer(4096);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr)
-    {
-        if (buffer.size() >= 1 << 20)
-            return ".";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
+    // "." resolves to the current directory of the current disk, stored names and links checked.
+    ResolvedPath path;
+    if (ResolvePath(".", PathUse::Lookup, path) != NO_ERROR || !path.exists || !path.st.IsDir())
+        return false;
+    directory.host = path.host;
+    directory.drive = path.drive;
+    return true;
 }
 } // namespace os2::zip

@@ -1,17 +1,25 @@
-// Where the ZIP kit meets the file system. For now the kit takes host paths: an archive name is
-// a host path and members go below the host's current directory. Once the install engine hands
-// the kit names on the stand-in's drives (and makes the target current with DosSetCurrentDir),
-// these two resolve through os2/PathMap.h (ResolvePath; CurrentDisk and CurrentDirOf) and
-// nothing else in the kit changes.
+// Where the ZIP kit meets the stand-in's drives: an archive name is a path on the drives
+// (resolved through the drive map, relative to the current directories) and members go below
+// the current directory of the current disk.
 #pragma once
+
+#include "os2/Drives.h"
 
 #include <string>
 
 namespace os2::zip
 {
-// The host path of an archive name given to Unzip or UnzipList.
+// The host path of an archive name given to Unzip or UnzipList, when it names an existing file
+// on a drive; empty otherwise.
 std::string ZipHostPath(const std::string& name);
 
-// The host directory members are extracted into: the current directory.
-std::string ZipTargetDirectory();
+// A directory members are extracted into, and the drive whose name rules new names follow.
+struct ZipDirectory
+{
+    std::string host;
+    DriveInfo drive;
+};
+
+// The current directory of the current disk; false when it cannot be reached.
+bool ZipTargetDirectory(ZipDirectory& directory);
 } // namespace os2::zip

@@ -128,4 +128,14 @@ bool MatchPattern(std::string_view pattern, std::string_view name)
         ++p;
     return p == pattern.size();
 }
+bool CutListedPrefix(std::string_view pattern, std::string& name)
+{
+    std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos || star == 0)
+        return !name.empty();
+    if (name.size() <= star)
+        return false;
+    name.erase(0, star);
+    return true;
+}
 } // namespace os2::zip

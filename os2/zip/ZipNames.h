@@ -18,4 +18,9 @@ bool CleanMemberName(std::string_view raw, std::string& clean, bool& isDirectory
 // letters match without regard to case and '\' matches '/', as on the OS/2 file systems. A
 // trailing "*.*" matches every name, with or without a dot. An empty pattern matches every name.
 bool MatchPattern(std::string_view pattern, std::string_view name);
+
+// The listing's cut: with a '*' in pattern, the first characters of name, as many as stand
+// before the pattern's first '*', are cut off (the archive directory the caller asked for).
+// False when nothing would be left.
+bool CutListedPrefix(std::string_view pattern, std::string& name);
 } // namespace os2::zip

@@ -5,14 +5,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace os2::zip
 {
+bool ZipBuffer::Allocate(std::size_t size) noexcept
+{
+    m_data.reset();
+    m_size = 0;
+    m_data.reset(new (std::nothrow) BYTE[size]);
+    if (!m_data)
+        return false;
+    m_size = size;
+    return true;
+}
+
 ZipInput::ZipInput(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
 
-ZipInput::ZipInput(int fd, std::uint64_t offset, std::uint64_t size, std::vector<BYTE>& buffer)
+ZipInput::ZipInput(int fd, std::uint64_t offset, std::uint64_t size, ZipBuffer& buffer)
     : m_fd(fd), m_offset(offset), m_remaining(size), m_buffer(&buffer)
 {
 }
@@ -47,7 +59,7 @@ bool ZipInput::Next(const BYTE*& data, std::size_t& size)
     return true;
 }
 
-ZipOutput::ZipOutput(ZipSink& sink, std::uint64_t expected, std::vector<BYTE>& buffer)
+ZipOutput::ZipOutput(ZipSink& sink, std::uint64_t expected, ZipBuffer& buffer)
     : m_sink(sink), m_expected(expected), m_base(buffer.data()), m_capacity(buffer.size())
 {
 }

@@ -6,17 +6,32 @@
 #include "os2/Os2Types.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace os2::zip
 {
+// A work buffer whose bytes are never cleared: a call touches (and the host faults in) only
+// what its members need.
+class ZipBuffer
+{
+public:
+    // False when the memory cannot be had; the old contents are gone either way.
+    bool Allocate(std::size_t size) noexcept;
+    BYTE* data() { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::unique_ptr<BYTE[]> m_data;
+    std::size_t m_size = 0;
+};
+
 class ZipInput
 {
 public:
     // Compressed data in memory.
     ZipInput(const BYTE* data, std::size_t size);
     // size bytes at offset of a file, read through buffer.
-    ZipInput(int fd, std::uint64_t offset, std::uint64_t size, std::vector<BYTE>& buffer);
+    ZipInput(int fd, std::uint64_t offset, std::uint64_t size, ZipBuffer& buffer);
 
     // The next block of input; false at the end (or on a read error, see ReadFailed).
     bool Next(const BYTE*& data, std::size_t& size);
@@ -28,7 +43,7 @@ private:
     int m_fd = -1;
     std::uint64_t m_offset = 0;
     std::uint64_t m_remaining = 0;
-    std::vector<BYTE>* m_buffer = nullptr;
+    ZipBuffer* m_buffer = nullptr;
     bool m_failed = false;
 };
 
@@ -55,7 +70,7 @@ public:
 
     // expected: the member's declared size; nothing beyond it is produced. buffer is reused
     // between members (at least HISTORY plus one block).
-    ZipOutput(ZipSink& sink, std::uint64_t expected, std::vector<BYTE>& buffer);
+    ZipOutput(ZipSink& sink, std::uint64_t expected, ZipBuffer& buffer);
 
     bool Full() const { return m_total >= m_expected; }
     bool Failed() const { return m_result != 0; }

@@ -4,6 +4,7 @@
 #include "tools/fs/FSysOs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,26 @@ int CompareStamp(const Date& ad, const Time& at, const Date& bd, const Time& bt)
     return Compare(at.GetTime(), bt.GetTime());
 }
 
+// A filter with an alternative of stars alone lets every name through unlowered.
+bool MatchesEverything(const WildCard& filter)
+{
+    const char* p = filter.GetPattern().GetStr();
+    const char delimiter = filter.GetDelimiter();
+    for (;;)
+    {
+        const char* start = p;
+        while (*p == '*')
+            ++p;
+        if (p > start && (!*p || (delimiter && *p == delimiter)))
+            return true;
+        while (*p && !(delimiter && *p == delimiter))
+            ++p;
+        if (!*p)
+            return false;
+        ++p;
+    }
+}
+
 int CompareText(const String& a, const String& b)
 {
     const USHORT c = a.Compare(b);
@@ -55,7 +76,7 @@ struct Dir::ScanState
     ~ScanState()
     {
         CloseDirSearch(search);
-        delete parent;
+        DirEntry::Release(parent); // entries still holding the chain keep it
     }
 };
 
@@ -104,6 +125,7 @@ void Dir::Construct(ULONG kinds)
     }
     else
         m_filter = WildCard(String("*"));
+    m_matchesAll = MatchesEverything(m_filter);
 }
 
 void Dir::EndScan()
@@ -114,16 +136,19 @@ void Dir::EndScan()
 
 void Dir::ClearEntries()
 {
+    // Walked in order: a lookup by position walks the block chain.
     if (m_entries)
     {
-        for (ULONG i = 0; i < m_entries->Count(); ++i)
-            delete static_cast<DirEntry*>(m_entries->GetObject(i));
+        const ULONG n = m_entries->Count();
+        for (ULONG i = 0; i < n; ++i)
+            delete static_cast<DirEntry*>(i ? m_entries->Next() : m_entries->First());
         m_entries->Clear();
     }
     if (m_stats)
     {
-        for (ULONG i = 0; i < m_stats->Count(); ++i)
-            delete static_cast<FileStat*>(m_stats->GetObject(i));
+        const ULONG n = m_stats->Count();
+        for (ULONG i = 0; i < n; ++i)
+            delete static_cast<FileStat*>(i ? m_stats->Next() : m_stats->First());
         delete m_stats;
         m_stats = nullptr;
     }
@@ -205,7 +230,7 @@ bool Dir::ScanNextEntry()
         return false;
     }
     if (!m_scan->search)
-        m_scan->search = OpenDirSearch(m_scan->full);
+        m_scan->search = OpenDirSearch(m_scan->full, m_stats != nullptr);
     const FILEFINDBUF3* found = ReadDirSearch(m_scan->search);
     m_scan->last = found;
     if (!found)
@@ -217,7 +242,7 @@ bool Dir::ScanNextEntry()
     if (!((m_kinds & FSYS_KIND_DIR) && isDir) && !((m_kinds & FSYS_KIND_FILE) && !isDir))
         return false;
     const String name(found->achName, found->cchName);
-    if (!m_filter.Matches(LowerFileName(name)))
+    if (!m_matchesAll && !m_filter.Matches(LowerFileName(name)))
         return false;
     DirEntry* entry;
     if (name == ".")
@@ -227,7 +252,7 @@ bool Dir::ScanNextEntry()
     else
         entry = new DirEntry(name, FSYS_FLAG_NORMAL, FSYS_STYLE_DOS);
     if (m_scan->parent)
-        entry->ImpSetParent(new DirEntry(*m_scan->parent));
+        entry->ImpSetParent(DirEntry::Share(m_scan->parent)); // one chain for every entry
     InsertSorted(entry, m_stats ? new FileStat(found, nullptr) : nullptr);
     return true;
 }
@@ -235,9 +260,8 @@ bool Dir::ScanNextEntry()
 int Dir::Order(const DirEntry& a, const FileStat* aStat, const DirEntry& b, const FileStat* bStat) const
 {
     const bool stats = aStat && bStat;
-    for (ULONG i = 0; i < m_sort->Count(); ++i)
+    for (const ULONG criterion : m_criteria)
     {
-        const ULONG criterion = *static_cast<ULONG*>(m_sort->GetObject(i));
         const ULONG key = criterion & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING);
         int order = 0; // a against b, ascending
         switch (key)
@@ -321,6 +345,54 @@ void Dir::InsertSorted(DirEntry* entry, FileStat* stat)
         delete stat;
 }
 
+// Stable, by Order. When names decide first, the first eight bytes of each plain name are
+// compared as one number (the bytes compare unsigned, as the names do), and Order is asked only
+// between equal prefixes: most comparisons of a large listing touch no entry at all.
+void Dir::SortBatch(std::vector<std::pair<DirEntry*, FileStat*>>& batch) const
+{
+    const ULONG first = m_criteria.empty() ? 0 : m_criteria.front();
+    const bool byName = (first & ~(FSYS_SORT_ASCENDING | FSYS_SORT_DESCENDING)) == FSYS_SORT_NAME;
+    if (!byName)
+    {
+        std::stable_sort(batch.begin(), batch.end(),
+                         [this](const auto& x, const auto& y)
+                         { return Order(*x.first, x.second, *y.first, y.second) < 0; });
+        return;
+    }
+    struct Keyed
+    {
+        std::uint64_t prefix;
+        bool plain; // a name level: the name compares as it is stored
+        DirEntry* entry;
+        FileStat* stat;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(batch.size());
+    for (const auto& [entry, stat] : batch)
+    {
+        Keyed k{0, entry->GetFlag() == FSYS_FLAG_NORMAL, entry, stat};
+        const char* text = entry->m_name.GetStr();
+        for (int i = 0; i < 8; ++i)
+        {
+            const unsigned char c = k.plain ? static_cast<unsigned char>(*text) : 0;
+            k.prefix = k.prefix << 8 | c;
+            if (c)
+                ++text;
+        }
+        keyed.push_back(k);
+    }
+    const bool descending = (first & FSYS_SORT_DESCENDING) != 0;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [this, descending](const Keyed& x, const Keyed& y)
+                     {
+                         if (x.plain && y.plain && x.prefix != y.prefix)
+                             return descending ? x.prefix > y.prefix : x.prefix < y.prefix;
+                         return Order(*x.entry, x.stat, *y.entry, y.stat) < 0;
+                     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        batch[i] = {keyed[i].entry, keyed[i].stat};
+}
+
 void Dir::BeginBatch()
 {
     m_batch = new std::vector<std::pair<DirEntry*, FileStat*>>;
@@ -358,9 +430,7 @@ void Dir::EndBatch()
         return;
     }
     std::reverse(batch->begin(), batch->end());
-    std::stable_sort(batch->begin(), batch->end(),
-                     [this](const auto& x, const auto& y)
-                     { return Order(*x.first, x.second, *y.first, y.second) < 0; });
+    SortBatch(*batch);
     Container* oldEntries = m_entries;
     Container* oldStats = m_stats;
     m_entries = NewContainer();
@@ -414,6 +484,7 @@ ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
                 delete m_sort;
                 m_sort = nullptr;
             }
+            m_criteria.clear();
             return 0;
         }
         criteria.push_back(value);
@@ -431,6 +502,7 @@ ErrCode Dir::ApplySort(ULONG first, va_list rest, bool readAgain)
         m_sort = NewContainer();
     for (ULONG value : criteria)
         m_sort->Insert(new ULONG(value), m_sort->Count());
+    m_criteria = criteria;
     if (!readAgain)
         return 0;
     if (!m_stats && NeedsStats())

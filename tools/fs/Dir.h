@@ -51,6 +51,7 @@ private:
     // Insertions between the two are collected and placed together.
     void BeginBatch();
     void EndBatch();
+    void SortBatch(std::vector<std::pair<DirEntry*, FileStat*>>& batch) const;
     // Below 0: a sorts before b under the criteria; 0: equal.
     int Order(const DirEntry& a, const FileStat* aStat, const DirEntry& b, const FileStat* bStat) const;
     bool Before(const DirEntry& entry, const FileStat* stat, ULONG pos) const;
@@ -61,5 +62,7 @@ private:
     Container* m_stats = nullptr;
     WildCard m_filter;
     USHORT m_kinds = 0;
+    bool m_matchesAll = true;      // the filter lets every name through
+    std::vector<ULONG> m_criteria; // the values of m_sort, read by every comparison
     std::vector<std::pair<DirEntry*, FileStat*>>* m_batch = nullptr;
 };

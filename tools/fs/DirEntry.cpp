@@ -294,12 +294,13 @@ DirEntry::DirEntry(const String& name, DirEntryFlag flag, FSysPathStyle style) :
     case FSYS_STYLE_HPFS:
     case FSYS_STYLE_DOS:
     case FSYS_STYLE_NWFS:
+        // The name is kept as given (and shared) unless it must be cut.
         if (n.size() > 254)
         {
             n.erase(254);
             cut = true;
+            m_name = Str(n);
         }
-        m_name = Str(n);
         if (style == FSYS_STYLE_HPFS && (flag == FSYS_FLAG_ABSROOT || flag == FSYS_FLAG_RELROOT))
             m_name.ToUpper();
         break;
@@ -389,23 +390,46 @@ void DirEntry::ImpParse(const String& path, FSysPathStyle style)
         level->m_parent = parent;
         parent = level;
     }
-    m_parent = parent;
+    ImpSetParent(parent);
     m_name = list.back().name;
     m_flag = list.back().flag;
 }
 
 DirEntry::DirEntry(const DirEntry& other)
-    : m_name(other.m_name), m_parent(other.m_parent ? new DirEntry(*other.m_parent) : nullptr),
-      m_error(other.m_error), m_flag(other.m_flag)
+    : m_name(other.m_name), m_parent(Share(other.m_parent)), m_error(other.m_error), m_flag(other.m_flag)
 {
+}
+
+DirEntry* DirEntry::Share(DirEntry* level)
+{
+    if (level)
+        level->m_sharers.fetch_add(1, std::memory_order_relaxed);
+    return level;
+}
+
+void DirEntry::Release(DirEntry* level)
+{
+    if (level && level->m_sharers.fetch_sub(1, std::memory_order_acq_rel) == 0)
+        delete level;
+}
+
+void DirEntry::OwnChain()
+{
+    for (DirEntry* e = this; e->m_parent; e = e->m_parent)
+        if (e->m_parent->m_sharers.load(std::memory_order_acquire) != 0)
+        {
+            DirEntry* own = new DirEntry(*e->m_parent); // shares the level above in turn
+            Release(e->m_parent);
+            e->m_parent = own;
+        }
 }
 
 void DirEntry::BecomeCopyOf(const DirEntry& other)
 {
     if (this == &other)
         return;
-    DirEntry* parent = other.m_parent ? new DirEntry(*other.m_parent) : nullptr;
-    delete m_parent;
+    DirEntry* parent = Share(other.m_parent);
+    Release(m_parent);
     m_parent = parent;
     m_name = other.m_name;
     m_flag = other.m_flag;
@@ -427,7 +451,7 @@ DirEntry& DirEntry::operator=(const DirEntry& other)
 
 DirEntry::~DirEntry()
 {
-    delete m_parent;
+    Release(m_parent);
 }
 
 const DirEntry* DirEntry::Top() const
@@ -440,6 +464,7 @@ const DirEntry* DirEntry::Top() const
 
 DirEntry* DirEntry::Top()
 {
+    OwnChain();
     DirEntry* e = this;
     while (e->m_parent)
         e = e->m_parent;
@@ -448,7 +473,7 @@ DirEntry* DirEntry::Top()
 
 void DirEntry::ImpSetParent(DirEntry* parent)
 {
-    delete m_parent;
+    Release(m_parent);
     m_parent = parent;
 }
 
@@ -575,12 +600,11 @@ String DirEntry::CutName(FSysPathStyle style)
     if (m_parent)
     {
         DirEntry* parent = m_parent;
-        m_parent = parent->m_parent;
-        parent->m_parent = nullptr;
+        m_parent = Share(parent->m_parent);
         m_name = parent->m_name;
         m_flag = parent->m_flag;
         m_error = parent->m_error;
-        delete parent;
+        Release(parent);
     }
     else
     {
@@ -593,6 +617,7 @@ String DirEntry::CutName(FSysPathStyle style)
 
 USHORT DirEntry::CutRelParents()
 {
+    OwnChain();
     DirEntry* below = nullptr;
     DirEntry* e = this;
     while (e && e->m_flag != FSYS_FLAG_PARENT)

@@ -1,10 +1,14 @@
-// A path: a chain of levels from the leaf (this object) up to the top level, each owning the one
-// above it. Read and printed in any of the path styles; the plain file operations are its methods.
+// A path: a chain of levels from the leaf (this object) up to the top level. Copies share the
+// levels above them (a listing's entries share one chain) until one of them changes its chain,
+// which then becomes its own. Read and printed in any of the path styles; the plain file
+// operations are its methods.
 #pragma once
 
 #include "tools/fs/FSys.h"
 #include "tools/text/String.h"
 #include "tools/Types.h"
+
+#include <atomic>
 
 class DirEntry
 {
@@ -76,9 +80,16 @@ private:
     friend struct DirEntryAccess;
 
     const DirEntry* Top() const;
+    // The top level of a chain this entry then owns alone, for changing it.
     DirEntry* Top();
-    DirEntry* ImpGetParent() const { return m_parent; }
+    const DirEntry* ImpGetParent() const { return m_parent; }
+    // Takes over the caller's hold on `parent`.
     void ImpSetParent(DirEntry* parent);
+    // Copies whatever part of the chain above is shared, so that it can be changed.
+    void OwnChain();
+    // A further hold on a level, and the release of one (the last one deletes the level).
+    static DirEntry* Share(DirEntry* level);
+    static void Release(DirEntry* level);
     void ImpParse(const String& text, FSysPathStyle style);
     String MakeRelativeTo(const String& base);
     void BecomeCopyOf(const DirEntry& other);
@@ -87,4 +98,5 @@ private:
     DirEntry* m_parent = nullptr;
     ErrCode m_error = 0;
     DirEntryFlag m_flag = FSYS_FLAG_RELROOT;
+    std::atomic<ULONG> m_sharers{0}; // holds on this level beyond the first
 };

@@ -7,7 +7,6 @@
 #include "os2/DosFind.h"
 #include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
-#include "os2/Os2Root.h"
 #include "tools/fs/FSysOs.h"
 #include "tools/fs/FileCopier.h"
 #include "tools/fs/FileStat.h"
@@ -188,7 +187,7 @@ BOOL DirEntry::Exists() const
 BOOL DirEntry::First()
 {
     const WildCard pattern(LowerFileName(m_name));
-    DirSearch* search = OpenDirSearch(GetPath().GetFull());
+    DirSearch* search = OpenDirSearch(GetPath().GetFull(), false);
     BOOL found = FALSE;
     while (const FILEFINDBUF3* f = ReadDirSearch(search))
     {

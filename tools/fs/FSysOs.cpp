@@ -6,7 +6,7 @@
 #include "os2/DosNls.h"
 #include "os2/DosSystem.h"
 #include "os2/Os2Errors.h"
-#include "os2/Os2Root.h"
+#include "os2/Os2Extensions.h"
 
 #include <cctype>
 #include <cstddef>
@@ -34,7 +34,7 @@ void ForgetDrives()
 {
     Drives().built = FALSE;
 }
-const bool g_registered = (os2::RegisterRootResetHook(&ForgetDrives), true);
+const bool g_registered = (ExtRegisterMachineResetHook(&ForgetDrives), true);
 
 struct CaseMap
 {
@@ -62,10 +62,11 @@ void MapCaseCp850(unsigned char* table, ULONG count)
 }
 } // namespace
 
-DirSearch* OpenDirSearch(const String& dir)
+DirSearch* OpenDirSearch(const String& dir, bool withStatus)
 {
     DirSearch* search = new DirSearch;
     search->dir = dir;
+    search->withStatus = withStatus;
     return search;
 }
 
@@ -73,27 +74,49 @@ const FILEFINDBUF3* ReadDirSearch(DirSearch* search)
 {
     if (!search)
         return nullptr;
-    ULONG count = 1;
-    APIRET rc;
-    if (!search->open)
+    if (search->left == 0)
     {
-        String searchText = search->dir;
-        if (searchText.Len() && searchText.GetStr()[searchText.Len() - 1] == '\\')
-            searchText += "*.*";
+        // As many records as the buffer holds.
+        ULONG count = sizeof search->buffer / offsetof(FILEFINDBUF3, achName);
+        APIRET rc;
+        if (!search->open)
+        {
+            String searchText = search->dir;
+            if (searchText.Len() && searchText.GetStr()[searchText.Len() - 1] == '\\')
+                searchText += "*.*";
+            else
+                searchText += "\\*.*";
+            search->handle = HDIR_CREATE;
+            rc = DosFindFirst(searchText.GetStr(), &search->handle,
+                              FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, search->buffer,
+                              sizeof search->buffer, &count,
+                              search->withStatus ? FIL_STANDARD : FIL_EXT_NAMES);
+            search->dir = String();
+            if (rc)
+                return nullptr;
+            search->open = true;
+        }
         else
-            searchText += "\\*.*";
-        search->handle = HDIR_CREATE;
-        rc = DosFindFirst(searchText.GetStr(), &search->handle,
-                          FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, &search->result,
-                          sizeof search->result, &count, FIL_STANDARD);
-        search->dir = String();
-        if (rc)
+            rc = DosFindNext(search->handle, search->buffer, sizeof search->buffer, &count);
+        if (rc != NO_ERROR || count == 0)
             return nullptr;
-        search->open = true;
+        search->left = count;
+        search->next = search->buffer;
     }
-    else
-        rc = DosFindNext(search->handle, &search->result, sizeof search->result, &count);
-    return rc == NO_ERROR ? &search->result : nullptr;
+    const auto* record = reinterpret_cast<const FILEFINDBUF3*>(search->next);
+    const size_t room = static_cast<size_t>(search->buffer + sizeof search->buffer - search->next);
+    const size_t size = offsetof(FILEFINDBUF3, achName) + 1;
+    if (room < size || room - size < record->cchName)
+    {
+        search->left = 0;
+        return nullptr;
+    }
+    std::memcpy(&search->result, record, size + record->cchName);
+    search->result.oNextEntryOffset = 0;
+    search->next += record->oNextEntryOffset;
+    // The last record of the buffer has no successor, whatever the count said.
+    search->left = record->oNextEntryOffset && room > record->oNextEntryOffset ? search->left - 1 : 0;
+    return &search->result;
 }
 
 BOOL CloseDirSearch(DirSearch* search)

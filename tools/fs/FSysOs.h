@@ -14,11 +14,16 @@ struct DirSearch
 {
     HDIR handle = 0;
     bool open = false;
+    bool withStatus = true; // stamps, sizes and attributes wanted, not only names and kinds
+    ULONG left = 0;         // records of the buffer not yet handed out
+    const BYTE* next = nullptr;
     FILEFINDBUF3 result{};
-    String dir; // still to be opened; dropped once the search runs
+    String dir;                    // still to be opened; dropped once the search runs
+    alignas(4) BYTE buffer[32768]; // many records per system call
 };
 
-DirSearch* OpenDirSearch(const String& dir);
+// Without `withStatus` the entries carry only their names and the directory bit.
+DirSearch* OpenDirSearch(const String& dir, bool withStatus = true);
 // The next entry of the directory, hidden, system, read-only ones and directories included;
 // null at the end or on any error.
 const FILEFINDBUF3* ReadDirSearch(DirSearch* search);

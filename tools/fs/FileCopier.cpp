@@ -1,23 +1,26 @@
 #include "tools/fs/FileCopier.h"
 
-#include "os2/PathMap.h"
-#include "tools/fs/FSysOs.h"
+#include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "tools/fs/FileStat.h"
 #include "tools/stream/LuFileStream.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
 {
-// The host file behind an OS/2 path, to tell two names of one file apart from two files.
-bool SameHostFile(const DirEntry& a, const DirEntry& b)
+// Two names of one file (another spelling, a link), told apart from two files.
+bool SameFile(const DirEntry& a, const DirEntry& b)
 {
-    os2::ResolvedPath ra, rb;
-    if (os2::ResolvePath(a.GetFull().GetStr(), os2::PathUse::Lookup, ra) ||
-        os2::ResolvePath(b.GetFull().GetStr(), os2::PathUse::Lookup, rb))
-        return false;
-    return ra.exists && rb.exists && ra.st.dev == rb.st.dev && ra.st.ino == rb.st.ino;
+    EXTFILEIDENTITY ia, ib;
+    return ExtQueryFileIdentity(a.GetFull().GetStr(), &ia) == NO_ERROR &&
+           ExtQueryFileIdentity(b.GetFull().GetStr(), &ib) == NO_ERROR && ia == ib;
 }
+
+// Data moves in chunks of this many bytes, a whole number of blocks, read ahead of the blocks
+// handed to Progress() and written behind them.
+constexpr ULONG kChunkBytes = ULONG(1) << 20;
 } // namespace
 
 FileCopier::FileCopier() : m_source(FSYS_FLAG_RELROOT), m_target(FSYS_FLAG_RELROOT) {}
@@ -58,7 +61,7 @@ ErrCode FileCopier::Execute(ULONG)
         target += DirEntry(source.GetName(), FSYS_STYLE_HOST);
     // The final target may name the source by another spelling or through a link: copying a
     // file onto itself would truncate it before reading.
-    if (source == target || SameHostFile(source, target))
+    if (source == target || SameFile(source, target))
         return ERRCODE_ACCESS_DENIED;
 
     m_copied = 0;
@@ -70,35 +73,57 @@ ErrCode FileCopier::Execute(ULONG)
     if (out.GetError())
         return ERRCODE_INVALID_PATH;
 
+    // The job is seen block by block: Progress() before every block, the counts after it. The
+    // data is read a chunk ahead and written behind, so that a block costs no system call; what
+    // was counted as copied is in the target whenever this returns.
+    const ULONG block = m_blockSize ? m_blockSize : 1;
+    const ULONG chunk = kChunkBytes / block * block;
+    std::unique_ptr<char[]> buffer(new char[chunk]);
+    ULONG filled = 0;      // bytes of the chunk read
+    ULONG handed = 0;      // bytes of the chunk counted as copied
+    bool atEnd = false;    // the last chunk is in the buffer
+    ErrCode readError = 0; // met at the end of the chunk in the buffer
     ErrCode error = 0;
-    std::unique_ptr<char[]> buffer;
-    ULONG bufferSize = 0;
+    // Writes the blocks handed out of the chunk, once.
+    auto writeBehind = [&]
+    {
+        if (handed == 0)
+            return;
+        const ULONG written = out.Write(buffer.get(), handed);
+        if (written < handed && !error)
+            error = ERRCODE_NOTHING_WRITTEN;
+        handed = 0;
+    };
     ULONG lastRead = 0;
     bool first = true;
     while (Progress())
     {
-        if ((!first && lastRead < bufferSize) || error)
+        if ((!first && lastRead < block) || error)
             break;
         first = false;
-        if (bufferSize < m_blockSize)
+        if (handed == filled && !atEnd)
         {
-            buffer.reset(new char[m_blockSize]);
-            bufferSize = m_blockSize;
+            writeBehind();
+            if (error)
+                break;
+            filled = in.Read(buffer.get(), chunk);
+            readError = in.GetError();
+            atEnd = filled < chunk || readError;
         }
-        lastRead = in.Read(buffer.get(), bufferSize);
-        if (in.GetError())
+        lastRead = std::min(block, filled - handed);
+        if (readError && lastRead < block)
         {
-            // A read that fails is no end of file: the target would be a silent torso.
-            error = in.GetError();
+            // The block the read failed in: no end of file, or the target would be a silent
+            // torso.
+            error = readError;
             break;
         }
-        const ULONG written = out.Write(buffer.get(), lastRead);
-        if (written < lastRead)
-            error = ERRCODE_NOTHING_WRITTEN;
+        handed += lastRead;
         m_copied += lastRead;
         if (m_copied > m_total)
             m_total = m_copied;
     }
+    writeBehind();
     buffer.reset();
     out.Flush();
     if (!error && out.GetError())

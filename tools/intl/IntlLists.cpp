@@ -5,7 +5,7 @@
 #include "tools/intl/IntlBuiltin.h"
 #include "tools/intl/NationalSettings.h"
 
-#include "os2/Os2Root.h"
+#include "os2/Os2Extensions.h"
 
 namespace tools::detail
 {
@@ -109,7 +109,7 @@ void ForgetSystemSettings()
     }
 }
 
-[[maybe_unused]] const bool g_hookRegistered = (os2::RegisterRootResetHook(&ForgetSystemSettings), true);
+[[maybe_unused]] const bool g_hookRegistered = (ExtRegisterMachineResetHook(&ForgetSystemSettings), true);
 
 template <typename Entry> void FreeList(Entry* head)
 {

@@ -67,7 +67,7 @@ void RecordProgramFileName(const char* argv0)
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
         host = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv0 ? argv0 : "");
     }
-    if (LuHostPathToOs2(host.c_str(), g_programFileName, sizeof g_programFileName) != 0)
+    if (ExtHostPathToOs2(host.c_str(), g_programFileName, sizeof g_programFileName) != 0)
         g_programFileName[0] = 0;
     GetLUData()->programFileName = g_programFileName;
 }

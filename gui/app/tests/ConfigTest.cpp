@@ -118,10 +118,10 @@ TEST_F(ConfigTest, UnlockedWritesAtOnceAndNotForAnEqualValue)
     Config cfg{String(m_file)};
     cfg.LeaveLock();
     cfg.SetGroup("G");
-    LUFILESTAMP before{}, after{};
-    ASSERT_EQ(LuQueryPathStamp(m_file, &before), NO_ERROR);
+    EXTFILESTAMP before{}, after{};
+    ASSERT_EQ(ExtQueryPathStamp(m_file, &before), NO_ERROR);
     cfg.WriteKey("a", "1");
-    ASSERT_EQ(LuQueryPathStamp(m_file, &after), NO_ERROR);
+    ASSERT_EQ(ExtQueryPathStamp(m_file, &after), NO_ERROR);
     EXPECT_TRUE(before == after) << "an equal value writes nothing";
     cfg.WriteKey("a", "2");
     EXPECT_EQ(ReadBytes(m_file), "[G]\r\na=2\r\n\r\n");

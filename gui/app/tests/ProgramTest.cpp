@@ -35,7 +35,7 @@ ProgramRun RunProgram(const std::string& args)
 TEST(ProgramGlue, MainRunsTheApplicationAndEndsWithZero)
 {
     char name[260];
-    ASSERT_EQ(LuHostPathToOs2(LU_GLUE_PROGRAM, name, sizeof name), 0u);
+    ASSERT_EQ(ExtHostPathToOs2(LU_GLUE_PROGRAM, name, sizeof name), 0u);
     const ProgramRun r = RunProgram("one two");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("inMain=1 argc=3 file=") + name + "\n");

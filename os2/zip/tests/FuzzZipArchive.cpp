@@ -3,11 +3,11 @@
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipArchive.h"
 #include "os2/zip/ZipExtractor.h"
+#include "os2/zip/ZipHostPaths.h"
 #include "os2/zip/ZipStreams.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (total > (std::uint64_t(8) << 20))
             return 0;
     }
-    static std::vector<BYTE> input(64 * 1024), output(ZipOutput::HISTORY + 64 * 1024);
+    static ZipBuffer input, output;
+    if (input.size() == 0 && !(input.Allocate(64 * 1024) && output.Allocate(ZipOutput::HISTORY + 64 * 1024)))
+        return 0;
     ZipExtractor extractor(archive, UnzipOptions::Parse("qqt"), nullptr, input, output);
-    extractor.Run("", "");
+    extractor.Run("", ZipDirectory());
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "os2/zip/ZipStreams.h"
 
 #include <cstdint>
-#include <vector>
 
 template <typename Decode> int RunDecoder(const std::uint8_t* data, std::size_t size, Decode decode)
 {
@@ -14,7 +13,9 @@ template <typename Decode> int RunDecoder(const std::uint8_t* data, std::size_t 
         return 0;
     unsigned parameter = data[0];
     std::uint64_t declared = data[1] | (data[2] << 8);
-    static std::vector<BYTE> buffer(os2::zip::ZipOutput::HISTORY + 64 * 1024);
+    static os2::zip::ZipBuffer buffer;
+    if (buffer.size() == 0 && !buffer.Allocate(os2::zip::ZipOutput::HISTORY + 64 * 1024))
+        return 0;
     os2::zip::ZipNullSink sink;
     os2::zip::ZipInput input(data + 3, size - 3);
     os2::zip::ZipOutput output(sink, declared, buffer);

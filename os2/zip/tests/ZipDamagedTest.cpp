@@ -1,6 +1,6 @@
 // Damaged and hostile archives: each gives its result code, never a crash, and writes nothing
 // outside the target directory.
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipResult.h"
 
@@ -213,11 +213,18 @@ TEST(ZipDamaged, HandMadeZip64AndPrefixedArchives)
         EXPECT_EQ(ReadFile(s.out / "described.txt"), kHello);
     }
     {
-        // A classic archive whose last central bytes happen to look like a Zip64 locator.
+        // A classic archive whose last central bytes happen to look like a Zip64 locator. The
+        // name holds control characters, which no drive accepts: the archive is tested and
+        // listed, not extracted.
         std::string name = std::string("look") + "PK\x06\x07" + std::string(16, '\x7f');
         Scratch s;
-        ASSERT_EQ(s.Extract(BuildArchive({StoredMember(name, kHello)})), 0);
-        EXPECT_EQ(ReadFile(s.out / name), kHello);
+        Bytes archive = BuildArchive({StoredMember(name, kHello)});
+        ASSERT_EQ(s.Extract(archive, "qqt"), 0);
+        std::vector<std::string> names;
+        EXPECT_EQ(ListNames(s.work / "a.zip", "", names), 0);
+        EXPECT_EQ(names, std::vector<std::string>{name});
+        EXPECT_EQ(s.Extract(archive), UNZIP_ERROR) << "a name no drive accepts is not created";
+        EXPECT_TRUE(std::filesystem::is_empty(s.out.Path()));
     }
     {
         // Bytes in front (a self-extractor stub) shift every offset.
@@ -226,5 +233,45 @@ TEST(ZipDamaged, HandMadeZip64AndPrefixedArchives)
         Scratch s;
         ASSERT_EQ(s.Extract(prefixed), 0);
         EXPECT_EQ(ReadFile(s.out / "described.txt"), kHello);
+    }
+}
+
+TEST(ZipDamaged, Zip64FieldsHoldOnlyTheSaturatedValues)
+{
+    // Each case saturates some central fields; the Zip64 field then holds just those values, in
+    // the format's order, here and there followed by bytes a writer reserved.
+    struct Case
+    {
+        unsigned fields;
+        std::size_t padding;
+    };
+    const Case cases[] = {
+        {ZIP64_OFFSET, 0},
+        {ZIP64_SIZE | ZIP64_OFFSET, 0},
+        {ZIP64_COMPRESSED | ZIP64_OFFSET | ZIP64_DISK, 0},
+        {ZIP64_COMPRESSED | ZIP64_OFFSET | ZIP64_DISK, 8}, // 28 bytes, not all three sizes
+        {ZIP64_OFFSET | ZIP64_DISK, 16},
+        {ZIP64_SIZE | ZIP64_COMPRESSED | ZIP64_OFFSET | ZIP64_DISK, 0},
+    };
+    const Bytes text = SampleData(20000, 4);
+    for (const Case& c : cases)
+    {
+        Member first = StoredMember("first.txt", kHello);
+        Member second = PackedMember("second.txt", 1, 0, ShrinkEncode(text), text);
+        for (Member* m : {&first, &second})
+        {
+            m->zip64Fields = c.fields;
+            m->zip64Padding = c.padding;
+        }
+        Scratch s;
+        ASSERT_EQ(s.Extract(BuildArchive({first, second})), 0) << c.fields << "+" << c.padding;
+        EXPECT_EQ(ReadFile(s.out / "first.txt"), kHello);
+        EXPECT_EQ(ReadFile(s.out / "second.txt"), text);
+
+        // The CRC is checked on this path too.
+        second.crc ^= 1;
+        Scratch damaged;
+        EXPECT_EQ(damaged.Extract(BuildArchive({first, second})), UNZIP_ERROR);
+        EXPECT_FALSE(Exists(damaged.out / "second.txt"));
     }
 }

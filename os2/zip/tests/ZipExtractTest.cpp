@@ -1,9 +1,11 @@
 // Extraction and listing of archives made in the test by Debian's zip: stored and deflated
 // members, directories, data descriptors; the options, patterns, progress and result codes the
 // install engine relies on.
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipResult.h"
+#include "os2/DosSystem.h"
+#include "os2/testing/Os2Testing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -236,6 +238,27 @@ TEST_F(ZipFromDebianZip, ListsMemberNames)
     // Listing writes nothing.
     TempDir out;
     CurrentDir current(out.Path());
-    EXPECT_EQ(Unzip(archive.c_str(), "", "v", nullptr), 0);
+    EXPECT_EQ(Unzip(OnHostDrive(archive).c_str(), "", "v", nullptr), 0);
     EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+}
+
+TEST(ZipStamps, MemberTimesAreLocalToTheStandInClock)
+{
+    // 1 January 2025, 12:00 local; the clock's zone is two hours east of UTC.
+    os2::testing::ResetGuard reset;
+    DATETIME now{};
+    now.day = 1;
+    now.month = 1;
+    now.year = 2025;
+    now.timezone = -120;
+    os2::testing::SetClock(now);
+    Member m = StoredMember("stamp.txt", ToBytes("x"));
+    m.dosDate = static_cast<std::uint16_t>((45 << 9) | (1 << 5) | 1);
+    m.dosTime = static_cast<std::uint16_t>(12 << 11);
+    TempDir in, out;
+    WriteFile(in / "s.zip", BuildArchive({m}));
+    ASSERT_EQ(ExtractTo(out.Path(), in / "s.zip"), 0);
+    struct stat st;
+    ASSERT_EQ(::stat((out / "stamp.txt").c_str(), &st), 0);
+    EXPECT_EQ(static_cast<long long>(st.st_mtime), 1735725600LL); // 2025-01-01 10:00 UTC
 }

@@ -1,6 +1,6 @@
 // Archives made by other archivers (PKZIP-era shrink, reduce and implode; deflate, Zip64 and
 // data descriptors from later tools).
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
 
 #include <filesystem>

@@ -14,9 +14,10 @@
 #   kit: best 1.139 s, median 1.222 s; unzip: best 2.448 s, median 2.473 s;
 #   ratio kit / unzip: best 0.465, median 0.494.
 #
-# Usage: bash os2/tests/bench-unzip.sh [RUNS]
+# Usage: bash os2/zip/tests/bench-unzip.sh [RUNS]
+# (small archives, each program's start taken off: build/release/bench/BenchUnzipSmall)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 runs=${1:-5}
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -26,6 +27,8 @@ work=$PWD/build/bench-unzip
 kit=$PWD/build/release/bin/unzipkit
 archive=$work/bench.zip
 mkdir -p "$work"
+# The driver keeps its stand-in root here, not in the user's.
+export OS2_ROOT=$work/os2root
 if [ ! -f "$archive" ]; then
     rm -rf "$work/src"
     mkdir -p "$work/src"

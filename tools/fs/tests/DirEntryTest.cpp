@@ -340,3 +340,41 @@ TEST(DirEntry, FileUrlsParseAsPaths)
 {
     EXPECT_EQ(Full(DirEntry(String("file:///c:/My%20Dir/a.txt"))), "C:\\My Dir\\a.txt");
 }
+
+TEST(DirEntry, ACopyThatChangesItsChainLeavesTheOthersAsTheyWere)
+{
+    // Copies hold the levels above them in common until one changes them.
+    fsystest::Root root;
+    DirEntry(String("c:\\a\\b")).MakeDir();
+    DirEntry(String("c:\\a\\b")).SetCWD();
+    struct Change
+    {
+        const char* what;
+        void (*apply)(DirEntry&);
+    } changes[] = {
+        {"ToAbs", [](DirEntry& e) { e.ToAbs(); }},
+        {"ToRel", [](DirEntry& e) { e.ToRel(DirEntry(String("c:\\a"))); }},
+        {"CutName", [](DirEntry& e) { e.CutName(); }},
+        {"CutRelParents", [](DirEntry& e) { e.CutRelParents(); }},
+        {"+=", [](DirEntry& e) { e += DirEntry(String("x\\y")); }},
+        {"+= root", [](DirEntry& e) { e += DirEntry(String("\\x")); }},
+        {"SetName", [](DirEntry& e) { e.SetName(String("z")); }},
+        {"assign", [](DirEntry& e) { e = DirEntry(String("d:\\other\\path")); }},
+    };
+    for (const char* path : {"p\\q\\r", "..\\..\\p\\q", "c:\\p\\q\\r", "c:\\p\\..\\q", "c:r\\s", "\\p\\q"})
+        for (const Change& c : changes)
+        {
+            const DirEntry original{String(path)};
+            const std::string before = Full(original);
+            DirEntry copy(original);
+            DirEntry other = copy;
+            c.apply(copy);
+            EXPECT_EQ(Full(original), before) << path << " " << c.what;
+            EXPECT_EQ(Full(other), before) << path << " " << c.what;
+            // And the other way round: the changed copy's chain is its own.
+            const std::string changed = Full(copy);
+            c.apply(other);
+            DirEntry(original).CutName();
+            EXPECT_EQ(Full(copy), changed) << path << " " << c.what;
+        }
+}

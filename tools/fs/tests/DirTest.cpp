@@ -161,3 +161,52 @@ TEST(Dir, LargeListingsSortAsIfInsertedOneByOne)
         EXPECT_EQ(a[i + 1].GetPath().GetName(), String("x")) << i;
     }
 }
+
+TEST(Dir, LargeListingsOfNamesWithLongCommonPrefixesSortByTheWholeName)
+{
+    // Names that agree in their first eight bytes and beyond, in mixed case, with the dot
+    // entries of a listing that holds directories: ordered by the bytes of the whole name.
+    fsystest::Root root;
+    DirEntry(String("c:\\p")).MakeDir();
+    std::vector<std::string> names{".", ".."};
+    for (int i = 0; i < 80; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%sPrefix%02d%s", (i % 2) ? "Shared" : "shared", (i * 29) % 83,
+                      (i % 3) ? ".dat" : "");
+        names.emplace_back(name);
+        root.Write(std::string("c/p/") + name, "x");
+    }
+    DirEntry(String("c:\\p\\SharedPrefix99.dir")).MakeDir();
+    names.emplace_back("SharedPrefix99.dir");
+    for (const ULONG order : {FSYS_SORT_ASCENDING, FSYS_SORT_DESCENDING})
+    {
+        Dir dir(DirEntry(String("c:\\p")), FSYS_KIND_FILE | FSYS_KIND_DIR,
+                FSYS_SORT_NAME | order | FSYS_SORT_END);
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end());
+        if (order == FSYS_SORT_DESCENDING)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(Names(dir), expected) << order;
+    }
+}
+
+TEST(Dir, EntriesChangedAfterListingLeaveTheirNeighboursAndTheListing)
+{
+    fsystest::Root root;
+    DirEntry(String("c:\\top\\dir")).MakeDir();
+    for (const char* n : {"c/top/dir/a.txt", "c/top/dir/b.txt", "c/top/dir/c.txt"})
+        root.Write(n, "x");
+    Dir dir(DirEntry(String("c:\\top\\dir")), FSYS_KIND_FILE, FSYS_SORT_NAME | FSYS_SORT_END);
+    ASSERT_EQ(dir.Count(TRUE), 3);
+    dir[0].CutName();
+    dir[1] += DirEntry(String("..\\elsewhere"));
+    dir[2].ToRel(DirEntry(String("c:\\top")));
+    EXPECT_STREQ(dir[0].GetFull().GetStr(), "C:\\top\\dir");
+    EXPECT_STREQ(dir[1].GetFull().GetStr(), "C:\\top\\dir\\elsewhere");
+    EXPECT_STREQ(dir[2].GetFull().GetStr(), "dir\\c.txt");
+    EXPECT_STREQ(dir.GetFull().GetStr(), "C:\\top\\dir");
+    Dir again(DirEntry(String("c:\\top\\dir")), FSYS_KIND_FILE, FSYS_SORT_NAME | FSYS_SORT_END);
+    EXPECT_EQ(again.Count(TRUE), 3);
+    EXPECT_STREQ(again[2].GetFull().GetStr(), "C:\\top\\dir\\c.txt");
+}

@@ -104,10 +104,21 @@ TEST(FileCopier, RefusesToCopyAFileOntoItself)
 
 TEST(FileCopier, ReportsAReadErrorAndAFullDisk)
 {
-    fsystest::Root root("[C]\npath=c\nboot=1\n[F]\npath=f\nfreelimit=5000\n[Z]\npath=/\n");
+    fsystest::Root root(
+        "[C]\npath=c\nboot=1\n[F]\npath=f\nfreelimit=5000\n[G]\npath=g\nfreelimit=1572864\n[Z]\npath=/\n");
     root.Write("c/big.bin", std::string(9000, 'b'));
     EXPECT_EQ(FileCopier(DirEntry(String("c:\\big.bin")), DirEntry(String("f:\\big.bin"))).Execute(),
               ERRCODE_NOTHING_WRITTEN);
+    // Larger than the chunks the data moves in: what arrived is the start of the source, once.
+    std::string large(3 << 20, 0);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 2654435761u >> 9);
+    root.Write("c/large.bin", large);
+    EXPECT_EQ(FileCopier(DirEntry(String("c:\\large.bin")), DirEntry(String("g:\\large.bin"))).Execute(),
+              ERRCODE_NOTHING_WRITTEN);
+    const std::string arrived = Slurp(root.Host("g/large.bin"));
+    EXPECT_LE(arrived.size(), size_t(3 << 19));
+    EXPECT_TRUE(arrived == large.substr(0, arrived.size()));
 
     // A source that opens but fails to read (the host's /proc/self/mem at offset 0 gives an I/O
     // error): the copy reports it instead of success.
@@ -117,4 +128,28 @@ TEST(FileCopier, ReportsAReadErrorAndAFullDisk)
     std::filesystem::create_directory(root.Host("c/dir.bin"));
     EXPECT_EQ(FileCopier(DirEntry(String("c:\\dir.bin")), DirEntry(String("c:\\out.bin"))).Execute(),
               ERRCODE_INVALID_PATH);
+}
+
+TEST(FileCopier, TargetHoldsWhatWasCountedWhenTheHandlerCancels)
+{
+    // Larger than the chunks the data moves in, and no whole number of blocks.
+    fsystest::Root root;
+    std::string data(5 * 1024 * 1024 / 2 + 123, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 2654435761u >> 11);
+    root.Write("c/src.bin", data);
+    const int blocks = static_cast<int>(data.size() / 4096) + 1; // the last one short
+    for (int stopAfter : {2, 3, 256, 257, 258, 300, 512, 513, blocks, blocks + 1, blocks + 5})
+    {
+        Counter stopper;
+        stopper.stopAfter = stopAfter;
+        FileCopier job(DirEntry(String("c:\\src.bin")), DirEntry(String("c:\\part.bin")));
+        job.SetProgressHdl(Link::Create<&Counter::Step>(&stopper));
+        ASSERT_EQ(job.Execute(), 0u);
+        const size_t copied = std::min(data.size(), size_t(stopAfter - 1) * 4096);
+        EXPECT_EQ(stopper.calls, std::min(stopAfter, blocks + 1)) << stopAfter;
+        EXPECT_EQ(job.GetBytesCopied(), copied) << stopAfter;
+        EXPECT_EQ(job.GetBytesTotal(), data.size());
+        EXPECT_TRUE(Slurp(root.Host("c/part.bin")) == data.substr(0, copied)) << stopAfter;
+    }
 }

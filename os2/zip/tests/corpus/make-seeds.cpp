@@ -1,11 +1,11 @@
 // Writes the seed files of the ZIP fuzz targets with the test encoders (not built by CMake):
 //   g++ -std=c++20 -fsanitize=address,undefined -I. os2/zip/tests/corpus/make-seeds.cpp \
-//       os2/zip/tests/ZipTestSupport.cpp -Lbuild/asan/bin -los2 -Wl,-rpath,$PWD/build/asan/bin -o /tmp/make-seeds
+//       os2/zip/testing/ZipTestSupport.cpp -Lbuild/asan/bin -los2 -Wl,-rpath,$PWD/build/asan/bin -o /tmp/make-seeds
 //   /tmp/make-seeds os2/tests/corpus
 // Decoder seeds: one parameter byte, the declared size (16 bits, little-endian), the stream.
 // FuzzZipArchive/deflated.zip was made with Debian's zip -9 from a test source, and
 // FuzzZipInflate/text with Python's zlib (raw deflate, level 9) from the same kind of text.
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 #include <cstdio>
 #include <filesystem>
 using namespace ziptest;

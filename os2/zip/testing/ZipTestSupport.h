@@ -1,6 +1,6 @@
 // Test support for the ZIP kit: an in-memory archive builder, small encoders for the classic
 // methods (shrink, reduce, implode; written for the tests only, from the format description),
-// temporary directories and host tools.
+// temporary directories, the stand-in's current directory and host tools.
 #pragma once
 
 #include "os2/zip/Unzip.h"
@@ -31,6 +31,8 @@ private:
     unsigned m_count = 0;
 };
 
+// Raw deflate (method 8) at the given zlib level.
+Bytes DeflateEncode(const Bytes& data, int level = 6);
 // Shrinking; a partial clear is emitted whenever the next free code reaches clearAt (8192 =
 // only when the table is full).
 Bytes ShrinkEncode(const Bytes& data, unsigned clearAt = 8192);
@@ -39,6 +41,11 @@ Bytes ReduceEncode(const Bytes& data, int factor, unsigned followers = 8);
 // Imploding with a 4 or 8 KB window and two or three trees. The general purpose flags to store
 // are 2 for the 8 KB window and 4 for three trees.
 Bytes ImplodeEncode(const Bytes& data, bool window8k, bool literalTree);
+
+inline constexpr unsigned ZIP64_SIZE = 1;
+inline constexpr unsigned ZIP64_COMPRESSED = 2;
+inline constexpr unsigned ZIP64_OFFSET = 4;
+inline constexpr unsigned ZIP64_DISK = 8;
 
 struct Member
 {
@@ -50,6 +57,10 @@ struct Member
     std::uint64_t size = 0;
     bool descriptor = false; // zero sizes and CRC in the local header, a data descriptor after
     bool zip64 = false;      // saturated 32-bit sizes with a Zip64 extra field
+    // When nonzero, in place of zip64: the central fields stored saturated (ZIP64_* bits), their
+    // values in the Zip64 field in the format's order, followed by zip64Padding zero bytes.
+    unsigned zip64Fields = 0;
+    std::size_t zip64Padding = 0;
     std::uint16_t dosTime = 0x6000;
     std::uint16_t dosDate = 0x5A21;
 };
@@ -84,21 +95,26 @@ private:
     std::string m_path;
 };
 
-// Makes a directory current for its lifetime (the kit extracts below the current directory).
+// The stand-in's name of a host path: on drive Z:, which holds the whole host.
+std::string OnHostDrive(const std::string& hostPath);
+
+// Makes a host directory the stand-in's current disk and directory for its lifetime (the kit
+// extracts below them).
 class CurrentDir
 {
 public:
-    explicit CurrentDir(const std::string& path);
+    explicit CurrentDir(const std::string& hostPath);
     ~CurrentDir();
     CurrentDir(const CurrentDir&) = delete;
     CurrentDir& operator=(const CurrentDir&) = delete;
 
 private:
-    std::string m_previous;
+    char m_disk;
+    std::vector<std::string> m_hostDriveDir;
 };
-// Unzip with directory made current; the kit's result.
+// Unzip with the host directory made current; the kit's result. The archive is a host path.
 long ExtractTo(const std::string& directory, const std::string& archive, const char* pattern = "",
                const char* options = "qqo", UnzipProgress progress = nullptr);
-// UnzipList collecting the names.
+// UnzipList of a host path collecting the names.
 long ListNames(const std::string& archive, const char* pattern, std::vector<std::string>& names);
 } // namespace ziptest

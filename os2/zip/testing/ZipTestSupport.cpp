@@ -1,5 +1,7 @@
-#include "os2/zip/tests/ZipTestSupport.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 
+#include "os2/DosDisk.h"
+#include "os2/PathMap.h"
 #include "os2/zip/Unzip.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace ziptest
 {
@@ -53,6 +56,23 @@ Bytes SampleData(std::size_t size, std::uint32_t seed)
                 out.push_back(std::uint8_t(*w++));
         }
     }
+    return out;
+}
+
+Bytes DeflateEncode(const Bytes& data, int level)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    Bytes out(deflateBound(&z, uLong(data.size())));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = uInt(data.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(z.total_out);
+    deflateEnd(&z);
     return out;
 }
 
@@ -505,25 +525,47 @@ Bytes BuildArchive(const std::vector<Member>& members, const std::string& commen
     {
         std::uint64_t offset = out.size();
         std::uint16_t flags = std::uint16_t(m.flags | (m.descriptor ? 8 : 0));
+        const unsigned fields = m.zip64Fields ? m.zip64Fields : m.zip64 ? ZIP64_SIZE | ZIP64_COMPRESSED : 0;
+        const bool bigSizes = (fields & (ZIP64_SIZE | ZIP64_COMPRESSED)) != 0;
+        // The local header carries both sizes whenever either is saturated.
         Bytes extra;
-        if (m.zip64)
+        if (bigSizes)
         {
             Le(extra, 1, 2);
             Le(extra, 16, 2);
             Le(extra, m.size, 8);
             Le(extra, m.data.size(), 8);
         }
-        std::uint32_t size32 = m.zip64 ? 0xFFFFFFFF : std::uint32_t(m.size);
-        std::uint32_t packed32 = m.zip64 ? 0xFFFFFFFF : std::uint32_t(m.data.size());
+        Bytes centralExtra;
+        if (fields)
+        {
+            Bytes values;
+            if (fields & ZIP64_SIZE)
+                Le(values, m.size, 8);
+            if (fields & ZIP64_COMPRESSED)
+                Le(values, m.data.size(), 8);
+            if (fields & ZIP64_OFFSET)
+                Le(values, offset, 8);
+            if (fields & ZIP64_DISK)
+                Le(values, 0, 4);
+            values.resize(values.size() + m.zip64Padding);
+            Le(centralExtra, 1, 2);
+            Le(centralExtra, values.size(), 2);
+            centralExtra.insert(centralExtra.end(), values.begin(), values.end());
+        }
+        std::uint32_t localSize32 = bigSizes ? 0xFFFFFFFF : std::uint32_t(m.size);
+        std::uint32_t localPacked32 = bigSizes ? 0xFFFFFFFF : std::uint32_t(m.data.size());
+        std::uint32_t size32 = fields & ZIP64_SIZE ? 0xFFFFFFFF : std::uint32_t(m.size);
+        std::uint32_t packed32 = fields & ZIP64_COMPRESSED ? 0xFFFFFFFF : std::uint32_t(m.data.size());
         Le(out, 0x04034b50, 4);
-        Le(out, m.zip64 ? 45 : 20, 2);
+        Le(out, fields ? 45 : 20, 2);
         Le(out, flags, 2);
         Le(out, m.method, 2);
         Le(out, m.dosTime, 2);
         Le(out, m.dosDate, 2);
         Le(out, m.descriptor ? 0 : m.crc, 4);
-        Le(out, m.descriptor ? 0 : packed32, 4);
-        Le(out, m.descriptor ? 0 : size32, 4);
+        Le(out, m.descriptor ? 0 : localPacked32, 4);
+        Le(out, m.descriptor ? 0 : localSize32, 4);
         Le(out, m.name.size(), 2);
         Le(out, extra.size(), 2);
         out.insert(out.end(), m.name.begin(), m.name.end());
@@ -538,7 +580,7 @@ Bytes BuildArchive(const std::vector<Member>& members, const std::string& commen
         }
         Le(central, 0x02014b50, 4);
         Le(central, 20, 2);
-        Le(central, m.zip64 ? 45 : 20, 2);
+        Le(central, fields ? 45 : 20, 2);
         Le(central, flags, 2);
         Le(central, m.method, 2);
         Le(central, m.dosTime, 2);
@@ -547,14 +589,14 @@ Bytes BuildArchive(const std::vector<Member>& members, const std::string& commen
         Le(central, packed32, 4);
         Le(central, size32, 4);
         Le(central, m.name.size(), 2);
-        Le(central, extra.size(), 2);
-        Le(central, 0, 2); // comment
-        Le(central, 0, 2); // disk
-        Le(central, 0, 2); // internal attributes
-        Le(central, 0, 4); // external attributes
-        Le(central, offset, 4);
+        Le(central, centralExtra.size(), 2);
+        Le(central, 0, 2);                                  // comment
+        Le(central, fields & ZIP64_DISK ? 0xFFFF : 0, 2);   // disk
+        Le(central, 0, 2);                                  // internal attributes
+        Le(central, 0, 4);                                  // external attributes
+        Le(central, fields & ZIP64_OFFSET ? 0xFFFFFFFF : offset, 4);
         central.insert(central.end(), m.name.begin(), m.name.end());
-        central.insert(central.end(), extra.begin(), extra.end());
+        central.insert(central.end(), centralExtra.begin(), centralExtra.end());
     }
     std::uint64_t centralOffset = out.size();
     out.insert(out.end(), central.begin(), central.end());
@@ -614,11 +656,16 @@ TempDir::~TempDir()
         std::filesystem::remove_all(m_path, ec);
 }
 
+std::string OnHostDrive(const std::string& hostPath)
+{
+    return "Z:" + hostPath;
+}
+
 long ExtractTo(const std::string& directory, const std::string& archive, const char* pattern,
                const char* options, UnzipProgress progress)
 {
     CurrentDir current(directory);
-    return Unzip(archive.c_str(), pattern, options, progress);
+    return Unzip(OnHostDrive(archive).c_str(), pattern, options, progress);
 }
 
 namespace
@@ -632,19 +679,21 @@ void Collect(const char* name, void* user)
 long ListNames(const std::string& archive, const char* pattern, std::vector<std::string>& names)
 {
     names.clear();
-    return UnzipList(archive.c_str(), pattern, Collect, &names);
+    return UnzipList(OnHostDrive(archive).c_str(), pattern, Collect, &names);
 }
 
-CurrentDir::CurrentDir(const std::string& path)
+CurrentDir::CurrentDir(const std::string& hostPath)
+    : m_disk(os2::CurrentDisk()), m_hostDriveDir(os2::CurrentDirOf('Z'))
 {
-    std::error_code ec;
-    m_previous = std::filesystem::current_path(ec).string();
-    std::filesystem::current_path(path, ec);
+    os2::SetCurrentDisk('Z');
+    // A directory that cannot be made current must not leave extraction going elsewhere.
+    if (hostPath.empty() || DosSetCurrentDir(OnHostDrive(hostPath).c_str()) != 0)
+        os2::SetCurrentDirOf('Z', {"no such directory", "of the test"});
 }
 
 CurrentDir::~CurrentDir()
 {
-    std::error_code ec;
-    std::filesystem::current_path(m_previous, ec);
+    os2::SetCurrentDirOf('Z', m_hostDriveDir);
+    os2::SetCurrentDisk(m_disk);
 }
 } // namespace ziptest

@@ -1,0 +1,39 @@
+// Extensions of the stand-in: calls that OS/2 itself does not have, for what the libraries above
+// need of the machine beyond the system's own interface. They are ours, named "Ext" so that no
+// reader takes them for system calls, and this header is their one home. They follow the
+// conventions of the system calls (OS/2 return codes, no exceptions).
+#pragma once
+
+#include "os2/Os2Types.h"
+
+#include <cstdint>
+
+// The identity of a file: two names give equal identities exactly when they name one file (by
+// another spelling, a link or a second hard link). Valid while the file exists.
+struct EXTFILEIDENTITY
+{
+    std::uint64_t volume;
+    std::uint64_t file;
+
+    bool operator==(const EXTFILEIDENTITY&) const = default;
+};
+using PEXTFILEIDENTITY = EXTFILEIDENTITY*;
+
+// An information level of DosFindFirst for listings that need only names: FILEFINDBUF3 records
+// whose name and FILE_DIRECTORY bit are filled and whose stamps, sizes and other attributes are
+// zero, read without the status of each entry. With an attribute filter that looks at hidden or
+// system bits, the records are those of FIL_STANDARD.
+inline constexpr ULONG FIL_EXT_NAMES = 0x8001;
+
+// Resolved like every path call: ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND for a missing
+// file, ERROR_ACCESS_DENIED for a link that leads out of its drive.
+APIRET ExtQueryFileIdentity(PCSZ pszPathName, PEXTFILEIDENTITY pIdentity);
+
+// Registers a function that runs whenever the stand-in's machine is replaced (a new root under
+// test: other drives, profiles and settings), so that what a library keeps of the old one is
+// dropped. Register once, at static initialisation.
+void ExtRegisterMachineResetHook(void (*hook)());
+
+// The processor type that the system layer's instruction probe finds on OS/2: 2, 3 or 4. The
+// stand-in's machine answers 4 unless a test set another.
+APIRET ExtQueryProcessorType(PULONG type);

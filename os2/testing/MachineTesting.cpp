@@ -1,0 +1,33 @@
+#include "os2/testing/MachineTesting.h"
+
+#include "os2/DosSystem.h"
+#include "os2/ExtSystem.h"
+
+namespace os2::testing
+{
+void SetEnvironment(const char* name, const char* value)
+{
+    os2::SetEnvironmentOverride(name, value ? value : "");
+}
+
+void UnsetEnvironment(const char* name)
+{
+    os2::SetEnvironmentOverride(name, nullptr);
+}
+
+void SetProcessorType(ULONG type)
+{
+    os2::SetProcessorType(type);
+}
+
+void SetVersion(ULONG major, ULONG minor)
+{
+    os2::SetSysValueOverride(QSV_VERSION_MAJOR, major);
+    os2::SetSysValueOverride(QSV_VERSION_MINOR, minor);
+}
+
+void SetTotalMemory(ULONG bytes)
+{
+    os2::SetSysValueOverride(QSV_TOTPHYSMEM, bytes);
+}
+} // namespace os2::testing
