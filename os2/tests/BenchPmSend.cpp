@@ -33,6 +33,12 @@ struct Derived : Base
 {
     ULONG Handle(ULONG arg) override { return arg + 1; }
 };
+// A second window class, so that the compiler cannot know which handler runs.
+struct Other : Base
+{
+    ULONG Handle(ULONG arg) override { return arg + 2; }
+};
+volatile int g_which = 0;
 
 HWND OwnWindow()
 {
@@ -58,7 +64,8 @@ BENCHMARK(BM_WinSendMsgSameThread);
 void BM_VirtualCallChain(benchmark::State& state)
 {
     Derived d;
-    Base* volatile b = &d;
+    Other o;
+    Base* volatile b = g_which ? static_cast<Base*>(&o) : &d;
     ULONG v = 0;
     for (auto _ : state)
         v = b->Dispatch(0x1000, v);
