@@ -17,9 +17,7 @@ void InitScreenMetrics(BOOL)
     // Nothing is cached yet: the metrics users read the system values themselves.
 }
 
-void UpdateSystemSettings(BOOL, BOOL)
-{
-}
+void UpdateSystemSettings(BOOL, BOOL) {}
 
 BOOL LookAvailable3D()
 {
@@ -39,8 +37,8 @@ void DeleteFont(Font* font)
 const char* const* GetLanguageTexts(USHORT)
 {
     static const char* const english[LANGUAGE_TEXT_KEYNAMES] = {
-        "Shift", "Ctrl", "Alt", "Up", "Down", "Left", "Right", "Home", "End",
-        "PageUp", "PageDown", "Enter", "Esc", "Tab", "Backspace", "Space", "Insert", "Del"};
+        "Shift",  "Ctrl",     "Alt",   "Up",  "Down", "Left",      "Right", "Home",   "End",
+        "PageUp", "PageDown", "Enter", "Esc", "Tab",  "Backspace", "Space", "Insert", "Del"};
     return english;
 }
 
@@ -49,6 +47,4 @@ String GetHostName()
     return String("LOCALHOST");
 }
 
-void UnloadAllResourceModules()
-{
-}
+void UnloadAllResourceModules() {}

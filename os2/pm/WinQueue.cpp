@@ -119,8 +119,9 @@ void DestroyQueueLocked(std::unique_lock<std::mutex>& lock, Queue* q)
         sm->wake->notify_all();
     }
     q->sent.clear();
-    s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [&](const Hook& h) { return h.hmq == q->hmq; }),
-                  s.hooks.end());
+    s.hooks.erase(
+        std::remove_if(s.hooks.begin(), s.hooks.end(), [&](const Hook& h) { return h.hmq == q->hmq; }),
+        s.hooks.end());
     s.queues.erase(std::remove_if(s.queues.begin(), s.queues.end(),
                                   [&](const std::unique_ptr<Queue>& p) { return p.get() == q; }),
                    s.queues.end());
@@ -343,7 +344,8 @@ BOOL WinTerminate(HAB hab)
         DestroyQueueLocked(lock, q);
     s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [&](const Hook& h) { return h.hab == hab; }),
                   s.hooks.end());
-    s.anchors.erase(std::find_if(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab; }));
+    s.anchors.erase(
+        std::find_if(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab; }));
     if (s.anchors.empty())
     {
         // The last anchor takes the whole window manager back to its start. Slots keep their
@@ -378,7 +380,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg)
     State& s = Pm();
     std::lock_guard lock(s.mutex);
     const TID tid = os2::CurrentThreadId();
-    if (!std::any_of(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab && a.tid == tid; }))
+    if (!std::any_of(s.anchors.begin(), s.anchors.end(),
+                     [&](const Anchor& a) { return a.hab == hab && a.tid == tid; }))
         return 0;
     if (QueueOfThreadLocked(tid))
         return 0;
@@ -409,7 +412,8 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     Window* w = FindWindowLocked(hwnd);
     if (!w || !w->queue)
         return FALSE;
-    return PostLocked(w->queue, QMSG{hwnd, msg, mp1, mp2, NowMs(), w->queue->lastPos, 0}, false) ? TRUE : FALSE;
+    return PostLocked(w->queue, QMSG{hwnd, msg, mp1, mp2, NowMs(), w->queue->lastPos, 0}, false) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -477,7 +481,8 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // every queued send done, and a send being handled is finished before that.
         Window* owning = FindWindowLocked(hwnd);
         Queue* owner = owning ? owning->queue : nullptr;
-        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm) : std::deque<SentMessage*>::iterator{};
+        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm)
+                            : std::deque<SentMessage*>::iterator{};
         if (owner && queued != owner->sent.end())
         {
             owner->sent.erase(queued);

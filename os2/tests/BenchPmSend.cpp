@@ -42,7 +42,8 @@ volatile int g_which = 0;
 
 HWND OwnWindow()
 {
-    static HWND hwnd = [] {
+    static HWND hwnd = []
+    {
         const HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 60);
         WinRegisterClass(hab, "BENCH", &AddOne, 0, 0);
@@ -88,15 +89,18 @@ void BM_WinSendMsgCrossThread(benchmark::State& state)
 {
     OwnWindow(); // this thread's queue: the sender serves its own sends while it waits
     std::atomic<HWND> target{0};
-    std::thread owner([&] {
-        const HAB hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 60);
-        target = WinCreateWindow(HWND_OBJECT, "BENCH", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-        QMSG q;
-        while (WinGetMsg(hab, &q, 0, 0, 0))
-            WinDispatchMsg(hab, &q);
-        WinTerminate(hab);
-    });
+    std::thread owner(
+        [&]
+        {
+            const HAB hab = WinInitialize(0);
+            WinCreateMsgQueue(hab, 60);
+            target =
+                WinCreateWindow(HWND_OBJECT, "BENCH", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+            QMSG q;
+            while (WinGetMsg(hab, &q, 0, 0, 0))
+                WinDispatchMsg(hab, &q);
+            WinTerminate(hab);
+        });
     while (!target)
         std::this_thread::yield();
     ULONG v = 0;
@@ -114,19 +118,21 @@ void BM_ConditionVariablePingPong(benchmark::State& state)
     std::condition_variable cv;
     ULONG request = 0, answer = 0;
     bool asked = false, answered = false, stop = false;
-    std::thread server([&] {
-        std::unique_lock lock(m);
-        for (;;)
+    std::thread server(
+        [&]
         {
-            cv.wait(lock, [&] { return asked || stop; });
-            if (stop)
-                return;
-            asked = false;
-            answer = request + 1;
-            answered = true;
-            cv.notify_all();
-        }
-    });
+            std::unique_lock lock(m);
+            for (;;)
+            {
+                cv.wait(lock, [&] { return asked || stop; });
+                if (stop)
+                    return;
+                asked = false;
+                answer = request + 1;
+                answered = true;
+                cv.notify_all();
+            }
+        });
     ULONG v = 0;
     for (auto _ : state)
     {
