@@ -140,6 +140,10 @@ inline PVOID PVOIDFROMMR(MRESULT mr)
     return mr;
 }
 
+// Error ids of the window manager (WinGetLastError, os2/desktop/WinError.h).
+inline constexpr USHORT PMERR_INVALID_HWND = 0x1001;
+inline constexpr USHORT PMERR_INVALID_HMQ = 0x1002;
+
 // Special window handles.
 inline constexpr HWND NULLHANDLE = 0;
 inline constexpr HWND HWND_DESKTOP = 1;

@@ -2,6 +2,7 @@
 
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinWindows.h"
 
@@ -411,7 +412,10 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !w->queue)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     return PostLocked(w->queue, QMSG{hwnd, msg, mp1, mp2, NowMs(), w->queue->lastPos, 0}, false) ? TRUE
                                                                                                  : FALSE;
 }
@@ -421,7 +425,10 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::lock_guard lock(Pm().mutex);
     Queue* q = FindQueueLocked(hmq);
     if (!q)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HMQ);
         return FALSE;
+    }
     return PostLocked(q, QMSG{0, msg, mp1, mp2, NowMs(), q->lastPos, 0}, false) ? TRUE : FALSE;
 }
 
@@ -431,7 +438,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::unique_lock lock(s.mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !w->queue)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return nullptr;
+    }
     Queue* target = w->queue;
     const TID tid = os2::CurrentThreadId();
     if (target->tid == tid)

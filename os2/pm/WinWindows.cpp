@@ -1,6 +1,7 @@
 #include "os2/pm/WinWindows.h"
 
 #include "os2/DosThreads.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinQueue.h"
@@ -195,7 +196,10 @@ BOOL WinDestroyWindow(HWND hwnd)
     std::unique_lock lock(s.mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || w->destroying || !w->queue || w->queue->tid != os2::CurrentThreadId())
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     std::vector<HWND> tree;
     CollectTreeLocked(hwnd, tree);
     for (HWND h : tree)

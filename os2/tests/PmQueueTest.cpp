@@ -2,6 +2,7 @@
 
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinTimers.h"
 
@@ -132,7 +133,9 @@ TEST_F(PmTest, StaleHandleAfterSlotReuse)
     EXPECT_EQ(second & 0xFFFF, first & 0xFFFF) << "the slot is reused";
     EXPECT_NE(second, first);
     EXPECT_FALSE(WinIsWindow(m_hab, first));
+    WinGetLastError(m_hab);
     EXPECT_FALSE(WinPostMsg(first, WM_USER, nullptr, nullptr));
+    EXPECT_EQ(ERRORIDERROR(WinGetLastError(m_hab)), PMERR_INVALID_HWND);
     EXPECT_EQ(WinSendMsg(first, WM_USER, MPFROMLONG(4), nullptr), nullptr);
     EXPECT_FALSE(WinSetWindowPtr(first, 0, &m_hab));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(second, WM_USER, MPFROMLONG(4), nullptr)), 8u);
