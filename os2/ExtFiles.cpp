@@ -1,4 +1,5 @@
-#include "os2/Os2ExtensionsPending.h"
+// The file extensions of the stand-in: exact stamps, atomic replaces, host paths as OS/2 names.
+#include "os2/Os2Extensions.h"
 
 #include "os2/Drives.h"
 #include "os2/Os2Errors.h"
