@@ -10,6 +10,8 @@ namespace os2
 {
 namespace
 {
+std::atomic<ULONG> g_lockWaitMs{10000};
+
 constexpr const char* kMagic = "OS2 profile 1";
 
 bool IsPlain(unsigned char c)
@@ -71,61 +73,45 @@ bool Unescape(const std::string& text, std::size_t begin, std::size_t end, std::
     return true;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 ProfileFile::LoadResult ProfileFile::Load(const std::string& hostPath)
 {
     m_apps.clear();
-    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
-    if (!file)
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Corrupt;
+    const LoadResult result = LoadFd(fd);
+    ::close(fd);
+    return result;
+}
+
+ProfileFile::LoadResult ProfileFile::LoadFd(int fd)
+{
+    m_apps.clear();
     std::string text;
-    char chunk[8192];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, n);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError || !Parse(text))
+    char chunk[65536];
+    off_t at = 0;
+    for (;;)
+    {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return LoadResult::Corrupt;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (!Parse(text))
     {
         m_apps.clear();
         return LoadResult::Corrupt;
     }
     return LoadResult::Ok;
-}
-
-bool ProfileFile::Save(const std::string& hostPath) const
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string temp =
-        hostPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, Format()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), hostPath.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool ProfileFile::Parse(const std::string& text)
@@ -262,5 +248,14 @@ bool ProfileFile::RemoveApp(const std::string& app)
             return true;
         }
     return false;
+}
+void SetProfileLockWait(ULONG ms)
+{
+    g_lockWaitMs.store(ms);
+}
+
+ULONG ProfileLockWait()
+{
+    return g_lockWaitMs.load();
 }
 } // namespace os2

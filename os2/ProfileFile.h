@@ -8,6 +8,8 @@
 // Names and values escape "\", "=", ":", "[", "]" and every byte outside 0x20-0x7E as \xHH.
 #pragma once
 
+#include "os2/Os2Types.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +33,8 @@ public:
     };
 
     LoadResult Load(const std::string& hostPath);
-    // Writes a temporary file beside the target and renames it over the target.
-    bool Save(const std::string& hostPath) const;
+    // Reads and parses an open file from its start.
+    LoadResult LoadFd(int fd);
 
     bool Parse(const std::string& text);
     std::string Format() const;
@@ -51,4 +53,9 @@ private:
 
     std::vector<ProfileApp> m_apps;
 };
+
+// How long a write waits for another writer of the same profile (any process) before it fails;
+// milliseconds of host time, since the holder may be another process.
+void SetProfileLockWait(ULONG ms);
+ULONG ProfileLockWait();
 } // namespace os2
