@@ -1,8 +1,10 @@
 #include "os2/DosSemaphores.h"
 #include "os2/DosThreads.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/Os2Testing.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -166,4 +168,22 @@ TEST(DosMutexSem, BadArguments)
     TID tid;
     ULONG count;
     EXPECT_EQ(DosQueryMutexSem(99, &pid, &tid, &count), ERROR_INVALID_HANDLE);
+}
+
+TEST(DosMutexSem, ATimeOutRunsOnTheVirtualClock)
+{
+    os2::testing::ResetGuard reset;
+    HMTX h = 0;
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &h, 0, TRUE), NO_ERROR);
+    os2::testing::SetMsCount(5000);
+    APIRET timed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread([&] { timed = DosRequestMutexSem(h, 3600000); }).join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(timed, ERROR_TIMEOUT);
+    ULONG ms = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+    EXPECT_EQ(ms, 5000u + 3600000u); // the hour passed on the virtual clock only
+    EXPECT_EQ(DosReleaseMutexSem(h), NO_ERROR);
+    EXPECT_EQ(DosCloseMutexSem(h), NO_ERROR);
 }
