@@ -3,6 +3,8 @@
 
 #include "os2/Os2Types.h"
 
+#include <string>
+
 // DosQuerySysInfo indexes.
 inline constexpr ULONG QSV_MAX_PATH_LENGTH = 1;
 inline constexpr ULONG QSV_MAX_TEXT_SESSIONS = 2;
@@ -55,7 +57,8 @@ using PDATETIME = DATETIME*;
 // Local date and time of the stand-in's clock.
 APIRET DosGetDateTime(PDATETIME pdt);
 
-// Value of an environment variable (names are case-sensitive); ERROR_ENVVAR_NOT_FOUND.
+// Value of an environment variable (names are case-sensitive); ERROR_ENVVAR_NOT_FOUND. The
+// environment is the machine's: the SET lines of the boot drive's CONFIG.SYS, not the host's.
 APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue);
 
 inline constexpr ULONG FERR_DISABLEHARDERR = 0x00000000;
@@ -92,5 +95,9 @@ bool HardErrorPopupsEnabled();
 bool ExceptionPopupsEnabled();
 ULONG BeepCount();
 BeepRecord BeepAt(ULONG index);
+// Also drops what SetEnvironmentValue set: the environment is CONFIG.SYS's again.
 void ResetSystemState();
+// The environment for os2/testing: nullptr removes the variable.
+bool QueryEnvironmentValue(const std::string& name, std::string& value);
+void SetEnvironmentValue(const std::string& name, const char* value);
 } // namespace os2
