@@ -10,7 +10,9 @@
 
 #include "os2/Os2Types.h"
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct ProfileApp
 {
     std::string name;
     std::vector<std::pair<std::string, std::string>> keys; // key, value bytes
+    std::unordered_map<std::string, std::size_t> index;    // key -> its place in keys
 };
 
 class ProfileFile
@@ -50,8 +53,10 @@ public:
 
 private:
     ProfileApp* FindAppMutable(const std::string& app);
+    void Clear();
 
     std::vector<ProfileApp> m_apps;
+    std::unordered_map<std::string, std::size_t> m_appIndex; // name -> its place in m_apps
 };
 
 // How long a write waits for another writer of the same profile (any process) before it fails;
