@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,16 @@ TEST(DosSystem, ScanEnvReadsTheMachinesEnvironmentNotTheHosts)
                   "REM SET IGNORED=1\r\n"
                   "SET TEMP=D:\\LATER\r\n";
     }
+    // The host's variables do not show through (the host's value is put back afterwards).
+    const char* hostBefore = std::getenv("LU_SCAN_ENV_HOST");
+    const std::string saved = hostBefore ? hostBefore : "";
     ::setenv("LU_SCAN_ENV_HOST", "host", 1);
     PCSZ value = nullptr;
     EXPECT_EQ(DosScanEnv("LU_SCAN_ENV_HOST", &value), ERROR_ENVVAR_NOT_FOUND);
-    ::unsetenv("LU_SCAN_ENV_HOST");
+    if (hostBefore)
+        ::setenv("LU_SCAN_ENV_HOST", saved.c_str(), 1);
+    else
+        ::unsetenv("LU_SCAN_ENV_HOST");
     ASSERT_EQ(DosScanEnv("TEMP", &value), NO_ERROR);
     EXPECT_STREQ(value, "D:\\LATER"); // the last SET wins
     ASSERT_EQ(DosScanEnv("AUTOSTART", &value), NO_ERROR);
