@@ -104,13 +104,7 @@ APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
 // A read or write of `count` bytes at the handle's position into a range another open holds.
 APIRET CheckRangeLocks(const OpenFile& f, bool write, ULONG count)
 {
-    if (count == 0)
-        return NO_ERROR;
-    const off_t pos = ::lseek(f.fd, 0, SEEK_CUR);
-    if (pos < 0)
-        return NO_ERROR; // not a seekable file: no ranges to hold
-    return RangeLockedByOther(f, write, static_cast<std::uint64_t>(pos), count) ? ERROR_LOCK_VIOLATION
-                                                                                : NO_ERROR;
+    return RangeLockedByOther(f, write, count) ? ERROR_LOCK_VIOLATION : NO_ERROR;
 }
 } // namespace
 

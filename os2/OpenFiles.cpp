@@ -258,18 +258,18 @@ void CloseHost(OpenFile& file)
     file.fd = file.shareFd = -1;
 }
 
-bool RangeLockedByOther(const OpenFile& file, bool write, std::uint64_t offset, std::uint64_t length)
+bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length)
 {
-    if (length == 0 || offset >= static_cast<std::uint64_t>(kMarkerBase))
+    if (length == 0)
         return false;
+    // One call: the range is taken from the descriptor's position, and the test takes nothing.
     struct flock fl
     {
     };
     fl.l_type = write ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = static_cast<off_t>(std::min<std::uint64_t>(length, kMarkerBase - offset));
-    // Only a descriptor open for the lock's kind can ask; the test itself takes nothing.
+    fl.l_whence = SEEK_CUR;
+    fl.l_start = 0;
+    fl.l_len = length;
     return ::fcntl(file.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 

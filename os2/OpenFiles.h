@@ -43,9 +43,9 @@ struct OpenFile
 APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle);
 // Closes the open's host descriptors (which drops its locks and share markers).
 void CloseHost(OpenFile& file);
-// Whether another open (of any process) holds a byte-range lock over [offset, offset + length)
-// that forbids reading (an exclusive lock) or writing (any lock) through `file`.
-bool RangeLockedByOther(const OpenFile& file, bool write, std::uint64_t offset, std::uint64_t length);
+// Whether another open (of any process) holds a byte-range lock over the `length` bytes at the
+// file's position that forbids reading (an exclusive lock) or writing (any lock) through `file`.
+bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length);
 // Checks without registering.
 APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share);
 // The file of a handle for the length of one call, found without a lock; the handle's close

@@ -4,11 +4,13 @@
 #include "os2/DosPathInfo.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -403,4 +405,44 @@ TEST(DosFile, ALockWaitRunsOnTheVirtualClock)
     EXPECT_EQ(ms, 61000u); // the whole minute passed on the virtual clock, none on the host's
     DosClose(a);
     DosClose(b);
+}
+
+TEST(DosFile, HandlesCloseSafelyWhileOtherThreadsUseThem)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\T.DAT", std::string(4096, 't')), NO_ERROR);
+    HFILE h;
+    ASSERT_EQ(Open("C:\\T.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), NO_ERROR);
+    const HFILE shared = h;
+    std::atomic<bool> stop{false};
+    std::atomic<int> odd{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back(
+            [&]
+            {
+                char buf[64];
+                ULONG n, pos;
+                while (!stop)
+                {
+                    const APIRET seek = DosSetFilePtr(shared, 128, FILE_BEGIN, &pos);
+                    const APIRET read = DosRead(shared, buf, sizeof buf, &n);
+                    // The handle is open, closed or open again: any other answer is a fault.
+                    if ((seek != NO_ERROR && seek != ERROR_INVALID_HANDLE) ||
+                        (read != NO_ERROR && read != ERROR_INVALID_HANDLE) ||
+                        (read == NO_ERROR && n > sizeof buf))
+                        ++odd;
+                }
+            });
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_EQ(DosClose(shared), NO_ERROR);
+        ASSERT_EQ(Open("C:\\T.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), NO_ERROR);
+        ASSERT_EQ(h, shared); // the lowest free handle comes back
+    }
+    stop = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(odd.load(), 0);
+    EXPECT_EQ(DosClose(shared), NO_ERROR);
 }
