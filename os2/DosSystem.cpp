@@ -28,9 +28,10 @@ bool g_exceptions = true;
 std::vector<os2::BeepRecord> g_beeps;
 
 // The environment of the stand-in's programs is the machine's own, as OS/2 builds it: the SET
-// lines of the boot drive's CONFIG.SYS, read on first use, with what tests set on top. The
-// host's environment is not passed through (its TEMP or PATH name host paths). Values stay at
-// one address until the variable is set again, so DosScanEnv can hand out pointers.
+// lines of the boot drive's CONFIG.SYS, read on first use and again after a root switch or a
+// reset, with what tests set (os2/ExtSystem) on top. The host's environment is not passed
+// through (its TEMP or PATH name host paths). Values stay at one address until CONFIG.SYS is
+// read again, so DosScanEnv can hand out pointers.
 struct Environment
 {
     bool loaded = false;
@@ -303,23 +304,4 @@ void ResetSystemState()
     ForgetEnvironment();
 }
 
-bool QueryEnvironmentValue(const std::string& name, std::string& value)
-{
-    PCSZ found = nullptr;
-    if (DosScanEnv(name.c_str(), &found) != NO_ERROR)
-        return false;
-    value = found;
-    return true;
-}
-
-void SetEnvironmentValue(const std::string& name, const char* value)
-{
-    std::lock_guard lock(g_envMutex);
-    if (!g_env.loaded)
-        LoadEnvironmentLocked();
-    if (value)
-        g_env.vars[name] = value;
-    else
-        g_env.vars.erase(name);
-}
 } // namespace os2

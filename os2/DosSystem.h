@@ -3,8 +3,6 @@
 
 #include "os2/Os2Types.h"
 
-#include <string>
-
 // DosQuerySysInfo indexes.
 inline constexpr ULONG QSV_MAX_PATH_LENGTH = 1;
 inline constexpr ULONG QSV_MAX_TEXT_SESSIONS = 2;
@@ -95,9 +93,6 @@ bool HardErrorPopupsEnabled();
 bool ExceptionPopupsEnabled();
 ULONG BeepCount();
 BeepRecord BeepAt(ULONG index);
-// Also drops what SetEnvironmentValue set: the environment is CONFIG.SYS's again.
+// Also reads the environment from CONFIG.SYS again on its next use.
 void ResetSystemState();
-// The environment for os2/testing: nullptr removes the variable.
-bool QueryEnvironmentValue(const std::string& name, std::string& value);
-void SetEnvironmentValue(const std::string& name, const char* value);
 } // namespace os2

@@ -32,15 +32,4 @@ FreshRoot::~FreshRoot()
     if (!m_path.empty())
         std::filesystem::remove_all(m_path, ec);
 }
-
-ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
-{
-    m_had = QueryEnvironmentValue(m_name, m_previous);
-    SetEnvironmentValue(m_name, value);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    SetEnvironmentValue(m_name, m_had ? m_previous.c_str() : nullptr);
-}
 } // namespace os2::testing

@@ -46,22 +46,6 @@ void SetCodePage(ULONG codePage);
 void FailNextAllocations(ULONG count);
 
 std::vector<BeepRecord> Beeps();
-
-// Sets (nullptr: removes) a variable of the stand-in's environment for the guard's life, then
-// restores what was there before.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::string m_previous;
-    bool m_had = false;
-};
 bool HardErrorPopupsEnabled();
 
 // Resets the stand-in state for the life of a test.

@@ -2,6 +2,7 @@
 #include "os2/DosThreads.h"
 #include "os2/Drives.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/MachineTesting.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <cstdlib>

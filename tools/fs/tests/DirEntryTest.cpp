@@ -1,6 +1,7 @@
 #include "tools/fs/DirEntry.h"
 #include "os2/DosFile.h"
 #include "os2/testing/FSysTestSupport.h"
+#include "os2/testing/MachineTesting.h"
 #include "os2/testing/Os2Testing.h"
 #include "tools/fs/FileStat.h"
 #include "tools/stream/LuFileStream.h"

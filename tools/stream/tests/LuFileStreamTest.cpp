@@ -2,6 +2,7 @@
 #include "os2/DosFile.h"
 #include "os2/Os2Errors.h"
 #include "os2/testing/FSysTestSupport.h"
+#include "os2/testing/MachineTesting.h"
 #include "os2/testing/Os2Testing.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuCacheStream.h"
