@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -399,6 +400,7 @@ APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* p
     if ((pflUnlock && (pflUnlock->lOffset < 0 || pflUnlock->lRange < 0)) ||
         (pflLock && (pflLock->lOffset < 0 || pflLock->lRange < 0)))
         return ERROR_INVALID_PARAMETER;
+    std::lock_guard guard(f->lockMutex);
     if (pflUnlock && pflUnlock->lRange)
     {
         auto& held = f->locks;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,6 +32,7 @@ struct OpenFile
     ino_t ino = 0;
     int shareFd = -1; // holds the share-mode markers when fd cannot (write-only opens)
     EaTarget ea;
+    std::mutex lockMutex;                     // guards locks: threads may share a handle
     std::vector<std::pair<LONG, LONG>> locks; // ranges this handle holds (offset, length)
 
     bool CanRead() const;
