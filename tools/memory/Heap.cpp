@@ -4,15 +4,23 @@
 #include "tools/memory/HeapPools.h"
 #include "tools/memory/Locks.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
+#ifdef LU_SANITIZED
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace
 {
-// A system block: 16 bytes of header whose last word is 0xFFFF, then the caller's bytes.
+// A system block: 16 bytes of header, then the caller's bytes. The header's first u32 is the
+// usable size (the object is whole 4 KB pages), its last word is 0xFFFF.
 constexpr ULONG kSystemHeader = 16;
 constexpr USHORT kSystemMarker = 0xFFFF;
+constexpr std::uint64_t kSystemPage = 4096;
 
 constinit HeapPools g_pools;
 constinit std::atomic<LuNewHandler> g_newHandler{nullptr};
@@ -24,6 +32,9 @@ void* AllocSystemBlock(ULONG n)
     void* base = nullptr;
     if (DosAllocMem(&base, n + kSystemHeader, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
         return nullptr;
+    const std::uint64_t pages = (std::uint64_t(n) + kSystemHeader + kSystemPage - 1) / kSystemPage * kSystemPage;
+    const ULONG usable = static_cast<ULONG>(std::min<std::uint64_t>(pages - kSystemHeader, 0xFFFFFFFFu));
+    std::memcpy(base, &usable, sizeof usable);
     char* p = static_cast<char*>(base) + kSystemHeader;
     std::memcpy(p - sizeof kSystemMarker, &kSystemMarker, sizeof kSystemMarker);
     return p;
@@ -62,6 +73,17 @@ void ImplHeapFree(void* p)
     UnlockLU(0);
 }
 
+ULONG ImplHeapUsableSize(const void* p)
+{
+    if (ImplIsSystemBlock(p))
+    {
+        ULONG usable;
+        std::memcpy(&usable, static_cast<const char*>(p) - kSystemHeader, sizeof usable);
+        return usable;
+    }
+    return HeapPools::BlockSizeOf(p) - HeapPools::kTagSize;
+}
+
 HeapPools& ImplGetHeapPools()
 {
     return g_pools;
@@ -91,6 +113,17 @@ void LuMemFree(void* p)
     ::operator delete(p);
 #else
     ImplHeapFree(p);
+#endif
+}
+
+ULONG LuMemUsableSize(const void* p)
+{
+    if (!p)
+        return 0;
+#ifdef LU_SANITIZED
+    return static_cast<ULONG>(__sanitizer_get_allocated_size(p));
+#else
+    return ImplHeapUsableSize(p);
 #endif
 }
 
