@@ -11,7 +11,7 @@
 #include <new>
 
 #ifdef LU_SANITIZED
-#include <sanitizer/allocator_interface.h>
+#include <malloc.h>
 #endif
 
 namespace
@@ -121,7 +121,8 @@ ULONG LuMemUsableSize(const void* p)
     if (!p)
         return 0;
 #ifdef LU_SANITIZED
-    return static_cast<ULONG>(__sanitizer_get_allocated_size(p));
+    // The sanitizer's allocator answers with the bytes asked for.
+    return static_cast<ULONG>(malloc_usable_size(const_cast<void*>(p)));
 #else
     return ImplHeapUsableSize(p);
 #endif

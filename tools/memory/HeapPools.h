@@ -13,15 +13,18 @@
 // The free list: a block pushed on a free pool goes to its head, a block split off or merged
 // takes the place of the block it replaces, and allocation takes the first fit in list order
 // (best fit for the smallest blocks). So that this costs no walk over the list, each free block
-// carries its list position as an order number (smaller = nearer the head) and the free blocks
-// are kept in one list per size, each in list order; a tree over the sizes gives the first block
-// in list order among all sizes from a given one up.
+// carries its list position as an order number (smaller = nearer the head; kept in the tag's
+// otherwise unused first word) and the free blocks of each size form a pairing heap on it, since
+// only the earliest block of a size is ever asked for; a tree over the sizes gives the earliest
+// head among all sizes from a given one up, a two-level bitmap the smallest size that has a block.
+// When the order numbers run out they are renumbered, keeping their order.
 //
 // Not locked: the heap takes lock 0 around every call.
 #pragma once
 
 #include "tools/Types.h"
 
+#include <climits>
 #include <cstdint>
 
 class HeapPools
@@ -73,26 +76,37 @@ public:
         ULONG freeBytes;
     };
     Census Check() const;
+    // For tests: uses up count order numbers, so that renumbering comes sooner.
+    void SkipOrdersForTests(ULONG count);
 
 private:
     static constexpr ULONG kSizes = kPoolSize / kAlignment; // size classes: size / 16
 
-    std::int64_t HeadOrder(USHORT size) const;
-    void UpdateTree(USHORT size);
+    static constexpr ULONG kGroups = kSizes / 64;
+    static constexpr std::int32_t kOrderFloor = INT32_MIN + 1;
+
+    std::int64_t KeyOf(USHORT size) const;
+    void LowerKey(USHORT size);
+    void RaiseKey(USHORT size);
     USHORT FirstFrom(USHORT size) const;
     USHORT SmallestFrom(USHORT size) const;
-    void Insert(Block* b, std::int64_t order);
+    std::int32_t NextFrontOrder();
+    void Renumber();
+    void Insert(Block* b, std::int32_t order);
     void Remove(Block* b);
+    void RemoveRoot(USHORT size);
     bool CheckPool(const Block* anyBlock) const;
+    bool CheckHeap(USHORT size, ULONG limit, Census& census) const;
 
-    // Order numbers are negative (the head of the list has the smallest), so 0 stands for none.
-    Block* m_heads[kSizes] = {};
-    Block* m_tails[kSizes] = {};
-    // Tree over the size classes: node i holds the least key (the list order of a class's
-    // head, shifted, or 0 for an empty class, with the class in the low bits) of the classes
-    // below it; leaves at kSizes + class.
+    // The root of each size's heap: its earliest block.
+    Block* m_roots[kSizes] = {};
+    // Tree over the size classes: leaf kSizes + class holds the class's key (the order of its
+    // root shifted left, the class in the low bits; 0 for an empty class, as order numbers are
+    // negative), every other node the least key below it.
     std::int64_t m_tree[2 * kSizes] = {};
-    std::uint64_t m_nonEmpty[kSizes / 64] = {};
-    std::int64_t m_frontOrder = 0;
+    std::uint64_t m_nonEmpty[kGroups] = {};
+    std::uint32_t m_nonEmptyWords = 0; // bit w: m_nonEmpty[w] is not 0
+    std::int32_t m_frontOrder = 0;
     ULONG m_pools = 0;
+    ULONG m_freeBlocks = 0;
 };
