@@ -57,8 +57,6 @@ bool TakeInjectedFailure()
 
 APIRET MapPages(void** base, std::size_t length, ULONG flag)
 {
-    if (TakeInjectedFailure())
-        return ERROR_NOT_ENOUGH_MEMORY;
     void* p = ::mmap(nullptr, length, Protection(flag), MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED)
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -80,6 +78,31 @@ public:
         ++m_count;
         return true;
     }
+
+    // A spare mapping of the given length, or 0. Spares are kept for objects of the tools
+    // heap's pool size only, which come and go in bursts: mapping, unmapping and faulting the
+    // pages in again was half the time of a burst of small allocations.
+    std::uintptr_t TakeSpare(std::size_t length)
+    {
+        if (length != SpareLength())
+            return 0;
+        std::lock_guard lock(m_mutex);
+        return m_spareCount ? m_spares[--m_spareCount] : 0;
+    }
+
+    // Keeps a released mapping as a spare when it has the spare length and there is room.
+    bool KeepSpare(std::uintptr_t base, std::size_t length)
+    {
+        if (length != SpareLength())
+            return false;
+        std::lock_guard lock(m_mutex);
+        if (m_spareCount == kSpares)
+            return false;
+        m_spares[m_spareCount++] = base;
+        return true;
+    }
+
+    static std::size_t SpareLength() { return RoundToPages(32768); }
 
     // Length of the object at base, removed from the table; 0 when unknown.
     std::size_t Remove(std::uintptr_t base)
@@ -149,7 +172,11 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kSpares = 16;
+
     std::mutex m_mutex;
+    std::uintptr_t m_spares[kSpares] = {};
+    std::size_t m_spareCount = 0;
     Entry* m_entries = nullptr;
     std::size_t m_capacity = 0; // a power of two
     std::size_t m_used = 0;     // live and deleted entries
@@ -206,16 +233,42 @@ bool CheckAccess(ULONG flag)
 {
     return (flag & fPERM) != 0;
 }
+
+// A spare mapping made ready as a new object: it was inaccessible while spare (so a released
+// object faults on every access, as an unmapped one would), and reads as zero like fresh pages.
+void* ReuseSpare(std::size_t length, ULONG flag)
+{
+    const std::uintptr_t spare = Private().TakeSpare(length);
+    if (!spare)
+        return nullptr;
+    void* p = reinterpret_cast<void*>(spare);
+    const int prot = Protection(flag);
+    if (::mprotect(p, length, PROT_READ | PROT_WRITE) != 0)
+    {
+        ::munmap(p, length);
+        return nullptr;
+    }
+    std::memset(p, 0, length);
+    if (prot != (PROT_READ | PROT_WRITE) && ::mprotect(p, length, prot) != 0)
+    {
+        ::munmap(p, length);
+        return nullptr;
+    }
+    return p;
+}
 } // namespace
 
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
 {
     if (!ppb || cb == 0 || (flag & ~kAllocFlags) || !CheckAccess(flag))
         return ERROR_INVALID_PARAMETER;
+    if (TakeInjectedFailure())
+        return ERROR_NOT_ENOUGH_MEMORY;
     const std::size_t length = RoundToPages(cb);
-    void* base = nullptr;
-    if (APIRET rc = MapPages(&base, length, flag))
-        return rc;
+    void* base = ReuseSpare(length, flag);
+    if (!base)
+        if (APIRET rc = MapPages(&base, length, flag))
+            return rc;
     if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base), length))
     {
         ::munmap(base, length);
@@ -232,7 +285,8 @@ APIRET DosFreeMem(PVOID pb)
         return ERROR_INVALID_ADDRESS;
     if (std::size_t length = Private().Remove(base))
     {
-        ::munmap(pb, length);
+        if (::mprotect(pb, length, PROT_NONE) != 0 || !Private().KeepSpare(base, length))
+            ::munmap(pb, length);
         return NO_ERROR;
     }
     std::lock_guard lock(SharedMutex());
@@ -267,6 +321,8 @@ APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag)
     if (!name.empty() &&
         std::any_of(objects.begin(), objects.end(), [&](const SharedObject& o) { return o.name == name; }))
         return ERROR_ALREADY_EXISTS;
+    if (TakeInjectedFailure())
+        return ERROR_NOT_ENOUGH_MEMORY;
     const std::size_t length = RoundToPages(cb);
     void* base = nullptr;
     if (APIRET rc = MapPages(&base, length, flag))
