@@ -79,30 +79,35 @@ public:
         return true;
     }
 
-    // A spare mapping of the given length, or 0. Spares are kept for objects of the tools
-    // heap's pool size only, which come and go in bursts: mapping, unmapping and faulting the
-    // pages in again was half the time of a burst of small allocations.
+    // A spare mapping of the given length, or 0. Spares are kept for objects of up to 256 KB:
+    // the tools heap's pools and its blocks of their own come and go in bursts, and mapping,
+    // unmapping and faulting the pages in again was half the time of such a burst.
     std::uintptr_t TakeSpare(std::size_t length)
     {
-        if (length != SpareLength())
+        if (length > kSpareLimit)
             return 0;
         std::lock_guard lock(m_mutex);
-        return m_spareCount ? m_spares[--m_spareCount] : 0;
+        for (std::size_t i = 0; i < m_spareCount; ++i)
+            if (m_spares[i].length == length)
+            {
+                const std::uintptr_t base = m_spares[i].base;
+                m_spares[i] = m_spares[--m_spareCount];
+                return base;
+            }
+        return 0;
     }
 
-    // Keeps a released mapping as a spare when it has the spare length and there is room.
+    // Keeps a released mapping as a spare when it is small enough and there is room.
     bool KeepSpare(std::uintptr_t base, std::size_t length)
     {
-        if (length != SpareLength())
+        if (length > kSpareLimit)
             return false;
         std::lock_guard lock(m_mutex);
         if (m_spareCount == kSpares)
             return false;
-        m_spares[m_spareCount++] = base;
+        m_spares[m_spareCount++] = {base, length};
         return true;
     }
-
-    static std::size_t SpareLength() { return RoundToPages(32768); }
 
     // Length of the object at base, removed from the table; 0 when unknown.
     std::size_t Remove(std::uintptr_t base)
@@ -173,9 +178,10 @@ private:
     }
 
     static constexpr std::size_t kSpares = 16;
+    static constexpr std::size_t kSpareLimit = 256 * 1024;
 
     std::mutex m_mutex;
-    std::uintptr_t m_spares[kSpares] = {};
+    Entry m_spares[kSpares] = {};
     std::size_t m_spareCount = 0;
     Entry* m_entries = nullptr;
     std::size_t m_capacity = 0; // a power of two
