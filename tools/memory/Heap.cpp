@@ -39,43 +39,58 @@ void* AllocSystemBlock(ULONG n)
     std::memcpy(p - sizeof kSystemMarker, &kSystemMarker, sizeof kSystemMarker);
     return p;
 }
-} // namespace
 
-bool ImplIsSystemBlock(const void* p)
+inline bool IsSystemBlock(const void* p)
 {
     USHORT word;
     std::memcpy(&word, static_cast<const char*>(p) - sizeof word, sizeof word);
     return word == kSystemMarker;
 }
 
-void* ImplHeapAlloc(ULONG n)
+inline void* HeapAlloc(ULONG n)
 {
     if (n >= HeapPools::kLargeRequest)
         return AllocSystemBlock(n);
     const ULONG blockSize = HeapPools::BlockSize(n);
-    LockLU(0);
-    void* p = g_pools.Alloc(blockSize);
-    UnlockLU(0);
+    ImplLockHeap();
+    void* p = g_pools.AllocDirect(blockSize);
+    ImplUnlockHeap();
     return p;
 }
 
-void ImplHeapFree(void* p)
+inline void HeapFree(void* p)
 {
     if (!p)
         return;
-    if (ImplIsSystemBlock(p))
+    if (IsSystemBlock(p))
     {
         DosFreeMem(static_cast<char*>(p) - kSystemHeader);
         return;
     }
-    LockLU(0);
-    g_pools.Free(p);
-    UnlockLU(0);
+    ImplLockHeap();
+    g_pools.FreeDirect(p);
+    ImplUnlockHeap();
+}
+} // namespace
+
+bool ImplIsSystemBlock(const void* p)
+{
+    return IsSystemBlock(p);
+}
+
+void* ImplHeapAlloc(ULONG n)
+{
+    return HeapAlloc(n);
+}
+
+void ImplHeapFree(void* p)
+{
+    HeapFree(p);
 }
 
 ULONG ImplHeapUsableSize(const void* p)
 {
-    if (ImplIsSystemBlock(p))
+    if (IsSystemBlock(p))
     {
         ULONG usable;
         std::memcpy(&usable, static_cast<const char*>(p) - kSystemHeader, sizeof usable);
@@ -89,14 +104,14 @@ HeapPools& ImplGetHeapPools()
     return g_pools;
 }
 
-void* LuMemAlloc(ULONG n, USHORT flags)
+void* ImplMemAlloc(ULONG n, USHORT flags)
 {
     for (;;)
     {
 #ifdef LU_SANITIZED
         void* p = ::operator new(n, std::nothrow);
 #else
-        void* p = ImplHeapAlloc(n);
+        void* p = HeapAlloc(n);
 #endif
         if (p || (flags & LU_MEM_NOHANDLER))
             return p;
@@ -107,13 +122,23 @@ void* LuMemAlloc(ULONG n, USHORT flags)
     }
 }
 
-void LuMemFree(void* p)
+void ImplMemFree(void* p)
 {
 #ifdef LU_SANITIZED
     ::operator delete(p);
 #else
-    ImplHeapFree(p);
+    HeapFree(p);
 #endif
+}
+
+void* LuMemAlloc(ULONG n, USHORT flags)
+{
+    return ImplMemAlloc(n, flags);
+}
+
+void LuMemFree(void* p)
+{
+    ImplMemFree(p);
 }
 
 ULONG LuMemUsableSize(const void* p)

@@ -31,6 +31,11 @@ LuNewHandler get_new_handler();
 
 class HeapPools;
 
+// LuMemAlloc and LuMemFree for the allocation functions of the library itself: called directly,
+// not through the library's symbol table.
+[[gnu::visibility("hidden")]] void* ImplMemAlloc(ULONG n, USHORT flags);
+[[gnu::visibility("hidden")]] void ImplMemFree(void* p);
+
 // The heap itself, as LuMemAlloc uses it in every build (for tests and for operator new).
 void* ImplHeapAlloc(ULONG n);
 void ImplHeapFree(void* p);

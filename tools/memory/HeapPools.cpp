@@ -150,9 +150,15 @@ inline void HeapPools::RaiseKey(USHORT size)
 {
     ULONG i = kSizes + size;
     const std::int64_t oldKey = m_tree[i];
-    m_tree[i] = KeyOf(size);
-    for (i >>= 1; i != 0 && m_tree[i] == oldKey; i >>= 1)
-        m_tree[i] = std::min(m_tree[2 * i], m_tree[2 * i + 1]);
+    std::int64_t key = KeyOf(size);
+    m_tree[i] = key;
+    for (; i > 1; i >>= 1)
+    {
+        key = std::min(key, m_tree[i ^ 1]);
+        if (m_tree[i >> 1] != oldKey)
+            break;
+        m_tree[i >> 1] = key;
+    }
 }
 
 // The class whose root comes first in list order among the classes from size up; 0 for none:
@@ -298,6 +304,16 @@ inline void HeapPools::Remove(Block* b)
 
 void* HeapPools::Alloc(ULONG blockSize)
 {
+    return AllocDirect(blockSize);
+}
+
+void HeapPools::Free(void* p)
+{
+    FreeDirect(p);
+}
+
+void* HeapPools::AllocDirect(ULONG blockSize)
+{
     USHORT size;
     if (blockSize == kMinBlock)
     {
@@ -350,7 +366,7 @@ void* HeapPools::Alloc(ULONG blockSize)
     return reinterpret_cast<char*>(first) + kTagSize;
 }
 
-void HeapPools::Free(void* p)
+void HeapPools::FreeDirect(void* p)
 {
     Block* b = FromUser(p);
     b->size &= kSizeMask;

@@ -58,6 +58,10 @@ public:
     // Releases a block given by Alloc, merging it with free neighbours; a pool that becomes
     // wholly free goes back to the system.
     void Free(void* p);
+    // The same two for the heap itself: called directly inside the library, not through its
+    // symbol table.
+    [[gnu::visibility("hidden")]] void* AllocDirect(ULONG blockSize);
+    [[gnu::visibility("hidden")]] void FreeDirect(void* p);
 
     ULONG PoolCount() const { return m_pools; }
 
