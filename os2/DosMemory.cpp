@@ -69,6 +69,12 @@ APIRET MapPages(void** base, std::size_t length, ULONG flag)
 class PrivateObjects
 {
 public:
+    struct Entry
+    {
+        std::uintptr_t base;
+        std::size_t length;
+    };
+
     bool Insert(std::uintptr_t base, std::size_t length)
     {
         std::lock_guard lock(m_mutex);
@@ -87,26 +93,33 @@ public:
         if (length > kSpareLimit)
             return 0;
         std::lock_guard lock(m_mutex);
-        for (std::size_t i = 0; i < m_spareCount; ++i)
+        for (std::size_t i = m_spareCount; i-- > 0;)
             if (m_spares[i].length == length)
             {
                 const std::uintptr_t base = m_spares[i].base;
-                m_spares[i] = m_spares[--m_spareCount];
+                std::copy(m_spares + i + 1, m_spares + m_spareCount, m_spares + i);
+                --m_spareCount;
                 return base;
             }
         return 0;
     }
 
-    // Keeps a released mapping as a spare when it is small enough and there is room.
-    bool KeepSpare(std::uintptr_t base, std::size_t length)
+    // Keeps a released mapping as a spare when it is small enough; with all places taken the
+    // longest-kept spare makes room. Returns the mapping to unmap, if any (base 0: none).
+    Entry KeepSpare(std::uintptr_t base, std::size_t length)
     {
         if (length > kSpareLimit)
-            return false;
+            return {base, length};
         std::lock_guard lock(m_mutex);
+        Entry evicted{0, 0};
         if (m_spareCount == kSpares)
-            return false;
+        {
+            evicted = m_spares[0];
+            std::copy(m_spares + 1, m_spares + m_spareCount, m_spares);
+            --m_spareCount;
+        }
         m_spares[m_spareCount++] = {base, length};
-        return true;
+        return evicted;
     }
 
     // Length of the object at base, removed from the table; 0 when unknown.
@@ -130,11 +143,6 @@ public:
     }
 
 private:
-    struct Entry
-    {
-        std::uintptr_t base;
-        std::size_t length;
-    };
     static constexpr std::uintptr_t kEmpty = 0;
     static constexpr std::uintptr_t kDeleted = 1; // never a page address
 
@@ -291,8 +299,10 @@ APIRET DosFreeMem(PVOID pb)
         return ERROR_INVALID_ADDRESS;
     if (std::size_t length = Private().Remove(base))
     {
-        if (::mprotect(pb, length, PROT_NONE) != 0 || !Private().KeepSpare(base, length))
+        if (::mprotect(pb, length, PROT_NONE) != 0)
             ::munmap(pb, length);
+        else if (const auto evicted = Private().KeepSpare(base, length); evicted.base)
+            ::munmap(reinterpret_cast<void*>(evicted.base), evicted.length);
         return NO_ERROR;
     }
     std::lock_guard lock(SharedMutex());
