@@ -1,5 +1,5 @@
 // Prints, after the usual table, each benchmark's time as a ratio to its peer's in the same run
-// (medians when the benchmarks repeat), e.g. "ratio BM_MixedToolsHeap/100 / BM_MixedMalloc/100: 1.25".
+// (CPU times, medians when the benchmarks repeat), e.g. "ratio BM_MixedToolsHeap/100 / BM_MixedMalloc/100: 1.25".
 #pragma once
 
 #include <cstdio>
@@ -25,7 +25,7 @@ public:
                 std::string key = run.run_name.function_name;
                 if (!run.run_name.args.empty())
                     key += "/" + run.run_name.args;
-                m_times[key] = run.GetAdjustedRealTime();
+                m_times[key] = run.GetAdjustedCPUTime();
             }
     }
 
