@@ -138,6 +138,11 @@ inline std::int64_t HeapPools::KeyOf(USHORT size) const
 inline void HeapPools::LowerKey(USHORT size)
 {
     const std::int64_t key = KeyOf(size);
+    if (size < kSmallClasses)
+    {
+        m_smallKeys[size] = key;
+        return;
+    }
     ULONG i = kSizes + size;
     m_tree[i] = key;
     for (i >>= 1; i != 0 && m_tree[i] > key; i >>= 1)
@@ -148,6 +153,11 @@ inline void HeapPools::LowerKey(USHORT size)
 // their children.
 inline void HeapPools::RaiseKey(USHORT size)
 {
+    if (size < kSmallClasses)
+    {
+        m_smallKeys[size] = KeyOf(size);
+        return;
+    }
     ULONG i = kSizes + size;
     const std::int64_t oldKey = m_tree[i];
     std::int64_t key = KeyOf(size);
@@ -162,19 +172,36 @@ inline void HeapPools::RaiseKey(USHORT size)
 }
 
 // The class whose root comes first in list order among the classes from size up; 0 for none:
-// the least of the leaf and of the right siblings on the path up from it.
+// the least of the small classes' keys from size up, of the tree's leaf and of the right
+// siblings on the path up from it.
 inline USHORT HeapPools::FirstFrom(USHORT size) const
 {
     constexpr std::int64_t kClassMask = (1 << kClassBits) - 1;
-    // Mostly the earliest head of all is large enough.
-    if (m_tree[1] < 0 && (m_tree[1] & kClassMask) >= size)
-        return static_cast<USHORT>(m_tree[1] & kClassMask);
-    ULONG i = kSizes + size;
-    std::int64_t best = m_tree[i];
-    for (; i > 1; i >>= 1)
+    std::int64_t best;
+    if (size < kSmallClasses)
     {
-        const std::int64_t right = (i & 1) ? 0 : m_tree[i + 1];
-        best = std::min(best, right);
+        // Two chains of minima, so that the scan is not one long dependency.
+        std::int64_t a = m_tree[1];
+        std::int64_t b = 0;
+        ULONG i = size;
+        for (; i + 1 < kSmallClasses; i += 2)
+        {
+            a = std::min(a, m_smallKeys[i]);
+            b = std::min(b, m_smallKeys[i + 1]);
+        }
+        if (i < kSmallClasses)
+            a = std::min(a, m_smallKeys[i]);
+        best = std::min(a, b);
+    }
+    else
+    {
+        ULONG i = kSizes + size;
+        best = m_tree[i];
+        for (; i > 1; i >>= 1)
+        {
+            const std::int64_t right = (i & 1) ? 0 : m_tree[i + 1];
+            best = std::min(best, right);
+        }
     }
     return best < 0 ? static_cast<USHORT>(best & kClassMask) : 0;
 }
@@ -210,9 +237,8 @@ void HeapPools::Renumber()
     Block* last = nullptr;
     const auto count = static_cast<std::int32_t>(m_freeBlocks);
     std::int32_t order = -count;
-    while (m_tree[1] < 0)
+    for (USHORT size; (size = FirstFrom(0)) != 0;)
     {
-        const auto size = static_cast<USHORT>(m_tree[1] & ((1 << kClassBits) - 1));
         Block* b = m_roots[size];
         RemoveRoot(size);
         b->order = order++;
@@ -508,7 +534,9 @@ HeapPools::Census HeapPools::Check() const
     for (USHORT size = 0; size < kSizes && census.sound; ++size)
     {
         const bool nonEmpty = (m_nonEmpty[size / 64] >> (size % 64)) & 1;
-        if (nonEmpty != (m_roots[size] != nullptr) || m_tree[kSizes + size] != KeyOf(size) ||
+        const std::int64_t key = size < kSmallClasses ? m_smallKeys[size] : m_tree[kSizes + size];
+        if (nonEmpty != (m_roots[size] != nullptr) || key != KeyOf(size) ||
+            (size < kSmallClasses && m_tree[kSizes + size] != 0) ||
             ((m_nonEmptyWords >> (size / 64)) & 1) != (m_nonEmpty[size / 64] != 0) ||
             !CheckHeap(size, limit, census))
             census.sound = false;

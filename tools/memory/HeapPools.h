@@ -104,9 +104,12 @@ private:
 
     // The root of each size's heap: its earliest block.
     Block* m_roots[kSizes] = {};
-    // Tree over the size classes: leaf kSizes + class holds the class's key (the order of its
-    // root shifted left, the class in the low bits; 0 for an empty class, as order numbers are
-    // negative), every other node the least key below it.
+    // The key of a class: the order of its root shifted left, the class in the low bits; 0 for an
+    // empty class, as order numbers are negative. The small classes, where most of the traffic
+    // is, keep theirs in a row that a search scans; the tree over the others (leaf kSizes +
+    // class, every other node the least key below it) has leaves of 0 for the small ones.
+    static constexpr ULONG kSmallClasses = 64;
+    std::int64_t m_smallKeys[kSmallClasses] = {};
     std::int64_t m_tree[2 * kSizes] = {};
     std::uint64_t m_nonEmpty[kGroups] = {};
     std::uint32_t m_nonEmptyWords = 0; // bit w: m_nonEmpty[w] is not 0
