@@ -180,17 +180,20 @@ inline USHORT HeapPools::FirstFrom(USHORT size) const
     std::int64_t best;
     if (size < kSmallClasses)
     {
-        // Two chains of minima, so that the scan is not one long dependency.
+        // Only the classes that have a block, in two chains of minima.
+        static_assert(kSmallClasses == 64);
+        std::uint64_t bits = m_nonEmpty[0] & (~std::uint64_t(0) << size);
         std::int64_t a = m_tree[1];
         std::int64_t b = 0;
-        ULONG i = size;
-        for (; i + 1 < kSmallClasses; i += 2)
+        while (bits)
         {
-            a = std::min(a, m_smallKeys[i]);
-            b = std::min(b, m_smallKeys[i + 1]);
+            a = std::min(a, m_smallKeys[std::countr_zero(bits)]);
+            bits &= bits - 1;
+            if (!bits)
+                break;
+            b = std::min(b, m_smallKeys[std::countr_zero(bits)]);
+            bits &= bits - 1;
         }
-        if (i < kSmallClasses)
-            a = std::min(a, m_smallKeys[i]);
         best = std::min(a, b);
     }
     else
