@@ -196,6 +196,8 @@ inline USHORT HeapPools::FirstFrom(USHORT size) const
         }
         best = std::min(a, b);
     }
+    else if (m_tree[1] < 0 && (m_tree[1] & kClassMask) >= size)
+        best = m_tree[1]; // mostly the earliest of the larger heads is large enough
     else
     {
         ULONG i = kSizes + size;

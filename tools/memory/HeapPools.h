@@ -3,8 +3,9 @@
 //
 // On this 64-bit host the caller's bytes are 16-byte aligned and the list links are pointers,
 // so the figures are those of the 32-bit layout scaled up:
-//   tag 8 bytes: u32 unused, u16 size (bit 15 = in use), u16 size of the block before (0 for
-//   the first block); the caller's bytes follow at offset 8. Blocks start at pool offset 8 (so
+//   tag 8 bytes: u32 (free blocks: the order number below; otherwise unused), u16 size (bit
+//   15 = in use), u16 size of the block before (0 for the first block); the caller's bytes
+//   follow at offset 8. Blocks start at pool offset 8 (so
 //   that offset 8 of every block is 16-byte aligned) and end at the end marker at offset 32760
 //   (an 8-byte tag whose size word is 0xFFFF and whose preceding-size word follows the last
 //   block's size). A wholly free pool is one block of 32752 bytes. The smallest block is 32
@@ -15,8 +16,9 @@
 // (best fit for the smallest blocks). So that this costs no walk over the list, each free block
 // carries its list position as an order number (smaller = nearer the head; kept in the tag's
 // otherwise unused first word) and the free blocks of each size form a pairing heap on it, since
-// only the earliest block of a size is ever asked for; a tree over the sizes gives the earliest
-// head among all sizes from a given one up, a two-level bitmap the smallest size that has a block.
+// only the earliest block of a size is ever asked for. The earliest head among all sizes from a
+// given one up comes from a scan of the small sizes that have a block and a tree over the larger
+// ones; a two-level bitmap gives the smallest size that has a block.
 // When the order numbers run out they are renumbered, keeping their order.
 //
 // Not locked: the heap takes lock 0 around every call.
