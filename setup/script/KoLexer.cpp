@@ -2,6 +2,8 @@
 
 #include "tools/stream/LuStream.h"
 
+#include <cstring>
+
 namespace
 {
 struct Keyword
@@ -272,13 +274,19 @@ void KoLexer::ScanName()
     const int keyword = KeywordIndex(m_scratch.c_str());
     if (keyword >= 0)
         return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
-    auto known = m_names.find(std::string_view(m_scratch));
-    if (known != m_names.end())
-        return SetSharedToken(KoTokenKind::Identifier, known->second);
+    // FNV-1a over the text.
+    ULONG hash = 2166136261u;
+    for (char c : m_scratch)
+        hash = (hash ^ static_cast<BYTE>(c)) * 16777619u;
+    if (!m_names)
+        m_names = std::make_unique<String[]>(kNameSlots);
+    String& slot = m_names[hash % kNameSlots];
+    if (slot.Len() == m_scratch.size() && std::memcmp(slot.GetStr(), m_scratch.data(), m_scratch.size()) == 0)
+        return SetSharedToken(KoTokenKind::Identifier, slot);
     SetToken(KoTokenKind::Identifier, 0);
     // A name that had to be cut to the longest String is not shared.
     if (m_token.text.Len() == m_scratch.size())
-        m_names.emplace(std::string_view(m_token.text.GetStr(), m_token.text.Len()), m_token.text);
+        slot = m_token.text;
 }
 
 void KoLexer::ScanString(bool block)

@@ -4,10 +4,9 @@
 #include "tools/text/String.h"
 #include "tools/Types.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 class LuStream;
 
@@ -119,9 +118,11 @@ private:
     bool m_streamDone = false;
     // A character could not be read: the end of input.
     bool m_atEnd = false;
-    // One String for each keyword and punctuation character, and for each name met, which
-    // tokens of the same text share. Keys point into the Strings.
+    // One String for each keyword and punctuation character, and for the names met lately (by
+    // a hash of their text, the later name taking the place), which tokens of the same text
+    // share: property names and references repeat, identifiers of objects mostly do not.
+    static constexpr std::size_t kNameSlots = 512;
     String m_keywordTexts[17];
     String m_punctuation[5];
-    std::unordered_map<std::string_view, String> m_names;
+    std::unique_ptr<String[]> m_names;
 };
