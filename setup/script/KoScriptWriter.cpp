@@ -23,6 +23,10 @@ namespace
 {
 const char kEncodedPrefix[] = "KoId_";
 
+// Entries of a list up to which reaching one by its position costs no more than reading the
+// list once in order.
+constexpr ULONG kShortList = 64;
+
 // Marks a name as written; the written set needs a value that is not null.
 void* const kWritten = reinterpret_cast<void*>(1);
 
@@ -200,10 +204,13 @@ bool KoScriptWriter::WriteObject(KoObject* object)
 {
     if (object == nullptr || object->IsPredefined())
         return false;
+    if (m_writtenObjects.count(object) != 0)
+        return false;
     const String id = GetScriptId(object);
     if (m_written.Find(id) != nullptr)
         return false;
     m_written.Insert(id, kWritten);
+    m_writtenObjects.insert(object);
     return object->Write(*this);
 }
 
@@ -494,7 +501,7 @@ void KoScriptWriter::Step()
         // For each directory (index): its chain (index2 0), then its subdirectories (index2 1).
         // The walk of the tree keeps a set of its own, so that a chain is never cut short by
         // the tree above it.
-        Container& dirs = *frame.list;
+        const ListView dirs = Items(*frame.list);
         for (;;)
         {
             if (frame.index2 == 2)
@@ -667,7 +674,7 @@ void KoScriptWriter::StepFile(Frame& frame, ULONG step)
         return;
     case 6:
     {
-        Container& parts = file->GetParts();
+        const ListView parts = Items(file->GetParts());
         if (frame.index < parts.Count())
         {
             --frame.step;
@@ -678,7 +685,7 @@ void KoScriptWriter::StepFile(Frame& frame, ULONG step)
     }
     default:
     {
-        Container& links = file->GetHardLinks();
+        const ListView links = Items(file->GetHardLinks());
         const ULONG i = (step - 7) / 2;
         if (i >= links.Count())
         {
@@ -777,7 +784,29 @@ bool KoScriptWriter::IsProfileWritten(const KoObject* profile) const
 
 bool KoScriptWriter::IsWritten(const KoObject* object)
 {
-    return m_written.Find(GetScriptId(object)) != nullptr;
+    return m_writtenObjects.count(object) != 0 || m_written.Find(GetScriptId(object)) != nullptr;
+}
+
+KoScriptWriter::ListView KoScriptWriter::Items(Container& list)
+{
+    // Each list is read once in order through its own cursor, which is put back: reaching an
+    // entry by its position walks the blocks before it.
+    // A short list is reached by position as fast.
+    if (list.Count() <= kShortList)
+        return ListView{&list, nullptr};
+    auto known = m_items.find(&list);
+    if (known == m_items.end())
+    {
+        std::vector<void*> items;
+        items.reserve(list.Count());
+        const ULONG current = list.GetCurPos();
+        for (void* entry = list.First(); items.size() < list.Count(); entry = list.Next())
+            items.push_back(entry);
+        if (current != CONTAINER_ENTRY_NOTFOUND)
+            list.Seek(current);
+        known = m_items.emplace(&list, std::move(items)).first;
+    }
+    return ListView{&list, &known->second};
 }
 
 void KoScriptWriter::StepModuleHead(Frame& frame, ULONG step)
@@ -799,10 +828,10 @@ void KoScriptWriter::StepModuleHead(Frame& frame, ULONG step)
         }
         return call(Task::ModuleHead, module->GetParent());
     }
-    Container& files = module->GetFiles();
+    const ListView files = Items(module->GetFiles());
     if (frame.index < files.Count())
         return call(Task::File, static_cast<KoFile*>(files.GetObject(frame.index++)));
-    Container& procedures = module->GetProcedures();
+    const ListView procedures = Items(module->GetProcedures());
     for (ULONG i = 0; i < procedures.Count(); ++i)
         WriteProcedure(static_cast<KoProcedure*>(procedures.GetObject(i)));
     WriteObject(module);
@@ -847,7 +876,7 @@ void KoScriptWriter::StepMember(Frame& frame, ULONG step)
                 frame.index = done;
             if (frame.index < place.position)
             {
-                KoObject* member = static_cast<KoObject*>(place.list->GetObject(frame.index++));
+                KoObject* member = static_cast<KoObject*>(Items(*place.list).GetObject(frame.index++));
                 m_frames.back() = frame;
                 Call(Task::ListMember, member, place.list, place.kind, nullptr);
                 return;
@@ -963,7 +992,7 @@ void KoScriptWriter::StepModule(Frame& frame, ULONG step)
     }
     if (frame.index2 == 0)
     {
-        Container& submodules = module->GetSubmodules();
+        const ListView submodules = Items(module->GetSubmodules());
         if (frame.index < submodules.Count())
             return call(Task::Module, static_cast<KoModule*>(submodules.GetObject(frame.index++)));
         frame.index = 0;
@@ -973,9 +1002,9 @@ void KoScriptWriter::StepModule(Frame& frame, ULONG step)
     {
         const MemberList kind = order[frame.index2 - 1];
         Container& list = GetList(*module, kind);
-        if (frame.index < list.Count())
+        if (frame.index < Items(list).Count())
         {
-            KoObject* member = static_cast<KoObject*>(list.GetObject(frame.index++));
+            KoObject* member = static_cast<KoObject*>(Items(list).GetObject(frame.index++));
             m_frames.back() = frame;
             Call(Task::ListMember, member, &list, kind, nullptr);
             return;
@@ -983,7 +1012,7 @@ void KoScriptWriter::StepModule(Frame& frame, ULONG step)
         frame.index = 0;
         ++frame.index2;
     }
-    Container& templates = module->GetOs2Templates();
+    const ListView templates = Items(module->GetOs2Templates());
     if (frame.index < templates.Count())
         return call(Task::Os2Template, static_cast<KoOs2Template*>(templates.GetObject(frame.index++)));
     Leave(module);
@@ -1009,9 +1038,10 @@ void KoScriptWriter::IndexMembers(KoModule* root)
         for (MemberList kind : kinds)
         {
             Container& list = GetList(*module, kind);
-            for (ULONG i = 0; i < list.Count(); ++i)
+            const ListView items = Items(list);
+            for (ULONG i = 0; i < items.Count(); ++i)
             {
-                const KoObject* member = static_cast<KoObject*>(list.GetObject(i));
+                const KoObject* member = static_cast<KoObject*>(items.GetObject(i));
                 m_memberModules[member].push_back(module);
                 auto& places = m_memberLists[member];
                 if (places.empty() || places.back().list != &list)
@@ -1024,7 +1054,7 @@ void KoScriptWriter::IndexMembers(KoModule* root)
     while (!stack.empty())
     {
         Visit& top = stack.back();
-        Container& submodules = top.module->GetSubmodules();
+        const ListView submodules = Items(top.module->GetSubmodules());
         if (top.next < submodules.Count())
         {
             enter(static_cast<KoModule*>(submodules.GetObject(top.next++)));

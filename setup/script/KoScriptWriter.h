@@ -168,6 +168,15 @@ private:
     void StepMember(Frame& frame, ULONG step);
     void StepListMember(Frame& frame, ULONG step);
     void StepModule(Frame& frame, ULONG step);
+    // The entries of a list, read once.
+    struct ListView
+    {
+        const Container* list;
+        const std::vector<void*>* items;
+        ULONG Count() const { return items != nullptr ? ULONG(items->size()) : list->Count(); }
+        void* GetObject(ULONG i) const { return items != nullptr ? (*items)[i] : list->GetObject(i); }
+    };
+    ListView Items(Container& list);
     // True when a chain, file or folder item has been written with all it needs.
     bool IsDone(const KoObject* object) const;
     bool IsWritten(const KoObject* object);
@@ -202,4 +211,6 @@ private:
     std::unordered_set<const KoObject*> m_treeVisiting;
     std::unordered_set<const KoObject*> m_done;
     std::vector<Frame> m_frames;
+    std::unordered_map<const Container*, std::vector<void*>> m_items;
+    std::unordered_set<const KoObject*> m_writtenObjects;
 };
