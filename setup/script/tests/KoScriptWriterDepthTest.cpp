@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
-#include <functional>
 #include <string>
 
 using kotest::Ids;
@@ -29,24 +26,6 @@ std::string Write(KoScript& script)
     writer.Write(script);
     out.Flush();
     return std::string(out.GetData(), out.GetEndOfData());
-}
-
-// Runs the work on a thread whose stack is far too small for recursion per level of a chain
-// thousands deep.
-void OnSmallStack(const std::function<void()>& work)
-{
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 128 * 1024), 0);
-    pthread_t thread;
-    auto run = [](void* arg) -> void*
-    {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
 }
 
 const char kHead[] = "Installation INSTALLATION\n Mode = STANDALONE;\nEnd\n"
@@ -112,7 +91,7 @@ TEST(KoScriptWriterDepth, DeepChainsNeedNoDeepStack)
     KoModule* m1 = original.Get<KoModule>("M1");
     const std::string last = std::to_string(kDepth - 1);
     std::string written;
-    OnSmallStack([&] { written = Write(original.script); });
+    ASSERT_TRUE(kotest::OnSmallStack([&] { written = Write(original.script); }));
     Loaded again(written);
     ASSERT_TRUE(again.ok) << again.builder.errors[0];
     EXPECT_EQ(Ids(again.Get<KoModule>("M0")->GetRegistryItems()), Ids(m0->GetRegistryItems()));
