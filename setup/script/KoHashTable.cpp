@@ -30,6 +30,11 @@ void KoHashTable::OnRemove(void*) {}
 
 ULONG KoHashTable::Hash1(const String& key) const
 {
+    return ElfHash(key) % m_size;
+}
+
+ULONG KoHashTable::ElfHash(const String& key)
+{
     const char* text = key.GetStr();
     ULONG h = 0;
     for (USHORT n = key.Len(), i = 0; i < n; ++i)
@@ -42,7 +47,7 @@ ULONG KoHashTable::Hash1(const String& key) const
             h ^= g;
         }
     }
-    return h % m_size;
+    return h;
 }
 
 ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
@@ -56,16 +61,18 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
 
 ULONG KoHashTable::Lookup(const String& key) const
 {
-    ULONG h1 = Hash1(key);
+    const ULONG hash = ElfHash(key);
+    auto holds = [&](const Slot* slot) { return slot->m_state == Used && slot->m_hash == hash && slot->m_key == key; };
+    ULONG h1 = hash % m_size;
     const Slot* slot = &m_slots[h1];
-    if (slot->m_state == Used && slot->m_key == key)
+    if (holds(slot))
         return h1;
     if (slot->m_state == Empty)
         return m_size;
 
     ULONG i = Hash2(key, h1);
     slot = &m_slots[i];
-    if (slot->m_state == Used && slot->m_key == key)
+    if (holds(slot))
         return i;
     if (slot->m_state == Empty)
         return m_size;
@@ -75,7 +82,7 @@ ULONG KoHashTable::Lookup(const String& key) const
     {
         i = NextSlot(i);
         slot = &m_slots[i];
-        if (slot->m_state == Used && slot->m_key == key)
+        if (holds(slot))
             return i;
         if (slot->m_state == Empty)
             break;
@@ -83,9 +90,9 @@ ULONG KoHashTable::Lookup(const String& key) const
     return m_size;
 }
 
-void KoHashTable::Place(const String& key, void* value)
+void KoHashTable::Place(const String& key, ULONG hash, void* value)
 {
-    ULONG h1 = Hash1(key);
+    ULONG h1 = hash % m_size;
     ULONG i = h1;
     if (m_slots[i].m_state == Used)
     {
@@ -96,6 +103,7 @@ void KoHashTable::Place(const String& key, void* value)
     Slot& slot = m_slots[i];
     slot.m_value = value;
     slot.m_state = Used;
+    slot.m_hash = hash;
     slot.m_key = key;
     ++m_count;
 }
@@ -105,7 +113,7 @@ bool KoHashTable::Insert(const String& key, void* value)
     Grow();
     if (IsFull() || Lookup(key) != m_size)
         return false;
-    Place(key, value);
+    Place(key, ElfHash(key), value);
     return true;
 }
 
@@ -156,7 +164,7 @@ void KoHashTable::Grow()
     m_count = 0;
     for (ULONG i = 0; i < oldSize; ++i)
         if (oldSlots[i].m_state == Used)
-            Place(oldSlots[i].m_key, oldSlots[i].m_value);
+            Place(oldSlots[i].m_key, oldSlots[i].m_hash, oldSlots[i].m_value);
     delete[] oldSlots;
 }
 

@@ -47,14 +47,18 @@ private:
     {
         void* m_value = nullptr;
         SlotState m_state = Empty;
+        // The key's hash before it is taken modulo the size: a probe compares a key only when
+        // its hash is equal.
+        ULONG m_hash = 0;
         String m_key;
     };
+    static ULONG ElfHash(const String& key);
 
     // Index of the used slot holding the key, or m_size when the key is absent.
     ULONG Lookup(const String& key) const;
     // Stores into the first free slot of the key's probe sequence; the caller made sure that
     // the table is not full and the key is absent.
-    void Place(const String& key, void* value);
+    void Place(const String& key, ULONG hash, void* value);
     void Grow();
 
     ULONG m_size;
