@@ -19,6 +19,13 @@ KoHashTable::KoHashTable(ULONG size, bool notifyOnRemove, double maxLoad, double
       m_maxLoad(maxLoad < 0.5 ? 0.5 : (maxLoad > 1.0 ? 1.0 : maxLoad)), m_growth(growth < 1.3 ? 1.3 : growth),
       m_notifyOnRemove(notifyOnRemove)
 {
+    SetSize(m_size);
+}
+
+void KoHashTable::SetSize(ULONG size)
+{
+    m_size = size;
+    m_remainder = KoRemainder(size);
 }
 
 KoHashTable::~KoHashTable()
@@ -30,7 +37,7 @@ void KoHashTable::OnRemove(void*) {}
 
 ULONG KoHashTable::Hash1(const String& key) const
 {
-    return ElfHash(key) % m_size;
+    return Mod(ElfHash(key));
 }
 
 ULONG KoHashTable::ElfHash(const String& key)
@@ -55,15 +62,14 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
     const char* text = key.GetStr();
     ULONG h = seed;
     for (USHORT n = key.Len(), i = 0; i < n; ++i)
-        h = (h * 256u + CharValue(text[i])) % m_size;
+        h = Mod(h * 256u + CharValue(text[i]));
     return h;
 }
 
-ULONG KoHashTable::Lookup(const String& key) const
+ULONG KoHashTable::Lookup(const String& key, ULONG hash) const
 {
-    const ULONG hash = ElfHash(key);
     auto holds = [&](const Slot* slot) { return slot->m_state == Used && slot->m_hash == hash && slot->m_key == key; };
-    ULONG h1 = hash % m_size;
+    ULONG h1 = Mod(hash);
     const Slot* slot = &m_slots[h1];
     if (holds(slot))
         return h1;
@@ -92,7 +98,7 @@ ULONG KoHashTable::Lookup(const String& key) const
 
 void KoHashTable::Place(const String& key, ULONG hash, void* value)
 {
-    ULONG h1 = hash % m_size;
+    ULONG h1 = Mod(hash);
     ULONG i = h1;
     if (m_slots[i].m_state == Used)
     {
@@ -111,9 +117,12 @@ void KoHashTable::Place(const String& key, ULONG hash, void* value)
 bool KoHashTable::Insert(const String& key, void* value)
 {
     Grow();
-    if (IsFull() || Lookup(key) != m_size)
+    if (IsFull())
         return false;
-    Place(key, ElfHash(key), value);
+    const ULONG hash = ElfHash(key);
+    if (Lookup(key, hash) != m_size)
+        return false;
+    Place(key, hash, value);
     return true;
 }
 
@@ -160,7 +169,7 @@ void KoHashTable::Grow()
     Slot* oldSlots = m_slots;
     ULONG oldSize = m_size;
     m_slots = newSlots;
-    m_size = newSize;
+    SetSize(newSize);
     m_count = 0;
     for (ULONG i = 0; i < oldSize; ++i)
         if (oldSlots[i].m_state == Used)
