@@ -1,7 +1,10 @@
 // Writing generated scripts of long member lists and deep chains, and converting INF paths of
-// many levels: the time per element should stay flat across the sizes. Each writer case also
+// many levels: the time per element (per byte of identifiers for the paths) should stay flat
+// across the sizes. Each writer case also
 // gives its time against parsing and building the same script ("vs_parse").
 #include "os2/testing/Os2Testing.h"
+#include "setup/script/KoDirectory.h"
+#include "setup/script/KoFile.h"
 #include "setup/script/KoObject.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
@@ -40,7 +43,7 @@ std::string RegistryChain(int depth)
     {
         const std::string n = std::to_string(i);
         text += "RegistryItem R" + n + "\n ModuleID = ROOT;\n ParentID = " +
-                (i == 0 ? std::string("PREDEFINED_HKEY_CLASSES_ROOT") : "R" + std::to_string(i - 1)) +
+                (i == 0 ? std::string("PREDEFINED_HKEY_CLASSES_ROOT") : std::string("R") + std::to_string(i - 1)) +
                 ";\n Subkey = \"k\";\nEnd\n";
     }
     return text;
@@ -112,6 +115,14 @@ void BM_ConvertInfPath(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         path += "\\d" + std::to_string(i % 10);
     const std::string inf = "[files]\nfile1=" + path + "\\leaf.dll,1,p,a.zip,10,010197,1200\n";
+    // Every level's identifier is its whole path, so the bytes of identifiers made grow with the
+    // square of the depth: the time per byte of them is what stays flat.
+    double idBytes = 0;
+    {
+        kotest::ConvertedInf converted(inf);
+        for (KoDirectory* dir = converted.Get<KoFile>("FILE1")->GetDir(); dir != nullptr; dir = dir->GetParent())
+            idBytes += dir->GetId().Len();
+    }
     for (auto _ : state)
     {
         kotest::ConvertedInf converted(inf);
@@ -120,6 +131,8 @@ void BM_ConvertInfPath(benchmark::State& state)
     state.counters["per_element"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
+    state.counters["per_id_kb"] = benchmark::Counter(
+        idBytes / 1024, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

@@ -564,8 +564,8 @@ TEST(InfConverter, LongClassIdListsAreNumberedWithoutProbingAgain)
                 ++number;
             taken.insert(number);
             auto* area = static_cast<KoRegistryArea*>(areas.GetObject(ULONG((line - 1) * kEntries + i)));
-            ASSERT_EQ(Std(area->GetId()), "RA" + std::to_string(number));
-            ASSERT_EQ(Std(area->GetSubkey()), "{" + std::to_string(i) + "}");
-            ASSERT_EQ(Std(area->GetFromKey()), "from" + std::to_string(line));
+            ASSERT_EQ(Std(area->GetId()), std::string("RA") + std::to_string(number));
+            ASSERT_EQ(Std(area->GetSubkey()), std::string("{") + std::to_string(i) + "}");
+            ASSERT_EQ(Std(area->GetFromKey()), std::string("from") + std::to_string(line));
         }
 }

@@ -247,7 +247,7 @@ TEST(KoScriptOps, DeepModuleTreesNeedNoDeepStack)
     }
     Loaded installed(text.c_str());
     ASSERT_TRUE(installed.ok);
-    KoModule* deepest = installed.Get<KoModule>(("M" + std::to_string(kDepth - 1)).c_str());
+    KoModule* deepest = installed.Get<KoModule>((std::string("M") + std::to_string(kDepth - 1)).c_str());
 
     ASSERT_TRUE(kotest::OnSmallStack([&] { installed.script.PruneModules(); }));
     EXPECT_EQ(installed.Get<KoModule>("M1")->GetSubmodules().Count(), 1u); // leads to the installed one
