@@ -518,7 +518,7 @@ void KoScriptWriter::Step()
             if (frame.index2 == 0)
             {
                 frame.index2 = 1;
-                if (m_mode != KO_MODE_WORKSTATION || dir->IsWorkstationDir())
+                if (m_mode != KO_MODE_WORKSTATION || IsWorkstationDir(dir))
                     return call(Task::DirectoryChain, dir);
             }
             frame.index2 = 2;
@@ -773,6 +773,69 @@ bool KoScriptWriter::WriteModule(KoModule* module)
 {
     Run(Task::Module, module);
     return true;
+}
+
+bool KoScriptWriter::IsWorkstationDir(KoDirectory* dir)
+{
+    // As KoDirectory::IsWorkstationDir, with what is known of each directory kept: asked for
+    // every directory of a deep tree, each would walk its parents and its whole subtree again.
+    auto known = m_workstationDirs.find(dir);
+    if (known != m_workstationDirs.end())
+        return known->second;
+
+    // A system directory by its own mark or one above it.
+    std::vector<const KoDirectory*> chain;
+    std::unordered_set<const KoDirectory*> onChain;
+    bool system = false;
+    for (const KoDirectory* up = dir; up != nullptr && onChain.insert(up).second; up = up->GetParent())
+    {
+        auto found = m_systemDirs.find(up);
+        if (found != m_systemDirs.end())
+        {
+            system = found->second;
+            break;
+        }
+        chain.push_back(up);
+    }
+    for (std::size_t i = chain.size(); i-- > 0;)
+    {
+        system = system || chain[i]->IsOwnSystemDir();
+        m_systemDirs.emplace(chain[i], system);
+    }
+
+    // Marked itself, or a subdirectory anywhere below it, after its own subdirectories.
+    struct Visit
+    {
+        KoDirectory* dir;
+        ULONG next;
+        bool marked;
+    };
+    std::vector<Visit> stack{{dir, 0, dir->IsWorkstation() || dir->IsOwnSystemDir()}};
+    std::unordered_set<const KoDirectory*> open{dir};
+    while (!stack.empty())
+    {
+        Visit& top = stack.back();
+        const ListView subdirs = Items(top.dir->GetSubdirectories());
+        if (!top.marked && top.next < subdirs.Count())
+        {
+            KoDirectory* sub = static_cast<KoDirectory*>(subdirs.GetObject(top.next++));
+            auto below = m_markedTrees.find(sub);
+            if (below != m_markedTrees.end())
+                top.marked = below->second;
+            else if (open.insert(sub).second)
+                stack.push_back(Visit{sub, 0, sub->IsWorkstation() || sub->IsOwnSystemDir()});
+            continue;
+        }
+        const Visit done = top;
+        stack.pop_back();
+        open.erase(done.dir);
+        m_markedTrees[done.dir] = done.marked;
+        if (!stack.empty())
+            stack.back().marked = stack.back().marked || done.marked;
+    }
+    const bool result = system || m_markedTrees[dir];
+    m_workstationDirs.emplace(dir, result);
+    return result;
 }
 
 bool KoScriptWriter::IsProfileWritten(const KoObject* profile) const

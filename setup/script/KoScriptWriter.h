@@ -183,6 +183,7 @@ private:
 
     // Records, for every member of a module list below the root, the modules that list it.
     void IndexMembers(KoModule* module);
+    bool IsWorkstationDir(KoDirectory* dir);
     // True when the profile belongs to the workstation's part in this mode.
     bool IsProfileWritten(const KoObject* profile) const;
     // Enters the object into the set of objects being visited; false when it is there already
@@ -213,4 +214,8 @@ private:
     std::vector<Frame> m_frames;
     std::unordered_map<const Container*, std::vector<void*>> m_items;
     std::unordered_set<const KoObject*> m_writtenObjects;
+    // Per directory: a system directory; marked in its subtree; a workstation directory.
+    std::unordered_map<const KoDirectory*, bool> m_systemDirs;
+    std::unordered_map<const KoDirectory*, bool> m_markedTrees;
+    std::unordered_map<const KoDirectory*, bool> m_workstationDirs;
 };

@@ -57,6 +57,17 @@ std::string ModuleChain(int depth)
     return text;
 }
 
+// In the workstation mode, with the deepest directory of the chain the only one marked.
+std::string WorkstationDirectories(int depth)
+{
+    std::string text = "Installation INSTALLATION\n Mode = WORKSTATION;\nEnd\nModule ROOT\n Name = \"R\";\nEnd\n"
+                       "Directory D0\n HostName = \"D\";\nEnd\n";
+    for (int i = 1; i < depth; ++i)
+        text += "Directory D" + std::to_string(i) + "\n ParentID = D" + std::to_string(i - 1) + ";\n HostName = \"D\";\n" +
+                (i == depth - 1 ? " Styles = WORKSTATION;\n" : "") + "End\n";
+    return text;
+}
+
 class QuietBuilder : public KoScriptBuilder
 {
 public:
@@ -109,6 +120,11 @@ void BM_WriteModuleChain(benchmark::State& state)
     WriteScript(state, ModuleChain);
 }
 
+void BM_WriteWorkstationDirectories(benchmark::State& state)
+{
+    WriteScript(state, WorkstationDirectories);
+}
+
 void BM_ConvertInfPath(benchmark::State& state)
 {
     std::string path = "C:";
@@ -139,6 +155,7 @@ void BM_ConvertInfPath(benchmark::State& state)
 BENCHMARK(BM_WriteProfileItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRegistryChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteModuleChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWorkstationDirectories)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertInfPath)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

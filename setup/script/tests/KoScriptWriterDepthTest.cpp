@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using kotest::Ids;
@@ -113,4 +114,41 @@ TEST(KoScriptWriterDepth, DeepChainsNeedNoDeepStack)
          item = item->GetOs2Reference())
         ++references;
     EXPECT_EQ(references, kDepth);
+}
+
+TEST(KoScriptWriterDepth, WorkstationDirectoriesOfABranchingTree)
+{
+    // A tree of 300 directories, some marked WORKSTATION, one a child of a system directory: in
+    // the workstation mode exactly the directories that count as workstation ones are written.
+    std::string text = "Installation INSTALLATION\n Mode = WORKSTATION;\nEnd\nModule ROOT\n Name = \"R\";\nEnd\n";
+    std::mt19937 random(5);
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "Directory D" + n + "\n HostName = \"d" + n + "\";\n";
+        if (i == 7)
+            text += " ParentID = PD_OSDIR;\n";
+        else if (i % 20 != 0)
+            text += " ParentID = D" + std::to_string(random() % i) + ";\n";
+        if (random() % 17 == 0)
+            text += " Styles = WORKSTATION;\n";
+        text += "End\n";
+    }
+    Loaded original(text);
+    ASSERT_TRUE(original.ok) << original.builder.errors[0];
+    const std::string written = Write(original.script);
+    int workstation = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string id = "D";
+        id += std::to_string(i);
+        KoDirectory* dir = original.Get<KoDirectory>(id.c_str());
+        ASSERT_NE(dir, nullptr);
+        const bool expected = dir->IsWorkstationDir();
+        workstation += expected ? 1 : 0;
+        EXPECT_EQ(written.find("Directory " + id + "\r\n") != std::string::npos, expected) << id;
+    }
+    // Both kinds occur.
+    EXPECT_GT(workstation, 10);
+    EXPECT_LT(workstation, 290);
 }
