@@ -66,34 +66,50 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
     return h;
 }
 
-ULONG KoHashTable::Lookup(const String& key, ULONG hash) const
+ULONG KoHashTable::Lookup(const String& key, ULONG hash, ULONG* firstFree) const
 {
-    auto holds = [&](const Slot* slot) { return slot->m_state == Used && slot->m_hash == hash && slot->m_key == key; };
-    ULONG h1 = Mod(hash);
-    const Slot* slot = &m_slots[h1];
-    if (holds(slot))
-        return h1;
-    if (slot->m_state == Empty)
-        return m_size;
-
-    ULONG i = Hash2(key, h1);
-    slot = &m_slots[i];
-    if (holds(slot))
+    // The first slot not in use on the way is where Place would store the key: its probe
+    // sequence is this one.
+    ULONG freeSlot = m_size;
+    auto holds = [&](ULONG i)
+    {
+        const Slot& slot = m_slots[i];
+        if (slot.m_state != Used)
+        {
+            if (freeSlot == m_size)
+                freeSlot = i;
+            return false;
+        }
+        return slot.m_hash == hash && slot.m_key == key;
+    };
+    auto result = [&](ULONG i)
+    {
+        if (firstFree != nullptr)
+            *firstFree = freeSlot;
         return i;
-    if (slot->m_state == Empty)
-        return m_size;
+    };
+    ULONG i = Mod(hash);
+    if (holds(i))
+        return result(i);
+    if (m_slots[i].m_state == Empty)
+        return result(m_size);
+
+    i = Hash2(key, i);
+    if (holds(i))
+        return result(i);
+    if (m_slots[i].m_state == Empty)
+        return result(m_size);
 
     // A deleted slot does not end the probe: a key pushed past it may follow.
     for (ULONG probes = 0; probes < m_size; ++probes)
     {
         i = NextSlot(i);
-        slot = &m_slots[i];
-        if (holds(slot))
-            return i;
-        if (slot->m_state == Empty)
+        if (holds(i))
+            return result(i);
+        if (m_slots[i].m_state == Empty)
             break;
     }
-    return m_size;
+    return result(m_size);
 }
 
 void KoHashTable::Place(const String& key, ULONG hash, void* value)
@@ -106,6 +122,11 @@ void KoHashTable::Place(const String& key, ULONG hash, void* value)
         while (m_slots[i].m_state == Used)
             i = NextSlot(i);
     }
+    Store(i, key, hash, value);
+}
+
+void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value)
+{
     Slot& slot = m_slots[i];
     slot.m_value = value;
     slot.m_state = Used;
@@ -120,9 +141,10 @@ bool KoHashTable::Insert(const String& key, void* value)
     if (IsFull())
         return false;
     const ULONG hash = ElfHash(key);
-    if (Lookup(key, hash) != m_size)
+    ULONG freeSlot = m_size;
+    if (Lookup(key, hash, &freeSlot) != m_size || freeSlot == m_size)
         return false;
-    Place(key, hash, value);
+    Store(freeSlot, key, hash, value);
     return true;
 }
 

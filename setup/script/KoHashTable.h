@@ -73,11 +73,13 @@ private:
     static ULONG ElfHash(const String& key);
 
     // Index of the used slot holding the key, or m_size when the key is absent.
-    ULONG Lookup(const String& key) const { return Lookup(key, ElfHash(key)); }
-    ULONG Lookup(const String& key, ULONG hash) const;
+    ULONG Lookup(const String& key) const { return Lookup(key, ElfHash(key), nullptr); }
+    // Also gives the first slot not in use of the key's probe sequence (m_size when none).
+    ULONG Lookup(const String& key, ULONG hash, ULONG* firstFree) const;
     // Stores into the first free slot of the key's probe sequence; the caller made sure that
     // the table is not full and the key is absent.
     void Place(const String& key, ULONG hash, void* value);
+    void Store(ULONG slot, const String& key, ULONG hash, void* value);
     void Grow();
 
     ULONG Mod(ULONG value) const { return m_remainder(value); }

@@ -181,6 +181,8 @@ bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourceP
             m_idOwners.Insert(known->second, this);
             m_ids.erase(known);
         }
+        // Its address may be another object's later.
+        m_writtenObjects.erase(temporary);
         delete temporary;
     }
     return true;
@@ -847,7 +849,9 @@ bool KoScriptWriter::IsProfileWritten(const KoObject* profile) const
 
 bool KoScriptWriter::IsWritten(const KoObject* object)
 {
-    return m_writtenObjects.count(object) != 0 || m_written.Find(GetScriptId(object)) != nullptr;
+    // Every object is written under an identifier of its own, so that an identifier in the set
+    // of written ones is that of an object written.
+    return m_writtenObjects.count(object) != 0;
 }
 
 KoScriptWriter::ListView KoScriptWriter::Items(Container& list)
