@@ -1,8 +1,7 @@
-// The paths record, path joining and the engine's default path macros.
+// The paths record and path joining.
 #include "setup/engine/KoEnvironment.h"
 
 #include <gtest/gtest.h>
-
 
 namespace
 {
