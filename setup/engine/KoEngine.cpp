@@ -295,6 +295,22 @@ void KoEngine::AddCopyAction(KoAction* action)
     }
 }
 
+void KoEngine::AddAppendAction(KoAction* action)
+{
+    const auto* append = dynamic_cast<const KoAppendAction*>(action);
+    if (append)
+        for (ULONG pos = 0; pos < m_appendList.Count(); ++pos)
+        {
+            const auto* other = dynamic_cast<const KoAppendAction*>(static_cast<KoAction*>(m_appendList.GetObject(pos)));
+            if (other && other->GetJoinedFile() == append->GetJoinedFile() && other->GetPartNo() > append->GetPartNo())
+            {
+                m_appendList.Insert(action, pos);
+                return;
+            }
+        }
+    Append(m_appendList, action);
+}
+
 void KoEngine::AddGeneralAction(KoAction* action)
 {
     Append(m_generalList, action);

@@ -84,6 +84,8 @@ public:
     // Kept sorted by disk number; an action without a carrier goes to the front of the general
     // list.
     void AddCopyAction(KoAction* action);
+    // Kept sorted by joined file and part number.
+    void AddAppendAction(KoAction* action);
     void AddGeneralAction(KoAction* action);
     void InsertFirstGeneralAction(KoAction* action);
     void AddLateAction(KoAction* action);
