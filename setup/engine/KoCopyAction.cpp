@@ -33,7 +33,22 @@ KoCopyAction::~KoCopyAction() = default;
 
 String KoCopyAction::PartialName(const String& targetPath)
 {
-    return targetPath + ".~ko";
+    // A name every file system takes (8.3 on FAT): the target's name up to its last dot, at most
+    // eight characters, with the extension "~KO". Copies run one at a time, so targets that share
+    // the stem never meet at their sibling.
+    USHORT start = targetPath.Len();
+    while (start > 0 && targetPath[USHORT(start - 1)] != '\\' && targetPath[USHORT(start - 1)] != '/' &&
+           targetPath[USHORT(start - 1)] != ':')
+        --start;
+    USHORT end = targetPath.Len();
+    while (end > start && targetPath[USHORT(end - 1)] != '.')
+        --end;
+    if (end == start)
+        end = targetPath.Len();
+    else
+        --end;
+    const USHORT stem = end - start > 8 ? 8 : USHORT(end - start);
+    return targetPath.Copy(0, USHORT(start + stem)) + ".~KO";
 }
 
 BOOL KoCopyAction::Execute(KoEnvironment& env)

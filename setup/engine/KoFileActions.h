@@ -82,7 +82,7 @@ public:
     ~KoCopyAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
-    // The name a copy is written under until it is complete.
+    // The sibling a copy is written under until it is complete.
     static String PartialName(const String& targetPath);
 };
 

@@ -31,6 +31,7 @@ protected:
         // The directory actions run before the copies.
         std::filesystem::create_directories(Host("D:\\INST\\sub"));
     }
+    std::string MoreDrives() const override { return "[F]\npath=f\nfs=FAT\n"; }
 };
 
 TEST_F(CopyTest, LogsEachCopyWithAndWithoutADate)
@@ -91,6 +92,28 @@ TEST_F(CopyTest, TheOverwriteRules)
         EXPECT_EQ(Body(), c.copied ? "OK  copy  S:\\DISK1\\f, D:\\INST\\sub\\f, FSysError = 0\r\n" : "");
         EXPECT_EQ(action->GetDone() != FALSE, c.copied);
     }
+}
+
+TEST_F(CopyTest, TheSiblingHasANameEveryFileSystemTakes)
+{
+    struct Case
+    {
+        const char *target, *sibling;
+    };
+    const Case cases[] = {
+        {"D:\\INST\\readme.txt", "D:\\INST\\readme.~KO"},   {"D:\\INST\\f", "D:\\INST\\f.~KO"},
+        {"D:\\INST\\longer_name.text", "D:\\INST\\longer_n.~KO"}, {"D:\\A.B\\x", "D:\\A.B\\x.~KO"},
+        {"D:\\INST\\a.b.c", "D:\\INST\\a.b.~KO"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KoCopyAction::PartialName(String(c.target)), c.sibling);
+    // On FAT, where a name has one dot and at most 8.3 characters.
+    m_env.SetInstallDir(String("F:\\INST"));
+    WriteHost(Host("S:\\DISK1\\readme.txt"), "text");
+    std::filesystem::create_directories(Host("F:\\INST\\sub"));
+    Copy("readme.txt");
+    EXPECT_TRUE(m_engine.Execute(m_env)) << Log();
+    EXPECT_EQ(ReadHost(Host("F:\\INST\\sub\\readme.txt")), "text");
 }
 
 TEST_F(CopyTest, AReadOnlyTargetAndAStaleSiblingAreReplaced)

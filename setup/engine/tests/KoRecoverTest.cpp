@@ -6,6 +6,7 @@
 #include "os2/zip/testing/ZipTestSupport.h"
 #include "setup/engine/KoFileActions.h"
 #include "setup/script/KoDataCarrier.h"
+#include "tools/fs/DirEntry.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -122,8 +123,9 @@ protected:
         EXPECT_TRUE(ReadHost(Host("D:\\INST\\app\\big.bin")) == m_big);
         EXPECT_TRUE(ziptest::ReadFile(Host("D:\\INST\\app\\data.bin")) == m_data);
         EXPECT_TRUE(ziptest::ReadFile(Host("D:\\INST\\app\\inner.bin")) == m_inner);
-        for (const char* gone : {"pack.zi_", "pack.1", "pack.2", "big.bin.~ko"})
+        for (const char* gone : {"pack.zi_", "pack.1", "pack.2"})
             EXPECT_FALSE(std::filesystem::exists(Host(std::string("D:\\INST\\app\\") + gone))) << gone;
+        EXPECT_FALSE(DirEntry(KoCopyAction::PartialName(String("D:\\INST\\APP\\BIG.BIN"))).Exists());
     }
     std::string Line(const char* what) const
     {
