@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -61,7 +62,9 @@ BOOL KoAppendAction::Execute(KoEnvironment& env)
     const ULONG before = joined.Seek(STREAM_SEEK_TO_END);
     ULONG remaining = part.Seek(STREAM_SEEK_TO_END);
     part.Seek(0);
-    std::unique_ptr<char[]> buffer(new char[kJoinBlock]);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kJoinBlock]);
+    if (!buffer)
+        joined.SetError(ERRCODE_OUT_OF_MEMORY);
     while (remaining > 0 && !part.GetError() && !joined.GetError())
     {
         const ULONG want = std::min(remaining, kJoinBlock);
