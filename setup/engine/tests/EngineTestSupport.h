@@ -176,7 +176,7 @@ protected:
         return os2::DriveHostRoot(path[0]) + rest;
     }
     void Stage(KoAction* action) { m_engine.GetRunList().Insert(action, m_engine.GetRunList().Count()); }
-    std::string Log() const { return ReadHost(Host("D:\\INST\\setup.log")); }
+    std::string Log() const { return ReadHost(Host(std::string(m_env.GetInstallDir().GetStr()) + "\\setup.log")); }
     // The log's lines between the header and the footer.
     std::string Body() const
     {

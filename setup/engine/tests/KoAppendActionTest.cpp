@@ -89,8 +89,8 @@ TEST_F(AppendTest, AFailedJoinIsTakenBackSoThatTheRetryAppendsOnce)
     EXPECT_FALSE(m_engine.Execute(m_env));
     EXPECT_EQ(m_engine.failedCalls, 1);
     EXPECT_EQ(ReadHost(Host("E:\\INST\\sub\\x")), "piece." + part);
-    const std::string log = ReadHost(Host("E:\\INST\\setup.log"));
-    EXPECT_NE(log.find("ERR append E:\\INST\\sub\\x.1, E:\\INST\\sub\\x write error "), std::string::npos) << log;
-    EXPECT_NE(log.find("OK  append E:\\INST\\sub\\x.1, E:\\INST\\sub\\x\r\n"), std::string::npos) << log;
+    // 2313: nothing more could be written, the drive is full.
+    EXPECT_EQ(Body(), "ERR append E:\\INST\\sub\\x.1, E:\\INST\\sub\\x write error 2313\r\n"
+                      "OK  append E:\\INST\\sub\\x.1, E:\\INST\\sub\\x\r\n");
 }
 } // namespace

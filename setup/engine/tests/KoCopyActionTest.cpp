@@ -155,6 +155,22 @@ TEST_F(CopyTest, ACancelInsideTheCopyFailsAndRemovesThePartialFile)
     EXPECT_GE(PendingRescheduleCount(), ULONG(progress.calls));
 }
 
+TEST_F(EngineTest, ASkippedFileFailsItsCopy)
+{
+    KoDataCarrier carrier(String("c"), nullptr);
+    carrier.SetString(String("Name"), String("Disk 2"));
+    carrier.SetInteger(String("DiskNo"), 2);
+    m_env.SetSourcePath(String("S:\\CD"));
+    std::vector<std::string> trace;
+    Stage(new KoCopyAction(&m_engine, &carrier, String(""), String("f"), String(""), String("f")));
+    Stage(new ScriptedAction(&m_engine, "after", &trace));
+    EXPECT_FALSE(m_engine.Execute(m_env));
+    EXPECT_EQ(m_engine.askedNames, std::vector<std::string>{""});
+    EXPECT_EQ(m_engine.failedCalls, 1);
+    EXPECT_EQ(trace, std::vector<std::string>{"after"});
+    EXPECT_EQ(Body(), "change disk: 2\r\nmissing: f\r\n");
+}
+
 TEST_F(EngineTest, ACancelledDiskChangeEndsTheRun)
 {
     KoDataCarrier carrier(String("c"), nullptr);
