@@ -145,7 +145,7 @@ TEST_F(CopyTest, ACancelInsideTheCopyFailsAndRemovesThePartialFile)
     Stage(new ScriptedAction(&m_engine, "after", &trace));
     EXPECT_FALSE(m_engine.Execute(m_env));
     EXPECT_GT(progress.calls, 256);
-    EXPECT_LT(m_engine.GetCopyDone(), 2u << 20) << "the copier stops within a block";
+    EXPECT_LE(m_engine.GetCopyDone(), (1u << 20) + 4096) << "the copier stops within a block";
     EXPECT_FALSE(std::filesystem::exists(Host("D:\\INST\\sub\\big")));
     EXPECT_TRUE(std::filesystem::is_empty(Host("D:\\INST\\sub"))) << "nothing written is left";
     EXPECT_EQ(Body(), "ERR copy  S:\\DISK1\\big, D:\\INST\\sub\\big, FSysError = 283\r\n");
