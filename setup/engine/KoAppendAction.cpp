@@ -42,7 +42,7 @@ BOOL KoAppendAction::Execute(KoEnvironment& env)
             WriteText(log, failure);
     };
 
-    LuFileStream part(partPath, StreamRead | StreamShareDenyWrite);
+    LuFileStream part(partPath, StreamRead | StreamShareDenyNone);
     LuFileStream joined(joinedPath, StreamWrite | StreamShareDenyWrite);
     const char* openFailure = nullptr;
     if (!joined.IsOpen())

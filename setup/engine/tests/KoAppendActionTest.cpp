@@ -67,6 +67,19 @@ TEST_F(AppendTest, EachFailureHasItsText)
     EXPECT_EQ(m_engine.GetErrorCount(), 3u);
 }
 
+TEST_F(AppendTest, AReadErrorCarriesTheStreamsCode)
+{
+    WriteHost(Host("D:\\INST\\sub\\x"), "piece.");
+    WriteHost(Host("D:\\INST\\sub\\x.1"), std::string(100000, 'p'));
+    // Another holder keeps the part's second half locked: reading it fails (1800, a lock conflict).
+    LuFileStream holder(String("D:\\INST\\SUB\\X.1"), StreamReadWrite | StreamShareDenyNone);
+    ASSERT_TRUE(holder.LockRange(70000, 30000));
+    Stage(Append("x.1", "x", &m_x, 1));
+    EXPECT_FALSE(m_engine.Execute(m_env));
+    EXPECT_EQ(Body(), "ERR append D:\\INST\\sub\\x.1, D:\\INST\\sub\\x read error 1800\r\n");
+    EXPECT_TRUE(ReadHost(Host("D:\\INST\\sub\\x")) == "piece.") << "the blocks before the error are taken back";
+}
+
 TEST_F(AppendTest, AFailedJoinIsTakenBackSoThatTheRetryAppendsOnce)
 {
     m_env.SetInstallDir(String("E:\\INST"));
