@@ -1,4 +1,5 @@
 #include "os2/Clock.h"
+#include "os2/DosFile.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
 #include "os2/ExtSystem.h"
@@ -28,6 +29,7 @@ void Reset()
     os2::UseRealClock();
     os2::ResetProcessCodePage();
     os2::FailNextAllocations(0);
+    os2::EndProcessAfterWrittenBytes(0);
     os2::ResetSystemState();
     os2::ResetSystemOverrides();
     os2::ResetShutdownRequests();
@@ -51,6 +53,11 @@ void SetMsCount(ULONG msCount)
 void AdvanceClock(ULONG ms)
 {
     os2::AdvanceVirtualClock(ms);
+}
+
+void EndProcessAfterWrittenBytes(std::uint64_t bytes)
+{
+    os2::EndProcessAfterWrittenBytes(bytes);
 }
 
 void UseRealClock()
