@@ -37,3 +37,9 @@ void ExtRegisterMachineResetHook(void (*hook)());
 // The processor type that the system layer's instruction probe finds on OS/2: 2, 3 or 4. The
 // stand-in's machine answers 4 unless a test set another.
 APIRET ExtQueryProcessorType(PULONG type);
+
+// Registers a resource bundle (os2/ResourceBundle.h) as a module of the given name, held for the
+// life of the process: DosQueryModuleHandle answers it, DosLoadModule counts it and freeing never
+// unloads it. ERROR_BAD_FORMAT for a bundle that is not sound, ERROR_DUPLICATE_NAME when a module
+// of that name exists. A library registers its own resources at load.
+APIRET ExtRegisterModule(PCSZ pszModName, const void* bundle, ULONG size);

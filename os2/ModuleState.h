@@ -1,0 +1,19 @@
+// What the stand-in's test support and pointer calls read of the resource modules.
+#pragma once
+
+#include "os2/Os2Types.h"
+
+#include <string>
+#include <vector>
+
+namespace os2
+{
+// Where the program lives (its bundle of own resources and the first place for modules); empty:
+// the running executable.
+void SetProgramPath(const std::string& hostPath);
+ULONG ModuleLoadCount(HMODULE hmod);
+ULONG LoadedModuleCount(); // registered modules not counted
+ULONG OpenResourceCount();
+// A copy of one record, without handing out a block.
+bool ResourceBytes(HMODULE hmod, USHORT type, USHORT name, std::vector<BYTE>& bytes);
+} // namespace os2
