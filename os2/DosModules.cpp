@@ -29,6 +29,7 @@ namespace
 struct Module
 {
     std::string name; // folded, no path, no extension
+    std::string host; // the file
     std::vector<BYTE> bytes;
     std::map<std::pair<USHORT, USHORT>, std::pair<ULONG, ULONG>> records; // -> offset, size
     ULONG loads = 0;
@@ -279,16 +280,24 @@ APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODUL
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string key = ModuleKey(pszModName);
-    for (auto& [handle, module] : s.modules)
-        if (module->name == key)
-        {
-            ++module->loads;
-            *phmod = handle;
-            return NO_ERROR;
-        }
+    // A plain name is one module whatever file it came from; a name with a path is its file.
+    const bool plain = std::strpbrk(pszModName, "\\/:") == nullptr;
+    auto take = [&](HMODULE handle, Module& module) {
+        ++module.loads;
+        *phmod = handle;
+        return NO_ERROR;
+    };
+    if (plain)
+        for (auto& [handle, module] : s.modules)
+            if (module->name == key)
+                return take(handle, *module);
     const std::string host = FindModuleFile(s, pszModName);
     if (host.empty())
         return fail(ERROR_MOD_NOT_FOUND);
+    if (!plain)
+        for (auto& [handle, module] : s.modules)
+            if (module->host == host)
+                return take(handle, *module);
     std::vector<BYTE> bytes;
     auto module = std::make_unique<Module>();
     if (!ReadHostFile(host, bytes))
@@ -296,6 +305,7 @@ APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODUL
     if (!ParseBundle(std::move(bytes), *module))
         return fail(ERROR_BAD_FORMAT);
     module->name = key;
+    module->host = host;
     module->loads = 1;
     const HMODULE handle = s.next++;
     s.modules.emplace(handle, std::move(module));

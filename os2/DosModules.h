@@ -12,7 +12,8 @@
 inline constexpr ULONG RT_POINTER = 1;
 
 // ERROR_MOD_NOT_FOUND when no file is found, ERROR_BAD_FORMAT when it is no sound bundle. Loading
-// a module that is loaded already counts one more load. The failure buffer receives the name
+// a module that is loaded already (a plain name by its name, a name with a path by its file)
+// counts one more load. The failure buffer receives the name
 // that failed (cut to its length).
 APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODULE phmod);
 // One load less; the module goes at its last. ERROR_INVALID_HANDLE for an unknown handle.
