@@ -1,5 +1,6 @@
 #include "gui/base/ResMgr.h"
 
+#include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "os2/DosModules.h"
 #include "os2/DosSystem.h"
@@ -11,18 +12,24 @@
 
 namespace
 {
-ResMgrData* g_data = nullptr;
-ResExceptionHook g_exceptionHook = nullptr;
-ResLanguageHook g_languageHook = nullptr;
 // The module that CreateResMgr has just opened for the ResMgr it builds next.
 ResModule* g_preparedModule = nullptr;
 constexpr HWND kDesktop = 1;
 
+// The record's slot: LUDATA's, or one of the library's own while no LUDATA is registered.
+ResMgrData*& Slot()
+{
+    static ResMgrData* unregistered = nullptr;
+    LUDATA* d = GetLUData();
+    return d ? d->roots : unregistered;
+}
+
 ResMgrData& Data()
 {
-    if (!g_data)
-        g_data = CreateResMgrData();
-    return *g_data;
+    ResMgrData*& slot = Slot();
+    if (!slot)
+        slot = CreateResMgrData();
+    return *slot;
 }
 
 USHORT LittleWord(const BYTE* p)
@@ -136,43 +143,44 @@ void LanguageCodes(USHORT language, const char*& first, const char*& second)
 
 ResMgrData* CreateResMgrData()
 {
-    if (!g_data)
-        g_data = new ResMgrData;
-    return g_data;
+    return new ResMgrData;
 }
 
 void DestroyResMgrData(ResMgrData* data)
 {
-    if (!data || data != g_data)
+    if (!data)
         return;
+    ResMgrData*& slot = Slot();
+    if (slot != data)
+    {
+        // Not the one in use: nothing of it is reachable, so its modules cannot be freed here.
+        delete data;
+        return;
+    }
     ResMgr::FreeAllModules();
-    delete g_data;
-    g_data = nullptr;
+    delete data;
+    slot = nullptr;
 }
 
 ResMgrData* GetResMgrData()
 {
-    return g_data;
+    return Slot();
 }
 
-void SetResExceptionHook(ResExceptionHook hook)
+void UnloadAllResourceModules()
 {
-    g_exceptionHook = hook;
-}
-
-void SetResLanguageHook(ResLanguageHook hook)
-{
-    g_languageHook = hook;
+    DestroyResMgrData(Slot());
 }
 
 void ReportResourceError(SHORT code)
 {
-    if (g_exceptionHook)
+    LUDATA* d = GetLUData();
+    if (d && d->resExceptionHook)
     {
-        g_exceptionHook(code);
+        d->resExceptionHook(code);
         return;
     }
-    DestroyResMgrData(g_data);
+    UnloadAllResourceModules();
     DosExit(EXIT_PROCESS, 0xFFFF);
 }
 
@@ -217,9 +225,9 @@ ResModule* ResMgr::AcquireModule(const char* name)
 
 void ResMgr::ReleaseModule(ResModule* module)
 {
-    if (!module || !module->name || !g_data)
+    if (!module || !module->name || !Slot())
         return;
-    for (ResModule** link = &g_data->modules; *link; link = &(*link)->next)
+    for (ResModule** link = &Slot()->modules; *link; link = &(*link)->next)
     {
         if (*link != module)
             continue;
@@ -236,19 +244,19 @@ void ResMgr::ReleaseModule(ResModule* module)
 
 void ResMgr::FreeAllModules()
 {
-    if (!g_data)
+    if (!Slot())
         return;
-    while (ResModule* m = g_data->modules)
+    while (ResModule* m = Slot()->modules)
     {
-        g_data->modules = m->next;
+        Slot()->modules = m->next;
         FreeResourceModule(m);
     }
-    delete g_data->defaultMgr; // clears the slot
-    g_data->defaultMgr = nullptr;
-    if (g_data->programModule)
+    delete Slot()->defaultMgr; // clears the slot
+    Slot()->defaultMgr = nullptr;
+    if (Slot()->programModule)
     {
-        FreeResourceModule(g_data->programModule);
-        g_data->programModule = nullptr;
+        FreeResourceModule(Slot()->programModule);
+        Slot()->programModule = nullptr;
     }
 }
 
@@ -278,12 +286,12 @@ ResMgr::~ResMgr()
             FreeResourceData(m_stack[m_top].block);
         --m_top;
     }
-    if (g_data)
+    if (Slot())
     {
-        if (g_data->currentMgr == this)
-            g_data->currentMgr = nullptr;
-        if (g_data->defaultMgr == this)
-            g_data->defaultMgr = nullptr;
+        if (Slot()->currentMgr == this)
+            Slot()->currentMgr = nullptr;
+        if (Slot()->defaultMgr == this)
+            Slot()->defaultMgr = nullptr;
     }
     ReleaseModule(m_module);
 }
@@ -291,7 +299,10 @@ ResMgr::~ResMgr()
 ResMgr* ResMgr::CreateResMgr(const String& prefix, USHORT language)
 {
     if (language == 0x3FF)
-        language = g_languageHook ? g_languageHook() : GetSystemLanguage(0xFFFF);
+    {
+        LUDATA* d = GetLUData();
+        language = d && d->resLanguageHook ? d->resLanguageHook() : GetSystemLanguage(0xFFFF);
+    }
     if (language == 0)
         language = GetSystemLanguage(0xFFFF);
     const char* candidates[5] = {nullptr, nullptr, "01", "44", "49"};
@@ -393,8 +404,8 @@ void ResMgr::PopContext(const Resource*)
     ResMgr* previous = entry.prev;
     entry = ResContext();
     --m_top;
-    if (previous != this && g_data)
-        g_data->currentMgr = previous;
+    if (previous != this && Slot())
+        Slot()->currentMgr = previous;
 }
 
 BOOL ResMgr::IsAvailable(const ResId& id, const Resource* owner) const

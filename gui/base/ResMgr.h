@@ -185,23 +185,18 @@ private:
     BOOL m_hasChildren = FALSE;
 };
 
-// The record of the library's resource manager. The window system's start creates it before
-// anything is read and destroys it at the end (which unloads every module); a resource read
-// before that creates it on first use.
+// The record of the library's resource manager, kept in LUDATA: InitLU creates it, DeInitLU
+// destroys it (which unloads every module). A resource read without one creates it on first use.
 ResMgrData* CreateResMgrData();
 void DestroyResMgrData(ResMgrData* data);
 ResMgrData* GetResMgrData();
 
-// Where a missing module or record is reported: the application's Exception, registered by the
-// window system. Without one the process ends as the default Exception ends it (the resource
-// data destroyed, exit code 0xFFFF).
-using ResExceptionHook = void (*)(SHORT code);
-void SetResExceptionHook(ResExceptionHook hook);
+// Reports a missing module or record to the application's Exception through LUDATA's hook
+// (InitLU sets it). Without one the process ends as the default Exception ends it: the resource
+// data destroyed, exit code 0xFFFF.
 void ReportResourceError(SHORT code);
-// The application's language (for language 0x3FF), registered by the window system; without one
-// the system language.
-using ResLanguageHook = USHORT (*)();
-void SetResLanguageHook(ResLanguageHook hook);
+// Destroys LUDATA's resource-manager record, unloading every module (Application::Abort).
+void UnloadAllResourceModules();
 
 // A pointer of the library's own module "LUGUI" (0 when the module or pointer is missing).
 HPOINTER LoadLibPointer(USHORT id);

@@ -167,7 +167,7 @@ TEST(ResourceFaults, ChildWalkStopsAtChildrenThatCannotBeThere)
         EXPECT_EQ(Text(ResString(ResId(5))), "mod") << c.what;
         mgr->PopContext();
         DestroyResMgrData(GetResMgrData()); // the next bundle is read afresh
-        CreateResMgrData();
+        r.luData.roots = CreateResMgrData();
     }
     EXPECT_TRUE(Reports().empty());
 }
@@ -195,7 +195,7 @@ TEST(ResourceFaults, DamagedRecordsAreMissingAndFieldsStayInsideTheirRecord)
         EXPECT_EQ(Reports(), std::vector<SHORT>{256}) << c.what;
         EXPECT_EQ(Resource::GetResManager()->GetDepth(), 0) << c.what;
         DestroyResMgrData(GetResMgrData());
-        CreateResMgrData();
+        r.luData.roots = CreateResMgrData();
     }
     EXPECT_EQ(os2::testing::OpenResourceCount(), 0u);
 

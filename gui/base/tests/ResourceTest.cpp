@@ -139,9 +139,8 @@ TEST(ResMgr, LanguageZeroIsTheSystemsAndTheApplicationsIsAsked)
     EXPECT_EQ(Text(mgr->GetFileName()), "set34249");
     delete mgr;
 
-    SetResLanguageHook([]() -> USHORT { return 1036; });
+    r.luData.resLanguageHook = []() -> USHORT { return 1036; };
     mgr = ResMgr::CreateResMgr(String("set342"), 0x3FF);
-    SetResLanguageHook(nullptr);
     ASSERT_NE(mgr, nullptr);
     EXPECT_EQ(Text(mgr->GetFileName()), "set34233");
     delete mgr;

@@ -3,12 +3,14 @@
 // that would go to the application's Exception.
 #pragma once
 
+#include "gui/base/LuData.h"
 #include "gui/base/ResMgr.h"
 #include "os2/testing/ModuleTesting.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,23 +30,27 @@ inline void Record(SHORT code)
     Reports().push_back(code);
 }
 
+// The program's global record as the window system registers it, with the resource manager's
+// record and (unless asked not to) the recorder in place of the application's Exception.
 struct ResRoot
 {
-    explicit ResRoot(bool recordReports = true)
+    explicit ResRoot(bool recordReports = true) : previous(GetLUData())
     {
+        std::memset(&luData, 0, sizeof luData);
+        SetLUData(&luData);
         std::filesystem::create_directories(Host("prog"));
         std::filesystem::create_directories(Host("c/LIBS"));
         std::ofstream(Host("c/CONFIG.SYS"), std::ios::binary) << "LIBPATH=.;C:\\LIBS;\r\n";
         os2::testing::SetProgramPath(Host("prog/app"));
         Reports().clear();
         if (recordReports)
-            SetResExceptionHook(Record);
-        CreateResMgrData();
+            luData.resExceptionHook = Record;
+        luData.roots = CreateResMgrData();
     }
     ~ResRoot()
     {
-        DestroyResMgrData(GetResMgrData());
-        SetResExceptionHook(nullptr);
+        DestroyResMgrData(luData.roots);
+        SetLUData(previous);
         os2::testing::SetProgramPath(std::string());
     }
     std::string Host(const std::string& rel) const { return root.Path() + "/" + rel; }
@@ -78,6 +84,8 @@ struct ResRoot
     }
 
     os2::testing::FreshRoot root;
+    LUDATA luData;
+    LUDATA* previous;
 };
 
 // The bytes of one record of a module.
