@@ -192,6 +192,11 @@ HPOINTER LoadLibPointer(USHORT id)
     return libModule ? WinLoadPointer(kDesktop, libModule, id) : 0;
 }
 
+HPOINTER LoadResourcePointer(const ResModule* module, USHORT id)
+{
+    return module ? WinLoadPointer(kDesktop, module->handle, id) : 0;
+}
+
 // --- modules -------------------------------------------------------------------------------
 
 ResModule* ResMgr::AcquireModule(const char* name)
@@ -225,7 +230,9 @@ ResModule* ResMgr::AcquireModule(const char* name)
 
 void ResMgr::ReleaseModule(ResModule* module)
 {
-    if (!module || !module->name || !Slot())
+    // Looked for by address first: after FreeAllModules a manager may still hold a module that
+    // is gone, and the program's own module is never in the list.
+    if (!module || !Slot())
         return;
     for (ResModule** link = &Slot()->modules; *link; link = &(*link)->next)
     {

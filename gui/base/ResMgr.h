@@ -200,3 +200,5 @@ void UnloadAllResourceModules();
 
 // A pointer of the library's own module "LUGUI" (0 when the module or pointer is missing).
 HPOINTER LoadLibPointer(USHORT id);
+// A pointer of a resource module (for the Icon and Pointer resource forms); 0 when missing.
+HPOINTER LoadResourcePointer(const ResModule* module, USHORT id);

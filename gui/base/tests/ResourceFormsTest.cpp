@@ -139,6 +139,20 @@ TEST(ResourceForms, LibraryPointersCarryTheirHotSpots)
     EXPECT_EQ(LoadLibPointer(10033), 0u);
 }
 
+TEST(ResourceForms, ModulePointersComeFromTheirModule)
+{
+    ResRoot r;
+    r.Module("Pointer 5 { hotspot 3 7 }\nString 5 \"not a pointer\"", "prog/PTRS.DLL");
+    ResMgr mgr("PTRS");
+    const HPOINTER pointer = LoadResourcePointer(mgr.GetModule(), 5);
+    os2::PointerShape shape;
+    ASSERT_TRUE(os2::testing::QueryPointer(pointer, shape));
+    EXPECT_EQ(shape.hotX, 3);
+    EXPECT_EQ(shape.hotY, 7);
+    WinDestroyPointer(pointer);
+    EXPECT_EQ(LoadResourcePointer(mgr.GetModule(), 6), 0u);
+}
+
 TEST(ResourceFaults, ChildWalkStopsAtChildrenThatCannotBeThere)
 {
     ResRoot r;

@@ -378,3 +378,17 @@ TEST(ResMgrDeathTest, MissingRecordUnderTheDefaultExceptionEnds)
         },
         ::testing::ExitedWithCode(255), "");
 }
+
+TEST(ResMgr, ManagerOutlivingTheDataIsDeletedSafely)
+{
+    ResRoot r;
+    r.Module("String 1 \"x\"", "c/LIBS/SET34201.DLL");
+    ResMgr* mgr = ResMgr::CreateResMgr(String("set342"), 1033);
+    ASSERT_NE(mgr, nullptr);
+    DestroyResMgrData(r.luData.roots); // as the library's end does: every module goes
+    EXPECT_EQ(r.luData.roots, nullptr);
+    EXPECT_EQ(os2::testing::LoadedModuleCount(), 0u);
+    r.luData.roots = CreateResMgrData();
+    delete mgr; // its module is gone: nothing to release
+    EXPECT_EQ(os2::testing::LoadedModuleCount(), 0u);
+}
