@@ -223,6 +223,25 @@ void SetProgramPath(const std::string& hostPath)
     s.programRead = false;
 }
 
+BOOL SetProgramBundle(const BYTE* data, ULONG size)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto module = std::make_unique<Module>();
+    s.programRead = true;
+    s.program.reset();
+    if (!data || !ParseBundle(std::vector<BYTE>(data, data + size), *module))
+        return FALSE;
+    s.program = std::move(module);
+    return TRUE;
+}
+
+BOOL IsSoundBundle(const BYTE* data, ULONG size)
+{
+    Module module;
+    return data && ParseBundle(std::vector<BYTE>(data, data + size), module) ? TRUE : FALSE;
+}
+
 ULONG ModuleLoadCount(HMODULE hmod)
 {
     State& s = S();
