@@ -81,7 +81,8 @@ bool ParseBundle(std::vector<BYTE> bytes, Module& module)
         const ULONG size = Long(e + 8);
         if (offset < tableEnd || offset > bytes.size() || size > bytes.size() - offset)
             return false;
-        if (!module.records.emplace(std::make_pair(Word(e), Word(e + 2)), std::make_pair(offset, size)).second)
+        if (!module.records.emplace(std::make_pair(Word(e), Word(e + 2)), std::make_pair(offset, size))
+                 .second)
             return false;
     }
     module.bytes = std::move(bytes);
@@ -189,7 +190,8 @@ Module* Find(State& s, HMODULE hmod)
             std::vector<BYTE> bytes;
             auto module = std::make_unique<Module>();
             const std::string found = FindInHostDir(dir, stem + ".RES");
-            if (!found.empty() && ReadHostFile(JoinHost(dir, found), bytes) && ParseBundle(std::move(bytes), *module))
+            if (!found.empty() && ReadHostFile(JoinHost(dir, found), bytes) &&
+                ParseBundle(std::move(bytes), *module))
                 s.program = std::move(module);
         }
         return s.program.get();
@@ -287,7 +289,8 @@ APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODUL
 {
     if (!pszModName || !*pszModName || !phmod)
         return ERROR_INVALID_PARAMETER;
-    auto fail = [&](APIRET rc) {
+    auto fail = [&](APIRET rc)
+    {
         if (pszFailName && cbFailName)
         {
             const std::size_t n = std::min<std::size_t>(std::strlen(pszModName), cbFailName - 1);
@@ -301,7 +304,8 @@ APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODUL
     const std::string key = ModuleKey(pszModName);
     // A plain name is one module whatever file it came from; a name with a path is its file.
     const bool plain = std::strpbrk(pszModName, "\\/:") == nullptr;
-    auto take = [&](HMODULE handle, Module& module) {
+    auto take = [&](HMODULE handle, Module& module)
+    {
         ++module.loads;
         *phmod = handle;
         return NO_ERROR;

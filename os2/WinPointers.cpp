@@ -13,9 +13,9 @@ namespace os2
 namespace
 {
 constexpr HPOINTER kPointerTag = static_cast<HPOINTER>(0x1D0) << 20;
-constexpr std::size_t kArrayHeaderSize = 14;   // "BA", size, next, display cx, cy
-constexpr std::size_t kFileHeaderSize = 14;    // "CP", size, hot spot, bits offset
-constexpr std::size_t kInfoHeaderSize = 12;    // cbFix, cx, cy, planes, bit count
+constexpr std::size_t kArrayHeaderSize = 14; // "BA", size, next, display cx, cy
+constexpr std::size_t kFileHeaderSize = 14;  // "CP", size, hot spot, bits offset
+constexpr std::size_t kInfoHeaderSize = 12;  // cbFix, cx, cy, planes, bit count
 
 struct Pointers
 {

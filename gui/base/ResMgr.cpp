@@ -94,7 +94,8 @@ const BYTE* GetResourceData(const ResModule* module, USHORT type, USHORT id, voi
 {
     block = nullptr;
     ULONG size = 0;
-    if (DosQueryResourceSize(module->handle, type, id, &size) != 0 || DosGetResource(module->handle, type, id, &block) != 0)
+    if (DosQueryResourceSize(module->handle, type, id, &size) != 0 ||
+        DosGetResource(module->handle, type, id, &block) != 0)
         return nullptr;
     if (!RecordFits(static_cast<const BYTE*>(block), size))
     {
@@ -117,26 +118,80 @@ void LanguageCodes(USHORT language, const char*& first, const char*& second)
     second = nullptr;
     switch (language)
     {
-    case 9: case 2057: case 6153: first = "44"; break;
-    case 20: case 1044: first = "47"; break;
-    case 1029: first = "42"; break;
-    case 1030: first = "45"; break;
-    case 1031: case 2055: case 3079: first = "49"; break;
-    case 1034: case 2058: case 3082: first = "34"; break;
-    case 1035: first = "05"; break;
-    case 1036: case 2060: case 4108: first = "33"; break;
-    case 1038: first = "36"; break;
-    case 1040: case 2064: first = "39"; break;
-    case 1043: case 2067: first = "31"; break;
-    case 1045: first = "48"; break;
-    case 1046: first = "55"; second = "03"; break;
-    case 1049: first = "07"; break;
-    case 1051: first = "04"; break;
-    case 1053: first = "46"; break;
-    case 2070: first = "03"; break;
-    case 3081: case 5129: first = "61"; break;
-    case 3084: first = "02"; second = "33"; break;
-    default: first = "01"; break;
+    case 9:
+    case 2057:
+    case 6153:
+        first = "44";
+        break;
+    case 20:
+    case 1044:
+        first = "47";
+        break;
+    case 1029:
+        first = "42";
+        break;
+    case 1030:
+        first = "45";
+        break;
+    case 1031:
+    case 2055:
+    case 3079:
+        first = "49";
+        break;
+    case 1034:
+    case 2058:
+    case 3082:
+        first = "34";
+        break;
+    case 1035:
+        first = "05";
+        break;
+    case 1036:
+    case 2060:
+    case 4108:
+        first = "33";
+        break;
+    case 1038:
+        first = "36";
+        break;
+    case 1040:
+    case 2064:
+        first = "39";
+        break;
+    case 1043:
+    case 2067:
+        first = "31";
+        break;
+    case 1045:
+        first = "48";
+        break;
+    case 1046:
+        first = "55";
+        second = "03";
+        break;
+    case 1049:
+        first = "07";
+        break;
+    case 1051:
+        first = "04";
+        break;
+    case 1053:
+        first = "46";
+        break;
+    case 2070:
+        first = "03";
+        break;
+    case 3081:
+    case 5129:
+        first = "61";
+        break;
+    case 3084:
+        first = "02";
+        second = "33";
+        break;
+    default:
+        first = "01";
+        break;
     }
 }
 } // namespace
@@ -455,7 +510,8 @@ USHORT ResMgr::Increment(USHORT bytes)
     // Never past the record's own part.
     entry.pos = static_cast<ULONG>(ownEnd - entry.pos) > bytes ? entry.pos + bytes : ownEnd;
     const USHORT low = static_cast<USHORT>(reinterpret_cast<std::uintptr_t>(entry.pos) & 0xFFFF);
-    if (TotalSize(entry.base) == OwnSize(entry.base) && entry.pos == ownEnd && (entry.flags & RES_CONTEXT_AUTORELEASE))
+    if (TotalSize(entry.base) == OwnSize(entry.base) && entry.pos == ownEnd &&
+        (entry.flags & RES_CONTEXT_AUTORELEASE))
         PopContext();
     return low;
 }

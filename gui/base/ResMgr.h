@@ -41,7 +41,9 @@ public:
     ResId(USHORT id, ResMgr* mgr = nullptr) : m_id(id), m_mgr(mgr) {}
     // A record already in memory (an embedded one): id 0.
     explicit ResId(const void* record, ResMgr* mgr = nullptr)
-        : m_record(static_cast<const BYTE*>(record)), m_mgr(mgr) {}
+        : m_record(static_cast<const BYTE*>(record)), m_mgr(mgr)
+    {
+    }
 
     const BYTE* GetRecord() const { return m_record; }
     USHORT GetId() const { return m_id; }
@@ -78,8 +80,8 @@ struct ResModule
 // The resource manager's process-wide record (created by InitLU, destroyed by DeInitLU).
 struct ResMgrData
 {
-    void* toolBox[2] = {};          // the tool-box code's
-    ResModule* modules = nullptr;   // in order of first loading
+    void* toolBox[2] = {};        // the tool-box code's
+    ResModule* modules = nullptr; // in order of first loading
     ResModule* programModule = nullptr;
     ResMgr* defaultMgr = nullptr;
     ResMgr* currentMgr = nullptr;
@@ -89,13 +91,13 @@ struct ResMgrData
 // One open record.
 struct ResContext
 {
-    const BYTE* base = nullptr;  // the record header
-    const BYTE* pos = nullptr;   // the next unread byte
-    USHORT flags = 0;            // RES_CONTEXT_*
-    void* block = nullptr;       // from DosGetResource
+    const BYTE* base = nullptr; // the record header
+    const BYTE* pos = nullptr;  // the next unread byte
+    USHORT flags = 0;           // RES_CONTEXT_*
+    void* block = nullptr;      // from DosGetResource
     Resource* owner = nullptr;
     USHORT id = 0;
-    ResMgr* prev = nullptr;      // current before this context was pushed
+    ResMgr* prev = nullptr; // current before this context was pushed
 };
 inline constexpr USHORT RES_CONTEXT_BLOCK = 0x0001;
 inline constexpr USHORT RES_CONTEXT_AUTORELEASE = 0x0002;

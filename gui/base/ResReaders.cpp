@@ -111,48 +111,75 @@ International ResInternational(const ResId& id)
         return intl;
     intl.Init(language, formatLanguage);
     // Each field goes to its setter only when it was read whole.
-    auto word = [&f](auto set) {
+    auto word = [&f](auto set)
+    {
         const USHORT v = f.Word();
         if (f.Ok())
             set(v);
     };
-    auto flag = [&f](auto set) {
+    auto flag = [&f](auto set)
+    {
         const BOOL v = f.Bool();
         if (f.Ok())
             set(v);
     };
-    auto text = [&f](auto set) {
+    auto text = [&f](auto set)
+    {
         const String v = f.Text();
         if (f.Ok())
             set(v);
     };
-    if (flags & 0x0004) word([&](USHORT v) { intl.SetDateFormat(static_cast<DateFormat>(v)); });
-    if (flags & 0x0008) flag([&](BOOL v) { intl.SetDateDayLeadingZero(v); });
-    if (flags & 0x0010) flag([&](BOOL v) { intl.SetDateMonthLeadingZero(v); });
-    if (flags & 0x0020) flag([&](BOOL v) { intl.SetDateCentury(v); });
-    if (flags & 0x0040) word([&](USHORT v) { intl.SetLongDateFormat(static_cast<DateFormat>(v)); });
-    if (flags & 0x0080) word([&](USHORT v) { intl.SetLongDateDayOfWeekFormat(static_cast<DayOfWeekFormat>(v)); });
-    if (flags & 0x0100) text([&](const String& v) { intl.SetLongDateDayOfWeekSep(v); });
-    if (flags & 0x0200) flag([&](BOOL v) { intl.SetLongDateDayLeadingZero(v); });
-    if (flags & 0x0400) text([&](const String& v) { intl.SetLongDateDaySep(v); });
-    if (flags & 0x0800) word([&](USHORT v) { intl.SetLongDateMonthFormat(static_cast<MonthFormat>(v)); });
-    if (flags & 0x1000) text([&](const String& v) { intl.SetLongDateMonthSep(v); });
-    if (flags & 0x2000) flag([&](BOOL v) { intl.SetLongDateCentury(v); });
-    if (flags & 0x4000) text([&](const String& v) { intl.SetLongDateYearSep(v); });
-    if (flags & 0x8000) word([&](USHORT v) { intl.SetTimeFormat(static_cast<TimeFormat>(v)); });
+    if (flags & 0x0004)
+        word([&](USHORT v) { intl.SetDateFormat(static_cast<DateFormat>(v)); });
+    if (flags & 0x0008)
+        flag([&](BOOL v) { intl.SetDateDayLeadingZero(v); });
+    if (flags & 0x0010)
+        flag([&](BOOL v) { intl.SetDateMonthLeadingZero(v); });
+    if (flags & 0x0020)
+        flag([&](BOOL v) { intl.SetDateCentury(v); });
+    if (flags & 0x0040)
+        word([&](USHORT v) { intl.SetLongDateFormat(static_cast<DateFormat>(v)); });
+    if (flags & 0x0080)
+        word([&](USHORT v) { intl.SetLongDateDayOfWeekFormat(static_cast<DayOfWeekFormat>(v)); });
+    if (flags & 0x0100)
+        text([&](const String& v) { intl.SetLongDateDayOfWeekSep(v); });
+    if (flags & 0x0200)
+        flag([&](BOOL v) { intl.SetLongDateDayLeadingZero(v); });
+    if (flags & 0x0400)
+        text([&](const String& v) { intl.SetLongDateDaySep(v); });
+    if (flags & 0x0800)
+        word([&](USHORT v) { intl.SetLongDateMonthFormat(static_cast<MonthFormat>(v)); });
+    if (flags & 0x1000)
+        text([&](const String& v) { intl.SetLongDateMonthSep(v); });
+    if (flags & 0x2000)
+        flag([&](BOOL v) { intl.SetLongDateCentury(v); });
+    if (flags & 0x4000)
+        text([&](const String& v) { intl.SetLongDateYearSep(v); });
+    if (flags & 0x8000)
+        word([&](USHORT v) { intl.SetTimeFormat(static_cast<TimeFormat>(v)); });
     const USHORT more = f.Word();
     if (!f.Ok())
         return intl;
-    if (more & 0x0001) flag([&](BOOL v) { intl.SetTimeLeadingZero(v); });
-    if (more & 0x0002) text([&](const String& v) { intl.SetTimeAM(v); });
-    if (more & 0x0004) text([&](const String& v) { intl.SetTimePM(v); });
-    if (more & 0x0008) flag([&](BOOL v) { intl.SetNumLeadingZero(v); });
-    if (more & 0x0010) word([&](USHORT v) { intl.SetNumDigits(v); });
-    if (more & 0x0020) word([&](USHORT v) { intl.SetCurrPositiveFormat(v); });
-    if (more & 0x0040) word([&](USHORT v) { intl.SetCurrNegativeFormat(v); });
-    if (more & 0x0080) word([&](USHORT v) { intl.SetCurrDigits(v); });
-    if (more & 0x0100) flag([&](BOOL v) { intl.SetNumTrailingZeros(v); });
-    if (more & 0x0200) word([&](USHORT v) { intl.SetMeasurementSystem(static_cast<MeasurementSystem>(v)); });
+    if (more & 0x0001)
+        flag([&](BOOL v) { intl.SetTimeLeadingZero(v); });
+    if (more & 0x0002)
+        text([&](const String& v) { intl.SetTimeAM(v); });
+    if (more & 0x0004)
+        text([&](const String& v) { intl.SetTimePM(v); });
+    if (more & 0x0008)
+        flag([&](BOOL v) { intl.SetNumLeadingZero(v); });
+    if (more & 0x0010)
+        word([&](USHORT v) { intl.SetNumDigits(v); });
+    if (more & 0x0020)
+        word([&](USHORT v) { intl.SetCurrPositiveFormat(v); });
+    if (more & 0x0040)
+        word([&](USHORT v) { intl.SetCurrNegativeFormat(v); });
+    if (more & 0x0080)
+        word([&](USHORT v) { intl.SetCurrDigits(v); });
+    if (more & 0x0100)
+        flag([&](BOOL v) { intl.SetNumTrailingZeros(v); });
+    if (more & 0x0200)
+        word([&](USHORT v) { intl.SetMeasurementSystem(static_cast<MeasurementSystem>(v)); });
     return intl;
 }
 

@@ -20,7 +20,8 @@ std::vector<BYTE> MakeBundle(const std::vector<BundleRecord>& records)
     std::vector<BYTE> out(bundle::kMagic, bundle::kMagic + 4);
     PutWord(out, bundle::kVersion);
     PutWord(out, static_cast<std::uint32_t>(records.size()));
-    std::uint32_t offset = static_cast<std::uint32_t>(bundle::kHeaderSize + records.size() * bundle::kEntrySize);
+    std::uint32_t offset =
+        static_cast<std::uint32_t>(bundle::kHeaderSize + records.size() * bundle::kEntrySize);
     for (const BundleRecord& r : records)
     {
         PutWord(out, r.type);

@@ -124,7 +124,8 @@ TEST(DosModules, RegisteredBundleAnswersByNameAndStays)
     const std::vector<BYTE> bundle = OneRecord(1, 7, "registered");
     static const std::string name = "TESTREG" + std::to_string(::getpid());
     ASSERT_EQ(ExtRegisterModule(name.c_str(), bundle.data(), static_cast<ULONG>(bundle.size())), NO_ERROR);
-    EXPECT_EQ(ExtRegisterModule(name.c_str(), bundle.data(), static_cast<ULONG>(bundle.size())), ERROR_DUPLICATE_NAME);
+    EXPECT_EQ(ExtRegisterModule(name.c_str(), bundle.data(), static_cast<ULONG>(bundle.size())),
+              ERROR_DUPLICATE_NAME);
     HMODULE module = 0, loaded = 0;
     ASSERT_EQ(DosQueryModuleHandle(name.c_str(), &module), NO_ERROR);
     EXPECT_EQ(Resource(module, 1, 7), "registered");
@@ -140,8 +141,10 @@ TEST(DosModules, RegisteredBundleAnswersByNameAndStays)
 TEST(DosModules, DamagedBundlesAreRefused)
 {
     ModuleRoot r;
-    const std::vector<BYTE> good = MakeBundle({{273, 1, ModuleRoot::Bytes("abcdef")}, {273, 2, ModuleRoot::Bytes("gh")}});
-    auto with = [&](std::size_t at, BYTE value) {
+    const std::vector<BYTE> good =
+        MakeBundle({{273, 1, ModuleRoot::Bytes("abcdef")}, {273, 2, ModuleRoot::Bytes("gh")}});
+    auto with = [&](std::size_t at, BYTE value)
+    {
         std::vector<BYTE> b = good;
         b[at] = value;
         return b;
@@ -163,7 +166,8 @@ TEST(DosModules, DamagedBundlesAreRefused)
     cases.push_back({"last record past the end", with(8 + 12 + 8, 3)});
     for (std::size_t n = 0; n < good.size(); ++n)
         if (n < 8 + 24 || n == good.size() - 1)
-            cases.push_back({"cut", std::vector<BYTE>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))});
+            cases.push_back(
+                {"cut", std::vector<BYTE>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))});
     HMODULE module = 0;
     WriteHostFile(r.Host("prog/GOOD.DLL"), good);
     ASSERT_EQ(DosLoadModule(nullptr, 0, "GOOD", &module), NO_ERROR);

@@ -1,6 +1,6 @@
+#include "os2/WinPointers.h"
 #include "os2/DosModules.h"
 #include "os2/Os2Errors.h"
-#include "os2/WinPointers.h"
 #include "os2/testing/ModuleTesting.h"
 #include "os2/testing/Os2Testing.h"
 
@@ -29,7 +29,8 @@ std::vector<BYTE> ColorPointer(unsigned hotX, unsigned hotY)
     const unsigned maskBits = 120, colorBits = maskBits + 4 * 64, total = colorBits + 16 * 32;
     b.push_back('B'), b.push_back('A');
     Put32(b, 40), Put32(b, 0), Put16(b, 1024), Put16(b, 768);
-    auto image = [&](unsigned cy, unsigned bitCount, unsigned bits) {
+    auto image = [&](unsigned cy, unsigned bitCount, unsigned bits)
+    {
         b.push_back('C'), b.push_back('P');
         Put32(b, 26), Put16(b, hotX), Put16(b, hotY), Put32(b, bits);
         Put32(b, 12), Put16(b, 32), Put16(b, cy), Put16(b, 1), Put16(b, bitCount);
@@ -86,8 +87,8 @@ TEST(WinPointers, DamagedPointersAreRefusedWithoutOverread)
         std::size_t at;
         BYTE value;
     } cases[] = {
-        {"array tag", 0, 'X'},        {"image tag", 14, 'X'},          {"header size", 28, 40},
-        {"mask bit count", 38, 4},   {"mask planes", 36, 2},           {"colour bit count", 38 + 32, 3},
+        {"array tag", 0, 'X'},           {"image tag", 14, 'X'},         {"header size", 28, 40},
+        {"mask bit count", 38, 4},       {"mask planes", 36, 2},         {"colour bit count", 38 + 32, 3},
         {"mask bits far out", 26, 0xFF}, {"colour height", 34 + 32, 31}, {"colour width", 32 + 32, 31},
     };
     for (const Case& c : cases)

@@ -112,10 +112,10 @@ TEST(ResourceForms, LibraryPointersCarryTheirHotSpots)
         USHORT first, last;
         SHORT x, y;
     } rows[] = {
-        {10000, 10000, 1, 29}, {10001, 10005, 16, 16}, {10006, 10006, 15, 16}, {10007, 10007, 16, 16},
-        {10008, 10008, 14, 25}, {10009, 10009, 3, 4},  {10010, 10010, 12, 18}, {10011, 10011, 10, 9},
+        {10000, 10000, 1, 29},  {10001, 10005, 16, 16}, {10006, 10006, 15, 16}, {10007, 10007, 16, 16},
+        {10008, 10008, 14, 25}, {10009, 10009, 3, 4},   {10010, 10010, 12, 18}, {10011, 10011, 10, 9},
         {10012, 10014, 16, 16}, {10015, 10015, 14, 19}, {10016, 10016, 15, 17}, {10017, 10017, 9, 22},
-        {10018, 10019, 0, 31}, {10020, 10020, 19, 9},  {10021, 10032, 8, 23},
+        {10018, 10019, 0, 31},  {10020, 10020, 19, 9},  {10021, 10032, 8, 23},
     };
     USHORT next = 10000;
     for (const Row& row : rows)
@@ -239,7 +239,8 @@ TEST(ResourceFaults, DamagedRecordsAreMissingAndFieldsStayInsideTheirRecord)
     EXPECT_EQ(ResDate(ResId(1)).GetDate(), Date().GetDate());
     os2::testing::UseRealClock();
     EXPECT_EQ(ResInternational(ResId(1)).GetLanguage(), 1031);
-    EXPECT_EQ(ResInternational(ResId(2)).GetLongDateDayOfWeekSep().Len(), International().GetLongDateDayOfWeekSep().Len());
+    EXPECT_EQ(ResInternational(ResId(2)).GetLongDateDayOfWeekSep().Len(),
+              International().GetLongDateDayOfWeekSep().Len());
     ResStringArray array(ResId(1));
     ASSERT_EQ(array.Count(), 1);
     EXPECT_EQ(Text(array.GetString(0)), "one");

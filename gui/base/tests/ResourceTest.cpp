@@ -38,7 +38,8 @@ TEST(ResourceTool, WritesRecordsByteExact)
         International 4 { timeAM "am" language 1031 }
         Resource 5 { word 7 long 0x12345678 String 1 "x" Time 2 { minute 3 } }
         Time 1 { }                              # the same id under another type
-    )", "prog/GOLD.DLL");
+    )",
+             "prog/GOLD.DLL");
     HMODULE module = 0;
     ASSERT_EQ(DosLoadModule(nullptr, 0, "GOLD", &module), 0u);
     EXPECT_EQ(restest::RecordBytes(module, 273, 1), B({1, 0, 0x11, 1, 12, 0, 12, 0, 'a', 'b', 'c', 0}));
@@ -47,9 +48,9 @@ TEST(ResourceTool, WritesRecordsByteExact)
     EXPECT_EQ(restest::RecordBytes(module, 290, 4),
               B({4, 0, 0x22, 1, 18, 0, 18, 0, 1, 0, 0x07, 0x04, 2, 0, 'a', 'm', 0, 0}));
     EXPECT_EQ(restest::RecordBytes(module, 272, 5),
-              B({5, 0, 0x10, 1, 36, 0, 14, 0, 7, 0, 0x34, 0x12, 0x78, 0x56,   // own part
+              B({5, 0, 0x10, 1, 36, 0, 14, 0, 7,   0, 0x34, 0x12, 0x78, 0x56, // own part
                  1, 0, 0x11, 1, 10, 0, 10, 0, 'x', 0,                         // String child
-                 2, 0, 0x20, 1, 12, 0, 12, 0, 2, 0, 3, 0}));                  // Time child
+                 2, 0, 0x20, 1, 12, 0, 12, 0, 2,   0, 3,    0}));             // Time child
     EXPECT_EQ(restest::RecordBytes(module, 288, 1), B({1, 0, 0x20, 1, 10, 0, 10, 0, 0, 0}));
     DosFreeModule(module);
 

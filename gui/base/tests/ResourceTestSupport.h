@@ -60,8 +60,8 @@ struct ResRoot
     {
         const std::string src = Host("source.lurc"), err = Host("tool.err");
         std::ofstream(src, std::ios::binary) << source;
-        const std::string command = std::string("'") + LU_RESOURCE_TOOL + "' '" + src + "' -o '" + Host(rel) +
-                                    "' 2>'" + err + "'";
+        const std::string command =
+            std::string("'") + LU_RESOURCE_TOOL + "' '" + src + "' -o '" + Host(rel) + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         if (errors)
         {

@@ -89,7 +89,8 @@ public:
             return ReadNumber(t);
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
         {
-            while (m_at < m_src.size() && (std::isalnum(static_cast<unsigned char>(m_src[m_at])) || m_src[m_at] == '_'))
+            while (m_at < m_src.size() &&
+                   (std::isalnum(static_cast<unsigned char>(m_src[m_at])) || m_src[m_at] == '_'))
                 t.text += m_src[m_at++];
             t.kind = Tok::Name;
             return t;
@@ -238,10 +239,20 @@ struct Form
 const std::vector<Form>& Forms()
 {
     static const std::vector<Form> forms = {
-        {"Time", 288, 1, {{"hour", Kind::Word, 0, 0x1}, {"minute", Kind::Word, 0, 0x2}, {"second", Kind::Word, 0, 0x4},
-                          {"hundredths", Kind::Word, 0, 0x8}}},
-        {"Date", 289, 1, {{"year", Kind::Word, 0, 0x1}, {"month", Kind::Word, 0, 0x2}, {"day", Kind::Word, 0, 0x4}}},
-        {"International", 290, 2,
+        {"Time",
+         288,
+         1,
+         {{"hour", Kind::Word, 0, 0x1},
+          {"minute", Kind::Word, 0, 0x2},
+          {"second", Kind::Word, 0, 0x4},
+          {"hundredths", Kind::Word, 0, 0x8}}},
+        {"Date",
+         289,
+         1,
+         {{"year", Kind::Word, 0, 0x1}, {"month", Kind::Word, 0, 0x2}, {"day", Kind::Word, 0, 0x4}}},
+        {"International",
+         290,
+         2,
          {{"language", Kind::Word, 0, 0x0001},
           {"formatLanguage", Kind::Word, 0, 0x0002},
           {"dateFormat", Kind::Word, 0, 0x0004},
@@ -268,16 +279,27 @@ const std::vector<Form>& Forms()
           {"currDigits", Kind::Word, 1, 0x0080},
           {"numTrailingZeros", Kind::Bool, 1, 0x0100},
           {"measurementSystem", Kind::Word, 1, 0x0200}}},
-        {"Color", 278, 0,
-         {{"red", Kind::Word, -1, 0}, {"green", Kind::Word, -1, 0}, {"blue", Kind::Word, -1, 0},
+        {"Color",
+         278,
+         0,
+         {{"red", Kind::Word, -1, 0},
+          {"green", Kind::Word, -1, 0},
+          {"blue", Kind::Word, -1, 0},
           {"name", Kind::Word, -1, 0, 255}}},
-        {"Pen", 280, 1, {{"width", Kind::Word, -1, 0}, {"style", Kind::Word, -1, 0, 1}, {"color", Kind::Color, 0, 0x1}}},
-        {"Brush", 277, 1,
+        {"Pen",
+         280,
+         1,
+         {{"width", Kind::Word, -1, 0}, {"style", Kind::Word, -1, 0, 1}, {"color", Kind::Color, 0, 0x1}}},
+        {"Brush",
+         277,
+         1,
          {{"style", Kind::Word, -1, 0, 1},
           {"transparent", Kind::Bool, -1, 0},
           {"color", Kind::Color, 0, 0x1},
           {"fillColor", Kind::Color, 0, 0x2}}},
-        {"Font", 279, 1,
+        {"Font",
+         279,
+         1,
          {{"family", Kind::Word, -1, 0},
           {"weight", Kind::Word, -1, 0},
           {"charSet", Kind::Word, -1, 0},
@@ -296,7 +318,9 @@ const std::vector<Form>& Forms()
           {"styleName", Kind::Text, 0, 0x08},
           {"color", Kind::Color, 0, 0x10},
           {"fillColor", Kind::Color, 0, 0x20}}},
-        {"MapMode", 281, 0,
+        {"MapMode",
+         281,
+         0,
          {{"unit", Kind::Word, -1, 0},
           {"originX", Kind::Word, -1, 0},
           {"originY", Kind::Word, -1, 0},
@@ -373,7 +397,8 @@ private:
         Advance();
     }
 
-    static Bytes WithHeader(std::uint16_t id, std::uint16_t type, const Bytes& own, const Bytes& children, int line)
+    static Bytes WithHeader(std::uint16_t id, std::uint16_t type, const Bytes& own, const Bytes& children,
+                            int line)
     {
         const std::size_t ownSize = 8 + own.size(), total = ownSize + children.size();
         if (total > 0xFFFF)
@@ -506,9 +531,13 @@ private:
                 PutWord(given[second], WordValue(second.c_str()));
                 continue;
             }
-            if (form.type == 279 && (name == "transparent" || name == "shadow" || name == "outline" || name == "kerning"))
+            if (form.type == 279 &&
+                (name == "transparent" || name == "shadow" || name == "outline" || name == "kerning"))
             {
-                const long long bit = name == "transparent" ? 1 : name == "shadow" ? 2 : name == "outline" ? 4 : 8;
+                const long long bit = name == "transparent" ? 1
+                                      : name == "shadow"    ? 2
+                                      : name == "outline"   ? 4
+                                                            : 8;
                 fontStyle = (fontStyle < 0 ? 0 : fontStyle) | (Number(0, 1, name.c_str()) ? bit : 0);
                 continue;
             }
@@ -630,14 +659,15 @@ private:
                 }
         }
         static const std::uint8_t vga[16][3] = {
-            {0, 0, 0},     {0, 0, 128},   {0, 128, 0},   {0, 128, 128}, {128, 0, 0},   {128, 0, 128},
-            {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255}, {0, 255, 0}, {0, 255, 255},
-            {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+            {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},  {128, 0, 0}, {128, 0, 128},
+            {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},    {0, 255, 0}, {0, 255, 255},
+            {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
         const unsigned maskBits = 120, colorBits = maskBits + 4 * 64;
         Bytes b;
         b.push_back('B'), b.push_back('A');
         PutLong32(b, 40), PutLong32(b, 0), PutWord(b, 1024), PutWord(b, 768);
-        auto header = [&](unsigned cy, unsigned bitCount, unsigned bits) {
+        auto header = [&](unsigned cy, unsigned bitCount, unsigned bits)
+        {
             b.push_back('C'), b.push_back('P');
             PutLong32(b, 26), PutWord(b, hotX), PutWord(b, hotY), PutLong32(b, bits);
             PutLong32(b, 12), PutWord(b, 32), PutWord(b, cy), PutWord(b, 1), PutWord(b, bitCount);
