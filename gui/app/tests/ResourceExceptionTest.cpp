@@ -2,6 +2,12 @@
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/ResReaders.h"
+#include "os2/Drives.h"
+#include "os2/testing/ModuleTesting.h"
+#include "tools/intl/International.h"
+
+#include <cstdio>
+#include <filesystem>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -37,4 +43,20 @@ TEST(ResourceExceptionDeathTest, DefaultExceptionEndsWithStatus255)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(AppTest, ApplicationLanguageChoosesTheModule)
+{
+    const std::string dir = os2::BootDriveHostRoot() + "/OS2/DLL";
+    std::filesystem::create_directories(dir);
+    const std::vector<BYTE> bundle = os2::testing::MakeBundle({});
+    for (const char* name : {"/APPL33.DLL", "/APPL01.DLL"})
+        os2::testing::WriteHostFile(dir + name, bundle);
+    d->appInternational = new International(1036, 1036);
+    ResMgr* mgr = ResMgr::CreateResMgr(String("appl"), 0x3FF);
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_STREQ(mgr->GetFileName().GetStr(), "appl33");
+    delete mgr;
+    for (const char* name : {"/APPL33.DLL", "/APPL01.DLL"})
+        std::remove((dir + name).c_str());
 }
