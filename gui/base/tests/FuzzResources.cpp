@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const USHORT child = size >= 2 ? static_cast<USHORT>((data[0] | (data[1] << 8)) & 0x7FFF) : 0;
         ResString(ResId(child));
         ResTime(ResId(child));
-        ResStringArray nested(ResId(child));
+        ResStringArray nested{ResId(child)};
         mgr->IsAvailable(ResId(child).SetOverrideType(RSC_INTERNATIONAL));
         mgr->PopContext();
     }
