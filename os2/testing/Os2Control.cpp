@@ -3,6 +3,7 @@
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
 #include "os2/ExtSystem.h"
+#include "os2/ModuleState.h"
 #include "os2/desktop/FileIcon.h"
 #include "os2/desktop/PublicFonts.h"
 #include "os2/desktop/WinShutdown.h"
@@ -35,6 +36,7 @@ void Reset()
     os2::ResetShutdownRequests();
     os2::ResetFileIcons();
     os2::ResetPublicFontLoads();
+    os2::SetProgramPath(std::string());
 }
 
 void SetClock(const DATETIME& dt)
