@@ -315,6 +315,43 @@ APIRET DosGetSharedMem(PVOID pb, ULONG flag)
     return ERROR_INVALID_ADDRESS;
 }
 
+APIRET DosGiveSharedMem(PVOID pb, PID pid, ULONG flag)
+{
+    if ((flag & ~fPERM) || !CheckAccess(flag))
+        return ERROR_INVALID_PARAMETER;
+    if (pid != static_cast<PID>(::getpid()))
+        return ERROR_INVALID_PROCID;
+    const auto base = reinterpret_cast<std::uintptr_t>(pb);
+    std::lock_guard lock(SharedMutex());
+    for (SharedObject& o : Shared())
+        if (o.base == base)
+        {
+            if (!(o.flag & OBJ_GIVEABLE))
+                return ERROR_ACCESS_DENIED;
+            if (o.uses == 0xFFFF)
+                return ERROR_TOO_MANY_OPENS;
+            ++o.uses;
+            return NO_ERROR;
+        }
+    return ERROR_INVALID_ADDRESS;
+}
+
+APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag)
+{
+    if (!pcb || !pFlag)
+        return ERROR_INVALID_PARAMETER;
+    const auto at = reinterpret_cast<std::uintptr_t>(pb);
+    std::lock_guard lock(SharedMutex());
+    for (const SharedObject& o : Shared())
+        if (at >= o.base && at - o.base < o.length)
+        {
+            *pcb = static_cast<ULONG>(o.length - (at - o.base));
+            *pFlag = (o.flag & fPERM) | PAG_COMMIT | PAG_SHARED | (at == o.base ? PAG_BASE : 0);
+            return NO_ERROR;
+        }
+    return ERROR_INVALID_ADDRESS;
+}
+
 namespace os2
 {
 void FailNextAllocations(ULONG count)

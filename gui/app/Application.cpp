@@ -1,0 +1,414 @@
+#include "gui/app/Application.h"
+
+#include "gui/app/AppEvents.h"
+#include "gui/app/AppInterim.h"
+#include "gui/app/Timer.h"
+#include "gui/base/BaseInterim.h"
+#include "os2/DosSystem.h"
+#include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinWindows.h"
+#include "tools/intl/International.h"
+
+namespace
+{
+LUDATA& D()
+{
+    return *GetLUData();
+}
+
+bool Peek(ULONG first, ULONG last, QMSG& q, ULONG fl = PM_NOREMOVE)
+{
+    return WinPeekMsg(D().hab, &q, 0, first, last, fl) != 0;
+}
+
+// The pointer shows when the wait is wanted and not disabled; on hiding, the pointer is moved
+// to where it is so that the window under it sets its own pointer again.
+void UpdateWaitPointer()
+{
+    LUDATA& d = D();
+    const bool show = (d.waitState & 2) && !(d.waitState & 4);
+    if (show == ((d.waitState & 1) != 0))
+        return;
+    if (show)
+    {
+        d.waitState |= 1;
+        WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    }
+    else
+    {
+        d.waitState &= static_cast<BYTE>(~1);
+        POINTL p{};
+        WinQueryPointerPos(HWND_DESKTOP, &p);
+        WinSetPointerPos(HWND_DESKTOP, p.x, p.y);
+    }
+}
+} // namespace
+
+void* ApplicationProperty::CreateType()
+{
+    return reinterpret_cast<void*>(&ApplicationProperty::CreateType);
+}
+
+Application* GetpApp()
+{
+    LUDATA* d = GetLUData();
+    return d ? d->application : nullptr;
+}
+
+BOOL Application::QueryExit()
+{
+    return D().appWindow ? InterimCloseAppWindow() : TRUE;
+}
+
+void Application::SysChange(USHORT) {}
+void Application::AppEvent(const ApplicationEvent&) {}
+void Application::UserEvent(ULONG, void*) {}
+void Application::ActivateExtHelp() {}
+void Application::DeactivateExtHelp() {}
+void Application::ShowStatusText(const String&) {}
+void Application::HideStatusText() {}
+void Application::Property(ApplicationProperty&) {}
+
+void Application::Exception(short)
+{
+    Abort(String());
+}
+
+FileDialog* Application::CreateFileDialog(Window*, WinBits)
+{
+    return nullptr; // the standard dialogs are not built yet
+}
+
+void Application::Execute()
+{
+    LUDATA& d = D();
+    d.inExecute = 1;
+    for (;;)
+    {
+        QMSG q;
+        while (!d.quitSeen && WinGetMsg(d.hab, &q, 0, 0, 0))
+            DispatchQueueMessage(q);
+        if (d.quitCalled || !d.appWindow)
+            break;
+        d.inQueryExit = 1;
+        const BOOL exit = d.application ? d.application->QueryExit() : TRUE;
+        d.inQueryExit = 0;
+        if (exit)
+            break;
+        WinCancelShutdown(d.hmq, FALSE);
+        // The refusal also covers a WM_QUIT that Reschedule took: the loop waits again.
+        d.quitSeen = 0;
+    }
+    d.inExecute = 0;
+}
+
+void Application::Quit()
+{
+    LUDATA& d = D();
+    if (!d.appWindow)
+        return;
+    d.quitCalled = 1;
+    WinPostMsg(InterimFrameOf(d.appWindow), WM_QUIT, nullptr, nullptr);
+}
+
+void Application::Reschedule()
+{
+    LUDATA& d = D();
+    if (d.rendering || d.quitSeen)
+        return;
+    QMSG q;
+    if (!WinPeekMsg(d.hab, &q, 0, 0, 0, PM_REMOVE))
+        return;
+    if (q.msg == WM_QUIT)
+        d.quitSeen = 1;
+    else
+        DispatchQueueMessage(q);
+}
+
+BOOL Application::AnyInput(USHORT kinds)
+{
+    LUDATA& d = D();
+    QMSG q;
+    if ((kinds & INPUT_ANY) == INPUT_ANY)
+        return Peek(0, 0, q);
+    if ((kinds & INPUT_MOUSE) && Peek(WM_MOUSEFIRST, WM_MOUSELAST, q))
+        return TRUE;
+    if (kinds & INPUT_KEYBOARD)
+    {
+        if (!Peek(WM_CHAR, WM_CHAR, q))
+            return FALSE;
+        if (d.dropKeyReleases)
+        {
+            d.dropKeyReleases = 0;
+            while (SHORT1FROMMP(q.mp1) & KC_KEYUP)
+            {
+                Peek(WM_CHAR, WM_CHAR, q, PM_REMOVE);
+                if (!Peek(WM_CHAR, WM_CHAR, q))
+                    return FALSE;
+            }
+        }
+        return (SHORT1FROMMP(q.mp1) & KC_KEYUP) ? FALSE : TRUE;
+    }
+    if ((kinds & INPUT_PAINT) && Peek(WM_PAINT, WM_PAINT, q))
+        return TRUE;
+    if ((kinds & INPUT_TIMER) && Peek(WM_TIMER, WM_TIMER, q))
+        return TRUE;
+    if ((kinds & INPUT_OTHER) && Peek(0, 0, q))
+        return TRUE;
+    return FALSE;
+}
+
+BOOL Application::IsInMain()
+{
+    return D().inMain;
+}
+
+BOOL Application::IsInExecute()
+{
+    return D().inExecute;
+}
+
+BOOL Application::IsInModalMode()
+{
+    return D().modalCount != 0;
+}
+
+ULONG Application::GetLastInputInterval()
+{
+    return GetSystemTicks() - D().lastInputTime;
+}
+
+BOOL Application::IsUICaptured()
+{
+    return InterimIsUICaptured();
+}
+
+Window* Application::GetFocusWindow()
+{
+    LUDATA& d = D();
+    if (d.focusWindow)
+        return d.focusWindow;
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (!focus || WinQueryWindowULong(focus, QWL_HMQ) != static_cast<ULONG>(d.hmq))
+        return nullptr;
+    if (auto* w = static_cast<Window*>(PVOIDFROMMR(WinSendMsg(focus, WM_LU_GETWINDOW, nullptr, nullptr))))
+        return w;
+    // The entry field inside a combo box: the combo box is the library's window.
+    const HWND parent = WinQueryWindow(focus, QW_PARENT);
+    char name[8] = {};
+    if (parent && WinQueryClassName(parent, sizeof name, name) && String(name) == "#2")
+        return static_cast<Window*>(PVOIDFROMMR(WinSendMsg(parent, WM_LU_GETWINDOW, nullptr, nullptr)));
+    return nullptr;
+}
+
+Window* Application::GetAppWindow()
+{
+    return D().appWindow;
+}
+
+MenuBar* Application::GetAppMenu()
+{
+    return D().appMenu;
+}
+
+void Application::EnableMenuAccel()
+{
+    LUDATA& d = D();
+    d.menuAccelEnabled = 1;
+    if (d.appMenu && !d.menuAccelTable)
+        InterimBuildMenuAccelTable();
+}
+
+void Application::DisableMenuAccel()
+{
+    D().menuAccelEnabled = 0;
+    InterimDeleteMenuAccelTable();
+}
+
+BOOL Application::IsMenuAccelEnabled()
+{
+    return D().menuAccelEnabled;
+}
+
+void Application::SetAppInternational(const International& international)
+{
+    LUDATA& d = D();
+    if (!d.appInternational)
+        d.appInternational = new International(international);
+    else
+        *d.appInternational = international;
+    d.appLanguage = international.GetLanguage();
+}
+
+const International& Application::GetAppInternational()
+{
+    LUDATA& d = D();
+    if (!d.appInternational)
+        d.appInternational = new International(0, 0);
+    return *d.appInternational;
+}
+
+void Application::SetAppName(const String& name)
+{
+    LUDATA& d = D();
+    if (!d.appName)
+        d.appName = new String(name);
+    else
+        *d.appName = name;
+}
+
+String Application::GetAppName()
+{
+    LUDATA& d = D();
+    if (!d.appName)
+        d.appName = new String;
+    return *d.appName;
+}
+
+String Application::GetAppFileName()
+{
+    return String(D().programFileName ? D().programFileName : "");
+}
+
+void Application::SetHelp(Help* help)
+{
+    D().help = help;
+}
+
+Help* Application::GetHelp()
+{
+    return D().help;
+}
+
+void Application::EnableLULook()
+{
+    D().lookOn3D = LookAvailable3D() ? 1 : 0;
+}
+
+void Application::DisableLULook()
+{
+    D().lookOn3D = 0;
+}
+
+BOOL Application::IsLULookEnabled()
+{
+    return D().lookOn3D;
+}
+
+void Application::SetDefModalDialogParent(Window* parent)
+{
+    D().defModalParent = parent;
+}
+
+Window* Application::GetDefModalDialogParent()
+{
+    return D().defModalParent;
+}
+
+void Application::EnableParentModalDialog(BOOL enable)
+{
+    D().parentModal = enable ? 1 : 0;
+}
+
+BOOL Application::IsParentModalDialogEnabled()
+{
+    return D().parentModal;
+}
+
+BOOL Application::IsMDIApp()
+{
+    return D().mdiApp;
+}
+
+UniqueIdRef Application::CreateUniqueId()
+{
+    LUDATA& d = D();
+    if (!d.uniqueIds)
+        d.uniqueIds = new UniqueIdContainer(64000, 16, 16);
+    return d.uniqueIds->CreateId();
+}
+
+BOOL Application::InsertIdleHdl(const Link& link, USHORT priority)
+{
+    IdleScheduler* s = D().idleScheduler;
+    return s ? s->Insert(link, priority) : FALSE;
+}
+
+void Application::RemoveIdleHdl(const Link& link)
+{
+    if (IdleScheduler* s = D().idleScheduler)
+        s->Remove(link);
+}
+
+void Application::Abort(const String& text)
+{
+    if (text.Len())
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.GetStr(), nullptr, 0, MB_OK | MB_ERROR | MB_SYSTEMMODAL);
+    UnloadAllResourceModules();
+    // The host keeps 8 bits of the exit status: 65535 arrives as 255.
+    DosExit(EXIT_PROCESS, 255);
+}
+
+void Application::EnterWait()
+{
+    LUDATA& d = D();
+    if (d.waitCount++ == 0)
+        d.waitState |= 2;
+    UpdateWaitPointer();
+}
+
+void Application::LeaveWait()
+{
+    LUDATA& d = D();
+    if (d.waitCount == 0)
+        return;
+    if (--d.waitCount == 0)
+        d.waitState &= static_cast<BYTE>(~2);
+    UpdateWaitPointer();
+}
+
+BOOL Application::IsWait()
+{
+    return (D().waitState & 2) ? TRUE : FALSE;
+}
+
+void Application::EnableWait(BOOL enable)
+{
+    LUDATA& d = D();
+    if (enable)
+        d.waitState &= static_cast<BYTE>(~4);
+    else
+        d.waitState |= 4;
+    UpdateWaitPointer();
+}
+
+BOOL Application::IsWaitEnabled()
+{
+    return (D().waitState & 4) ? FALSE : TRUE;
+}
+
+USHORT Application::SuspendWaitPointer()
+{
+    LUDATA& d = D();
+    const USHORT count = d.waitCount;
+    if (count)
+    {
+        d.waitCount = 0;
+        d.waitState &= static_cast<BYTE>(~2);
+        UpdateWaitPointer();
+    }
+    return count;
+}
+
+void Application::ResumeWaitPointer(USHORT count)
+{
+    LUDATA& d = D();
+    d.waitCount = count;
+    if (count)
+    {
+        d.waitState |= 2;
+        UpdateWaitPointer();
+    }
+}

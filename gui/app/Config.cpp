@@ -1,0 +1,437 @@
+#include "gui/app/Config.h"
+
+#include "gui/base/LuData.h"
+#include "os2/DosFile.h"
+#include "os2/DosFileOps.h"
+#include "os2/FileInfo.h"
+#include "os2/Os2Errors.h"
+#include "os2/Prf.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+String Trimmed(const char* begin, const char* end)
+{
+    while (begin < end && IsBlank(*begin))
+        ++begin;
+    while (end > begin && IsBlank(end[-1]))
+        --end;
+    const std::size_t len = static_cast<std::size_t>(end - begin);
+    return String(begin, static_cast<USHORT>(len > STRING_MAXLEN ? STRING_MAXLEN : len));
+}
+
+bool SameName(const String& a, const String& b)
+{
+    return a.ICompare(b) == 0;
+}
+
+int FindGroup(const ConfigData& data, const String& name)
+{
+    for (std::size_t i = 0; i < data.m_groups.size(); ++i)
+        if (SameName(data.m_groups[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+ConfigEntry* FindKey(ConfigGroup& group, const String& key)
+{
+    for (ConfigEntry& e : group.entries)
+        if (!e.comment && SameName(e.key, key))
+            return &e;
+    return nullptr;
+}
+
+std::atomic<ULONG> g_tempCounter{0};
+} // namespace
+
+void ConfigData::Parse(const char* data, std::size_t size)
+{
+    m_groups.clear();
+    m_current = -1;
+    std::size_t pos = 0;
+    while (pos < size)
+    {
+        // One line: up to CR, LF, NUL or Ctrl-Z; CR LF and LF CR count as one end; Ctrl-Z at the
+        // start of a line ends the file.
+        const std::size_t start = pos;
+        while (pos < size && data[pos] != '\r' && data[pos] != '\n' && data[pos] != 0 && data[pos] != 26)
+            ++pos;
+        const std::size_t end = pos;
+        if (pos < size)
+        {
+            const char c = data[pos];
+            if (c == 26 && start == end)
+                break;
+            ++pos;
+            if ((c == '\r' && pos < size && data[pos] == '\n') || (c == '\n' && pos < size && data[pos] == '\r'))
+                ++pos;
+        }
+        const char* line = data + start;
+        const char* lineEnd = data + end;
+        while (line < lineEnd && IsBlank(*line))
+            ++line;
+        if (line == lineEnd)
+        {
+            if (!m_groups.empty() && m_groups.back().pendingBlank < 0xFFFF)
+                ++m_groups.back().pendingBlank;
+            continue;
+        }
+        if (*line == '[')
+        {
+            const char* nameEnd = line + 1;
+            while (nameEnd < lineEnd && *nameEnd != ']')
+                ++nameEnd;
+            ConfigGroup group;
+            group.name = Trimmed(line + 1, nameEnd);
+            m_groups.push_back(std::move(group));
+            if (m_groups.back().name.Len() == 0)
+                m_current = static_cast<int>(m_groups.size() - 1);
+            continue;
+        }
+        if (m_groups.empty())
+        {
+            m_groups.emplace_back();
+            m_current = 0;
+        }
+        ConfigGroup& group = m_groups.back();
+        if (!group.entries.empty())
+        {
+            for (USHORT i = 0; i < group.pendingBlank; ++i)
+                group.entries.push_back({String(), String(), 1});
+            group.pendingBlank = 0;
+        }
+        ConfigEntry entry;
+        if (*line == ';')
+        {
+            entry.value = String(line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)));
+            entry.comment = 1;
+        }
+        else
+        {
+            const char* eq = line;
+            while (eq < lineEnd && *eq != '=')
+                ++eq;
+            entry.key = Trimmed(line, eq);
+            if (eq < lineEnd)
+                entry.value = Trimmed(eq + 1, lineEnd);
+        }
+        group.entries.push_back(std::move(entry));
+    }
+}
+
+std::string ConfigData::Written()
+{
+    std::string out;
+    for (ConfigGroup& group : m_groups)
+    {
+        if (group.entries.empty())
+            continue;
+        out += '[';
+        out.append(group.name.GetStr(), group.name.Len());
+        out += "]\r\n";
+        for (const ConfigEntry& e : group.entries)
+        {
+            if (e.comment)
+                out.append(e.value.GetStr(), e.value.Len());
+            else
+            {
+                out.append(e.key.GetStr(), e.key.Len());
+                out += '=';
+                out.append(e.value.GetStr(), e.value.Len());
+            }
+            out += "\r\n";
+        }
+        if (group.pendingBlank == 0)
+            group.pendingBlank = 1;
+        for (USHORT i = 0; i < group.pendingBlank; ++i)
+            out += "\r\n";
+    }
+    return out;
+}
+
+Config::Config() : Config(GetDefaultName(String(GetLUData() && GetLUData()->programFileName ? GetLUData()->programFileName : "")))
+{
+}
+
+Config::Config(const String& file) : m_file(file), m_data(new ConfigData)
+{
+    Load(*m_data);
+}
+
+Config::~Config()
+{
+    Flush();
+    delete m_data;
+}
+
+String Config::GetDefDirectory()
+{
+    char user[260] = {}, sys[260] = {};
+    PRFPROFILE profile{sizeof user, user, sizeof sys, sys};
+    if (!PrfQueryProfile(GetLUData() ? GetLUData()->hab : 0, &profile))
+        return String();
+    const String name(user[0] ? user : sys);
+    for (USHORT i = name.Len(); i-- > 0;)
+        if (name[i] == '\\' || name[i] == ':')
+            return name.Copy(0, i);
+    return String();
+}
+
+String Config::GetConfigName(const String& dir, const String& name)
+{
+    String path = dir.Len() ? dir : GetDefDirectory();
+    if (!path.Len() || path[static_cast<USHORT>(path.Len() - 1)] != '\\')
+        path += '\\';
+    path += name;
+    path += ".ini";
+    return path;
+}
+
+String Config::GetDefaultName(const String& programPath)
+{
+    USHORT nameStart = 0;
+    for (USHORT i = 0; i < programPath.Len(); ++i)
+        if (programPath[i] == '\\' || programPath[i] == '/' || programPath[i] == ':')
+            nameStart = static_cast<USHORT>(i + 1);
+    String name = programPath.Copy(nameStart);
+    const USHORT len = name.Len();
+    if (len >= 4 && name[static_cast<USHORT>(len - 4)] == '.')
+        name.Erase(static_cast<USHORT>(len - 3));
+    else
+        name += '.';
+    name += "INI";
+    String dir = GetDefDirectory();
+    return dir + "\\" + name;
+}
+
+void Config::Load(ConfigData& into) const
+{
+    into.m_groups.clear();
+    into.m_current = -1;
+    into.m_stamped = FALSE;
+    HFILE file = 0;
+    ULONG action = 0;
+    if (DosOpen(m_file.GetStr(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR)
+        return;
+    FILESTATUS3 status{};
+    std::string bytes;
+    bool ok = DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
+    if (ok)
+    {
+        bytes.resize(status.cbFile);
+        ULONG got = 0;
+        ok = DosRead(file, bytes.data(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
+    }
+    // The stamp is taken while the file is open and others cannot write it.
+    EXTFILESTAMP stamp{};
+    const bool stamped = ok && ExtQueryPathStamp(m_file.GetStr(), &stamp) == NO_ERROR;
+    DosClose(file);
+    if (!ok)
+        return;
+    into.Parse(bytes.data(), bytes.size());
+    into.m_stamp = stamp;
+    into.m_stamped = stamped;
+}
+
+BOOL Config::WriteFile()
+{
+    const std::string bytes = m_data->Written();
+    // A temporary file beside the target, renamed over it: a failed write leaves the old file.
+    String temp = m_file;
+    USHORT dirEnd = 0;
+    for (USHORT i = 0; i < temp.Len(); ++i)
+        if (temp[i] == '\\' || temp[i] == '/' || temp[i] == ':')
+            dirEnd = static_cast<USHORT>(i + 1);
+    temp.Erase(dirEnd);
+    char name[16];
+    std::snprintf(name, sizeof name, "~CF%05lu.TMP", static_cast<unsigned long>(g_tempCounter++ % 100000));
+    temp += name;
+    HFILE file = 0;
+    ULONG action = 0;
+    if (DosOpen(temp.GetStr(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) != NO_ERROR)
+        return FALSE;
+    ULONG written = 0;
+    const bool ok = DosWrite(file, bytes.data(), static_cast<ULONG>(bytes.size()), &written) == NO_ERROR &&
+                    written == bytes.size();
+    const bool closed = DosClose(file) == NO_ERROR;
+    if (!ok || !closed || ExtReplaceFile(temp.GetStr(), m_file.GetStr()) != NO_ERROR)
+    {
+        DosDelete(temp.GetStr());
+        return FALSE;
+    }
+    m_data->m_stamped = ExtQueryPathStamp(m_file.GetStr(), &m_data->m_stamp) == NO_ERROR;
+    return TRUE;
+}
+
+void Config::ReloadIfChanged()
+{
+    EXTFILESTAMP now{};
+    const bool exists = ExtQueryPathStamp(m_file.GetStr(), &now) == NO_ERROR;
+    if (exists == static_cast<bool>(m_data->m_stamped) && (!exists || now == m_data->m_stamp))
+        return;
+    const String group = GetGroup();
+    auto* fresh = new ConfigData;
+    Load(*fresh);
+    delete m_data;
+    m_data = fresh;
+    SetGroup(group);
+}
+
+void Config::Changed()
+{
+    m_data->m_dirty = 1;
+    if (m_lockCount == 0)
+        Flush();
+}
+
+void Config::Flush()
+{
+    // A write that failed leaves the data dirty, so that a later flush tries again.
+    if (m_data->m_dirty && WriteFile())
+        m_data->m_dirty = 0;
+}
+
+void Config::SetGroup(const String& group)
+{
+    if (m_data->m_current >= 0 && m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].name == group)
+        return;
+    int index = FindGroup(*m_data, group);
+    if (index < 0)
+    {
+        ConfigGroup fresh;
+        fresh.pendingBlank = 1;
+        m_data->m_groups.push_back(std::move(fresh));
+        index = static_cast<int>(m_data->m_groups.size() - 1);
+    }
+    m_data->m_groups[static_cast<std::size_t>(index)].name = group;
+    m_data->m_current = index;
+}
+
+String Config::GetGroup() const
+{
+    return m_data->m_current >= 0 ? m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].name : String();
+}
+
+void Config::DeleteGroup(const String& group)
+{
+    if (m_lockCount == 0)
+        ReloadIfChanged();
+    const int index = FindGroup(*m_data, group);
+    if (index < 0)
+        return;
+    m_data->m_groups.erase(m_data->m_groups.begin() + index);
+    if (m_data->m_current == index)
+        m_data->m_current = m_data->m_groups.empty() ? -1 : 0;
+    else if (m_data->m_current > index)
+        --m_data->m_current;
+    Changed();
+}
+
+String Config::ReadKey(const String& key)
+{
+    return ReadKey(key, String());
+}
+
+String Config::ReadKey(const String& key, const String& defaultValue)
+{
+    if (m_lockCount == 0)
+        ReloadIfChanged();
+    if (m_data->m_current < 0)
+        return defaultValue;
+    const ConfigEntry* e = FindKey(m_data->m_groups[static_cast<std::size_t>(m_data->m_current)], key);
+    return e ? e->value : defaultValue;
+}
+
+void Config::WriteKey(const String& key, const String& value)
+{
+    if (m_lockCount == 0)
+        ReloadIfChanged();
+    if (m_data->m_current < 0)
+        return;
+    ConfigGroup& group = m_data->m_groups[static_cast<std::size_t>(m_data->m_current)];
+    if (ConfigEntry* e = FindKey(group, key))
+    {
+        if (e->value == value)
+            return;
+        e->value = value;
+    }
+    else
+        group.entries.push_back({key, value, 0});
+    Changed();
+}
+
+void Config::DeleteKey(const String& key)
+{
+    if (m_lockCount == 0)
+        ReloadIfChanged();
+    if (m_data->m_current < 0)
+        return;
+    ConfigGroup& group = m_data->m_groups[static_cast<std::size_t>(m_data->m_current)];
+    for (auto it = group.entries.begin(); it != group.entries.end(); ++it)
+        if (!it->comment && SameName(it->key, key))
+        {
+            group.entries.erase(it);
+            Changed();
+            return;
+        }
+}
+
+USHORT Config::GetKeyCount()
+{
+    if (m_lockCount == 0)
+        ReloadIfChanged();
+    if (m_data->m_current < 0)
+        return 0;
+    USHORT count = 0;
+    for (const ConfigEntry& e : m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].entries)
+        if (!e.comment)
+            ++count;
+    return count;
+}
+
+const ConfigEntry* Config::FindKeyEntry(USHORT index) const
+{
+    if (m_data->m_current < 0)
+        return nullptr;
+    USHORT n = 0;
+    for (const ConfigEntry& e : m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].entries)
+        if (!e.comment && n++ == index)
+            return &e;
+    return nullptr;
+}
+
+String Config::GetKeyName(USHORT index)
+{
+    const ConfigEntry* e = FindKeyEntry(index);
+    return e ? e->key : String();
+}
+
+String Config::ReadKey(USHORT index)
+{
+    const ConfigEntry* e = FindKeyEntry(index);
+    return e ? e->value : String();
+}
+
+void Config::EnterLock()
+{
+    if (m_lockCount == 0)
+        ReloadIfChanged();
+    ++m_lockCount;
+}
+
+void Config::LeaveLock()
+{
+    if (m_lockCount == 0)
+        return;
+    if (--m_lockCount == 0 && m_data->m_dirty)
+        Flush();
+}

@@ -1,0 +1,105 @@
+#include "gui/app/LibInit.h"
+
+#include "gui/app/AppEvents.h"
+#include "gui/app/AppInterim.h"
+#include "gui/app/Application.h"
+#include "gui/app/HandlerChain.h"
+#include "gui/app/Timer.h"
+#include "gui/app/WndProc.h"
+#include "gui/base/BaseInterim.h"
+#include "os2/pm/WinHooks.h"
+#include "os2/pm/WinWindows.h"
+#include "tools/containers/Container.h"
+#include "tools/containers/UniqueIndex.h"
+#include "tools/intl/International.h"
+#include "tools/memory/AppData.h"
+
+namespace
+{
+PVOID FilterHook()
+{
+    return reinterpret_cast<PVOID>(&InterimMsgFilterHook);
+}
+
+template <class T> void DeleteField(T*& field)
+{
+    delete field;
+    field = nullptr;
+}
+} // namespace
+
+BOOL InitLU()
+{
+    LUDATA* d = GetLUData();
+    if (!WinRegisterClass(d->hab, "LUWORK", &WndProc, CS_HITTEST | CS_MOVENOTIFY, 4))
+        return FALSE;
+    if (!WinRegisterClass(d->hab, "LUFRAME", &InterimFrameProc, 0, 4))
+        return FALSE;
+    if (d->mdiApp)
+    {
+        if (!WinRegisterClass(d->hab, "LUMDI", &InterimMdiClientProc, CS_CLIPSIBLINGS, 4))
+            return FALSE;
+        d->mdiWindows = new Container(1024, 16, 8);
+    }
+    d->appLanguage = 0;
+    d->roots = CreateResMgrData();
+    d->psCache = new PSCache;
+    d->fontGeneration = 1;
+    d->menuItemIndex = new UniqueIndex(1000, 64, 16);
+    d->menuIndex = new UniqueIndex(0, 16, 8);
+    d->openMenus = new Container(16368, 8, 16);
+    d->windowIndex = new UniqueIndex(500, 64, 32);
+    d->proportionalFaceName = new String("System Proportional");
+    d->appFont = CreateStandardAppFont();
+    d->menuAccelEnabled = 1;
+    d->appAccelerators = nullptr; // the accelerator list comes with the accelerators
+    WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
+    d->idleScheduler = new IdleScheduler;
+    d->activeWindowTimer = new Timer;
+    d->activeWindowTimer->SetTimeout(30);
+    UpdateSystemSettings(TRUE, FALSE);
+    InitScreenMetrics(TRUE);
+    return TRUE;
+}
+
+void DeInitLU()
+{
+    LUDATA* d = GetLUData();
+    if (d->resMenuBar)
+    {
+        d->appMenu = nullptr;
+        InterimDeleteMenuAccelTable();
+        InterimDeleteMenuBar(d->resMenuBar);
+        d->resMenuBar = nullptr;
+    }
+    DeleteField(d->activeWindowTimer);
+    d->tipWindow = nullptr; // the tip window is a library window: it comes with the windows
+    if (d->helpFilterOn)
+        d->helpFilterOn = 0;
+    DeleteField(d->proportionalFaceName);
+    DeleteFont(d->appFont);
+    d->appFont = nullptr;
+    DeleteField(d->appInternational);
+    DeleteField(d->appName);
+    if (d->uniqueIds)
+    {
+        d->uniqueIds->Clear(TRUE);
+        DeleteField(d->uniqueIds);
+    }
+    DeleteField(d->floatingWindows);
+    DeleteField(d->mdiWindows);
+    DeleteField(d->idleScheduler);
+    DeleteField(d->timerManager);
+    WinReleaseHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
+    DeleteField(d->windowIndex);
+    DeleteField(d->menuItemIndex);
+    DeleteField(d->menuIndex);
+    DeleteField(d->openMenus);
+    DeleteField(d->clipboardObjects);
+    DeleteField(d->dragServers);
+    FreePendingUserEvents();
+    DeleteField(d->psCache);
+    DestroyResMgrData(d->roots);
+    d->roots = nullptr;
+    DeInitTools();
+}

@@ -1,0 +1,49 @@
+#include "os2/Os2ExtensionsPending.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+struct ProgramRun
+{
+    std::string out;
+    int status;
+};
+
+// The program's standard output, and its error output after it.
+ProgramRun RunProgram(const std::string& args)
+{
+    ProgramRun r{std::string(), -1};
+    const std::string command = std::string("'") + LU_GLUE_PROGRAM + "' " + args + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p))
+        r.out += buf;
+    const int rc = ::pclose(p);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return r;
+}
+} // namespace
+
+TEST(ProgramGlue, MainRunsTheApplicationAndEndsWithZero)
+{
+    char name[260];
+    ASSERT_EQ(ExtHostPathToOs2(LU_GLUE_PROGRAM, name, sizeof name), 0u);
+    const ProgramRun r = RunProgram("one two");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("inMain=1 argc=3 file=") + name + "\n");
+}
+
+TEST(ProgramGlue, AbortEndsWith255)
+{
+    const ProgramRun r = RunProgram("abort");
+    EXPECT_EQ(r.status, 255) << "65535 as the host keeps it";
+    EXPECT_NE(r.out.find("message box: stopped"), std::string::npos) << r.out;
+}

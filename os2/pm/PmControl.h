@@ -1,0 +1,37 @@
+// What os2/testing drives the window manager with: injected input and shutdown, the message
+// spy, scripted steps, the stuck report and the window-tree dump. Not for the libraries.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+
+#include <string>
+
+namespace os2::pm
+{
+struct DriverSettings
+{
+    // Runs the next scripted step when a loop would block (and on an empty peek); false when
+    // there is none.
+    bool (*runStep)() = nullptr;
+    // Called with the window tree when a WinGetMsg can never be satisfied; the call then
+    // returns FALSE as for WM_QUIT.
+    void (*stuck)(const std::string& dump) = nullptr;
+    // Sees every call of a window procedure before it is made.
+    void (*spy)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent) = nullptr;
+    // Real time a wait allows other threads before nothing can happen.
+    ULONG graceMs = 1000;
+};
+
+// While a driver is set, a WinGetMsg with nothing to do runs a step, else moves the virtual
+// clock to the next timer, else reports that it is stuck.
+void SetDriver(const DriverSettings& settings);
+void ClearDriver();
+
+// Appends to the input of the window's queue (after posted messages, before timers).
+BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Posts WM_QUIT to every queue that has not refused shutdowns for good; the number of queues.
+ULONG InjectShutdown();
+ULONG ShutdownCancelCount(HMQ hmq);
+
+std::string DumpWindowTree();
+} // namespace os2::pm

@@ -1,0 +1,158 @@
+// The window manager's process-wide state, shared by the files of os2/pm. Not an interface of
+// the system: callers use the Win* calls and os2/testing.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace os2::pm
+{
+struct Queue;
+
+// A message sent from one thread to a window of another; the sender waits on `done`.
+struct SentMessage
+{
+    HWND hwnd = 0;
+    ULONG msg = 0;
+    MPARAM mp1 = nullptr;
+    MPARAM mp2 = nullptr;
+    MRESULT result = nullptr;
+    bool done = false;
+    Queue* sender = nullptr; // null for a thread without a queue
+    std::condition_variable* wake = nullptr;
+};
+
+struct Timer
+{
+    HWND hwnd = 0; // 0: a window-less timer of `queue`
+    ULONG id = 0;
+    ULONG timeout = 0;
+    ULONG start = 0; // millisecond count when started or last fired
+};
+
+struct Queue
+{
+    HMQ hmq = 0;
+    HAB hab = 0;
+    TID tid = 0;
+    ULONG size = 0;
+    std::deque<QMSG> posted;
+    std::deque<QMSG> input;
+    std::deque<SentMessage*> sent;
+    std::vector<Timer> timers;
+    std::condition_variable wake;
+    ULONG lastTime = 0;
+    POINTL lastPos{};
+    bool shutdownRefused = false; // WinCancelShutdown(hmq, TRUE)
+    ULONG shutdownCancels = 0;
+    ULONG nextTimerId = 0x8000;
+    ULONG events = 0; // counts arrivals, so that a waiter sees whether anything came
+};
+
+struct WindowClass
+{
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG cbWindowData = 0;
+};
+
+struct Window
+{
+    USHORT generation = 0;
+    bool used = false;
+    HWND self = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    std::vector<HWND> children; // top of the z-order first
+    std::string className;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG classStyle = 0;
+    USHORT id = 0;
+    std::string text;
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    std::vector<std::uintptr_t> words;
+    Queue* queue = nullptr; // null for HWND_DESKTOP and HWND_OBJECT
+    bool paintPending = false;
+    bool destroying = false;
+};
+
+struct Hook
+{
+    HAB hab = 0;
+    HMQ hmq = 0; // 0: every queue of the process
+    LONG type = 0;
+    void* raw = nullptr; // the hook function, cast by the caller of its type
+};
+
+struct Anchor
+{
+    HAB hab = 0;
+    TID tid = 0;
+};
+
+struct DriverHooks
+{
+    bool active = false;
+    bool (*runStep)() = nullptr;          // a scripted step, run when a loop would block
+    void (*stuck)(const std::string&) = nullptr;
+    void (*spy)(HWND, ULONG, MPARAM, MPARAM, bool sent) = nullptr;
+    ULONG graceMs = 1000; // real time allowed for other threads before a wait counts as stuck
+};
+
+struct State
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Window>> windows; // slot -> window; slots 0..2 reserved
+    std::vector<std::unique_ptr<Queue>> queues;
+    std::vector<Anchor> anchors;
+    std::vector<WindowClass> classes;
+    std::vector<Hook> hooks;
+    DriverHooks driver;
+    std::vector<std::size_t> freeSlots;
+    std::vector<HWND> desktopChildren; // creation order
+    std::vector<HWND> objectChildren;
+    HWND focus = 0;
+    ULONG nextHandle = 1;
+};
+
+State& Pm();
+
+// Handles: bit 31 set, generation in bits 16-30, slot in bits 0-15.
+HWND MakeHwnd(std::size_t slot, USHORT generation);
+// The live window of a handle, or null (stale, destroyed, special handles). Lock held.
+Window* FindWindowLocked(HWND hwnd);
+Queue* QueueOfThreadLocked(TID tid);
+Queue* FindQueueLocked(HMQ hmq);
+bool IsDescendantLocked(HWND hwnd, HWND ancestor);
+
+// Calls a window procedure on the calling thread (no lock held), through the spy.
+MRESULT CallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent);
+// Serves the sends waiting in a queue (no lock held on entry).
+void ServeSentMessages(Queue* queue);
+void WakeAllQueuesLocked();
+bool PostToQueue(HMQ hmq, const QMSG& m, bool ignoreSize);
+std::vector<HWND>* ChildListLocked(HWND parent);
+
+// Timers of os2/pm/WinTimers.cpp (lock held).
+bool TakeDueTimerLocked(Queue* queue, HWND filter, ULONG first, ULONG last, bool remove, QMSG& out);
+bool NextTimerDelayLocked(const Queue* queue, ULONG& delayMs);
+void DropWindowTimersLocked(HWND hwnd);
+void ResetTimersLocked();
+
+// Resets of the other areas when the last anchor goes.
+void ResetHooksLocked();
+void ResetAtoms();
+void ResetSysValues();
+void ResetSessions();
+void ResetMessageBoxes();
+
+std::string DumpWindowTreeLocked();
+} // namespace os2::pm

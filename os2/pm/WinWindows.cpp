@@ -1,0 +1,585 @@
+#include "os2/pm/WinWindows.h"
+
+#include "os2/DosThreads.h"
+#include "os2/pm/PmControl.h"
+#include "os2/pm/PmState.h"
+#include "os2/pm/WinQueue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace os2::pm
+{
+namespace
+{
+WindowClass* FindClassLocked(PCSZ name)
+{
+    for (WindowClass& c : Pm().classes)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+std::size_t AllocSlotLocked()
+{
+    State& s = Pm();
+    if (s.windows.size() < 3)
+        s.windows.resize(3); // 0 is no window, 1 and 2 are HWND_DESKTOP and HWND_OBJECT
+    if (!s.freeSlots.empty())
+    {
+        const std::size_t slot = s.freeSlots.back();
+        s.freeSlots.pop_back();
+        return slot;
+    }
+    if (s.windows.size() > 0xFFFF)
+        return 0;
+    s.windows.push_back(std::make_unique<Window>());
+    return s.windows.size() - 1;
+}
+
+void CollectTreeLocked(HWND hwnd, std::vector<HWND>& out)
+{
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return;
+    out.push_back(hwnd);
+    for (HWND child : w->children)
+        CollectTreeLocked(child, out);
+}
+
+// Window words: a class slot for each 4 bytes, addressed by byte index.
+std::uintptr_t* WordLocked(Window* w, LONG index)
+{
+    if (index < 0 || index % 4 != 0)
+        return nullptr;
+    const std::size_t slot = static_cast<std::size_t>(index) / 4;
+    return slot < w->words.size() ? &w->words[slot] : nullptr;
+}
+
+void DumpLocked(std::string& out, HWND hwnd, int depth)
+{
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof line, "%*s%08lx %s id=%u style=%08lx tid=%lu%s%s", depth * 2, "",
+                  static_cast<unsigned long>(hwnd), w->className.c_str(), static_cast<unsigned>(w->id),
+                  static_cast<unsigned long>(w->style), static_cast<unsigned long>(w->queue ? w->queue->tid : 0),
+                  (w->style & WS_VISIBLE) ? " visible" : "", (w->style & WS_DISABLED) ? " disabled" : "");
+    out += line;
+    if (!w->text.empty())
+        out += " \"" + w->text + "\"";
+    out += '\n';
+    for (HWND child : w->children)
+        DumpLocked(out, child, depth + 1);
+}
+} // namespace
+
+std::vector<HWND>* ChildListLocked(HWND parent)
+{
+    State& s = Pm();
+    if (parent == HWND_DESKTOP)
+        return &s.desktopChildren;
+    if (parent == HWND_OBJECT)
+        return &s.objectChildren;
+    Window* w = FindWindowLocked(parent);
+    return w ? &w->children : nullptr;
+}
+
+std::string DumpWindowTreeLocked()
+{
+    State& s = Pm();
+    std::string out = "HWND_DESKTOP\n";
+    for (HWND h : s.desktopChildren)
+        DumpLocked(out, h, 1);
+    out += "HWND_OBJECT\n";
+    for (HWND h : s.objectChildren)
+        DumpLocked(out, h, 1);
+    for (auto& q : s.queues)
+    {
+        char line[120];
+        std::snprintf(line, sizeof line, "queue %08lx tid=%lu posted=%zu input=%zu timers=%zu\n",
+                      static_cast<unsigned long>(q->hmq), static_cast<unsigned long>(q->tid), q->posted.size(),
+                      q->input.size(), q->timers.size());
+        out += line;
+    }
+    return out;
+}
+
+std::string DumpWindowTree()
+{
+    std::lock_guard lock(Pm().mutex);
+    return DumpWindowTreeLocked();
+}
+} // namespace os2::pm
+
+using namespace os2::pm;
+
+BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData)
+{
+    if (!pszClassName || !*pszClassName || cbWindowData > 0xFFFF)
+        return FALSE;
+    std::lock_guard lock(Pm().mutex);
+    if (WindowClass* c = FindClassLocked(pszClassName))
+    {
+        c->proc = pfnWndProc;
+        c->style = flStyle;
+        c->cbWindowData = cbWindowData;
+        return TRUE;
+    }
+    Pm().classes.push_back({pszClassName, pfnWndProc, flStyle, cbWindowData});
+    return TRUE;
+}
+
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams)
+{
+    State& s = Pm();
+    std::unique_lock lock(s.mutex);
+    Queue* q = QueueOfThreadLocked(os2::CurrentThreadId());
+    WindowClass* c = pszClass ? FindClassLocked(pszClass) : nullptr;
+    std::vector<HWND>* siblings = ChildListLocked(hwndParent);
+    if (!q || !c || !siblings || (hwndOwner && !FindWindowLocked(hwndOwner)))
+        return 0;
+    const std::size_t slot = AllocSlotLocked();
+    if (slot == 0)
+        return 0;
+    if (!s.windows[slot])
+        s.windows[slot] = std::make_unique<Window>();
+    Window* w = s.windows[slot].get();
+    const USHORT generation = static_cast<USHORT>(((w->generation + 1) & 0x7FFF) ? (w->generation + 1) & 0x7FFF : 1);
+    *w = Window{};
+    w->generation = generation;
+    w->used = true;
+    w->self = MakeHwnd(slot, generation);
+    w->parent = hwndParent;
+    w->owner = hwndOwner;
+    w->className = c->name;
+    w->proc = c->proc;
+    w->classStyle = c->style;
+    w->style = flStyle | (c->style & (CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT));
+    w->id = static_cast<USHORT>(id);
+    w->text = pszName ? pszName : "";
+    w->x = x;
+    w->y = y;
+    w->cx = cx;
+    w->cy = cy;
+    w->words.assign((c->cbWindowData + 3) / 4, 0);
+    w->queue = q;
+    siblings->push_back(w->self);
+    const HWND hwnd = w->self;
+    const PFNWP proc = w->proc;
+    lock.unlock();
+
+    CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle, pszName,
+                    pszClass, hwndParent};
+    if (CallWindowProc(hwnd, proc, WM_CREATE, pCtlData, &cs, true))
+    {
+        WinDestroyWindow(hwnd);
+        return 0;
+    }
+    if (cx != 0 || cy != 0)
+        WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
+    return hwnd;
+}
+
+BOOL WinDestroyWindow(HWND hwnd)
+{
+    State& s = Pm();
+    std::unique_lock lock(s.mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || w->destroying || !w->queue || w->queue->tid != os2::CurrentThreadId())
+        return FALSE;
+    std::vector<HWND> tree;
+    CollectTreeLocked(hwnd, tree);
+    for (HWND h : tree)
+        FindWindowLocked(h)->destroying = true;
+    lock.unlock();
+    for (HWND h : tree)
+    {
+        lock.lock();
+        Window* each = FindWindowLocked(h);
+        PFNWP proc = each ? each->proc : nullptr;
+        lock.unlock();
+        if (each)
+            CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
+    }
+    lock.lock();
+    for (HWND h : tree)
+    {
+        Window* each = FindWindowLocked(h);
+        if (!each)
+            continue;
+        if (std::vector<HWND>* siblings = ChildListLocked(each->parent))
+            siblings->erase(std::remove(siblings->begin(), siblings->end(), h), siblings->end());
+        DropWindowTimersLocked(h);
+        if (s.focus == h)
+            s.focus = 0;
+        each->used = false;
+        each->children.clear();
+        s.freeSlots.push_back(h & 0xFFFF);
+    }
+    return TRUE;
+}
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !pfnwp)
+        return nullptr;
+    PFNWP old = w->proc;
+    w->proc = pfnwp;
+    return old;
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg)
+    {
+    case WM_CLOSE: {
+        HMQ hmq = 0;
+        {
+            std::lock_guard lock(Pm().mutex);
+            if (Window* w = FindWindowLocked(hwnd); w && w->queue)
+                hmq = w->queue->hmq;
+        }
+        if (hmq)
+            WinPostQueueMsg(hmq, WM_QUIT, nullptr, nullptr);
+        return nullptr;
+    }
+    case WM_PAINT:
+        WinValidateRect(hwnd, nullptr, FALSE);
+        return nullptr;
+    case WM_HITTEST:
+        return MRFROMLONG(static_cast<ULONG>(HT_NORMAL));
+    case WM_CONTROLPOINTER:
+        return mp2;
+    default:
+        return nullptr;
+    }
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    return FindWindowLocked(hwnd) ? TRUE : FALSE;
+}
+
+HAB WinQueryAnchorBlock(HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    return w && w->queue ? w->queue->hab : 0;
+}
+
+BOOL WinQueryWindowProcess(HWND hwnd, PID* ppid, TID* ptid)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    if (ppid)
+        *ppid = os2::CurrentProcessId();
+    if (ptid)
+        *ptid = w->queue ? w->queue->tid : 0;
+    return TRUE;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd)
+{
+    std::lock_guard lock(Pm().mutex);
+    if (cmd == QW_TOP || cmd == QW_BOTTOM)
+    {
+        std::vector<HWND>* children = ChildListLocked(hwnd);
+        if (!children || children->empty())
+            return 0;
+        return cmd == QW_TOP ? children->front() : children->back();
+    }
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return 0;
+    switch (cmd)
+    {
+    case QW_PARENT:
+        return w->parent;
+    case QW_OWNER:
+        return w->owner;
+    case QW_NEXT:
+    case QW_PREV: {
+        std::vector<HWND>* siblings = ChildListLocked(w->parent);
+        auto it = std::find(siblings->begin(), siblings->end(), hwnd);
+        if (cmd == QW_NEXT)
+            return it + 1 < siblings->end() ? *(it + 1) : 0;
+        return it != siblings->begin() ? *(it - 1) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id)
+{
+    std::lock_guard lock(Pm().mutex);
+    std::vector<HWND>* children = ChildListLocked(hwndParent);
+    if (!children)
+        return 0;
+    for (HWND h : *children)
+        if (Window* w = FindWindowLocked(h); w && w->id == id)
+            return h;
+    return 0;
+}
+
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !pch || cchMax <= 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(w->className.size(), static_cast<std::size_t>(cchMax - 1));
+    std::memcpy(pch, w->className.data(), n);
+    pch[n] = 0;
+    return static_cast<LONG>(n);
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return nullptr;
+    if (index == QWP_PFNWP)
+        return reinterpret_cast<PVOID>(w->proc);
+    std::uintptr_t* word = WordLocked(w, index);
+    return word ? reinterpret_cast<PVOID>(*word) : nullptr;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    if (index == QWP_PFNWP)
+    {
+        w->proc = reinterpret_cast<PFNWP>(p);
+        return TRUE;
+    }
+    std::uintptr_t* word = WordLocked(w, index);
+    if (!word)
+        return FALSE;
+    *word = reinterpret_cast<std::uintptr_t>(p);
+    return TRUE;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return 0;
+    switch (index)
+    {
+    case QWL_STYLE:
+        return w->style;
+    case QWS_ID:
+        return w->id;
+    case QWL_HMQ:
+        return w->queue ? static_cast<ULONG>(w->queue->hmq) : 0;
+    default: {
+        std::uintptr_t* word = WordLocked(w, index);
+        return word ? static_cast<ULONG>(*word) : 0;
+    }
+    }
+}
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    if (index == QWL_STYLE)
+    {
+        w->style = ul;
+        return TRUE;
+    }
+    std::uintptr_t* word = WordLocked(w, index);
+    if (!word)
+        return FALSE;
+    *word = ul;
+    return TRUE;
+}
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
+{
+    return static_cast<USHORT>(WinQueryWindowULong(hwnd, index));
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    if (index == QWS_ID)
+    {
+        w->id = us;
+        return TRUE;
+    }
+    std::uintptr_t* word = WordLocked(w, index);
+    if (!word)
+        return FALSE;
+    *word = us;
+    return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !pchBuffer || cchBufferMax <= 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(w->text.size(), static_cast<std::size_t>(cchBufferMax - 1));
+    std::memcpy(pchBuffer, w->text.data(), n);
+    pchBuffer[n] = 0;
+    return static_cast<LONG>(n);
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    return w ? static_cast<LONG>(w->text.size()) : 0;
+}
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    w->text = pszText ? pszText : "";
+    return TRUE;
+}
+
+namespace
+{
+// Sets or clears a style bit and sends `msg` (mp1 = new state) when it changed.
+BOOL ChangeStyle(HWND hwnd, ULONG bit, bool set, ULONG msg, BOOL state)
+{
+    {
+        std::lock_guard lock(Pm().mutex);
+        Window* w = FindWindowLocked(hwnd);
+        if (!w)
+            return FALSE;
+        if (((w->style & bit) != 0) == set)
+            return TRUE;
+        w->style = set ? (w->style | bit) : (w->style & ~bit);
+    }
+    WinSendMsg(hwnd, msg, MPFROMLONG(state), nullptr);
+    return TRUE;
+}
+} // namespace
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
+{
+    return ChangeStyle(hwnd, WS_DISABLED, !fEnable, WM_ENABLE, fEnable ? TRUE : FALSE);
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow)
+{
+    return ChangeStyle(hwnd, WS_VISIBLE, fShow != 0, WM_SHOW, fShow ? TRUE : FALSE);
+}
+
+BOOL WinIsWindowVisible(HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    for (;;)
+    {
+        if (!(w->style & WS_VISIBLE))
+            return FALSE;
+        if (w->parent == HWND_DESKTOP)
+            return TRUE;
+        if (w->parent == HWND_OBJECT)
+            return FALSE;
+        w = FindWindowLocked(w->parent);
+        if (!w)
+            return FALSE;
+    }
+}
+
+BOOL WinSetFocus(HWND, HWND hwndNewFocus)
+{
+    HWND old = 0;
+    {
+        std::lock_guard lock(Pm().mutex);
+        if (hwndNewFocus && hwndNewFocus != HWND_DESKTOP && !FindWindowLocked(hwndNewFocus))
+            return FALSE;
+        if (hwndNewFocus == HWND_DESKTOP)
+            hwndNewFocus = 0;
+        old = Pm().focus;
+        if (old == hwndNewFocus)
+            return TRUE;
+        Pm().focus = hwndNewFocus;
+    }
+    if (old)
+        WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMLONG(FALSE));
+    if (hwndNewFocus)
+        WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
+    return TRUE;
+}
+
+HWND WinQueryFocus(HWND)
+{
+    std::lock_guard lock(Pm().mutex);
+    return FindWindowLocked(Pm().focus) ? Pm().focus : 0;
+}
+
+namespace
+{
+void MarkPaintLocked(Window* w, bool pending, bool children)
+{
+    w->paintPending = pending;
+    if (pending && w->queue)
+    {
+        ++w->queue->events;
+        w->queue->wake.notify_all();
+    }
+    if (children)
+        for (HWND h : w->children)
+            if (Window* c = FindWindowLocked(h))
+                MarkPaintLocked(c, pending, true);
+}
+} // namespace
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    MarkPaintLocked(w, true, fIncludeChildren != 0);
+    return TRUE;
+}
+
+BOOL WinValidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    MarkPaintLocked(w, false, fIncludeChildren != 0);
+    return TRUE;
+}

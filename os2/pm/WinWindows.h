@@ -1,0 +1,54 @@
+// Windows and window classes: registration, creation of object and plain windows, destruction,
+// subclassing, the default window procedure, window words, relations, text, enabling, showing,
+// focus and pending paint. Handles carry a slot and a generation: a destroyed window's handle
+// stays invalid when its slot is reused.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
+// hwndParent HWND_DESKTOP or HWND_OBJECT for top-level and object windows. WM_CREATE is sent
+// with (pCtlData, CREATESTRUCT*); a non-zero answer destroys the window and gives 0. A window
+// created with a size then gets WM_SIZE (0 -> new size).
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams);
+// WM_DESTROY goes to the window, then to its children (each before its own children).
+BOOL WinDestroyWindow(HWND hwnd);
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+BOOL WinIsWindow(HAB hab, HWND hwnd);
+HAB WinQueryAnchorBlock(HWND hwnd);
+BOOL WinQueryWindowProcess(HWND hwnd, PID* ppid, TID* ptid);
+HWND WinQueryWindow(HWND hwnd, LONG cmd);
+HWND WinWindowFromID(HWND hwndParent, ULONG id);
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch);
+
+// Window words: index 0, 4, 8 ... name the class's slots (each holds a pointer); QWS_ID,
+// QWL_STYLE, QWP_PFNWP and QWL_HMQ the window's own fields.
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+ULONG WinQueryWindowULong(HWND hwnd, LONG index);
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer);
+LONG WinQueryWindowTextLength(HWND hwnd);
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+
+// WM_ENABLE (mp1 the new state) when the state changes.
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL WinIsWindowEnabled(HWND hwnd);
+// WM_SHOW (mp1 the new state) when the state changes.
+BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+BOOL WinIsWindowVisible(HWND hwnd);
+
+// The losing window gets WM_SETFOCUS (gainer, FALSE) before the gaining one (loser, TRUE).
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
+HWND WinQueryFocus(HWND hwndDesktop);
+
+// Marks the window for a WM_PAINT (the rectangle is not kept yet); WinDefWindowProc's WM_PAINT
+// and WinValidateRect clear the mark.
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);

@@ -1,0 +1,200 @@
+#include "os2/testing/PmDriver.h"
+
+#include "os2/Clock.h"
+#include "os2/DosThreads.h"
+#include "os2/pm/PmControl.h"
+#include "os2/pm/PmState.h"
+#include "os2/pm/WinQueue.h"
+
+#include <cstdio>
+
+namespace os2::testing
+{
+namespace
+{
+PmDriver* g_driver = nullptr;
+
+// The delay to the next timer of the calling thread's queue.
+bool NextTimerDelay(ULONG& delay)
+{
+    std::lock_guard lock(os2::pm::Pm().mutex);
+    os2::pm::Queue* q = os2::pm::QueueOfThreadLocked(os2::CurrentThreadId());
+    return q && os2::pm::NextTimerDelayLocked(q, delay);
+}
+} // namespace
+
+PmDriver::PmDriver(StuckHandler onStuck) : m_onStuck(std::move(onStuck))
+{
+    g_driver = this;
+    Install();
+}
+
+PmDriver::~PmDriver()
+{
+    os2::pm::ClearDriver();
+    g_driver = nullptr;
+}
+
+void PmDriver::Install()
+{
+    os2::pm::DriverSettings settings;
+    settings.runStep = &PmDriver::RunStep;
+    settings.stuck = &PmDriver::OnStuck;
+    settings.spy = &PmDriver::OnSpy;
+    settings.graceMs = m_graceMs;
+    os2::pm::SetDriver(settings);
+}
+
+void PmDriver::SetGrace(ULONG ms)
+{
+    m_graceMs = ms;
+    Install();
+}
+
+bool PmDriver::RunStep()
+{
+    PmDriver* d = g_driver;
+    if (!d)
+        return false;
+    std::function<void()> step;
+    {
+        std::lock_guard lock(d->m_mutex);
+        if (d->m_inPump || d->m_steps.empty())
+            return false;
+        step = std::move(d->m_steps.front());
+        d->m_steps.erase(d->m_steps.begin());
+    }
+    step();
+    return true;
+}
+
+void PmDriver::OnStuck(const std::string& dump)
+{
+    PmDriver* d = g_driver;
+    if (!d)
+        return;
+    d->m_stuck = true;
+    if (d->m_onStuck)
+        d->m_onStuck(dump);
+    else
+        std::fprintf(stderr, "message loop stuck; window tree:\n%s", dump.c_str());
+}
+
+void PmDriver::OnSpy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent)
+{
+    PmDriver* d = g_driver;
+    if (!d)
+        return;
+    std::lock_guard lock(d->m_mutex);
+    auto it = d->m_spied.find(hwnd);
+    if (it != d->m_spied.end())
+        it->second.push_back({msg, mp1, mp2, sent});
+}
+
+void PmDriver::Spy(HWND hwnd)
+{
+    std::lock_guard lock(m_mutex);
+    m_spied[hwnd];
+}
+
+std::vector<SpyRecord> PmDriver::Messages(HWND hwnd) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_spied.find(hwnd);
+    return it == m_spied.end() ? std::vector<SpyRecord>{} : it->second;
+}
+
+std::vector<ULONG> PmDriver::MessageNumbers(HWND hwnd) const
+{
+    std::vector<ULONG> out;
+    for (const SpyRecord& r : Messages(hwnd))
+        out.push_back(r.msg);
+    return out;
+}
+
+void PmDriver::ClearSpy()
+{
+    std::lock_guard lock(m_mutex);
+    for (auto& [hwnd, records] : m_spied)
+        records.clear();
+}
+
+ULONG PmDriver::Pump(const Dispatch& dispatch)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_inPump = true;
+    }
+    ULONG count = 0;
+    QMSG qmsg{};
+    // A bound keeps a window that never validates its paint from looping for ever.
+    while (count < 1000000 && WinPeekMsg(0, &qmsg, 0, 0, 0, PM_REMOVE))
+    {
+        ++count;
+        if (qmsg.msg == WM_QUIT)
+        {
+            m_quitSeen = true;
+            break;
+        }
+        if (dispatch)
+            dispatch(qmsg);
+        else
+            WinDispatchMsg(0, &qmsg);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_inPump = false;
+    }
+    return count;
+}
+
+void PmDriver::Advance(ULONG ms, const Dispatch& dispatch)
+{
+    ULONG remaining = ms;
+    Pump(dispatch);
+    for (;;)
+    {
+        ULONG delay = 0;
+        const bool timer = NextTimerDelay(delay);
+        if (!timer || delay > remaining)
+            break;
+        if (delay == 0)
+            delay = 1; // a due timer was just served; move on
+        os2::AdvanceVirtualClock(delay);
+        remaining -= delay;
+        Pump(dispatch);
+        if (remaining == 0)
+            return;
+    }
+    if (remaining)
+        os2::AdvanceVirtualClock(remaining);
+    Pump(dispatch);
+}
+
+void PmDriver::AddStep(std::function<void()> step)
+{
+    std::lock_guard lock(m_mutex);
+    m_steps.push_back(std::move(step));
+}
+
+std::size_t PmDriver::PendingSteps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_steps.size();
+}
+
+ULONG PmDriver::InjectShutdown()
+{
+    return os2::pm::InjectShutdown();
+}
+
+BOOL PmDriver::InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return os2::pm::InjectInput(hwnd, msg, mp1, mp2);
+}
+
+std::string PmDriver::DumpTree() const
+{
+    return os2::pm::DumpWindowTree();
+}
+} // namespace os2::testing

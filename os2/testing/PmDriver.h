@@ -1,0 +1,79 @@
+// Test driver of the window manager: a message spy per window, pumping until idle, moving the
+// virtual clock with timers firing in order, scripted steps for loops that would block, an
+// injected shutdown and the window-tree dump. A WinGetMsg that can never be satisfied calls
+// the stuck handler with the dump (tests make it a failure) and ends the loop instead of hanging.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace os2::testing
+{
+struct SpyRecord
+{
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    bool sent; // sent (a direct call) rather than dispatched from the queue
+};
+
+class PmDriver
+{
+public:
+    using StuckHandler = std::function<void(const std::string& dump)>;
+    using Dispatch = std::function<void(QMSG&)>;
+
+    // One driver at a time. Without a handler a stuck loop is written to stderr.
+    explicit PmDriver(StuckHandler onStuck = {});
+    ~PmDriver();
+    PmDriver(const PmDriver&) = delete;
+    PmDriver& operator=(const PmDriver&) = delete;
+
+    void Spy(HWND hwnd);
+    std::vector<SpyRecord> Messages(HWND hwnd) const;
+    std::vector<ULONG> MessageNumbers(HWND hwnd) const;
+    void ClearSpy();
+
+    // Retrieves and dispatches the calling thread's messages until none is left (no step runs).
+    // WM_QUIT stops it and is remembered. The number of messages handled.
+    ULONG Pump(const Dispatch& dispatch = {});
+    bool QuitSeen() const { return m_quitSeen; }
+
+    // Moves the virtual clock by ms, stopping at every timer that falls due on the way (in due
+    // order) and pumping there.
+    void Advance(ULONG ms, const Dispatch& dispatch = {});
+
+    // Steps run one at a time, in order, whenever a message loop would block.
+    void AddStep(std::function<void()> step);
+    std::size_t PendingSteps() const;
+
+    // Posts WM_QUIT to every queue, as a system shutdown does.
+    ULONG InjectShutdown();
+    BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+    std::string DumpTree() const;
+
+    bool Stuck() const { return m_stuck; }
+    // Real time allowed for other threads before a blocked loop counts as stuck.
+    void SetGrace(ULONG ms);
+
+private:
+    static bool RunStep();
+    static void OnStuck(const std::string& dump);
+    static void OnSpy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent);
+    void Install();
+
+    StuckHandler m_onStuck;
+    mutable std::mutex m_mutex;
+    std::map<HWND, std::vector<SpyRecord>> m_spied;
+    std::vector<std::function<void()>> m_steps;
+    bool m_inPump = false;
+    bool m_quitSeen = false;
+    bool m_stuck = false;
+    ULONG m_graceMs = 1000;
+};
+} // namespace os2::testing
