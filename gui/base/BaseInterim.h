@@ -4,18 +4,9 @@
 #pragma once
 
 #include "gui/base/LuData.h"
+#include "gui/base/PSCache.h"
 #include "tools/text/String.h"
 
-// Presentation-space cache: so far no presentation space is ever held.
-class PSCache
-{
-public:
-    BOOL HasWindowPSs() const { return m_windowPSsHeld; }
-    void ReleaseWindowPSs() { m_windowPSsHeld = FALSE; }
-
-private:
-    BOOL m_windowPSsHeld = FALSE;
-};
 
 // Library roots record with the resource manager's slots (no resource module is loaded yet).
 LuRootsRecord* CreateResMgrData();
