@@ -132,8 +132,8 @@ BOOL ApplicationAddress::IsConnectToSame(const ApplicationAddress& other) const
     return m_connectionId != 0 && m_connectionId == other.m_connectionId && m_host == other.m_host;
 }
 
-ApplicationEvent::ApplicationEvent(const String& appName, const ApplicationAddress& sender, const String& event,
-                                   const String& data)
+ApplicationEvent::ApplicationEvent(const String& appName, const ApplicationAddress& sender,
+                                   const String& event, const String& data)
     : m_appName(appName), m_event(event), m_data(data), m_sender(sender)
 {
 }
@@ -156,7 +156,8 @@ BOOL ReadDdeBlock(const void* block, ULONG blockSize, DdeBlockContents& out)
     String data;
     if (head.cbData)
     {
-        if (head.offabData < sizeof(DDESTRUCT) || head.offabData > blockSize || head.cbData > blockSize - head.offabData)
+        if (head.offabData < sizeof(DDESTRUCT) || head.offabData > blockSize ||
+            head.cbData > blockSize - head.offabData)
             return FALSE;
         // Text data ends at its 0 or at cbData, whichever comes first.
         const char* p = base + head.offabData;
@@ -264,10 +265,12 @@ USHORT Application::DispatchAppEvents(int argc, char** argv)
         *list += word;
     }
     LUDATA* d = GetLUData();
-    auto post = [&](const String& list, const char* name, USHORT flag) {
+    auto post = [&](const String& list, const char* name, USHORT flag)
+    {
         if (!list.Len())
             return;
-        auto* event = new ApplicationEvent(String(), ApplicationAddress(String(), String(), String()), String(name), list);
+        auto* event = new ApplicationEvent(String(), ApplicationAddress(String(), String(), String()),
+                                           String(name), list);
         if (WinPostQueueMsg(d->hmq, WM_LU_APPEVENT, nullptr, MPFROMP(event)))
             flags |= flag;
         else
@@ -278,8 +281,8 @@ USHORT Application::DispatchAppEvents(int argc, char** argv)
     return flags;
 }
 
-BOOL Application::PostAppEvent(const String& app, const ApplicationAddress&, const String& event, const String& data,
-                               BOOL start, const String* args)
+BOOL Application::PostAppEvent(const String& app, const ApplicationAddress&, const String& event,
+                               const String& data, BOOL start, const String* args)
 {
     LUDATA* d = GetLUData();
     const HWND self = d->appWindow ? InterimClientOf(d->appWindow) : 0;
@@ -399,14 +402,16 @@ MRESULT HandleDdeMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARA
     LUDATA* d = GetLUData();
     switch (msg)
     {
-    case WM_DDE_INITIATE: {
+    case WM_DDE_INITIATE:
+    {
         const auto* init = static_cast<const DDEINIT*>(PVOIDFROMMP(mp2));
         const HWND initiator = HWNDFROMMP(mp1);
         if (!init || !window || window != d->appWindow || initiator == hwnd ||
             initiator == InterimFrameOf(d->appWindow) || !init->pszAppName || !init->pszTopic)
             return nullptr;
         const String app(init->pszAppName);
-        if (app.Upper() != Application::GetAppName().Upper() || String(init->pszTopic).Upper() != "LUAPPEVENT")
+        if (app.Upper() != Application::GetAppName().Upper() ||
+            String(init->pszTopic).Upper() != "LUAPPEVENT")
             return nullptr;
         std::strncpy(d->eventSender, init->pszAppName, sizeof d->eventSender - 1);
         d->eventSender[sizeof d->eventSender - 1] = 0;
@@ -414,12 +419,14 @@ MRESULT HandleDdeMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARA
         WinDdeRespond(initiator, hwnd, Application::GetAppName().GetStr(), kTopic, &ctx);
         return nullptr;
     }
-    case WM_DDE_POKE: {
+    case WM_DDE_POKE:
+    {
         void* block = PVOIDFROMMP(mp2);
         const HWND sender = HWNDFROMMP(mp1);
         ULONG size = 0, flags = 0;
         DdeBlockContents contents;
-        const bool good = block && DosQueryMem(block, &size, &flags) == NO_ERROR && ReadDdeBlock(block, size, contents);
+        const bool good =
+            block && DosQueryMem(block, &size, &flags) == NO_ERROR && ReadDdeBlock(block, size, contents);
         if (block)
             DosFreeMem(block);
         if (!good)
@@ -433,7 +440,8 @@ MRESULT HandleDdeMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARA
                                            contents.item, contents.data));
         return nullptr;
     }
-    case WM_DDE_ACK: {
+    case WM_DDE_ACK:
+    {
         // An acknowledgement nobody waits for any more: checked like any block, then freed.
         void* block = PVOIDFROMMP(mp2);
         ULONG size = 0, flags = 0;

@@ -83,9 +83,7 @@ MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void InterimBuildMenuAccelTable()
-{
-}
+void InterimBuildMenuAccelTable() {}
 
 void InterimDeleteMenuAccelTable()
 {
@@ -93,9 +91,7 @@ void InterimDeleteMenuAccelTable()
         d->menuAccelTable = nullptr;
 }
 
-void InterimDeleteMenuBar(MenuBar*)
-{
-}
+void InterimDeleteMenuBar(MenuBar*) {}
 
 BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
 {

@@ -345,7 +345,8 @@ void Application::RemoveIdleHdl(const Link& link)
 void Application::Abort(const String& text)
 {
     if (text.Len())
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.GetStr(), nullptr, 0, MB_OK | MB_ERROR | MB_SYSTEMMODAL);
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.GetStr(), nullptr, 0,
+                      MB_OK | MB_ERROR | MB_SYSTEMMODAL);
     UnloadAllResourceModules();
     // The host keeps 8 bits of the exit status: 65535 arrives as 255.
     DosExit(EXIT_PROCESS, 255);

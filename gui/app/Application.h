@@ -3,10 +3,10 @@
 #pragma once
 
 #include "gui/base/LuData.h"
+#include "tools/TypeId.h"
 #include "tools/containers/Link.h"
 #include "tools/containers/UniqueIndex.h"
 #include "tools/text/String.h"
-#include "tools/TypeId.h"
 
 class FileDialog;
 class ApplicationEvent;

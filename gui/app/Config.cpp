@@ -70,7 +70,8 @@ void ConfigData::Parse(const char* data, std::size_t size)
             if (c == 26 && start == end)
                 break;
             ++pos;
-            if ((c == '\r' && pos < size && data[pos] == '\n') || (c == '\n' && pos < size && data[pos] == '\r'))
+            if ((c == '\r' && pos < size && data[pos] == '\n') ||
+                (c == '\n' && pos < size && data[pos] == '\r'))
                 ++pos;
         }
         const char* line = data + start;
@@ -110,7 +111,8 @@ void ConfigData::Parse(const char* data, std::size_t size)
         ConfigEntry entry;
         if (*line == ';')
         {
-            entry.value = String(line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)));
+            entry.value =
+                String(line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)));
             entry.comment = 1;
         }
         else
@@ -156,7 +158,9 @@ std::string ConfigData::Written()
     return out;
 }
 
-Config::Config() : Config(GetDefaultName(String(GetLUData() && GetLUData()->programFileName ? GetLUData()->programFileName : "")))
+Config::Config()
+    : Config(GetDefaultName(
+          String(GetLUData() && GetLUData()->programFileName ? GetLUData()->programFileName : "")))
 {
 }
 
@@ -218,7 +222,8 @@ void Config::Load(ConfigData& into) const
     into.m_stamped = FALSE;
     HFILE file = 0;
     ULONG action = 0;
-    if (DosOpen(m_file.GetStr(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+    if (DosOpen(m_file.GetStr(), &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR)
         return;
     FILESTATUS3 status{};
@@ -256,7 +261,8 @@ BOOL Config::WriteFile()
     temp += name;
     HFILE file = 0;
     ULONG action = 0;
-    if (DosOpen(temp.GetStr(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+    if (DosOpen(temp.GetStr(), &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
                 OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) != NO_ERROR)
         return FALSE;
     ULONG written = 0;
@@ -318,7 +324,8 @@ void Config::SetGroup(const String& group)
 
 String Config::GetGroup() const
 {
-    return m_data->m_current >= 0 ? m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].name : String();
+    return m_data->m_current >= 0 ? m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].name
+                                  : String();
 }
 
 void Config::DeleteGroup(const String& group)

@@ -3,7 +3,7 @@
 // identity); writes the whole file after each change, or while locked once at the end.
 #pragma once
 
-#include "os2/Os2ExtensionsPending.h"
+#include "os2/Os2Extensions.h"
 #include "tools/text/String.h"
 
 #include <string>

@@ -7,20 +7,20 @@ namespace
 constexpr KeyFuncType kLastFunction = 17;
 
 // Key of each function, indexed by its value.
-constexpr USHORT kFunctionKey[kLastFunction + 1] = {
-    0,      0x220D, 0x220E, 0x2212, 0,      0x220F, 0x2303, 0x4303, 0x1506,
-    0x2505, 0x1505, 0x4503, 0x5503, 0x0506, 0,      0x2205, 0x3205, 0x4500};
+constexpr USHORT kFunctionKey[kLastFunction + 1] = {0,      0x220D, 0x220E, 0x2212, 0,      0x220F,
+                                                    0x2303, 0x4303, 0x1506, 0x2505, 0x1505, 0x4503,
+                                                    0x5503, 0x0506, 0,      0x2205, 0x3205, 0x4500};
 
 struct AlsoKey
 {
     USHORT code;
     KeyFuncType function;
 };
-constexpr AlsoKey kAlsoKeys[] = {{0x2217, KEYFUNC_CUT}, {0x2202, KEYFUNC_COPY}, {0x2215, KEYFUNC_PASTE},
-                                 {0x2219, KEYFUNC_UNDO}};
+constexpr AlsoKey kAlsoKeys[] = {
+    {0x2217, KEYFUNC_CUT}, {0x2202, KEYFUNC_COPY}, {0x2215, KEYFUNC_PASTE}, {0x2219, KEYFUNC_UNDO}};
 
 // Language-table entries of the named keys 1024-1031 and 1280-1286.
-constexpr USHORT kCursorText[8] = {4, 3, 5, 6, 7, 8, 9, 10}; // down, up, left, right, home, end, pgup, pgdn
+constexpr USHORT kCursorText[8] = {4, 3, 5, 6, 7, 8, 9, 10};  // down, up, left, right, home, end, pgup, pgdn
 constexpr USHORT kEditText[7] = {11, 12, 13, 14, 15, 16, 17}; // enter, esc, tab, bksp, space, ins, del
 constexpr char kSymbols[] = "+-*/.,<>=";
 

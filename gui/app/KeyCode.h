@@ -2,8 +2,8 @@
 // or a standard function that stands for every key meaning it.
 #pragma once
 
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 using KeyFuncType = ULONG;
 
@@ -55,7 +55,10 @@ public:
     KeyFuncType GetFunction() const;
     String GetName() const;
 
-    bool operator==(const KeyCode& other) const { return m_code == other.m_code && m_function == other.m_function; }
+    bool operator==(const KeyCode& other) const
+    {
+        return m_code == other.m_code && m_function == other.m_function;
+    }
 
 private:
     USHORT m_code = 0;

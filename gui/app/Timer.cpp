@@ -100,7 +100,8 @@ void TimerManager::Register(Timer* timer)
 
 void TimerManager::Unregister(Timer* timer)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.timer == timer; });
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.timer == timer; });
     if (it == m_entries.end())
         return;
     if (m_dispatching)

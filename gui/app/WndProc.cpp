@@ -6,6 +6,7 @@
 #include "gui/app/Timer.h"
 #include "gui/base/BaseInterim.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
 namespace
@@ -125,10 +126,19 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_LU_GETWINDOW:
         return MRFROMP(window);
+    case WM_CONTROLPOINTER:
+        // The wait pointer and the extended-help pointer win over every control's own.
+        if (d->waitState & 1)
+            return MRFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)));
+        if (d->extHelpActive && d->helpPointer)
+            return MRFROMLONG(static_cast<ULONG>(d->helpPointer));
+        result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        break;
     case WM_CALCVALIDRECTS:
         // The contents stay anchored at the top-left corner.
         return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
-    case WM_TRANSLATEACCEL: {
+    case WM_TRANSLATEACCEL:
+    {
         // Shifted virtual keys (Shift+F10 and the like) are the library's, not the system
         // accelerator table's; Shift+Esc is still translated.
         const auto* q = static_cast<const QMSG*>(PVOIDFROMMP(mp1));

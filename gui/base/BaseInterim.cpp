@@ -17,6 +17,4 @@ void DeleteFont(Font* font)
     delete font;
 }
 
-void UnloadAllResourceModules()
-{
-}
+void UnloadAllResourceModules() {}

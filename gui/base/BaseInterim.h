@@ -8,7 +8,6 @@
 #include "gui/base/PSCache.h"
 #include "tools/text/String.h"
 
-
 // Library roots record with the resource manager's slots (no resource module is loaded yet).
 LuRootsRecord* CreateResMgrData();
 void DestroyResMgrData(LuRootsRecord* roots);

@@ -115,10 +115,13 @@ APIRET DosStartSession(const STARTDATA* psd, PULONG pidSession, PID* ppid)
         if (::posix_spawn(&child, rec.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
             return ERROR_FILE_NOT_FOUND;
         // Nobody waits for a session's end here; a thread reaps it so that none stays a zombie.
-        std::thread([child] {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-        }).detach();
+        std::thread(
+            [child]
+            {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+            })
+            .detach();
         rec.pid = static_cast<PID>(child);
     }
     {
@@ -150,7 +153,10 @@ APIRET DosQueryAppType(PCSZ pszName, PULONG pFlags)
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     ULONG flags = 0;
     APIRET rc = NO_ERROR;
-    if (got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)
+    if (got >= 4 && std::memcmp(head,
+                                "\x7f"
+                                "ELF",
+                                4) == 0)
         flags = FAPPTYP_WINDOWAPI | FAPPTYP_32BIT;
     else if (got >= 2 && head[0] == '#' && head[1] == '!')
         flags = FAPPTYP_WINDOWCOMPAT;

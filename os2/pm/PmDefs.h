@@ -75,25 +75,74 @@ using PCREATESTRUCT = CREATESTRUCT*;
 
 // Parameter packing.
 inline MPARAM MPVOID = nullptr;
-inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
-inline MPARAM MPFROMHWND(HWND h) { return reinterpret_cast<MPARAM>(h); }
-inline MPARAM MPFROMLONG(ULONG l) { return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(l)); }
-inline MPARAM MPFROMSHORT(USHORT s) { return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(s)); }
+inline MPARAM MPFROMP(const void* p)
+{
+    return const_cast<void*>(p);
+}
+inline MPARAM MPFROMHWND(HWND h)
+{
+    return reinterpret_cast<MPARAM>(h);
+}
+inline MPARAM MPFROMLONG(ULONG l)
+{
+    return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(l));
+}
+inline MPARAM MPFROMSHORT(USHORT s)
+{
+    return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(s));
+}
 inline MPARAM MPFROM2SHORT(USHORT lo, USHORT hi)
 {
     return MPFROMLONG(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
 }
-inline PVOID PVOIDFROMMP(MPARAM mp) { return mp; }
-inline HWND HWNDFROMMP(MPARAM mp) { return reinterpret_cast<HWND>(mp); }
-inline ULONG LONGFROMMP(MPARAM mp) { return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(mp)); }
-inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp)); }
-inline USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) >> 16); }
-inline MRESULT MRFROMLONG(ULONG l) { return reinterpret_cast<MRESULT>(static_cast<std::uintptr_t>(l)); }
-inline MRESULT MRFROMP(const void* p) { return const_cast<void*>(p); }
-inline MRESULT MRFROMSHORT(USHORT s) { return MRFROMLONG(s); }
-inline ULONG LONGFROMMR(MRESULT mr) { return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(mr)); }
-inline USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(LONGFROMMR(mr)); }
-inline PVOID PVOIDFROMMR(MRESULT mr) { return mr; }
+inline PVOID PVOIDFROMMP(MPARAM mp)
+{
+    return mp;
+}
+inline HWND HWNDFROMMP(MPARAM mp)
+{
+    return reinterpret_cast<HWND>(mp);
+}
+inline ULONG LONGFROMMP(MPARAM mp)
+{
+    return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(mp));
+}
+inline USHORT SHORT1FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(LONGFROMMP(mp));
+}
+inline USHORT SHORT2FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(LONGFROMMP(mp) >> 16);
+}
+inline MRESULT MRFROMLONG(ULONG l)
+{
+    return reinterpret_cast<MRESULT>(static_cast<std::uintptr_t>(l));
+}
+inline MRESULT MRFROMP(const void* p)
+{
+    return const_cast<void*>(p);
+}
+inline MRESULT MRFROMSHORT(USHORT s)
+{
+    return MRFROMLONG(s);
+}
+inline ULONG LONGFROMMR(MRESULT mr)
+{
+    return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(mr));
+}
+inline USHORT SHORT1FROMMR(MRESULT mr)
+{
+    return static_cast<USHORT>(LONGFROMMR(mr));
+}
+inline PVOID PVOIDFROMMR(MRESULT mr)
+{
+    return mr;
+}
+
+// Error ids of the window manager (WinGetLastError, os2/desktop/WinError.h).
+inline constexpr USHORT PMERR_INVALID_HWND = 0x1001;
+inline constexpr USHORT PMERR_INVALID_HMQ = 0x1002;
 
 // Special window handles.
 inline constexpr HWND NULLHANDLE = 0;

@@ -101,7 +101,7 @@ struct Anchor
 struct DriverHooks
 {
     bool active = false;
-    bool (*runStep)() = nullptr;          // a scripted step, run when a loop would block
+    bool (*runStep)() = nullptr; // a scripted step, run when a loop would block
     void (*stuck)(const std::string&) = nullptr;
     void (*spy)(HWND, ULONG, MPARAM, MPARAM, bool sent) = nullptr;
     ULONG graceMs = 1000; // real time allowed for other threads before a wait counts as stuck

@@ -24,7 +24,8 @@ PDDEINIT MakeInit(PCSZ app, PCSZ topic, PCONVCONTEXT ctx)
     if (size > 0xFFFF)
         return nullptr;
     PVOID block = nullptr;
-    if (DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(size), PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE))
+    if (DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(size),
+                          PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE))
         return nullptr;
     auto* init = static_cast<PDDEINIT>(block);
     char* base = static_cast<char*>(block);
@@ -61,7 +62,8 @@ BOOL WinDdeInitiate(HWND hwndClient, PCSZ pszAppName, PCSZ pszTopicName, PCONVCO
     return TRUE;
 }
 
-MRESULT WinDdeRespond(HWND hwndClient, HWND hwndServer, PCSZ pszAppName, PCSZ pszTopicName, PCONVCONTEXT pcctxt)
+MRESULT WinDdeRespond(HWND hwndClient, HWND hwndServer, PCSZ pszAppName, PCSZ pszTopicName,
+                      PCONVCONTEXT pcctxt)
 {
     if (!WinIsWindow(0, hwndClient))
         return nullptr;

@@ -55,7 +55,8 @@ inline constexpr ULONG DDEPM_NOFREE = 0x0002;
 BOOL WinDdeInitiate(HWND hwndClient, PCSZ pszAppName, PCSZ pszTopicName, PCONVCONTEXT pcctxt);
 // Sends WM_DDE_INITIATEACK (mp1 the server, mp2 a DDEINIT in shared memory that the client
 // frees) to the client.
-MRESULT WinDdeRespond(HWND hwndClient, HWND hwndServer, PCSZ pszAppName, PCSZ pszTopicName, PCONVCONTEXT pcctxt);
+MRESULT WinDdeRespond(HWND hwndClient, HWND hwndServer, PCSZ pszAppName, PCSZ pszTopicName,
+                      PCONVCONTEXT pcctxt);
 // Posts (mp1 hwndFrom, mp2 the block) after giving the block to the receiver; the sender's use
 // is freed unless DDEPM_NOFREE. DDEPM_RETRY tries again each second while the queue is full,
 // at most ten times.

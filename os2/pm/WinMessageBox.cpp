@@ -32,7 +32,8 @@ void ResetMessageBoxes()
 }
 } // namespace os2::pm
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle)
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle)
 {
     std::lock_guard lock(B().mutex);
     ULONG answer = MBID_ERROR;
@@ -44,8 +45,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     else
         std::fprintf(stderr, "message box%s%s: %s\n", pszCaption && *pszCaption ? " " : "",
                      pszCaption ? pszCaption : "", pszText ? pszText : "");
-    B().shown.push_back({hwndParent, hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "", idWindow,
-                         flStyle, answer});
+    B().shown.push_back({hwndParent, hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "",
+                         idWindow, flStyle, answer});
     return answer;
 }
 

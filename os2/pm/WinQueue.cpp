@@ -2,6 +2,7 @@
 
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinWindows.h"
 
@@ -119,8 +120,9 @@ void DestroyQueueLocked(std::unique_lock<std::mutex>& lock, Queue* q)
         sm->wake->notify_all();
     }
     q->sent.clear();
-    s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [&](const Hook& h) { return h.hmq == q->hmq; }),
-                  s.hooks.end());
+    s.hooks.erase(
+        std::remove_if(s.hooks.begin(), s.hooks.end(), [&](const Hook& h) { return h.hmq == q->hmq; }),
+        s.hooks.end());
     s.queues.erase(std::remove_if(s.queues.begin(), s.queues.end(),
                                   [&](const std::unique_ptr<Queue>& p) { return p.get() == q; }),
                    s.queues.end());
@@ -343,7 +345,8 @@ BOOL WinTerminate(HAB hab)
         DestroyQueueLocked(lock, q);
     s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [&](const Hook& h) { return h.hab == hab; }),
                   s.hooks.end());
-    s.anchors.erase(std::find_if(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab; }));
+    s.anchors.erase(
+        std::find_if(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab; }));
     if (s.anchors.empty())
     {
         // The last anchor takes the whole window manager back to its start. Slots keep their
@@ -378,7 +381,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg)
     State& s = Pm();
     std::lock_guard lock(s.mutex);
     const TID tid = os2::CurrentThreadId();
-    if (!std::any_of(s.anchors.begin(), s.anchors.end(), [&](const Anchor& a) { return a.hab == hab && a.tid == tid; }))
+    if (!std::any_of(s.anchors.begin(), s.anchors.end(),
+                     [&](const Anchor& a) { return a.hab == hab && a.tid == tid; }))
         return 0;
     if (QueueOfThreadLocked(tid))
         return 0;
@@ -408,8 +412,12 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !w->queue)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
-    return PostLocked(w->queue, QMSG{hwnd, msg, mp1, mp2, NowMs(), w->queue->lastPos, 0}, false) ? TRUE : FALSE;
+    }
+    return PostLocked(w->queue, QMSG{hwnd, msg, mp1, mp2, NowMs(), w->queue->lastPos, 0}, false) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -417,7 +425,10 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::lock_guard lock(Pm().mutex);
     Queue* q = FindQueueLocked(hmq);
     if (!q)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HMQ);
         return FALSE;
+    }
     return PostLocked(q, QMSG{0, msg, mp1, mp2, NowMs(), q->lastPos, 0}, false) ? TRUE : FALSE;
 }
 
@@ -427,7 +438,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     std::unique_lock lock(s.mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !w->queue)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return nullptr;
+    }
     Queue* target = w->queue;
     const TID tid = os2::CurrentThreadId();
     if (target->tid == tid)
@@ -477,7 +491,8 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // every queued send done, and a send being handled is finished before that.
         Window* owning = FindWindowLocked(hwnd);
         Queue* owner = owning ? owning->queue : nullptr;
-        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm) : std::deque<SentMessage*>::iterator{};
+        auto queued = owner ? std::find(owner->sent.begin(), owner->sent.end(), &sm)
+                            : std::deque<SentMessage*>::iterator{};
         if (owner && queued != owner->sent.end())
         {
             owner->sent.erase(queued);

@@ -75,7 +75,8 @@ bool NextTimerDelayLocked(const Queue* q, ULONG& delayMs)
 void DropWindowTimersLocked(HWND hwnd)
 {
     for (auto& q : Pm().queues)
-        q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+        q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
+                                       [&](const Timer& t) { return t.hwnd == hwnd; }),
                         q->timers.end());
 }
 
@@ -113,7 +114,8 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
             {
                 id = q->nextTimerId;
                 q->nextTimerId = q->nextTimerId >= 0xFFF0 ? 0x8000 : q->nextTimerId + 1;
-            } while (std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; }));
+            } while (std::any_of(q->timers.begin(), q->timers.end(),
+                                 [&](const Timer& t) { return !t.hwnd && t.id == id; }));
         }
         q->timers.push_back(Timer{hwnd, id, dtTimeout, now});
     }

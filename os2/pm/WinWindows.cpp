@@ -1,6 +1,7 @@
 #include "os2/pm/WinWindows.h"
 
 #include "os2/DosThreads.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinQueue.h"
@@ -65,7 +66,8 @@ void DumpLocked(std::string& out, HWND hwnd, int depth)
     char line[160];
     std::snprintf(line, sizeof line, "%*s%08lx %s id=%u style=%08lx tid=%lu%s%s", depth * 2, "",
                   static_cast<unsigned long>(hwnd), w->className.c_str(), static_cast<unsigned>(w->id),
-                  static_cast<unsigned long>(w->style), static_cast<unsigned long>(w->queue ? w->queue->tid : 0),
+                  static_cast<unsigned long>(w->style),
+                  static_cast<unsigned long>(w->queue ? w->queue->tid : 0),
                   (w->style & WS_VISIBLE) ? " visible" : "", (w->style & WS_DISABLED) ? " disabled" : "");
     out += line;
     if (!w->text.empty())
@@ -100,8 +102,8 @@ std::string DumpWindowTreeLocked()
     {
         char line[120];
         std::snprintf(line, sizeof line, "queue %08lx tid=%lu posted=%zu input=%zu timers=%zu\n",
-                      static_cast<unsigned long>(q->hmq), static_cast<unsigned long>(q->tid), q->posted.size(),
-                      q->input.size(), q->timers.size());
+                      static_cast<unsigned long>(q->hmq), static_cast<unsigned long>(q->tid),
+                      q->posted.size(), q->input.size(), q->timers.size());
         out += line;
     }
     return out;
@@ -133,7 +135,8 @@ BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, U
 }
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams)
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams)
 {
     State& s = Pm();
     std::unique_lock lock(s.mutex);
@@ -148,7 +151,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (!s.windows[slot])
         s.windows[slot] = std::make_unique<Window>();
     Window* w = s.windows[slot].get();
-    const USHORT generation = static_cast<USHORT>(((w->generation + 1) & 0x7FFF) ? (w->generation + 1) & 0x7FFF : 1);
+    const USHORT generation =
+        static_cast<USHORT>(((w->generation + 1) & 0x7FFF) ? (w->generation + 1) & 0x7FFF : 1);
     *w = Window{};
     w->generation = generation;
     w->used = true;
@@ -158,7 +162,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->className = c->name;
     w->proc = c->proc;
     w->classStyle = c->style;
-    w->style = flStyle | (c->style & (CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT));
+    w->style = flStyle |
+               (c->style & (CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT));
     w->id = static_cast<USHORT>(id);
     w->text = pszName ? pszName : "";
     w->x = x;
@@ -172,15 +177,16 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     const PFNWP proc = w->proc;
     lock.unlock();
 
-    CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle, pszName,
-                    pszClass, hwndParent};
+    CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
+                    y,           x,        flStyle, pszName,          pszClass,  hwndParent};
     if (CallWindowProc(hwnd, proc, WM_CREATE, pCtlData, &cs, true))
     {
         WinDestroyWindow(hwnd);
         return 0;
     }
     if (cx != 0 || cy != 0)
-        WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
+        WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0),
+                   MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
     return hwnd;
 }
 
@@ -190,7 +196,10 @@ BOOL WinDestroyWindow(HWND hwnd)
     std::unique_lock lock(s.mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || w->destroying || !w->queue || w->queue->tid != os2::CurrentThreadId())
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     std::vector<HWND> tree;
     CollectTreeLocked(hwnd, tree);
     for (HWND h : tree)
@@ -238,7 +247,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg)
     {
-    case WM_CLOSE: {
+    case WM_CLOSE:
+    {
         HMQ hmq = 0;
         {
             std::lock_guard lock(Pm().mutex);
@@ -307,7 +317,8 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
     case QW_OWNER:
         return w->owner;
     case QW_NEXT:
-    case QW_PREV: {
+    case QW_PREV:
+    {
         std::vector<HWND>* siblings = ChildListLocked(w->parent);
         auto it = std::find(siblings->begin(), siblings->end(), hwnd);
         if (cmd == QW_NEXT)
@@ -387,7 +398,8 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index)
         return w->id;
     case QWL_HMQ:
         return w->queue ? static_cast<ULONG>(w->queue->hmq) : 0;
-    default: {
+    default:
+    {
         std::uintptr_t* word = WordLocked(w, index);
         return word ? static_cast<ULONG>(*word) : 0;
     }

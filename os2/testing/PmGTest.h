@@ -9,6 +9,8 @@ namespace os2::testing
 {
 inline PmDriver::StuckHandler FailTestWhenStuck()
 {
-    return [](const std::string& dump) { ADD_FAILURE() << "message loop can never continue; windows:\n" << dump; };
+    return [](const std::string& dump) {
+        ADD_FAILURE() << "message loop can never continue; windows:\n" << dump;
+    };
 }
 } // namespace os2::testing

@@ -33,10 +33,17 @@ struct Derived : Base
 {
     ULONG Handle(ULONG arg) override { return arg + 1; }
 };
+// A second window class, so that the compiler cannot know which handler runs.
+struct Other : Base
+{
+    ULONG Handle(ULONG arg) override { return arg + 2; }
+};
+volatile int g_which = 0;
 
 HWND OwnWindow()
 {
-    static HWND hwnd = [] {
+    static HWND hwnd = []
+    {
         const HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 60);
         WinRegisterClass(hab, "BENCH", &AddOne, 0, 0);
@@ -58,7 +65,8 @@ BENCHMARK(BM_WinSendMsgSameThread);
 void BM_VirtualCallChain(benchmark::State& state)
 {
     Derived d;
-    Base* volatile b = &d;
+    Other o;
+    Base* volatile b = g_which ? static_cast<Base*>(&o) : &d;
     ULONG v = 0;
     for (auto _ : state)
         v = b->Dispatch(0x1000, v);
@@ -81,15 +89,18 @@ void BM_WinSendMsgCrossThread(benchmark::State& state)
 {
     OwnWindow(); // this thread's queue: the sender serves its own sends while it waits
     std::atomic<HWND> target{0};
-    std::thread owner([&] {
-        const HAB hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 60);
-        target = WinCreateWindow(HWND_OBJECT, "BENCH", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-        QMSG q;
-        while (WinGetMsg(hab, &q, 0, 0, 0))
-            WinDispatchMsg(hab, &q);
-        WinTerminate(hab);
-    });
+    std::thread owner(
+        [&]
+        {
+            const HAB hab = WinInitialize(0);
+            WinCreateMsgQueue(hab, 60);
+            target =
+                WinCreateWindow(HWND_OBJECT, "BENCH", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+            QMSG q;
+            while (WinGetMsg(hab, &q, 0, 0, 0))
+                WinDispatchMsg(hab, &q);
+            WinTerminate(hab);
+        });
     while (!target)
         std::this_thread::yield();
     ULONG v = 0;
@@ -107,19 +118,21 @@ void BM_ConditionVariablePingPong(benchmark::State& state)
     std::condition_variable cv;
     ULONG request = 0, answer = 0;
     bool asked = false, answered = false, stop = false;
-    std::thread server([&] {
-        std::unique_lock lock(m);
-        for (;;)
+    std::thread server(
+        [&]
         {
-            cv.wait(lock, [&] { return asked || stop; });
-            if (stop)
-                return;
-            asked = false;
-            answer = request + 1;
-            answered = true;
-            cv.notify_all();
-        }
-    });
+            std::unique_lock lock(m);
+            for (;;)
+            {
+                cv.wait(lock, [&] { return asked || stop; });
+                if (stop)
+                    return;
+                asked = false;
+                answer = request + 1;
+                answered = true;
+                cv.notify_all();
+            }
+        });
     ULONG v = 0;
     for (auto _ : state)
     {

@@ -2,6 +2,7 @@
 
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinTimers.h"
 
@@ -27,16 +28,19 @@ class OtherThread
 public:
     OtherThread()
     {
-        m_thread = std::thread([this] {
-            const HAB hab = WinInitialize(0);
-            WinCreateMsgQueue(hab, 10);
-            m_window = WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-            m_ready = true;
-            QMSG q;
-            while (WinGetMsg(hab, &q, 0, 0, 0))
-                WinDispatchMsg(hab, &q);
-            WinTerminate(hab);
-        });
+        m_thread = std::thread(
+            [this]
+            {
+                const HAB hab = WinInitialize(0);
+                WinCreateMsgQueue(hab, 10);
+                m_window =
+                    WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+                m_ready = true;
+                QMSG q;
+                while (WinGetMsg(hab, &q, 0, 0, 0))
+                    WinDispatchMsg(hab, &q);
+                WinTerminate(hab);
+            });
         while (!m_ready)
             std::this_thread::yield();
     }
@@ -91,8 +95,8 @@ TEST_F(PmTest, FiltersByWindowTreeAndRange)
         HWND hwnd;
         ULONG msg;
     } cases[] = {
-        {a, 0, 0, child, WM_USER + 5},            // descendants count
-        {0, WM_CHAR, WM_CHAR, a, WM_CHAR},        // range
+        {a, 0, 0, child, WM_USER + 5},             // descendants count
+        {0, WM_CHAR, WM_CHAR, a, WM_CHAR},         // range
         {0, WM_USER + 6, WM_CHAR, 0, WM_USER + 9}, // inverted: all but what lies between
         {0, 0, 0, b, WM_USER},
     };
@@ -129,7 +133,9 @@ TEST_F(PmTest, StaleHandleAfterSlotReuse)
     EXPECT_EQ(second & 0xFFFF, first & 0xFFFF) << "the slot is reused";
     EXPECT_NE(second, first);
     EXPECT_FALSE(WinIsWindow(m_hab, first));
+    WinGetLastError(m_hab);
     EXPECT_FALSE(WinPostMsg(first, WM_USER, nullptr, nullptr));
+    EXPECT_EQ(ERRORIDERROR(WinGetLastError(m_hab)), PMERR_INVALID_HWND);
     EXPECT_EQ(WinSendMsg(first, WM_USER, MPFROMLONG(4), nullptr), nullptr);
     EXPECT_FALSE(WinSetWindowPtr(first, 0, &m_hab));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(second, WM_USER, MPFROMLONG(4), nullptr)), 8u);
@@ -153,7 +159,8 @@ TEST_F(PmTest, CreateAndDestroySequences)
     for (const Case& c : cases)
     {
         g_createAnswer = c.createAnswer;
-        const HWND w = WinCreateWindow(HWND_DESKTOP, "REC", "t", 0, 0, 0, c.cx, c.cx, 0, HWND_TOP, 3, nullptr, nullptr);
+        const HWND w =
+            WinCreateWindow(HWND_DESKTOP, "REC", "t", 0, 0, 0, c.cx, c.cx, 0, HWND_TOP, 3, nullptr, nullptr);
         EXPECT_EQ(w != 0, c.created) << c.name;
         EXPECT_EQ(Numbers(TakeSeen()), c.expected) << c.name;
         if (w)
@@ -196,7 +203,8 @@ TEST_F(PmTest, WindowWordsAndRelations)
     EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(a, QWP_PFNWP)), &RecProc);
     EXPECT_EQ(WinSubclassWindow(a, &WinDefWindowProc), &RecProc);
     EXPECT_EQ(WinSendMsg(a, WM_USER, MPFROMLONG(2), nullptr), nullptr);
-    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NOCLASS", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NOCLASS", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr),
+              0u);
 }
 
 TEST_F(PmTest, EnableShowAndFocusSendTheirMessages)
@@ -278,22 +286,26 @@ TEST_F(PmTest, SendToAQueueThatGoesAwayGivesZero)
 {
     std::atomic<HWND> window{0};
     std::atomic<bool> sent{false};
-    std::thread owner([&] {
-        const HAB hab = WinInitialize(0);
-        const HMQ hmq = WinCreateMsgQueue(hab, 10);
-        window = WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-        while (!sent)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        WinDestroyMsgQueue(hmq); // never serves the send
-        WinTerminate(hab);
-    });
+    std::thread owner(
+        [&]
+        {
+            const HAB hab = WinInitialize(0);
+            const HMQ hmq = WinCreateMsgQueue(hab, 10);
+            window = WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+            while (!sent)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            WinDestroyMsgQueue(hmq); // never serves the send
+            WinTerminate(hab);
+        });
     while (!window)
         std::this_thread::yield();
-    std::thread sender([&] {
-        sent = true;
-        EXPECT_EQ(WinSendMsg(window, WM_USER, MPFROMLONG(3), nullptr), nullptr);
-    });
+    std::thread sender(
+        [&]
+        {
+            sent = true;
+            EXPECT_EQ(WinSendMsg(window, WM_USER, MPFROMLONG(3), nullptr), nullptr);
+        });
     sender.join();
     owner.join();
 }
@@ -309,7 +321,8 @@ TEST_F(PmTest, TimersOnTheVirtualClock)
     ASSERT_TRUE(WinPeekMsg(m_hab, &q, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_EQ(q.hwnd, w);
     EXPECT_EQ(SHORT1FROMMP(q.mp1), 1u);
-    EXPECT_FALSE(WinPeekMsg(m_hab, &q, 0, WM_TIMER, WM_TIMER, PM_REMOVE)) << "ten periods late is one message";
+    EXPECT_FALSE(WinPeekMsg(m_hab, &q, 0, WM_TIMER, WM_TIMER, PM_REMOVE))
+        << "ten periods late is one message";
 
     const ULONG lessId = WinStartTimer(m_hab, 0, 0, 50);
     EXPECT_GE(lessId, 0x8000u);
@@ -344,12 +357,15 @@ TEST_F(PmTest, DriverAdvancesThroughTimersInOrder)
     TakeSeen();
     const ULONG start = os2::ReadClock().msCount;
     std::vector<std::pair<ULONG, ULONG>> fired; // (id, ms after start)
-    m_driver.Advance(320, [&](QMSG& q) {
-        if (q.msg == WM_TIMER)
-            fired.emplace_back(SHORT1FROMMP(q.mp1), q.time - start);
-        WinDispatchMsg(m_hab, &q);
-    });
-    EXPECT_EQ(fired, (std::vector<std::pair<ULONG, ULONG>>{{1, 100}, {2, 150}, {1, 200}, {1, 300}, {2, 300}}));
+    m_driver.Advance(320,
+                     [&](QMSG& q)
+                     {
+                         if (q.msg == WM_TIMER)
+                             fired.emplace_back(SHORT1FROMMP(q.mp1), q.time - start);
+                         WinDispatchMsg(m_hab, &q);
+                     });
+    EXPECT_EQ(fired,
+              (std::vector<std::pair<ULONG, ULONG>>{{1, 100}, {2, 150}, {1, 200}, {1, 300}, {2, 300}}));
     EXPECT_EQ(os2::ReadClock().msCount - start, 320u);
 }
 
@@ -430,14 +446,16 @@ TEST_F(PmTest, SendThatIsNeverTakenUpEndsAsStuck)
 {
     std::atomic<HWND> window{0};
     std::atomic<bool> release{false};
-    std::thread owner([&] {
-        const HAB hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 10);
-        window = WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // never reads its queue
-        WinTerminate(hab);
-    });
+    std::thread owner(
+        [&]
+        {
+            const HAB hab = WinInitialize(0);
+            WinCreateMsgQueue(hab, 10);
+            window = WinCreateWindow(HWND_OBJECT, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5)); // never reads its queue
+            WinTerminate(hab);
+        });
     while (!window)
         std::this_thread::yield();
     std::string dump;

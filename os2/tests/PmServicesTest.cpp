@@ -47,7 +47,7 @@ TEST_F(PmTest, SystemValuesAndPointer)
     {
         LONG index;
         LONG value;
-    } cases[] = {{SV_CXSCREEN, 1024}, {SV_CYSCREEN, 768}, {SV_DBLCLKTIME, 500}, {SV_CXSIZEBORDER, 4},
+    } cases[] = {{SV_CXSCREEN, 1024}, {SV_CYSCREEN, 768},  {SV_DBLCLKTIME, 500}, {SV_CXSIZEBORDER, 4},
                  {SV_CXBORDER, 1},    {SV_CYTITLEBAR, 20}, {SV_CSYSVALUES, 0},   {-1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, c.index), c.value) << c.index;
@@ -123,7 +123,8 @@ MRESULT DdeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg)
     {
-    case WM_DDE_INITIATE: {
+    case WM_DDE_INITIATE:
+    {
         auto* init = static_cast<PDDEINIT>(PVOIDFROMMP(mp2));
         g_dde.initiator = HWNDFROMMP(mp1);
         g_dde.app = init->pszAppName;
@@ -136,7 +137,8 @@ MRESULT DdeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         g_dde.ackFrom = HWNDFROMMP(mp1);
         EXPECT_EQ(DosFreeMem(PVOIDFROMMP(mp2)), NO_ERROR);
         return nullptr;
-    case WM_DDE_POKE: {
+    case WM_DDE_POKE:
+    {
         auto* dde = static_cast<PDDESTRUCT>(PVOIDFROMMP(mp2));
         g_dde.pokedItem = reinterpret_cast<const char*>(dde) + dde->offszItemName;
         EXPECT_EQ(DosFreeMem(dde), NO_ERROR);
@@ -152,15 +154,18 @@ TEST_F(PmTest, DdeConversationInProcess)
 {
     g_dde = {};
     ASSERT_TRUE(WinRegisterClass(m_hab, "DDE", &DdeProc, 0, 0));
-    const HWND client = WinCreateWindow(HWND_DESKTOP, "DDE", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-    const HWND server = WinCreateWindow(HWND_DESKTOP, "DDE", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND client =
+        WinCreateWindow(HWND_DESKTOP, "DDE", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND server =
+        WinCreateWindow(HWND_DESKTOP, "DDE", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     ASSERT_TRUE(WinDdeInitiate(client, "SERVER", "LUAppEvent", nullptr));
     EXPECT_EQ(g_dde.initiator, client);
     EXPECT_EQ(g_dde.topic, "LUAppEvent");
     EXPECT_EQ(g_dde.ackFrom, server);
 
     PVOID block = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 64, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
     auto* dde = static_cast<PDDESTRUCT>(block);
     dde->offszItemName = sizeof(DDESTRUCT);
     std::strcpy(reinterpret_cast<char*>(dde) + dde->offszItemName, "Open");
@@ -177,7 +182,8 @@ TEST_F(PmTest, DdeConversationInProcess)
 TEST_F(PmTest, GiveAndQuerySharedMemory)
 {
     PVOID giveable = nullptr, gettable = nullptr;
-    ASSERT_EQ(DosAllocSharedMem(&giveable, nullptr, 100, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+    ASSERT_EQ(DosAllocSharedMem(&giveable, nullptr, 100, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
     ASSERT_EQ(DosAllocSharedMem(&gettable, nullptr, 100, PAG_COMMIT | PAG_READ | OBJ_GETTABLE), NO_ERROR);
     EXPECT_EQ(DosGiveSharedMem(giveable, os2::CurrentProcessId(), PAG_READ), NO_ERROR);
     EXPECT_EQ(DosGiveSharedMem(giveable, os2::CurrentProcessId() + 1, PAG_READ), ERROR_INVALID_PROCID);
@@ -202,9 +208,8 @@ protected:
 
 TEST_F(PmSessionTest, AppTypesFromTheFileHead)
 {
-    auto write = [&](const char* name, const std::string& bytes) {
-        ASSERT_EQ(filetest::MakeFile((std::string("C:\\") + name).c_str(), bytes), NO_ERROR);
-    };
+    auto write = [&](const char* name, const std::string& bytes)
+    { ASSERT_EQ(filetest::MakeFile((std::string("C:\\") + name).c_str(), bytes), NO_ERROR); };
     std::string mz(128, '\0');
     mz[0] = 'M';
     mz[1] = 'Z';
@@ -214,7 +219,9 @@ TEST_F(PmSessionTest, AppTypesFromTheFileHead)
     ne[0x41] = 'E';
     std::string badOffset = mz;
     badOffset[0x3F] = 0x7F; // points far past the end
-    write("elf", std::string("\x7f" "ELF\x02\x01", 6));
+    write("elf", std::string("\x7f"
+                             "ELF\x02\x01",
+                             6));
     write("script", "#!/bin/sh\n");
     write("dos.exe", mz);
     write("win.exe", ne);
@@ -274,7 +281,8 @@ TEST_F(PmSessionTest, StartSessionRecordsAndRuns)
 TEST_F(PmTest, MessageBoxesAreRecordedAndAnswered)
 {
     os2::AnswerMessageBoxes({MBID_YES});
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Setup", 7, MB_YESNO | MB_ICONQUESTION), MBID_YES);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Setup", 7, MB_YESNO | MB_ICONQUESTION),
+              MBID_YES);
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Unanswered", nullptr, 0, MB_OK), MBID_ERROR);
     const auto shown = os2::ShownMessageBoxes();
     ASSERT_EQ(shown.size(), 2u);

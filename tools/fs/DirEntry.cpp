@@ -1,4 +1,5 @@
 #include "tools/fs/DirEntry.h"
+#include "tools/fs/PathText.h"
 
 #include "tools/fs/FSysOs.h"
 #include "tools/url/INetURLObject.h"
@@ -15,14 +16,10 @@ struct DirEntryAccess
 
 namespace
 {
+using fsys::Std;
 String Str(const std::string& s)
 {
-    return String(s.data(), static_cast<USHORT>(s.size() > FSYS_MAXFULL ? FSYS_MAXFULL : s.size()));
-}
-
-std::string Std(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
+    return fsys::PathStr(s);
 }
 
 FSysPathStyle Effective(FSysPathStyle style)

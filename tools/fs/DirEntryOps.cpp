@@ -1,5 +1,6 @@
 // The operations of DirEntry that reach the file system.
 #include "tools/fs/DirEntry.h"
+#include "tools/fs/PathText.h"
 
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
@@ -19,13 +20,10 @@
 
 namespace
 {
-std::string Std(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
+using fsys::Std;
 String Str(const std::string& s)
 {
-    return String(s.data(), static_cast<USHORT>(s.size() > FSYS_MAXFULL ? FSYS_MAXFULL : s.size()));
+    return fsys::PathStr(s);
 }
 
 ULONG DriveNumber(char letter)

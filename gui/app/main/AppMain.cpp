@@ -2,7 +2,7 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
-#include "os2/Os2ExtensionsPending.h"
+#include "os2/Os2Extensions.h"
 #include "os2/pm/WinQueue.h"
 
 #include <climits>

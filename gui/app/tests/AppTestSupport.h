@@ -84,7 +84,8 @@ public:
     {
         d->windowUnderCreation = reinterpret_cast<Window*>(&m_fakeWindow);
         d->appWindow = reinterpret_cast<Window*>(&m_fakeWindow); // recorded before its native window
-        const HWND h = WinCreateWindow(HWND_DESKTOP, "LUWORK", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+        const HWND h =
+            WinCreateWindow(HWND_DESKTOP, "LUWORK", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
         d->windowUnderCreation = nullptr;
         InterimBindWindow(d->appWindow, h, h);
         m_windows.push_back(h);

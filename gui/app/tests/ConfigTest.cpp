@@ -28,8 +28,8 @@ std::string ReadBytes(const char* name)
 {
     HFILE h = 0;
     ULONG action = 0;
-    if (DosOpen(name, &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
-                nullptr))
+    if (DosOpen(name, &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr))
         return "<missing>";
     std::string out;
     char buf[512];
@@ -63,16 +63,26 @@ TEST_F(ConfigTest, FilesReadAndWrittenBack)
         std::vector<Read> reads;
         std::string written;
     } cases[] = {
-        {"keys before any group", "k=v\r\n[G]\r\na = 1 \r\n", {{nullptr, "k", "v"}, {"g", "A", "1"}},
+        {"keys before any group",
+         "k=v\r\n[G]\r\na = 1 \r\n",
+         {{nullptr, "k", "v"}, {"g", "A", "1"}},
          "[]\r\nk=v\r\n\r\n[g]\r\na=1\r\n\r\n"}, // SetGroup renames
-        {"blank lines kept", "[A]\r\n\r\nx=1\r\n\r\ny=2\r\n\r\n\r\n\r\n", {{"A", "y", "2"}},
+        {"blank lines kept",
+         "[A]\r\n\r\nx=1\r\n\r\ny=2\r\n\r\n\r\n\r\n",
+         {{"A", "y", "2"}},
          "[A]\r\nx=1\r\n\r\n\r\ny=2\r\n\r\n\r\n\r\n"},
-        {"comments, blanks around = and bare keys", "[S]\r\n\t; note \r\n key\t=\t v a \t\r\nbare\r\n",
-         {{"S", "KEY", "v a"}, {"S", "bare", ""}}, "[S]\r\n; note \r\nkey=v a\r\nbare=\r\n\r\n"},
-        {"Ctrl-Z ends a line, and at a line start the file", "[S]\r\na=1\x1a junk\r\nb=2\r\n\x1a[T]\r\nc=3",
-         {{"S", "a", "1"}, {"S", "junk", ""}, {"S", "b", "2"}, {"T", "c", ""}}, "[S]\r\na=1\r\njunk=\r\nb=2\r\n\r\n"},
-        {"LF CR, bare CR, NUL and no last line end", std::string("[S]\n\ra=1\rb=2\0c=3", 17),
-         {{"S", "a", "1"}, {"S", "b", "2"}, {"S", "c", "3"}}, "[S]\r\na=1\r\nb=2\r\nc=3\r\n\r\n"},
+        {"comments, blanks around = and bare keys",
+         "[S]\r\n\t; note \r\n key\t=\t v a \t\r\nbare\r\n",
+         {{"S", "KEY", "v a"}, {"S", "bare", ""}},
+         "[S]\r\n; note \r\nkey=v a\r\nbare=\r\n\r\n"},
+        {"Ctrl-Z ends a line, and at a line start the file",
+         "[S]\r\na=1\x1a junk\r\nb=2\r\n\x1a[T]\r\nc=3",
+         {{"S", "a", "1"}, {"S", "junk", ""}, {"S", "b", "2"}, {"T", "c", ""}},
+         "[S]\r\na=1\r\njunk=\r\nb=2\r\n\r\n"},
+        {"LF CR, bare CR, NUL and no last line end",
+         std::string("[S]\n\ra=1\rb=2\0c=3", 17),
+         {{"S", "a", "1"}, {"S", "b", "2"}, {"S", "c", "3"}},
+         "[S]\r\na=1\r\nb=2\r\nc=3\r\n\r\n"},
         {"empty groups are not written", "[E]\r\n[F]\r\n", {{"E", "x", ""}}, ""},
         {"group name case", "[Grp]\r\nK=1\r\n", {{"GRP", "k", "1"}}, "[GRP]\r\nK=1\r\n\r\n"},
     };

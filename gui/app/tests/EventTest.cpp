@@ -83,7 +83,9 @@ TEST_F(AppTest, CommandLinesBecomeOpenAndPrintEvents)
         USHORT flags;
         std::vector<std::string> events;
     } cases[] = {
-        {{"a.txt", "-p", "b.txt", "c.txt", "/x", "d.txt"}, APPEVENT_OPEN | APPEVENT_PRINT, {"Open:a.txt", "Print:b.txt\nc.txt"}},
+        {{"a.txt", "-p", "b.txt", "c.txt", "/x", "d.txt"},
+         APPEVENT_OPEN | APPEVENT_PRINT,
+         {"Open:a.txt", "Print:b.txt\nc.txt"}},
         {{"-embedding"}, APPEVENT_EMBEDDING, {}},
         {{"/EMBEDDINGX", "a"}, APPEVENT_EMBEDDING, {}},
         {{"-embed"}, 0, {}},
@@ -105,7 +107,8 @@ TEST_F(AppTest, CommandLinesBecomeOpenAndPrintEvents)
 
 TEST(DdeBlock, MalformedBlocksAreRefused)
 {
-    auto block = [](ULONG cbData, USHORT offItem, USHORT offData, const std::string& tail) {
+    auto block = [](ULONG cbData, USHORT offItem, USHORT offData, const std::string& tail)
+    {
         std::string b(sizeof(DDESTRUCT), '\0');
         DDESTRUCT h{cbData, DDE_FACKREQ, DDEFMT_TEXT, offItem, offData};
         std::memcpy(b.data(), &h, sizeof h);
@@ -127,7 +130,8 @@ TEST(DdeBlock, MalformedBlocksAreRefused)
         {"item without its 0", block(0, 12, 0, "Open"), FALSE, "", ""},
         {"data past the end", block(50, 12, 17, std::string("Open\0abc", 8)), FALSE, "", ""},
         {"data offset past the end", block(1, 12, 0xFFFF, std::string("Open\0", 5)), FALSE, "", ""},
-        {"data without its 0 ends at its size", block(3, 12, 17, std::string("Open\0abc", 8)), TRUE, "Open", "abc"},
+        {"data without its 0 ends at its size", block(3, 12, 17, std::string("Open\0abc", 8)), TRUE, "Open",
+         "abc"},
     };
     for (const Case& c : cases)
     {
@@ -180,7 +184,8 @@ TEST_F(AppTest, DdeServerAnswersItsNameAndDeliversPokes)
     const HWND server = MakeAppWindow();
     Application::SetAppName("Setup");
     ASSERT_TRUE(WinRegisterClass(d->hab, "CLIENT", &ClientProc, 0, 0));
-    const HWND client = WinCreateWindow(HWND_DESKTOP, "CLIENT", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND client =
+        WinCreateWindow(HWND_DESKTOP, "CLIENT", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     m_windows.push_back(client);
     g_clientAcks = 0;
     WinDdeInitiate(client, "OTHER", "LUAppEvent", nullptr);
@@ -208,13 +213,15 @@ MRESULT PartnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg)
     {
-    case WM_DDE_INITIATE: {
+    case WM_DDE_INITIATE:
+    {
         auto* init = static_cast<PDDEINIT>(PVOIDFROMMP(mp2));
         if (std::string(init->pszAppName) == "viewer")
             WinDdeRespond(HWNDFROMMP(mp1), hwnd, "viewer", init->pszTopic, nullptr);
         return nullptr;
     }
-    case WM_DDE_POKE: {
+    case WM_DDE_POKE:
+    {
         DdeBlockContents c;
         ULONG size = 0, flags = 0;
         DosQueryMem(PVOIDFROMMP(mp2), &size, &flags);
@@ -231,10 +238,12 @@ MRESULT PartnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 TEST_F(AppTest, PostAppEventTalksToAPartner)
 {
-    EXPECT_FALSE(Application::PostAppEvent("viewer", ApplicationAddress(), "Open", "x")) << "no application window";
+    EXPECT_FALSE(Application::PostAppEvent("viewer", ApplicationAddress(), "Open", "x"))
+        << "no application window";
     MakeAppWindow();
     ASSERT_TRUE(WinRegisterClass(d->hab, "PARTNER", &PartnerProc, 0, 0));
-    m_windows.push_back(WinCreateWindow(HWND_DESKTOP, "PARTNER", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr));
+    m_windows.push_back(
+        WinCreateWindow(HWND_DESKTOP, "PARTNER", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr));
     g_pokedEvent.clear();
     EXPECT_FALSE(Application::PostAppEvent("C:\\apps\\nobody.exe", ApplicationAddress(), "Open", "x"));
     const ULONG before = GetSystemTicks();
@@ -243,7 +252,8 @@ TEST_F(AppTest, PostAppEventTalksToAPartner)
     Drain(d);
     EXPECT_EQ(g_pokedEvent, "Open=doc.txt");
     EXPECT_EQ(d->ddePartner, 0u);
-    EXPECT_GE(GetSystemTicks() - before, 10000u) << "no acknowledgement came: waited 10 s on the virtual clock";
+    EXPECT_GE(GetSystemTicks() - before, 10000u)
+        << "no acknowledgement came: waited 10 s on the virtual clock";
 }
 
 TEST_F(AppTest, StartApplicationModes)
@@ -264,7 +274,8 @@ TEST_F(AppTest, StartApplicationModes)
 
 TEST(ApplicationAddress, SameConnection)
 {
-    ApplicationAddress a(String("host"), 5), b(String("host"), 5), c(String("other"), 5), zero(String("host"), 0);
+    ApplicationAddress a(String("host"), 5), b(String("host"), 5), c(String("other"), 5),
+        zero(String("host"), 0);
     EXPECT_TRUE(a.IsConnectToSame(b));
     EXPECT_FALSE(a.IsConnectToSame(c));
     EXPECT_FALSE(zero.IsConnectToSame(zero));

@@ -36,9 +36,17 @@ TEST(KeyCode, Functions)
         USHORT code;
         KeyFuncType function;
     } cases[] = {
-        {0x2202, KEYFUNC_COPY},  {0x2505, KEYFUNC_COPY}, {0x3202, 0},         {0x2217, KEYFUNC_CUT},
-        {0x1506, KEYFUNC_CUT},   {0x4503, KEYFUNC_UNDO}, {0x2219, KEYFUNC_UNDO}, {0x5503, KEYFUNC_REDO},
-        {0x4500, KEYFUNC_PROPERTIES}, {0, 0},            {0x0506, KEYFUNC_DELETE},
+        {0x2202, KEYFUNC_COPY},
+        {0x2505, KEYFUNC_COPY},
+        {0x3202, 0},
+        {0x2217, KEYFUNC_CUT},
+        {0x1506, KEYFUNC_CUT},
+        {0x4503, KEYFUNC_UNDO},
+        {0x2219, KEYFUNC_UNDO},
+        {0x5503, KEYFUNC_REDO},
+        {0x4500, KEYFUNC_PROPERTIES},
+        {0, 0},
+        {0x0506, KEYFUNC_DELETE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyCode(c.code).GetFunction(), c.function) << std::hex << c.code;

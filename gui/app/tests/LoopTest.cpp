@@ -20,20 +20,23 @@ TEST_F(AppTest, LoopScenariosWithoutApplicationWindow)
 {
     const LoopCase cases[] = {
         {"quit message ends the loop",
-         [](AppTest& t) {
+         [](AppTest& t)
+         {
              WinPostQueueMsg(t.d->hmq, WM_QUIT, nullptr, nullptr);
              Application::PostUserEvent(2);
          },
          {1}},
         {"Quit without an application window does nothing",
-         [](AppTest& t) {
+         [](AppTest& t)
+         {
              Application::Quit();
              Application::PostUserEvent(2);
              t.driver.AddStep([&t] { WinPostQueueMsg(t.d->hmq, WM_QUIT, nullptr, nullptr); });
          },
          {1, 2}},
         {"Reschedule inside a handler takes the quit and the loop ends after the handler",
-         [](AppTest& t) {
+         [](AppTest& t)
+         {
              WinPostQueueMsg(t.d->hmq, WM_QUIT, nullptr, nullptr);
              Application::PostUserEvent(3);
              Application::Reschedule();
@@ -42,7 +45,8 @@ TEST_F(AppTest, LoopScenariosWithoutApplicationWindow)
          },
          {1}},
         {"Reschedule dispatches one message",
-         [](AppTest& t) {
+         [](AppTest& t)
+         {
              Application::PostUserEvent(5);
              Application::PostUserEvent(6);
              Application::Reschedule();
@@ -58,7 +62,8 @@ TEST_F(AppTest, LoopScenariosWithoutApplicationWindow)
         app.userEvents.clear();
         app.queryExitCalls = 0;
         d->quitSeen = 0;
-        app.onUserEvent = [&](ULONG id, void*) {
+        app.onUserEvent = [&](ULONG id, void*)
+        {
             if (id == 1)
                 c.inHandler(*this);
         };
@@ -80,7 +85,8 @@ TEST_F(AppTest, RefusedExitAfterRescheduleLetsTheLoopWaitAgain)
 {
     MakeAppWindow();
     app.queryExitAnswers = {FALSE, TRUE};
-    app.onUserEvent = [&](ULONG id, void*) {
+    app.onUserEvent = [&](ULONG id, void*)
+    {
         if (id == 1)
         {
             WinPostQueueMsg(d->hmq, WM_QUIT, nullptr, nullptr);
@@ -124,7 +130,8 @@ TEST_F(AppTest, AnyInputKinds)
         {"nothing waits", [] {}, INPUT_ANY, FALSE},
         {"only a key release", keyRelease, INPUT_KEYBOARD, FALSE},
         {"a key press", keyPress, INPUT_KEYBOARD, TRUE},
-        {"paint but no key press", [&] { WinInvalidateRect(w, nullptr, FALSE); }, INPUT_KEYBOARD | INPUT_PAINT, FALSE},
+        {"paint but no key press", [&] { WinInvalidateRect(w, nullptr, FALSE); },
+         INPUT_KEYBOARD | INPUT_PAINT, FALSE},
         {"paint", [&] { WinInvalidateRect(w, nullptr, FALSE); }, INPUT_PAINT, TRUE},
         {"a mouse move", [&] { driver.InjectInput(w, WM_MOUSEMOVE, nullptr, nullptr); }, INPUT_MOUSE, TRUE},
         {"mouse asked, a post waits", [&] { WinPostMsg(w, WM_USER, nullptr, nullptr); }, INPUT_MOUSE, FALSE},
@@ -215,4 +222,24 @@ TEST_F(AppTest, ContentsStayAnchoredTopLeft)
 {
     const HWND w = MakeAppWindow();
     EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_CALCVALIDRECTS, nullptr, nullptr)), CVR_ALIGNLEFT | CVR_ALIGNTOP);
+}
+
+TEST_F(AppTest, ControlPointerDuringWaitAndExtendedHelp)
+{
+    const HWND w = MakeAppWindow();
+    const HPOINTER own = WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE);
+    auto ask = [&]
+    {
+        return static_cast<HPOINTER>(LONGFROMMR(
+            WinSendMsg(w, WM_CONTROLPOINTER, MPFROMSHORT(5), MPFROMLONG(static_cast<ULONG>(own)))));
+    };
+    EXPECT_EQ(ask(), own) << "the control's own pointer";
+    d->extHelpActive = 1;
+    d->helpPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ICONQUESTION, FALSE);
+    EXPECT_EQ(ask(), d->helpPointer);
+    Application::EnterWait();
+    EXPECT_EQ(ask(), WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)) << "the wait pointer comes first";
+    Application::LeaveWait();
+    d->extHelpActive = 0;
+    EXPECT_EQ(ask(), own);
 }

@@ -1,4 +1,4 @@
-#include "os2/Os2ExtensionsPending.h"
+#include "os2/Os2Extensions.h"
 
 #include <gtest/gtest.h>
 

@@ -39,7 +39,8 @@ TEST_F(TimerTest, OneShotFiresOnceAndMayRestartItself)
     const ULONG start = Now();
     t.Start();
     int restarts = 1;
-    r.onFire = [&](Timer* timer) {
+    r.onFire = [&](Timer* timer)
+    {
         EXPECT_FALSE(timer->IsActive()) << "stopped before its handler";
         if (restarts-- > 0)
             timer->Start();
@@ -98,7 +99,8 @@ TEST_F(TimerTest, DueAcrossTheCounterWrap)
     Advance(99);
     EXPECT_TRUE(r.fired.empty()) << "the counter wrapped; the timer is not due yet";
     Advance(201);
-    EXPECT_EQ(r.fired, (std::vector<ULONG>{0xFFFFFFFFu - 30 + 100, 0xFFFFFFFFu - 30 + 200, 0xFFFFFFFFu - 30 + 300}));
+    EXPECT_EQ(r.fired,
+              (std::vector<ULONG>{0xFFFFFFFFu - 30 + 100, 0xFFFFFFFFu - 30 + 200, 0xFFFFFFFFu - 30 + 300}));
 }
 
 TEST_F(TimerTest, SharedSystemTimerFollowsTheNearestExpiry)

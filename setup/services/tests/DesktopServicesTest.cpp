@@ -16,7 +16,7 @@
 #include <string>
 
 using servicestest::Root;
-using servicestest::Str;
+using tools::Std;
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <string>
 
 using servicestest::Root;
-using servicestest::Str;
+using tools::Std;
 
 namespace
 {
@@ -86,8 +86,8 @@ TEST(Os2SetTypeAndIcon, WritesTheTypeAndGivesTheIconsResult)
     EaFile file = EaFile::Create("C:\\app.exe");
     String text;
     ASSERT_TRUE(file.GetType(text));
-    EXPECT_EQ(Str(text), "Executable");
+    EXPECT_EQ(Std(text), "Executable");
     EXPECT_FALSE(Os2SetTypeAndIcon("C:\\app.exe", "Other", "C:\\none.ico"));
     ASSERT_TRUE(file.GetType(text));
-    EXPECT_EQ(Str(text), "Other");
+    EXPECT_EQ(Std(text), "Other");
 }

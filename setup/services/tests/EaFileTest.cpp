@@ -14,7 +14,7 @@
 #include <vector>
 
 using servicestest::Root;
-using servicestest::Str;
+using tools::Std;
 
 namespace
 {
@@ -172,14 +172,14 @@ TEST(EaRecords, ReadingsCheckEveryLength)
         const ULONG n = static_cast<ULONG>(c.value.size());
         String text("unchanged");
         EXPECT_EQ(ea::ReadTypeValue(v, n, text), c.type) << c.what;
-        EXPECT_EQ(Str(text), c.type ? c.text : "unchanged") << c.what;
+        EXPECT_EQ(Std(text), c.type ? c.text : "unchanged") << c.what;
         String comments;
         EXPECT_EQ(ea::ReadCommentsValue(v, n, comments), c.comments) << c.what;
     }
     String joined;
     const std::string mixed = S("\xDF\xFF\0\0\x03\0\xFD\xFF\x01\0x\xFD\xFF\x02\0yz\xFE\xFF\x01\0q", 22);
     ASSERT_TRUE(ea::ReadCommentsValue(reinterpret_cast<const BYTE*>(mixed.data()), 22, joined));
-    EXPECT_EQ(Str(joined), "x\r\nyz");
+    EXPECT_EQ(Std(joined), "x\r\nyz");
 }
 
 TEST(EaFile, AttributesWrittenAreReadBackByPathEntryAndHandle)
@@ -195,21 +195,21 @@ TEST(EaFile, AttributesWrittenAreReadBackByPathEntryAndHandle)
     EaFile byEntry = EaFile::CreateFromEntry(DirEntry("C:\\file.txt"));
     String text;
     ASSERT_TRUE(byEntry.GetType(text));
-    EXPECT_EQ(Str(text), "Plain Text");
+    EXPECT_EQ(Std(text), "Plain Text");
     ASSERT_TRUE(byEntry.GetLongName(text));
-    EXPECT_EQ(Str(text), "A long name");
+    EXPECT_EQ(Std(text), "A long name");
     ASSERT_TRUE(byEntry.GetComments(text));
-    EXPECT_EQ(Str(text), "first\r\nsecond\r\n\r\nfourth");
+    EXPECT_EQ(Std(text), "first\r\nsecond\r\n\r\nfourth");
 
     LuFileStream stream("C:\\file.txt", StreamReadWrite);
     ASSERT_TRUE(stream.IsOpen());
     EaFile byHandle = EaFile::CreateFromFile(stream);
     EXPECT_TRUE(byHandle.SetType("Other"));
     ASSERT_TRUE(byHandle.GetType(text));
-    EXPECT_EQ(Str(text), "Other");
+    EXPECT_EQ(Std(text), "Other");
     stream.Close();
     ASSERT_TRUE(byPath.GetType(text));
-    EXPECT_EQ(Str(text), "Other");
+    EXPECT_EQ(Std(text), "Other");
 }
 
 TEST(EaFile, AbsentOrUnreadableAttributesLeaveTheTextAlone)
@@ -221,18 +221,18 @@ TEST(EaFile, AbsentOrUnreadableAttributesLeaveTheTextAlone)
     EXPECT_FALSE(file.GetType(text));
     EXPECT_FALSE(file.GetLongName(text));
     EXPECT_FALSE(file.GetComments(text));
-    EXPECT_EQ(Str(text), "kept");
+    EXPECT_EQ(Std(text), "kept");
     // An empty comment writes nothing.
     EXPECT_TRUE(file.SetComments(""));
     EXPECT_FALSE(file.GetComments(text));
     // .TYPE as the system's multi-value list: the first value counts.
     SetRaw("C:\\plain", ".TYPE", S("\xDF\xFF\0\0\x02\0\xFD\xFF\x04\0Text\xFD\xFF\x03\0Bin", 21));
     ASSERT_TRUE(file.GetType(text));
-    EXPECT_EQ(Str(text), "Text");
+    EXPECT_EQ(Std(text), "Text");
     SetRaw("C:\\plain", ".TYPE", S("\xFD\xFF\x40\0Text", 8));
     text = "kept";
     EXPECT_FALSE(file.GetType(text));
-    EXPECT_EQ(Str(text), "kept");
+    EXPECT_EQ(Std(text), "kept");
     // No file at all.
     EaFile missing = EaFile::Create("C:\\missing");
     EXPECT_FALSE(missing.GetType(text));
@@ -248,7 +248,7 @@ TEST(EaFile, AValueTooLongIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(file.SetComments(String().Fill(STRING_MAXLEN, 'c')));
     String text;
     ASSERT_TRUE(file.GetType(text));
-    EXPECT_EQ(Str(text), "before");
+    EXPECT_EQ(Std(text), "before");
     EXPECT_FALSE(file.GetComments(text));
 }
 

@@ -1,6 +1,7 @@
 // A fresh stand-in root for the service tests, with the machine values reset around each test.
 #pragma once
 
+#include "tools/text/StdString.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 #include "tools/text/String.h"
@@ -11,11 +12,6 @@
 
 namespace servicestest
 {
-inline std::string Str(const String& s)
-{
-    return std::string(s.GetStr(), s.Len());
-}
-
 struct Root
 {
     explicit Root(const char* drivesIni = "[C]\npath=c\nfs=HPFS\nboot=1\n[D]\npath=d\nfs=HPFS\n")

@@ -15,7 +15,7 @@
 #include <vector>
 
 using servicestest::Root;
-using servicestest::Str;
+using tools::Std;
 
 TEST(Os2FreeSpace, CountsIn64BitsAndKeeps100KBOnTheBootDrive)
 {
@@ -107,19 +107,19 @@ TEST(Os2ClearReadOnly, KeepsTheOtherAttributes)
 TEST(Os2ProfileStrings, WriteDeleteKeyDeleteApplicationAndLongValues)
 {
     Root root;
-    EXPECT_EQ(Str(Os2QueryProfileString("App", "Key")), "");
+    EXPECT_EQ(Std(Os2QueryProfileString("App", "Key")), "");
     ASSERT_TRUE(Os2WriteProfileString("App", "Key", "Value"));
     ASSERT_TRUE(Os2WriteProfileString("App", "Other", "Second"));
-    EXPECT_EQ(Str(Os2QueryProfileString("App", "Key")), "Value");
+    EXPECT_EQ(Std(Os2QueryProfileString("App", "Key")), "Value");
     ASSERT_TRUE(Os2WriteProfileString("App", "Key", ""));
-    EXPECT_EQ(Str(Os2QueryProfileString("App", "Key")), "");
-    EXPECT_EQ(Str(Os2QueryProfileString("App", "Other")), "Second");
+    EXPECT_EQ(Std(Os2QueryProfileString("App", "Key")), "");
+    EXPECT_EQ(Std(Os2QueryProfileString("App", "Other")), "Second");
     ASSERT_TRUE(Os2WriteProfileString("App", "", "ignored"));
-    EXPECT_EQ(Str(Os2QueryProfileString("App", "Other")), "");
+    EXPECT_EQ(Std(Os2QueryProfileString("App", "Other")), "");
     // Well beyond 255 bytes, whole.
     const std::string thousand(1000, 'v');
     ASSERT_TRUE(Os2WriteProfileString("App", "Long", thousand.c_str()));
-    EXPECT_EQ(Str(Os2QueryProfileString("App", "Long")), thousand);
+    EXPECT_EQ(Std(Os2QueryProfileString("App", "Long")), thousand);
 }
 
 TEST(Os2SystemCheck, WarnsOfEachShortcomingAndAlwaysPasses)

@@ -1,4 +1,5 @@
-#include "os2/Os2ExtensionsPending.h"
+// The file extensions of the stand-in: exact stamps, atomic replaces, host paths as OS/2 names.
+#include "os2/Os2Extensions.h"
 
 #include "os2/Drives.h"
 #include "os2/Os2Errors.h"
@@ -23,7 +24,9 @@ APIRET ExtQueryPathStamp(PCSZ pszPathName, EXTFILESTAMP* pStamp)
     os2::ResolvedPath path;
     if (APIRET rc = os2::ResolvePath(pszPathName, os2::PathUse::Lookup, path))
         return rc;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (!path.exists || ::stat(path.host.c_str(), &st) != 0)
         return ERROR_FILE_NOT_FOUND;
     pStamp->mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
