@@ -1,15 +1,21 @@
 #include "gui/base/Bitmap.h"
 
+#include "gui/base/BmpData.h"
 #include "os2/gpi/Gpi.h"
 
 namespace
 {
-// Frees what a dying record owns: the system bitmap when it is the record's. The
-// device-independent form is built and freed by the bitmap code.
+// Frees what a dying record owns: the system bitmap when it is the record's, and the cached
+// device-independent form with its two blocks.
 void FreeBitmapRecord(BitmapData* data)
 {
     if (data->owns && data->handle)
         GpiDeleteBitmap(data->handle);
+    if (auto* dib = static_cast<BmpDataOS2*>(data->dib))
+    {
+        bmp::FreeBmpData(*dib);
+        delete dib;
+    }
     delete data;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/base/System.h"
 
 #include "gui/base/BaseInterim.h"
+#include "gui/base/Bitmap.h"
 #include "gui/base/Brush.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LanguageTexts.h"
@@ -195,6 +196,29 @@ String System::GetHostName()
 LONG System::GetLogoDisplayTime()
 {
     return PrfQueryProfileInt(0, "PM_ControlPanel", "LogoDisplayTime", -1);
+}
+
+HPS Sysdepen::GethPS(const OutputDevice& device)
+{
+    return device.AcquirePS() ? device.GetPS() : 0;
+}
+
+HBITMAP Sysdepen::GethBitmap(const Bitmap& bitmap)
+{
+    return bitmap.ImplGetData() ? bitmap.ImplGetData()->handle : 0;
+}
+
+void Sysdepen::SethBitmap(Bitmap& bitmap, HBITMAP hbm, BOOL owns)
+{
+    auto* data = new BitmapData;
+    data->handle = static_cast<ULONG>(hbm);
+    data->owns = owns ? 1 : 0;
+    bitmap.ImplSetData(data); // releases the old record
+}
+
+const BmpDataOS2* Sysdepen::GetBmpDataOS2(const Bitmap& bitmap)
+{
+    return bitmap.ImplGetData() ? static_cast<const BmpDataOS2*>(bitmap.ImplGetData()->dib) : nullptr;
 }
 
 void Sysdepen::SetPrintThreadPrio(LONG delta)

@@ -34,9 +34,22 @@ public:
     static LONG GetLogoDisplayTime();
 };
 
+class Bitmap;
+class OutputDevice;
+struct BmpDataOS2;
+
 class Sysdepen
 {
 public:
+    // The device's presentation space, acquired on demand; 0 when none can be had.
+    static HPS GethPS(const OutputDevice& device);
+    // The system bitmap, or 0 for an empty bitmap.
+    static HBITMAP GethBitmap(const Bitmap& bitmap);
+    // Gives the bitmap a new record around the system bitmap (owned when `owns`).
+    static void SethBitmap(Bitmap& bitmap, HBITMAP hbm, BOOL owns);
+    // The cached device-independent data, or null. Building it from the system bitmap belongs
+    // to the bitmap code.
+    static const BmpDataOS2* GetBmpDataOS2(const Bitmap& bitmap);
     // Clamped to -31..31.
     static void SetPrintThreadPrio(LONG delta);
     static LONG GetPrintThreadPrio();

@@ -2,6 +2,7 @@
 // the print priority, the language tables, the standard fonts and the XOR tracking.
 #include "gui/base/BaseInterim.h"
 #include "gui/base/LanguageTexts.h"
+#include "gui/base/Bitmap.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/Prf.h"
@@ -196,5 +197,38 @@ TEST_F(SystemLayer, EveryTrackingStyleDrawnTwiceRestoresTheScreen)
     EndScreenTracking();
     os2::gpi::ReadScreen(cx, cy, after);
     EXPECT_EQ(before, after);
+}
+} // namespace
+
+namespace
+{
+TEST(SysdepenHandles, BitmapRecordsOwnTheirSystemBitmap)
+{
+    os2::testing::ResetGraphics();
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    h.cx = 3;
+    h.cy = 2;
+    h.cPlanes = 1;
+    h.cBitCount = 24;
+    const HBITMAP owned = GpiCreateBitmap(0, &h, 0, nullptr, nullptr);
+    const HBITMAP borrowed = GpiCreateBitmap(0, &h, 0, nullptr, nullptr);
+    {
+        Bitmap a;
+        EXPECT_EQ(Sysdepen::GethBitmap(a), 0u);
+        Sysdepen::SethBitmap(a, owned, TRUE);
+        EXPECT_EQ(Sysdepen::GethBitmap(a), owned);
+        EXPECT_EQ(a.GetSizePixel().Width(), 3);
+        EXPECT_EQ(Sysdepen::GetBmpDataOS2(a), nullptr);
+        Bitmap b = a; // shares the record
+        Sysdepen::SethBitmap(a, borrowed, FALSE);
+        EXPECT_EQ(Sysdepen::GethBitmap(b), owned);
+    }
+    // The owned one went with its last record, the borrowed one stays.
+    BITMAPINFOHEADER2 q{};
+    q.cbFix = sizeof q;
+    EXPECT_FALSE(GpiQueryBitmapInfoHeader(owned, &q));
+    EXPECT_TRUE(GpiQueryBitmapInfoHeader(borrowed, &q));
+    os2::testing::ResetGraphics();
 }
 } // namespace
