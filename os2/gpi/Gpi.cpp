@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -214,8 +215,13 @@ ULONG Resolve(const Attrs& a, LONG c, bool back)
 POINTL ToDevice(const Ps& ps, POINTL p)
 {
     POINTL d;
-    d.x = (ps.a.mirrorX ? -p.x - 1 : p.x) + ps.a.tx;
-    d.y = (ps.a.mirrorY ? -p.y - 1 : p.y) + ps.a.ty;
+    // In 64 bits, then cut to 32: mirroring LONG_MIN or a translation must not overflow.
+    auto map = [](LONG v, bool mirror, LONG t) {
+        const long long r = (mirror ? -static_cast<long long>(v) - 1 : v) + t;
+        return static_cast<LONG>(std::clamp<long long>(r, INT32_MIN, INT32_MAX));
+    };
+    d.x = map(p.x, ps.a.mirrorX, ps.a.tx);
+    d.y = map(p.y, ps.a.mirrorY, ps.a.ty);
     return d;
 }
 
@@ -413,7 +419,10 @@ void PaintLinePixels(Ps& ps, const std::vector<POINTL>& pixels)
     const LONG mix = ps.a.line.usMixMode;
     for (const auto& p : pixels)
     {
-        const LONG x = p.x + ps.orgX, y = p.y + ps.orgY;
+        const long long lx = static_cast<long long>(p.x) + ps.orgX, ly = static_cast<long long>(p.y) + ps.orgY;
+        if (lx < 0 || ly < 0 || lx >= s->cx || ly >= s->cy)
+            continue;
+        const LONG x = static_cast<LONG>(lx), y = static_cast<LONG>(ly);
         if (clip.Visible(x, y))
             s->Row(y)[x] = ApplyMix(mix, c, s->Row(y)[x]);
     }
@@ -578,8 +587,8 @@ SpanRegion RoundBox(LONG x0, LONG y0, LONG x1, LONG y1, double rx, double ry, LO
         std::swap(x0, x1);
     if (y0 > y1)
         std::swap(y0, y1);
-    rx = std::min(rx, (x1 - x0 + 1) / 2.0);
-    ry = std::min(ry, (y1 - y0 + 1) / 2.0);
+    rx = std::min(rx, (static_cast<double>(x1) - x0 + 1) / 2.0);
+    ry = std::min(ry, (static_cast<double>(y1) - y0 + 1) / 2.0);
     const bool round = rx > 0 && ry > 0;
     const double left = x0 - 0.5, right = x1 + 0.5, bottom = y0 - 0.5, top = y1 + 0.5;
     for (LONG y = std::max(y0, limY0); y <= std::min(y1, limY1); ++y)
@@ -602,10 +611,11 @@ SpanRegion RoundBox(LONG x0, LONG y0, LONG x1, LONG y1, double rx, double ry, LO
                 rr = right - rx + half;
             }
         }
-        const LONG a = static_cast<LONG>(std::ceil(l - 1e-9));
-        const LONG b = static_cast<LONG>(std::floor(rr + 1e-9));
+        // Far-out boxes are cut to a range no surface reaches.
+        const double a = std::max(std::ceil(l - 1e-9), std::max<double>(x0, -1073741824.0));
+        const double b = std::min(std::floor(rr + 1e-9), std::min<double>(x1, 1073741823.0));
         if (a <= b)
-            r.Add(y, std::max(a, x0), std::min(b, x1) + 1);
+            r.Add(y, static_cast<LONG>(a), static_cast<LONG>(b) + 1);
     }
     return r;
 }
