@@ -5,6 +5,7 @@
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
+#include "gui/base/ResourceData.h"
 #include "os2/gpi/Gpi.h"
 #include "tools/containers/Container.h"
 
@@ -617,4 +618,45 @@ void OutputDevice::Pop()
         delete m_savedStates;
         m_savedStates = nullptr;
     }
+}
+
+BOOL OutputDevice::ReadResourceData(const BYTE* data, ULONG size)
+{
+    gfx::ResourceReader reader(data, size);
+    USHORT flags = 0;
+    if (!reader.Word(flags))
+        return FALSE;
+    Pen pen;
+    Brush background, fill;
+    Font font;
+    MapMode mapMode;
+    // Everything is read before anything is applied.
+    auto embedded = [&](auto& object) {
+        gfx::ResourceHeader header;
+        const BYTE* own = nullptr;
+        ULONG ownSize = 0;
+        return reader.Embedded(header, own, ownSize) &&
+               object.ReadResourceData(own, header.totalSize - gfx::kResourceHeaderSize);
+    };
+    if ((flags & 0x01) && !embedded(pen))
+        return FALSE;
+    if ((flags & 0x02) && !embedded(background))
+        return FALSE;
+    if ((flags & 0x04) && !embedded(fill))
+        return FALSE;
+    if ((flags & 0x08) && !embedded(font))
+        return FALSE;
+    if ((flags & 0x10) && !embedded(mapMode))
+        return FALSE;
+    if (flags & 0x01)
+        SetPen(pen);
+    if (flags & 0x02)
+        SetBackgroundBrush(background);
+    if (flags & 0x04)
+        SetFillInBrush(fill);
+    if (flags & 0x08)
+        SetFont(font);
+    if (flags & 0x10)
+        SetMapMode(mapMode);
+    return TRUE;
 }

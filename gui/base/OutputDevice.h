@@ -65,6 +65,11 @@ public:
 
     virtual Size GetOutputSizePixel() const { return Size(m_width, m_height); }
 
+    // The resource record's data after its header (type 286): a flag word, then by bits 0x01 to
+    // 0x10 an embedded pen, background brush, fill brush, font and map mode, each applied through
+    // its setter. FALSE, with nothing applied, when the data is short or a record is damaged.
+    BOOL ReadResourceData(const BYTE* data, ULONG size);
+
     void SetPen(const Pen& pen);
     const Pen& GetPen() const { return m_pen; }
     void SetFont(const Font& font);

@@ -466,3 +466,38 @@ TEST(VirtualDeviceTest, SizesAndErasing)
     EXPECT_TRUE(Is(dev.GetPixel(Point(1, 1)), RED));
 }
 } // namespace
+
+namespace
+{
+std::vector<BYTE> Rec(USHORT type, std::vector<USHORT> words)
+{
+    const USHORT total = static_cast<USHORT>(8 + 2 * words.size());
+    std::vector<BYTE> out{0, 0, static_cast<BYTE>(type), static_cast<BYTE>(type >> 8), static_cast<BYTE>(total),
+                          static_cast<BYTE>(total >> 8), static_cast<BYTE>(total), static_cast<BYTE>(total >> 8)};
+    for (USHORT w : words)
+    {
+        out.push_back(static_cast<BYTE>(w));
+        out.push_back(static_cast<BYTE>(w >> 8));
+    }
+    return out;
+}
+
+TEST(OutputDeviceResource, FlagsSelectTheEmbeddedRecords)
+{
+    std::vector<BYTE> data{0x11, 0x00};
+    const auto pen = Rec(270, {0, 3, PEN_DOT});
+    const auto map = Rec(280, {MAP_MM, 0, 0, 1, 1, 1, 1});
+    data.insert(data.end(), pen.begin(), pen.end());
+    data.insert(data.end(), map.begin(), map.end());
+    OutputDevice dev;
+    ASSERT_TRUE(dev.ReadResourceData(data.data(), static_cast<ULONG>(data.size())));
+    EXPECT_EQ(dev.GetPen().GetWidth(), 3u);
+    EXPECT_EQ(dev.GetPen().GetStyle(), PEN_DOT);
+    EXPECT_EQ(dev.GetMapMode().GetMapUnit(), MAP_MM);
+    // A cut record applies nothing.
+    OutputDevice other;
+    EXPECT_FALSE(other.ReadResourceData(data.data(), static_cast<ULONG>(data.size() - 3)));
+    EXPECT_EQ(other.GetPen().GetWidth(), 0u);
+    EXPECT_EQ(other.GetMapMode().GetMapUnit(), MAP_PIXEL);
+}
+} // namespace
