@@ -25,7 +25,6 @@ constexpr LHANDLE TAG_DC = 0x10000000;
 constexpr LHANDLE TAG_PS = 0x20000000;
 constexpr LHANDLE TAG_BMP = 0x30000000;
 constexpr LHANDLE TAG_RGN = 0x40000000;
-constexpr LHANDLE TAG_MASK = 0xF0000000;
 
 constexpr LONG PELS_PER_METRE = 3780; // 96 dpi
 constexpr LONG FONT_RES = 96;

@@ -131,7 +131,7 @@ TEST_F(SystemLayer, LanguageTables)
     const char* const* dutch = GetLanguageTexts(2067);
     EXPECT_STREQ(dutch[4], "Omlaag");
     EXPECT_STREQ(GetLanguageTexts(3079)[0], "Umschalt"); // through the neutral German
-    EXPECT_STREQ(GetLanguageTexts(3079)[42], "Gr\x81n"); // code page 850
+    EXPECT_STREQ(GetLanguageTexts(3079)[42], "Gr\201n"); // code page 850
     const char* const* english = GetLanguageTexts(1033);
     EXPECT_STREQ(english[20], "File exists. \nOverwrite File?");
     EXPECT_STREQ(english[22], "Select Directoy");
