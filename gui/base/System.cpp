@@ -28,6 +28,7 @@ SystemSettings g_settings;
 constexpr ULONG SCRATCH_SIZE = 8192;
 alignas(16) BYTE g_scratch[SCRATCH_SIZE];
 bool g_scratchInUse = false;
+bool g_printerListRead = false;
 
 struct Tracking
 {
@@ -257,8 +258,10 @@ const PrinterQueueEntry* GetPrinterQueueList()
 void ReadPrinterQueueList()
 {
     LUDATA* d = D();
-    if (!d || d->printerQueueList)
+    // Built once, even when it came out empty, until FreePrinterQueueList.
+    if (!d || g_printerListRead)
         return;
+    g_printerListRead = true;
     ULONG returned = 0, total = 0, needed = 0;
     SplEnumQueue(nullptr, 3, nullptr, 0, &returned, &total, &needed, nullptr);
     if (needed == 0)
@@ -337,6 +340,31 @@ void FreePrinterQueueList()
     }
     d->printerQueueList = nullptr;
     d->printerQueueCount = 0;
+    g_printerListRead = false;
+}
+
+void FreeSystemObjects()
+{
+    LUDATA* d = D();
+    if (!d)
+        return;
+    for (auto*& f : d->stdFontCache)
+    {
+        delete static_cast<Font*>(f);
+        f = nullptr;
+    }
+    for (auto*& f : d->sysFonts)
+    {
+        delete f;
+        f = nullptr;
+    }
+    for (auto*& b : d->sysBrushes)
+    {
+        delete b;
+        b = nullptr;
+    }
+    delete static_cast<DeviceFontList*>(d->deviceFonts);
+    d->deviceFonts = nullptr;
 }
 
 void* AllocScratchBuffer(ULONG size)

@@ -73,6 +73,9 @@ struct PrinterQueueEntry
 
 void ReadPrinterQueueList();
 void FreePrinterQueueList();
+// Frees what the system layer made in the library's global record: the standard fonts, the
+// derived fonts and brushes and the shared device font list (library end).
+void FreeSystemObjects();
 const PrinterQueueEntry* GetPrinterQueueList();
 
 // Up to 8192 bytes from the shared static buffer while it is free and thread safety is off,

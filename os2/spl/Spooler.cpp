@@ -85,8 +85,18 @@ private:
 };
 } // namespace
 
+namespace
+{
+long g_passBeforeFailure = -1;
+} // namespace
+
 namespace os2
 {
+void FailSplEnumQueueAfter(ULONG passing)
+{
+    g_passBeforeFailure = static_cast<long>(passing);
+}
+
 std::string SpoolerQueueFile()
 {
     return RootDir() + "/spool/queues.ini";
@@ -102,6 +112,14 @@ SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf
         return ERROR_INVALID_LEVEL_SPL;
     if (!pcReturned || !pcTotal || !pcbNeeded)
         return ERROR_INVALID_LEVEL_SPL;
+    if (g_passBeforeFailure == 0)
+    {
+        g_passBeforeFailure = -1;
+        *pcReturned = *pcTotal = *pcbNeeded = 0xFFFF;
+        return 21;
+    }
+    if (g_passBeforeFailure > 0)
+        --g_passBeforeFailure;
     std::vector<QueueRecord> queues;
     std::vector<DeviceRecord> devices;
     ReadQueueFile(queues, devices);

@@ -21,4 +21,7 @@ namespace os2
 {
 // Host path of the queue file under the current root.
 std::string SpoolerQueueFile();
+// Test control: after `passing` more SplEnumQueue calls, the next one fails (ERROR_NOT_READY
+// from the spooler, 21) with all outputs set to 0xFFFF.
+void FailSplEnumQueueAfter(ULONG passing);
 } // namespace os2

@@ -34,8 +34,7 @@ protected:
     void TearDown() override
     {
         FreePrinterQueueList();
-        for (auto*& f : m_data->stdFontCache)
-            delete static_cast<Font*>(f);
+        FreeSystemObjects();
         SetLUData(nullptr);
         std::filesystem::remove(os2::SpoolerQueueFile());
         os2::testing::ResetGraphics();
@@ -87,6 +86,15 @@ TEST_F(SystemLayer, SameQueueTwiceKeepsItsName)
     EXPECT_EQ(System::GetPrinterCount(), 2);
     EXPECT_EQ(System::GetPrinterName(0), String("D"));
     EXPECT_EQ(System::GetPrinterName(1), String("D"));
+}
+
+TEST_F(SystemLayer, AFailedEnumerationGivesNoPrinters)
+{
+    WriteQueues("[Queue A]\nDescription=D\nPrinters=P\nDriver=X\n");
+    // The size query passes, the enumeration fails with garbage in its outputs.
+    os2::FailSplEnumQueueAfter(1);
+    EXPECT_EQ(System::GetPrinterCount(), 0);
+    EXPECT_EQ(System::GetPrinterName(0), String());
 }
 
 TEST_F(SystemLayer, NoQueuesNoPrinters)
