@@ -1,14 +1,44 @@
 #include "gui/base/Bitmap.h"
 
+#include "gui/base/BmpData.h"
+#include "os2/gpi/Gpi.h"
+
 namespace
 {
-// Frees what a dying record owns. No code makes a record that owns a system bitmap or a
-// device-independent form yet: both arrive with the bitmap and raster code, which frees them here.
+// Frees what a dying record owns: the system bitmap when it is the record's, and the cached
+// device-independent form with its two blocks.
 void FreeBitmapRecord(BitmapData* data)
 {
+    if (data->owns && data->handle)
+        GpiDeleteBitmap(data->handle);
+    if (auto* dib = static_cast<BmpDataOS2*>(data->dib))
+    {
+        bmp::FreeBmpData(*dib);
+        delete dib;
+    }
     delete data;
 }
 } // namespace
+
+Size Bitmap::GetSizePixel() const
+{
+    if (!m_data)
+        return Size();
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    if (!GpiQueryBitmapInfoHeader(m_data->handle, &h))
+        return Size();
+    return Size(static_cast<LONG>(h.cx), static_cast<LONG>(h.cy));
+}
+
+USHORT Bitmap::GetBitCount() const
+{
+    if (!m_data)
+        return 0;
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    return GpiQueryBitmapInfoHeader(m_data->handle, &h) ? h.cBitCount : 0;
+}
 
 Bitmap::Bitmap(const Bitmap& other) : m_data(other.m_data)
 {
