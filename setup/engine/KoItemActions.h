@@ -73,6 +73,7 @@ public:
 
     KoProfile* GetProfile() const { return m_profile; }
     LONG GetOrder() const { return m_order; }
+    const String& GetKey() const { return m_key; }
     LONG GetOperation() const { return m_operation; }
 
 private:
