@@ -5,9 +5,9 @@
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
 #include "setup/engine/KoItemActions.h"
+#include "setup/engine/PendingEngine.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
-#include "setup/engine/PendingEngine.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/fs/FileCopier.h"
 #include "tools/intl/Date.h"
@@ -315,8 +315,9 @@ void KoEngine::AddProfileItemAction(KoProfileItemAction* action)
     while (low < high)
     {
         const ULONG mid = low + (high - low) / 2;
-        if (static_cast<KoProfileItemAction*>(static_cast<KoAction*>(m_profileItemList.GetObject(mid)))->GetOrder() <=
-            order)
+        const auto* item =
+            static_cast<KoProfileItemAction*>(static_cast<KoAction*>(m_profileItemList.GetObject(mid)));
+        if (item->GetOrder() <= order)
             low = mid + 1;
         else
             high = mid;

@@ -109,7 +109,8 @@ BOOL KoUninstallFontAction::Execute(KoEnvironment&)
 KoProfileItemAction::KoProfileItemAction(KoEngine* engine, KoProfile* profile, const String& section,
                                          const String& key, const String& value, LONG operation, LONG order)
     : KoAction(engine, operation == KO_PROFILE_REMOVE ? KO_ACTION_UNINSTALL_ITEM : KO_ACTION_INSTALL_ITEM),
-      m_profile(profile), m_section(section), m_key(key), m_value(value), m_operation(operation), m_order(order)
+      m_profile(profile), m_section(section), m_key(key), m_value(value), m_operation(operation),
+      m_order(order)
 {
 }
 
@@ -194,7 +195,8 @@ BOOL KoProfileItemAction::Execute(KoEnvironment& env)
 
 // Procedures
 
-KoProcedureAction::KoProcedureAction(KoEngine* engine, const String& procName, const String& code, KoScript* script)
+KoProcedureAction::KoProcedureAction(KoEngine* engine, const String& procName, const String& code,
+                                     KoScript* script)
     : KoAction(engine, KO_ACTION_PROCEDURE), m_procName(procName), m_code(code), m_script(script)
 {
 }
@@ -278,7 +280,8 @@ BOOL KoMakeFolderItemAction::Execute(KoEnvironment& env)
     else
     {
         const String program = SupportPath(engine, env, m_program);
-        ok = Os2CreateProgramObject(m_folderId, m_os2Id, m_name, m_className, m_creatorName, program, m_filters);
+        ok = Os2CreateProgramObject(m_folderId, m_os2Id, m_name, m_className, m_creatorName, program,
+                                    m_filters);
         KoEngine::WriteResult(log, ok);
         WriteText(log, "make folder item: ");
         WriteText(log, m_folderId);
@@ -318,8 +321,8 @@ BOOL KoDeleteFolderAction::Execute(KoEnvironment&)
     return ok;
 }
 
-KoDeleteFolderItemAction::KoDeleteFolderItemAction(KoEngine* engine, const String& folderName, const String& name,
-                                                   const String& os2Id)
+KoDeleteFolderItemAction::KoDeleteFolderItemAction(KoEngine* engine, const String& folderName,
+                                                   const String& name, const String& os2Id)
     : KoUninstallAction(engine), m_folderName(folderName), m_name(name), m_os2Id(os2Id)
 {
 }
@@ -339,11 +342,12 @@ BOOL KoDeleteFolderItemAction::Execute(KoEnvironment&)
 
 // Registry
 
-RegistryItemAction::RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath, const String& name,
-                                       const String& value, BOOL hexValue, LONG operation, BOOL deleteAll)
+RegistryItemAction::RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath,
+                                       const String& name, const String& value, BOOL hexValue, LONG operation,
+                                       BOOL deleteAll)
     : KoAction(engine, operation == KO_PROFILE_REMOVE ? KO_ACTION_UNINSTALL_ITEM : KO_ACTION_INSTALL_ITEM),
-      m_rootKey(rootKey), m_keyPath(keyPath), m_name(name), m_value(value), m_hexValue(hexValue ? TRUE : FALSE),
-      m_operation(operation), m_deleteAll(deleteAll ? TRUE : FALSE)
+      m_rootKey(rootKey), m_keyPath(keyPath), m_name(name), m_value(value),
+      m_hexValue(hexValue ? TRUE : FALSE), m_operation(operation), m_deleteAll(deleteAll ? TRUE : FALSE)
 {
 }
 
@@ -401,7 +405,8 @@ BOOL KoRegisterOs2ClassAction::Execute(KoEnvironment& env)
     return code == 0;
 }
 
-KoCreateOs2TemplateAction::KoCreateOs2TemplateAction(KoEngine* engine, const String& id, const KoSupportFile& icon)
+KoCreateOs2TemplateAction::KoCreateOs2TemplateAction(KoEngine* engine, const String& id,
+                                                     const KoSupportFile& icon)
     : KoAction(engine, KO_ACTION_INSTALL_ITEM), m_id(id), m_icon(icon)
 {
 }
@@ -470,8 +475,8 @@ BOOL KoDeleteOs2TemplateAction::Execute(KoEnvironment&)
 
 KoSetOs2EaAction::KoSetOs2EaAction(KoEngine* engine, const String& targetDir, const String& targetName,
                                    const String& eaDir, const String& eaName)
-    : KoAction(engine, KO_ACTION_INSTALL_ITEM), m_targetDir(targetDir), m_targetName(targetName), m_eaDir(eaDir),
-      m_eaName(eaName)
+    : KoAction(engine, KO_ACTION_INSTALL_ITEM), m_targetDir(targetDir), m_targetName(targetName),
+      m_eaDir(eaDir), m_eaName(eaName)
 {
 }
 
@@ -494,8 +499,9 @@ BOOL KoSetOs2EaAction::Execute(KoEnvironment& env)
     return ok;
 }
 
-KoSetOs2CreatorAction::KoSetOs2CreatorAction(KoEngine* engine, const String& targetDir, const String& targetName,
-                                             const String& iconDir, const String& iconName, const String& type)
+KoSetOs2CreatorAction::KoSetOs2CreatorAction(KoEngine* engine, const String& targetDir,
+                                             const String& targetName, const String& iconDir,
+                                             const String& iconName, const String& type)
     : KoAction(engine, KO_ACTION_INSTALL_ITEM), m_targetDir(targetDir), m_targetName(targetName),
       m_iconDir(iconDir), m_iconName(iconName), m_type(type)
 {
@@ -524,7 +530,8 @@ BOOL KoSetOs2CreatorAction::Execute(KoEnvironment& env)
 
 // Placeholders without effect here
 
-KoUnixLinkAction::KoUnixLinkAction(KoEngine* engine, const String& dir, const String& name, const String& linkName)
+KoUnixLinkAction::KoUnixLinkAction(KoEngine* engine, const String& dir, const String& name,
+                                   const String& linkName)
     : KoAction(engine, KO_ACTION_INSTALL_ITEM), m_dir(dir), m_name(name), m_linkName(linkName)
 {
 }

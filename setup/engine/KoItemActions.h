@@ -103,8 +103,8 @@ private:
 class KoMakeFolderAction : public KoAction
 {
 public:
-    KoMakeFolderAction(KoEngine* engine, const String& name, const String& os2Id, const KoSupportFile& openIcon,
-                       const KoSupportFile& closedIcon);
+    KoMakeFolderAction(KoEngine* engine, const String& name, const String& os2Id,
+                       const KoSupportFile& openIcon, const KoSupportFile& closedIcon);
     ~KoMakeFolderAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -119,9 +119,9 @@ private:
 class KoMakeFolderItemAction : public KoAction
 {
 public:
-    KoMakeFolderItemAction(KoEngine* engine, const String& folderId, const String& name, const KoSupportFile& program,
-                           const String& os2Id, const String& className, const String& creatorName,
-                           const String& filters, const String& referencedId);
+    KoMakeFolderItemAction(KoEngine* engine, const String& folderId, const String& name,
+                           const KoSupportFile& program, const String& os2Id, const String& className,
+                           const String& creatorName, const String& filters, const String& referencedId);
     ~KoMakeFolderItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -140,8 +140,8 @@ private:
 class RegistryItemAction : public KoAction
 {
 public:
-    RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath, const String& name, const String& value,
-                       BOOL hexValue, LONG operation, BOOL deleteAll);
+    RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath, const String& name,
+                       const String& value, BOOL hexValue, LONG operation, BOOL deleteAll);
     ~RegistryItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -198,8 +198,8 @@ private:
 class KoSetOs2CreatorAction : public KoAction
 {
 public:
-    KoSetOs2CreatorAction(KoEngine* engine, const String& targetDir, const String& targetName, const String& iconDir,
-                          const String& iconName, const String& type);
+    KoSetOs2CreatorAction(KoEngine* engine, const String& targetDir, const String& targetName,
+                          const String& iconDir, const String& iconName, const String& type);
     ~KoSetOs2CreatorAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -266,7 +266,8 @@ private:
 class KoDeleteFolderItemAction : public KoUninstallAction
 {
 public:
-    KoDeleteFolderItemAction(KoEngine* engine, const String& folderName, const String& name, const String& os2Id);
+    KoDeleteFolderItemAction(KoEngine* engine, const String& folderName, const String& name,
+                             const String& os2Id);
     ~KoDeleteFolderItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -279,7 +280,8 @@ private:
 class KoUnregisterAreaAction : public KoUninstallAction
 {
 public:
-    KoUnregisterAreaAction(KoEngine* engine, const String& subkey, const String& fromKey, const String& toKey);
+    KoUnregisterAreaAction(KoEngine* engine, const String& subkey, const String& fromKey,
+                           const String& toKey);
     ~KoUnregisterAreaAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -314,7 +316,8 @@ private:
 class KoRemoveMacCreatorAction : public KoUninstallAction
 {
 public:
-    KoRemoveMacCreatorAction(KoEngine* engine, const String& dir, const String& name, const String& macCreator);
+    KoRemoveMacCreatorAction(KoEngine* engine, const String& dir, const String& name,
+                             const String& macCreator);
     ~KoRemoveMacCreatorAction() override;
     BOOL Execute(KoEnvironment& env) override;
 

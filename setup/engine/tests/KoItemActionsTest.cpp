@@ -34,16 +34,17 @@ std::string EaFileBytes()
     const std::string name = "MY.EA";
     const std::string value = std::string("\xFD\xFF\x02\x00", 4) + "hi";
     std::string fea;
-    fea += std::string(4, '\0');                                      // oNextEntryOffset
-    fea += '\0';                                                      // fEA
-    fea += char(name.size());                                         // cbName
+    fea += std::string(4, '\0'); // oNextEntryOffset
+    fea += '\0';                 // fEA
+    fea += char(name.size());    // cbName
     fea += char(value.size() & 0xFF);
-    fea += char(value.size() >> 8);                                   // cbValue
+    fea += char(value.size() >> 8); // cbValue
     fea += name + '\0' + value;
     while (fea.size() % 4)
         fea += '\0';
-    auto le32 = [](std::size_t v)
-    { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; };
+    auto le32 = [](std::size_t v) {
+        return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    };
     const std::string list = le32(fea.size() + 4) + fea;
     return le32(list.size()) + list;
 }
@@ -120,8 +121,10 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
         ASSERT_TRUE(Os2CreateProgramObject(String("APP"), String("PRG"), String("Old"), String("WPProgram"),
                                            String(), String("D:\\x.exe"), String()));
     };
-    auto registerClass = [] { ASSERT_EQ(Os2RegisterClass(String("MyClass"), String("D:\\INST\\BIN\\MYCLS.DLL")), 0u); };
-    auto font = [](KoEngine* e) { return new KoInstallFontAction(e, String("Helvetica"), String("helv.fon")); };
+    auto registerClass = []
+    { ASSERT_EQ(Os2RegisterClass(String("MyClass"), String("D:\\INST\\BIN\\MYCLS.DLL")), 0u); };
+    auto font = [](KoEngine* e)
+    { return new KoInstallFontAction(e, String("Helvetica"), String("helv.fon")); };
     auto folder = [](KoEngine* e)
     {
         return new KoMakeFolderAction(e, String("My App"), String("APP"), Support(false, "ICONS", "o.ico"),
@@ -130,7 +133,8 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
     auto program = [](KoEngine* e)
     {
         return new KoMakeFolderItemAction(e, String("APP"), String("Prog"), Support(false, "BIN", "app.exe"),
-                                          String("PRG"), String("WPProgram"), String(), String("*.txt"), String());
+                                          String("PRG"), String("WPProgram"), String(), String("*.txt"),
+                                          String());
     };
     auto klass = [](KoEngine* e)
     { return new KoRegisterOs2ClassAction(e, String("MyClass"), Support(true, "BIN", "MYCLS.DLL")); };
@@ -143,17 +147,19 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
         {"install font, recover, absent", yes, [] {}, font, yes, "OK  install font Helvetica, helv.fon\r\n",
          [] { return Os2IsFontInstalled(String("helv.fon"), String()) != FALSE; }},
         {"uninstall font", no, installFont,
-         [](KoEngine* e) { return new KoUninstallFontAction(e, String("Helvetica"), String("helv.fon")); }, yes,
-         "OK  Uninstall font: helv.fon, Helvetica\r\n",
+         [](KoEngine* e) { return new KoUninstallFontAction(e, String("Helvetica"), String("helv.fon")); },
+         yes, "OK  Uninstall font: helv.fon, Helvetica\r\n",
          [] { return !Os2IsFontInstalled(String("helv.fon"), String()); }},
         {"make folder", no, [] {}, folder, yes, "OK  make folder: APP, My App, D:\\INST\\ICONS\\o.ico, \r\n",
          [] { return ObjectTitle("<APP>") == "My App"; }},
         {"make folder, present, fresh install: replaced", no, makeApp, folder, yes,
-         "OK  make folder: APP, My App, D:\\INST\\ICONS\\o.ico, \r\n", [] { return ObjectTitle("<APP>") == "My App"; }},
+         "OK  make folder: APP, My App, D:\\INST\\ICONS\\o.ico, \r\n",
+         [] { return ObjectTitle("<APP>") == "My App"; }},
         {"make folder, recover, present", yes, makeApp, folder, yes, "",
          [] { return ObjectTitle("<APP>") == "Old"; }},
         {"make folder, recover, absent", yes, [] {}, folder, yes,
-         "OK  make folder: APP, My App, D:\\INST\\ICONS\\o.ico, \r\n", [] { return ObjectTitle("<APP>") == "My App"; }},
+         "OK  make folder: APP, My App, D:\\INST\\ICONS\\o.ico, \r\n",
+         [] { return ObjectTitle("<APP>") == "My App"; }},
         {"program object", no, makePrg, program, yes,
          "OK  make folder item: APP, PRG, Prog, WPProgram, , D:\\INST\\BIN\\app.exe, *.txt\r\n",
          [] { return ObjectTitle("<PRG>") == "Prog"; }},
@@ -168,7 +174,8 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
              return new KoMakeFolderItemAction(e, String("APP"), String("Shadow"), Support(false, "", ""),
                                                String("SHD"), String(), String(), String(), String("PRG"));
          },
-         yes, "OK  make folder item (ref): APP, SHD, Shadow, PRG\r\n", [] { return ObjectTitle("<SHD>") == "Shadow"; }},
+         yes, "OK  make folder item (ref): APP, SHD, Shadow, PRG\r\n",
+         [] { return ObjectTitle("<SHD>") == "Shadow"; }},
         {"delete folder", no, makeApp,
          [](KoEngine* e) { return new KoDeleteFolderAction(e, String("My App"), String("APP")); }, yes,
          "OK  Delete Folder: APP\r\n", [] { return ObjectTitle("<APP>") == "<none>"; }},
@@ -176,52 +183,61 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
          [](KoEngine* e) { return new KoDeleteFolderAction(e, String("My App"), String("APP")); }, no,
          "ERR Delete Folder: APP\r\n", [] { return true; }},
         {"delete folder item", no, makePrg,
-         [](KoEngine* e) { return new KoDeleteFolderItemAction(e, String("My App"), String("Prog"), String("PRG")); },
+         [](KoEngine* e)
+         { return new KoDeleteFolderItemAction(e, String("My App"), String("Prog"), String("PRG")); },
          yes, "OK  Delete Folder Item: PRG\r\n",
          [] { return ObjectTitle("<PRG>") == "<none>" && ObjectTitle("<APP>") == "Old"; }},
         {"register class (shared DLL, mode 1: installation directory)", no, [] {}, klass, yes,
-         "OK  register os/2 class: MyClass, D:\\INST\\BIN\\MYCLS.DLL\r\n", [] { return ClassRegistered("MyClass"); }},
+         "OK  register os/2 class: MyClass, D:\\INST\\BIN\\MYCLS.DLL\r\n",
+         [] { return ClassRegistered("MyClass"); }},
         {"register class, recover, registered", yes, registerClass, klass, yes, "",
          [] { return ClassRegistered("MyClass"); }},
         // A run killed before the registration: recover registers the class.
         {"register class, recover, not registered", yes, [] {}, klass, yes,
-         "OK  register os/2 class: MyClass, D:\\INST\\BIN\\MYCLS.DLL\r\n", [] { return ClassRegistered("MyClass"); }},
+         "OK  register os/2 class: MyClass, D:\\INST\\BIN\\MYCLS.DLL\r\n",
+         [] { return ClassRegistered("MyClass"); }},
         {"register class, DLL missing", no, [] {},
          [](KoEngine* e)
          { return new KoRegisterOs2ClassAction(e, String("MyClass"), Support(false, "BIN", "NONE.DLL")); },
-         no, "ERR register os/2 class: MyClass, D:\\INST\\BIN\\NONE.DLL Err = " +
-                 std::to_string(MAKEERRORID(SEVERITY_ERROR, WPERR_CLSLOADMOD_FAILED)) + "\r\n",
+         no,
+         "ERR register os/2 class: MyClass, D:\\INST\\BIN\\NONE.DLL Err = " +
+             std::to_string(MAKEERRORID(SEVERITY_ERROR, WPERR_CLSLOADMOD_FAILED)) + "\r\n",
          [] { return !ClassRegistered("MyClass"); }},
         {"deregister class", no, registerClass,
          [](KoEngine* e) { return new KoUnregisterOs2ClassAction(e, String("MyClass")); }, yes,
          "OK  unregister os/2 class: MyClass\r\n", [] { return !ClassRegistered("MyClass"); }},
         // The icon cannot be checked, so recover sets it again.
         {"template icon, recover", yes, makeApp,
-         [](KoEngine* e) { return new KoCreateOs2TemplateAction(e, String("APP"), Support(false, "ICONS", "t.ico")); },
+         [](KoEngine* e)
+         { return new KoCreateOs2TemplateAction(e, String("APP"), Support(false, "ICONS", "t.ico")); },
          yes, "OK  create os/2 template: APP, D:\\INST\\ICONS\\t.ico\r\n",
          []
          {
              os2::DesktopObject o;
-             return os2::testing::DesktopObjectById("<APP>", o) && o.Setting("ICONFILE") == "D:\\INST\\ICONS\\t.ico";
+             return os2::testing::DesktopObjectById("<APP>", o) &&
+                    o.Setting("ICONFILE") == "D:\\INST\\ICONS\\t.ico";
          }},
         {"delete template", no, makeApp,
          [](KoEngine* e) { return new KoDeleteOs2TemplateAction(e, String("APP")); }, yes,
          "OK  delete os/2 template: APP\r\n", [] { return ObjectTitle("<APP>") == "<none>"; }},
         {"apply EA file", no, [] {},
-         [](KoEngine* e)
-         { return new KoSetOs2EaAction(e, String("BIN"), String("app.exe"), String("EA"), String("app.ea")); },
+         [](KoEngine* e) {
+             return new KoSetOs2EaAction(e, String("BIN"), String("app.exe"), String("EA"), String("app.ea"));
+         },
          yes, "OK  set os/2 ea: D:\\INST\\BIN\\app.exe, D:\\INST\\EA\\app.ea\r\n",
          [] { return EaSize("D:\\INST\\BIN\\app.exe") > 4; }},
         {"apply EA file, missing", no, [] {},
-         [](KoEngine* e)
-         { return new KoSetOs2EaAction(e, String("BIN"), String("app.exe"), String("EA"), String("none.ea")); },
+         [](KoEngine* e) {
+             return new KoSetOs2EaAction(e, String("BIN"), String("app.exe"), String("EA"),
+                                         String("none.ea"));
+         },
          no, "ERR set os/2 ea: D:\\INST\\BIN\\app.exe, D:\\INST\\EA\\none.ea\r\n",
          [] { return EaSize("D:\\INST\\BIN\\app.exe") <= 4; }},
         {"type and icon", no, [] { WriteHost(Host("D:\\INST\\ICONS\\app.ico"), "icon"); },
          [](KoEngine* e)
          {
-             return new KoSetOs2CreatorAction(e, String("BIN"), String("app.exe"), String("ICONS"), String("app.ico"),
-                                              String("Executable"));
+             return new KoSetOs2CreatorAction(e, String("BIN"), String("app.exe"), String("ICONS"),
+                                              String("app.ico"), String("Executable"));
          },
          yes, "OK  set os/2 creator: D:\\INST\\BIN\\app.exe, Executable, D:\\INST\\ICONS\\app.ico\r\n",
          [] { return EaSize("D:\\INST\\BIN\\app.exe") > 4; }},
@@ -242,10 +258,11 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
          [](KoEngine* e) { return new KoProcedureAction(e, String("p"), String("x\n"), nullptr); }, yes, "",
          [] { return true; }},
         {"Unix link", no, [] {},
-         [](KoEngine* e) { return new KoUnixLinkAction(e, String("BIN"), String("a"), String("b")); }, yes, "",
-         [] { return true; }},
+         [](KoEngine* e) { return new KoUnixLinkAction(e, String("BIN"), String("a"), String("b")); }, yes,
+         "", [] { return true; }},
         {"MacCreator removal", no, [] {},
-         [](KoEngine* e) { return new KoRemoveMacCreatorAction(e, String("BIN"), String("a"), String("ABCD")); },
+         [](KoEngine* e)
+         { return new KoRemoveMacCreatorAction(e, String("BIN"), String("a"), String("ABCD")); },
          yes, "", [] { return true; }},
     };
     for (const Case& c : cases)
@@ -270,8 +287,10 @@ TEST_F(ItemActionTest, KindsOfTheRemovingActions)
 {
     KoUninstallFontAction font(&m_engine, String("F"), String("f.fon"));
     KoDeleteFolderAction folder(&m_engine, String("F"), String("F"));
-    KoProfileItemAction set(&m_engine, m_profile.get(), String("S"), String("K"), String("V"), KO_PROFILE_SET, 0);
-    KoProfileItemAction remove(&m_engine, m_profile.get(), String("S"), String("K"), String(), KO_PROFILE_REMOVE, 0);
+    KoProfileItemAction set(&m_engine, m_profile.get(), String("S"), String("K"), String("V"), KO_PROFILE_SET,
+                            0);
+    KoProfileItemAction remove(&m_engine, m_profile.get(), String("S"), String("K"), String(),
+                               KO_PROFILE_REMOVE, 0);
     KoProcedureAction procedure(&m_engine, String("p"), String(), nullptr);
     EXPECT_EQ(font.GetKind(), KO_ACTION_UNINSTALL_ITEM);
     EXPECT_EQ(folder.GetKind(), KO_ACTION_UNINSTALL_ITEM);
@@ -284,7 +303,9 @@ TEST_F(ItemActionTest, RegisterClassFromTheNetworkCopyInModeThree)
 {
     m_engine.SetMode(KO_MODE_WORKSTATION);
     m_env.SetSourcePath(String("S:\\NET"));
-    EXPECT_TRUE(Run(new KoRegisterOs2ClassAction(&m_engine, String("MyClass"), Support(true, "BIN", "MYCLS.DLL")), false));
+    EXPECT_TRUE(
+        Run(new KoRegisterOs2ClassAction(&m_engine, String("MyClass"), Support(true, "BIN", "MYCLS.DLL")),
+            false));
     EXPECT_EQ(Body(), "OK  register os/2 class: MyClass, S:\\NET\\BIN\\MYCLS.DLL\r\n");
 }
 
@@ -323,7 +344,8 @@ TEST_F(ItemActionTest, ProfileValuesExpandEachTokenOnce)
         {"<<workpath>", "<<workpath>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::string(KoProfileItemAction::ExpandValue(engine, m_env, String(c.value)).GetStr()), c.expanded)
+        EXPECT_EQ(std::string(KoProfileItemAction::ExpandValue(engine, m_env, String(c.value)).GetStr()),
+                  c.expanded)
             << c.value;
 }
 
@@ -368,8 +390,9 @@ TEST_F(ItemActionTest, ProfileEntriesSetKeptAndRemoved)
         ScriptedEngine engine;
         engine.SetMode(KO_MODE_STANDALONE);
         engine.SetRecover(c.recover);
-        engine.GetRunList().Insert(new KoProfileItemAction(&engine, m_profile.get(), String("Paths"), String("Data"),
-                                                           String("<workpath>\\data"), c.operation, 0),
+        engine.GetRunList().Insert(new KoProfileItemAction(&engine, m_profile.get(), String("Paths"),
+                                                           String("Data"), String("<workpath>\\data"),
+                                                           c.operation, 0),
                                    0);
         EXPECT_EQ(engine.Execute(m_env) != FALSE, c.result);
         EXPECT_EQ(Body(), c.body);

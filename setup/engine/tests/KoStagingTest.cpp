@@ -49,10 +49,12 @@ TEST_F(EngineTest, CopiesAreStagedByDiskInBuildOrder)
         const char* name;
     };
     const Build builds[] = {{&two, "a2"}, {&one, "b1"}, {&three, "c3"}, {nullptr, "net"},
-                            {&two, "d2"}, {&one, "e1"}, {&two, "f2"}, {&one, "g1"}};
-    m_engine.AddGeneralAction(new KoCopyAction(&m_engine, nullptr, String(), String("x"), String(), String("general")));
+                            {&two, "d2"}, {&one, "e1"}, {&two, "f2"},   {&one, "g1"}};
+    m_engine.AddGeneralAction(
+        new KoCopyAction(&m_engine, nullptr, String(), String("x"), String(), String("general")));
     for (const Build& b : builds)
-        m_engine.AddCopyAction(new KoCopyAction(&m_engine, b.carrier, String(), String(b.name), String(), String(b.name)));
+        m_engine.AddCopyAction(
+            new KoCopyAction(&m_engine, b.carrier, String(), String(b.name), String(), String(b.name)));
     m_engine.FlushActions();
     EXPECT_EQ(RunNames(m_engine),
               (std::vector<std::string>{"b1", "e1", "g1", "a2", "d2", "f2", "c3", "net", "general"}));
@@ -65,8 +67,8 @@ TEST_F(EngineTest, ProfileEntriesAreStagedByOrderInBuildOrder)
     const LONG orders[] = {5, 1, 5, -2, 1, 7, 0};
     for (int i = 0; i < 7; ++i)
         m_engine.AddProfileItemAction(new KoProfileItemAction(&m_engine, &profile, String("S"),
-                                                              String(("k" + std::to_string(i)).c_str()), String("V"),
-                                                              KO_PROFILE_SET, orders[i]));
+                                                              String(("k" + std::to_string(i)).c_str()),
+                                                              String("V"), KO_PROFILE_SET, orders[i]));
     m_engine.FlushActions();
     EXPECT_EQ(RunNames(m_engine), (std::vector<std::string>{"k3", "k6", "k1", "k4", "k0", "k2", "k5"}));
 }
