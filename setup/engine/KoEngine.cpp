@@ -238,7 +238,9 @@ BOOL KoEngine::Execute(KoEnvironment& env)
         for (ULONG i = count; i-- > 0;)
         {
             auto* action = static_cast<KoAction*>(m_runList.GetObject(i));
-            if (action->IsDoneChain(env))
+            // A run killed between a copy and its EAs or the deletes of its join left the linked
+            // action's own effect missing: it runs again.
+            if (action->IsDoneChain(env) && (!action->GetLink() || action->IsEffectPresent(env)))
                 action->SetEnabled(FALSE);
         }
 

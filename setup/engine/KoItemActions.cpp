@@ -1,6 +1,7 @@
 #include "setup/engine/KoItemActions.h"
 
 #include "gui/app/Config.h"
+#include "os2/ExtAttr.h"
 #include "os2/desktop/Wps.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
@@ -9,7 +10,9 @@
 #include "setup/services/Os2Services.h"
 #include "tools/fs/DirEntry.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -45,6 +48,42 @@ BOOL IsClassRegistered(const String& className)
         if (c->pszClassName && std::strcmp(c->pszClassName, className.GetStr()) == 0)
             return TRUE;
     return FALSE;
+}
+
+// The names of a file's extended attributes; none when it has none or cannot be read.
+std::vector<std::string> EaNames(const String& path)
+{
+    std::vector<std::string> names;
+    std::vector<ULONG> buffer(16384); // ULONGs keep the records aligned
+    ULONG count = 0xFFFFFFFF;
+    std::string text = path.GetStr();
+    if (DosEnumAttribute(ENUMEA_REFTYPE_PATH, text.data(), 1, buffer.data(),
+                         ULONG(buffer.size() * sizeof(ULONG)), &count, ENUMEA_LEVEL_NO_VALUE) != 0)
+        return names;
+    const char* base = reinterpret_cast<const char*>(buffer.data());
+    const std::size_t size = buffer.size() * sizeof(ULONG);
+    std::size_t pos = 0;
+    for (ULONG i = 0; i < count; ++i)
+    {
+        if (pos + sizeof(DENA2) > size)
+            break;
+        const auto* record = reinterpret_cast<const DENA2*>(base + pos);
+        if (pos + offsetof(DENA2, szName) + record->cbName > size)
+            break;
+        names.emplace_back(record->szName, record->cbName);
+        if (record->oNextEntryOffset == 0)
+            break;
+        pos += record->oNextEntryOffset;
+    }
+    return names;
+}
+
+bool HasEa(const std::vector<std::string>& names, const char* name)
+{
+    for (const std::string& n : names)
+        if (n == name)
+            return true;
+    return false;
 }
 
 void WriteErrCode(LuStream& log, ULONG code)
@@ -482,6 +521,11 @@ KoSetOs2EaAction::KoSetOs2EaAction(KoEngine* engine, const String& targetDir, co
 
 KoSetOs2EaAction::~KoSetOs2EaAction() = default;
 
+BOOL KoSetOs2EaAction::IsEffectPresent(KoEnvironment& env)
+{
+    return !EaNames(KoJoinPath(env.GetInstallDir(), m_targetDir, m_targetName)).empty();
+}
+
 BOOL KoSetOs2EaAction::Execute(KoEnvironment& env)
 {
     KoEngine& engine = *GetEngine();
@@ -508,6 +552,13 @@ KoSetOs2CreatorAction::KoSetOs2CreatorAction(KoEngine* engine, const String& tar
 }
 
 KoSetOs2CreatorAction::~KoSetOs2CreatorAction() = default;
+
+BOOL KoSetOs2CreatorAction::IsEffectPresent(KoEnvironment& env)
+{
+    const std::vector<std::string> names =
+        EaNames(KoJoinPath(env.GetInstallDir(), m_targetDir, m_targetName));
+    return HasEa(names, ".TYPE") && HasEa(names, ".ICON");
+}
 
 BOOL KoSetOs2CreatorAction::Execute(KoEnvironment& env)
 {

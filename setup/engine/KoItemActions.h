@@ -184,6 +184,8 @@ class KoSetOs2EaAction : public KoAction
 public:
     KoSetOs2EaAction(KoEngine* engine, const String& targetDir, const String& targetName, const String& eaDir,
                      const String& eaName);
+    // The target has extended attributes.
+    BOOL IsEffectPresent(KoEnvironment& env) override;
     ~KoSetOs2EaAction() override;
     BOOL Execute(KoEnvironment& env) override;
 
@@ -200,6 +202,8 @@ class KoSetOs2CreatorAction : public KoAction
 public:
     KoSetOs2CreatorAction(KoEngine* engine, const String& targetDir, const String& targetName,
                           const String& iconDir, const String& iconName, const String& type);
+    // The target has .TYPE and .ICON.
+    BOOL IsEffectPresent(KoEnvironment& env) override;
     ~KoSetOs2CreatorAction() override;
     BOOL Execute(KoEnvironment& env) override;
 

@@ -1,5 +1,7 @@
 #include "setup/engine/KoItemActions.h"
 
+#include "setup/engine/KoFileActions.h"
+
 #include "os2/DosDisk.h"
 #include "os2/DosPathInfo.h"
 #include "os2/FileInfo.h"
@@ -400,5 +402,77 @@ TEST_F(ItemActionTest, ProfileEntriesSetKeptAndRemoved)
             EXPECT_EQ(ReadHost(ini), c.after);
         else
             EXPECT_FALSE(std::filesystem::exists(ini));
+    }
+}
+
+// Recover after a run killed between a copy and what is linked to it: the copy's target is there,
+// so the chain counts as done; a linked action runs again unless its own effect is there too.
+TEST_F(ItemActionTest, RecoverRepairsWhatIsLinkedToADoneCopy)
+{
+    // Host paths depend on the root of each case.
+    auto writeIcon = [] { WriteHost(Host("D:\\INST\\ICONS\\app.ico"), "icon"); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        std::function<KoAction*(KoEngine*)> make;
+        std::string body;
+    };
+    auto deletePart = [](KoEngine* e) { return new KoDeleteAction(e, String("BIN"), String("app.ex1")); };
+    auto eas = [](KoEngine* e)
+    { return new KoSetOs2EaAction(e, String("BIN"), String("app.exe"), String("EA"), String("app.ea")); };
+    auto creator = [](KoEngine* e)
+    {
+        return new KoSetOs2CreatorAction(e, String("BIN"), String("app.exe"), String("ICONS"),
+                                         String("app.ico"), String("Executable"));
+    };
+    const std::string typeLine =
+        "OK  set os/2 creator: D:\\INST\\BIN\\app.exe, Executable, D:\\INST\\ICONS\\app.ico\r\n";
+    const Case cases[] = {
+        {"part not deleted yet", [] { WriteHost(Host("D:\\INST\\BIN\\app.ex1"), "part"); }, deletePart,
+         "OK  delete D:\\INST\\BIN\\app.ex1\r\n"},
+        {"part deleted", [] {}, deletePart, ""},
+        {"EAs not set yet", [] {}, eas, "OK  set os/2 ea: D:\\INST\\BIN\\app.exe, D:\\INST\\EA\\app.ea\r\n"},
+        {"EAs set",
+         [] {
+             ASSERT_TRUE(Os2SetEAsFromFile(String("D:\\INST\\BIN\\app.exe"), String("D:\\INST\\EA\\app.ea")));
+         },
+         eas, ""},
+        {"type and icon not set yet", writeIcon, creator, typeLine},
+        {".TYPE without .ICON",
+         [&]
+         {
+             Os2SetTypeAndIcon(String("D:\\INST\\BIN\\app.exe"), String("Executable"),
+                               String("D:\\INST\\none.ico"));
+             writeIcon();
+         },
+         creator, typeLine},
+        {"type and icon set",
+         [&]
+         {
+             writeIcon();
+             ASSERT_TRUE(Os2SetTypeAndIcon(String("D:\\INST\\BIN\\app.exe"), String("Executable"),
+                                           String("D:\\INST\\ICONS\\app.ico")));
+         },
+         creator, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        os2::testing::ResetGuard reset;
+        os2::testing::FreshRoot root;
+        ScriptedEngine engine;
+        SetUp();
+        c.before();
+        engine.SetMode(KO_MODE_STANDALONE);
+        engine.SetRecover(TRUE);
+        auto* copy =
+            new KoCopyAction(&engine, nullptr, String(), String("app.exe"), String("BIN"), String("app.exe"));
+        KoAction* linked = c.make(&engine);
+        linked->SetLink(copy);
+        engine.GetRunList().Insert(copy, 0);
+        engine.GetRunList().Insert(linked, 1);
+        EXPECT_TRUE(engine.Execute(m_env));
+        EXPECT_EQ(Body(), c.body);
     }
 }
