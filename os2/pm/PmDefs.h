@@ -264,6 +264,22 @@ inline constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
 inline constexpr ULONG WS_PARENTCLIP = 0x08000000;
 inline constexpr ULONG WS_SAVEBITS = 0x04000000;
 inline constexpr ULONG WS_SYNCPAINT = 0x02000000;
+inline constexpr ULONG WS_MINIMIZED = 0x01000000;
+inline constexpr ULONG WS_MAXIMIZED = 0x00800000;
+
+// WinSetWindowPos flags (also the state bits of WinQueryWindowPos).
+inline constexpr ULONG SWP_SIZE = 0x0001;
+inline constexpr ULONG SWP_MOVE = 0x0002;
+inline constexpr ULONG SWP_ZORDER = 0x0004;
+inline constexpr ULONG SWP_SHOW = 0x0008;
+inline constexpr ULONG SWP_HIDE = 0x0010;
+inline constexpr ULONG SWP_NOREDRAW = 0x0020;
+inline constexpr ULONG SWP_NOADJUST = 0x0040;
+inline constexpr ULONG SWP_ACTIVATE = 0x0080;
+inline constexpr ULONG SWP_DEACTIVATE = 0x0100;
+inline constexpr ULONG SWP_MINIMIZE = 0x0400;
+inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
+inline constexpr ULONG SWP_RESTORE = 0x1000;
 
 // Class styles.
 inline constexpr ULONG CS_MOVENOTIFY = 0x00000001;

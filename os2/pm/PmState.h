@@ -81,6 +81,8 @@ struct Window
     std::vector<std::uintptr_t> words;
     Queue* queue = nullptr; // null for HWND_DESKTOP and HWND_OBJECT
     bool paintPending = false;
+    std::vector<RECTL> update; // invalid parts, window coordinates; none kept: the whole window
+    LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
     bool destroying = false;
 };
 
@@ -155,4 +157,11 @@ void ResetSessions();
 void ResetMessageBoxes();
 
 std::string DumpWindowTreeLocked();
+
+// Geometry of os2/pm/WinGeometry.cpp (lock held). Origin of a window in screen coordinates.
+POINTL ScreenOriginLocked(HWND hwnd);
+// Adds a rectangle (window coordinates; null: the whole window) to the update region, clipped
+// to the window; with `children` each child's part goes to the child as well.
+void InvalidateLocked(Window* w, const RECTL* rect, bool children);
+void ValidateLocked(Window* w, const RECTL* rect, bool children);
 } // namespace os2::pm

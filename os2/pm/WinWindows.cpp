@@ -263,7 +263,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinValidateRect(hwnd, nullptr, FALSE);
         return nullptr;
     case WM_HITTEST:
-        return MRFROMLONG(static_cast<ULONG>(HT_NORMAL));
+        return MRFROMLONG(static_cast<ULONG>(WinIsWindowEnabled(hwnd) ? HT_NORMAL : HT_ERROR));
     case WM_CONTROLPOINTER:
         return mp2;
     default:
@@ -559,39 +559,22 @@ HWND WinQueryFocus(HWND)
     return FindWindowLocked(Pm().focus) ? Pm().focus : 0;
 }
 
-namespace
-{
-void MarkPaintLocked(Window* w, bool pending, bool children)
-{
-    w->paintPending = pending;
-    if (pending && w->queue)
-    {
-        ++w->queue->events;
-        w->queue->wake.notify_all();
-    }
-    if (children)
-        for (HWND h : w->children)
-            if (Window* c = FindWindowLocked(h))
-                MarkPaintLocked(c, pending, true);
-}
-} // namespace
-
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren)
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
 {
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w)
         return FALSE;
-    MarkPaintLocked(w, true, fIncludeChildren != 0);
+    InvalidateLocked(w, prcl, fIncludeChildren != 0);
     return TRUE;
 }
 
-BOOL WinValidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren)
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
 {
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w)
         return FALSE;
-    MarkPaintLocked(w, false, fIncludeChildren != 0);
+    ValidateLocked(w, prcl, fIncludeChildren != 0);
     return TRUE;
 }
