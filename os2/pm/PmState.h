@@ -122,6 +122,17 @@ struct State
     std::vector<HWND> desktopChildren; // creation order
     std::vector<HWND> objectChildren;
     HWND focus = 0;
+    HWND active = 0;  // top-level window holding the focus or last activated
+    HWND capture = 0; // mouse capture
+    // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
+    USHORT keys[256] = {};
+    // The last button press, for turning the next one into a double click.
+    ULONG lastDownMsg = 0;
+    ULONG lastDownTime = 0;
+    POINTL lastDownPos{};
+    bool lastDownWasDouble = false;
+    ULONG alarms[4] = {}; // WinAlarm calls by type
+    std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window -> its last focus window
     ULONG nextHandle = 1;
 };
 
@@ -164,4 +175,12 @@ POINTL ScreenOriginLocked(HWND hwnd);
 // to the window; with `children` each child's part goes to the child as well.
 void InvalidateLocked(Window* w, const RECTL* rect, bool children);
 void ValidateLocked(Window* w, const RECTL* rect, bool children);
+// The window below `hwnd` whose parent is the desktop, or 0.
+HWND TopLevelLocked(HWND hwnd);
+
+// Input of os2/pm/WinInput.cpp. Called under the lock when a queue hands out an input message:
+// the key state follows it; TRUE when the press should first activate its top-level window.
+bool TakeInputLocked(const QMSG& m, HWND& activate);
+void ForgetWindowInputLocked(HWND hwnd);
+void ResetInputLocked();
 } // namespace os2::pm

@@ -1,5 +1,6 @@
 #include "os2/pm/WinSysValues.h"
 
+#include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 
 #include <array>
@@ -124,11 +125,23 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl)
 
 BOOL WinSetPointerPos(HWND, LONG x, LONG y)
 {
-    std::lock_guard lock(V().mutex);
-    V().pos = {x, y};
-    ++V().posSets;
+    {
+        std::lock_guard lock(V().mutex);
+        ++V().posSets;
+    }
+    // Even without a move the window under the pointer hears of it.
+    os2::pm::InjectMouse(x, y, WM_MOUSEMOVE, os2::pm::ModifierFlags());
     return TRUE;
 }
+
+namespace os2::pm
+{
+void SetPointerPosOnly(LONG x, LONG y)
+{
+    std::lock_guard lock(V().mutex);
+    V().pos = {x, y};
+}
+} // namespace os2::pm
 
 namespace os2
 {

@@ -68,7 +68,7 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
 BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
-// Moves the pointer (no mouse message yet: hit testing comes with window geometry).
+// Moves the pointer; the window under it always gets a WM_MOUSEMOVE (queued as input).
 BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
 
 namespace os2

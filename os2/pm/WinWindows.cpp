@@ -4,6 +4,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 
 #include <algorithm>
@@ -225,6 +226,7 @@ BOOL WinDestroyWindow(HWND hwnd)
         DropWindowTimersLocked(h);
         if (s.focus == h)
             s.focus = 0;
+        ForgetWindowInputLocked(h);
         each->used = false;
         each->children.clear();
         s.freeSlots.push_back(h & 0xFFFF);
@@ -532,25 +534,9 @@ BOOL WinIsWindowVisible(HWND hwnd)
     }
 }
 
-BOOL WinSetFocus(HWND, HWND hwndNewFocus)
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
 {
-    HWND old = 0;
-    {
-        std::lock_guard lock(Pm().mutex);
-        if (hwndNewFocus && hwndNewFocus != HWND_DESKTOP && !FindWindowLocked(hwndNewFocus))
-            return FALSE;
-        if (hwndNewFocus == HWND_DESKTOP)
-            hwndNewFocus = 0;
-        old = Pm().focus;
-        if (old == hwndNewFocus)
-            return TRUE;
-        Pm().focus = hwndNewFocus;
-    }
-    if (old)
-        WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMLONG(FALSE));
-    if (hwndNewFocus)
-        WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
-    return TRUE;
+    return WinFocusChange(hwndDesktop, hwndNewFocus, 0);
 }
 
 HWND WinQueryFocus(HWND)

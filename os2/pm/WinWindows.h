@@ -46,7 +46,7 @@ BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
 
-// The losing window gets WM_SETFOCUS (gainer, FALSE) before the gaining one (loser, TRUE).
+// WinFocusChange with no flags (os2/pm/WinInput.h: the losing side hears first).
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 
