@@ -82,6 +82,9 @@ struct Window
     Queue* queue = nullptr; // null for HWND_DESKTOP and HWND_OBJECT
     bool paintPending = false;
     std::vector<RECTL> update; // invalid parts, window coordinates; none kept: the whole window
+    ULONG frameFlags = 0; // frames: the FCF_ flags they were made with
+    HPOINTER icon = 0;
+    std::vector<std::pair<USHORT, std::string>> items; // "#4" windows: id and text per item
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
     bool destroying = false;
 };

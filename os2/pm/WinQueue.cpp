@@ -4,6 +4,7 @@
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinFrame.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinWindows.h"
 
@@ -330,13 +331,18 @@ using namespace os2::pm;
 HAB WinInitialize(ULONG)
 {
     State& s = Pm();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     const TID tid = os2::CurrentThreadId();
     for (const Anchor& a : s.anchors)
         if (a.tid == tid)
             return a.hab;
     const HAB hab = 0x40000000u | s.nextHandle++;
     s.anchors.push_back({hab, tid});
+    if (s.anchors.size() == 1)
+    {
+        lock.unlock();
+        RegisterFrameClasses();
+    }
     return hab;
 }
 
