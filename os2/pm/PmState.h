@@ -135,6 +135,12 @@ struct State
     POINTL lastDownPos{};
     bool lastDownWasDouble = false;
     ULONG alarms[4] = {}; // WinAlarm calls by type
+    // The one text cursor: its window (0: none), place, size, flags, clip and show level.
+    HWND cursorWindow = 0;
+    RECTL cursorRect{};
+    ULONG cursorFlags = 0;
+    RECTL cursorClip{};
+    LONG cursorHideLevel = 1;
     std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window -> its last focus window
     ULONG nextHandle = 1;
 };

@@ -142,6 +142,8 @@ void ForgetWindowInputLocked(HWND hwnd)
     State& s = Pm();
     if (s.capture == hwnd)
         s.capture = 0;
+    if (s.cursorWindow == hwnd)
+        s.cursorWindow = 0;
     if (s.active == hwnd)
         s.active = 0;
     auto& saved = s.savedFocus;
@@ -153,7 +155,7 @@ void ForgetWindowInputLocked(HWND hwnd)
 void ResetInputLocked()
 {
     State& s = Pm();
-    s.focus = s.active = s.capture = 0;
+    s.focus = s.active = s.capture = s.cursorWindow = 0;
     std::fill(std::begin(s.keys), std::end(s.keys), USHORT{0});
     s.lastDownMsg = s.lastDownTime = 0;
     s.lastDownPos = {};

@@ -1,6 +1,7 @@
 #include "os2/tests/PmTestSupport.h"
 
 #include "os2/pm/PmControl.h"
+#include "os2/pm/WinCursor.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
@@ -312,4 +313,57 @@ TEST_F(PmInputTest, AlarmsAreRecordedByType)
     EXPECT_EQ(os2::pm::AlarmCount(WA_ERROR), 2u);
     EXPECT_EQ(os2::pm::AlarmCount(WA_NOTE), 1u);
     EXPECT_EQ(os2::pm::AlarmCount(WA_WARNING), 0u);
+}
+
+TEST_F(PmInputTest, PointerHideLevelNeverBelowZeroAndLibraryPointersBuiltIn)
+{
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 0);
+    WinShowPointer(HWND_DESKTOP, TRUE);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 0);
+    WinShowPointer(HWND_DESKTOP, FALSE);
+    WinShowPointer(HWND_DESKTOP, FALSE);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 2);
+    WinShowPointer(HWND_DESKTOP, TRUE);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 1);
+
+    struct Case
+    {
+        ULONG id;
+        bool loads;
+    };
+    for (const Case c : {Case{9999, false}, Case{10000, true}, Case{10020, true}, Case{10032, true},
+                         Case{10033, false}})
+    {
+        const HPOINTER p = WinLoadPointer(HWND_DESKTOP, 0, c.id);
+        EXPECT_EQ(p != 0, c.loads) << c.id;
+        EXPECT_EQ(WinDestroyPointer(p) != 0, c.loads) << c.id;
+    }
+    EXPECT_NE(WinLoadPointer(HWND_DESKTOP, 0, 10000), WinLoadPointer(HWND_DESKTOP, 0, 10001));
+    EXPECT_NE(WinLoadPointer(HWND_DESKTOP, 0, 10000), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+}
+
+TEST_F(PmInputTest, TextCursorBelongsToOneWindow)
+{
+    const HWND a = MakeAt(HWND_DESKTOP, "REC", 0, 0, 100, 100);
+    const HWND b = MakeAt(HWND_DESKTOP, "REC", 0, 0, 100, 100);
+    CURSORINFO ci{};
+    EXPECT_FALSE(WinQueryCursorInfo(HWND_DESKTOP, &ci));
+    EXPECT_FALSE(WinCreateCursor(a, 5, 5, 0, 0, CURSOR_SETPOS, nullptr)) << "no cursor to move";
+    ASSERT_TRUE(WinCreateCursor(a, 10, 20, 0, 12, CURSOR_SOLID | CURSOR_FLASH, nullptr));
+    EXPECT_FALSE(os2::pm::CursorVisible()) << "created hidden";
+    WinShowCursor(a, TRUE);
+    EXPECT_TRUE(os2::pm::CursorVisible());
+    ASSERT_TRUE(WinQueryCursorInfo(HWND_DESKTOP, &ci));
+    EXPECT_EQ((std::vector<LONG>{ci.x, ci.y, ci.cx, ci.cy}), (std::vector<LONG>{10, 20, 1, 12}));
+    EXPECT_EQ(ci.rclClip.xRight, 100);
+    ASSERT_TRUE(WinCreateCursor(a, 30, 40, 0, 0, CURSOR_SETPOS, nullptr));
+    WinQueryCursorInfo(HWND_DESKTOP, &ci);
+    EXPECT_EQ((std::vector<LONG>{ci.x, ci.y, ci.cx, ci.cy}), (std::vector<LONG>{30, 40, 1, 12}));
+    EXPECT_TRUE(os2::pm::CursorVisible()) << "moving keeps it shown";
+    // Another window's cursor replaces it; destroying that window destroys the cursor.
+    EXPECT_FALSE(WinDestroyCursor(b));
+    ASSERT_TRUE(WinCreateCursor(b, 0, 0, 2, 2, CURSOR_SOLID, nullptr));
+    EXPECT_FALSE(WinShowCursor(a, TRUE));
+    WinDestroyWindow(b);
+    EXPECT_FALSE(WinQueryCursorInfo(HWND_DESKTOP, &ci));
 }
