@@ -1,5 +1,6 @@
 #include "os2/DosFile.h"
 
+#include "os2/Clock.h"
 #include "os2/Drives.h"
 #include "os2/FileStatus.h"
 #include "os2/HostErrors.h"
@@ -10,11 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -30,12 +30,13 @@ APIRET OpenDrive(PCSZ name, ULONG access, ULONG share, PHFILE phf, PULONG pulAct
         return ERROR_INVALID_DRIVE;
     if (drive.notReady)
         return ERROR_NOT_READY;
-    auto file = std::make_shared<OpenFile>();
+    auto owner = std::make_unique<OpenFile>();
+    OpenFile* file = owner.get();
     file->dasd = true;
     file->drive = drive.letter;
     file->access = access;
     file->share = share;
-    if (APIRET rc = RegisterOpen(file, *phf))
+    if (APIRET rc = RegisterOpen(owner, *phf))
         return rc;
     *pulAction = FILE_EXISTED;
     return NO_ERROR;
@@ -77,6 +78,35 @@ bool SetOfdLock(int fd, short type, LONG offset, LONG range)
     fl.l_len = range;
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
+
+// Takes the range, waiting up to `timeout` ms on the stand-in's clock. The holder may be another
+// process, so the host's lock is tried again after each step of the wait; under the virtual
+// clock the wait moves the clock to its end at once (as DosSleep does) and tries once more.
+APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
+{
+    constexpr ULONG kStep = 5;
+    constexpr ULONG kForever = 0xFFFFFFFF;
+    ULONG waited = 0;
+    while (!SetOfdLock(fd, type, offset, range))
+    {
+        if (errno != EAGAIN && errno != EACCES)
+            return LastHostError(HostOp::Lock);
+        if (timeout != kForever && waited >= timeout)
+            return ERROR_LOCK_VIOLATION;
+        const ULONG left = timeout - waited;
+        const ULONG step = IsClockVirtual() && timeout != kForever ? left : std::min(kStep, left);
+        ClockSleep(step);
+        if (timeout != kForever)
+            waited += step;
+    }
+    return NO_ERROR;
+}
+
+// A read or write of `count` bytes at the handle's position into a range another open holds.
+APIRET CheckRangeLocks(const OpenFile& f, bool write, ULONG count)
+{
+    return RangeLockedByOther(f, write, count) ? ERROR_LOCK_VIOLATION : NO_ERROR;
+}
 } // namespace
 
 APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
@@ -109,7 +139,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     if (fsOpenMode & OPEN_FLAGS_WRITE_THROUGH)
         flags |= O_DSYNC;
 
-    auto file = std::make_shared<OpenFile>();
+    auto owner = std::make_unique<OpenFile>();
+    OpenFile* file = owner.get(); // the table's once registered
     file->drive = path.drive.letter;
     file->limited = path.drive.freeLimit.has_value();
     file->access = access;
@@ -148,7 +179,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     StatFd(file->fd, st);
     file->dev = st.dev;
     file->ino = st.ino;
-    if (APIRET rc = RegisterOpen(file, *phf))
+    if (APIRET rc = RegisterOpen(owner, *phf))
     {
         ::close(file->fd);
         if (action == FILE_CREATED)
@@ -189,11 +220,12 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             rc = EaApplyList(file->ea, peaop2->fpFEA2List, &peaop2->oError);
         if (rc)
         {
+            const EaTarget ea = file->ea; // the close frees the file
             DosClose(*phf);
             if (action == FILE_CREATED)
             {
                 ::unlink(path.host.c_str());
-                EaForget(file->ea);
+                EaForget(ea);
             }
             return rc;
         }
@@ -207,8 +239,7 @@ APIRET DosClose(HFILE hFile)
     const auto f = TakeHandle(hFile);
     if (!f)
         return ERROR_INVALID_HANDLE;
-    if (f->fd >= 0)
-        ::close(f->fd);
+    CloseHost(*f);
     return NO_ERROR;
 }
 
@@ -218,15 +249,16 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
         return ERROR_INVALID_PARAMETER;
     *pcbActual = 0;
     int fd = hFile == 0 ? 0 : -1;
-    std::shared_ptr<OpenFile> f;
+    const FileRef f(hFile);
     if (fd < 0)
     {
-        f = FindHandle(hFile);
         if (!f)
             return ERROR_INVALID_HANDLE;
         if (f->dasd || !f->CanRead())
             return ERROR_ACCESS_DENIED;
         fd = f->fd;
+        if (APIRET rc = CheckRangeLocks(*f, false, cbRead))
+            return rc;
     }
     char* out = static_cast<char*>(pBuffer);
     ULONG done = 0;
@@ -257,12 +289,14 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
     ULONG allowed = cbWrite;
     if (fd < 0)
     {
-        const auto f = FindHandle(hFile);
+        const FileRef f(hFile);
         if (!f)
             return ERROR_INVALID_HANDLE;
         if (f->dasd || !f->CanWrite())
             return ERROR_ACCESS_DENIED;
         fd = f->fd;
+        if (APIRET rc = CheckRangeLocks(*f, true, cbWrite))
+            return rc;
         allowed = WriteAllowance(*f, cbWrite);
     }
     const char* in = static_cast<const char*>(pBuffer);
@@ -287,7 +321,7 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
 
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
 {
-    const auto f = FindHandle(hFile);
+    const FileRef f(hFile);
     if (!f)
         return ERROR_INVALID_HANDLE;
     if (f->dasd)
@@ -318,7 +352,7 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
 
 APIRET DosSetFileSize(HFILE hFile, ULONG cbSize)
 {
-    const auto f = FindHandle(hFile);
+    const FileRef f(hFile);
     if (!f)
         return ERROR_INVALID_HANDLE;
     if (f->dasd || !f->CanWrite())
@@ -352,13 +386,13 @@ APIRET DosResetBuffer(HFILE hFile)
 {
     if (hFile == 0xFFFFFFFFu)
         return NO_ERROR;
-    return FindHandle(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
+    return FileRef(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
 APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* pflLock, ULONG timeout,
                        ULONG flags)
 {
-    const auto f = FindHandle(hFile);
+    const FileRef f(hFile);
     if (!f)
         return ERROR_INVALID_HANDLE;
     if (f->dasd)
@@ -366,6 +400,7 @@ APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* p
     if ((pflUnlock && (pflUnlock->lOffset < 0 || pflUnlock->lRange < 0)) ||
         (pflLock && (pflLock->lOffset < 0 || pflLock->lRange < 0)))
         return ERROR_INVALID_PARAMETER;
+    std::lock_guard guard(f->lockMutex);
     if (pflUnlock && pflUnlock->lRange)
     {
         auto& held = f->locks;
@@ -383,15 +418,8 @@ APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* p
             if (LocksOverlap(r, pflLock->lOffset, pflLock->lRange))
                 return ERROR_LOCK_VIOLATION;
         const short type = (flags & 1) ? F_RDLCK : F_WRLCK;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-        while (!SetOfdLock(f->fd, type, pflLock->lOffset, pflLock->lRange))
-        {
-            if (errno != EAGAIN && errno != EACCES)
-                return LastHostError(HostOp::Lock);
-            if (std::chrono::steady_clock::now() >= deadline)
-                return ERROR_LOCK_VIOLATION;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        if (APIRET rc = WaitForLock(f->fd, type, pflLock->lOffset, pflLock->lRange, timeout))
+            return rc;
         f->locks.emplace_back(pflLock->lOffset, pflLock->lRange);
     }
     return NO_ERROR;
@@ -399,7 +427,7 @@ APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* p
 
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf)
 {
-    const auto f = FindHandle(hf);
+    const FileRef f(hf);
     if (!f || f->dasd)
         return ERROR_INVALID_HANDLE;
     if (!pInfo)
@@ -440,7 +468,7 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
 
 APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf)
 {
-    const auto f = FindHandle(hf);
+    const FileRef f(hf);
     if (!f || f->dasd)
         return ERROR_INVALID_HANDLE;
     if (!pInfoBuf)
@@ -477,7 +505,7 @@ APIRET DosSetRelMaxFH(PLONG pcbReqCount, PULONG pcbCurMaxFH)
 APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
                    PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen)
 {
-    const auto f = FindHandle(hDevice);
+    const FileRef f(hDevice);
     if (!f)
         return ERROR_INVALID_HANDLE;
     if (category != IOCTL_DISK || !f->dasd)

@@ -92,7 +92,7 @@ APIRET CopyData(int in, int out, std::uint64_t size)
 
 APIRET CopyFile(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
 {
-    if (OpenDenies(from.st.dev, from.st.ino, true, false))
+    if (OpenDenies(from, true, false))
         return ERROR_SHARING_VIOLATION;
     const bool append = (options & DCPY_APPEND) && to.exists;
     std::uint64_t oldSize = 0;
@@ -102,7 +102,7 @@ APIRET CopyFile(const ResolvedPath& from, const ResolvedPath& to, ULONG options)
             return ERROR_ACCESS_DENIED;
         if (!(options & (DCPY_EXISTING | DCPY_APPEND)) || !(to.st.mode & S_IWUSR))
             return ERROR_ACCESS_DENIED;
-        if (IsOpen(to.st.dev, to.st.ino))
+        if (IsOpen(to))
             return ERROR_SHARING_VIOLATION;
         oldSize = to.st.size;
     }
@@ -327,7 +327,7 @@ APIRET DosDelete(PCSZ pszFile)
         return ERROR_FILE_NOT_FOUND;
     if (path.st.IsDir() || !(path.st.mode & S_IWUSR))
         return ERROR_ACCESS_DENIED;
-    if (IsOpen(path.st.dev, path.st.ino))
+    if (IsOpen(path))
         return ERROR_SHARING_VIOLATION;
     if (::unlink(path.host.c_str()) != 0)
         return LastHostError(HostOp::Remove);
@@ -364,7 +364,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew)
         if (!sameFile && IsBelow(to, from))
             return ERROR_ACCESS_DENIED;
     }
-    else if (IsOpen(from.st.dev, from.st.ino))
+    else if (IsOpen(from))
         return ERROR_SHARING_VIOLATION;
     const std::string target = JoinHost(to.hostParent, to.givenLeaf);
     if (sameFile)

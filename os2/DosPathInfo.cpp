@@ -34,7 +34,7 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
     {
         if (cbInfoBuf < sizeof(EAOP2))
             return ERROR_BUFFER_OVERFLOW;
-        if (OpenDenies(path.st.dev, path.st.ino, true, false))
+        if (OpenDenies(path, true, false))
             return ERROR_SHARING_VIOLATION;
         return EaQueryList(target, *static_cast<EAOP2*>(pInfoBuf));
     }
@@ -70,7 +70,7 @@ APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG
         return rc;
     if (!path.exists)
         return ERROR_FILE_NOT_FOUND;
-    if (OpenDenies(path.st.dev, path.st.ino, false, true))
+    if (OpenDenies(path, false, true))
         return ERROR_SHARING_VIOLATION;
     const EaTarget target = EaTargetOf(path);
     if (ulInfoLevel == FIL_STANDARD)

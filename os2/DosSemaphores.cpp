@@ -1,5 +1,6 @@
 #include "os2/DosSemaphores.h"
 
+#include "os2/Clock.h"
 #include "os2/DosThreads.h"
 #include "os2/Os2Errors.h"
 
@@ -8,12 +9,17 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <sys/mman.h>
 
 namespace
 {
-// Semaphores live in a fixed table, so that requests and releases never allocate and a stale
-// handle (slot number and generation) is recognised instead of reaching freed memory.
+// Semaphores live in a table of up to 4096 slots that never move or go away, so that requests
+// and releases never allocate and a stale handle (slot number and generation) is recognised
+// instead of reaching freed memory. The slots come in chunks mapped on first need (straight
+// from the host, since the heap itself creates a semaphore), so start-up builds nothing.
 constexpr std::size_t kMaxSemaphores = 4096;
+constexpr std::size_t kChunk = 64;
 constexpr std::size_t kMaxName = 260;
 constexpr ULONG kMaxCount = 0xFFFF;
 
@@ -32,11 +38,46 @@ struct Semaphore
 };
 
 std::mutex g_registry;
-Semaphore g_semaphores[kMaxSemaphores];
+std::atomic<Semaphore*> g_chunks[kMaxSemaphores / kChunk];
+std::size_t g_slots = 0; // slots made so far; guarded by the registry mutex
+
+Semaphore* SlotAt(std::size_t slot)
+{
+    Semaphore* chunk = g_chunks[slot / kChunk].load(std::memory_order_acquire);
+    return chunk ? &chunk[slot % kChunk] : nullptr;
+}
+
+// Under the registry mutex: one more chunk of free slots, false when the table is full.
+bool GrowLocked()
+{
+    if (g_slots == kMaxSemaphores)
+        return false;
+    void* memory = ::mmap(nullptr, sizeof(Semaphore) * kChunk, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    Semaphore* chunk = static_cast<Semaphore*>(memory);
+    for (std::size_t i = 0; i < kChunk; ++i)
+        new (&chunk[i]) Semaphore();
+    g_chunks[g_slots / kChunk].store(chunk, std::memory_order_release);
+    g_slots += kChunk;
+    return true;
+}
 
 HMTX MakeHandle(std::size_t slot)
 {
-    return (static_cast<HMTX>(g_semaphores[slot].generation) << 16) | (slot + 1);
+    return (static_cast<HMTX>(SlotAt(slot)->generation) << 16) | (slot + 1);
+}
+
+std::size_t SlotNumber(const Semaphore* s)
+{
+    for (std::size_t c = 0; c * kChunk < g_slots; ++c)
+    {
+        const Semaphore* chunk = g_chunks[c].load(std::memory_order_acquire);
+        if (s >= chunk && s < chunk + kChunk)
+            return c * kChunk + static_cast<std::size_t>(s - chunk);
+    }
+    return kMaxSemaphores;
 }
 
 Semaphore* Lookup(HMTX hmtx)
@@ -44,8 +85,8 @@ Semaphore* Lookup(HMTX hmtx)
     const std::size_t slot = static_cast<std::size_t>(hmtx & 0xFFFF);
     if (hmtx == 0 || slot == 0 || slot > kMaxSemaphores)
         return nullptr;
-    Semaphore& s = g_semaphores[slot - 1];
-    return s.handle.load(std::memory_order_acquire) == hmtx ? &s : nullptr;
+    Semaphore* s = SlotAt(slot - 1);
+    return s && s->handle.load(std::memory_order_acquire) == hmtx ? s : nullptr;
 }
 
 // Upper-cased name, with '/' taken as '\'; false when it is not a semaphore name.
@@ -77,9 +118,9 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
         return ERROR_INVALID_NAME;
     std::lock_guard lock(g_registry);
     std::size_t freeSlot = kMaxSemaphores;
-    for (std::size_t i = 0; i < kMaxSemaphores; ++i)
+    for (std::size_t i = 0; i < g_slots; ++i)
     {
-        const Semaphore& s = g_semaphores[i];
+        const Semaphore& s = *SlotAt(i);
         if (s.handle.load() == 0)
         {
             if (freeSlot == kMaxSemaphores)
@@ -89,8 +130,12 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
             return ERROR_DUPLICATE_NAME;
     }
     if (freeSlot == kMaxSemaphores)
-        return ERROR_TOO_MANY_SEMAPHORES;
-    Semaphore& s = g_semaphores[freeSlot];
+    {
+        freeSlot = g_slots;
+        if (!GrowLocked())
+            return ERROR_TOO_MANY_SEMAPHORES;
+    }
+    Semaphore& s = *SlotAt(freeSlot);
     ++s.generation;
     s.opens = 1;
     std::memcpy(s.name, name, sizeof name);
@@ -120,16 +165,16 @@ APIRET DosOpenMutexSem(PCSZ pszName, PHMTX phmtx)
         char name[kMaxName];
         if (!pszName || !NormaliseName(pszName, name))
             return ERROR_INVALID_NAME;
-        for (std::size_t i = 0; i < kMaxSemaphores && !s; ++i)
-            if (g_semaphores[i].handle.load() != 0 && std::strcmp(g_semaphores[i].name, name) == 0)
-                s = &g_semaphores[i];
+        for (std::size_t i = 0; i < g_slots && !s; ++i)
+            if (SlotAt(i)->handle.load() != 0 && std::strcmp(SlotAt(i)->name, name) == 0)
+                s = SlotAt(i);
         if (!s)
             return ERROR_SEM_NOT_FOUND;
     }
     if (s->opens == kMaxCount)
         return ERROR_TOO_MANY_OPENS;
     ++s->opens;
-    *phmtx = MakeHandle(static_cast<std::size_t>(s - g_semaphores));
+    *phmtx = MakeHandle(SlotNumber(s));
     return NO_ERROR;
 }
 
@@ -176,7 +221,7 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
         if (ulTimeout == SEM_INDEFINITE_WAIT)
             s->freed.wait(lock, isFree);
         else
-            got = s->freed.wait_for(lock, std::chrono::milliseconds(ulTimeout), isFree);
+            got = os2::ClockWaitFor(s->freed, lock, ulTimeout, isFree);
         --s->waiters;
         if (!got)
             return ERROR_TIMEOUT;

@@ -17,7 +17,8 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState);
 APIRET DosOpenMutexSem(PCSZ pszName, PHMTX phmtx);
 // ERROR_SEM_BUSY while a thread owns it.
 APIRET DosCloseMutexSem(HMTX hmtx);
-// Waits at most ulTimeout milliseconds of real time (ERROR_TIMEOUT). Never allocates: the tools
+// Waits at most ulTimeout milliseconds on the stand-in's clock (ERROR_TIMEOUT); under the virtual
+// clock a wait that cannot be met moves the clock by its time-out at once. Never allocates: the tools
 // heap requests its lock from inside an allocation.
 APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout);
 // ERROR_NOT_OWNER when the calling thread does not own it. Never allocates.

@@ -5,6 +5,7 @@
 #include "os2/Drives.h"
 #include "os2/ExtSystem.h"
 #include "os2/Os2Errors.h"
+#include "os2/Os2Root.h"
 
 #include <pthread.h>
 #include <sys/sysinfo.h>
@@ -13,7 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -22,6 +26,58 @@ std::mutex g_mutex;
 bool g_hardErrors = true;
 bool g_exceptions = true;
 std::vector<os2::BeepRecord> g_beeps;
+
+// The environment of the stand-in's programs is the machine's own, as OS/2 builds it: the SET
+// lines of the boot drive's CONFIG.SYS, read on first use and again after a root switch or a
+// reset, with what tests set (os2/ExtSystem) on top. The host's environment is not passed
+// through (its TEMP or PATH name host paths). Values stay at one address until CONFIG.SYS is
+// read again, so DosScanEnv can hand out pointers.
+struct Environment
+{
+    bool loaded = false;
+    std::map<std::string, std::string> vars;
+};
+
+std::mutex g_envMutex;
+Environment g_env;
+
+void LoadEnvironmentLocked()
+{
+    g_env.loaded = true;
+    g_env.vars.clear();
+    std::ifstream in(os2::BootDriveHostRoot() + "/CONFIG.SYS", std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t pos = line.find_first_not_of(" \t");
+        if (pos == std::string::npos || line.size() - pos < 4)
+            continue;
+        const bool isSet =
+            (line[pos] == 'S' || line[pos] == 's') && (line[pos + 1] == 'E' || line[pos + 1] == 'e') &&
+            (line[pos + 2] == 'T' || line[pos + 2] == 't') && (line[pos + 3] == ' ' || line[pos + 3] == '\t');
+        if (!isSet)
+            continue;
+        pos = line.find_first_not_of(" \t", pos + 3);
+        const size_t equals = line.find('=', pos);
+        if (pos == std::string::npos || equals == std::string::npos)
+            continue;
+        std::string name = line.substr(pos, equals - pos);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.pop_back();
+        if (!name.empty())
+            g_env.vars[name] = line.substr(equals + 1);
+    }
+}
+
+void ForgetEnvironment()
+{
+    std::lock_guard lock(g_envMutex);
+    g_env = Environment();
+}
+
+[[maybe_unused]] const bool g_envHook = (os2::RegisterRootResetHook(&ForgetEnvironment), true);
 
 ULONG Clamp32(unsigned long long v)
 {
@@ -159,12 +215,22 @@ APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue)
 {
     if (!pszName || !ppszValue)
         return ERROR_INVALID_PARAMETER;
-    const char* value = nullptr;
-    if (!os2::EnvironmentOverride(pszName, &value))
-        value = std::getenv(pszName);
-    if (!value)
+    // What a test set comes first, then the machine's own environment.
+    PCSZ value = nullptr;
+    if (os2::EnvironmentOverride(pszName, &value))
+    {
+        if (!value)
+            return ERROR_ENVVAR_NOT_FOUND;
+        *ppszValue = value;
+        return NO_ERROR;
+    }
+    std::lock_guard lock(g_envMutex);
+    if (!g_env.loaded)
+        LoadEnvironmentLocked();
+    const auto it = g_env.vars.find(pszName);
+    if (it == g_env.vars.end())
         return ERROR_ENVVAR_NOT_FOUND;
-    *ppszValue = value;
+    *ppszValue = it->second.c_str();
     return NO_ERROR;
 }
 
@@ -229,9 +295,13 @@ BeepRecord BeepAt(ULONG index)
 
 void ResetSystemState()
 {
-    std::lock_guard lock(g_mutex);
-    g_hardErrors = true;
-    g_exceptions = true;
-    g_beeps.clear();
+    {
+        std::lock_guard lock(g_mutex);
+        g_hardErrors = true;
+        g_exceptions = true;
+        g_beeps.clear();
+    }
+    ForgetEnvironment();
 }
+
 } // namespace os2

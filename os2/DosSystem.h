@@ -55,7 +55,8 @@ using PDATETIME = DATETIME*;
 // Local date and time of the stand-in's clock.
 APIRET DosGetDateTime(PDATETIME pdt);
 
-// Value of an environment variable (names are case-sensitive); ERROR_ENVVAR_NOT_FOUND.
+// Value of an environment variable (names are case-sensitive); ERROR_ENVVAR_NOT_FOUND. The
+// environment is the machine's: the SET lines of the boot drive's CONFIG.SYS, not the host's.
 APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue);
 
 inline constexpr ULONG FERR_DISABLEHARDERR = 0x00000000;
@@ -92,5 +93,6 @@ bool HardErrorPopupsEnabled();
 bool ExceptionPopupsEnabled();
 ULONG BeepCount();
 BeepRecord BeepAt(ULONG index);
+// Also reads the environment from CONFIG.SYS again on its next use.
 void ResetSystemState();
 } // namespace os2

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -94,6 +96,31 @@ APIRET ReadSidecar(const std::string& path, std::vector<Record>& out)
     return NO_ERROR;
 }
 
+bool WriteAllFd(int fd, const BYTE* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A store directory made by the stand-in; never one reached through a link.
+int OpenStore(const std::string& store, bool create)
+{
+    if (create)
+        ::mkdir(store.c_str(), 0777);
+    return ::open(store.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // Replaces the sidecar file as a whole (temporary file, then rename); no records: no file.
 APIRET WriteSidecar(const std::string& path, const std::vector<Record>& records)
 {
@@ -118,18 +145,29 @@ APIRET WriteSidecar(const std::string& path, const std::vector<Record>& records)
         data.insert(data.end(), r.name.begin(), r.name.end());
         data.insert(data.end(), r.value.begin(), r.value.end());
     }
-    const std::string tmp = path + ".~tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
+    // The temporary name holds ':', so it can never be the store of another file.
+    const int store = OpenStore(dir, false);
+    if (store < 0)
         return LastHostError(HostOp::Create);
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+    std::string tmp;
+    const int fd = CreatePrivateTemp(store, "ea", tmp);
+    if (fd < 0)
     {
-        const APIRET rc = LastHostError(HostOp::Write);
-        ::unlink(tmp.c_str());
+        const APIRET rc = LastHostError(HostOp::Create);
+        ::close(store);
         return rc;
     }
-    return NO_ERROR;
+    const bool ok = WriteAllFd(fd, data.data(), data.size());
+    const bool closed = ::close(fd) == 0;
+    const std::string leaf = path.substr(slash + 1);
+    APIRET rc = NO_ERROR;
+    if (!ok || !closed || ::renameat(store, tmp.c_str(), store, leaf.c_str()) != 0)
+    {
+        rc = LastHostError(HostOp::Write);
+        ::unlinkat(store, tmp.c_str(), 0);
+    }
+    ::close(store);
+    return rc;
 }
 
 // Reading a value of unknown size: ask for the size first.
@@ -565,6 +603,31 @@ APIRET EaCopy(const EaTarget& from, const EaTarget& to)
                           ? batch.Set(kXattrInfo, std::string(), 0, EncodeInfo(info))
                           : batch.Remove(kXattrInfo, std::string());
     return rc ? rc : batch.Commit();
+}
+int OpenPrivateDir(const std::string& dir, bool create)
+{
+    return OpenStore(JoinHost(dir, kEaSidecarDir), create);
+}
+
+int CreatePrivateTemp(int privateDir, const std::string& stem, std::string& name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        std::uint64_t random = 0;
+        if (::getrandom(&random, sizeof random, 0) != sizeof random)
+            random = (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                     static_cast<std::uint64_t>(::time(nullptr)) ^
+                     static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ull;
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random));
+        name = ":" + stem + ":" + suffix;
+        const int fd =
+            ::openat(privateDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 } // namespace os2
 

@@ -125,4 +125,13 @@ APIRET WriteExtraInfo(const EaTarget& target, const FileExtraInfo& info);
 void EaForget(const EaTarget& target);
 void EaMoved(const EaTarget& from, const EaTarget& to);
 APIRET EaCopy(const EaTarget& from, const EaTarget& to);
+
+// The stand-in's own files beside a directory's files (temporaries, locks) live in the
+// directory's sidecar store under names that start with ':', which no file name holds: they are
+// never the store of a file and never listed. Opens the store of host directory `dir` (made
+// when `create`); -1 when there is none or a link stands in its place.
+int OpenPrivateDir(const std::string& dir, bool create);
+// Creates a new file in the private directory named ":<stem>:<random>" (O_EXCL, so a name
+// another writer holds is never reused) and returns its descriptor, or -1 with errno set.
+int CreatePrivateTemp(int privateDir, const std::string& stem, std::string& name);
 } // namespace os2

@@ -76,6 +76,16 @@ void SetEnvironmentOverride(const char* name, const char* value)
         *slot = std::string(value);
 }
 
+void ClearEnvironmentOverride(const char* name)
+{
+    std::lock_guard lock(g_mutex);
+    const auto it = g_environment.find(name);
+    if (it == g_environment.end())
+        return;
+    g_retired.push_back(it->second);
+    g_environment.erase(it);
+}
+
 void ResetSystemOverrides()
 {
     std::lock_guard lock(g_mutex);

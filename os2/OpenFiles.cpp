@@ -4,8 +4,11 @@
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace os2
@@ -17,10 +20,40 @@ constexpr ULONG kFirstHandle = 3;
 constexpr ULONG kDefaultMaxHandles = 20;
 constexpr ULONG kMaxHandles = 32768;
 
+// The per-call path (read, write, seek) finds a handle's file without a lock: a table indexed
+// by the handle, in chunks made on first use. A slot counts the calls using its file, and a
+// close waits for them to finish before the file goes away.
+constexpr ULONG kChunk = 256;
+
+struct Slot
+{
+    std::atomic<OpenFile*> file{nullptr};
+    std::atomic<ULONG> users{0};
+};
+
+std::atomic<Slot*> g_chunks[kMaxHandles / kChunk];
+
+Slot* SlotOf(HFILE handle, bool make)
+{
+    if (handle >= kMaxHandles)
+        return nullptr;
+    std::atomic<Slot*>& chunk = g_chunks[handle / kChunk];
+    Slot* slots = chunk.load(std::memory_order_acquire);
+    if (!slots && make)
+    {
+        // Made under the table mutex only, so one thread makes a chunk; never freed.
+        slots = new Slot[kChunk];
+        chunk.store(slots, std::memory_order_release);
+    }
+    return slots ? &slots[handle % kChunk] : nullptr;
+}
+
+// What the table mutex guards: the handles in use (for share checks and the lowest free
+// handle) and the limit.
 struct Table
 {
     ULONG maxHandles = kDefaultMaxHandles;
-    std::map<HFILE, std::shared_ptr<OpenFile>> open;
+    std::map<HFILE, OpenFile*> open;
 };
 
 std::mutex& TableMutex()
@@ -44,6 +77,73 @@ bool DeniesWrite(ULONG share)
     return share == OPEN_SHARE_DENYWRITE || share == OPEN_SHARE_DENYREADWRITE;
 }
 
+// Share-mode markers: single bytes far beyond any offset a 32-bit file call reaches.
+constexpr off_t kMarkerBase = 0x7FFFFFFF00000000ll;
+enum Marker : off_t
+{
+    kOpened = 0,    // every open
+    kReading = 1,   // opens with read access
+    kWriting = 2,   // opens with write access
+    kDenyRead = 3,  // opens that deny reading
+    kDenyWrite = 4, // opens that deny writing
+};
+
+bool TakeMarker(int fd, Marker m)
+{
+    struct flock fl
+    {
+    };
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kMarkerBase + m;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Whether an open file description other than fd's holds the marker.
+bool OtherHolds(int fd, Marker m)
+{
+    struct flock fl
+    {
+    };
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kMarkerBase + m;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+// Claims the open's markers, then looks for conflicting ones of other opens. Two opens racing
+// may both see the other and both fail, never both succeed.
+APIRET ClaimShare(OpenFile& f)
+{
+    int fd = f.fd;
+    if (!f.CanRead())
+    {
+        f.shareFd = ::open(("/proc/self/fd/" + std::to_string(f.fd)).c_str(), O_RDONLY | O_CLOEXEC);
+        if (f.shareFd < 0)
+            return NO_ERROR; // unreadable: the process's own table still binds
+        fd = f.shareFd;
+    }
+    const bool reads = f.CanRead(), writes = f.CanWrite();
+    const bool denyRead = DeniesRead(f.share), denyWrite = DeniesWrite(f.share);
+    bool ok = TakeMarker(fd, kOpened);
+    ok = ok && (!reads || TakeMarker(fd, kReading)) && (!writes || TakeMarker(fd, kWriting));
+    ok = ok && (!denyRead || TakeMarker(fd, kDenyRead)) && (!denyWrite || TakeMarker(fd, kDenyWrite));
+    if (!ok)
+        return NO_ERROR; // the host keeps no locks here: the process's own table still binds
+    if ((reads && OtherHolds(fd, kDenyRead)) || (writes && OtherHolds(fd, kDenyWrite)) ||
+        (denyRead && OtherHolds(fd, kReading)) || (denyWrite && OtherHolds(fd, kWriting)))
+        return ERROR_SHARING_VIOLATION;
+    return NO_ERROR;
+}
+
+// A probe descriptor of the existing file for the marker tests of calls by name.
+int Probe(const ResolvedPath& path)
+{
+    return ::open(path.host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
 APIRET CheckShareLocked(const Table& t, dev_t dev, ino_t ino, ULONG access, ULONG share)
 {
     const bool reads = access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
@@ -59,17 +159,30 @@ APIRET CheckShareLocked(const Table& t, dev_t dev, ino_t ino, ULONG access, ULON
     return NO_ERROR;
 }
 
+// Empties the slot and waits for the calls still using its file.
+std::unique_ptr<OpenFile> Unpublish(HFILE handle)
+{
+    Slot* slot = SlotOf(handle, false);
+    OpenFile* f = slot ? slot->file.exchange(nullptr) : nullptr;
+    if (!f)
+        return nullptr;
+    while (slot->users.load() != 0)
+        std::this_thread::yield();
+    return std::unique_ptr<OpenFile>(f);
+}
+
 // Files left open by a test must not leak into the next root.
 void CloseAll()
 {
-    Table old;
+    std::map<HFILE, OpenFile*> old;
     {
         std::lock_guard lock(TableMutex());
-        std::swap(old, Files());
+        std::swap(old, Files().open);
+        Files().maxHandles = kDefaultMaxHandles;
+        for (const auto& [h, f] : old)
+            if (auto file = Unpublish(h))
+                CloseHost(*file);
     }
-    for (auto& [h, f] : old.open)
-        if (f->fd >= 0)
-            ::close(f->fd);
 }
 
 const bool g_registered = (RegisterRootResetHook(&CloseAll), true);
@@ -84,15 +197,43 @@ bool OpenFile::CanWrite() const
     return access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE;
 }
 
-APIRET RegisterOpen(std::shared_ptr<OpenFile> file, HFILE& handle)
+FileRef::FileRef(HFILE handle)
+{
+    Slot* slot = SlotOf(handle, false);
+    if (!slot)
+        return;
+    slot->users.fetch_add(1);
+    m_file = slot->file.load();
+    if (m_file)
+        m_users = &slot->users;
+    else
+        slot->users.fetch_sub(1);
+}
+
+FileRef::~FileRef()
+{
+    if (m_users)
+        m_users->fetch_sub(1, std::memory_order_release);
+}
+
+APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
 {
     std::lock_guard lock(TableMutex());
     Table& t = Files();
     if (t.open.size() + kFirstHandle >= t.maxHandles)
         return ERROR_TOO_MANY_OPEN_FILES;
     if (!file->dasd)
+    {
         if (APIRET rc = CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
             return rc;
+        if (APIRET rc = ClaimShare(*file))
+        {
+            if (file->shareFd >= 0)
+                ::close(file->shareFd);
+            file->shareFd = -1;
+            return rc;
+        }
+    }
     HFILE h = kFirstHandle;
     for (const auto& [used, f] : t.open)
     {
@@ -100,9 +241,36 @@ APIRET RegisterOpen(std::shared_ptr<OpenFile> file, HFILE& handle)
             break;
         ++h;
     }
-    t.open.emplace(h, std::move(file));
+    Slot* slot = SlotOf(h, true);
+    OpenFile* raw = file.release();
+    t.open.emplace(h, raw);
+    slot->file.store(raw);
     handle = h;
     return NO_ERROR;
+}
+
+void CloseHost(OpenFile& file)
+{
+    if (file.fd >= 0)
+        ::close(file.fd);
+    if (file.shareFd >= 0)
+        ::close(file.shareFd);
+    file.fd = file.shareFd = -1;
+}
+
+bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length)
+{
+    if (length == 0)
+        return false;
+    // One call: the range is taken from the descriptor's position, and the test takes nothing.
+    struct flock fl
+    {
+    };
+    fl.l_type = write ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_CUR;
+    fl.l_start = 0;
+    fl.l_len = length;
+    return ::fcntl(file.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share)
@@ -111,46 +279,50 @@ APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share)
     return CheckShareLocked(Files(), dev, ino, access, share);
 }
 
-std::shared_ptr<OpenFile> FindHandle(HFILE handle)
+std::unique_ptr<OpenFile> TakeHandle(HFILE handle)
 {
     std::lock_guard lock(TableMutex());
-    const auto it = Files().open.find(handle);
-    return it == Files().open.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<OpenFile> TakeHandle(HFILE handle)
-{
-    std::lock_guard lock(TableMutex());
-    const auto it = Files().open.find(handle);
-    if (it == Files().open.end())
+    if (Files().open.erase(handle) == 0)
         return nullptr;
-    auto file = std::move(it->second);
-    Files().open.erase(it);
-    return file;
+    return Unpublish(handle);
 }
 
-bool OpenDenies(dev_t dev, ino_t ino, bool read, bool write)
+bool OpenDenies(const ResolvedPath& path, bool read, bool write)
 {
-    std::lock_guard lock(TableMutex());
-    for (const auto& [h, f] : Files().open)
-        if (!f->dasd && f->dev == dev && f->ino == ino &&
-            ((read && DeniesRead(f->share)) || (write && DeniesWrite(f->share))))
-            return true;
-    return false;
+    {
+        std::lock_guard lock(TableMutex());
+        for (const auto& [h, f] : Files().open)
+            if (!f->dasd && f->dev == path.st.dev && f->ino == path.st.ino &&
+                ((read && DeniesRead(f->share)) || (write && DeniesWrite(f->share))))
+                return true;
+    }
+    const int fd = Probe(path);
+    if (fd < 0)
+        return false;
+    const bool denied = (read && OtherHolds(fd, kDenyRead)) || (write && OtherHolds(fd, kDenyWrite));
+    ::close(fd);
+    return denied;
 }
 
-bool IsOpen(dev_t dev, ino_t ino)
+bool IsOpen(const ResolvedPath& path)
 {
-    std::lock_guard lock(TableMutex());
-    for (const auto& [h, f] : Files().open)
-        if (!f->dasd && f->dev == dev && f->ino == ino)
-            return true;
-    return false;
+    {
+        std::lock_guard lock(TableMutex());
+        for (const auto& [h, f] : Files().open)
+            if (!f->dasd && f->dev == path.st.dev && f->ino == path.st.ino)
+                return true;
+    }
+    const int fd = Probe(path);
+    if (fd < 0)
+        return false;
+    const bool open = OtherHolds(fd, kOpened);
+    ::close(fd);
+    return open;
 }
 
 bool HandleEaTarget(HFILE handle, EaTarget& target)
 {
-    const auto f = FindHandle(handle);
+    const FileRef f(handle);
     if (!f || f->dasd)
         return false;
     target = f->ea;

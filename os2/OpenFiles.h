@@ -1,13 +1,19 @@
 // The process's file handle table: what DosOpen handed out, and the share modes of every open
-// file, so that a second open of the same file is refused when the modes conflict. Internal to
-// the stand-in's file calls.
+// file, so that a second open of the same file is refused when the modes conflict. Share modes
+// bind across processes as well: every open holds shared open-file-description locks on marker
+// bytes far beyond any data offset (what it does, what it denies), which other processes test
+// for. Internal to the stand-in's file calls.
 #pragma once
 
 #include "os2/Drives.h"
 #include "os2/ExtAttr.h"
 #include "os2/Os2Types.h"
+#include "os2/PathMap.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,7 +30,9 @@ struct OpenFile
     ULONG share = 0;      // OPEN_SHARE_*
     dev_t dev = 0;
     ino_t ino = 0;
+    int shareFd = -1; // holds the share-mode markers when fd cannot (write-only opens)
     EaTarget ea;
+    std::mutex lockMutex;                     // guards locks: threads may share a handle
     std::vector<std::pair<LONG, LONG>> locks; // ranges this handle holds (offset, length)
 
     bool CanRead() const;
@@ -32,15 +40,42 @@ struct OpenFile
 };
 
 // Registers an open after checking the handle limit (ERROR_TOO_MANY_OPEN_FILES) and the share
-// modes of the other opens of the same file (ERROR_SHARING_VIOLATION).
-APIRET RegisterOpen(std::shared_ptr<OpenFile> file, HFILE& handle);
+// modes of the other opens of the same file in any process (ERROR_SHARING_VIOLATION).
+// On success the table owns the file and `file` is empty.
+APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle);
+// Closes the open's host descriptors (which drops its locks and share markers).
+void CloseHost(OpenFile& file);
+// Whether another open (of any process) holds a byte-range lock over the `length` bytes at the
+// file's position that forbids reading (an exclusive lock) or writing (any lock) through `file`.
+bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length);
 // Checks without registering.
 APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share);
-std::shared_ptr<OpenFile> FindHandle(HFILE handle);
-std::shared_ptr<OpenFile> TakeHandle(HFILE handle); // removes it from the table
-// Whether some open of the file denies reading (deny read or deny all) or writing.
-bool OpenDenies(dev_t dev, ino_t ino, bool read, bool write);
-bool IsOpen(dev_t dev, ino_t ino);
+// The file of a handle for the length of one call, found without a lock; the handle's close
+// waits until no FileRef of it is left.
+class FileRef
+{
+public:
+    explicit FileRef(HFILE handle);
+    ~FileRef();
+    FileRef(const FileRef&) = delete;
+    FileRef& operator=(const FileRef&) = delete;
+
+    explicit operator bool() const { return m_file != nullptr; }
+    OpenFile* operator->() const { return m_file; }
+    OpenFile& operator*() const { return *m_file; }
+
+private:
+    OpenFile* m_file = nullptr;
+    std::atomic<ULONG>* m_users = nullptr;
+};
+
+// Removes the handle from the table once no call uses it; the caller closes the host side.
+std::unique_ptr<OpenFile> TakeHandle(HFILE handle);
+// Whether some open of the existing file, in this or another process, denies reading (deny read
+// or deny all) or writing.
+bool OpenDenies(const ResolvedPath& path, bool read, bool write);
+// Whether the existing file is open in this or another process.
+bool IsOpen(const ResolvedPath& path);
 bool HandleEaTarget(HFILE handle, EaTarget& target);
 APIRET AdjustMaxHandles(LONG delta, ULONG& current);
 } // namespace os2

@@ -1,17 +1,25 @@
 #include "os2/Prf.h"
 
 #include "os2/Drives.h"
+#include "os2/ExtAttr.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
 #include "os2/PathMap.h"
 #include "os2/ProfileFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <filesystem>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace os2
 {
@@ -35,32 +43,228 @@ OpenProfiles& Opened()
     return opened;
 }
 
+// A parsed profile file. The file it came from stays open, so that its identity (device and
+// inode) cannot pass to another file while the parse is kept; a file with the same identity,
+// size and change times is the file that was parsed (every write replaces the file as a whole).
+struct Cached
+{
+    int fd = -1;
+    struct stat st
+    {
+    };
+    ProfileFile::LoadResult state = ProfileFile::LoadResult::Missing;
+    ProfileFile file;
+
+    void Drop()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        state = ProfileFile::LoadResult::Missing;
+        file = ProfileFile();
+    }
+};
+
+std::map<std::string, Cached>& Cache()
+{
+    static std::map<std::string, Cached> cache;
+    return cache;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The profile at the host path as it is now; re-read only when the file changed.
+Cached& Current(const std::string& path)
+{
+    Cached& c = Cache()[path];
+    struct stat now;
+    if (::stat(path.c_str(), &now) != 0)
+    {
+        c.Drop();
+        c.state = errno == ENOENT ? ProfileFile::LoadResult::Missing : ProfileFile::LoadResult::Corrupt;
+        return c;
+    }
+    if (c.fd >= 0 && SameFile(c.st, now))
+        return c;
+    c.Drop();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        c.state = errno == ENOENT ? ProfileFile::LoadResult::Missing : ProfileFile::LoadResult::Corrupt;
+        return c;
+    }
+    c.fd = fd;
+    ::fstat(fd, &c.st);
+    c.state = c.file.LoadFd(fd);
+    return c;
+}
+
 void ForgetOpenProfiles()
 {
     std::lock_guard lock(PrfMutex());
     Opened().paths.clear();
+    for (auto& [path, c] : Cache())
+        c.Drop();
+    Cache().clear();
 }
 
 [[maybe_unused]] const bool g_hookRegistered = (RegisterRootResetHook(&ForgetOpenProfiles), true);
 
-// Host path of a profile file on an OS/2 path; missing directories are kept as named.
-std::string ProfileOnBootDrive(const char* relative)
+// Writers of one profile, in any process, take turns: an open-file-description lock on a lock
+// file in the directory's private store, held across read, change and replace. Taking it also
+// removes the temporary files of writers that died, since no living writer holds one then.
+class WriterLock
 {
-    const std::string name = std::string(1, BootDrive()) + ":\\OS2\\" + relative;
-    ResolvedPath resolved;
-    if (ResolvePath(name.c_str(), PathUse::FullName, resolved) != NO_ERROR)
-        return BootDriveHostRoot() + "/OS2/" + relative;
-    return resolved.host;
+public:
+    ~WriterLock()
+    {
+        if (m_lock >= 0)
+            ::close(m_lock);
+        if (m_store >= 0)
+            ::close(m_store);
+    }
+
+    bool Take(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        m_leaf = path.substr(slash + 1);
+        m_store = OpenPrivateDir(path.substr(0, slash), true);
+        if (m_store < 0)
+            return false;
+        const std::string name = ":prf-lock:" + m_leaf;
+        m_lock = ::openat(m_store, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_lock < 0)
+            return false;
+        struct flock fl
+        {
+        };
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProfileLockWait());
+        auto pause = std::chrono::microseconds(200);
+        while (::fcntl(m_lock, F_OFD_SETLK, &fl) != 0)
+        {
+            if ((errno != EAGAIN && errno != EACCES && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        }
+        RemoveStaleTemporaries();
+        return true;
+    }
+
+    // Writes the profile to a new temporary file and renames it over the target; the
+    // descriptor of the new file on success.
+    int Replace(const ProfileFile& file, const std::string& path)
+    {
+        std::string temp;
+        const int fd = CreatePrivateTemp(m_store, TempStem(), temp);
+        if (fd < 0)
+            return -1;
+        const std::string text = file.Format();
+        bool ok = true;
+        for (size_t done = 0; ok && done < text.size();)
+        {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                done += static_cast<size_t>(n);
+        }
+        if (!ok || ::fsync(fd) != 0 || ::renameat(m_store, temp.c_str(), AT_FDCWD, path.c_str()) != 0)
+        {
+            ::unlinkat(m_store, temp.c_str(), 0);
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+private:
+    std::string TempStem() const { return "prf-tmp:" + m_leaf; }
+
+    void RemoveStaleTemporaries()
+    {
+        DIR* d = ::fdopendir(::dup(m_store));
+        if (!d)
+            return;
+        std::string prefix(1, ':');
+        prefix.append(TempStem()).push_back(':');
+        std::vector<std::string> stale;
+        while (dirent* e = ::readdir(d))
+            if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+                stale.emplace_back(e->d_name);
+        ::closedir(d);
+        for (const std::string& name : stale)
+            ::unlinkat(m_store, name.c_str(), 0);
+    }
+
+    int m_store = -1;
+    int m_lock = -1;
+    std::string m_leaf;
+};
+
+// Changes the profile at `path` under the writer lock. `change` returns whether it changed
+// anything (a missing file is then made only when `makeMissing`); FALSE when the lock cannot be
+// had, the file is not a profile or cannot be replaced.
+template <typename Change> BOOL Update(const std::string& path, bool makeMissing, Change change)
+{
+    WriterLock writer;
+    if (!writer.Take(path))
+        return FALSE;
+    Cached& c = Current(path);
+    if (c.state == ProfileFile::LoadResult::Corrupt)
+        return FALSE;
+    if (!change(c.file) && (c.state == ProfileFile::LoadResult::Ok || !makeMissing))
+        return TRUE;
+    const int fd = writer.Replace(c.file, path);
+    if (fd < 0)
+    {
+        c.Drop(); // the kept parse holds the change that did not land
+        return FALSE;
+    }
+    if (c.fd >= 0)
+        ::close(c.fd);
+    c.fd = fd;
+    ::fstat(fd, &c.st);
+    c.state = ProfileFile::LoadResult::Ok;
+    return TRUE;
 }
 
-std::string UserProfilePath()
+// Host path of a profile file in X:\OS2 of the boot drive, resolved with the same checks as any
+// file name (a link leading out of the drive is refused). A missing X:\OS2 is made when
+// `create`, else the path names the file inside it, which then does not exist.
+bool ProfileOnBootDrive(const char* leaf, bool create, std::string& host)
 {
-    return ProfileOnBootDrive("OS2.INI");
-}
-
-std::string SystemProfilePath()
-{
-    return ProfileOnBootDrive("OS2SYS.INI");
+    const std::string dirName = std::string(1, BootDrive()) + ":\\OS2";
+    ResolvedPath dir;
+    if (ResolvePath(dirName.c_str(), PathUse::Create, dir) != NO_ERROR)
+        return false;
+    if (dir.exists && !dir.st.IsDir())
+        return false;
+    if (!dir.exists)
+    {
+        if (!create)
+        {
+            host = JoinHost(dir.host, leaf);
+            return true;
+        }
+        if (::mkdir(dir.host.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    ResolvedPath file;
+    if (ResolvePath((dirName + "\\" + leaf).c_str(), PathUse::Create, file) != NO_ERROR || file.IsRoot() ||
+        (file.exists && file.st.IsDir()))
+        return false;
+    host = file.host;
+    return true;
 }
 
 enum class Target
@@ -70,78 +274,98 @@ enum class Target
     Both, // user profile, then system profile
 };
 
-Target Resolve(HINI hini, std::string& path)
+Target Resolve(HINI hini, bool forWrite, std::string& path)
 {
-    if (hini == HINI_PROFILE)
+    if (hini == HINI_PROFILE && !forWrite)
         return Target::Both;
-    if (hini == HINI_USERPROFILE)
-        path = UserProfilePath();
-    else if (hini == HINI_SYSTEMPROFILE)
-        path = SystemProfilePath();
-    else
-    {
-        auto it = Opened().paths.find(hini);
-        if (it == Opened().paths.end())
-            return Target::None;
-        path = it->second;
-    }
+    if (hini == HINI_USERPROFILE || hini == HINI_PROFILE)
+        return ProfileOnBootDrive("OS2.INI", forWrite, path) ? Target::One : Target::None;
+    if (hini == HINI_SYSTEMPROFILE)
+        return ProfileOnBootDrive("OS2SYS.INI", forWrite, path) ? Target::One : Target::None;
+    auto it = Opened().paths.find(hini);
+    if (it == Opened().paths.end())
+        return Target::None;
+    path = it->second;
     return Target::One;
 }
 
-// The profile as queries see it; for HINI_PROFILE the user entries hide system entries of the
-// same application and key. A profile that cannot be read is seen as empty.
-bool LoadForQuery(HINI hini, ProfileFile& view)
+const ProfileFile* EmptyProfile()
 {
-    std::string path;
-    switch (Resolve(hini, path))
+    static const ProfileFile empty;
+    return &empty;
+}
+
+// A profile that cannot be read is seen as empty.
+const ProfileFile* Readable(const Cached& c)
+{
+    return c.state == ProfileFile::LoadResult::Ok ? &c.file : EmptyProfile();
+}
+
+void AppendNames(const ProfileFile& file, PCSZ app, std::vector<std::string>& names)
+{
+    if (!app)
     {
-    case Target::None:
-        return false;
-    case Target::One:
-        view.Load(path);
-        return true;
-    case Target::Both:
-        break;
+        for (const ProfileApp& entry : file.Apps())
+            if (std::find(names.begin(), names.end(), entry.name) == names.end())
+                names.push_back(entry.name);
+        return;
     }
-    view.Load(UserProfilePath());
-    ProfileFile system;
-    system.Load(SystemProfilePath());
-    for (const ProfileApp& app : system.Apps())
-        for (const auto& [key, value] : app.keys)
-            if (!view.FindValue(app.name, key))
-                view.SetValue(app.name, key, value);
-    return true;
+    if (const ProfileApp* entry = file.FindApp(app))
+        for (const auto& [name, value] : entry->keys)
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
 }
 
 // The bytes a query returns: a value, or a list of names each with its zero closed by a zero.
+// For HINI_PROFILE the user entries hide system entries of the same application and key.
 bool QueryBytes(HINI hini, PCSZ app, PCSZ key, std::string& bytes)
 {
-    ProfileFile view;
-    if (!LoadForQuery(hini, view))
-        return false;
-    bytes.clear();
-    if (!app)
+    std::vector<const ProfileFile*> files;
+    std::string path;
+    switch (Resolve(hini, false, path))
     {
-        for (const ProfileApp& entry : view.Apps())
-            bytes += entry.name + '\0';
-        bytes += '\0';
-        return true;
-    }
-    if (!key)
-    {
-        const ProfileApp* entry = view.FindApp(app);
-        if (!entry)
+    case Target::None:
+        if (hini != HINI_USERPROFILE && hini != HINI_SYSTEMPROFILE)
             return false;
-        for (const auto& [name, value] : entry->keys)
+        files.push_back(EmptyProfile()); // a profile that cannot be reached reads as empty
+        break;
+    case Target::One:
+        files.push_back(Readable(Current(path)));
+        break;
+    case Target::Both:
+    {
+        std::string user, system;
+        if (ProfileOnBootDrive("OS2.INI", false, user))
+            files.push_back(Readable(Current(user)));
+        if (ProfileOnBootDrive("OS2SYS.INI", false, system))
+            files.push_back(Readable(Current(system)));
+        break;
+    }
+    }
+    bytes.clear();
+    if (!app || !key)
+    {
+        std::vector<std::string> names;
+        bool found = !app;
+        for (const ProfileFile* f : files)
+        {
+            found = found || f->FindApp(app);
+            AppendNames(*f, app, names);
+        }
+        if (!found)
+            return false;
+        for (const std::string& name : names)
             bytes += name + '\0';
         bytes += '\0';
         return true;
     }
-    const std::string* value = view.FindValue(app, key);
-    if (!value)
-        return false;
-    bytes = *value;
-    return true;
+    for (const ProfileFile* f : files)
+        if (const std::string* value = f->FindValue(app, key))
+        {
+            bytes = *value;
+            return true;
+        }
+    return false;
 }
 
 // Deletes when value is null.
@@ -151,37 +375,18 @@ BOOL Write(HINI hini, PCSZ app, PCSZ key, const std::string* value)
         return FALSE;
     std::lock_guard lock(PrfMutex());
     std::string path;
-    switch (Resolve(hini, path))
-    {
-    case Target::None:
+    if (Resolve(hini, true, path) != Target::One)
         return FALSE;
-    case Target::Both:
-        path = UserProfilePath();
-        break;
-    case Target::One:
-        break;
-    }
-    ProfileFile file;
-    if (file.Load(path) == ProfileFile::LoadResult::Corrupt)
-        return FALSE;
-    if (!key)
-    {
-        if (!file.RemoveApp(app))
-            return TRUE;
-    }
-    else if (!value)
-    {
-        if (!file.RemoveKey(app, key))
-            return TRUE;
-    }
-    else
-        file.SetValue(app, key, *value);
-    if (hini == HINI_PROFILE || hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE)
-    {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    }
-    return file.Save(path) ? TRUE : FALSE;
+    return Update(path, false,
+                  [&](ProfileFile& file)
+                  {
+                      if (!key)
+                          return file.RemoveApp(app);
+                      if (!value)
+                          return file.RemoveKey(app, key);
+                      file.SetValue(app, key, *value);
+                      return true;
+                  });
 }
 } // namespace
 } // namespace os2
@@ -194,20 +399,13 @@ HINI PrfOpenProfile(HAB, PCSZ fileName)
     ResolvedPath resolved;
     if (!fileName || ResolvePath(fileName, PathUse::Create, resolved) != NO_ERROR || resolved.IsRoot())
         return 0;
+    if (resolved.exists && resolved.st.IsDir())
+        return 0;
     const std::string path = resolved.host;
     std::lock_guard lock(PrfMutex());
-    ProfileFile file;
-    switch (file.Load(path))
-    {
-    case ProfileFile::LoadResult::Corrupt:
+    if (Current(path).state != ProfileFile::LoadResult::Ok &&
+        !Update(path, true, [](ProfileFile&) { return false; }))
         return 0;
-    case ProfileFile::LoadResult::Missing:
-        if (!file.Save(path))
-            return 0;
-        break;
-    case ProfileFile::LoadResult::Ok:
-        break;
-    }
     const HINI hini = Opened().next++;
     Opened().paths[hini] = path;
     return hini;
@@ -216,7 +414,22 @@ HINI PrfOpenProfile(HAB, PCSZ fileName)
 BOOL PrfCloseProfile(HINI hini)
 {
     std::lock_guard lock(PrfMutex());
-    return Opened().paths.erase(hini) ? TRUE : FALSE;
+    const auto it = Opened().paths.find(hini);
+    if (it == Opened().paths.end())
+        return FALSE;
+    const std::string path = it->second;
+    Opened().paths.erase(it);
+    // The kept parse (and its open file) goes with the last handle of the file.
+    for (const auto& [other, otherPath] : Opened().paths)
+        if (otherPath == path)
+            return TRUE;
+    const auto cached = Cache().find(path);
+    if (cached != Cache().end())
+    {
+        cached->second.Drop();
+        Cache().erase(cached);
+    }
+    return TRUE;
 }
 
 LONG PrfQueryProfileInt(HINI hini, PCSZ app, PCSZ key, LONG defaultValue)

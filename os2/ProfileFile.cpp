@@ -10,6 +10,8 @@ namespace os2
 {
 namespace
 {
+std::atomic<ULONG> g_lockWaitMs{10000};
+
 constexpr const char* kMagic = "OS2 profile 1";
 
 bool IsPlain(unsigned char c)
@@ -71,66 +73,50 @@ bool Unescape(const std::string& text, std::size_t begin, std::size_t end, std::
     return true;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 ProfileFile::LoadResult ProfileFile::Load(const std::string& hostPath)
 {
-    m_apps.clear();
-    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
-    if (!file)
+    Clear();
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Corrupt;
+    const LoadResult result = LoadFd(fd);
+    ::close(fd);
+    return result;
+}
+
+ProfileFile::LoadResult ProfileFile::LoadFd(int fd)
+{
+    Clear();
     std::string text;
-    char chunk[8192];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, n);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError || !Parse(text))
+    char chunk[65536];
+    off_t at = 0;
+    for (;;)
     {
-        m_apps.clear();
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return LoadResult::Corrupt;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (!Parse(text))
+    {
+        Clear();
         return LoadResult::Corrupt;
     }
     return LoadResult::Ok;
 }
 
-bool ProfileFile::Save(const std::string& hostPath) const
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string temp =
-        hostPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, Format()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), hostPath.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool ProfileFile::Parse(const std::string& text)
 {
-    m_apps.clear();
+    Clear();
     std::size_t pos = text.find('\n');
     if (pos == std::string::npos || text.compare(0, pos, kMagic) != 0)
         return false;
@@ -195,26 +181,31 @@ std::string ProfileFile::Format() const
     return out;
 }
 
+void ProfileFile::Clear()
+{
+    m_apps.clear();
+    m_appIndex.clear();
+}
+
 const ProfileApp* ProfileFile::FindApp(const std::string& app) const
 {
-    for (const ProfileApp& entry : m_apps)
-        if (entry.name == app)
-            return &entry;
-    return nullptr;
+    const auto it = m_appIndex.find(app);
+    return it == m_appIndex.end() ? nullptr : &m_apps[it->second];
 }
 
 ProfileApp* ProfileFile::FindAppMutable(const std::string& app)
 {
-    return const_cast<ProfileApp*>(FindApp(app));
+    const auto it = m_appIndex.find(app);
+    return it == m_appIndex.end() ? nullptr : &m_apps[it->second];
 }
 
 const std::string* ProfileFile::FindValue(const std::string& app, const std::string& key) const
 {
-    if (const ProfileApp* entry = FindApp(app))
-        for (const auto& [name, value] : entry->keys)
-            if (name == key)
-                return &value;
-    return nullptr;
+    const ProfileApp* entry = FindApp(app);
+    if (!entry)
+        return nullptr;
+    const auto it = entry->index.find(key);
+    return it == entry->index.end() ? nullptr : &entry->keys[it->second].second;
 }
 
 void ProfileFile::SetValue(const std::string& app, const std::string& key, const std::string& value)
@@ -222,45 +213,65 @@ void ProfileFile::SetValue(const std::string& app, const std::string& key, const
     ProfileApp* entry = FindAppMutable(app);
     if (!entry)
     {
-        m_apps.push_back(ProfileApp{app, {}});
+        m_appIndex.emplace(app, m_apps.size());
+        m_apps.push_back(ProfileApp{app, {}, {}});
         entry = &m_apps.back();
     }
-    for (auto& [name, old] : entry->keys)
-        if (name == key)
-        {
-            old = value;
-            return;
-        }
-    entry->keys.emplace_back(key, value);
+    const auto [it, added] = entry->index.emplace(key, entry->keys.size());
+    if (added)
+        entry->keys.emplace_back(key, value);
+    else
+        entry->keys[it->second].second = value;
 }
+
+namespace
+{
+// After the entry at `gone` left the vector, the later ones moved down by one.
+void CloseGap(std::unordered_map<std::string, std::size_t>& index, std::size_t gone)
+{
+    for (auto& [name, at] : index)
+        if (at > gone)
+            --at;
+}
+} // namespace
 
 bool ProfileFile::RemoveKey(const std::string& app, const std::string& key)
 {
-    for (auto appIt = m_apps.begin(); appIt != m_apps.end(); ++appIt)
-    {
-        if (appIt->name != app)
-            continue;
-        for (auto keyIt = appIt->keys.begin(); keyIt != appIt->keys.end(); ++keyIt)
-            if (keyIt->first == key)
-            {
-                appIt->keys.erase(keyIt);
-                if (appIt->keys.empty())
-                    m_apps.erase(appIt);
-                return true;
-            }
+    const auto appIt = m_appIndex.find(app);
+    if (appIt == m_appIndex.end())
         return false;
-    }
-    return false;
+    ProfileApp& entry = m_apps[appIt->second];
+    const auto keyIt = entry.index.find(key);
+    if (keyIt == entry.index.end())
+        return false;
+    const std::size_t gone = keyIt->second;
+    entry.keys.erase(entry.keys.begin() + static_cast<std::ptrdiff_t>(gone));
+    entry.index.erase(keyIt);
+    CloseGap(entry.index, gone);
+    if (entry.keys.empty())
+        RemoveApp(app);
+    return true;
 }
 
 bool ProfileFile::RemoveApp(const std::string& app)
 {
-    for (auto it = m_apps.begin(); it != m_apps.end(); ++it)
-        if (it->name == app)
-        {
-            m_apps.erase(it);
-            return true;
-        }
-    return false;
+    const auto it = m_appIndex.find(app);
+    if (it == m_appIndex.end())
+        return false;
+    const std::size_t gone = it->second;
+    m_apps.erase(m_apps.begin() + static_cast<std::ptrdiff_t>(gone));
+    m_appIndex.erase(it);
+    CloseGap(m_appIndex, gone);
+    return true;
+}
+
+void SetProfileLockWait(ULONG ms)
+{
+    g_lockWaitMs.store(ms);
+}
+
+ULONG ProfileLockWait()
+{
+    return g_lockWaitMs.load();
 }
 } // namespace os2

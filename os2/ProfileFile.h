@@ -8,7 +8,11 @@
 // Names and values escape "\", "=", ":", "[", "]" and every byte outside 0x20-0x7E as \xHH.
 #pragma once
 
+#include "os2/Os2Types.h"
+
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +22,7 @@ struct ProfileApp
 {
     std::string name;
     std::vector<std::pair<std::string, std::string>> keys; // key, value bytes
+    std::unordered_map<std::string, std::size_t> index;    // key -> its place in keys
 };
 
 class ProfileFile
@@ -31,8 +36,8 @@ public:
     };
 
     LoadResult Load(const std::string& hostPath);
-    // Writes a temporary file beside the target and renames it over the target.
-    bool Save(const std::string& hostPath) const;
+    // Reads and parses an open file from its start.
+    LoadResult LoadFd(int fd);
 
     bool Parse(const std::string& text);
     std::string Format() const;
@@ -48,7 +53,14 @@ public:
 
 private:
     ProfileApp* FindAppMutable(const std::string& app);
+    void Clear();
 
     std::vector<ProfileApp> m_apps;
+    std::unordered_map<std::string, std::size_t> m_appIndex; // name -> its place in m_apps
 };
+
+// How long a write waits for another writer of the same profile (any process) before it fails;
+// milliseconds of host time, since the holder may be another process.
+void SetProfileLockWait(ULONG ms);
+ULONG ProfileLockWait();
 } // namespace os2

@@ -15,6 +15,24 @@ void UnsetEnvironment(const char* name)
     os2::SetEnvironmentOverride(name, nullptr);
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
+{
+    PCSZ previous = nullptr;
+    m_hadOverride = os2::EnvironmentOverride(name, &previous);
+    m_hadValue = previous != nullptr;
+    if (previous)
+        m_previous = previous;
+    os2::SetEnvironmentOverride(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (!m_hadOverride)
+        os2::ClearEnvironmentOverride(m_name.c_str());
+    else
+        os2::SetEnvironmentOverride(m_name.c_str(), m_hadValue ? m_previous.c_str() : nullptr);
+}
+
 void SetProcessorType(ULONG type)
 {
     os2::SetProcessorType(type);

@@ -4,8 +4,14 @@
 #include "os2/DosPathInfo.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -245,4 +251,198 @@ TEST(DosFile, StampsPackAndSetToTwoSeconds)
     EXPECT_EQ(DosSetPathInfo("C:\\T.DAT", FIL_STANDARD, &fs, sizeof fs, 0), ERROR_INVALID_PARAMETER);
     fs.fdateLastWrite = FDATE{1, 13, 20};
     EXPECT_EQ(DosSetPathInfo("C:\\T.DAT", FIL_STANDARD, &fs, sizeof fs, 0), ERROR_INVALID_PARAMETER);
+}
+
+namespace
+{
+// A child process that opens the file, takes a range lock if asked, reports over a pipe, and
+// keeps all of it until the parent closes the other pipe.
+struct OtherProcess
+{
+    OtherProcess(const char* name, ULONG mode, const FILELOCK* lock)
+    {
+        int ready[2], hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            HFILE h;
+            char rc = Open(name, h, mode) == NO_ERROR &&
+                              (!lock || DosSetFileLocks(h, nullptr, lock, 0, 0) == NO_ERROR)
+                          ? 'y'
+                          : 'n';
+            (void)!::write(ready[1], &rc, 1);
+            char c;
+            (void)!::read(hold[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+        char rc = 'n';
+        m_ok = ::read(ready[0], &rc, 1) == 1 && rc == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherProcess()
+    {
+        if (m_hold >= 0)
+            ::close(m_hold);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    pid_t m_pid = -1;
+    int m_hold = -1;
+    bool m_ok = false;
+};
+} // namespace
+
+TEST(DosFile, ShareModesBindAcrossProcesses)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\X.DAT", "data"), NO_ERROR);
+    HFILE h;
+    {
+        OtherProcess other("C:\\X.DAT", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, nullptr);
+        ASSERT_TRUE(other.m_ok);
+        EXPECT_EQ(Open("C:\\X.DAT", h, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(Open("C:\\X.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(DosDelete("C:\\X.DAT"), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(DosMove("C:\\X.DAT", "C:\\Y.DAT"), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(
+            Open("C:\\X.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, OPEN_ACTION_REPLACE_IF_EXISTS),
+            ERROR_ACCESS_DENIED);
+        EXPECT_EQ(ReadFile("C:\\X.DAT"), "<missing>");
+    }
+    {
+        // Another process reading with deny-write: reading here is fine, writing is not, and
+        // this open must allow the other's reading.
+        OtherProcess other("C:\\X.DAT", OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr);
+        ASSERT_TRUE(other.m_ok);
+        EXPECT_EQ(Open("C:\\X.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(Open("C:\\X.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD), ERROR_SHARING_VIOLATION);
+        ASSERT_EQ(Open("C:\\X.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE), NO_ERROR);
+        DosClose(h);
+    }
+    // With the other process gone, everything is allowed again.
+    ASSERT_EQ(Open("C:\\X.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE), NO_ERROR);
+    DosClose(h);
+    EXPECT_EQ(DosDelete("C:\\X.DAT"), NO_ERROR);
+}
+
+TEST(DosFile, ReadAndWriteIntoARangeLockedElsewhereAreLockViolations)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\L.DAT", std::string(100, 'a')), NO_ERROR);
+    const FILELOCK locked{10, 20};
+    HFILE h;
+    char buf[16];
+    ULONG n;
+    auto at = [&](ULONG pos)
+    {
+        ULONG actual;
+        DosSetFilePtr(h, static_cast<LONG>(pos), FILE_BEGIN, &actual);
+    };
+    // Held by another process, then by another handle of this process.
+    for (int holder = 0; holder < 2; ++holder)
+    {
+        std::unique_ptr<OtherProcess> other;
+        HFILE mine = 0;
+        if (holder == 0)
+        {
+            other = std::make_unique<OtherProcess>("C:\\L.DAT", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+                                                   &locked);
+            ASSERT_TRUE(other->m_ok);
+        }
+        else
+        {
+            ASSERT_EQ(Open("C:\\L.DAT", mine, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+            ASSERT_EQ(DosSetFileLocks(mine, nullptr, &locked, 0, 0), NO_ERROR);
+        }
+        ASSERT_EQ(Open("C:\\L.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+        at(25);
+        EXPECT_EQ(DosRead(h, buf, 10, &n), ERROR_LOCK_VIOLATION) << holder;
+        EXPECT_EQ(n, 0u);
+        at(5);
+        EXPECT_EQ(DosWrite(h, "bbbbbbbb", 8, &n), ERROR_LOCK_VIOLATION) << holder;
+        EXPECT_EQ(n, 0u);
+        at(30);
+        EXPECT_EQ(DosRead(h, buf, 10, &n), NO_ERROR);
+        EXPECT_EQ(n, 10u);
+        at(0);
+        EXPECT_EQ(DosWrite(h, "cccccccccc", 10, &n), NO_ERROR);
+        EXPECT_EQ(n, 10u);
+        // A range this handle locks itself stays its own to use.
+        const FILELOCK own{50, 10};
+        ASSERT_EQ(DosSetFileLocks(h, nullptr, &own, 0, 0), NO_ERROR);
+        at(50);
+        EXPECT_EQ(DosWrite(h, "dddd", 4, &n), NO_ERROR);
+        DosClose(h);
+        if (mine)
+            DosClose(mine);
+    }
+    EXPECT_EQ(ReadFile("C:\\L.DAT").substr(0, 12), "ccccccccccaa");
+}
+
+TEST(DosFile, ALockWaitRunsOnTheVirtualClock)
+{
+    Root root;
+    os2::testing::ResetGuard reset;
+    ASSERT_EQ(MakeFile("C:\\W.DAT", std::string(10, 'a')), NO_ERROR);
+    HFILE a, b;
+    ASSERT_EQ(Open("C:\\W.DAT", a, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    ASSERT_EQ(Open("C:\\W.DAT", b, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    const FILELOCK range{0, 10};
+    ASSERT_EQ(DosSetFileLocks(a, nullptr, &range, 0, 0), NO_ERROR);
+    os2::testing::SetMsCount(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DosSetFileLocks(b, nullptr, &range, 60000, 0), ERROR_LOCK_VIOLATION);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ULONG ms = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+    EXPECT_EQ(ms, 61000u); // the whole minute passed on the virtual clock, none on the host's
+    DosClose(a);
+    DosClose(b);
+}
+
+TEST(DosFile, HandlesCloseSafelyWhileOtherThreadsUseThem)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\T.DAT", std::string(4096, 't')), NO_ERROR);
+    HFILE h;
+    ASSERT_EQ(Open("C:\\T.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), NO_ERROR);
+    const HFILE shared = h;
+    std::atomic<bool> stop{false};
+    std::atomic<int> odd{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back(
+            [&]
+            {
+                char buf[64];
+                ULONG n, pos;
+                while (!stop)
+                {
+                    const APIRET seek = DosSetFilePtr(shared, 128, FILE_BEGIN, &pos);
+                    const APIRET read = DosRead(shared, buf, sizeof buf, &n);
+                    // The handle is open, closed or open again: any other answer is a fault.
+                    if ((seek != NO_ERROR && seek != ERROR_INVALID_HANDLE) ||
+                        (read != NO_ERROR && read != ERROR_INVALID_HANDLE) ||
+                        (read == NO_ERROR && n > sizeof buf))
+                        ++odd;
+                }
+            });
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_EQ(DosClose(shared), NO_ERROR);
+        ASSERT_EQ(Open("C:\\T.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), NO_ERROR);
+        ASSERT_EQ(h, shared); // the lowest free handle comes back
+    }
+    stop = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(odd.load(), 0);
+    EXPECT_EQ(DosClose(shared), NO_ERROR);
 }

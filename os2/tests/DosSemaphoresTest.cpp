@@ -1,9 +1,12 @@
 #include "os2/DosSemaphores.h"
 #include "os2/DosThreads.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/Os2Testing.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -166,4 +169,50 @@ TEST(DosMutexSem, BadArguments)
     TID tid;
     ULONG count;
     EXPECT_EQ(DosQueryMutexSem(99, &pid, &tid, &count), ERROR_INVALID_HANDLE);
+}
+
+TEST(DosMutexSem, ATimeOutRunsOnTheVirtualClock)
+{
+    os2::testing::ResetGuard reset;
+    HMTX h = 0;
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &h, 0, TRUE), NO_ERROR);
+    os2::testing::SetMsCount(5000);
+    APIRET timed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread([&] { timed = DosRequestMutexSem(h, 3600000); }).join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(timed, ERROR_TIMEOUT);
+    ULONG ms = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+    EXPECT_EQ(ms, 5000u + 3600000u); // the hour passed on the virtual clock only
+    EXPECT_EQ(DosReleaseMutexSem(h), NO_ERROR);
+    EXPECT_EQ(DosCloseMutexSem(h), NO_ERROR);
+}
+
+TEST(DosMutexSem, TheTableGrowsToItsLimitAndStaleHandlesAreRefused)
+{
+    std::vector<HMTX> made;
+    HMTX h = 0;
+    APIRET rc;
+    while ((rc = DosCreateMutexSem(nullptr, &h, 0, FALSE)) == NO_ERROR)
+        made.push_back(h);
+    EXPECT_EQ(rc, ERROR_TOO_MANY_SEMAPHORES);
+    EXPECT_GE(made.size(), 4000u); // what other tests of the process hold aside
+    EXPECT_LE(made.size(), 4096u);
+    for (HMTX m : made)
+    {
+        ASSERT_EQ(DosRequestMutexSem(m, SEM_IMMEDIATE_RETURN), NO_ERROR);
+        ASSERT_EQ(DosReleaseMutexSem(m), NO_ERROR);
+    }
+    // A slot freed and made again answers only to its new handle.
+    const HMTX stale = made[made.size() / 2];
+    ASSERT_EQ(DosCloseMutexSem(stale), NO_ERROR);
+    HMTX again = 0;
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &again, 0, FALSE), NO_ERROR);
+    EXPECT_NE(again, stale);
+    EXPECT_EQ(again & 0xFFFF, stale & 0xFFFF);
+    EXPECT_EQ(DosRequestMutexSem(stale, SEM_IMMEDIATE_RETURN), ERROR_INVALID_HANDLE);
+    made[made.size() / 2] = again;
+    for (HMTX m : made)
+        EXPECT_EQ(DosCloseMutexSem(m), NO_ERROR);
 }

@@ -1,10 +1,14 @@
 #include "os2/DosSystem.h"
 #include "os2/DosThreads.h"
+#include "os2/Drives.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/MachineTesting.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -52,15 +56,48 @@ TEST(DosSystem, TimeInSecondsFollowsTheLocalClock)
     EXPECT_EQ(t[1], 0u);
 }
 
-TEST(DosSystem, ScanEnv)
+TEST(DosSystem, ScanEnvReadsTheMachinesEnvironmentNotTheHosts)
 {
-    ::setenv("LU_SCAN_ENV_TEST", "C:\\TEMP", 1);
+    os2::testing::FreshRoot root;
+    {
+        std::ofstream config(os2::BootDriveHostRoot() + "/CONFIG.SYS", std::ios::binary);
+        config << "LIBPATH=.;C:\\OS2\\DLL;\r\n"
+                  "  set TEMP=C:\\TMP\r\n"
+                  "SET  AUTOSTART = PROGRAMS,TASKLIST\r\n"
+                  "REM SET IGNORED=1\r\n"
+                  "SET TEMP=D:\\LATER\r\n";
+    }
+    // The host's variables do not show through (the host's value is put back afterwards).
+    const char* hostBefore = std::getenv("LU_SCAN_ENV_HOST");
+    const std::string saved = hostBefore ? hostBefore : "";
+    ::setenv("LU_SCAN_ENV_HOST", "host", 1);
     PCSZ value = nullptr;
-    ASSERT_EQ(DosScanEnv("LU_SCAN_ENV_TEST", &value), NO_ERROR);
-    EXPECT_STREQ(value, "C:\\TEMP");
-    EXPECT_EQ(DosScanEnv("lu_scan_env_test", &value), ERROR_ENVVAR_NOT_FOUND);
-    ::unsetenv("LU_SCAN_ENV_TEST");
+    EXPECT_EQ(DosScanEnv("LU_SCAN_ENV_HOST", &value), ERROR_ENVVAR_NOT_FOUND);
+    if (hostBefore)
+        ::setenv("LU_SCAN_ENV_HOST", saved.c_str(), 1);
+    else
+        ::unsetenv("LU_SCAN_ENV_HOST");
+    ASSERT_EQ(DosScanEnv("TEMP", &value), NO_ERROR);
+    EXPECT_STREQ(value, "D:\\LATER"); // the last SET wins
+    ASSERT_EQ(DosScanEnv("AUTOSTART", &value), NO_ERROR);
+    EXPECT_STREQ(value, " PROGRAMS,TASKLIST");
+    EXPECT_EQ(DosScanEnv("temp", &value), ERROR_ENVVAR_NOT_FOUND);
+    EXPECT_EQ(DosScanEnv("IGNORED", &value), ERROR_ENVVAR_NOT_FOUND);
+    EXPECT_EQ(DosScanEnv("LIBPATH", &value), ERROR_ENVVAR_NOT_FOUND);
+    {
+        // A test's change lasts for its guard, then the value before comes back.
+        os2::testing::ScopedEnv temp("TEMP", "C:\\OTHER");
+        os2::testing::ScopedEnv added("LU_SCAN_ENV_TEST", "x");
+        os2::testing::ScopedEnv removed("AUTOSTART", nullptr);
+        ASSERT_EQ(DosScanEnv("TEMP", &value), NO_ERROR);
+        EXPECT_STREQ(value, "C:\\OTHER");
+        EXPECT_EQ(DosScanEnv("LU_SCAN_ENV_TEST", &value), NO_ERROR);
+        EXPECT_EQ(DosScanEnv("AUTOSTART", &value), ERROR_ENVVAR_NOT_FOUND);
+    }
+    ASSERT_EQ(DosScanEnv("TEMP", &value), NO_ERROR);
+    EXPECT_STREQ(value, "D:\\LATER");
     EXPECT_EQ(DosScanEnv("LU_SCAN_ENV_TEST", &value), ERROR_ENVVAR_NOT_FOUND);
+    EXPECT_EQ(DosScanEnv("AUTOSTART", &value), NO_ERROR);
     EXPECT_EQ(DosScanEnv(nullptr, &value), ERROR_INVALID_PARAMETER);
 }
 

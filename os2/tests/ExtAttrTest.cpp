@@ -4,6 +4,7 @@
 #include "os2/DosPathInfo.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -290,4 +291,22 @@ TEST(ExtAttr, AStoreReplacedByAHostLinkIsNotUsedThroughTheLink)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.Host("outside")),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+TEST(ExtAttr, AStoreWriteNeverTouchesTheStoreOfAnotherFile)
+{
+    Root root("[C]\npath=c\nboot=1\neas=sidecar\n");
+    ASSERT_EQ(MakeFile("C:\\A"), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\A.~tmp"), NO_ERROR);
+    ASSERT_EQ(SetEas("C:\\A.~tmp", FeaList({{"KEEP", "mine"}})), NO_ERROR);
+    // Writing the store of the file whose name is the other's stem.
+    ASSERT_EQ(SetEas("C:\\A", FeaList({{"BIG", std::string(5000, 'b')}})), NO_ERROR);
+    EXPECT_EQ(QueryEas("C:\\A.~tmp", {"KEEP"}), (Pairs{{"KEEP", "mine"}}));
+    EXPECT_EQ(QueryEas("C:\\A", {"BIG"}), (Pairs{{"BIG", std::string(5000, 'b')}}));
+    // Nothing but the two stores is left in the store directory.
+    Names stores;
+    for (auto& e : std::filesystem::directory_iterator(root.Host("c/.os2ea")))
+        stores.push_back(e.path().filename().string());
+    std::sort(stores.begin(), stores.end());
+    EXPECT_EQ(stores, (Names{"A", "A.~tmp"}));
 }

@@ -54,8 +54,8 @@ TEST(MachineValues, TestsSetThemAndResetPutsTheHostsBack)
     DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &memory, sizeof memory);
     EXPECT_EQ(memory, hostMemory);
     EXPECT_EQ(DosScanEnv("LU_TEST_VAR", &value), ERROR_ENVVAR_NOT_FOUND);
-    ASSERT_EQ(DosScanEnv("LU_TEST_HOST_VAR", &value), NO_ERROR);
-    EXPECT_STREQ(value, "host");
+    // The host's variables never show through.
+    EXPECT_EQ(DosScanEnv("LU_TEST_HOST_VAR", &value), ERROR_ENVVAR_NOT_FOUND);
     ::unsetenv("LU_TEST_HOST_VAR");
     EXPECT_EQ(ExtQueryProcessorType(nullptr), ERROR_INVALID_PARAMETER);
 }

@@ -1,14 +1,23 @@
 #include "os2/Prf.h"
+#include "os2/DosFind.h"
 #include "os2/Drives.h"
+#include "os2/Os2Errors.h"
 #include "os2/ProfileFile.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,10 +58,10 @@ TEST(Prf, UserAndSystemProfilesLiveOnTheBootDrive)
     EXPECT_EQ(QueryString(HINI_USERPROFILE, "PM_National", "iCountry"), std::string("49\0", 3));
     EXPECT_EQ(QueryString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE"), "<none>");
     EXPECT_EQ(QueryString(HINI_SYSTEMPROFILE, "PM_SPOOLER", "QUEUE"), std::string("LPT1Q;\0", 7));
-    // No temporary file is left beside the profile.
+    // No temporary file is left beside the profile (the stand-in's private store aside).
     int files = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(root.Path() + "/c/OS2"))
-        ++files;
+    for (auto& entry : std::filesystem::directory_iterator(root.Path() + "/c/OS2"))
+        files += entry.path().filename() != ".os2ea";
     EXPECT_EQ(files, 2);
 }
 
@@ -264,4 +273,197 @@ TEST(Prf, QueryProfileNamesTheProfilesOfTheBootDrive)
     ULONG boot = 0;
     ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &boot, sizeof boot), 0u);
     EXPECT_EQ(boot, 5u);
+}
+
+namespace
+{
+// Runs `body` in a forked child that ends with its return value as exit code.
+template <typename Body> pid_t Spawn(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    return pid;
+}
+
+int ExitCode(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string KeyName(int writer, int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "w%dk%d", writer, i);
+    return name;
+}
+
+std::vector<std::string> PrivateNames(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir + "/.os2ea", ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+} // namespace
+
+TEST(Prf, WritersInTwoProcessesKeepEveryWrite)
+{
+    os2::testing::FreshRoot root;
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Start", "K", "v"));
+    constexpr int kWrites = 60;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w)
+        writers[w] = Spawn(
+            [w]
+            {
+                for (int i = 0; i < kWrites; ++i)
+                    if (!PrfWriteProfileString(HINI_USERPROFILE, "Shared", KeyName(w, i).c_str(), "value"))
+                        return 1;
+                return 0;
+            });
+    for (pid_t pid : writers)
+        EXPECT_EQ(ExitCode(pid), 0);
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_EQ(QueryString(HINI_USERPROFILE, "Shared", KeyName(w, i).c_str()),
+                      std::string("value\0", 6))
+                << KeyName(w, i);
+}
+
+TEST(Prf, WritersKilledAnywhereLeaveAWholeProfileAndNoTemporaries)
+{
+    os2::testing::FreshRoot root;
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Start", "K", "v"));
+    const std::string dir = root.Path() + "/c/OS2";
+    std::srand(12345);
+    std::vector<std::string> reported; // keys whose write returned TRUE before the kill
+    for (int round = 0; round < 12; ++round)
+    {
+        int pipes[2][2];
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w)
+        {
+            ASSERT_EQ(::pipe(pipes[w]), 0);
+            const int out = pipes[w][1];
+            writers[w] = Spawn(
+                [w, round, out]
+                {
+                    for (int i = 0;; ++i)
+                    {
+                        const std::string key = KeyName(w, round * 100000 + i);
+                        if (!PrfWriteProfileString(HINI_USERPROFILE, "Kill", key.c_str(), key.c_str()))
+                            return 1;
+                        const int n = round * 100000 + i;
+                        if (::write(out, &n, sizeof n) != sizeof n)
+                            return 2;
+                    }
+                });
+            ::close(pipes[w][1]);
+        }
+        ::usleep(static_cast<useconds_t>(2000 + std::rand() % 25000));
+        for (pid_t pid : writers)
+            ::kill(pid, SIGKILL);
+        for (int w = 0; w < 2; ++w)
+        {
+            EXPECT_EQ(ExitCode(writers[w]), 128 + SIGKILL);
+            int n;
+            while (::read(pipes[w][0], &n, sizeof n) == sizeof n)
+                reported.push_back(KeyName(w, n));
+            ::close(pipes[w][0]);
+        }
+        // Old or new, never torn: the file always parses.
+        os2::ProfileFile file;
+        ASSERT_EQ(file.Load(dir + "/OS2.INI"), os2::ProfileFile::LoadResult::Ok) << "round " << round;
+        for (const std::string& key : reported)
+        {
+            const std::string* value = file.FindValue("Kill", key);
+            ASSERT_TRUE(value) << key;
+            EXPECT_EQ(*value, key + '\0');
+        }
+    }
+    EXPECT_GT(reported.size(), 0u);
+    // The next write clears what killed writers left; only the lock file stays, unlisted.
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "After", "K", "v"));
+    for (const std::string& name : PrivateNames(dir))
+        EXPECT_EQ(name, ":prf-lock:OS2.INI");
+    FILEFINDBUF3 found;
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\OS2\\*", &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD),
+              NO_ERROR);
+    std::vector<std::string> listed{found.achName};
+    while (DosFindNext(hdir, &found, sizeof found, &count) == NO_ERROR)
+        listed.emplace_back(found.achName);
+    DosFindClose(hdir);
+    EXPECT_EQ(listed, std::vector<std::string>{"OS2.INI"});
+}
+
+TEST(Prf, AWriteThatCannotTakeTheWriterLockFails)
+{
+    os2::testing::FreshRoot root;
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "old"));
+    const ULONG before = os2::ProfileLockWait();
+    os2::SetProfileLockWait(50);
+    // Another writer holds the lock (another open file description, as another process has).
+    const std::string lockFile = root.Path() + "/c/OS2/.os2ea/:prf-lock:OS2.INI";
+    const int fd = ::open(lockFile.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl
+    {
+    };
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    EXPECT_FALSE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "new"));
+    EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string("old\0", 4));
+    ::close(fd);
+    EXPECT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "new"));
+    EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string("new\0", 4));
+    os2::SetProfileLockWait(before);
+}
+
+TEST(Prf, AKeptProfileSeesEveryReplacementByAnotherProcess)
+{
+    os2::testing::FreshRoot root;
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "v0"));
+    // Each child replaces the file with one of the same size; the parent's kept parse must
+    // notice every time.
+    for (int i = 1; i <= 5; ++i)
+    {
+        const char previous[] = {'v', static_cast<char>('0' + i - 1), '\0'};
+        EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string(previous, 3));
+        const char next[] = {'v', static_cast<char>('0' + i), '\0'};
+        EXPECT_EQ(
+            ExitCode(Spawn([&] { return PrfWriteProfileString(HINI_USERPROFILE, "A", "K", next) ? 0 : 1; })),
+            0);
+    }
+    EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string("v5\0", 3));
+    // A change made by the parent after the child's is made to the child's file, not to a
+    // stale copy.
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K2", "w"));
+    os2::ProfileFile file;
+    ASSERT_EQ(file.Load(root.Path() + "/c/OS2/OS2.INI"), os2::ProfileFile::LoadResult::Ok);
+    ASSERT_TRUE(file.FindValue("A", "K"));
+    EXPECT_EQ(*file.FindValue("A", "K"), std::string("v5\0", 3));
+}
+
+TEST(Prf, ProfileDirectoryBehindALinkOutOfTheDriveIsRefused)
+{
+    os2::testing::FreshRoot root;
+    const std::string outside = root.Path() + "/outside";
+    std::filesystem::create_directories(outside);
+    const std::string os2Dir = os2::BootDriveHostRoot() + "/OS2";
+    std::filesystem::remove_all(os2Dir);
+    std::filesystem::create_directory_symlink(outside, os2Dir);
+    EXPECT_FALSE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "v"));
+    EXPECT_FALSE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "A", "K", "v"));
+    EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "A", "K", "v"));
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    // What lies outside is not read either.
+    std::ofstream(outside + "/OS2.INI") << "OS2 profile 1\n[A]\nK=outside\n";
+    EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), "<none>");
 }

@@ -1,11 +1,14 @@
 #include "tools/fs/DirEntry.h"
 #include "os2/DosFile.h"
+#include "os2/testing/FSysTestSupport.h"
+#include "os2/testing/MachineTesting.h"
+#include "os2/testing/Os2Testing.h"
 #include "tools/fs/FileStat.h"
 #include "tools/stream/LuFileStream.h"
-#include "os2/testing/FSysTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -292,10 +295,10 @@ TEST(DirEntry, FileOperations)
 TEST(DirEntry, TemporaryNames)
 {
     fsystest::Root root;
-    ::setenv("TEMP", "c:\\tmpdir", 1);
+    std::optional<os2::testing::ScopedEnv> temp(std::in_place, "TEMP", "c:\\tmpdir");
     const DirEntry a = DirEntry(FSYS_FLAG_RELROOT).TempName();
     const DirEntry b = DirEntry(FSYS_FLAG_RELROOT).TempName();
-    ::unsetenv("TEMP");
+    temp.reset();
     EXPECT_EQ(a.GetError(), 0u);
     EXPECT_TRUE(DirEntry(String("c:\\tmpdir")).Exists());
     EXPECT_FALSE(a == b);

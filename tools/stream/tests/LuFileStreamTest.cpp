@@ -1,12 +1,15 @@
 #include "tools/stream/LuFileStream.h"
 #include "os2/DosFile.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/FSysTestSupport.h"
+#include "os2/testing/MachineTesting.h"
+#include "os2/testing/Os2Testing.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuCacheStream.h"
-#include "os2/testing/FSysTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -150,7 +153,7 @@ TEST(LuFileStream, RaisesTheHandleLimitWhenItRunsOut)
 TEST(LuCacheStream, StaysInMemoryUpToTheLimitThenMovesToATemporaryFile)
 {
     fsystest::Root root;
-    ::setenv("TEMP", "c:\\cache", 1);
+    std::optional<os2::testing::ScopedEnv> temp(std::in_place, "TEMP", "c:\\cache");
     std::string swapName;
     {
         LuCacheStream cache(100);
@@ -173,7 +176,7 @@ TEST(LuCacheStream, StaysInMemoryUpToTheLimitThenMovesToATemporaryFile)
         EXPECT_FALSE(swapName.empty());
         EXPECT_EQ(Slurp(swapName), hundred + "!");
     }
-    ::unsetenv("TEMP");
+    temp.reset();
     EXPECT_FALSE(std::filesystem::exists(swapName)) << "the temporary file goes with the stream";
 
     {
