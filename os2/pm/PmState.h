@@ -82,9 +82,9 @@ struct Window
     Queue* queue = nullptr; // null for HWND_DESKTOP and HWND_OBJECT
     bool paintPending = false;
     std::vector<RECTL> update; // invalid parts, window coordinates; none kept: the whole window
-    ULONG frameFlags = 0; // frames: the FCF_ flags they were made with
+    ULONG frameFlags = 0;      // frames: the FCF_ flags they were made with
     HPOINTER icon = 0;
-    std::vector<std::pair<USHORT, std::string>> items; // "#4" windows: id and text per item
+    std::vector<std::pair<USHORT, std::string>> items;             // "#4" windows: id and text per item
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
     bool destroying = false;
 };
@@ -125,8 +125,9 @@ struct State
     std::vector<HWND> desktopChildren; // creation order
     std::vector<HWND> objectChildren;
     HWND focus = 0;
-    HWND active = 0;  // top-level window holding the focus or last activated
-    HWND capture = 0; // mouse capture
+    HWND active = 0;       // top-level window holding the focus or last activated
+    HWND capture = 0;      // mouse capture
+    HWND updateLocked = 0; // WinLockWindowUpdate: this tree gets no WM_PAINT
     // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
     USHORT keys[256] = {};
     // The last button press, for turning the next one into a double click.
@@ -135,6 +136,8 @@ struct State
     POINTL lastDownPos{};
     bool lastDownWasDouble = false;
     ULONG alarms[4] = {}; // WinAlarm calls by type
+    HWND dragWindow = 0;  // a button-2 press not yet released or dragged
+    POINTL dragStart{};   // its screen point
     // The one text cursor: its window (0: none), place, size, flags, clip and show level.
     HWND cursorWindow = 0;
     RECTL cursorRect{};

@@ -79,10 +79,12 @@ ULONG FormatFrame(HWND frame)
         const LONG sysCx = sys ? title : 0;
         LONG mmCx = 0;
         if (minmax)
-            mmCx = Sys(SV_CXMINMAXBUTTON) * (((fcf & FCF_MINBUTTON) ? 1 : 0) + ((fcf & FCF_MAXBUTTON) ? 1 : 0));
+            mmCx =
+                Sys(SV_CXMINMAXBUTTON) * (((fcf & FCF_MINBUTTON) ? 1 : 0) + ((fcf & FCF_MAXBUTTON) ? 1 : 0));
         Place(sys, left, top - title, sysCx, title);
         Place(minmax, right - mmCx, top - title, mmCx, title);
-        Place(WinWindowFromID(frame, FID_TITLEBAR), left + sysCx, top - title, right - left - sysCx - mmCx, title);
+        Place(WinWindowFromID(frame, FID_TITLEBAR), left + sysCx, top - title, right - left - sysCx - mmCx,
+              title);
         count += (sys ? 1 : 0) + (minmax ? 1 : 0) + (WinWindowFromID(frame, FID_TITLEBAR) ? 1 : 0);
         barTop -= title;
     }
@@ -295,8 +297,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         *phwndClient = 0;
     const ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
     // Shown (when asked) only once it is complete.
-    const HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle ? pszTitle : "", flStyle & ~WS_VISIBLE, 0,
-                                       0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle ? pszTitle : "", flStyle & ~WS_VISIBLE,
+                                       0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     if (!frame)
         return 0;
     {
@@ -359,7 +361,8 @@ BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient)
 {
     if (!prcl || !WinIsWindow(0, hwndFrame))
         return FALSE;
-    return LONGFROMMR(WinSendMsg(hwndFrame, WM_CALCFRAMERECT, MPFROMP(prcl), MPFROMSHORT(fClient ? 1 : 0))) != 0;
+    return LONGFROMMR(WinSendMsg(hwndFrame, WM_CALCFRAMERECT, MPFROMP(prcl), MPFROMSHORT(fClient ? 1 : 0))) !=
+           0;
 }
 
 BOOL WinQueryTaskSizePos(HAB, ULONG, PSWP pswp)

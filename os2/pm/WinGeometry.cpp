@@ -280,9 +280,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     {
         std::vector<HWND>* siblings = ChildListLocked(w->parent);
         auto behind = swp.hwndInsertBehind;
-        const bool validBehind = behind == HWND_TOP || behind == HWND_BOTTOM ||
-                                 (behind != hwnd && std::find(siblings->begin(), siblings->end(), behind) !=
-                                                        siblings->end());
+        const bool validBehind =
+            behind == HWND_TOP || behind == HWND_BOTTOM ||
+            (behind != hwnd && std::find(siblings->begin(), siblings->end(), behind) != siblings->end());
         if (validBehind)
         {
             siblings->erase(std::remove(siblings->begin(), siblings->end(), hwnd), siblings->end());
@@ -446,5 +446,23 @@ BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl)
             *prcl = box;
         }
     }
+    return TRUE;
+}
+
+BOOL WinLockWindowUpdate(HWND, HWND hwndLock)
+{
+    State& s = Pm();
+    std::lock_guard lock(s.mutex);
+    Window* locked = FindWindowLocked(s.updateLocked);
+    if (!hwndLock)
+    {
+        s.updateLocked = 0;
+        if (locked)
+            InvalidateLocked(locked, nullptr, true);
+        return TRUE;
+    }
+    if (!FindWindowLocked(hwndLock) || (locked && s.updateLocked != hwndLock))
+        return FALSE;
+    s.updateLocked = hwndLock;
     return TRUE;
 }

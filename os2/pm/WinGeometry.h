@@ -24,3 +24,7 @@ HWND WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL fChildren);
 
 // Bounding rectangle of the update region; FALSE when nothing is invalid.
 BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+
+// While a window is locked, neither it nor its descendants get WM_PAINT; unlocking (hwndLock 0)
+// repaints the whole tree. One window at a time: FALSE while another is locked.
+BOOL WinLockWindowUpdate(HWND hwndDesktop, HWND hwndLock);

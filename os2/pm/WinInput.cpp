@@ -72,7 +72,8 @@ void CollectAtLocked(HWND parent, LONG x, LONG y, std::vector<HWND>& out)
 
 MPARAM PackPoint(LONG x, LONG y)
 {
-    return MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(x)), static_cast<USHORT>(static_cast<SHORT>(y)));
+    return MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(x)),
+                        static_cast<USHORT>(static_cast<SHORT>(y)));
 }
 
 HWND SavedFocusLocked(HWND top)
@@ -94,6 +95,39 @@ void SaveFocusLocked(HWND top, HWND focus)
         }
     saved.emplace_back(top, focus);
 }
+
+// Context menus and drags start from the mouse messages as they are taken: the message named
+// by system value SV_CONTEXTMENU is followed by WM_CONTEXTMENU, a move with button 2 held
+// beyond the double-click distance of its press by WM_BEGINDRAG (once per press).
+void QueueGesturesLocked(const QMSG& m)
+{
+    State& s = Pm();
+    Window* w = FindWindowLocked(m.hwnd);
+    if (!w || !w->queue)
+        return;
+    ULONG follow = 0;
+    if (m.msg == WM_BUTTON2DOWN || m.msg == WM_BUTTON2DBLCLK)
+    {
+        s.dragWindow = m.hwnd;
+        s.dragStart = m.ptl;
+    }
+    else if (m.msg == WM_BUTTON2UP)
+        s.dragWindow = 0;
+    else if (m.msg == WM_MOUSEMOVE && s.dragWindow == m.hwnd &&
+             (std::labs(m.ptl.x - s.dragStart.x) > WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) ||
+              std::labs(m.ptl.y - s.dragStart.y) > WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK)))
+    {
+        s.dragWindow = 0;
+        follow = WM_BEGINDRAG;
+    }
+    if (m.msg == static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_CONTEXTMENU)))
+        follow = WM_CONTEXTMENU;
+    if (!follow)
+        return;
+    // First in line, so that it comes straight after the message that caused it.
+    w->queue->input.push_front(QMSG{m.hwnd, follow, m.mp1, MPFROM2SHORT(FALSE, 0), m.time, m.ptl, 0});
+    ++w->queue->events;
+}
 } // namespace
 
 HWND TopLevelLocked(HWND hwnd)
@@ -110,6 +144,7 @@ bool TakeInputLocked(const QMSG& m, HWND& activate)
     activate = 0;
     if (m.msg >= WM_MOUSEFIRST && m.msg <= WM_MOUSELAST)
     {
+        QueueGesturesLocked(m);
         SetModifiersLocked(SHORT2FROMMP(m.mp2));
         if (IsPress(m.msg) || IsDouble(m.msg))
         {
@@ -144,18 +179,21 @@ void ForgetWindowInputLocked(HWND hwnd)
         s.capture = 0;
     if (s.cursorWindow == hwnd)
         s.cursorWindow = 0;
+    if (s.dragWindow == hwnd)
+        s.dragWindow = 0;
     if (s.active == hwnd)
         s.active = 0;
     auto& saved = s.savedFocus;
     saved.erase(std::remove_if(saved.begin(), saved.end(),
-                               [&](const std::pair<HWND, HWND>& e) { return e.first == hwnd || e.second == hwnd; }),
+                               [&](const std::pair<HWND, HWND>& e)
+                               { return e.first == hwnd || e.second == hwnd; }),
                 saved.end());
 }
 
 void ResetInputLocked()
 {
     State& s = Pm();
-    s.focus = s.active = s.capture = s.cursorWindow = 0;
+    s.focus = s.active = s.capture = s.cursorWindow = s.dragWindow = 0;
     std::fill(std::begin(s.keys), std::end(s.keys), USHORT{0});
     s.lastDownMsg = s.lastDownTime = 0;
     s.lastDownPos = {};
@@ -197,7 +235,8 @@ BOOL InjectMouse(LONG x, LONG y, ULONG msg, USHORT kc)
         {
             const POINTL o = ScreenOriginLocked(h);
             lock.unlock();
-            hit = static_cast<LONG>(LONGFROMMR(WinSendMsg(h, WM_HITTEST, PackPoint(x - o.x, y - o.y), nullptr)));
+            hit = static_cast<LONG>(
+                LONGFROMMR(WinSendMsg(h, WM_HITTEST, PackPoint(x - o.x, y - o.y), nullptr)));
             lock.lock();
             if (hit == HT_TRANSPARENT)
                 continue;
@@ -222,7 +261,8 @@ USHORT ModifierFlags()
     std::lock_guard lock(Pm().mutex);
     const USHORT* keys = Pm().keys;
     return static_cast<USHORT>(((keys[VK_SHIFT] & 0x8000) ? KC_SHIFT : 0) |
-                               ((keys[VK_CTRL] & 0x8000) ? KC_CTRL : 0) | ((keys[VK_ALT] & 0x8000) ? KC_ALT : 0));
+                               ((keys[VK_CTRL] & 0x8000) ? KC_CTRL : 0) |
+                               ((keys[VK_ALT] & 0x8000) ? KC_ALT : 0));
 }
 
 ULONG AlarmCount(ULONG type)

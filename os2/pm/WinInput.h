@@ -7,6 +7,9 @@
 // the double-click time (system value 1) and distance (system values 2 and 3, inclusive) of
 // the one before becomes WM_BUTTONnDBLCLK; the press after a double click starts over. The
 // message carries the window point (mp1: x, y) and the hit-test answer and KC_ flags (mp2).
+// As mouse messages are taken from the queue, the one named by system value SV_CONTEXTMENU is
+// followed by WM_CONTEXTMENU, and the first move with button 2 held beyond the double-click
+// distance of its press by WM_BEGINDRAG (both: mp1 the point, mp2 FALSE for the pointer).
 //
 // Focus changes come losing side first: WM_FOCUSCHANGE (mp1 the other window, mp2 low word
 // FALSE) to the window losing the focus; when the active top-level window changes,

@@ -57,7 +57,9 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
     if (!RangeMatches(WM_PAINT, first, last))
         return false;
     for (auto& w : Pm().windows)
-        if (w && w->used && w->queue == q && w->paintPending && WindowMatchesLocked(w->self, filter))
+        if (w && w->used && w->queue == q && w->paintPending && WindowMatchesLocked(w->self, filter) &&
+            !(Pm().updateLocked &&
+              (w->self == Pm().updateLocked || IsDescendantLocked(w->self, Pm().updateLocked))))
         {
             out = QMSG{w->self, WM_PAINT, nullptr, nullptr, NowMs(), q->lastPos, 0};
             return true;
@@ -380,6 +382,7 @@ BOOL WinTerminate(HAB hab)
         s.desktopChildren.clear();
         s.objectChildren.clear();
         ResetInputLocked();
+        s.updateLocked = 0;
         ResetTimersLocked();
         lock.unlock();
         ResetAtoms();

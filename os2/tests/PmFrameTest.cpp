@@ -86,7 +86,8 @@ TEST_F(PmFrameTest, FormatFramePlacesControlsAndClient)
     EXPECT_EQ(LONGFROMMR(WinSendMsg(frame, WM_QUERYFRAMECTLCOUNT, nullptr, nullptr)), 4u);
 
     // A menu added later takes its band once the frame is told.
-    const HWND menu = WinCreateWindow(frame, WC_MENU, "", 0, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, nullptr, nullptr);
+    const HWND menu =
+        WinCreateWindow(frame, WC_MENU, "", 0, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, nullptr, nullptr);
     WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
     EXPECT_EQ(PosOf(menu), (std::vector<LONG>{4, 256, 392, 20}));
     EXPECT_EQ(PosOf(client), (std::vector<LONG>{4, 4, 392, 252}));
@@ -94,9 +95,11 @@ TEST_F(PmFrameTest, FormatFramePlacesControlsAndClient)
     // WinCalcFrameRect goes both ways and agrees with the layout.
     RECTL r{100, 100, 500, 400};
     ASSERT_TRUE(WinCalcFrameRect(frame, &r, TRUE));
-    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}), (std::vector<LONG>{104, 104, 496, 356}));
+    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
+              (std::vector<LONG>{104, 104, 496, 356}));
     ASSERT_TRUE(WinCalcFrameRect(frame, &r, FALSE));
-    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}), (std::vector<LONG>{100, 100, 500, 400}));
+    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
+              (std::vector<LONG>{100, 100, 500, 400}));
 
     // A frame with a thin border and nothing else.
     HWND plain = 0;
@@ -145,8 +148,9 @@ TEST_F(PmFrameTest, SystemMenuItemsIconAndTaskList)
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr)), SC_RESTORE);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(7), nullptr)), 0xFFFF);
     char text[40];
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text))),
-              13u);
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text))),
+        13u);
     EXPECT_STREQ(text, "~Close\tAlt+F4");
     WinSendMsg(sys, MM_SETITEMTEXT, MPFROMSHORT(SC_CLOSE), MPFROMP("~Close\tCtrl+F4"));
     WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, 8), MPFROMP(text));

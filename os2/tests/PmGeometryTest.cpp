@@ -80,7 +80,12 @@ TEST_F(PmGeometryTest, SetWindowPosSendsInOrder)
         {"MOV", SWP_MOVE, 10, 10, 0, 0, {WM_ADJUSTWINDOWPOS}}, // no change: no WM_MOVE
         {"REC", SWP_SIZE, 0, 0, 40, 30, {WM_ADJUSTWINDOWPOS, WM_CALCVALIDRECTS, WM_SIZE}},
         {"REDRAW", SWP_SIZE, 0, 0, 40, 30, {WM_ADJUSTWINDOWPOS, WM_SIZE}},
-        {"MOV", SWP_SIZE | SWP_MOVE | SWP_HIDE, 1, 1, 40, 30,
+        {"MOV",
+         SWP_SIZE | SWP_MOVE | SWP_HIDE,
+         1,
+         1,
+         40,
+         30,
          {WM_ADJUSTWINDOWPOS, WM_CALCVALIDRECTS, WM_SHOW, WM_SIZE, WM_MOVE}},
         {"MOV", SWP_SIZE | SWP_MOVE | SWP_NOADJUST, 1, 1, 40, 30, {WM_CALCVALIDRECTS, WM_SIZE, WM_MOVE}},
     };
@@ -269,4 +274,32 @@ TEST_F(PmGeometryTest, DisabledWindowAnswersHitTestWithError)
     EXPECT_EQ(static_cast<LONG>(LONGFROMMR(WinSendMsg(w, WM_HITTEST, nullptr, nullptr))), HT_NORMAL);
     WinEnableWindow(w, FALSE);
     EXPECT_EQ(static_cast<LONG>(LONGFROMMR(WinSendMsg(w, WM_HITTEST, nullptr, nullptr))), HT_ERROR);
+}
+
+TEST_F(PmGeometryTest, LockedWindowUpdateHoldsPaintUntilUnlocked)
+{
+    const HWND top = MakeAt(HWND_DESKTOP, "REC", 0, 0, 100, 100);
+    const HWND child = MakeAt(top, "REC", 10, 10, 20, 20);
+    const HWND other = MakeAt(HWND_DESKTOP, "REC", 200, 0, 100, 100);
+    m_driver.Pump();
+    ASSERT_TRUE(WinLockWindowUpdate(HWND_DESKTOP, top));
+    EXPECT_FALSE(WinLockWindowUpdate(HWND_DESKTOP, other)) << "one at a time";
+    const RECTL r{0, 0, 5, 5};
+    WinInvalidateRect(child, &r, FALSE);
+    WinInvalidateRect(other, &r, FALSE);
+    TakeSeen();
+    m_driver.Pump();
+    auto seen = TakeSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].hwnd, other);
+    EXPECT_EQ(seen[0].msg, WM_PAINT);
+    ASSERT_TRUE(WinLockWindowUpdate(HWND_DESKTOP, 0));
+    EXPECT_EQ(Update(top), (RECTL{0, 0, 100, 100}));
+    EXPECT_EQ(Update(child), (RECTL{0, 0, 20, 20}));
+    m_driver.Pump();
+    std::vector<HWND> painted;
+    for (const Seen& s : TakeSeen())
+        if (s.msg == WM_PAINT)
+            painted.push_back(s.hwnd);
+    EXPECT_EQ(painted.size(), 2u);
 }

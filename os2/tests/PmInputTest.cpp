@@ -65,7 +65,8 @@ bool Same(const std::vector<Seen>& seen, const std::vector<Seen>& expected)
     if (seen.size() != expected.size())
         return false;
     for (std::size_t i = 0; i < seen.size(); ++i)
-        if (seen[i].hwnd != expected[i].hwnd || seen[i].msg != expected[i].msg || seen[i].mp1 != expected[i].mp1)
+        if (seen[i].hwnd != expected[i].hwnd || seen[i].msg != expected[i].msg ||
+            seen[i].mp1 != expected[i].mp1)
             return false;
     return true;
 }
@@ -74,7 +75,8 @@ std::string Show(const std::vector<Seen>& seen)
 {
     std::string out;
     for (const Seen& s : seen)
-        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" + std::to_string(s.mp1) + ") ";
+        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" + std::to_string(s.mp1) +
+               ") ";
     return out;
 }
 } // namespace
@@ -90,10 +92,9 @@ TEST_F(PmInputTest, FocusBetweenTwoTopLevelWindowsLosingSideFirst)
     WinSetFocus(HWND_DESKTOP, childB);
     const ULONG a = static_cast<ULONG>(childA), b = static_cast<ULONG>(childB);
     const std::vector<Seen> expected = {
-        {childA, WM_FOCUSCHANGE, b},         {frameA, WM_SETSELECTION, FALSE},
-        {frameA, WM_ACTIVATE, FALSE},        {childA, WM_SETFOCUS, b},
-        {childB, WM_FOCUSCHANGE, a},         {frameB, WM_ACTIVATE, TRUE},
-        {frameB, WM_SETSELECTION, TRUE},     {childB, WM_SETFOCUS, a},
+        {childA, WM_FOCUSCHANGE, b},     {frameA, WM_SETSELECTION, FALSE}, {frameA, WM_ACTIVATE, FALSE},
+        {childA, WM_SETFOCUS, b},        {childB, WM_FOCUSCHANGE, a},      {frameB, WM_ACTIVATE, TRUE},
+        {frameB, WM_SETSELECTION, TRUE}, {childB, WM_SETFOCUS, a},
     };
     const auto seen = TakeSeen();
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
@@ -291,10 +292,14 @@ TEST_F(PmInputTest, FocusMovesToAWindowOfAnotherQueueInTheSameOrder)
     WinSetFocus(HWND_DESKTOP, otherWindow);
     const HWND theirs = otherWindow;
     const std::vector<Seen> expected = {
-        {mine, WM_FOCUSCHANGE, static_cast<ULONG>(theirs)}, {mine, WM_SETSELECTION, FALSE},
-        {mine, WM_ACTIVATE, FALSE},                         {mine, WM_SETFOCUS, static_cast<ULONG>(theirs)},
-        {theirs, WM_FOCUSCHANGE, static_cast<ULONG>(mine)}, {theirs, WM_ACTIVATE, TRUE},
-        {theirs, WM_SETSELECTION, TRUE},                    {theirs, WM_SETFOCUS, static_cast<ULONG>(mine)},
+        {mine, WM_FOCUSCHANGE, static_cast<ULONG>(theirs)},
+        {mine, WM_SETSELECTION, FALSE},
+        {mine, WM_ACTIVATE, FALSE},
+        {mine, WM_SETFOCUS, static_cast<ULONG>(theirs)},
+        {theirs, WM_FOCUSCHANGE, static_cast<ULONG>(mine)},
+        {theirs, WM_ACTIVATE, TRUE},
+        {theirs, WM_SETSELECTION, TRUE},
+        {theirs, WM_SETFOCUS, static_cast<ULONG>(mine)},
     };
     const auto seen = TakeSeen();
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
@@ -331,8 +336,8 @@ TEST_F(PmInputTest, PointerHideLevelNeverBelowZeroAndLibraryPointersBuiltIn)
         ULONG id;
         bool loads;
     };
-    for (const Case c : {Case{9999, false}, Case{10000, true}, Case{10020, true}, Case{10032, true},
-                         Case{10033, false}})
+    for (const Case c :
+         {Case{9999, false}, Case{10000, true}, Case{10020, true}, Case{10032, true}, Case{10033, false}})
     {
         const HPOINTER p = WinLoadPointer(HWND_DESKTOP, 0, c.id);
         EXPECT_EQ(p != 0, c.loads) << c.id;
@@ -366,4 +371,50 @@ TEST_F(PmInputTest, TextCursorBelongsToOneWindow)
     EXPECT_FALSE(WinShowCursor(a, TRUE));
     WinDestroyWindow(b);
     EXPECT_FALSE(WinQueryCursorInfo(HWND_DESKTOP, &ci));
+}
+
+TEST_F(PmInputTest, ContextMenuAndBeginDragFollowTheMessagesThatStartThem)
+{
+    MakeAt(HWND_DESKTOP, "REC", 0, 0, 200, 200);
+    struct Step
+    {
+        LONG x, y;
+        ULONG msg;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<ULONG> expected;
+    };
+    const Case cases[] = {
+        {"press and release",
+         {{50, 50, WM_BUTTON2DOWN}, {50, 50, WM_BUTTON2UP}},
+         {WM_BUTTON2DOWN, WM_CONTEXTMENU, WM_BUTTON2UP}},
+        {"drag beyond the distance",
+         {{50, 50, WM_BUTTON2DOWN}, {54, 50, WM_MOUSEMOVE}, {55, 50, WM_MOUSEMOVE}, {70, 50, WM_MOUSEMOVE}},
+         {WM_BUTTON2DOWN, WM_CONTEXTMENU, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_BEGINDRAG, WM_MOUSEMOVE}},
+        {"moves after the release start nothing",
+         {{50, 50, WM_BUTTON2UP}, {90, 90, WM_MOUSEMOVE}},
+         {WM_BUTTON2UP, WM_MOUSEMOVE}},
+        {"button 1 neither",
+         {{50, 50, WM_BUTTON1DOWN}, {90, 90, WM_MOUSEMOVE}},
+         {WM_BUTTON1DOWN, WM_MOUSEMOVE}},
+    };
+    for (const Case& c : cases)
+    {
+        os2::testing::AdvanceClock(1000); // no double clicks between cases
+        std::vector<ULONG> got;
+        for (const Step& st : c.steps)
+        {
+            os2::pm::InjectMouse(st.x, st.y, st.msg, 0);
+            for (const Delivered& d : TakeInput())
+                got.push_back(d.msg);
+            QMSG q;
+            while (WinPeekMsg(m_hab, &q, 0, WM_CONTEXTMENU, WM_CONTEXTMENU, PM_REMOVE) ||
+                   WinPeekMsg(m_hab, &q, 0, WM_BEGINDRAG, WM_BEGINDRAG, PM_REMOVE))
+                got.push_back(q.msg);
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
 }
