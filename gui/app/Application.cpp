@@ -5,6 +5,7 @@
 #include "gui/app/Timer.h"
 #include "gui/base/BaseInterim.h"
 #include "os2/DosSystem.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
@@ -182,7 +183,12 @@ ULONG Application::GetLastInputInterval()
 
 BOOL Application::IsUICaptured()
 {
-    return InterimIsUICaptured();
+    if (WinQueryCapture(HWND_DESKTOP))
+        return TRUE;
+    for (LONG button : {VK_BUTTON1, VK_BUTTON2, VK_BUTTON3})
+        if (WinGetKeyState(HWND_DESKTOP, button) & 0x8000)
+            return TRUE;
+    return InterimIsMenuRunning();
 }
 
 Window* Application::GetFocusWindow()

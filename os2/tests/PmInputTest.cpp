@@ -121,7 +121,7 @@ TEST_F(PmInputTest, ClickOnAnInactiveWindowActivatesItBeforeThePress)
     const HWND clientB = MakeAt(frameB, "REC", 10, 10, 50, 50);
     WinSetFocus(HWND_DESKTOP, frameA);
     TakeSeen();
-    ASSERT_TRUE(os2::pm::InjectMouse(220, 30, WM_BUTTON1DOWN, 0));
+    ASSERT_TRUE(m_driver.InjectMouse(220, 30, WM_BUTTON1DOWN));
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frameA) << "not before the press is taken";
     QMSG q;
     ASSERT_TRUE(WinGetMsg(m_hab, &q, 0, 0, 0));
@@ -161,6 +161,15 @@ TEST_F(PmInputTest, HitTestingRoutesThroughTransparentAndDropsDisabled)
     EXPECT_TRUE(TakeInput().empty());
     // Outside every window nothing takes it.
     EXPECT_FALSE(os2::pm::InjectMouse(500, 500, WM_MOUSEMOVE, 0));
+    // A click at a window point lands there, in window coordinates.
+    WinEnableWindow(under, TRUE);
+    ASSERT_TRUE(m_driver.Click(under, 3, 4, 2));
+    got = TakeInput();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ((std::vector<LONG>{static_cast<LONG>(got[0].hwnd == under), got[0].x, got[0].y}),
+              (std::vector<LONG>{1, 3, 4}));
+    EXPECT_EQ(got[1].msg, WM_BUTTON2UP);
+    EXPECT_FALSE(m_driver.Click(under, 3, 4, 4));
 }
 
 TEST_F(PmInputTest, CaptureTakesEveryMouseMessage)
