@@ -59,7 +59,7 @@ void Place(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy)
 {
     if (hwnd)
         WinSetWindowPos(hwnd, 0, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0),
-                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_NOADJUST);
+                        SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
 }
 
 ULONG FormatFrame(HWND frame)
@@ -170,7 +170,7 @@ void SetItems(HWND menu, std::vector<std::pair<USHORT, std::string>> items)
 
 HWND CreateControl(HWND frame, PCSZ cls, USHORT id, PCSZ text)
 {
-    return WinCreateWindow(frame, cls, text, 0, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
+    return WinCreateWindow(frame, cls, text, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
 }
 } // namespace
 
@@ -331,8 +331,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     HWND client = 0;
     if (pszClientClass && *pszClientClass)
     {
-        client = WinCreateWindow(frame, pszClientClass, "", styleClient, 0, 0, 0, 0, frame, HWND_BOTTOM,
-                                 FID_CLIENT, nullptr, nullptr);
+        // Shown with the frame, as the frame controls are, whatever the style asked.
+        client = WinCreateWindow(frame, pszClientClass, "", styleClient | WS_VISIBLE, 0, 0, 0, 0, frame,
+                                 HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client)
         {
             WinDestroyWindow(frame);

@@ -281,8 +281,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         std::vector<HWND>* siblings = ChildListLocked(w->parent);
         auto behind = swp.hwndInsertBehind;
         const bool validBehind =
-            behind == HWND_TOP || behind == HWND_BOTTOM ||
-            (behind != hwnd && std::find(siblings->begin(), siblings->end(), behind) != siblings->end());
+            siblings &&
+            (behind == HWND_TOP || behind == HWND_BOTTOM ||
+             (behind != hwnd && std::find(siblings->begin(), siblings->end(), behind) != siblings->end()));
         if (validBehind)
         {
             siblings->erase(std::remove(siblings->begin(), siblings->end(), hwnd), siblings->end());

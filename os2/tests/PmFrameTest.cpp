@@ -47,7 +47,7 @@ TEST_F(PmFrameTest, FrameAndClientCreatedShownActivatedDestroyed)
     EXPECT_TRUE(WinIsWindowVisible(client));
     // The client is made, then laid out once the frame takes its shell place.
     EXPECT_EQ(Numbers(TakeSeen(), client),
-              (std::vector<ULONG>{WM_CREATE, WM_CALCVALIDRECTS, WM_SHOW, WM_SIZE}));
+              (std::vector<ULONG>{WM_CREATE, WM_CALCVALIDRECTS, WM_SIZE}));
 
     // Activation gives the focus to the frame, which hands it to the client.
     m_driver.Spy(frame);
@@ -100,6 +100,13 @@ TEST_F(PmFrameTest, FormatFramePlacesControlsAndClient)
     ASSERT_TRUE(WinCalcFrameRect(frame, &r, FALSE));
     EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
               (std::vector<LONG>{100, 100, 500, 400}));
+
+    // Layout places; it does not show what the program hid.
+    WinShowWindow(frame, TRUE);
+    WinShowWindow(client, FALSE);
+    WinSetWindowPos(frame, 0, 0, 0, 300, 200, SWP_SIZE);
+    EXPECT_FALSE(WinIsWindowVisible(client));
+    EXPECT_EQ(PosOf(client), (std::vector<LONG>{4, 4, 292, 152}));
 
     // A frame with a thin border and nothing else.
     HWND plain = 0;
