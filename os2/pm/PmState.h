@@ -187,6 +187,9 @@ POINTL ScreenOriginLocked(HWND hwnd);
 // to the window; with `children` each child's part goes to the child as well.
 void InvalidateLocked(Window* w, const RECTL* rect, bool children);
 void ValidateLocked(Window* w, const RECTL* rect, bool children);
+// Invalidates a rectangle given in the parent's coordinates in the parent and in its visible
+// children other than `except` (the desktop has no update region: only the windows on it).
+void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r);
 // The window below `hwnd` whose parent is the desktop, or 0.
 HWND TopLevelLocked(HWND hwnd);
 

@@ -69,32 +69,6 @@ void ParentSizeLocked(HWND parent, LONG& cx, LONG& cy)
     cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 }
 
-// Invalidates a rectangle of the parent's coordinates in the parent (the desktop has no
-// update region of its own: the top-level windows below get their parts).
-void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r)
-{
-    if (IsEmpty(r))
-        return;
-    if (Window* p = FindWindowLocked(parent))
-    {
-        InvalidateLocked(p, &r, false);
-        for (HWND h : p->children)
-            if (Window* c = FindWindowLocked(h); c && h != except && (c->style & WS_VISIBLE))
-            {
-                RECTL mine{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
-                InvalidateLocked(c, &mine, true);
-            }
-        return;
-    }
-    if (std::vector<HWND>* list = ChildListLocked(parent))
-        for (HWND h : *list)
-            if (Window* c = FindWindowLocked(h); c && h != except && (c->style & WS_VISIBLE))
-            {
-                RECTL mine{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
-                InvalidateLocked(c, &mine, true);
-            }
-}
-
 bool Contains(const Window* w, LONG x, LONG y)
 {
     return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy;
@@ -118,6 +92,30 @@ HWND FromPointLocked(HWND parent, LONG x, LONG y, bool deep)
     return 0;
 }
 } // namespace
+
+void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r)
+{
+    if (IsEmpty(r))
+        return;
+    if (Window* p = FindWindowLocked(parent))
+    {
+        InvalidateLocked(p, &r, false);
+        for (HWND h : p->children)
+            if (Window* c = FindWindowLocked(h); c && h != except && (c->style & WS_VISIBLE))
+            {
+                RECTL mine{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
+                InvalidateLocked(c, &mine, true);
+            }
+        return;
+    }
+    if (std::vector<HWND>* list = ChildListLocked(parent))
+        for (HWND h : *list)
+            if (Window* c = FindWindowLocked(h); c && h != except && (c->style & WS_VISIBLE))
+            {
+                RECTL mine{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
+                InvalidateLocked(c, &mine, true);
+            }
+}
 
 POINTL ScreenOriginLocked(HWND hwnd)
 {

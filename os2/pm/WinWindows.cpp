@@ -216,6 +216,9 @@ BOOL WinDestroyWindow(HWND hwnd)
             CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
     }
     lock.lock();
+    // What the window covered shows again.
+    if (Window* top = FindWindowLocked(hwnd); top && (top->style & WS_VISIBLE))
+        ExposeInParentLocked(top->parent, hwnd, RECTL{top->x, top->y, top->x + top->cx, top->y + top->cy});
     for (HWND h : tree)
     {
         Window* each = FindWindowLocked(h);

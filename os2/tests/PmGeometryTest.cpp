@@ -303,3 +303,17 @@ TEST_F(PmGeometryTest, LockedWindowUpdateHoldsPaintUntilUnlocked)
             painted.push_back(s.hwnd);
     EXPECT_EQ(painted.size(), 2u);
 }
+
+TEST_F(PmGeometryTest, DestroyingAWindowExposesWhatItCovered)
+{
+    const HWND parent = MakeAt(HWND_DESKTOP, "REC", 0, 0, 100, 100);
+    const HWND child = MakeAt(parent, "REC", 10, 10, 20, 20);
+    const HWND sibling = MakeAt(parent, "REC", 20, 20, 50, 50);
+    const HWND hidden = MakeAt(parent, "REC", 60, 60, 10, 10, 0);
+    WinValidateRect(parent, nullptr, TRUE);
+    WinDestroyWindow(hidden);
+    EXPECT_FALSE(WinQueryUpdateRect(parent, nullptr)) << "a hidden window covered nothing";
+    WinDestroyWindow(child);
+    EXPECT_EQ(Update(parent), (RECTL{10, 10, 30, 30}));
+    EXPECT_EQ(Update(sibling), (RECTL{0, 0, 10, 10}));
+}
