@@ -9,10 +9,6 @@
 namespace
 {
 constexpr HPOINTER kSysPointerBase = 0x50000000;
-// The library's own pointers (resource ids 10000-10032) are built into the stand-in.
-constexpr ULONG kFirstBuiltIn = 10000;
-constexpr ULONG kLastBuiltIn = 10032;
-constexpr HPOINTER kBuiltInBase = 0x51000000;
 
 std::array<LONG, SV_CSYSVALUES> Defaults()
 {
@@ -110,19 +106,6 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew)
     std::lock_guard lock(V().mutex);
     V().pointer = hptrNew;
     return TRUE;
-}
-
-HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres)
-{
-    if (idres < kFirstBuiltIn || idres > kLastBuiltIn)
-        return 0;
-    return kBuiltInBase + idres;
-}
-
-BOOL WinDestroyPointer(HPOINTER hptr)
-{
-    const bool builtIn = hptr >= kBuiltInBase + kFirstBuiltIn && hptr <= kBuiltInBase + kLastBuiltIn;
-    return builtIn ? TRUE : FALSE;
 }
 
 BOOL WinShowPointer(HWND, BOOL fShow)

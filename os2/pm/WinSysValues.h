@@ -67,10 +67,6 @@ BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
-// Pointer resources: the library's ids 10000-10032 are built in (any module); no other pointer
-// resource can be found yet, which gives 0.
-HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
-BOOL WinDestroyPointer(HPOINTER hptr);
 // FALSE raises the hide level (system value SV_POINTERLEVEL), TRUE lowers it, never below 0.
 BOOL WinShowPointer(HWND hwndDesktop, BOOL fShow);
 BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);

@@ -329,7 +329,7 @@ TEST_F(PmInputTest, AlarmsAreRecordedByType)
     EXPECT_EQ(os2::pm::AlarmCount(WA_WARNING), 0u);
 }
 
-TEST_F(PmInputTest, PointerHideLevelNeverBelowZeroAndLibraryPointersBuiltIn)
+TEST_F(PmInputTest, PointerHideLevelNeverBelowZero)
 {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 0);
     WinShowPointer(HWND_DESKTOP, TRUE);
@@ -339,21 +339,6 @@ TEST_F(PmInputTest, PointerHideLevelNeverBelowZeroAndLibraryPointersBuiltIn)
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 2);
     WinShowPointer(HWND_DESKTOP, TRUE);
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), 1);
-
-    struct Case
-    {
-        ULONG id;
-        bool loads;
-    };
-    for (const Case c :
-         {Case{9999, false}, Case{10000, true}, Case{10020, true}, Case{10032, true}, Case{10033, false}})
-    {
-        const HPOINTER p = WinLoadPointer(HWND_DESKTOP, 0, c.id);
-        EXPECT_EQ(p != 0, c.loads) << c.id;
-        EXPECT_EQ(WinDestroyPointer(p) != 0, c.loads) << c.id;
-    }
-    EXPECT_NE(WinLoadPointer(HWND_DESKTOP, 0, 10000), WinLoadPointer(HWND_DESKTOP, 0, 10001));
-    EXPECT_NE(WinLoadPointer(HWND_DESKTOP, 0, 10000), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }
 
 TEST_F(PmInputTest, TextCursorBelongsToOneWindow)
