@@ -98,7 +98,7 @@ BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
     return FALSE;
 }
 
-BOOL InterimIsUICaptured()
+BOOL InterimIsMenuRunning()
 {
     return FALSE;
 }

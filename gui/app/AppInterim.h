@@ -32,5 +32,5 @@ void InterimDeleteMenuAccelTable();
 void InterimDeleteMenuBar(MenuBar* menu);
 // The message-filter hook of key translation: passes everything on.
 BOOL InterimMsgFilterHook(HAB hab, QMSG* qmsg, ULONG msgf);
-// Mouse capture, buttons held, a popup menu running or a menu open: none of them exist yet.
-BOOL InterimIsUICaptured();
+// A popup menu running or a menu open: no menus exist yet.
+BOOL InterimIsMenuRunning();

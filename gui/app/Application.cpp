@@ -6,6 +6,7 @@
 #include "gui/base/BaseInterim.h"
 #include "gui/base/ResMgr.h"
 #include "os2/DosSystem.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
@@ -183,7 +184,12 @@ ULONG Application::GetLastInputInterval()
 
 BOOL Application::IsUICaptured()
 {
-    return InterimIsUICaptured();
+    if (WinQueryCapture(HWND_DESKTOP))
+        return TRUE;
+    for (LONG button : {VK_BUTTON1, VK_BUTTON2, VK_BUTTON3})
+        if (WinGetKeyState(HWND_DESKTOP, button) & 0x8000)
+            return TRUE;
+    return InterimIsMenuRunning();
 }
 
 Window* Application::GetFocusWindow()

@@ -29,6 +29,16 @@ void ClearDriver();
 
 // Appends to the input of the window's queue (after posted messages, before timers).
 BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Mouse input at a screen point, routed as the pointer would be (os2/pm/WinInput.h): moves the
+// pointer, turns presses into double clicks, hit-tests and queues the message. FALSE when no
+// window takes it. msg is WM_MOUSEMOVE or a WM_BUTTONnDOWN or UP; kc the KC_ modifier flags.
+BOOL InjectMouse(LONG x, LONG y, ULONG msg, USHORT kc);
+// The KC_ modifier flags of the current key state.
+USHORT ModifierFlags();
+// How often WinAlarm was called with the type.
+ULONG AlarmCount(ULONG type);
+// Sets the pointer position without any message.
+void SetPointerPosOnly(LONG x, LONG y);
 // Posts WM_QUIT to every queue that has not refused shutdowns for good; the number of queues.
 ULONG InjectShutdown();
 ULONG ShutdownCancelCount(HMQ hmq);

@@ -188,10 +188,17 @@ inline constexpr ULONG WM_CONTROLPOINTER = 0x0038;
 inline constexpr ULONG WM_QUERYDLGCODE = 0x003A;
 inline constexpr ULONG WM_INITDLG = 0x003B;
 inline constexpr ULONG WM_MATCHMNEMONIC = 0x003D;
+inline constexpr ULONG WM_FORMATFRAME = 0x0041;
 inline constexpr ULONG WM_UPDATEFRAME = 0x0042;
 inline constexpr ULONG WM_FOCUSCHANGE = 0x0043;
+inline constexpr ULONG WM_TRACKFRAME = 0x0045;
+inline constexpr ULONG WM_MINMAXFRAME = 0x0046;
+inline constexpr ULONG WM_SETICON = 0x0047;
+inline constexpr ULONG WM_QUERYICON = 0x0048;
 inline constexpr ULONG WM_TRANSLATEACCEL = 0x004B;
 inline constexpr ULONG WM_ERASEBACKGROUND = 0x004F;
+inline constexpr ULONG WM_CALCFRAMERECT = 0x0053;
+inline constexpr ULONG WM_QUERYFRAMECTLCOUNT = 0x0059;
 inline constexpr ULONG WM_RENDERFMT = 0x0060;
 inline constexpr ULONG WM_RENDERALLFMTS = 0x0061;
 inline constexpr ULONG WM_DESTROYCLIPBOARD = 0x0062;
@@ -221,6 +228,12 @@ inline constexpr ULONG WM_DDE_TERMINATE = 0x00A8;
 inline constexpr ULONG WM_DDE_INITIATEACK = 0x00A9;
 inline constexpr ULONG WM_DDE_LAST = 0x00AF;
 inline constexpr ULONG BM_CLICK = 0x0120;
+inline constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;
+inline constexpr ULONG MM_QUERYITEMTEXT = 0x018B;
+inline constexpr ULONG MM_SETITEMTEXT = 0x018E;
+inline constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0190;
+inline constexpr ULONG TBM_SETHILITE = 0x01E3;
+inline constexpr ULONG TBM_QUERYHILITE = 0x01E4;
 inline constexpr ULONG DM_DRAGLEAVE = 0x032D;
 inline constexpr ULONG DM_DRAGOVER = 0x032E;
 inline constexpr ULONG DM_DROP = 0x032F;
@@ -249,6 +262,12 @@ inline constexpr USHORT KC_CTRL = 0x0010;
 inline constexpr USHORT KC_ALT = 0x0020;
 inline constexpr USHORT KC_KEYUP = 0x0040;
 inline constexpr USHORT KC_PREVDOWN = 0x0080;
+inline constexpr USHORT VK_BUTTON1 = 0x01;
+inline constexpr USHORT VK_BUTTON2 = 0x02;
+inline constexpr USHORT VK_BUTTON3 = 0x03;
+inline constexpr USHORT VK_SHIFT = 0x09;
+inline constexpr USHORT VK_CTRL = 0x0A;
+inline constexpr USHORT VK_ALT = 0x0B;
 inline constexpr USHORT VK_ESC = 0x0F;
 inline constexpr USHORT VK_F10 = 0x29;
 
@@ -264,6 +283,22 @@ inline constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
 inline constexpr ULONG WS_PARENTCLIP = 0x08000000;
 inline constexpr ULONG WS_SAVEBITS = 0x04000000;
 inline constexpr ULONG WS_SYNCPAINT = 0x02000000;
+inline constexpr ULONG WS_MINIMIZED = 0x01000000;
+inline constexpr ULONG WS_MAXIMIZED = 0x00800000;
+
+// WinSetWindowPos flags (also the state bits of WinQueryWindowPos).
+inline constexpr ULONG SWP_SIZE = 0x0001;
+inline constexpr ULONG SWP_MOVE = 0x0002;
+inline constexpr ULONG SWP_ZORDER = 0x0004;
+inline constexpr ULONG SWP_SHOW = 0x0008;
+inline constexpr ULONG SWP_HIDE = 0x0010;
+inline constexpr ULONG SWP_NOREDRAW = 0x0020;
+inline constexpr ULONG SWP_NOADJUST = 0x0040;
+inline constexpr ULONG SWP_ACTIVATE = 0x0080;
+inline constexpr ULONG SWP_DEACTIVATE = 0x0100;
+inline constexpr ULONG SWP_MINIMIZE = 0x0400;
+inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
+inline constexpr ULONG SWP_RESTORE = 0x1000;
 
 // Class styles.
 inline constexpr ULONG CS_MOVENOTIFY = 0x00000001;
@@ -312,4 +347,39 @@ inline constexpr ULONG DLGC_DEFAULT = 0x0010;
 inline constexpr ULONG DLGC_PUSHBUTTON = 0x0020;
 
 // WM_UPDATEFRAME flags.
+inline constexpr ULONG FCF_TITLEBAR = 0x00000001;
+inline constexpr ULONG FCF_SYSMENU = 0x00000002;
 inline constexpr ULONG FCF_MENU = 0x00000004;
+inline constexpr ULONG FCF_SIZEBORDER = 0x00000008;
+inline constexpr ULONG FCF_MINBUTTON = 0x00000010;
+inline constexpr ULONG FCF_MAXBUTTON = 0x00000020;
+inline constexpr ULONG FCF_MINMAX = 0x00000030;
+inline constexpr ULONG FCF_DLGBORDER = 0x00000100;
+inline constexpr ULONG FCF_BORDER = 0x00000200;
+inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
+inline constexpr ULONG FCF_TASKLIST = 0x00000800;
+inline constexpr ULONG FCF_NOBYTEALIGN = 0x00001000;
+inline constexpr ULONG FCF_NOMOVEWITHOWNER = 0x00002000;
+inline constexpr ULONG FCF_SYSMODAL = 0x00010000;
+inline constexpr ULONG FCF_SCREENALIGN = 0x00020000;
+
+// Frame control ids.
+inline constexpr USHORT FID_SYSMENU = 0x8002;
+inline constexpr USHORT FID_TITLEBAR = 0x8003;
+inline constexpr USHORT FID_MINMAX = 0x8004;
+inline constexpr USHORT FID_MENU = 0x8005;
+inline constexpr USHORT FID_CLIENT = 0x8008;
+
+// System commands (WM_SYSCOMMAND, system-menu items).
+inline constexpr USHORT SC_SIZE = 0x8000;
+inline constexpr USHORT SC_MOVE = 0x8001;
+inline constexpr USHORT SC_MINIMIZE = 0x8002;
+inline constexpr USHORT SC_MAXIMIZE = 0x8003;
+inline constexpr USHORT SC_CLOSE = 0x8004;
+inline constexpr USHORT SC_NEXT = 0x8005;
+inline constexpr USHORT SC_SYSMENU = 0x8007;
+inline constexpr USHORT SC_RESTORE = 0x8008;
+inline constexpr USHORT SC_TASKMANAGER = 0x8011;
+
+// WM_TRACKFRAME: what is tracked.
+inline constexpr ULONG TF_MOVE = 0x000F;

@@ -81,6 +81,11 @@ struct Window
     std::vector<std::uintptr_t> words;
     Queue* queue = nullptr; // null for HWND_DESKTOP and HWND_OBJECT
     bool paintPending = false;
+    std::vector<RECTL> update; // invalid parts, window coordinates; none kept: the whole window
+    ULONG frameFlags = 0;      // frames: the FCF_ flags they were made with
+    HPOINTER icon = 0;
+    std::vector<std::pair<USHORT, std::string>> items;             // "#4" windows: id and text per item
+    LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
     bool destroying = false;
 };
 
@@ -120,6 +125,26 @@ struct State
     std::vector<HWND> desktopChildren; // creation order
     std::vector<HWND> objectChildren;
     HWND focus = 0;
+    HWND active = 0;       // top-level window holding the focus or last activated
+    HWND capture = 0;      // mouse capture
+    HWND updateLocked = 0; // WinLockWindowUpdate: this tree gets no WM_PAINT
+    // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
+    USHORT keys[256] = {};
+    // The last button press, for turning the next one into a double click.
+    ULONG lastDownMsg = 0;
+    ULONG lastDownTime = 0;
+    POINTL lastDownPos{};
+    bool lastDownWasDouble = false;
+    ULONG alarms[4] = {}; // WinAlarm calls by type
+    HWND dragWindow = 0;  // a button-2 press not yet released or dragged
+    POINTL dragStart{};   // its screen point
+    // The one text cursor: its window (0: none), place, size, flags, clip and show level.
+    HWND cursorWindow = 0;
+    RECTL cursorRect{};
+    ULONG cursorFlags = 0;
+    RECTL cursorClip{};
+    LONG cursorHideLevel = 1;
+    std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window -> its last focus window
     ULONG nextHandle = 1;
 };
 
@@ -155,4 +180,22 @@ void ResetSessions();
 void ResetMessageBoxes();
 
 std::string DumpWindowTreeLocked();
+
+// Geometry of os2/pm/WinGeometry.cpp (lock held). Origin of a window in screen coordinates.
+POINTL ScreenOriginLocked(HWND hwnd);
+// Adds a rectangle (window coordinates; null: the whole window) to the update region, clipped
+// to the window; with `children` each child's part goes to the child as well.
+void InvalidateLocked(Window* w, const RECTL* rect, bool children);
+void ValidateLocked(Window* w, const RECTL* rect, bool children);
+// Invalidates a rectangle given in the parent's coordinates in the parent and in its visible
+// children other than `except` (the desktop has no update region: only the windows on it).
+void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r);
+// The window below `hwnd` whose parent is the desktop, or 0.
+HWND TopLevelLocked(HWND hwnd);
+
+// Input of os2/pm/WinInput.cpp. Called under the lock when a queue hands out an input message:
+// the key state follows it; TRUE when the press should first activate its top-level window.
+bool TakeInputLocked(const QMSG& m, HWND& activate);
+void ForgetWindowInputLocked(HWND hwnd);
+void ResetInputLocked();
 } // namespace os2::pm

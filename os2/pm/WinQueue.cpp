@@ -4,6 +4,8 @@
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
@@ -55,7 +57,9 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
     if (!RangeMatches(WM_PAINT, first, last))
         return false;
     for (auto& w : Pm().windows)
-        if (w && w->used && w->queue == q && w->paintPending && WindowMatchesLocked(w->self, filter))
+        if (w && w->used && w->queue == q && w->paintPending && WindowMatchesLocked(w->self, filter) &&
+            !(Pm().updateLocked &&
+              (w->self == Pm().updateLocked || IsDescendantLocked(w->self, Pm().updateLocked))))
         {
             out = QMSG{w->self, WM_PAINT, nullptr, nullptr, NowMs(), q->lastPos, 0};
             return true;
@@ -63,12 +67,19 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
     return false;
 }
 
-bool RetrieveLocked(Queue* q, HWND filter, ULONG first, ULONG last, bool remove, QMSG& out)
+// `activate`: a press taken from the input whose top-level window is to be activated first.
+bool RetrieveLocked(Queue* q, HWND filter, ULONG first, ULONG last, bool remove, QMSG& out, HWND& activate)
 {
-    const bool found = TakeFrom(q->posted, filter, first, last, remove, out) ||
-                       TakeFrom(q->input, filter, first, last, remove, out) ||
-                       TakeDueTimerLocked(q, filter, first, last, remove, out) ||
-                       TakePaintLocked(q, filter, first, last, out);
+    activate = 0;
+    bool found = TakeFrom(q->posted, filter, first, last, remove, out);
+    if (!found && TakeFrom(q->input, filter, first, last, remove, out))
+    {
+        found = true;
+        if (remove)
+            TakeInputLocked(out, activate);
+    }
+    found = found || TakeDueTimerLocked(q, filter, first, last, remove, out) ||
+            TakePaintLocked(q, filter, first, last, out);
     if (found && remove)
     {
         q->lastTime = out.time;
@@ -322,13 +333,18 @@ using namespace os2::pm;
 HAB WinInitialize(ULONG)
 {
     State& s = Pm();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     const TID tid = os2::CurrentThreadId();
     for (const Anchor& a : s.anchors)
         if (a.tid == tid)
             return a.hab;
     const HAB hab = 0x40000000u | s.nextHandle++;
     s.anchors.push_back({hab, tid});
+    if (s.anchors.size() == 1)
+    {
+        lock.unlock();
+        RegisterFrameClasses();
+    }
     return hab;
 }
 
@@ -365,7 +381,8 @@ BOOL WinTerminate(HAB hab)
         s.hooks.clear();
         s.desktopChildren.clear();
         s.objectChildren.clear();
-        s.focus = 0;
+        ResetInputLocked();
+        s.updateLocked = 0;
         ResetTimersLocked();
         lock.unlock();
         ResetAtoms();
@@ -533,8 +550,14 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
             lock.lock();
             continue;
         }
-        if (RetrieveLocked(q, hwndFilter, msgFirst, msgLast, true, *pqmsg))
+        HWND activate = 0;
+        if (RetrieveLocked(q, hwndFilter, msgFirst, msgLast, true, *pqmsg, activate))
+        {
+            lock.unlock();
+            if (activate)
+                WinSetActiveWindow(HWND_DESKTOP, activate);
             return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
+        }
         if (!WaitForWorkLocked(lock, q))
         {
             // Nothing can ever arrive: end the loop as a WM_QUIT would.
@@ -563,8 +586,14 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
             lock.lock();
             continue;
         }
-        if (RetrieveLocked(q, hwndFilter, msgFirst, msgLast, fl & PM_REMOVE, *pqmsg))
+        HWND activate = 0;
+        if (RetrieveLocked(q, hwndFilter, msgFirst, msgLast, fl & PM_REMOVE, *pqmsg, activate))
+        {
+            lock.unlock();
+            if (activate)
+                WinSetActiveWindow(HWND_DESKTOP, activate);
             return TRUE;
+        }
         if (!stepTried && s.driver.active && s.driver.runStep)
         {
             stepTried = true;

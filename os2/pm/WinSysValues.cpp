@@ -1,5 +1,6 @@
 #include "os2/pm/WinSysValues.h"
 
+#include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 
 #include <array>
@@ -107,6 +108,17 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew)
     return TRUE;
 }
 
+BOOL WinShowPointer(HWND, BOOL fShow)
+{
+    std::lock_guard lock(V().mutex);
+    LONG& level = V().values[SV_POINTERLEVEL];
+    if (fShow)
+        level = level > 0 ? level - 1 : 0; // showing more often than hiding keeps it at 0
+    else
+        ++level;
+    return TRUE;
+}
+
 HPOINTER WinQueryPointer(HWND)
 {
     std::lock_guard lock(V().mutex);
@@ -124,11 +136,23 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl)
 
 BOOL WinSetPointerPos(HWND, LONG x, LONG y)
 {
-    std::lock_guard lock(V().mutex);
-    V().pos = {x, y};
-    ++V().posSets;
+    {
+        std::lock_guard lock(V().mutex);
+        ++V().posSets;
+    }
+    // Even without a move the window under the pointer hears of it.
+    os2::pm::InjectMouse(x, y, WM_MOUSEMOVE, os2::pm::ModifierFlags());
     return TRUE;
 }
+
+namespace os2::pm
+{
+void SetPointerPosOnly(LONG x, LONG y)
+{
+    std::lock_guard lock(V().mutex);
+    V().pos = {x, y};
+}
+} // namespace os2::pm
 
 namespace os2
 {

@@ -67,8 +67,10 @@ BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
+// FALSE raises the hide level (system value SV_POINTERLEVEL), TRUE lowers it, never below 0.
+BOOL WinShowPointer(HWND hwndDesktop, BOOL fShow);
 BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
-// Moves the pointer (no mouse message yet: hit testing comes with window geometry).
+// Moves the pointer; the window under it always gets a WM_MOUSEMOVE (queued as input).
 BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
 
 namespace os2

@@ -4,6 +4,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 
 #include <algorithm>
@@ -215,6 +216,9 @@ BOOL WinDestroyWindow(HWND hwnd)
             CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
     }
     lock.lock();
+    // What the window covered shows again.
+    if (Window* top = FindWindowLocked(hwnd); top && (top->style & WS_VISIBLE))
+        ExposeInParentLocked(top->parent, hwnd, RECTL{top->x, top->y, top->x + top->cx, top->y + top->cy});
     for (HWND h : tree)
     {
         Window* each = FindWindowLocked(h);
@@ -225,6 +229,7 @@ BOOL WinDestroyWindow(HWND hwnd)
         DropWindowTimersLocked(h);
         if (s.focus == h)
             s.focus = 0;
+        ForgetWindowInputLocked(h);
         each->used = false;
         each->children.clear();
         s.freeSlots.push_back(h & 0xFFFF);
@@ -263,7 +268,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinValidateRect(hwnd, nullptr, FALSE);
         return nullptr;
     case WM_HITTEST:
-        return MRFROMLONG(static_cast<ULONG>(HT_NORMAL));
+        return MRFROMLONG(static_cast<ULONG>(WinIsWindowEnabled(hwnd) ? HT_NORMAL : HT_ERROR));
     case WM_CONTROLPOINTER:
         return mp2;
     default:
@@ -532,25 +537,9 @@ BOOL WinIsWindowVisible(HWND hwnd)
     }
 }
 
-BOOL WinSetFocus(HWND, HWND hwndNewFocus)
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
 {
-    HWND old = 0;
-    {
-        std::lock_guard lock(Pm().mutex);
-        if (hwndNewFocus && hwndNewFocus != HWND_DESKTOP && !FindWindowLocked(hwndNewFocus))
-            return FALSE;
-        if (hwndNewFocus == HWND_DESKTOP)
-            hwndNewFocus = 0;
-        old = Pm().focus;
-        if (old == hwndNewFocus)
-            return TRUE;
-        Pm().focus = hwndNewFocus;
-    }
-    if (old)
-        WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMLONG(FALSE));
-    if (hwndNewFocus)
-        WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
-    return TRUE;
+    return WinFocusChange(hwndDesktop, hwndNewFocus, 0);
 }
 
 HWND WinQueryFocus(HWND)
@@ -559,39 +548,22 @@ HWND WinQueryFocus(HWND)
     return FindWindowLocked(Pm().focus) ? Pm().focus : 0;
 }
 
-namespace
-{
-void MarkPaintLocked(Window* w, bool pending, bool children)
-{
-    w->paintPending = pending;
-    if (pending && w->queue)
-    {
-        ++w->queue->events;
-        w->queue->wake.notify_all();
-    }
-    if (children)
-        for (HWND h : w->children)
-            if (Window* c = FindWindowLocked(h))
-                MarkPaintLocked(c, pending, true);
-}
-} // namespace
-
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren)
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
 {
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w)
         return FALSE;
-    MarkPaintLocked(w, true, fIncludeChildren != 0);
+    InvalidateLocked(w, prcl, fIncludeChildren != 0);
     return TRUE;
 }
 
-BOOL WinValidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren)
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
 {
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w)
         return FALSE;
-    MarkPaintLocked(w, false, fIncludeChildren != 0);
+    ValidateLocked(w, prcl, fIncludeChildren != 0);
     return TRUE;
 }

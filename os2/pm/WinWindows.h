@@ -16,6 +16,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 // WM_DESTROY goes to the window, then to its children (each before its own children).
 BOOL WinDestroyWindow(HWND hwnd);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+// WM_HITTEST: HT_ERROR for a disabled window, else HT_NORMAL.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 BOOL WinIsWindow(HAB hab, HWND hwnd);
@@ -45,11 +46,11 @@ BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
 
-// The losing window gets WM_SETFOCUS (gainer, FALSE) before the gaining one (loser, TRUE).
+// WinFocusChange with no flags (os2/pm/WinInput.h: the losing side hears first).
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 
-// Marks the window for a WM_PAINT (the rectangle is not kept yet); WinDefWindowProc's WM_PAINT
-// and WinValidateRect clear the mark.
+// Adds to or takes from the update region (window coordinates; null: the whole window, which
+// asks for a WM_PAINT even of a window of no size). WinDefWindowProc's WM_PAINT validates all.
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);

@@ -4,6 +4,7 @@
 #include "os2/DosThreads.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
 
 #include <cstdio>
@@ -191,6 +192,23 @@ ULONG PmDriver::InjectShutdown()
 BOOL PmDriver::InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return os2::pm::InjectInput(hwnd, msg, mp1, mp2);
+}
+
+BOOL PmDriver::InjectMouse(LONG x, LONG y, ULONG msg, USHORT kc)
+{
+    return os2::pm::InjectMouse(x, y, msg, kc);
+}
+
+BOOL PmDriver::Click(HWND hwnd, LONG x, LONG y, USHORT button)
+{
+    if (button < 1 || button > 3)
+        return FALSE;
+    POINTL p{x, y};
+    if (!WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1))
+        return FALSE;
+    const ULONG down = WM_BUTTON1DOWN + 3 * (button - 1u);
+    return os2::pm::InjectMouse(p.x, p.y, down, 0) && os2::pm::InjectMouse(p.x, p.y, down + 1, 0) ? TRUE
+                                                                                                  : FALSE;
 }
 
 std::string PmDriver::DumpTree() const

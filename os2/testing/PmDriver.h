@@ -55,6 +55,11 @@ public:
     // Posts WM_QUIT to every queue, as a system shutdown does.
     ULONG InjectShutdown();
     BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+    // Mouse input at a screen point, routed as the pointer's would be (os2/pm/WinInput.h).
+    BOOL InjectMouse(LONG x, LONG y, ULONG msg, USHORT kc = 0);
+    // A press and release of button 1, 2 or 3 at a point of the window; FALSE when either
+    // message found no window.
+    BOOL Click(HWND hwnd, LONG x, LONG y, USHORT button = 1);
     std::string DumpTree() const;
 
     bool Stuck() const { return m_stuck; }

@@ -1,6 +1,8 @@
 #include "gui/app/tests/AppTestSupport.h"
 
 #include "os2/pm/PmControl.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
 
 using namespace apptest;
@@ -242,4 +244,25 @@ TEST_F(AppTest, ControlPointerDuringWaitAndExtendedHelp)
     Application::LeaveWait();
     d->extHelpActive = 0;
     EXPECT_EQ(ask(), own);
+}
+
+TEST_F(AppTest, UICapturedByCaptureOrAHeldButton)
+{
+    const HWND w = MakeAppWindow();
+    WinSetWindowPos(w, 0, 0, 0, 100, 100, SWP_SIZE | SWP_SHOW);
+    EXPECT_FALSE(Application::IsUICaptured());
+    WinSetCapture(HWND_DESKTOP, w);
+    EXPECT_TRUE(Application::IsUICaptured());
+    WinSetCapture(HWND_DESKTOP, 0);
+    EXPECT_FALSE(Application::IsUICaptured());
+    for (ULONG press : {WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_BUTTON3DOWN})
+    {
+        ASSERT_TRUE(os2::pm::InjectMouse(10, 10, press, 0));
+        QMSG q;
+        ASSERT_TRUE(WinPeekMsg(d->hab, &q, w, press, press + 1, PM_REMOVE));
+        EXPECT_TRUE(Application::IsUICaptured()) << "button message " << press;
+        ASSERT_TRUE(os2::pm::InjectMouse(10, 10, press + 1, 0));
+        ASSERT_TRUE(WinPeekMsg(d->hab, &q, w, press + 1, press + 1, PM_REMOVE));
+        EXPECT_FALSE(Application::IsUICaptured()) << "button message " << press + 1;
+    }
 }

@@ -1,0 +1,467 @@
+#include "os2/pm/WinGeometry.h"
+
+#include "os2/desktop/WinError.h"
+#include "os2/pm/PmState.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace os2::pm
+{
+namespace
+{
+bool IsEmpty(const RECTL& r)
+{
+    return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
+}
+
+RECTL Intersect(const RECTL& a, const RECTL& b)
+{
+    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+                 std::min(a.yTop, b.yTop)};
+}
+
+// Appends the parts of `r` outside `cut` (at most four).
+void Subtract(const RECTL& r, const RECTL& cut, std::vector<RECTL>& out)
+{
+    const RECTL in = Intersect(r, cut);
+    if (IsEmpty(in))
+    {
+        out.push_back(r);
+        return;
+    }
+    if (r.yBottom < in.yBottom)
+        out.push_back({r.xLeft, r.yBottom, r.xRight, in.yBottom});
+    if (in.yTop < r.yTop)
+        out.push_back({r.xLeft, in.yTop, r.xRight, r.yTop});
+    if (r.xLeft < in.xLeft)
+        out.push_back({r.xLeft, in.yBottom, in.xLeft, in.yTop});
+    if (in.xRight < r.xRight)
+        out.push_back({in.xRight, in.yBottom, r.xRight, in.yTop});
+}
+
+RECTL WholeOf(const Window* w)
+{
+    return RECTL{0, 0, w->cx, w->cy};
+}
+
+void WakeForPaintLocked(Window* w)
+{
+    if (w->queue)
+    {
+        ++w->queue->events;
+        w->queue->wake.notify_all();
+    }
+}
+
+// Size of the area a child of `parent` lives in.
+void ParentSizeLocked(HWND parent, LONG& cx, LONG& cy)
+{
+    if (Window* p = FindWindowLocked(parent))
+    {
+        cx = p->cx;
+        cy = p->cy;
+        return;
+    }
+    cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+}
+
+bool Contains(const Window* w, LONG x, LONG y)
+{
+    return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy;
+}
+
+HWND FromPointLocked(HWND parent, LONG x, LONG y, bool deep)
+{
+    std::vector<HWND>* list = ChildListLocked(parent);
+    if (!list)
+        return 0;
+    for (HWND h : *list)
+    {
+        Window* c = FindWindowLocked(h);
+        if (!c || !(c->style & WS_VISIBLE) || !Contains(c, x, y))
+            continue;
+        if (!deep)
+            return h;
+        const HWND inner = FromPointLocked(h, x - c->x, y - c->y, true);
+        return inner ? inner : h;
+    }
+    return 0;
+}
+} // namespace
+
+void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r)
+{
+    if (IsEmpty(r))
+        return;
+    if (Window* p = FindWindowLocked(parent))
+    {
+        InvalidateLocked(p, &r, false);
+        for (HWND h : p->children)
+            if (Window* c = FindWindowLocked(h); c && h != except && (c->style & WS_VISIBLE))
+            {
+                RECTL mine{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
+                InvalidateLocked(c, &mine, true);
+            }
+        return;
+    }
+    if (std::vector<HWND>* list = ChildListLocked(parent))
+        for (HWND h : *list)
+            if (Window* c = FindWindowLocked(h); c && h != except && (c->style & WS_VISIBLE))
+            {
+                RECTL mine{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
+                InvalidateLocked(c, &mine, true);
+            }
+}
+
+POINTL ScreenOriginLocked(HWND hwnd)
+{
+    POINTL origin{0, 0};
+    for (Window* w = FindWindowLocked(hwnd); w; w = FindWindowLocked(w->parent))
+    {
+        origin.x += w->x;
+        origin.y += w->y;
+    }
+    return origin;
+}
+
+void InvalidateLocked(Window* w, const RECTL* rect, bool children)
+{
+    const RECTL whole = WholeOf(w);
+    if (!rect)
+    {
+        // The whole window, even one of no size: a program asking for a repaint gets WM_PAINT.
+        w->update.clear();
+        if (!IsEmpty(whole))
+            w->update.push_back(whole);
+        w->paintPending = true;
+        WakeForPaintLocked(w);
+    }
+    else
+    {
+        const RECTL r = Intersect(*rect, whole);
+        if (!IsEmpty(r))
+        {
+            // Kept disjoint: only what is not yet invalid is added.
+            std::vector<RECTL> fresh{r};
+            for (const RECTL& have : w->update)
+            {
+                std::vector<RECTL> next;
+                for (const RECTL& f : fresh)
+                    Subtract(f, have, next);
+                fresh.swap(next);
+            }
+            w->update.insert(w->update.end(), fresh.begin(), fresh.end());
+            w->paintPending = true;
+            WakeForPaintLocked(w);
+        }
+    }
+    if (children)
+        for (HWND h : w->children)
+            if (Window* c = FindWindowLocked(h))
+            {
+                if (!rect)
+                {
+                    InvalidateLocked(c, nullptr, true);
+                    continue;
+                }
+                const RECTL mine{rect->xLeft - c->x, rect->yBottom - c->y, rect->xRight - c->x,
+                                 rect->yTop - c->y};
+                if (!IsEmpty(Intersect(mine, WholeOf(c))))
+                    InvalidateLocked(c, &mine, true);
+            }
+}
+
+void ValidateLocked(Window* w, const RECTL* rect, bool children)
+{
+    if (!rect)
+        w->update.clear();
+    else
+    {
+        std::vector<RECTL> rest;
+        for (const RECTL& have : w->update)
+            Subtract(have, *rect, rest);
+        w->update.swap(rest);
+    }
+    w->paintPending = !w->update.empty();
+    if (children)
+        for (HWND h : w->children)
+            if (Window* c = FindWindowLocked(h))
+            {
+                if (!rect)
+                {
+                    ValidateLocked(c, nullptr, true);
+                    continue;
+                }
+                const RECTL mine{rect->xLeft - c->x, rect->yBottom - c->y, rect->xRight - c->x,
+                                 rect->yTop - c->y};
+                ValidateLocked(c, &mine, true);
+            }
+}
+} // namespace os2::pm
+
+using namespace os2::pm;
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
+{
+    State& s = Pm();
+    std::unique_lock lock(s.mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
+        return FALSE;
+    }
+    SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd, 0, 0};
+    // Minimize, maximize and restore choose the place themselves.
+    const bool wasMin = (w->style & WS_MINIMIZED) != 0;
+    const bool wasMax = (w->style & WS_MAXIMIZED) != 0;
+    ULONG newState = w->style & (WS_MINIMIZED | WS_MAXIMIZED);
+    if ((fl & SWP_MINIMIZE) && !wasMin)
+    {
+        swp.x = 0;
+        swp.y = 0;
+        swp.cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+        swp.cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+        newState = WS_MINIMIZED;
+    }
+    else if ((fl & SWP_MAXIMIZE) && !wasMax)
+    {
+        swp.x = 0;
+        swp.y = 0;
+        ParentSizeLocked(w->parent, swp.cx, swp.cy);
+        newState = WS_MAXIMIZED;
+    }
+    else if ((fl & SWP_RESTORE) && (wasMin || wasMax))
+    {
+        swp.x = w->restoreX;
+        swp.y = w->restoreY;
+        swp.cx = w->restoreCx;
+        swp.cy = w->restoreCy;
+        newState = 0;
+    }
+    if (newState != (w->style & (WS_MINIMIZED | WS_MAXIMIZED)))
+        swp.fl |= SWP_MOVE | SWP_SIZE;
+    lock.unlock();
+
+    if (!(swp.fl & SWP_NOADJUST))
+        WinSendMsg(hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), nullptr);
+
+    lock.lock();
+    w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    if (!wasMin && !wasMax && newState)
+    {
+        w->restoreX = w->x;
+        w->restoreY = w->y;
+        w->restoreCx = w->cx;
+        w->restoreCy = w->cy;
+    }
+    w->style = (w->style & ~(WS_MINIMIZED | WS_MAXIMIZED)) | newState;
+    const RECTL oldRect{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    const LONG oldCx = w->cx, oldCy = w->cy;
+    if (swp.fl & SWP_SIZE)
+    {
+        w->cx = std::max<LONG>(swp.cx, 0);
+        w->cy = std::max<LONG>(swp.cy, 0);
+    }
+    if (swp.fl & SWP_MOVE)
+    {
+        w->x = swp.x;
+        w->y = swp.y;
+    }
+    if (swp.fl & SWP_ZORDER)
+    {
+        std::vector<HWND>* siblings = ChildListLocked(w->parent);
+        auto behind = swp.hwndInsertBehind;
+        const bool validBehind =
+            siblings &&
+            (behind == HWND_TOP || behind == HWND_BOTTOM ||
+             (behind != hwnd && std::find(siblings->begin(), siblings->end(), behind) != siblings->end()));
+        if (validBehind)
+        {
+            siblings->erase(std::remove(siblings->begin(), siblings->end(), hwnd), siblings->end());
+            if (behind == HWND_TOP)
+                siblings->insert(siblings->begin(), hwnd);
+            else if (behind == HWND_BOTTOM)
+                siblings->push_back(hwnd);
+            else
+                siblings->insert(std::find(siblings->begin(), siblings->end(), behind) + 1, hwnd);
+            if (w->style & WS_VISIBLE)
+                InvalidateLocked(w, nullptr, true);
+        }
+    }
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    if (swp.fl & SWP_SHOW)
+        w->style |= WS_VISIBLE;
+    else if (swp.fl & SWP_HIDE)
+        w->style &= ~WS_VISIBLE;
+    const bool visible = (w->style & WS_VISIBLE) != 0;
+    const bool sized = w->cx != oldCx || w->cy != oldCy;
+    const bool moved = w->x != oldRect.xLeft || w->y != oldRect.yBottom;
+    const RECTL newRect{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    const bool sizeRedraw = (w->classStyle & CS_SIZEREDRAW) != 0;
+    const ULONG classStyle = w->classStyle;
+    const HWND parent = w->parent;
+    lock.unlock();
+
+    ULONG keep = CVR_REDRAW;
+    if (sized && !sizeRedraw)
+    {
+        RECTL rects[2] = {oldRect, newRect};
+        keep = LONGFROMMR(WinSendMsg(hwnd, WM_CALCVALIDRECTS, MPFROMP(rects), MPFROMP(&swp)));
+    }
+    if (visible != wasVisible)
+        WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(visible ? TRUE : FALSE), nullptr);
+    if (sized)
+        WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
+                   MPFROM2SHORT(static_cast<USHORT>(newRect.xRight - newRect.xLeft),
+                                static_cast<USHORT>(newRect.yTop - newRect.yBottom)));
+    if (moved && (classStyle & CS_MOVENOTIFY))
+        WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
+
+    lock.lock();
+    w = FindWindowLocked(hwnd);
+    if (!w || (swp.fl & SWP_NOREDRAW))
+        return TRUE;
+    if (visible && !wasVisible)
+        InvalidateLocked(w, nullptr, true);
+    else if (visible && sized)
+    {
+        if (keep & CVR_REDRAW)
+            InvalidateLocked(w, nullptr, true);
+        else
+        {
+            // The kept part is the old size aligned to the chosen edges; the rest is new.
+            const LONG keptCx = std::min(oldCx, w->cx), keptCy = std::min(oldCy, w->cy);
+            const LONG left = (keep & CVR_ALIGNRIGHT) ? w->cx - keptCx : 0;
+            const LONG bottom = (keep & CVR_ALIGNTOP) ? w->cy - keptCy : 0;
+            std::vector<RECTL> fresh;
+            Subtract(WholeOf(w), RECTL{left, bottom, left + keptCx, bottom + keptCy}, fresh);
+            for (const RECTL& r : fresh)
+                InvalidateLocked(w, &r, true);
+        }
+    }
+    // What the window no longer covers shows its parent and the siblings beneath.
+    if (wasVisible && (moved || sized || !visible))
+    {
+        std::vector<RECTL> uncovered;
+        if (visible)
+            Subtract(oldRect, newRect, uncovered);
+        else
+            uncovered.push_back(oldRect);
+        for (const RECTL& r : uncovered)
+            ExposeInParentLocked(parent, hwnd, r);
+    }
+    return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !pswp)
+        return FALSE;
+    ULONG fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+    if (w->style & WS_MINIMIZED)
+        fl |= SWP_MINIMIZE;
+    if (w->style & WS_MAXIMIZED)
+        fl |= SWP_MAXIMIZE;
+    *pswp = SWP{fl, w->cy, w->cx, w->y, w->x, 0, hwnd, 0, 0};
+    return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest)
+{
+    if (!prclDest)
+        return FALSE;
+    std::lock_guard lock(Pm().mutex);
+    if (hwnd == HWND_DESKTOP)
+    {
+        *prclDest = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                     WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+        return TRUE;
+    }
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    *prclDest = WholeOf(w);
+    return TRUE;
+}
+
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt)
+{
+    if (cwpt < 0 || (cwpt > 0 && !prgptl))
+        return FALSE;
+    std::lock_guard lock(Pm().mutex);
+    const auto known = [](HWND h) { return h == HWND_DESKTOP || h == HWND_OBJECT || FindWindowLocked(h); };
+    if (!known(hwndFrom) || !known(hwndTo))
+        return FALSE;
+    const POINTL from = ScreenOriginLocked(hwndFrom);
+    const POINTL to = ScreenOriginLocked(hwndTo);
+    for (LONG i = 0; i < cwpt; ++i)
+    {
+        prgptl[i].x += from.x - to.x;
+        prgptl[i].y += from.y - to.y;
+    }
+    return TRUE;
+}
+
+HWND WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL fChildren)
+{
+    if (!pptl)
+        return 0;
+    std::lock_guard lock(Pm().mutex);
+    if (hwndParent != HWND_DESKTOP)
+    {
+        Window* p = FindWindowLocked(hwndParent);
+        if (!p || pptl->x < 0 || pptl->y < 0 || pptl->x >= p->cx || pptl->y >= p->cy)
+            return 0;
+    }
+    const HWND found = FromPointLocked(hwndParent, pptl->x, pptl->y, fChildren != 0);
+    return found ? found : hwndParent;
+}
+
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !w->paintPending)
+        return FALSE;
+    if (prcl)
+    {
+        if (w->update.empty())
+            *prcl = RECTL{0, 0, 0, 0};
+        else
+        {
+            RECTL box = w->update.front();
+            for (const RECTL& r : w->update)
+                box = RECTL{std::min(box.xLeft, r.xLeft), std::min(box.yBottom, r.yBottom),
+                            std::max(box.xRight, r.xRight), std::max(box.yTop, r.yTop)};
+            *prcl = box;
+        }
+    }
+    return TRUE;
+}
+
+BOOL WinLockWindowUpdate(HWND, HWND hwndLock)
+{
+    State& s = Pm();
+    std::lock_guard lock(s.mutex);
+    Window* locked = FindWindowLocked(s.updateLocked);
+    if (!hwndLock)
+    {
+        s.updateLocked = 0;
+        if (locked)
+            InvalidateLocked(locked, nullptr, true);
+        return TRUE;
+    }
+    if (!FindWindowLocked(hwndLock) || (locked && s.updateLocked != hwndLock))
+        return FALSE;
+    s.updateLocked = hwndLock;
+    return TRUE;
+}

@@ -1,0 +1,198 @@
+#include "os2/tests/PmTestSupport.h"
+
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+
+using namespace pmtest;
+
+namespace
+{
+constexpr ULONG kFull = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_TASKLIST;
+
+std::vector<ULONG> Numbers(const std::vector<Seen>& seen, HWND only)
+{
+    std::vector<ULONG> out;
+    for (const Seen& s : seen)
+        if (s.hwnd == only)
+            out.push_back(s.msg);
+    return out;
+}
+
+std::vector<LONG> PosOf(HWND hwnd)
+{
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return {swp.x, swp.y, swp.cx, swp.cy};
+}
+
+class PmFrameTest : public PmTest
+{
+protected:
+    HWND MakeFrame(ULONG fcf, HWND& client, PCSZ title = "Title", ULONG style = 0)
+    {
+        return WinCreateStdWindow(HWND_DESKTOP, style, &fcf, "REC", title, 0, 0, 0, &client);
+    }
+};
+} // namespace
+
+TEST_F(PmFrameTest, FrameAndClientCreatedShownActivatedDestroyed)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull | FCF_SHELLPOSITION, client, "Title", WS_VISIBLE);
+    ASSERT_NE(frame, 0u);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    EXPECT_EQ(WinQueryWindow(client, QW_OWNER), frame);
+    EXPECT_TRUE(WinIsWindowVisible(client));
+    // The client is made, then laid out once the frame takes its shell place.
+    EXPECT_EQ(Numbers(TakeSeen(), client),
+              (std::vector<ULONG>{WM_CREATE, WM_CALCVALIDRECTS, WM_SIZE}));
+
+    // Activation gives the focus to the frame, which hands it to the client.
+    m_driver.Spy(frame);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(frame, FID_TITLEBAR), TBM_QUERYHILITE, nullptr, nullptr)),
+              1u);
+    const auto frameSeen = m_driver.MessageNumbers(frame);
+    EXPECT_EQ(frameSeen, (std::vector<ULONG>{WM_FOCUSCHANGE, WM_ACTIVATE, WM_SETSELECTION, WM_SETFOCUS,
+                                             WM_FOCUSCHANGE, WM_SETFOCUS}));
+    const auto clientSeen = Numbers(TakeSeen(), client);
+    EXPECT_EQ(clientSeen, (std::vector<ULONG>{WM_FOCUSCHANGE, WM_SETFOCUS}));
+
+    m_driver.ClearSpy();
+    m_driver.Spy(frame);
+    m_driver.Spy(client);
+    ASSERT_TRUE(WinDestroyWindow(frame));
+    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_DESTROY}));
+    EXPECT_EQ(m_driver.MessageNumbers(client), (std::vector<ULONG>{WM_DESTROY}));
+    EXPECT_FALSE(WinIsWindow(m_hab, client));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u);
+    EXPECT_TRUE(os2::pm::TaskListTitles().empty());
+}
+
+TEST_F(PmFrameTest, FormatFramePlacesControlsAndClient)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client);
+    WinSetWindowPos(frame, 0, 100, 100, 400, 300, SWP_MOVE | SWP_SIZE);
+    // Size border 4, title bar 20 high, min/max buttons 20 wide each.
+    EXPECT_EQ(PosOf(client), (std::vector<LONG>{4, 4, 392, 272}));
+    EXPECT_EQ(PosOf(WinWindowFromID(frame, FID_SYSMENU)), (std::vector<LONG>{4, 276, 20, 20}));
+    EXPECT_EQ(PosOf(WinWindowFromID(frame, FID_TITLEBAR)), (std::vector<LONG>{24, 276, 332, 20}));
+    EXPECT_EQ(PosOf(WinWindowFromID(frame, FID_MINMAX)), (std::vector<LONG>{356, 276, 40, 20}));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(frame, WM_QUERYFRAMECTLCOUNT, nullptr, nullptr)), 4u);
+
+    // A menu added later takes its band once the frame is told.
+    const HWND menu =
+        WinCreateWindow(frame, WC_MENU, "", 0, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, nullptr, nullptr);
+    WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
+    EXPECT_EQ(PosOf(menu), (std::vector<LONG>{4, 256, 392, 20}));
+    EXPECT_EQ(PosOf(client), (std::vector<LONG>{4, 4, 392, 252}));
+
+    // WinCalcFrameRect goes both ways and agrees with the layout.
+    RECTL r{100, 100, 500, 400};
+    ASSERT_TRUE(WinCalcFrameRect(frame, &r, TRUE));
+    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
+              (std::vector<LONG>{104, 104, 496, 356}));
+    ASSERT_TRUE(WinCalcFrameRect(frame, &r, FALSE));
+    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
+              (std::vector<LONG>{100, 100, 500, 400}));
+
+    // Layout places; it does not show what the program hid.
+    WinShowWindow(frame, TRUE);
+    WinShowWindow(client, FALSE);
+    WinSetWindowPos(frame, 0, 0, 0, 300, 200, SWP_SIZE);
+    EXPECT_FALSE(WinIsWindowVisible(client));
+    EXPECT_EQ(PosOf(client), (std::vector<LONG>{4, 4, 292, 152}));
+
+    // A frame with a thin border and nothing else.
+    HWND plain = 0;
+    const HWND bordered = MakeFrame(FCF_BORDER, plain);
+    WinSetWindowPos(bordered, 0, 0, 0, 50, 40, SWP_SIZE);
+    EXPECT_EQ(PosOf(plain), (std::vector<LONG>{1, 1, 48, 38}));
+}
+
+TEST_F(PmFrameTest, SystemCommandsChangeTheFrame)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client);
+    WinSetWindowPos(frame, 0, 10, 20, 300, 200, SWP_MOVE | SWP_SIZE);
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
+    EXPECT_EQ(PosOf(frame), (std::vector<LONG>{0, 0, 1024, 768}));
+    EXPECT_EQ(PosOf(client), (std::vector<LONG>{4, 4, 1016, 740}));
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_TRUE(swp.fl & SWP_MINIMIZE);
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+    EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
+
+    // Moving asks for tracking, which nobody does here.
+    m_driver.Spy(frame);
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), nullptr);
+    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME}));
+    EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
+
+    // Close goes to the client as a posted WM_CLOSE; the client's default ends the loop.
+    TakeSeen();
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+    EXPECT_TRUE(Numbers(TakeSeen(), client).empty()) << "posted, not sent";
+    m_driver.Pump();
+    EXPECT_EQ(Numbers(TakeSeen(), client), (std::vector<ULONG>{WM_CLOSE}));
+    EXPECT_TRUE(m_driver.QuitSeen());
+}
+
+TEST_F(PmFrameTest, SystemMenuItemsIconAndTaskList)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client, "Program");
+    const HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    ASSERT_NE(sys, 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMCOUNT, nullptr, nullptr)), 7u);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr)), SC_RESTORE);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(7), nullptr)), 0xFFFF);
+    char text[40];
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text))),
+        13u);
+    EXPECT_STREQ(text, "~Close\tAlt+F4");
+    WinSendMsg(sys, MM_SETITEMTEXT, MPFROMSHORT(SC_CLOSE), MPFROMP("~Close\tCtrl+F4"));
+    WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, 8), MPFROMP(text));
+    EXPECT_STREQ(text, "~Close\t") << "cut to the room given";
+    const HWND mm = WinWindowFromID(frame, FID_MINMAX);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(mm, MM_QUERYITEMCOUNT, nullptr, nullptr)), 2u);
+
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(frame, WM_QUERYICON, nullptr, nullptr)), 0u);
+    WinSendMsg(frame, WM_SETICON, MPFROMLONG(0x1234), nullptr);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(frame, WM_QUERYICON, nullptr, nullptr)), 0x1234u);
+
+    HWND other = 0;
+    MakeFrame(FCF_TITLEBAR, other, "No entry");
+    EXPECT_EQ(os2::pm::TaskListTitles(), (std::vector<std::string>{"Program"}));
+    char title[20];
+    WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "Program");
+}
+
+TEST_F(PmFrameTest, CloseReachingTheFrameGoesToTheClient)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(FCF_TITLEBAR, client);
+    TakeSeen();
+    WinSendMsg(frame, WM_CLOSE, nullptr, nullptr);
+    EXPECT_EQ(Numbers(TakeSeen(), client), (std::vector<ULONG>{WM_CLOSE}));
+    // A frame without a client closes as any window does: the loop ends.
+    HWND none = 0;
+    ULONG fcf = FCF_TITLEBAR;
+    const HWND bare = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "", 0, 0, 0, &none);
+    EXPECT_EQ(none, 0u);
+    m_driver.Pump();
+    EXPECT_TRUE(m_driver.QuitSeen()) << "the client's default close ended it";
+    WinSendMsg(bare, WM_CLOSE, nullptr, nullptr);
+    QMSG q;
+    EXPECT_FALSE(WinGetMsg(m_hab, &q, 0, 0, 0));
+    EXPECT_EQ(q.msg, WM_QUIT);
+}
