@@ -274,6 +274,8 @@ FontCatalog& FontCatalog::Instance()
 
 FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
 {
+    // Made first so that it outlives the catalogue, whose end still closes faces.
+    FreeTypeLock();
     if (FT_Init_FreeType(&m_state->library) != 0)
     {
         m_state->library = nullptr;
@@ -281,6 +283,7 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
     }
     if (!FcInit())
         return;
+    m_fontconfig = true;
     struct Family
     {
         const char* name;
@@ -349,6 +352,8 @@ FontCatalog::~FontCatalog()
     m_state->listed.clear();
     if (m_state->library)
         FT_Done_FreeType(m_state->library);
+    if (m_fontconfig)
+        FcFini();
 }
 
 int FontCatalog::FindFace(const std::string& face) const

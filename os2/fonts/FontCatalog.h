@@ -137,6 +137,7 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
     bool m_available = false;
+    bool m_fontconfig = false;
     std::vector<CatalogEntry> m_entries;
 };
 
