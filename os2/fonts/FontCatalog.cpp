@@ -526,7 +526,8 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     if (post)
     {
         m.lUnderscoreSize = std::max<LONG>(1, sy(post->underlineThickness));
-        m.lUnderscorePosition = -sy(post->underlinePosition);
+        // At least one row under the baseline, clear of the glyphs standing on it.
+        m.lUnderscorePosition = std::max<LONG>(1, -sy(post->underlinePosition));
         m.sCharSlope = SlopeOf(post->italicAngle);
     }
     if (slanted && m.sCharSlope == 0)
