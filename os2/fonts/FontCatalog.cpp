@@ -262,6 +262,8 @@ struct FontCatalog::State
     std::mutex lock;
     using Key = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
     std::map<Key, std::weak_ptr<const FontInstance>> instances;
+    using PairKey = std::pair<std::string, USHORT>;
+    std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
     // Listed fonts stay open: GpiQueryFonts asks for them again and again.
     std::vector<std::shared_ptr<const FontInstance>> listed;
 };
@@ -450,27 +452,41 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     }
     if (FT_HAS_KERNING(face))
     {
-        im.kernTable.assign(256 * 256, 0);
-        for (int a = 0; a < 256; ++a)
+        // Which pairs kern at all depends on the face and code page only: found once, unscaled,
+        // and only those are asked at each size.
+        const State::PairKey pairKey{e.file, codePage};
+        auto known = m_state->kernedPairs.find(pairKey);
+        if (known == m_state->kernedPairs.end())
         {
-            if (!im.glyphIndex[a])
-                continue;
-            for (int b = 0; b < 256; ++b)
+            std::vector<std::pair<BYTE, BYTE>> found;
+            for (int a = 0; a < 256; ++a)
             {
-                if (!im.glyphIndex[b])
+                if (!im.glyphIndex[a])
                     continue;
-                FT_Vector k{};
-                if (FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_DEFAULT, &k) != 0)
-                    continue;
-                const LONG amount = Round26_6(k.x);
-                if (amount == 0)
-                    continue;
-                im.kernTable[static_cast<std::size_t>(a) * 256 + b] = static_cast<std::int16_t>(amount);
-                im.kerning.push_back({static_cast<BYTE>(a), static_cast<BYTE>(b), amount});
+                for (int b = 0; b < 256; ++b)
+                {
+                    FT_Vector k{};
+                    if (im.glyphIndex[b] &&
+                        FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 &&
+                        k.x != 0)
+                        found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
+                }
             }
+            known = m_state->kernedPairs.emplace(pairKey, std::move(found)).first;
         }
-        if (im.kerning.empty())
-            im.kernTable.clear();
+        for (const auto& [a, b] : known->second)
+        {
+            FT_Vector k{};
+            if (FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_DEFAULT, &k) != 0)
+                continue;
+            const LONG amount = Round26_6(k.x);
+            if (amount == 0)
+                continue;
+            if (im.kernTable.empty())
+                im.kernTable.assign(256 * 256, 0);
+            im.kernTable[static_cast<std::size_t>(a) * 256 + b] = static_cast<std::int16_t>(amount);
+            im.kerning.push_back({a, b, amount});
+        }
     }
 
     FONTMETRICS& m = instance->m_metrics;
