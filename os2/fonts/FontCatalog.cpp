@@ -62,9 +62,12 @@ const char* HostFamily(Host host)
 {
     switch (host)
     {
-    case Host::Sans: return "DejaVu Sans";
-    case Host::Serif: return "DejaVu Serif";
-    case Host::Mono: return "DejaVu Sans Mono";
+    case Host::Sans:
+        return "DejaVu Sans";
+    case Host::Serif:
+        return "DejaVu Serif";
+    case Host::Mono:
+        return "DejaVu Sans Mono";
     }
     return "";
 }
@@ -247,13 +250,15 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
         ULONG colour;
     } paint{&surface, colour & 0x00FFFFFF};
     const ClipBox clip{0, 0, surface.cx, surface.cy};
-    return DrawString(chars, count, increments, x, y, clip,
-                      [](void* c, LONG px, LONG py) {
-                          auto* p = static_cast<Paint*>(c);
-                          p->s->pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride) +
-                                       static_cast<std::size_t>(px)] = p->colour;
-                      },
-                      &paint);
+    return DrawString(
+        chars, count, increments, x, y, clip,
+        [](void* c, LONG px, LONG py)
+        {
+            auto* p = static_cast<Paint*>(c);
+            p->s->pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride) +
+                         static_cast<std::size_t>(px)] = p->colour;
+        },
+        &paint);
 }
 
 struct FontCatalog::State
@@ -306,7 +311,8 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
     };
     LONG match = 1;
     bool complete = true;
-    auto add = [&](const Family& f, bool bold, bool italic, LONG em) {
+    auto add = [&](const Family& f, bool bold, bool italic, LONG em)
+    {
         CatalogEntry e;
         e.family = f.name;
         e.face = f.name;
@@ -467,7 +473,8 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
                 {
                     FT_Vector k{};
                     if (im.glyphIndex[b] &&
-                        FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 &&
+                        FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_UNSCALED, &k) ==
+                            0 &&
                         k.x != 0)
                         found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
                 }
@@ -557,7 +564,8 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     m.sNominalPointSize = static_cast<SHORT>((emHeight * 720 + DEVICE_DPI / 2) / DEVICE_DPI);
     m.sMinimumPointSize = e.outline ? 10 : m.sNominalPointSize;
     m.sMaximumPointSize = e.outline ? 7200 : m.sNominalPointSize;
-    m.fsType = static_cast<USHORT>((fixedPitch ? FM_TYPE_FIXED : 0) | (im.kerning.empty() ? 0 : FM_TYPE_KERNING));
+    m.fsType =
+        static_cast<USHORT>((fixedPitch ? FM_TYPE_FIXED : 0) | (im.kerning.empty() ? 0 : FM_TYPE_KERNING));
     m.fsDefn = static_cast<USHORT>((e.outline ? FM_DEFN_OUTLINE : 0) | FM_DEFN_GENERIC);
     m.fsSelection = static_cast<USHORT>((e.italic || slanted ? FM_SEL_ITALIC : 0) |
                                         (e.bold || emboldened ? FM_SEL_BOLD : 0));

@@ -38,8 +38,8 @@ struct CatalogEntry
     bool bold = false;
     bool italic = false;
     USHORT codePage = 850;
-    LONG emPixels = 0;      // a bitmap font's one size; the nominal size of an outline font
-    LONG lMatch = 0;        // unique per entry
+    LONG emPixels = 0; // a bitmap font's one size; the nominal size of an outline font
+    LONG lMatch = 0;   // unique per entry
 };
 
 struct KerningPair
@@ -89,11 +89,11 @@ public:
     // Draws the codes with their baseline origin at (x, y) (PM coordinates). Each glyph's origin
     // moves by `increments[i]` when given, else by its advance. Returns the pen position after
     // the last glyph. Glyph pixels are set fully; nothing else is touched.
-    LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y, const ClipBox& clip,
-                    PixelSink sink, void* context) const;
+    LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                    const ClipBox& clip, PixelSink sink, void* context) const;
     // The same over a surface with a colour, overpainting.
-    LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y, TextSurface& surface,
-                    ULONG colour) const;
+    LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                    TextSurface& surface, ULONG colour) const;
 
 private:
     friend class FontCatalog;

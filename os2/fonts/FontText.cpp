@@ -99,8 +99,8 @@ std::shared_ptr<const FontInstance> OpenLogicalFont(const LogicalFont& font, LON
                         font.slanted);
 }
 
-std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count, const LONG* increments,
-                                bool kerning)
+std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
+                                const LONG* increments, bool kerning)
 {
     std::vector<LONG> x(count + 1, 0);
     for (std::size_t i = 0; i < count; ++i)
@@ -113,7 +113,8 @@ std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std
     return x;
 }
 
-void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, bool kerning, POINTL box[TXTBOX_COUNT])
+void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, bool kerning,
+             POINTL box[TXTBOX_COUNT])
 {
     const FONTMETRICS& m = font.Metrics();
     const LONG width = font.MeasureString(chars, count, kerning);
@@ -121,7 +122,8 @@ void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, boo
     const int slope = m.sCharSlope < 0 ? -m.sCharSlope : m.sCharSlope;
     const double degrees = (slope >> 7) + (slope & 0x7F) / 60.0;
     const LONG overhang =
-        count ? static_cast<LONG>(std::lround(m.lMaxAscender * std::tan(degrees * std::numbers::pi / 180.0))) : 0;
+        count ? static_cast<LONG>(std::lround(m.lMaxAscender * std::tan(degrees * std::numbers::pi / 180.0)))
+              : 0;
     box[TXTBOX_TOPLEFT] = {0, m.lMaxAscender};
     box[TXTBOX_BOTTOMLEFT] = {0, -m.lMaxDescender};
     box[TXTBOX_TOPRIGHT] = {width + overhang, m.lMaxAscender};
@@ -132,14 +134,16 @@ void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, boo
 LONG CopyKerningPairs(const FontInstance& font, LONG count, KERNINGPAIRS* pairs)
 {
     const auto& all = font.KerningPairs();
-    const LONG n = count <= 0 || static_cast<std::size_t>(count) > all.size() ? static_cast<LONG>(all.size()) : count;
+    const LONG n =
+        count <= 0 || static_cast<std::size_t>(count) > all.size() ? static_cast<LONG>(all.size()) : count;
     for (LONG i = 0; i < n; ++i)
         pairs[i] = {all[static_cast<std::size_t>(i)].first, all[static_cast<std::size_t>(i)].second,
                     all[static_cast<std::size_t>(i)].amount};
     return n;
 }
 
-DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG length, const RECTL& rect, ULONG flags)
+DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG length, const RECTL& rect,
+                            ULONG flags)
 {
     DrawTextLine line;
     if (!text)

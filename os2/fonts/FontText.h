@@ -38,12 +38,13 @@ std::shared_ptr<const FontInstance> OpenLogicalFont(const LogicalFont& font, LON
 
 // count + 1 pen offsets from the start: the increments when given, else the advances (with the
 // kerning of adjacent pairs when asked).
-std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count, const LONG* increments,
-                                bool kerning);
+std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
+                                const LONG* increments, bool kerning);
 
 // The five TXTBOX points relative to the start of the baseline; an italic face's top right
 // corner reaches over by its slant.
-void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, bool kerning, POINTL box[TXTBOX_COUNT]);
+void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, bool kerning,
+             POINTL box[TXTBOX_COUNT]);
 
 // Copies up to `count` pairs (all when count is 0 or more than there are); returns how many.
 LONG CopyKerningPairs(const FontInstance& font, LONG count, KERNINGPAIRS* pairs);
@@ -61,5 +62,6 @@ struct DrawTextLine
     LONG consumed = 0;
 };
 
-DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG length, const RECTL& rect, ULONG flags);
+DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG length, const RECTL& rect,
+                            ULONG flags);
 } // namespace os2::fonts

@@ -18,7 +18,8 @@ namespace
 {
 using namespace os2::fonts;
 
-const BYTE kText[] = "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS 0123456789!?:;";
+const BYTE kText[] =
+    "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS 0123456789!?:;";
 static_assert(sizeof kText - 1 == 99);
 constexpr std::size_t kLength = 100;
 
@@ -130,7 +131,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* a, const char* b) {
+    const auto ratio = [&](const char* a, const char* b)
+    {
         const double x = reporter.medians[a], y = reporter.medians[b];
         return y > 0 ? x / y : 0.0;
     };

@@ -1,5 +1,5 @@
-#include "os2/fonts/CodePages.h"
 #include "os2/fonts/FontCatalog.h"
+#include "os2/fonts/CodePages.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,8 +19,8 @@ FontCatalog& Catalog()
     return FontCatalog::Instance();
 }
 
-#define REQUIRE_FONTS()                                                                                    \
-    if (!Catalog().IsAvailable())                                                                          \
+#define REQUIRE_FONTS()                                                                                      \
+    if (!Catalog().IsAvailable())                                                                            \
     GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed"
 
 std::vector<BYTE> AllCodes()
@@ -40,9 +40,14 @@ TEST(FontCatalog, ListsPmFamiliesWithTheirKinds)
         const char* family;
         bool outline;
         std::size_t faces;
-    } rows[] = {{"System Proportional", false, 1}, {"System Monospaced", false, 1}, {"Helv", false, 6},
-                {"Tms Rmn", false, 6},            {"Helvetica", true, 4},          {"Times New Roman", true, 4},
-                {"Courier", true, 4},             {"Symbol Set", true, 4}};
+    } rows[] = {{"System Proportional", false, 1},
+                {"System Monospaced", false, 1},
+                {"Helv", false, 6},
+                {"Tms Rmn", false, 6},
+                {"Helvetica", true, 4},
+                {"Times New Roman", true, 4},
+                {"Courier", true, 4},
+                {"Symbol Set", true, 4}};
     for (const Row& r : rows)
     {
         std::size_t count = 0;
@@ -89,9 +94,12 @@ TEST(FontCatalog, MetricsAgreeWithTheInstalledFaces)
         USHORT trueTypeWeight;
         USHORT pmWeight;
         bool fixed;
-    } rows[] = {{"Helvetica", 16, 400, 5, false},       {"Helvetica Bold", 20, 700, 7, false},
-                {"Times New Roman Italic", 13, 400, 5, false}, {"Courier", 16, 400, 5, true},
-                {"Courier Bold Italic", 24, 700, 7, true},     {"Helv", 0, 400, 5, false},
+    } rows[] = {{"Helvetica", 16, 400, 5, false},
+                {"Helvetica Bold", 20, 700, 7, false},
+                {"Times New Roman Italic", 13, 400, 5, false},
+                {"Courier", 16, 400, 5, true},
+                {"Courier Bold Italic", 24, 700, 7, true},
+                {"Helv", 0, 400, 5, false},
                 {"System Monospaced", 0, 400, 5, true}};
     for (const Row& r : rows)
     {
@@ -142,7 +150,8 @@ TEST(FontCatalog, WeightClassesFollowPmScale)
     {
         USHORT trueType;
         USHORT pm;
-    } rows[] = {{100, 1}, {200, 2}, {300, 3}, {350, 4}, {400, 5}, {500, 5}, {600, 6}, {700, 7}, {800, 8}, {900, 9}};
+    } rows[] = {{100, 1}, {200, 2}, {300, 3}, {350, 4}, {400, 5},
+                {500, 5}, {600, 6}, {700, 7}, {800, 8}, {900, 9}};
     for (const Row& r : rows)
         EXPECT_EQ(PmWeightClass(r.trueType), r.pm) << r.trueType;
 }
@@ -154,9 +163,9 @@ TEST(FontCatalog, CodePagesMapToUnicode)
         USHORT codePage;
         BYTE code;
         char32_t unicode;
-    } rows[] = {{437, 0x9B, 0x00A2}, {850, 0x9B, 0x00F8}, {865, 0x9B, 0x00F8}, {860, 0x86, 0x00C1},
-                {861, 0x8C, 0x00F0}, {863, 0x8D, 0x2017}, {850, 0xD5, 0x0131}, {437, 0x01, 0x263A},
-                {850, 'A', U'A'},   {437, 0x7F, 0x2302}, {CP_SYMBOL, 'a', 0x03B1}, {CP_SYMBOL, 0xE5, 0x2211},
+    } rows[] = {{437, 0x9B, 0x00A2}, {850, 0x9B, 0x00F8}, {865, 0x9B, 0x00F8},      {860, 0x86, 0x00C1},
+                {861, 0x8C, 0x00F0}, {863, 0x8D, 0x2017}, {850, 0xD5, 0x0131},      {437, 0x01, 0x263A},
+                {850, 'A', U'A'},    {437, 0x7F, 0x2302}, {CP_SYMBOL, 'a', 0x03B1}, {CP_SYMBOL, 0xE5, 0x2211},
                 {CP_SYMBOL, 0x90, 0}};
     for (const Row& r : rows)
     {
@@ -195,12 +204,14 @@ TEST(FontCatalog, DrawingAdvancesExactlyAsMeasured)
             std::vector<ULONG> pixels(64 * 64, 0);
             TextSurface surface{pixels.data(), 64, 64, 64};
             // Far off the surface to the left: pixels are clipped, the pen still moves.
-            const LONG end = font->DrawString(codes.data(), codes.size(), nullptr, -100000, 20, surface, 0xFFFFFF);
+            const LONG end =
+                font->DrawString(codes.data(), codes.size(), nullptr, -100000, 20, surface, 0xFFFFFF);
             EXPECT_EQ(end, -100000 + measured) << faceName << " " << em;
             // With increments the pen follows them, not the advances.
             std::vector<LONG> increments(codes.size(), 3);
-            EXPECT_EQ(font->DrawString(codes.data(), codes.size(), increments.data(), 5, 20, surface, 0xFFFFFF),
-                      5 + 3 * 256);
+            EXPECT_EQ(
+                font->DrawString(codes.data(), codes.size(), increments.data(), 5, 20, surface, 0xFFFFFF),
+                5 + 3 * 256);
         }
     }
 }
@@ -255,7 +266,8 @@ TEST(FontCatalog, CodePageSelectsTheGlyph)
     auto cp437 = Catalog().Open(static_cast<std::size_t>(index), 16, 16, 437);
     ASSERT_TRUE(cp850 && cp437);
     // 0x9B is o-slash in 850 and the cent sign in 437; 0xD5 is the dotless i in 850.
-    auto ink = [](const FontInstance& f, BYTE code) {
+    auto ink = [](const FontInstance& f, BYTE code)
+    {
         std::vector<ULONG> pixels(32 * 32, 0);
         TextSurface s{pixels.data(), 32, 32, 32};
         f.DrawString(&code, 1, nullptr, 4, 8, s, 1);

@@ -25,8 +25,8 @@ const CatalogEntry& EntryOf(const LogicalFont& f)
     return FontCatalog::Instance().Entries()[static_cast<std::size_t>(f.entry)];
 }
 
-#define REQUIRE_FONTS()                                                                                    \
-    if (!FontCatalog::Instance().IsAvailable())                                                            \
+#define REQUIRE_FONTS()                                                                                      \
+    if (!FontCatalog::Instance().IsAvailable())                                                              \
     GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed"
 } // namespace
 
@@ -34,7 +34,8 @@ TEST(FontText, LogicalFontsResolveToFaces)
 {
     REQUIRE_FONTS();
     FONTMETRICS helv12{};
-    const int helv12Index = [&] {
+    const int helv12Index = [&]
+    {
         for (std::size_t i = 0; i < FontCatalog::Instance().Entries().size(); ++i)
         {
             const auto& e = FontCatalog::Instance().Entries()[i];
@@ -53,8 +54,10 @@ TEST(FontText, LogicalFontsResolveToFaces)
         bool slanted;
     } rows[] = {
         {Attrs("Helvetica"), FONT_MATCH, "Helvetica", false, false},
-        {Attrs("Helvetica", FATTR_SEL_BOLD | FATTR_SEL_ITALIC), FONT_MATCH, "Helvetica Bold Italic", false, false},
-        {Attrs("times new roman italic", FATTR_SEL_BOLD), FONT_MATCH, "Times New Roman Bold Italic", false, false},
+        {Attrs("Helvetica", FATTR_SEL_BOLD | FATTR_SEL_ITALIC), FONT_MATCH, "Helvetica Bold Italic", false,
+         false},
+        {Attrs("times new roman italic", FATTR_SEL_BOLD), FONT_MATCH, "Times New Roman Bold Italic", false,
+         false},
         {Attrs("Helv", FATTR_SEL_BOLD, helv12.lMaxBaselineExt), FONT_MATCH, "Helv", true, false},
         {Attrs("Tms Rmn", FATTR_SEL_ITALIC), FONT_MATCH, "Tms Rmn", false, true},
         {Attrs("Helv", 0, 999), FONT_DEFAULT, DEFAULT_FACE, false, false},
@@ -106,7 +109,8 @@ TEST(FontText, PositionsBoxesAndMeasuresAgree)
             TextSurface s{pixels.data(), 16, 16, 16};
             if (!kerning)
             {
-                EXPECT_EQ(font->DrawString(codes.data(), codes.size(), nullptr, 7, 3, s, 1), 7 + x.back()) << em;
+                EXPECT_EQ(font->DrawString(codes.data(), codes.size(), nullptr, 7, 3, s, 1), 7 + x.back())
+                    << em;
             }
             POINTL box[TXTBOX_COUNT];
             TextBox(*font, codes.data(), codes.size(), kerning, box);
@@ -124,7 +128,8 @@ TEST(FontText, PositionsBoxesAndMeasuresAgree)
     POINTL one[TXTBOX_COUNT], two[TXTBOX_COUNT];
     TextBox(*italic, ii, 1, false, one);
     TextBox(*italic, ii, 2, false, two);
-    const LONG slant = 2 * (one[TXTBOX_TOPRIGHT].x - one[TXTBOX_TOPLEFT].x) - (two[TXTBOX_TOPRIGHT].x - two[TXTBOX_TOPLEFT].x);
+    const LONG slant = 2 * (one[TXTBOX_TOPRIGHT].x - one[TXTBOX_TOPLEFT].x) -
+                       (two[TXTBOX_TOPRIGHT].x - two[TXTBOX_TOPLEFT].x);
     EXPECT_GT(slant, 0);
     EXPECT_LT(slant, italic->Metrics().lMaxAscender);
 }
@@ -142,7 +147,8 @@ TEST(FontText, KerningPairsCopyAsPmRecords)
     std::vector<KERNINGPAIRS> records(all.size() + 4, KERNINGPAIRS{-1, -1, -1});
     EXPECT_EQ(CopyKerningPairs(*font, 2, records.data()), 2);
     EXPECT_EQ(records[2].sFirstChar, -1) << "nothing past the count asked";
-    EXPECT_EQ(CopyKerningPairs(*font, static_cast<LONG>(all.size() + 4), records.data()), static_cast<LONG>(all.size()));
+    EXPECT_EQ(CopyKerningPairs(*font, static_cast<LONG>(all.size() + 4), records.data()),
+              static_cast<LONG>(all.size()));
     for (std::size_t i = 0; i < all.size(); ++i)
     {
         ASSERT_EQ(records[i].sFirstChar, all[i].first);
@@ -170,13 +176,15 @@ TEST(FontText, DrawTextLaysOutOneLine)
         LONG baseline;
     } rows[] = {
         {"~File", DT_MNEMONIC | DT_BOTTOM, "File", 0, 5, 10, 20 + m.lMaxDescender},
-        {"Sa~ve as", DT_MNEMONIC | DT_BOTTOM | DT_RIGHT, "Save as", 2, 8, 10 + 13 * cell, 20 + m.lMaxDescender},
+        {"Sa~ve as", DT_MNEMONIC | DT_BOTTOM | DT_RIGHT, "Save as", 2, 8, 10 + 13 * cell,
+         20 + m.lMaxDescender},
         {"a~~b", DT_MNEMONIC, "a~b", -1, 4, 10, 100 - m.lMaxAscender},
         {"a~~b", DT_LEFT, "a~~b", -1, 4, 10, 100 - m.lMaxAscender},
         {"ab\r\ncd", DT_CENTER | DT_VCENTER, "ab", -1, 4, 10 + 9 * cell,
          20 + (80 - m.lMaxBaselineExt) / 2 + m.lMaxDescender},
         {"one two three four five six", DT_WORDBREAK, "one two three four", -1, 19, 10, 100 - m.lMaxAscender},
-        {"averyveryverylongwordindeed", DT_WORDBREAK, "averyveryverylongwordindeed", -1, 27, 10, 100 - m.lMaxAscender},
+        {"averyveryverylongwordindeed", DT_WORDBREAK, "averyveryverylongwordindeed", -1, 27, 10,
+         100 - m.lMaxAscender},
     };
     for (const Row& r : rows)
     {

@@ -172,7 +172,8 @@ TEST_F(GpiText, LeavePosEndsWhereTheQueriedAdvancesSum)
                 LONG summed = 0;
                 for (int i = 0; i < 128; ++i)
                     summed += pos[i + 1].x - pos[i].x;
-                ASSERT_EQ(GpiCharStringPosAt(m_ps, &start, nullptr, CHS_LEAVEPOS, 128, part, nullptr), GPI_OK);
+                ASSERT_EQ(GpiCharStringPosAt(m_ps, &start, nullptr, CHS_LEAVEPOS, 128, part, nullptr),
+                          GPI_OK);
                 POINTL cp{};
                 ASSERT_TRUE(GpiQueryCurrentPosition(m_ps, &cp));
                 EXPECT_EQ(cp.x, x + summed) << face << " " << em;
@@ -208,7 +209,8 @@ TEST_F(GpiText, GlyphPixelsAreForegroundOrUntouched)
     // The same text with increments of 20 spreads out: the same ink, further right.
     Clear(background);
     std::vector<LONG> inc(sizeof text - 1, 20);
-    ASSERT_EQ(GpiCharStringPosAt(m_ps, &start, nullptr, CHS_VECTOR, sizeof text - 1, text, inc.data()), GPI_OK);
+    ASSERT_EQ(GpiCharStringPosAt(m_ps, &start, nullptr, CHS_VECTOR, sizeof text - 1, text, inc.data()),
+              GPI_OK);
     EXPECT_EQ(Count(BLUE), inked);
     // XOR twice leaves the surface as it was.
     Clear(WHITE);
