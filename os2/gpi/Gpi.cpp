@@ -2,6 +2,7 @@
 
 #include "os2/gpi/GpiControl.h"
 #include "os2/gpi/Raster.h"
+#include "os2/fonts/FontText.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinWindows.h"
 
@@ -84,6 +85,7 @@ struct Ps
     std::optional<SpanRegion> clipPath;
     HRGN clipRgn = 0;
     std::map<LONG, HBITMAP> sets;
+    std::map<LONG, os2::fonts::LogicalFont> logFonts; // by lcid, sharing the ids with the sets
 };
 
 struct State
@@ -857,6 +859,19 @@ void ApplyCommon(B& b, ULONG mask, const B& v)
     if (mask & 8) b.usBackMixMode = v.usBackMixMode;
 }
 
+// The character bundle: the common fields, the font (lcid), the box (one with GpiSetCharBox)
+// and the angle.
+void ApplyChar(Attrs& a, ULONG mask, const CHARBUNDLE& v)
+{
+    ApplyCommon(a.chr, mask, v);
+    if (mask & CBB_SET)
+        a.chr.usSet = v.usSet;
+    if (mask & CBB_BOX)
+        a.chr.sizfxCell = a.charBox = v.sizfxCell;
+    if (mask & CBB_ANGLE)
+        a.chr.ptlAngle = v.ptlAngle;
+}
+
 // The whole figure of a path as polygons in PS coordinates, closed.
 std::vector<SubPath> ClosedPath(const Ps& ps)
 {
@@ -913,6 +928,23 @@ constexpr LONG DEFAULT_SYSCOLORS[SYSCLR_CSYSCOLORS] = {
 
 LONG g_sysColors[SYSCLR_CSYSCOLORS];
 bool g_sysColorsSet = false;
+
+// The installed fonts as GpiQueryFonts lists them.
+const std::vector<FONTMETRICS>& InstalledFonts()
+{
+    static const std::vector<FONTMETRICS> fonts = [] {
+        std::vector<FONTMETRICS> out;
+        auto& catalog = os2::fonts::FontCatalog::Instance();
+        for (std::size_t i = 0; i < catalog.Entries().size(); ++i)
+        {
+            FONTMETRICS m{};
+            if (catalog.ListedMetrics(i, m))
+                out.push_back(m);
+        }
+        return out;
+    }();
+    return fonts;
+}
 
 LONG* SysColors()
 {
@@ -1321,8 +1353,13 @@ BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, con
     }
     case PRIM_CHAR:
         if (flAttrMask)
-            ApplyCommon(ps->a.chr, flAttrMask, *static_cast<const CHARBUNDLE*>(ppbunAttrs));
-        ApplyCommon(ps->a.chr, flDefMask, defaults.chr);
+        {
+            const auto& v = *static_cast<const CHARBUNDLE*>(ppbunAttrs);
+            if ((flAttrMask & CBB_SET) && v.usSet != 0 && !ps->logFonts.count(v.usSet))
+                return FALSE;
+            ApplyChar(ps->a, flAttrMask, v);
+        }
+        ApplyChar(ps->a, flDefMask, defaults.chr);
         return TRUE;
     case PRIM_IMAGE:
         if (flAttrMask)
@@ -1345,7 +1382,15 @@ LONG GpiQueryAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, void* ppbunAttrs)
     {
     case PRIM_LINE: ApplyLine(*static_cast<LINEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.line); return 0;
     case PRIM_AREA: ApplyArea(*static_cast<AREABUNDLE*>(ppbunAttrs), flAttrMask, ps->a.area); return 0;
-    case PRIM_CHAR: ApplyCommon(*static_cast<CHARBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.chr); return 0;
+    case PRIM_CHAR:
+    {
+        auto& out = *static_cast<CHARBUNDLE*>(ppbunAttrs);
+        ApplyCommon(out, flAttrMask, ps->a.chr);
+        if (flAttrMask & CBB_SET) out.usSet = ps->a.chr.usSet;
+        if (flAttrMask & CBB_BOX) out.sizfxCell = ps->a.charBox;
+        if (flAttrMask & CBB_ANGLE) out.ptlAngle = ps->a.chr.ptlAngle;
+        return 0;
+    }
     case PRIM_IMAGE: ApplyCommon(*static_cast<IMAGEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.image); return 0;
     default: return GPI_ALTERROR;
     }
@@ -1493,7 +1538,7 @@ BOOL GpiSetPatternRefPoint(HPS hps, const POINTL* pptlRefPoint)
 BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid)
 {
     GPI_PS(FALSE);
-    if (lLcid < 1 || lLcid > 254 || !Find(G().bitmaps, hbm) || ps->sets.count(lLcid))
+    if (lLcid < 1 || lLcid > 254 || !Find(G().bitmaps, hbm) || ps->sets.count(lLcid) || ps->logFonts.count(lLcid))
         return FALSE;
     ps->sets[lLcid] = hbm;
     return TRUE;
@@ -1503,6 +1548,13 @@ BOOL GpiDeleteSetId(HPS hps, LONG lLcid)
 {
     GPI_PS(FALSE);
     // A set in use cannot go.
+    if (ps->logFonts.count(lLcid))
+    {
+        if (ps->a.chr.usSet == lLcid)
+            return FALSE;
+        ps->logFonts.erase(lLcid);
+        return TRUE;
+    }
     if (!ps->sets.count(lLcid) || ps->a.area.usSet == lLcid)
         return FALSE;
     ps->sets.erase(lLcid);
@@ -2167,8 +2219,9 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
     if (!plReqFonts || *plReqFonts < 0 || lMetricsLength < 0 || (*plReqFonts > 0 && lMetricsLength > 0 && !afmMetrics))
         return GPI_ALTERROR;
     std::vector<const FONTMETRICS*> match;
+    const std::vector<FONTMETRICS>& table = G().fonts.empty() ? InstalledFonts() : G().fonts;
     if (flOptions & QF_PUBLIC)
-        for (const auto& f : G().fonts)
+        for (const auto& f : table)
             if (!pszFacename || std::strcmp(f.szFacename, pszFacename) == 0)
                 match.push_back(&f);
     const LONG total = static_cast<LONG>(match.size());
@@ -2195,7 +2248,7 @@ BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox)
     GPI_PS(FALSE);
     if (!psizfxBox)
         return FALSE;
-    ps->a.charBox = *psizfxBox;
+    ps->a.charBox = ps->a.chr.sizfxCell = *psizfxBox;
     return TRUE;
 }
 
@@ -2206,4 +2259,291 @@ BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize)
         return FALSE;
     *psizfxSize = ps->a.charBox;
     return TRUE;
+}
+
+namespace
+{
+using os2::fonts::FontInstance;
+using os2::fonts::LogicalFont;
+
+// The most characters one string call takes.
+constexpr LONG MAX_STRING = 512;
+
+LONG FixedToPixels(FIXED v)
+{
+    const long long a = v < 0 ? -static_cast<long long>(v) : v;
+    return static_cast<LONG>((a + 0x8000) >> 16);
+}
+
+const LogicalFont& CurrentLogicalFont(const Ps& ps)
+{
+    static const LogicalFont fallback = os2::fonts::DefaultLogicalFont();
+    auto it = ps.logFonts.find(ps.a.chr.usSet);
+    return it == ps.logFonts.end() ? fallback : it->second;
+}
+
+// The face the PS draws with: its character set at its character box.
+std::shared_ptr<const FontInstance> CurrentFont(const Ps& ps)
+{
+    return os2::fonts::OpenLogicalFont(CurrentLogicalFont(ps), FixedToPixels(ps.a.charBox.cx),
+                                       FixedToPixels(ps.a.charBox.cy));
+}
+
+struct TextPaint
+{
+    Surface* s;
+    const Clip* clip;
+    ULONG colour;
+    LONG mix;
+    bool halftone;
+    bool limited;
+    LONG x0, y0, x1, y1; // extra limit (surface coordinates, exclusive)
+
+    void Plot(LONG x, LONG y) const
+    {
+        if (limited && (x < x0 || x >= x1 || y < y0 || y >= y1))
+            return;
+        if (halftone && ((x + y) & 1))
+            return;
+        if (clip->Visible(x, y))
+            s->Row(y)[x] = ApplyMix(mix, colour, s->Row(y)[x]);
+    }
+    void Fill(LONG ax, LONG ay, LONG bx, LONG by) const // inclusive
+    {
+        for (LONG y = ay; y <= by; ++y)
+            for (LONG x = ax; x <= bx; ++x)
+                Plot(x, y);
+    }
+};
+
+// A world rectangle (exclusive top right) as a surface box.
+void SurfaceBox(const Ps& ps, const RECTL& r, LONG& x0, LONG& y0, LONG& x1, LONG& y1)
+{
+    const POINTL a = ToDevice(ps, {r.xLeft, r.yBottom});
+    const POINTL b = ToDevice(ps, {r.xRight - 1, r.yTop - 1});
+    x0 = std::min(a.x, b.x) + ps.orgX;
+    x1 = std::max(a.x, b.x) + ps.orgX + 1;
+    y0 = std::min(a.y, b.y) + ps.orgY;
+    y1 = std::max(a.y, b.y) + ps.orgY + 1;
+}
+
+// Draws a string with its baseline starting at the surface point; underscore and strikeout as
+// the font's lines. Returns the pen advance.
+LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, const LONG* inc, LONG sx, LONG sy,
+                 const TextPaint& paint, bool underscore, bool strikeout)
+{
+    const LONG end = font.DrawString(chars, n, inc, sx, sy, os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy},
+                                     [](void* c, LONG x, LONG y) { static_cast<const TextPaint*>(c)->Plot(x, y); },
+                                     const_cast<TextPaint*>(&paint));
+    const FONTMETRICS& m = font.Metrics();
+    if (end > sx && underscore)
+    {
+        const LONG top = sy - m.lUnderscorePosition;
+        paint.Fill(sx, top - m.lUnderscoreSize + 1, end - 1, top);
+    }
+    if (end > sx && strikeout)
+    {
+        const LONG bottom = sy + m.lStrikeoutPosition;
+        paint.Fill(sx, bottom, end - 1, bottom + m.lStrikeoutSize - 1);
+    }
+    return end - sx;
+}
+} // namespace
+
+LONG GpiCreateLogFont(HPS hps, PCSZ, LONG lLcid, const FATTRS* pfat)
+{
+    GPI_PS(GPI_ERROR);
+    if (!pfat || lLcid < 1 || lLcid > 254 || ps->logFonts.count(lLcid) || ps->sets.count(lLcid))
+        return GPI_ERROR;
+    LogicalFont font;
+    const LONG answer = os2::fonts::ResolveLogicalFont(*pfat, font);
+    if (answer == GPI_ERROR)
+        return GPI_ERROR;
+    ps->logFonts[lLcid] = font;
+    return answer;
+}
+
+BOOL GpiSetCharSet(HPS hps, LONG llcid)
+{
+    GPI_PS(FALSE);
+    if (llcid != 0 && !ps->logFonts.count(llcid))
+        return FALSE;
+    ps->a.chr.usSet = static_cast<USHORT>(llcid);
+    return TRUE;
+}
+
+LONG GpiQueryCharSet(HPS hps)
+{
+    GPI_PS(GPI_ERROR);
+    return ps->a.chr.usSet;
+}
+
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
+{
+    GPI_PS(FALSE);
+    if (lMetricsLength < 0 || (lMetricsLength > 0 && !pfmMetrics))
+        return FALSE;
+    auto font = CurrentFont(*ps);
+    if (!font)
+        return FALSE;
+    std::memcpy(pfmMetrics, &font->Metrics(),
+                std::min<std::size_t>(static_cast<std::size_t>(lMetricsLength), sizeof(FONTMETRICS)));
+    return TRUE;
+}
+
+LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect, ULONG flOptions, LONG lCount,
+                        PCSZ pchString, const LONG* alAdx)
+{
+    GPI_PS(GPI_ERROR);
+    if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) ||
+        ((flOptions & CHS_VECTOR) && lCount > 0 && !alAdx) || ((flOptions & (CHS_OPAQUE | CHS_CLIP)) && !prclRect))
+        return GPI_ERROR;
+    auto font = CurrentFont(*ps);
+    if (!font)
+        return GPI_ERROR;
+    const auto* chars = reinterpret_cast<const BYTE*>(pchString);
+    const std::size_t n = static_cast<std::size_t>(lCount);
+    const LogicalFont& lf = CurrentLogicalFont(*ps);
+    const LONG* inc = (flOptions & CHS_VECTOR) ? alAdx : nullptr;
+    const auto offsets = os2::fonts::CharPositions(*font, chars, n, inc, lf.kerning);
+    std::vector<LONG> steps(n);
+    for (std::size_t i = 0; i < n; ++i)
+        steps[i] = offsets[i + 1] - offsets[i];
+
+    if (Surface* s = SurfaceOf(*ps))
+    {
+        Clip clip(*ps, *s);
+        const POINTL d = ToDevice(*ps, *pptlStart);
+        const LONG sx = d.x + ps->orgX;
+        const LONG sy = d.y + ps->orgY;
+        TextPaint paint{s, &clip, Resolve(ps->a, ps->a.chr.lColor, false), ps->a.chr.usMixMode, false, false, 0, 0, 0, 0};
+        if (paint.mix == FM_DEFAULT)
+            paint.mix = FM_OVERPAINT;
+        if (prclRect && (flOptions & (CHS_OPAQUE | CHS_CLIP)))
+        {
+            LONG x0, y0, x1, y1;
+            SurfaceBox(*ps, *prclRect, x0, y0, x1, y1);
+            if (flOptions & CHS_OPAQUE)
+            {
+                TextPaint back = paint;
+                back.colour = Resolve(ps->a, ps->a.chr.lBackColor, true);
+                back.mix = FM_OVERPAINT;
+                back.Fill(x0, y0, x1 - 1, y1 - 1);
+            }
+            if (flOptions & CHS_CLIP)
+            {
+                paint.limited = true;
+                paint.x0 = x0, paint.y0 = y0, paint.x1 = x1, paint.y1 = y1;
+            }
+        }
+        const LONG backMix = ps->a.chr.usBackMixMode;
+        if (backMix != BM_LEAVEALONE && backMix != BM_DEFAULT && offsets.back() > 0)
+        {
+            // The character cells take the background first.
+            TextPaint back = paint;
+            back.colour = Resolve(ps->a, ps->a.chr.lBackColor, true);
+            back.mix = backMix;
+            const FONTMETRICS& m = font->Metrics();
+            back.Fill(sx, sy - m.lMaxDescender, sx + offsets.back() - 1, sy + m.lMaxAscender - 1);
+        }
+        PaintString(*font, chars, n, steps.data(), sx, sy, paint, lf.underscore || (flOptions & CHS_UNDERSCORE),
+                    lf.strikeout || (flOptions & CHS_STRIKEOUT));
+    }
+    // Without CHS_LEAVEPOS the current position stays at the start.
+    const POINTL endWorld{pptlStart->x + offsets.back(), pptlStart->y};
+    ps->cp = ToDevice(*ps, (flOptions & CHS_LEAVEPOS) ? endWorld : *pptlStart);
+    ps->cpDrawn = false;
+    return GPI_OK;
+}
+
+BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, LONG lCount, PCSZ pchString,
+                             const LONG* alXincrements, PPOINTL aptlPositions)
+{
+    GPI_PS(FALSE);
+    if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) || !aptlPositions ||
+        ((flOptions & CHS_VECTOR) && lCount > 0 && !alXincrements))
+        return FALSE;
+    auto font = CurrentFont(*ps);
+    if (!font)
+        return FALSE;
+    const auto offsets =
+        os2::fonts::CharPositions(*font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount),
+                                  (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning);
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        aptlPositions[i] = {pptlStart->x + offsets[i], pptlStart->y};
+    return TRUE;
+}
+
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints)
+{
+    GPI_PS(FALSE);
+    if (lCount1 < 0 || lCount1 > MAX_STRING || (lCount1 > 0 && !pchString) || lCount2 < 0 ||
+        (lCount2 > 0 && !aptlPoints))
+        return FALSE;
+    auto font = CurrentFont(*ps);
+    if (!font)
+        return FALSE;
+    POINTL box[TXTBOX_COUNT];
+    os2::fonts::TextBox(*font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount1),
+                        CurrentLogicalFont(*ps).kerning, box);
+    std::copy(box, box + std::min<LONG>(lCount2, TXTBOX_COUNT), aptlPoints);
+    return TRUE;
+}
+
+LONG GpiQueryKerningPairs(HPS hps, LONG lCount, KERNINGPAIRS* akrnprData)
+{
+    GPI_PS(GPI_ALTERROR);
+    if (lCount < 0 || (lCount > 0 && !akrnprData))
+        return GPI_ALTERROR;
+    auto font = CurrentFont(*ps);
+    if (!font)
+        return GPI_ALTERROR;
+    if (lCount == 0)
+        return 0;
+    return os2::fonts::CopyKerningPairs(*font, lCount, akrnprData);
+}
+
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd)
+{
+    GPI_PS(0);
+    if (!lpchText || !prcl)
+        return 0;
+    auto font = CurrentFont(*ps);
+    if (!font)
+        return 0;
+    const os2::fonts::DrawTextLine line = os2::fonts::LayoutDrawText(*font, lpchText, cchText, *prcl, flCmd);
+    const FONTMETRICS& m = font->Metrics();
+    if (flCmd & DT_QUERYEXTENT)
+    {
+        *prcl = {line.x, line.baseline - m.lMaxDescender, line.x + line.width, line.baseline + m.lMaxAscender};
+        return line.consumed;
+    }
+    Surface* s = SurfaceOf(*ps);
+    if (!s)
+        return line.consumed;
+    Clip clip(*ps, *s);
+    TextPaint paint{s, &clip, Resolve(ps->a, clrFore, false), FM_OVERPAINT, (flCmd & DT_HALFTONE) != 0, true, 0, 0, 0, 0};
+    SurfaceBox(*ps, *prcl, paint.x0, paint.y0, paint.x1, paint.y1);
+    if (flCmd & DT_ERASERECT)
+    {
+        TextPaint back = paint;
+        back.colour = Resolve(ps->a, clrBack, true);
+        back.halftone = false;
+        back.Fill(paint.x0, paint.y0, paint.x1 - 1, paint.y1 - 1);
+    }
+    const POINTL d = ToDevice(*ps, {line.x, line.baseline});
+    const LONG sx = d.x + ps->orgX;
+    const LONG sy = d.y + ps->orgY;
+    const bool textAttrs = flCmd & DT_TEXTATTRS;
+    const LogicalFont& lf = CurrentLogicalFont(*ps);
+    PaintString(*font, line.chars.data(), line.chars.size(), nullptr, sx, sy, paint,
+                (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore), (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout));
+    if (line.mnemonic >= 0)
+    {
+        const auto x = os2::fonts::CharPositions(*font, line.chars.data(), line.chars.size(), nullptr, false);
+        const LONG top = sy - m.lUnderscorePosition;
+        paint.Fill(sx + x[static_cast<std::size_t>(line.mnemonic)], top - m.lUnderscoreSize + 1,
+                   sx + x[static_cast<std::size_t>(line.mnemonic) + 1] - 1, top);
+    }
+    return line.consumed;
 }

@@ -109,3 +109,16 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
 BOOL GpiQueryDefCharBox(HPS hps, PSIZEL psizlSize);
 BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox);
 BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize);
+
+// Logical fonts and text (os2/fonts draws and measures).
+LONG GpiCreateLogFont(HPS hps, PCSZ pName, LONG lLcid, const FATTRS* pfat);
+BOOL GpiSetCharSet(HPS hps, LONG llcid);
+LONG GpiQueryCharSet(HPS hps);
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);
+LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect, ULONG flOptions, LONG lCount,
+                        PCSZ pchString, const LONG* alAdx);
+BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, LONG lCount, PCSZ pchString,
+                             const LONG* alXincrements, PPOINTL aptlPositions);
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
+LONG GpiQueryKerningPairs(HPS hps, LONG lCount, KERNINGPAIRS* akrnprData);
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd);

@@ -38,7 +38,7 @@ void FillScreen(ULONG rgb);
 ULONG BitmapPixel(HBITMAP hbm, LONG x, LONG y);
 bool SetBitmapPixel(HBITMAP hbm, LONG x, LONG y, ULONG rgb);
 
-// The public font table of GpiQueryFonts.
+// The public font table of GpiQueryFonts: while it holds fonts they replace the installed ones.
 void AddPublicFont(const FONTMETRICS& metrics);
 void ClearPublicFonts();
 

@@ -228,6 +228,10 @@ inline constexpr ULONG CBB_COLOR = 0x0001;
 inline constexpr ULONG CBB_BACK_COLOR = 0x0002;
 inline constexpr ULONG CBB_MIX_MODE = 0x0004;
 inline constexpr ULONG CBB_BACK_MIX_MODE = 0x0008;
+inline constexpr ULONG CBB_SET = 0x0010;
+inline constexpr ULONG CBB_MODE = 0x0020;
+inline constexpr ULONG CBB_BOX = 0x0040;
+inline constexpr ULONG CBB_ANGLE = 0x0080;
 inline constexpr ULONG IBB_COLOR = 0x0001;
 inline constexpr ULONG IBB_BACK_COLOR = 0x0002;
 inline constexpr ULONG IBB_MIX_MODE = 0x0004;
@@ -471,6 +475,73 @@ struct FONTMETRICS
     PANOSE panose;
 };
 static_assert(sizeof(FONTMETRICS) == 228);
+
+// Logical fonts and text output.
+inline constexpr USHORT FATTR_SEL_ITALIC = 0x0001;
+inline constexpr USHORT FATTR_SEL_UNDERSCORE = 0x0002;
+inline constexpr USHORT FATTR_SEL_OUTLINE = 0x0008;
+inline constexpr USHORT FATTR_SEL_STRIKEOUT = 0x0010;
+inline constexpr USHORT FATTR_SEL_BOLD = 0x0020;
+inline constexpr USHORT FATTR_TYPE_KERNING = 0x0004;
+inline constexpr USHORT FATTR_FONTUSE_NOMIX = 0x0002;
+inline constexpr USHORT FATTR_FONTUSE_OUTLINE = 0x0004;
+inline constexpr USHORT FATTR_FONTUSE_TRANSFORMABLE = 0x0008;
+inline constexpr LONG FONT_DEFAULT = 1;
+inline constexpr LONG FONT_MATCH = 2;
+
+struct FATTRS
+{
+    USHORT usRecordLength;
+    USHORT fsSelection;
+    LONG lMatch;
+    CHAR szFacename[32];
+    USHORT idRegistry;
+    USHORT usCodePage;
+    LONG lMaxBaselineExt;
+    LONG lAveCharWidth;
+    USHORT fsType;
+    USHORT fsFontUse;
+};
+static_assert(sizeof(FATTRS) == 56);
+
+struct KERNINGPAIRS
+{
+    SHORT sFirstChar;
+    SHORT sSecondChar;
+    LONG lKerningAmount;
+};
+static_assert(sizeof(KERNINGPAIRS) == 8);
+
+inline constexpr ULONG CHS_OPAQUE = 0x0001;
+inline constexpr ULONG CHS_VECTOR = 0x0002;
+inline constexpr ULONG CHS_LEAVEPOS = 0x0008;
+inline constexpr ULONG CHS_CLIP = 0x0010;
+inline constexpr ULONG CHS_UNDERSCORE = 0x0200;
+inline constexpr ULONG CHS_STRIKEOUT = 0x0400;
+
+inline constexpr LONG TXTBOX_TOPLEFT = 0;
+inline constexpr LONG TXTBOX_BOTTOMLEFT = 1;
+inline constexpr LONG TXTBOX_TOPRIGHT = 2;
+inline constexpr LONG TXTBOX_BOTTOMRIGHT = 3;
+inline constexpr LONG TXTBOX_CONCAT = 4;
+inline constexpr LONG TXTBOX_COUNT = 5;
+
+// WinDrawText.
+inline constexpr ULONG DT_LEFT = 0x0000;
+inline constexpr ULONG DT_QUERYEXTENT = 0x0002;
+inline constexpr ULONG DT_UNDERSCORE = 0x0010;
+inline constexpr ULONG DT_STRIKEOUT = 0x0020;
+inline constexpr ULONG DT_TEXTATTRS = 0x0040;
+inline constexpr ULONG DT_EXTERNALLEADING = 0x0080;
+inline constexpr ULONG DT_CENTER = 0x0100;
+inline constexpr ULONG DT_RIGHT = 0x0200;
+inline constexpr ULONG DT_TOP = 0x0000;
+inline constexpr ULONG DT_VCENTER = 0x0400;
+inline constexpr ULONG DT_BOTTOM = 0x0800;
+inline constexpr ULONG DT_HALFTONE = 0x1000;
+inline constexpr ULONG DT_MNEMONIC = 0x2000;
+inline constexpr ULONG DT_WORDBREAK = 0x4000;
+inline constexpr ULONG DT_ERASERECT = 0x8000;
 
 // System colours (WinQuerySysColor indexes).
 inline constexpr LONG SYSCLR_SHADOWHILITEBGND = -50;

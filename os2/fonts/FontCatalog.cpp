@@ -1,0 +1,578 @@
+#include "os2/fonts/FontCatalog.h"
+
+#include "os2/fonts/CodePages.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SYNTHESIS_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <strings.h>
+#include <tuple>
+
+namespace os2::fonts
+{
+namespace
+{
+// FreeType faces are not safe to share between threads; one lock serialises every use.
+std::mutex& FreeTypeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+LONG Round26_6(FT_Pos v)
+{
+    return static_cast<LONG>(v >= 0 ? (v + 32) >> 6 : -((-v + 32) >> 6));
+}
+
+void CopyName(CHAR* target, const std::string& name)
+{
+    std::memset(target, 0, 32);
+    std::memcpy(target, name.data(), std::min<std::size_t>(name.size(), 31));
+}
+
+struct Glyph
+{
+    bool loaded = false;
+    LONG left = 0;
+    LONG top = 0;
+    LONG width = 0;
+    LONG rows = 0;
+    LONG pitch = 0;
+    std::vector<BYTE> bits; // one bit per pixel, most significant first, rows from the top
+};
+
+// The host faces behind PM's families.
+enum class Host
+{
+    Sans,
+    Serif,
+    Mono
+};
+
+const char* HostFamily(Host host)
+{
+    switch (host)
+    {
+    case Host::Sans:
+        return "DejaVu Sans";
+    case Host::Serif:
+        return "DejaVu Serif";
+    case Host::Mono:
+        return "DejaVu Sans Mono";
+    }
+    return "";
+}
+
+std::string FindFile(Host host, bool bold, bool italic)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(HostFamily(host)));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    if (match)
+    {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// Slant as PM keeps it: degrees in bits 7-15, minutes in bits 0-6, clockwise positive.
+SHORT SlopeOf(FT_Fixed italicAngle)
+{
+    const double degrees = -static_cast<double>(italicAngle) / 65536.0;
+    const double magnitude = std::fabs(degrees);
+    int whole = static_cast<int>(magnitude);
+    int minutes = static_cast<int>(std::lround((magnitude - whole) * 60.0));
+    if (minutes == 60)
+    {
+        ++whole;
+        minutes = 0;
+    }
+    const int packed = whole << 7 | minutes;
+    return static_cast<SHORT>(degrees < 0 ? -packed : packed);
+}
+} // namespace
+
+USHORT PmWeightClass(USHORT w)
+{
+    if (w < 150)
+        return 1;
+    if (w < 250)
+        return 2;
+    if (w < 350)
+        return 3;
+    if (w < 400)
+        return 4;
+    if (w <= 500)
+        return 5;
+    if (w < 650)
+        return 6;
+    if (w < 750)
+        return 7;
+    if (w < 850)
+        return 8;
+    return 9;
+}
+
+struct FontInstance::Impl
+{
+    FT_Face face = nullptr;
+    const char32_t* table = nullptr;
+    bool emboldened = false;
+    bool slanted = false;
+    std::array<FT_UInt, 256> glyphIndex{};
+    mutable std::array<Glyph, 256> glyphs;
+    std::vector<KerningPair> kerning;
+    std::vector<std::int16_t> kernTable; // 256 x 256, built only when pairs exist
+
+    // Loads the outline of a code hinted for monochrome output, with synthesised styles.
+    bool Load(BYTE code) const
+    {
+        if (FT_Load_Glyph(face, glyphIndex[code], FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
+            return false;
+        if (slanted)
+            FT_GlyphSlot_Oblique(face->glyph);
+        if (emboldened)
+            FT_GlyphSlot_Embolden(face->glyph);
+        return true;
+    }
+
+    const Glyph& Rendered(BYTE code) const
+    {
+        Glyph& g = glyphs[code];
+        if (g.loaded)
+            return g;
+        g.loaded = true;
+        if (!Load(code) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+            return g;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.pitch < 0)
+            return g;
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.width = static_cast<LONG>(bm.width);
+        g.rows = static_cast<LONG>(bm.rows);
+        g.pitch = bm.pitch;
+        g.bits.assign(bm.buffer, bm.buffer + static_cast<std::size_t>(bm.pitch) * bm.rows);
+        return g;
+    }
+};
+
+FontInstance::FontInstance(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+FontInstance::~FontInstance()
+{
+    if (m_impl && m_impl->face)
+    {
+        std::lock_guard<std::mutex> guard(FreeTypeLock());
+        FT_Done_Face(m_impl->face);
+    }
+}
+
+LONG FontInstance::MeasureString(const BYTE* chars, std::size_t count, bool kerning) const
+{
+    LONG total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        total += m_advances[chars[i]];
+        if (kerning && i + 1 < count)
+            total += KerningAmount(chars[i], chars[i + 1]);
+    }
+    return total;
+}
+
+LONG FontInstance::KerningAmount(BYTE first, BYTE second) const
+{
+    if (m_impl->kernTable.empty())
+        return 0;
+    return m_impl->kernTable[static_cast<std::size_t>(first) * 256 + second];
+}
+
+const std::vector<KerningPair>& FontInstance::KerningPairs() const
+{
+    return m_impl->kerning;
+}
+
+LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                              const ClipBox& clip, PixelSink sink, void* context) const
+{
+    std::lock_guard<std::mutex> guard(FreeTypeLock());
+    LONG penX = x;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const Glyph& g = m_impl->Rendered(chars[i]);
+        for (LONG r = 0; r < g.rows; ++r)
+        {
+            const LONG py = y + g.top - 1 - r;
+            if (py < clip.y0 || py >= clip.y1)
+                continue;
+            const BYTE* row = g.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch);
+            for (LONG c = 0; c < g.width; ++c)
+            {
+                if (!(row[c >> 3] & (0x80 >> (c & 7))))
+                    continue;
+                const LONG px = penX + g.left + c;
+                if (px >= clip.x0 && px < clip.x1)
+                    sink(context, px, py);
+            }
+        }
+        penX += increments ? increments[i] : m_advances[chars[i]];
+    }
+    return penX;
+}
+
+LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                              TextSurface& surface, ULONG colour) const
+{
+    struct Paint
+    {
+        TextSurface* s;
+        ULONG colour;
+    } paint{&surface, colour & 0x00FFFFFF};
+    const ClipBox clip{0, 0, surface.cx, surface.cy};
+    return DrawString(
+        chars, count, increments, x, y, clip,
+        [](void* c, LONG px, LONG py)
+        {
+            auto* p = static_cast<Paint*>(c);
+            p->s->pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride) +
+                         static_cast<std::size_t>(px)] = p->colour;
+        },
+        &paint);
+}
+
+struct FontCatalog::State
+{
+    FT_Library library = nullptr;
+    std::mutex lock;
+    using Key = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
+    std::map<Key, std::weak_ptr<const FontInstance>> instances;
+    using PairKey = std::pair<std::string, USHORT>;
+    std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
+    // Listed fonts stay open: GpiQueryFonts asks for them again and again.
+    std::vector<std::shared_ptr<const FontInstance>> listed;
+};
+
+FontCatalog& FontCatalog::Instance()
+{
+    static FontCatalog catalog;
+    return catalog;
+}
+
+FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
+{
+    // Made first so that it outlives the catalogue, whose end still closes faces.
+    FreeTypeLock();
+    if (FT_Init_FreeType(&m_state->library) != 0)
+    {
+        m_state->library = nullptr;
+        return;
+    }
+    if (!FcInit())
+        return;
+    m_fontconfig = true;
+    struct Family
+    {
+        const char* name;
+        Host host;
+        bool outline;
+        std::vector<LONG> points;
+        USHORT codePage;
+    };
+    const Family families[] = {
+        {"System Proportional", Host::Sans, false, {10}, 850},
+        {"System Monospaced", Host::Mono, false, {10}, 850},
+        {"Helv", Host::Sans, false, {8, 10, 12, 14, 18, 24}, 850},
+        {"Tms Rmn", Host::Serif, false, {8, 10, 12, 14, 18, 24}, 850},
+        {"Helvetica", Host::Sans, true, {}, 850},
+        {"Times New Roman", Host::Serif, true, {}, 850},
+        {"Courier", Host::Mono, true, {}, 850},
+        {"Symbol Set", Host::Sans, true, {}, CP_SYMBOL},
+    };
+    LONG match = 1;
+    bool complete = true;
+    auto add = [&](const Family& f, bool bold, bool italic, LONG em)
+    {
+        CatalogEntry e;
+        e.family = f.name;
+        e.face = f.name;
+        if (bold)
+            e.face += " Bold";
+        if (italic)
+            e.face += " Italic";
+        e.file = FindFile(f.host, bold, italic);
+        if (e.file.empty())
+            complete = false;
+        e.outline = f.outline;
+        e.bold = bold;
+        e.italic = italic;
+        e.codePage = f.codePage;
+        e.emPixels = em;
+        e.lMatch = match++;
+        m_entries.push_back(std::move(e));
+    };
+    for (const Family& f : families)
+    {
+        if (f.outline)
+        {
+            const LONG em = (OUTLINE_NOMINAL_DECIPOINTS * DEVICE_DPI + 360) / 720;
+            add(f, false, false, em);
+            add(f, true, false, em);
+            add(f, false, true, em);
+            add(f, true, true, em);
+        }
+        else
+        {
+            for (LONG pt : f.points)
+                add(f, false, false, (pt * DEVICE_DPI + 36) / 72);
+        }
+    }
+    if (!complete)
+    {
+        m_entries.clear();
+        return;
+    }
+    m_available = true;
+}
+
+FontCatalog::~FontCatalog()
+{
+    m_state->listed.clear();
+    if (m_state->library)
+        FT_Done_FreeType(m_state->library);
+    if (m_fontconfig)
+        FcFini();
+}
+
+int FontCatalog::FindFace(const std::string& face) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (strcasecmp(m_entries[i].face.c_str(), face.c_str()) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int FontCatalog::FindStyle(const std::string& family, bool bold, bool italic) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const CatalogEntry& e = m_entries[i];
+        if (strcasecmp(e.family.c_str(), family.c_str()) == 0 && e.bold == bold && e.italic == italic)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool FontCatalog::ListedMetrics(std::size_t entry, FONTMETRICS& metrics)
+{
+    if (entry >= m_entries.size())
+        return false;
+    const CatalogEntry& e = m_entries[entry];
+    auto instance = Open(entry, e.emPixels, e.emPixels, e.codePage);
+    if (!instance)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        if (std::find(m_state->listed.begin(), m_state->listed.end(), instance) == m_state->listed.end())
+            m_state->listed.push_back(instance);
+    }
+    metrics = instance->Metrics();
+    return true;
+}
+
+std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG emWidth, LONG emHeight,
+                                                      USHORT codePage, bool emboldened, bool slanted)
+{
+    if (!m_available || entry >= m_entries.size())
+        return nullptr;
+    const CatalogEntry& e = m_entries[entry];
+    const char32_t* table = CodePageTable(codePage);
+    if (!table)
+        return nullptr;
+    if (!e.outline)
+        emWidth = emHeight = e.emPixels;
+    emWidth = std::clamp<LONG>(emWidth, 1, 2048);
+    emHeight = std::clamp<LONG>(emHeight, 1, 2048);
+    // A bold or italic face has the style already.
+    emboldened = emboldened && !e.bold;
+    slanted = slanted && !e.italic;
+
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    const State::Key key{entry, emWidth, emHeight, codePage, emboldened, slanted};
+    if (auto it = m_state->instances.find(key); it != m_state->instances.end())
+        if (auto alive = it->second.lock())
+            return alive;
+
+    auto impl = std::make_unique<FontInstance::Impl>();
+    impl->table = table;
+    impl->emboldened = emboldened;
+    impl->slanted = slanted;
+    std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
+    FT_Face face = nullptr;
+    if (FT_New_Face(m_state->library, e.file.c_str(), 0, &face) != 0)
+        return nullptr;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(emHeight)) != 0)
+    {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    impl->face = face;
+    // Nothing below fails: the instance (whose end takes the FreeType lock) outlives this scope.
+    std::shared_ptr<FontInstance> instance(new FontInstance(std::move(impl)));
+    FontInstance::Impl& im = *instance->m_impl;
+    instance->m_entry = e;
+
+    int firstChar = -1;
+    int lastChar = -1;
+    for (int c = 0; c < 256; ++c)
+    {
+        im.glyphIndex[c] = table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
+        if (im.glyphIndex[c] != 0)
+        {
+            if (firstChar < 0)
+                firstChar = c;
+            lastChar = c;
+        }
+        instance->m_advances[c] = im.Load(static_cast<BYTE>(c)) ? Round26_6(face->glyph->advance.x) : 0;
+    }
+    if (FT_HAS_KERNING(face))
+    {
+        // Which pairs kern at all depends on the face and code page only: found once, unscaled,
+        // and only those are asked at each size.
+        const State::PairKey pairKey{e.file, codePage};
+        auto known = m_state->kernedPairs.find(pairKey);
+        if (known == m_state->kernedPairs.end())
+        {
+            std::vector<std::pair<BYTE, BYTE>> found;
+            for (int a = 0; a < 256; ++a)
+            {
+                if (!im.glyphIndex[a])
+                    continue;
+                for (int b = 0; b < 256; ++b)
+                {
+                    FT_Vector k{};
+                    if (im.glyphIndex[b] &&
+                        FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_UNSCALED, &k) ==
+                            0 &&
+                        k.x != 0)
+                        found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
+                }
+            }
+            known = m_state->kernedPairs.emplace(pairKey, std::move(found)).first;
+        }
+        for (const auto& [a, b] : known->second)
+        {
+            FT_Vector k{};
+            if (FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_DEFAULT, &k) != 0)
+                continue;
+            const LONG amount = Round26_6(k.x);
+            if (amount == 0)
+                continue;
+            if (im.kernTable.empty())
+                im.kernTable.assign(256 * 256, 0);
+            im.kernTable[static_cast<std::size_t>(a) * 256 + b] = static_cast<std::int16_t>(amount);
+            im.kerning.push_back({a, b, amount});
+        }
+    }
+
+    FONTMETRICS& m = instance->m_metrics;
+    const FT_Size_Metrics& sm = face->size->metrics;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    const double upem = face->units_per_EM ? face->units_per_EM : 2048.0;
+    auto sx = [&](double v) { return static_cast<LONG>(std::lround(v * emWidth / upem)); };
+    auto sy = [&](double v) { return static_cast<LONG>(std::lround(v * emHeight / upem)); };
+    const LONG ascender = static_cast<LONG>(sm.ascender >> 6);
+    const LONG descender = static_cast<LONG>(-(sm.descender >> 6));
+    const bool fixedPitch = FT_IS_FIXED_WIDTH(face);
+    CopyName(m.szFamilyname, e.family);
+    CopyName(m.szFacename, e.face);
+    m.usCodePage = codePage;
+    m.lEmHeight = emHeight;
+    m.lEmInc = emWidth;
+    m.lMaxAscender = ascender;
+    m.lMaxDescender = descender;
+    m.lMaxBaselineExt = ascender + descender;
+    m.lInternalLeading = std::max<LONG>(0, m.lMaxBaselineExt - emHeight);
+    m.lExternalLeading = std::max<LONG>(0, static_cast<LONG>(sm.height >> 6) - m.lMaxBaselineExt);
+    m.lMaxCharInc = *std::max_element(instance->m_advances.begin(), instance->m_advances.end());
+    m.lAveCharWidth = fixedPitch ? instance->m_advances['x'] : (os2 ? sx(os2->xAvgCharWidth) : emWidth / 2);
+    if (os2)
+    {
+        m.lXHeight = os2->version >= 2 ? sy(os2->sxHeight) : emHeight / 2;
+        m.lLowerCaseAscent = sy(os2->sTypoAscender);
+        m.lLowerCaseDescent = sy(-os2->sTypoDescender);
+        m.usWeightClass = PmWeightClass(os2->usWeightClass);
+        m.usWidthClass = static_cast<USHORT>(std::clamp<int>(os2->usWidthClass, 1, 9));
+        m.lSubscriptXSize = sx(os2->ySubscriptXSize);
+        m.lSubscriptYSize = sy(os2->ySubscriptYSize);
+        m.lSubscriptXOffset = sx(os2->ySubscriptXOffset);
+        m.lSubscriptYOffset = sy(os2->ySubscriptYOffset);
+        m.lSuperscriptXSize = sx(os2->ySuperscriptXSize);
+        m.lSuperscriptYSize = sy(os2->ySuperscriptYSize);
+        m.lSuperscriptXOffset = sx(os2->ySuperscriptXOffset);
+        m.lSuperscriptYOffset = sy(os2->ySuperscriptYOffset);
+        m.lStrikeoutSize = std::max<LONG>(1, sy(os2->yStrikeoutSize));
+        m.lStrikeoutPosition = sy(os2->yStrikeoutPosition);
+        m.sFamilyClass = os2->sFamilyClass;
+        static_assert(sizeof(os2->panose) == 10);
+        std::memcpy(&m.panose, os2->panose, 10);
+    }
+    else
+    {
+        m.usWeightClass = e.bold ? 7 : 5;
+        m.usWidthClass = 5;
+    }
+    if (emboldened && m.usWeightClass < 7)
+        m.usWeightClass = 7;
+    if (post)
+    {
+        m.lUnderscoreSize = std::max<LONG>(1, sy(post->underlineThickness));
+        // At least one row under the baseline, clear of the glyphs standing on it.
+        m.lUnderscorePosition = std::max<LONG>(1, -sy(post->underlinePosition));
+        m.sCharSlope = SlopeOf(post->italicAngle);
+    }
+    if (slanted && m.sCharSlope == 0)
+        m.sCharSlope = SlopeOf(-static_cast<FT_Fixed>(std::atan(0.2) * 180.0 / std::numbers::pi * 65536.0));
+    m.sXDeviceRes = DEVICE_DPI;
+    m.sYDeviceRes = DEVICE_DPI;
+    m.sFirstChar = static_cast<SHORT>(std::max(firstChar, 0));
+    m.sLastChar = static_cast<SHORT>(std::max(lastChar, 0));
+    m.sDefaultChar = m.sFirstChar;
+    m.sBreakChar = 32;
+    m.sNominalPointSize = static_cast<SHORT>((emHeight * 720 + DEVICE_DPI / 2) / DEVICE_DPI);
+    m.sMinimumPointSize = e.outline ? 10 : m.sNominalPointSize;
+    m.sMaximumPointSize = e.outline ? 7200 : m.sNominalPointSize;
+    m.fsType =
+        static_cast<USHORT>((fixedPitch ? FM_TYPE_FIXED : 0) | (im.kerning.empty() ? 0 : FM_TYPE_KERNING));
+    m.fsDefn = static_cast<USHORT>((e.outline ? FM_DEFN_OUTLINE : 0) | FM_DEFN_GENERIC);
+    m.fsSelection = static_cast<USHORT>((e.italic || slanted ? FM_SEL_ITALIC : 0) |
+                                        (e.bold || emboldened ? FM_SEL_BOLD : 0));
+    m.sKerningPairs = static_cast<SHORT>(std::min<std::size_t>(im.kerning.size(), 32767));
+    m.lMatch = e.lMatch;
+
+    m_state->instances[key] = instance;
+    return instance;
+}
+} // namespace os2::fonts

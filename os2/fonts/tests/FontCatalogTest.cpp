@@ -1,0 +1,353 @@
+#include "os2/fonts/FontCatalog.h"
+#include "os2/fonts/CodePages.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+
+using namespace os2::fonts;
+
+namespace
+{
+FontCatalog& Catalog()
+{
+    return FontCatalog::Instance();
+}
+
+#define REQUIRE_FONTS()                                                                                      \
+    if (!Catalog().IsAvailable())                                                                            \
+    GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed"
+
+std::vector<BYTE> AllCodes()
+{
+    std::vector<BYTE> codes(256);
+    std::iota(codes.begin(), codes.end(), 0);
+    return codes;
+}
+} // namespace
+
+TEST(FontCatalog, ListsPmFamiliesWithTheirKinds)
+{
+    REQUIRE_FONTS();
+    // Bitmap families at fixed sizes, outline families with all four faces.
+    struct Row
+    {
+        const char* family;
+        bool outline;
+        std::size_t faces;
+    } rows[] = {{"System Proportional", false, 1},
+                {"System Monospaced", false, 1},
+                {"Helv", false, 6},
+                {"Tms Rmn", false, 6},
+                {"Helvetica", true, 4},
+                {"Times New Roman", true, 4},
+                {"Courier", true, 4},
+                {"Symbol Set", true, 4}};
+    for (const Row& r : rows)
+    {
+        std::size_t count = 0;
+        std::set<LONG> sizes;
+        for (std::size_t i = 0; i < Catalog().Entries().size(); ++i)
+        {
+            const CatalogEntry& e = Catalog().Entries()[i];
+            if (e.family != r.family)
+                continue;
+            ++count;
+            FONTMETRICS m{};
+            ASSERT_TRUE(Catalog().ListedMetrics(i, m)) << e.face;
+            EXPECT_STREQ(m.szFamilyname, r.family);
+            EXPECT_STREQ(m.szFacename, e.face.c_str());
+            EXPECT_EQ((m.fsDefn & FM_DEFN_OUTLINE) != 0, r.outline) << e.face;
+            EXPECT_EQ(m.sMinimumPointSize == m.sMaximumPointSize, !r.outline) << e.face;
+            EXPECT_EQ((m.fsSelection & FM_SEL_BOLD) != 0, e.bold) << e.face;
+            EXPECT_EQ((m.fsSelection & FM_SEL_ITALIC) != 0, e.italic) << e.face;
+            EXPECT_EQ(m.sCharSlope != 0, e.italic) << e.face;
+            EXPECT_EQ(m.usCodePage, std::string(r.family) == "Symbol Set" ? CP_SYMBOL : 850);
+            sizes.insert(m.sNominalPointSize);
+        }
+        EXPECT_EQ(count, r.faces) << r.family;
+        if (!r.outline)
+        {
+            EXPECT_EQ(sizes.size(), r.faces) << r.family << ": each bitmap face is one size";
+        }
+    }
+    EXPECT_GE(Catalog().FindFace("helvetica bold italic"), 0);
+    EXPECT_EQ(Catalog().FindFace("Arial"), -1);
+    EXPECT_EQ(Catalog().FindStyle("Tms Rmn", true, false), -1);
+}
+
+TEST(FontCatalog, MetricsAgreeWithTheInstalledFaces)
+{
+    REQUIRE_FONTS();
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    // The faces behind them, their TrueType weights and what PM calls them.
+    struct Row
+    {
+        const char* face;
+        LONG em;
+        USHORT trueTypeWeight;
+        USHORT pmWeight;
+        bool fixed;
+    } rows[] = {{"Helvetica", 16, 400, 5, false},
+                {"Helvetica Bold", 20, 700, 7, false},
+                {"Times New Roman Italic", 13, 400, 5, false},
+                {"Courier", 16, 400, 5, true},
+                {"Courier Bold Italic", 24, 700, 7, true},
+                {"Helv", 0, 400, 5, false},
+                {"System Monospaced", 0, 400, 5, true}};
+    for (const Row& r : rows)
+    {
+        const int index = Catalog().FindFace(r.face);
+        ASSERT_GE(index, 0) << r.face;
+        const CatalogEntry& e = Catalog().Entries()[static_cast<std::size_t>(index)];
+        const LONG em = r.em ? r.em : e.emPixels;
+        auto font = Catalog().Open(static_cast<std::size_t>(index), em, em, 850);
+        ASSERT_TRUE(font) << r.face;
+        const FONTMETRICS& m = font->Metrics();
+
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, e.file.c_str(), 0, &face), 0) << e.file;
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        ASSERT_NE(os2, nullptr);
+        EXPECT_EQ(os2->usWeightClass, r.trueTypeWeight) << r.face;
+        EXPECT_EQ(m.usWeightClass, r.pmWeight) << r.face;
+        EXPECT_EQ(m.usWidthClass, os2->usWidthClass) << r.face;
+        EXPECT_EQ(m.panose.bFamilyType, os2->panose[0]) << r.face;
+        EXPECT_EQ(m.panose.bProportion, os2->panose[3]) << r.face;
+        EXPECT_EQ(FT_IS_FIXED_WIDTH(face) != 0, r.fixed) << r.face;
+        EXPECT_EQ((m.fsType & FM_TYPE_FIXED) != 0, r.fixed) << r.face;
+        EXPECT_EQ(m.lMaxAscender, face->size->metrics.ascender / 64) << r.face;
+        EXPECT_EQ(m.lMaxDescender, -face->size->metrics.descender / 64) << r.face;
+        EXPECT_EQ(m.lMaxBaselineExt, m.lMaxAscender + m.lMaxDescender) << r.face;
+        EXPECT_EQ(m.lInternalLeading, m.lMaxBaselineExt - em) << r.face;
+        EXPECT_EQ(m.lEmHeight, em);
+        EXPECT_EQ(m.lEmInc, em);
+        EXPECT_GT(m.lAveCharWidth, 0);
+        EXPECT_GE(m.lMaxCharInc, m.lAveCharWidth);
+        if (r.fixed)
+        {
+            EXPECT_EQ(m.lAveCharWidth, font->Advance('W'));
+        }
+        // Absolute first and last codes: the display symbols start at 1, code page 850 ends at 255.
+        EXPECT_EQ(m.sFirstChar, 1) << r.face;
+        EXPECT_EQ(m.sLastChar, 255) << r.face;
+        EXPECT_EQ(m.sKerningPairs, static_cast<SHORT>(font->KerningPairs().size()));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+TEST(FontCatalog, WeightClassesFollowPmScale)
+{
+    struct Row
+    {
+        USHORT trueType;
+        USHORT pm;
+    } rows[] = {{100, 1}, {200, 2}, {300, 3}, {350, 4}, {400, 5},
+                {500, 5}, {600, 6}, {700, 7}, {800, 8}, {900, 9}};
+    for (const Row& r : rows)
+        EXPECT_EQ(PmWeightClass(r.trueType), r.pm) << r.trueType;
+}
+
+TEST(FontCatalog, CodePagesMapToUnicode)
+{
+    struct Row
+    {
+        USHORT codePage;
+        BYTE code;
+        char32_t unicode;
+    } rows[] = {{437, 0x9B, 0x00A2}, {850, 0x9B, 0x00F8}, {865, 0x9B, 0x00F8},      {860, 0x86, 0x00C1},
+                {861, 0x8C, 0x00F0}, {863, 0x8D, 0x2017}, {850, 0xD5, 0x0131},      {437, 0x01, 0x263A},
+                {850, 'A', U'A'},    {437, 0x7F, 0x2302}, {CP_SYMBOL, 'a', 0x03B1}, {CP_SYMBOL, 0xE5, 0x2211},
+                {CP_SYMBOL, 0x90, 0}};
+    for (const Row& r : rows)
+    {
+        const char32_t* table = CodePageTable(r.codePage);
+        ASSERT_NE(table, nullptr) << r.codePage;
+        EXPECT_EQ(table[r.code], r.unicode) << r.codePage << " code " << int(r.code);
+    }
+    EXPECT_EQ(CodePageTable(1252), nullptr);
+    // Every PC code page covers all of 0x80-0xFF with distinct characters.
+    for (USHORT cp : {437, 850, 860, 861, 863, 865})
+    {
+        const char32_t* t = CodePageTable(cp);
+        std::set<char32_t> seen(t + 128, t + 256);
+        EXPECT_EQ(seen.size(), 128u) << cp;
+        EXPECT_EQ(seen.count(0), 0u) << cp;
+    }
+}
+
+TEST(FontCatalog, DrawingAdvancesExactlyAsMeasured)
+{
+    REQUIRE_FONTS();
+    const auto codes = AllCodes();
+    for (const char* faceName : {"Helvetica", "Times New Roman Bold Italic", "Courier"})
+    {
+        const int index = Catalog().FindFace(faceName);
+        ASSERT_GE(index, 0);
+        for (LONG em : {11, 16, 27})
+        {
+            auto font = Catalog().Open(static_cast<std::size_t>(index), em, em, 850);
+            ASSERT_TRUE(font);
+            const LONG measured = font->MeasureString(codes.data(), codes.size(), false);
+            LONG summed = 0;
+            for (BYTE c : codes)
+                summed += font->Advance(c);
+            EXPECT_EQ(measured, summed);
+            std::vector<ULONG> pixels(64 * 64, 0);
+            TextSurface surface{pixels.data(), 64, 64, 64};
+            // Far off the surface to the left: pixels are clipped, the pen still moves.
+            const LONG end =
+                font->DrawString(codes.data(), codes.size(), nullptr, -100000, 20, surface, 0xFFFFFF);
+            EXPECT_EQ(end, -100000 + measured) << faceName << " " << em;
+            // With increments the pen follows them, not the advances.
+            std::vector<LONG> increments(codes.size(), 3);
+            EXPECT_EQ(
+                font->DrawString(codes.data(), codes.size(), increments.data(), 5, 20, surface, 0xFFFFFF),
+                5 + 3 * 256);
+        }
+    }
+}
+
+TEST(FontCatalog, GlyphPixelsAreForegroundOrUntouched)
+{
+    REQUIRE_FONTS();
+    const ULONG background = 0x123456;
+    const ULONG foreground = 0xABCDEF;
+    for (const char* faceName : {"Helvetica", "Tms Rmn", "Courier Italic"})
+    {
+        const int index = Catalog().FindFace(faceName);
+        ASSERT_GE(index, 0);
+        auto font = Catalog().Open(static_cast<std::size_t>(index), 20, 20, 850);
+        ASSERT_TRUE(font);
+        const LONG cx = 200;
+        const LONG cy = 40;
+        std::vector<ULONG> pixels(static_cast<std::size_t>(cx * cy), background);
+        TextSurface surface{pixels.data(), cx, cy, cx};
+        const BYTE text[] = "Qgj@\x81\x9B";
+        const LONG baseline = font->Metrics().lMaxDescender;
+        font->DrawString(text, sizeof text - 1, nullptr, 2, baseline, surface, 0xFF000000 | foreground);
+        std::size_t inked = 0;
+        LONG top = -1;
+        LONG bottom = cy;
+        for (LONG y = 0; y < cy; ++y)
+            for (LONG x = 0; x < cx; ++x)
+            {
+                const ULONG p = pixels[static_cast<std::size_t>(y * cx + x)];
+                ASSERT_TRUE(p == background || p == foreground) << faceName << " at " << x << "," << y;
+                if (p == foreground)
+                {
+                    ++inked;
+                    top = std::max(top, y);
+                    bottom = std::min(bottom, y);
+                }
+            }
+        EXPECT_GT(inked, 40u) << faceName;
+        // Ink stays within the font's ascender and descender around the baseline.
+        EXPECT_LT(top, baseline + font->Metrics().lMaxAscender) << faceName;
+        EXPECT_GE(bottom, 0) << faceName;
+        EXPECT_LT(bottom, baseline) << faceName << ": descenders of g and j go below the baseline";
+    }
+}
+
+TEST(FontCatalog, CodePageSelectsTheGlyph)
+{
+    REQUIRE_FONTS();
+    const int index = Catalog().FindFace("Helvetica");
+    ASSERT_GE(index, 0);
+    auto cp850 = Catalog().Open(static_cast<std::size_t>(index), 16, 16, 850);
+    auto cp437 = Catalog().Open(static_cast<std::size_t>(index), 16, 16, 437);
+    ASSERT_TRUE(cp850 && cp437);
+    // 0x9B is o-slash in 850 and the cent sign in 437; 0xD5 is the dotless i in 850.
+    auto ink = [](const FontInstance& f, BYTE code)
+    {
+        std::vector<ULONG> pixels(32 * 32, 0);
+        TextSurface s{pixels.data(), 32, 32, 32};
+        f.DrawString(&code, 1, nullptr, 4, 8, s, 1);
+        return pixels;
+    };
+    EXPECT_NE(ink(*cp850, 0x9B), ink(*cp437, 0x9B));
+    EXPECT_EQ(ink(*cp850, 'A'), ink(*cp437, 'A'));
+    EXPECT_LT(cp850->Advance(0xD5), cp850->Advance('m'));
+    EXPECT_EQ(Catalog().Open(static_cast<std::size_t>(index), 16, 16, 1252), nullptr);
+    // Same request, same instance.
+    EXPECT_EQ(Catalog().Open(static_cast<std::size_t>(index), 16, 16, 850), cp850);
+}
+
+TEST(FontCatalog, SynthesisedBoldAndItalicOnARegularFace)
+{
+    REQUIRE_FONTS();
+    const int index = Catalog().FindFace("Helv");
+    ASSERT_GE(index, 0);
+    auto plain = Catalog().Open(static_cast<std::size_t>(index), 0, 0, 850);
+    auto bold = Catalog().Open(static_cast<std::size_t>(index), 0, 0, 850, true, false);
+    auto italic = Catalog().Open(static_cast<std::size_t>(index), 0, 0, 850, false, true);
+    ASSERT_TRUE(plain && bold && italic);
+    EXPECT_NE(plain, bold);
+    EXPECT_EQ(bold->Metrics().usWeightClass, 7);
+    EXPECT_TRUE(bold->Metrics().fsSelection & FM_SEL_BOLD);
+    EXPECT_GT(bold->Advance('m'), plain->Advance('m') - 1);
+    EXPECT_NE(italic->Metrics().sCharSlope, 0);
+    EXPECT_TRUE(italic->Metrics().fsSelection & FM_SEL_ITALIC);
+    // A bitmap face keeps its one size whatever is asked.
+    EXPECT_EQ(Catalog().Open(static_cast<std::size_t>(index), 40, 40, 850), plain);
+}
+
+TEST(FontCatalog, KerningPairsAddToTheMeasure)
+{
+    REQUIRE_FONTS();
+    const int index = Catalog().FindFace("Times New Roman");
+    ASSERT_GE(index, 0);
+    auto font = Catalog().Open(static_cast<std::size_t>(index), 24, 24, 850);
+    ASSERT_TRUE(font);
+    const auto& pairs = font->KerningPairs();
+    if (pairs.empty())
+        GTEST_SKIP() << "the installed face has no kerning table";
+    for (std::size_t i = 1; i < pairs.size(); ++i)
+        ASSERT_LT(pairs[i - 1].first * 256 + pairs[i - 1].second, pairs[i].first * 256 + pairs[i].second);
+    const KerningPair& p = pairs.front();
+    EXPECT_NE(p.amount, 0);
+    EXPECT_EQ(font->KerningAmount(p.first, p.second), p.amount);
+    const BYTE text[] = {p.first, p.second, p.first};
+    EXPECT_EQ(font->MeasureString(text, 3, true),
+              font->MeasureString(text, 3, false) + p.amount + font->KerningAmount(p.second, p.first));
+    EXPECT_EQ(font->Metrics().sKerningPairs, static_cast<SHORT>(pairs.size()));
+    EXPECT_TRUE(font->Metrics().fsType & FM_TYPE_KERNING);
+
+    // Every pair, listed or not, as FreeType kerns the face at this size (a second size reuses
+    // what the first found).
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const char32_t* table = CodePageTable(850);
+    for (LONG em : {24, 13})
+    {
+        auto sized = Catalog().Open(static_cast<std::size_t>(index), em, em, 850);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, sized->Entry().file.c_str(), 0, &face), 0);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
+        std::size_t nonZero = 0;
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+            {
+                const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
+                const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
+                FT_Vector k{};
+                if (ga && gb)
+                    FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
+                const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
+                nonZero += expected != 0;
+                ASSERT_EQ(sized->KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
+                    << em << ": " << a << "," << b;
+            }
+        EXPECT_EQ(sized->KerningPairs().size(), nonZero);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
