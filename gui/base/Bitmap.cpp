@@ -1,11 +1,19 @@
 #include "gui/base/Bitmap.h"
 
+#include "gui/base/BmpData.h"
+
 namespace
 {
-// Frees what a dying record owns. No code makes a record that owns a system bitmap or a
-// device-independent form yet: both arrive with the bitmap and raster code, which frees them here.
+// Frees what a dying record owns: its device-independent form (a BmpDataOS2, which metafiles read
+// from their streams). No code makes a record that owns a system bitmap yet: that arrives with the
+// bitmap and raster code, which frees it here.
 void FreeBitmapRecord(BitmapData* data)
 {
+    if (auto* dib = static_cast<BmpDataOS2*>(data->dib))
+    {
+        bmp::FreeBmpData(*dib);
+        delete dib;
+    }
     delete data;
 }
 } // namespace
