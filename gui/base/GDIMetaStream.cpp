@@ -204,15 +204,15 @@ public:
         ULONG n;
         if (!Count16(n, 8))
             return false;
-        Polygon result(static_cast<USHORT>(n));
-        for (USHORT i = 0; i < n; ++i)
-        {
-            Point p;
-            if (!Pt(p))
-                return false;
-            result.SetPoint(p, i);
-        }
-        polygon = result;
+        // One read for all points: polygons are most of a picture's bytes.
+        m_points.resize(static_cast<std::size_t>(n) * 8);
+        if (n && !Bytes(m_points.data(), n * 8))
+            return false;
+        std::vector<Point> points(n);
+        const BYTE* b = m_points.data();
+        for (ULONG i = 0; i < n; ++i, b += 8)
+            points[i] = Point(static_cast<LONG>(LoadU32(b)), static_cast<LONG>(LoadU32(b + 4)));
+        polygon = Polygon(static_cast<USHORT>(n), points.data());
         return true;
     }
     bool PolyPoly(PolyPolygon& polyPolygon)
@@ -251,8 +251,15 @@ public:
     }
 
 private:
+    static ULONG LoadU32(const BYTE* b)
+    {
+        return static_cast<ULONG>(b[0]) | (static_cast<ULONG>(b[1]) << 8) | (static_cast<ULONG>(b[2]) << 16) |
+               (static_cast<ULONG>(b[3]) << 24);
+    }
+
     LuStream& m_stream;
     ULONG m_end;
+    std::vector<BYTE> m_points;
 };
 
 // The bitmaps of records 17, 18 and 32 travel as BMP files of their device-independent form.
