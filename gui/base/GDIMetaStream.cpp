@@ -20,9 +20,7 @@ namespace
 constexpr char kMagic[5] = {'L', 'U', 'G', 'D', 'I'};
 constexpr ULONG kBadFormat = 525;
 constexpr USHORT kLightGreyWord = 0xC000;
-constexpr ULONG kFontRecordSize = 78;
 constexpr ULONG kFaceNameBytes = 32;
-constexpr ULONG kClipHeadSize = 24;
 // The smallest record: its type word and size field.
 constexpr ULONG kMinRecord = 6;
 
@@ -279,6 +277,12 @@ BOOL ImplReadMetaBitmap(LuStream& stream, Bitmap& bitmap)
     BmpFileInfo info;
     if (!bmp::ReadFile(stream, dib, info))
         return FALSE;
+    // A BMP without pixels is no picture to draw and could not be written back.
+    if (!dib.pixelBlock)
+    {
+        bmp::FreeBmpData(dib);
+        return FALSE;
+    }
     auto* form = new (std::nothrow) BmpDataOS2(dib);
     auto* data = form ? new (std::nothrow) BitmapData : nullptr;
     if (!data)

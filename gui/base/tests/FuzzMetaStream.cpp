@@ -1,5 +1,7 @@
 // The metafile stream reader over arbitrary bytes, embedded BMPs included. What reads without an
-// error is written, read and written again to the same bytes.
+// error is written and read again without an error and with the same actions; from the second
+// writing on the bytes stay the same (the first may still normalise, e.g. an invalid scale
+// Fraction).
 #include "gui/base/GDIMetaFile.h"
 #include "tools/stream/LuMemoryStream.h"
 
@@ -29,13 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in >> mf;
     if (in.GetError())
         return 0;
-    const std::vector<char> first = Write(mf);
-    LuMemoryStream again(const_cast<char*>(first.data()), static_cast<ULONG>(first.size()), StreamRead);
-    GDIMetaFile back;
-    again >> back;
-    if (again.GetError() || back.GetActionCount() != mf.GetActionCount())
-        std::abort();
-    if (Write(back) != first)
+    std::vector<char> written = Write(mf);
+    std::vector<char> previous;
+    for (int round = 0; round < 2; ++round)
+    {
+        LuMemoryStream again(written.data(), static_cast<ULONG>(written.size()), StreamRead);
+        GDIMetaFile back;
+        again >> back;
+        if (again.GetError() || back.GetActionCount() != mf.GetActionCount())
+            std::abort();
+        previous = std::move(written);
+        written = Write(back);
+    }
+    if (written != previous)
         std::abort();
     return 0;
 }

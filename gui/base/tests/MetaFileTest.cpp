@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -452,6 +453,13 @@ TEST(MetaFileStream, ReaderTrustsNoCount)
         {"bitmap that is no BMP", 2, rec(GDI_BITMAP_ACTION, {12, 1, 2, 0x0D0C0B0A})},
         {"four billion records", 0xFFFFFFFF, {}},
     };
+    // A BMP the BMP reader takes but that holds no pixels.
+    Bytes emptyBmp = rec(GDI_BITMAP_ACTION, {12, 7, 8});
+    const BYTE bmpBytes[] = {0x42, 0x4d, 0x3e, 0, 0, 0, 0, 0, 0, 0, 0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0,    0,    0,    0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 3,
+                             0,    1,    0,    1, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0x0d, 0, 0, 4, 0, 0, 0};
+    emptyBmp.insert(emptyBmp.end(), std::begin(bmpBytes), std::end(bmpBytes));
+    cases.push_back({"BMP without pixels", 2, emptyBmp});
     for (const Case& c : cases)
     {
         Bytes b = Header(c.announced);
