@@ -385,13 +385,14 @@ TEST(MetaFileStream, NotAMetaFileGives525WithThePositionBack)
         withPrefix.insert(withPrefix.end(), bytes->begin(), bytes->end());
         LuMemoryStream in(reinterpret_cast<char*>(withPrefix.data()), static_cast<ULONG>(withPrefix.size()), StreamRead);
         in.Seek(3);
+        in.SetNumberFormatInt(0);
         GDIMetaFile mf;
         mf.SetPrefSize(Size(5, 6));
         in >> mf;
         EXPECT_EQ(in.GetError(), 525u);
         EXPECT_EQ(in.Tell(), 3u);
         EXPECT_EQ(mf.GetPrefSize(), Size(5, 6));
-        EXPECT_EQ(in.GetNumberFormatInt(), in.GetNumberFormatInt());
+        EXPECT_EQ(in.GetNumberFormatInt(), 0u);
     }
 }
 
