@@ -16,6 +16,8 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <atomic>
 
 namespace
 {
@@ -280,12 +282,24 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
     return NO_ERROR;
 }
 
+namespace
+{
+// Bytes still to be written to files before the process is killed; 0 when not armed.
+std::atomic<std::uint64_t> g_bytesBeforeKill{0};
+} // namespace
+
+void os2::EndProcessAfterWrittenBytes(std::uint64_t bytes)
+{
+    g_bytesBeforeKill = bytes;
+}
+
 APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActual)
 {
     if (!pcbActual || (cbWrite && !pBuffer))
         return ERROR_INVALID_PARAMETER;
     *pcbActual = 0;
     int fd = hFile == 1 || hFile == 2 ? static_cast<int>(hFile) : -1;
+    const bool toFile = fd < 0;
     ULONG allowed = cbWrite;
     if (fd < 0)
     {
@@ -299,6 +313,9 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
             return rc;
         allowed = WriteAllowance(*f, cbWrite);
     }
+    const std::uint64_t beforeKill = toFile ? g_bytesBeforeKill.load() : 0;
+    if (beforeKill != 0 && allowed >= beforeKill)
+        allowed = static_cast<ULONG>(beforeKill);
     const char* in = static_cast<const char*>(pBuffer);
     ULONG done = 0;
     while (done < allowed)
@@ -314,6 +331,12 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
             return done ? NO_ERROR : LastHostError(HostOp::Write);
         }
         done += static_cast<ULONG>(put);
+    }
+    if (beforeKill != 0)
+    {
+        if (done >= beforeKill)
+            ::kill(::getpid(), SIGKILL);
+        g_bytesBeforeKill = beforeKill - done;
     }
     *pcbActual = done;
     return NO_ERROR;

@@ -7,6 +7,8 @@
 #include "os2/FileInfo.h"
 #include "os2/Os2Types.h"
 
+#include <cstdint>
+
 // Open actions: the low nibble for an existing file, the high nibble for a missing one.
 inline constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
 inline constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
@@ -71,3 +73,11 @@ APIRET DosSetRelMaxFH(PLONG pcbReqCount, PULONG pcbCurMaxFH);
 // Only IOCTL_DISK / DSK_BLOCKREMOVABLE on a drive handle: one data byte, 0 removable, 1 fixed.
 APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
                    PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen);
+
+namespace os2
+{
+// For os2/testing: once `bytes` more bytes have gone to files through DosWrite, the write that
+// reaches the count stores only up to it and the process is killed (SIGKILL), as a power cut
+// would end it. 0 turns it off.
+void EndProcessAfterWrittenBytes(std::uint64_t bytes);
+} // namespace os2

@@ -57,8 +57,6 @@ bool TakeInjectedFailure()
 
 APIRET MapPages(void** base, std::size_t length, ULONG flag)
 {
-    if (TakeInjectedFailure())
-        return ERROR_NOT_ENOUGH_MEMORY;
     void* p = ::mmap(nullptr, length, Protection(flag), MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED)
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -71,6 +69,12 @@ APIRET MapPages(void** base, std::size_t length, ULONG flag)
 class PrivateObjects
 {
 public:
+    struct Entry
+    {
+        std::uintptr_t base;
+        std::size_t length;
+    };
+
     bool Insert(std::uintptr_t base, std::size_t length)
     {
         std::lock_guard lock(m_mutex);
@@ -79,6 +83,43 @@ public:
         Place(base, length);
         ++m_count;
         return true;
+    }
+
+    // A spare mapping of the given length, or 0. Spares are kept for objects of up to 256 KB:
+    // the tools heap's pools and its blocks of their own come and go in bursts, and mapping,
+    // unmapping and faulting the pages in again was half the time of such a burst.
+    std::uintptr_t TakeSpare(std::size_t length)
+    {
+        if (length > kSpareLimit)
+            return 0;
+        std::lock_guard lock(m_mutex);
+        for (std::size_t i = m_spareCount; i-- > 0;)
+            if (m_spares[i].length == length)
+            {
+                const std::uintptr_t base = m_spares[i].base;
+                std::copy(m_spares + i + 1, m_spares + m_spareCount, m_spares + i);
+                --m_spareCount;
+                return base;
+            }
+        return 0;
+    }
+
+    // Keeps a released mapping as a spare when it is small enough; with all places taken the
+    // longest-kept spare makes room. Returns the mapping to unmap, if any (base 0: none).
+    Entry KeepSpare(std::uintptr_t base, std::size_t length)
+    {
+        if (length > kSpareLimit)
+            return {base, length};
+        std::lock_guard lock(m_mutex);
+        Entry evicted{0, 0};
+        if (m_spareCount == kSpares)
+        {
+            evicted = m_spares[0];
+            std::copy(m_spares + 1, m_spares + m_spareCount, m_spares);
+            --m_spareCount;
+        }
+        m_spares[m_spareCount++] = {base, length};
+        return evicted;
     }
 
     // Length of the object at base, removed from the table; 0 when unknown.
@@ -102,11 +143,6 @@ public:
     }
 
 private:
-    struct Entry
-    {
-        std::uintptr_t base;
-        std::size_t length;
-    };
     static constexpr std::uintptr_t kEmpty = 0;
     static constexpr std::uintptr_t kDeleted = 1; // never a page address
 
@@ -149,7 +185,12 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kSpares = 16;
+    static constexpr std::size_t kSpareLimit = 256 * 1024;
+
     std::mutex m_mutex;
+    Entry m_spares[kSpares] = {};
+    std::size_t m_spareCount = 0;
     Entry* m_entries = nullptr;
     std::size_t m_capacity = 0; // a power of two
     std::size_t m_used = 0;     // live and deleted entries
@@ -206,16 +247,42 @@ bool CheckAccess(ULONG flag)
 {
     return (flag & fPERM) != 0;
 }
+
+// A spare mapping made ready as a new object: it was inaccessible while spare (so a released
+// object faults on every access, as an unmapped one would), and reads as zero like fresh pages.
+void* ReuseSpare(std::size_t length, ULONG flag)
+{
+    const std::uintptr_t spare = Private().TakeSpare(length);
+    if (!spare)
+        return nullptr;
+    void* p = reinterpret_cast<void*>(spare);
+    const int prot = Protection(flag);
+    if (::mprotect(p, length, PROT_READ | PROT_WRITE) != 0)
+    {
+        ::munmap(p, length);
+        return nullptr;
+    }
+    std::memset(p, 0, length);
+    if (prot != (PROT_READ | PROT_WRITE) && ::mprotect(p, length, prot) != 0)
+    {
+        ::munmap(p, length);
+        return nullptr;
+    }
+    return p;
+}
 } // namespace
 
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
 {
     if (!ppb || cb == 0 || (flag & ~kAllocFlags) || !CheckAccess(flag))
         return ERROR_INVALID_PARAMETER;
+    if (TakeInjectedFailure())
+        return ERROR_NOT_ENOUGH_MEMORY;
     const std::size_t length = RoundToPages(cb);
-    void* base = nullptr;
-    if (APIRET rc = MapPages(&base, length, flag))
-        return rc;
+    void* base = ReuseSpare(length, flag);
+    if (!base)
+        if (APIRET rc = MapPages(&base, length, flag))
+            return rc;
     if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base), length))
     {
         ::munmap(base, length);
@@ -232,7 +299,10 @@ APIRET DosFreeMem(PVOID pb)
         return ERROR_INVALID_ADDRESS;
     if (std::size_t length = Private().Remove(base))
     {
-        ::munmap(pb, length);
+        if (::mprotect(pb, length, PROT_NONE) != 0)
+            ::munmap(pb, length);
+        else if (const auto evicted = Private().KeepSpare(base, length); evicted.base)
+            ::munmap(reinterpret_cast<void*>(evicted.base), evicted.length);
         return NO_ERROR;
     }
     std::lock_guard lock(SharedMutex());
@@ -267,6 +337,8 @@ APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag)
     if (!name.empty() &&
         std::any_of(objects.begin(), objects.end(), [&](const SharedObject& o) { return o.name == name; }))
         return ERROR_ALREADY_EXISTS;
+    if (TakeInjectedFailure())
+        return ERROR_NOT_ENOUGH_MEMORY;
     const std::size_t length = RoundToPages(cb);
     void* base = nullptr;
     if (APIRET rc = MapPages(&base, length, flag))

@@ -22,7 +22,9 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
 
 // Releases a private object (its base address) or drops one use of a shared object; a shared
 // object goes away with its last use. ERROR_INVALID_ADDRESS for any other address.
-// Like DosAllocMem it never touches the C++ heap for private objects.
+// Like DosAllocMem it never touches the C++ heap for private objects. A released private object
+// faults on every access; a few of up to 256 KB are kept mapped (but inaccessible) for reuse
+// by objects of the same size, and come back from DosAllocMem reading as zero like fresh pages.
 APIRET DosFreeMem(PVOID pb);
 
 // A named object ("\SHAREMEM\..."; ERROR_ALREADY_EXISTS when the name is taken) or, with a NULL

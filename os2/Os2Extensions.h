@@ -58,3 +58,9 @@ APIRET ExtReplaceFile(PCSZ pszSource, PCSZ pszTarget);
 // The OS/2 name ("Z:\usr\bin\x") of an absolute host path, on the drive whose root holds it
 // (the longest matching root wins; Z: maps the host's root).
 APIRET ExtHostPathToOs2(const char* hostPath, PSZ pszBuffer, ULONG cbBuffer);
+
+// Registers a resource bundle (os2/ResourceBundle.h) as a module of the given name, held for the
+// life of the process: DosQueryModuleHandle answers it, DosLoadModule counts it and freeing never
+// unloads it. ERROR_BAD_FORMAT for a bundle that is not sound, ERROR_DUPLICATE_NAME when a module
+// of that name exists. A library registers its own resources at load.
+APIRET ExtRegisterModule(PCSZ pszModName, const void* bundle, ULONG size);

@@ -2,6 +2,7 @@
 # Fails when an include points upward: each area may include only itself and the areas below it
 # (os2 <- tools <- gui/base <- gui/app <- gui/controls <- gui/dialogs; tools <- setup/services <-
 # setup/script <- setup/engine <- setup/ui), and only tests include the stand-in's test support.
+# The build tools in gui/tools read only the stand-in's file formats.
 #   bash scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ declare -A allowed=(
     [setup/ui]="os2 tools $gui setup/services setup/script setup/engine setup/ui"
     [setup]="os2 tools $gui setup"
     [dqa]="os2 tools $gui dqa"
+    [gui/tools]="os2 gui/tools"
 )
 
 # The area of a path: the longest key of `allowed` it starts with.

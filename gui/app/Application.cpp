@@ -4,6 +4,7 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/Timer.h"
 #include "gui/base/BaseInterim.h"
+#include "gui/base/ResMgr.h"
 #include "os2/DosSystem.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"

@@ -7,6 +7,7 @@
 #include "gui/app/Timer.h"
 #include "gui/app/WndProc.h"
 #include "gui/base/BaseInterim.h"
+#include "gui/base/ResMgr.h"
 #include "os2/pm/WinHooks.h"
 #include "os2/pm/WinWindows.h"
 #include "tools/containers/Container.h"
@@ -26,6 +27,20 @@ template <class T> void DeleteField(T*& field)
     delete field;
     field = nullptr;
 }
+
+// The resource manager reaches the application through these (gui/base cannot see it).
+void ReportResourceException(SHORT code)
+{
+    if (Application* app = GetpApp())
+        app->Exception(code);
+    else
+        Application::Abort(String());
+}
+
+USHORT ApplicationLanguage()
+{
+    return Application::GetAppInternational().GetLanguage();
+}
 } // namespace
 
 BOOL InitLU()
@@ -43,6 +58,8 @@ BOOL InitLU()
     }
     d->appLanguage = 0;
     d->roots = CreateResMgrData();
+    d->resExceptionHook = &ReportResourceException;
+    d->resLanguageHook = &ApplicationLanguage;
     d->psCache = new PSCache;
     d->fontGeneration = 1;
     d->menuItemIndex = new UniqueIndex(1000, 64, 16);

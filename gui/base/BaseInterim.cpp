@@ -2,16 +2,6 @@
 
 #include "gui/base/Font.h"
 
-LuRootsRecord* CreateResMgrData()
-{
-    return new LuRootsRecord;
-}
-
-void DestroyResMgrData(LuRootsRecord* roots)
-{
-    delete roots;
-}
-
 void InitScreenMetrics(BOOL)
 {
     // Nothing is cached yet: the metrics users read the system values themselves.
@@ -47,4 +37,3 @@ String GetHostName()
     return String("LOCALHOST");
 }
 
-void UnloadAllResourceModules() {}

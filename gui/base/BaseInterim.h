@@ -17,10 +17,6 @@ private:
     BOOL m_windowPSsHeld = FALSE;
 };
 
-// Library roots record with the resource manager's slots (no resource module is loaded yet).
-LuRootsRecord* CreateResMgrData();
-void DestroyResMgrData(LuRootsRecord* roots);
-
 // Screen metrics and system settings: the screen size and double-click values are read from the
 // system values; fonts, colours and brushes wait for their layers.
 void InitScreenMetrics(BOOL firstTime);
@@ -39,6 +35,3 @@ inline constexpr USHORT LANGUAGE_TEXT_KEYNAMES = 18;
 
 // The machine name used in application addresses.
 String GetHostName();
-
-// Unloads every resource module (nothing is loaded yet).
-void UnloadAllResourceModules();

@@ -1,5 +1,7 @@
 #include "gui/base/Brush.h"
 
+#include "gui/base/ResMgr.h"
+
 #include "gui/base/ResourceData.h"
 #include "gui/base/SharedRecord.h"
 
@@ -150,4 +152,15 @@ BOOL Brush::ReadResourceData(const BYTE* data, ULONG size)
     gfx::ReleaseRecord(m_data);
     m_data = fresh;
     return TRUE;
+}
+
+Brush::Brush(const ResId& id) : Brush()
+{
+    ResRecordScope record(id, RSC_BRUSH);
+    if (!record.IsOpen())
+    {
+        ReportResourceError(RSC_ERROR_MISSING);
+        return;
+    }
+    ReadResourceData(record.Own(), record.OwnSize());
 }

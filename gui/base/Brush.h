@@ -5,6 +5,8 @@
 #include "gui/base/Bitmap.h"
 #include "gui/base/Color.h"
 
+class ResId;
+
 using BrushStyle = ULONG;
 inline constexpr BrushStyle BRUSH_NULL = 0;
 inline constexpr BrushStyle BRUSH_SOLID = 1;
@@ -36,6 +38,8 @@ public:
     // The static default: white on white, solid, not transparent.
     Brush();
     Brush(const Brush& other);
+    // From its resource record; a missing one is reported (again) and leaves the default.
+    explicit Brush(const ResId& id);
     explicit Brush(BrushStyle style);
     // Fill colour white, transparent flag set.
     Brush(const Color& color, BrushStyle style = BRUSH_SOLID);

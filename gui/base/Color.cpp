@@ -1,5 +1,7 @@
 #include "gui/base/Color.h"
 
+#include "gui/base/ResMgr.h"
+
 #include "tools/stream/LuStream.h"
 
 namespace
@@ -224,4 +226,15 @@ LuStream& operator>>(LuStream& stream, Color& color)
         *channels[i] = value;
     }
     return stream;
+}
+
+Color::Color(const ResId& id) : Color()
+{
+    ResRecordScope record(id, RSC_COLOR);
+    if (!record.IsOpen())
+    {
+        ReportResourceError(RSC_ERROR_MISSING);
+        return;
+    }
+    ReadResourceData(record.Own(), record.OwnSize());
 }

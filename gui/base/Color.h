@@ -3,6 +3,8 @@
 
 #include "tools/Types.h"
 
+class ResId;
+
 class LuStream;
 
 using ColorName = USHORT;
@@ -53,6 +55,8 @@ public:
     // A name above 30 (255 among them) gives explicit black.
     Color(ColorName name);
     Color(USHORT red, USHORT green, USHORT blue) : m_red(red), m_green(green), m_blue(blue) {}
+    // From its resource record; a missing one is reported (again) and leaves the default.
+    explicit Color(const ResId& id);
 
     // A named colour becomes explicit with its row's channels, then the one channel changes.
     void SetRed(USHORT red);

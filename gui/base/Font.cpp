@@ -1,5 +1,7 @@
 #include "gui/base/Font.h"
 
+#include "gui/base/ResMgr.h"
+
 #include "gui/base/ResourceData.h"
 #include "gui/base/SharedRecord.h"
 
@@ -150,4 +152,15 @@ BOOL Font::ReadResourceData(const BYTE* data, ULONG size)
     gfx::ReleaseRecord(m_data);
     m_data = fresh;
     return TRUE;
+}
+
+Font::Font(const ResId& id) : Font()
+{
+    ResRecordScope record(id, RSC_FONT);
+    if (!record.IsOpen())
+    {
+        ReportResourceError(RSC_ERROR_MISSING);
+        return;
+    }
+    ReadResourceData(record.Own(), record.OwnSize());
 }

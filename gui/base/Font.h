@@ -7,6 +7,8 @@
 #include "tools/text/CharSet.h"
 #include "tools/text/String.h"
 
+class ResId;
+
 using FontFamily = ULONG;
 inline constexpr FontFamily FAMILY_DONTKNOW = 0;
 inline constexpr FontFamily FAMILY_DECORATIVE = 1;
@@ -70,6 +72,8 @@ public:
     // The static default: no names, size 0 x 0, black on white, every setting 0.
     Font();
     Font(const Font& other);
+    // From its resource record; a missing one is reported (again) and leaves the default.
+    explicit Font(const ResId& id);
     Font(const String& name, const Size& size);
     Font(const String& name, const String& styleName, const Size& size);
     Font(FontFamily family, const Size& size);

@@ -32,14 +32,13 @@ using LuWndProcHook = LONG (*)(HWND, ULONG, MPARAM, MPARAM, MRESULT*);
 using LuDispatchHook = void (*)(QMSG*);
 using LuDragHandler = LONG (*)(HWND, ULONG, MPARAM, MPARAM);
 
-// The record of slots that InitLU creates: the tool box customize manager, its button image
-// cache, then the resource manager's slots.
-struct LuRootsRecord
-{
-    void* toolBoxCustomize = nullptr;
-    void* toolBoxImageCache = nullptr;
-    void* resMgrSlots[8] = {};
-};
+// The resource manager's record that InitLU creates (gui/base/ResMgr.h): the tool box's two
+// slots, then the module list and the default and current managers.
+struct ResMgrData;
+// Where the resource manager reports a missing module or record (the application's Exception),
+// and where it asks the application's language; set by InitLU.
+using LuResExceptionHook = void (*)(SHORT code);
+using LuResLanguageHook = USHORT (*)();
 
 struct LUDATA
 {
@@ -180,7 +179,9 @@ struct LUDATA
     Brush* sysBrushes[3];
     Font* sysFonts[4];
     String* proportionalFaceName;
-    LuRootsRecord* roots;
+    ResMgrData* roots;
+    LuResExceptionHook resExceptionHook;
+    LuResLanguageHook resLanguageHook;
     // Fields the later window parts use beyond the list above.
     BYTE relayoutPending;
     Window* modelessDialog;

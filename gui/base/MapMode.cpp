@@ -1,5 +1,7 @@
 #include "gui/base/MapMode.h"
 
+#include "gui/base/ResMgr.h"
+
 #include "gui/base/ResourceData.h"
 #include "gui/base/SharedRecord.h"
 
@@ -113,4 +115,15 @@ BOOL MapMode::ReadResourceData(const BYTE* data, ULONG size)
     gfx::ReleaseRecord(m_data);
     m_data = fresh;
     return TRUE;
+}
+
+MapMode::MapMode(const ResId& id) : MapMode()
+{
+    ResRecordScope record(id, RSC_MAPMODE);
+    if (!record.IsOpen())
+    {
+        ReportResourceError(RSC_ERROR_MISSING);
+        return;
+    }
+    ReadResourceData(record.Own(), record.OwnSize());
 }

@@ -5,6 +5,8 @@
 #include "tools/containers/Fraction.h"
 #include "tools/containers/Pair.h"
 
+class ResId;
+
 using MapUnit = ULONG;
 inline constexpr MapUnit MAP_100TH_MM = 0;
 inline constexpr MapUnit MAP_10TH_MM = 1;
@@ -41,6 +43,8 @@ public:
     MapMode(MapUnit unit);
     MapMode(MapUnit unit, const Point& origin, const Fraction& scaleX, const Fraction& scaleY);
     MapMode(const MapMode& other);
+    // From its resource record; a missing one is reported (again) and leaves the default.
+    explicit MapMode(const ResId& id);
     ~MapMode();
     MapMode& operator=(const MapMode& other);
 

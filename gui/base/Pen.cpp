@@ -1,5 +1,7 @@
 #include "gui/base/Pen.h"
 
+#include "gui/base/ResMgr.h"
+
 #include "gui/base/ResourceData.h"
 #include "gui/base/SharedRecord.h"
 
@@ -79,4 +81,15 @@ BOOL Pen::ReadResourceData(const BYTE* data, ULONG size)
     gfx::ReleaseRecord(m_data);
     m_data = fresh;
     return TRUE;
+}
+
+Pen::Pen(const ResId& id) : Pen()
+{
+    ResRecordScope record(id, RSC_PEN);
+    if (!record.IsOpen())
+    {
+        ReportResourceError(RSC_ERROR_MISSING);
+        return;
+    }
+    ReadResourceData(record.Own(), record.OwnSize());
 }

@@ -3,6 +3,8 @@
 
 #include "gui/base/Color.h"
 
+class ResId;
+
 // How the output device draws a line.
 using PenStyle = ULONG;
 inline constexpr PenStyle PEN_NULL = 0;
@@ -25,6 +27,8 @@ public:
     // The static default: black, width 0, solid.
     Pen();
     Pen(const Pen& other);
+    // From its resource record; a missing one is reported (again) and leaves the default.
+    explicit Pen(const ResId& id);
     explicit Pen(PenStyle style);
     Pen(const Color& color, ULONG width = 0, PenStyle style = PEN_SOLID);
     ~Pen();

@@ -1,7 +1,9 @@
 #include "os2/Clock.h"
+#include "os2/DosFile.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
 #include "os2/ExtSystem.h"
+#include "os2/ModuleState.h"
 #include "os2/desktop/FileIcon.h"
 #include "os2/desktop/PublicFonts.h"
 #include "os2/desktop/WinShutdown.h"
@@ -28,11 +30,13 @@ void Reset()
     os2::UseRealClock();
     os2::ResetProcessCodePage();
     os2::FailNextAllocations(0);
+    os2::EndProcessAfterWrittenBytes(0);
     os2::ResetSystemState();
     os2::ResetSystemOverrides();
     os2::ResetShutdownRequests();
     os2::ResetFileIcons();
     os2::ResetPublicFontLoads();
+    os2::SetProgramPath(std::string());
 }
 
 void SetClock(const DATETIME& dt)
@@ -51,6 +55,11 @@ void SetMsCount(ULONG msCount)
 void AdvanceClock(ULONG ms)
 {
     os2::AdvanceVirtualClock(ms);
+}
+
+void EndProcessAfterWrittenBytes(std::uint64_t bytes)
+{
+    os2::EndProcessAfterWrittenBytes(bytes);
 }
 
 void UseRealClock()

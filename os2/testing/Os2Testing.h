@@ -4,6 +4,7 @@
 
 #include "os2/DosSystem.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ void SetCodePage(ULONG codePage);
 
 // The next `count` DosAllocMem/DosAllocSharedMem calls fail with ERROR_NOT_ENOUGH_MEMORY.
 void FailNextAllocations(ULONG count);
+
+// Kills the process (SIGKILL) inside the DosWrite that brings the bytes written to files from
+// now on to `bytes`, after storing exactly that many; 0 turns it off.
+void EndProcessAfterWrittenBytes(std::uint64_t bytes);
 
 std::vector<BeepRecord> Beeps();
 bool HardErrorPopupsEnabled();

@@ -2,6 +2,7 @@
 #include "os2/Os2Errors.h"
 #include "os2/testing/Os2Testing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,6 +26,39 @@ TEST(DosMemory, PrivateObjectsArePageAlignedAndFreedOnce)
     EXPECT_EQ(DosFreeMem(nullptr), ERROR_INVALID_ADDRESS);
     int local = 0;
     EXPECT_EQ(DosFreeMem(&local), ERROR_INVALID_ADDRESS);
+}
+
+TEST(DosMemory, ReleasedObjectsAreInaccessibleAndComeBackCleared)
+{
+    // A few small objects are kept for reuse; whether kept or unmapped, a released object
+    // faults and a new one reads as zero.
+    constexpr int kCount = 40;
+    for (ULONG size : {32768u, 69632u})
+    {
+        std::vector<char*> blocks(kCount);
+        for (char*& p : blocks)
+        {
+            ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), size, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+            std::memset(p, 0x5A, size);
+        }
+        for (char* p : blocks)
+            EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+        for (char* p : {blocks.front(), blocks.back()})
+            EXPECT_DEATH(*static_cast<volatile char*>(p + 100) = 1, "");
+        for (int i = 0; i < kCount; ++i)
+        {
+            ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&blocks[i]), size,
+                                  i % 2 ? PAG_COMMIT | PAG_READ : PAG_COMMIT | PAG_READ | PAG_WRITE),
+                      NO_ERROR);
+            const char* p = blocks[i];
+            EXPECT_TRUE(std::all_of(p, p + size, [](char c) { return c == 0; })) << size << " " << i;
+        }
+        EXPECT_DEATH(*static_cast<volatile char*>(blocks[1]) = 1, ""); // read-only
+        for (char* p : blocks)
+            EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+        for (char* p : blocks)
+            EXPECT_EQ(DosFreeMem(p), ERROR_INVALID_ADDRESS);
+    }
 }
 
 TEST(DosMemory, ManyObjectsOutgrowTheTable)

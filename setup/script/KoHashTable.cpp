@@ -19,6 +19,13 @@ KoHashTable::KoHashTable(ULONG size, bool notifyOnRemove, double maxLoad, double
       m_maxLoad(maxLoad < 0.5 ? 0.5 : (maxLoad > 1.0 ? 1.0 : maxLoad)), m_growth(growth < 1.3 ? 1.3 : growth),
       m_notifyOnRemove(notifyOnRemove)
 {
+    SetSize(m_size);
+}
+
+void KoHashTable::SetSize(ULONG size)
+{
+    m_size = size;
+    m_remainder = KoRemainder(size);
 }
 
 KoHashTable::~KoHashTable()
@@ -29,6 +36,11 @@ KoHashTable::~KoHashTable()
 void KoHashTable::OnRemove(void*) {}
 
 ULONG KoHashTable::Hash1(const String& key) const
+{
+    return Mod(ElfHash(key));
+}
+
+ULONG KoHashTable::ElfHash(const String& key)
 {
     const char* text = key.GetStr();
     ULONG h = 0;
@@ -42,7 +54,7 @@ ULONG KoHashTable::Hash1(const String& key) const
             h ^= g;
         }
     }
-    return h % m_size;
+    return h;
 }
 
 ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
@@ -50,42 +62,59 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
     const char* text = key.GetStr();
     ULONG h = seed;
     for (USHORT n = key.Len(), i = 0; i < n; ++i)
-        h = (h * 256u + CharValue(text[i])) % m_size;
+        h = Mod(h * 256u + CharValue(text[i]));
     return h;
 }
 
-ULONG KoHashTable::Lookup(const String& key) const
+ULONG KoHashTable::Lookup(const String& key, ULONG hash, ULONG* firstFree) const
 {
-    ULONG h1 = Hash1(key);
-    const Slot* slot = &m_slots[h1];
-    if (slot->m_state == Used && slot->m_key == key)
-        return h1;
-    if (slot->m_state == Empty)
-        return m_size;
-
-    ULONG i = Hash2(key, h1);
-    slot = &m_slots[i];
-    if (slot->m_state == Used && slot->m_key == key)
+    // The first slot not in use on the way is where Place would store the key: its probe
+    // sequence is this one.
+    ULONG freeSlot = m_size;
+    auto holds = [&](ULONG i)
+    {
+        const Slot& slot = m_slots[i];
+        if (slot.m_state != Used)
+        {
+            if (freeSlot == m_size)
+                freeSlot = i;
+            return false;
+        }
+        return slot.m_hash == hash && slot.m_key == key;
+    };
+    auto result = [&](ULONG i)
+    {
+        if (firstFree != nullptr)
+            *firstFree = freeSlot;
         return i;
-    if (slot->m_state == Empty)
-        return m_size;
+    };
+    ULONG i = Mod(hash);
+    if (holds(i))
+        return result(i);
+    if (m_slots[i].m_state == Empty)
+        return result(m_size);
+
+    i = Hash2(key, i);
+    if (holds(i))
+        return result(i);
+    if (m_slots[i].m_state == Empty)
+        return result(m_size);
 
     // A deleted slot does not end the probe: a key pushed past it may follow.
     for (ULONG probes = 0; probes < m_size; ++probes)
     {
         i = NextSlot(i);
-        slot = &m_slots[i];
-        if (slot->m_state == Used && slot->m_key == key)
-            return i;
-        if (slot->m_state == Empty)
+        if (holds(i))
+            return result(i);
+        if (m_slots[i].m_state == Empty)
             break;
     }
-    return m_size;
+    return result(m_size);
 }
 
-void KoHashTable::Place(const String& key, void* value)
+void KoHashTable::Place(const String& key, ULONG hash, void* value)
 {
-    ULONG h1 = Hash1(key);
+    ULONG h1 = Mod(hash);
     ULONG i = h1;
     if (m_slots[i].m_state == Used)
     {
@@ -93,9 +122,15 @@ void KoHashTable::Place(const String& key, void* value)
         while (m_slots[i].m_state == Used)
             i = NextSlot(i);
     }
+    Store(i, key, hash, value);
+}
+
+void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value)
+{
     Slot& slot = m_slots[i];
     slot.m_value = value;
     slot.m_state = Used;
+    slot.m_hash = hash;
     slot.m_key = key;
     ++m_count;
 }
@@ -103,9 +138,13 @@ void KoHashTable::Place(const String& key, void* value)
 bool KoHashTable::Insert(const String& key, void* value)
 {
     Grow();
-    if (IsFull() || Lookup(key) != m_size)
+    if (IsFull())
         return false;
-    Place(key, value);
+    const ULONG hash = ElfHash(key);
+    ULONG freeSlot = m_size;
+    if (Lookup(key, hash, &freeSlot) != m_size || freeSlot == m_size)
+        return false;
+    Store(freeSlot, key, hash, value);
     return true;
 }
 
@@ -152,11 +191,11 @@ void KoHashTable::Grow()
     Slot* oldSlots = m_slots;
     ULONG oldSize = m_size;
     m_slots = newSlots;
-    m_size = newSize;
+    SetSize(newSize);
     m_count = 0;
     for (ULONG i = 0; i < oldSize; ++i)
         if (oldSlots[i].m_state == Used)
-            Place(oldSlots[i].m_key, oldSlots[i].m_value);
+            Place(oldSlots[i].m_key, oldSlots[i].m_hash, oldSlots[i].m_value);
     delete[] oldSlots;
 }
 

@@ -5,6 +5,24 @@
 #include "tools/text/String.h"
 #include "tools/Types.h"
 
+// The remainder of a 32-bit value by a divisor, by multiplication with the divisor's 64-bit
+// reciprocal, exact for every value and divisor: a key's second hash takes one per character.
+class KoRemainder
+{
+public:
+    explicit KoRemainder(ULONG divisor = 1) : m_divisor(divisor), m_reciprocal(~0ull / divisor + 1) {}
+    ULONG operator()(ULONG value) const
+    {
+        const unsigned long long low = m_reciprocal * value;
+        // The high half of the 128-bit product of low and the divisor.
+        return static_cast<ULONG>(((low >> 32) * m_divisor + (((low & 0xFFFFFFFFull) * m_divisor) >> 32)) >> 32);
+    }
+
+private:
+    unsigned long long m_divisor;
+    unsigned long long m_reciprocal;
+};
+
 class KoHashTable
 {
 public:
@@ -47,17 +65,28 @@ private:
     {
         void* m_value = nullptr;
         SlotState m_state = Empty;
+        // The key's hash before it is taken modulo the size: a probe compares a key only when
+        // its hash is equal.
+        ULONG m_hash = 0;
         String m_key;
     };
+    static ULONG ElfHash(const String& key);
 
     // Index of the used slot holding the key, or m_size when the key is absent.
-    ULONG Lookup(const String& key) const;
+    ULONG Lookup(const String& key) const { return Lookup(key, ElfHash(key), nullptr); }
+    // Also gives the first slot not in use of the key's probe sequence (m_size when none).
+    ULONG Lookup(const String& key, ULONG hash, ULONG* firstFree) const;
     // Stores into the first free slot of the key's probe sequence; the caller made sure that
     // the table is not full and the key is absent.
-    void Place(const String& key, void* value);
+    void Place(const String& key, ULONG hash, void* value);
+    void Store(ULONG slot, const String& key, ULONG hash, void* value);
     void Grow();
 
+    ULONG Mod(ULONG value) const { return m_remainder(value); }
+    void SetSize(ULONG size);
+
     ULONG m_size;
+    KoRemainder m_remainder;
     ULONG m_count = 0;
     Slot* m_slots;
     double m_maxLoad;

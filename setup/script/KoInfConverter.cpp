@@ -13,6 +13,10 @@
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuFileStream.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 using koinf::As;
@@ -130,15 +134,26 @@ KoFile* KoInfConverter::FindProgram(const String& name) const
 KoDirectory* KoInfConverter::GetDirectory(const String& path)
 {
     // The chain of parents is walked up to the first directory that exists and then created
-    // downwards, so that a deep path costs no recursion.
+    // downwards, so that a deep path costs no recursion. A path is parsed once: the text of each
+    // parent is a prefix of the printed path, so that every level costs its own length only.
     struct Level
     {
         String id;
         String hostPath;
+        USHORT depth;
+        String name;
     };
     std::vector<Level> missing;
+    std::unordered_set<std::string> seen;
     KoObject* top = nullptr;
     String text = path;
+    bool parsed = false;
+    // The levels of the parsed path, top first, and where the printed path of each one ends.
+    std::vector<const DirEntry*> nodes;
+    std::vector<std::size_t> ends;
+    std::string full;
+    std::unique_ptr<DirEntry> entry;
+    std::size_t depth = 0;
     for (;;)
     {
         Level level;
@@ -147,16 +162,47 @@ KoDirectory* KoInfConverter::GetDirectory(const String& path)
         if (top != nullptr)
             break;
         // An identifier met again further up (a path that names itself) ends the chain.
-        bool repeated = false;
-        for (const Level& below : missing)
-            repeated = repeated || below.id == level.id;
-        if (repeated)
+        if (!seen.insert(std::string(level.id.GetStr(), level.id.Len())).second)
             break;
+        if (!parsed || level.hostPath != text)
+        {
+            // A text that resolving changed is parsed anew.
+            entry = std::make_unique<DirEntry>(level.hostPath);
+            nodes.clear();
+            for (const DirEntry* node = entry.get(); node != nullptr; node = (*node)[1])
+                nodes.push_back(node);
+            std::reverse(nodes.begin(), nodes.end());
+            full.clear();
+            ends.assign(nodes.size(), 0);
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+            {
+                const String name = nodes[i]->GetName();
+                const DirEntryFlag flag = i > 0 ? nodes[i - 1]->GetFlag() : FSYS_FLAG_NORMAL;
+                if (i == 0 || (i == 1 && flag == FSYS_FLAG_RELROOT && nodes[0]->GetName() == "."))
+                    full.clear();
+                else if (flag != FSYS_FLAG_ABSROOT && flag != FSYS_FLAG_RELROOT && flag != FSYS_FLAG_VOLUME)
+                    full.push_back('\\');
+                full.append(name.GetStr(), name.Len());
+                ends[i] = full.size();
+            }
+            depth = nodes.size();
+            parsed = true;
+        }
+        level.depth = USHORT(depth);
+        level.name = nodes[depth - 1]->GetName();
         missing.push_back(level);
-        const DirEntry entry{level.hostPath};
-        if (entry.Level() < 2)
+        if (depth < 2)
             break;
-        text = entry.GetPath().GetFull();
+        --depth;
+        if (depth == 1 && nodes[0]->GetFlag() == FSYS_FLAG_RELROOT && nodes[0]->GetName() == ".")
+            text = String(".");
+        else
+        {
+            std::string parent = full.substr(0, ends[depth - 1]);
+            if (parent.find("://") != std::string::npos)
+                std::replace(parent.begin(), parent.end(), '\\', '/');
+            text = String(parent.data(), USHORT(std::min<std::size_t>(parent.size(), STRING_MAXLEN)));
+        }
     }
     KoDirectory* parent = As<KoDirectory>(top);
     if (missing.empty())
@@ -164,13 +210,12 @@ KoDirectory* KoInfConverter::GetDirectory(const String& path)
     for (size_t i = missing.size(); i-- > 0;)
     {
         KoDirectory* dir = new KoDirectory(missing[i].id, m_builder);
-        const DirEntry entry{missing[i].hostPath};
-        if (entry.Level() < 2)
+        if (missing[i].depth < 2)
             dir->SetString(String("HostName"), missing[i].hostPath);
         else
         {
             SetRef(*dir, "ParentID", parent);
-            dir->SetString(String("HostName"), entry.GetName());
+            dir->SetString(String("HostName"), missing[i].name);
         }
         if (!Insert(dir))
             return nullptr;

@@ -11,6 +11,9 @@
 #include "setup/script/KoScript.h"
 #include "tools/fs/DirEntry.h"
 
+#include <unordered_map>
+#include <vector>
+
 using koinf::As;
 using koinf::BeginsWith;
 using koinf::Erased;
@@ -371,23 +374,50 @@ void KoInfConverter::ReadClsidSection()
 void KoInfConverter::ReadClsidKeys()
 {
     KoModule* module = FindModule(String("99,99,99"));
-    const USHORT count = m_clsidList.GetTokenCount(',');
+    // The list is split once; asking for each entry by its number would walk the list again.
+    std::vector<String> subkeys;
+    subkeys.reserve(m_clsidList.GetTokenCount(','));
+    for (USHORT index = 0, count = m_clsidList.GetTokenCount(','); subkeys.size() < count;)
+        subkeys.push_back(m_clsidList.GetToken(0, ',', index));
+    // Numbers found taken, each with the first number after it that may be free: the numbers of
+    // long lists overlap those of the next line, which must not probe the same run again.
+    std::unordered_map<ULONG, ULONG> taken;
+    auto nextFree = [&](ULONG number, ULONG& found)
+    {
+        std::vector<ULONG> path;
+        for (auto it = taken.find(number); it != taken.end(); it = taken.find(number))
+        {
+            path.push_back(number);
+            number = it->second;
+        }
+        ULONG probe = number;
+        const String id = NextFreeId("RA", probe);
+        found = probe - 1;
+        for (ULONG n = number; n < found; ++n)
+            taken[n] = found;
+        for (ULONG n : path)
+            taken[n] = found;
+        return id;
+    };
     ULONG lineNo = 1;
     String line;
     while (FormLine(line, "Line"))
     {
         const String value = koinf::Value(line);
-        for (USHORT i = 0; i < count; ++i)
+        const String fromKey = Token(value, 0, ',');
+        const String toKey = Token(value, 1, ',');
+        for (std::size_t i = 0; i < subkeys.size(); ++i)
         {
             // A list of ten entries or more, or a second section, would repeat identifiers;
             // the next free number keeps every area.
-            ULONG number = lineNo * 10 + i;
-            KoRegistryArea* area = new KoRegistryArea(NextFreeId("RA", number), m_builder);
+            ULONG number = 0;
+            KoRegistryArea* area = new KoRegistryArea(nextFree(lineNo * 10 + ULONG(i), number), m_builder);
             SetRef(*area, "ModuleID", module);
-            area->SetString(String("Subkey"), Token(m_clsidList, i, ','));
-            area->SetString(String("FromKey"), Token(value, 0, ','));
-            area->SetString(String("ToKey"), Token(value, 1, ','));
-            Insert(area);
+            area->SetString(String("Subkey"), subkeys[i]);
+            area->SetString(String("FromKey"), fromKey);
+            area->SetString(String("ToKey"), toKey);
+            if (Insert(area))
+                taken[number] = number + 1;
         }
         ++lineNo;
     }

@@ -2,6 +2,8 @@
 
 #include "tools/stream/LuStream.h"
 
+#include <cstring>
+
 namespace
 {
 struct Keyword
@@ -51,7 +53,8 @@ constexpr bool KeywordsSorted()
 }
 static_assert(kKeywordCount == 17 && KeywordsSorted(), "the keyword search needs the names sorted");
 
-KoTokenKind LookupKeyword(const char* name)
+// The place of the keyword in the table, or -1.
+int KeywordIndex(const char* name)
 {
     int low = 0, high = kKeywordCount - 1;
     while (low <= high)
@@ -59,13 +62,19 @@ KoTokenKind LookupKeyword(const char* name)
         int middle = (low + high) / 2;
         int cmp = CompareBytes(name, kKeywords[middle].name);
         if (cmp == 0)
-            return kKeywords[middle].kind;
+            return middle;
         if (cmp < 0)
             high = middle - 1;
         else
             low = middle + 1;
     }
-    return KoTokenKind::Identifier;
+    return -1;
+}
+
+KoTokenKind LookupKeyword(const char* name)
+{
+    const int index = KeywordIndex(name);
+    return index < 0 ? KoTokenKind::Identifier : kKeywords[index].kind;
 }
 
 // The standard character classes of the byte value; bytes 0x80-0xFF belong to none.
@@ -102,14 +111,48 @@ bool IsObjectKeyword(KoTokenKind kind)
            kind != KoTokenKind::End;
 }
 
-KoLexer::KoLexer(LuStream& stream) : m_stream(stream) {}
-
-char KoLexer::ReadChar()
+namespace
 {
-    char c = 0;
-    m_stream.Read(&c, 1);
-    m_char = (m_stream.GetError() != 0 || m_stream.IsEof()) ? 0 : c;
-    return m_char;
+constexpr ULONG kWindowSize = 16384;
+} // namespace
+
+KoLexer::KoLexer(LuStream& stream) : m_stream(stream)
+{
+    for (int i = 0; i < kKeywordCount; ++i)
+        m_keywordTexts[i] = String(kKeywords[i].name);
+    const char punctuation[] = "(),;=";
+    for (int i = 0; i < 5; ++i)
+        m_punctuation[i] = String(punctuation[i]);
+}
+
+KoLexer::~KoLexer()
+{
+    if (m_next != m_end)
+        m_stream.Seek(m_stream.Tell() - static_cast<ULONG>(m_end - m_next));
+}
+
+bool KoLexer::Refill()
+{
+    // A failed read is the end for good, as it was when every character was read alone.
+    // A stream already in its error state gives nothing: each character read alone would have
+    // been the end of input.
+    if (m_streamDone || m_atEnd || m_stream.GetError() != 0)
+    {
+        m_atEnd = true;
+        return false;
+    }
+    if (!m_window)
+        m_window = std::make_unique<char[]>(kWindowSize);
+    const ULONG n = m_stream.Read(m_window.get(), kWindowSize);
+    m_streamDone = m_stream.GetError() != 0 || m_stream.IsEof();
+    m_next = m_window.get();
+    m_end = m_next + (n < kWindowSize ? n : kWindowSize);
+    if (m_next == m_end)
+    {
+        m_atEnd = true;
+        return false;
+    }
+    return true;
 }
 
 char KoLexer::PeekChar()
@@ -146,6 +189,13 @@ void KoLexer::HalveBackslashRun()
     m_scratch.resize(m_scratch.size() - run / 2);
 }
 
+void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
+{
+    m_token.kind = kind;
+    m_token.value = 0;
+    m_token.text = text;
+}
+
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
     m_token.kind = kind;
@@ -164,7 +214,7 @@ const KoToken& KoLexer::NextToken()
         c = ReadChar();
     }
 
-    if (m_stream.GetError() != 0 || m_stream.IsEof())
+    if (m_atEnd)
         SetToken(KoTokenKind::EndOfInput, 0);
     else if (IsDigit(c))
         ScanNumber();
@@ -176,31 +226,36 @@ const KoToken& KoLexer::NextToken()
         ScanName();
     else
     {
-        KoTokenKind kind;
+        KoTokenKind kind = KoTokenKind::LexError;
+        int shared = -1;
         switch (c)
         {
         case '(':
-            kind = KoTokenKind::LeftParen;
+            kind = KoTokenKind::LeftParen, shared = 0;
             break;
         case ')':
-            kind = KoTokenKind::RightParen;
+            kind = KoTokenKind::RightParen, shared = 1;
             break;
         case ',':
-            kind = KoTokenKind::Comma;
+            kind = KoTokenKind::Comma, shared = 2;
             break;
         case ';':
-            kind = KoTokenKind::Semicolon;
+            kind = KoTokenKind::Semicolon, shared = 3;
             break;
         case '=':
-            kind = KoTokenKind::Equals;
+            kind = KoTokenKind::Equals, shared = 4;
             break;
         default:
-            kind = KoTokenKind::LexError;
             break;
         }
-        Append(c);
         ReadChar();
-        SetToken(kind, kind == KoTokenKind::LexError ? KO_LEX_BAD_BEGIN : 0);
+        if (shared >= 0)
+            SetSharedToken(kind, m_punctuation[shared]);
+        else
+        {
+            Append(c);
+            SetToken(kind, KO_LEX_BAD_BEGIN);
+        }
     }
     return m_token;
 }
@@ -216,7 +271,22 @@ void KoLexer::ScanName()
 {
     for (char c = m_char; IsNameChar(c); c = ReadChar())
         Append(c);
-    SetToken(LookupKeyword(m_scratch.c_str()), 0);
+    const int keyword = KeywordIndex(m_scratch.c_str());
+    if (keyword >= 0)
+        return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
+    // FNV-1a over the text.
+    ULONG hash = 2166136261u;
+    for (char c : m_scratch)
+        hash = (hash ^ static_cast<BYTE>(c)) * 16777619u;
+    if (!m_names)
+        m_names = std::make_unique<String[]>(kNameSlots);
+    String& slot = m_names[hash % kNameSlots];
+    if (slot.Len() == m_scratch.size() && std::memcmp(slot.GetStr(), m_scratch.data(), m_scratch.size()) == 0)
+        return SetSharedToken(KoTokenKind::Identifier, slot);
+    SetToken(KoTokenKind::Identifier, 0);
+    // A name that had to be cut to the longest String is not shared.
+    if (m_token.text.Len() == m_scratch.size())
+        slot = m_token.text;
 }
 
 void KoLexer::ScanString(bool block)

@@ -4,6 +4,8 @@
 #include "tools/text/String.h"
 #include "tools/Types.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 class LuStream;
@@ -67,6 +69,8 @@ class KoLexer
 {
 public:
     explicit KoLexer(LuStream& stream);
+    // Puts the stream back behind the last character scanned.
+    ~KoLexer();
 
     KoLexer(const KoLexer&) = delete;
     KoLexer& operator=(const KoLexer&) = delete;
@@ -78,14 +82,23 @@ public:
     LONG GetLine() const { return m_line; }
 
 private:
-    char ReadChar();
+    char ReadChar()
+    {
+        if (m_next == m_end && !Refill())
+            return m_char = 0;
+        return m_char = *m_next++;
+    }
     char PeekChar();
+    // Reads the next window of the stream; false when it gave nothing more.
+    bool Refill();
 
     void ScanNumber();
     void ScanName();
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
+    // The token with a text shared by every token of that text.
+    void SetSharedToken(KoTokenKind kind, const String& text);
     void Append(char c);
     // Halves the run of backslashes at the end of the text collected so far.
     void HalveBackslashRun();
@@ -97,4 +110,19 @@ private:
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
     std::string m_scratch;
+    // The stream is read a window at a time; m_next is the character after m_char.
+    std::unique_ptr<char[]> m_window;
+    const char* m_next = nullptr;
+    const char* m_end = nullptr;
+    // The last window read left the stream in its error or end-of-file state.
+    bool m_streamDone = false;
+    // A character could not be read: the end of input.
+    bool m_atEnd = false;
+    // One String for each keyword and punctuation character, and for the names met lately (by
+    // a hash of their text, the later name taking the place), which tokens of the same text
+    // share: property names and references repeat, identifiers of objects mostly do not.
+    static constexpr std::size_t kNameSlots = 512;
+    String m_keywordTexts[17];
+    String m_punctuation[5];
+    std::unique_ptr<String[]> m_names;
 };

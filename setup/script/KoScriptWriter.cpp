@@ -23,6 +23,10 @@ namespace
 {
 const char kEncodedPrefix[] = "KoId_";
 
+// Entries of a list up to which reaching one by its position costs no more than reading the
+// list once in order.
+constexpr ULONG kShortList = 64;
+
 // Marks a name as written; the written set needs a value that is not null.
 void* const kWritten = reinterpret_cast<void*>(1);
 
@@ -177,6 +181,8 @@ bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourceP
             m_idOwners.Insert(known->second, this);
             m_ids.erase(known);
         }
+        // Its address may be another object's later.
+        m_writtenObjects.erase(temporary);
         delete temporary;
     }
     return true;
@@ -200,10 +206,13 @@ bool KoScriptWriter::WriteObject(KoObject* object)
 {
     if (object == nullptr || object->IsPredefined())
         return false;
+    if (m_writtenObjects.count(object) != 0)
+        return false;
     const String id = GetScriptId(object);
     if (m_written.Find(id) != nullptr)
         return false;
     m_written.Insert(id, kWritten);
+    m_writtenObjects.insert(object);
     return object->Write(*this);
 }
 
@@ -430,67 +439,293 @@ void KoScriptWriter::Leave(const KoObject* object)
     m_visiting.erase(object);
 }
 
+// Every traversal runs as frames on a stack of the writer's own, so that no chain or tree of any
+// depth recurses. A frame's step says where it goes on when the frame it called has finished.
+void KoScriptWriter::Run(Task task, KoObject* object, Container* list)
+{
+    const std::size_t base = m_frames.size();
+    Call(task, object, list, Profiles, nullptr);
+    while (m_frames.size() > base)
+        Step();
+}
+
+void KoScriptWriter::Call(Task task, KoObject* object, Container* list, MemberList kind, KoModule* module)
+{
+    Frame frame;
+    frame.task = task;
+    frame.object = object;
+    frame.list = list;
+    frame.kind = kind;
+    frame.module = module;
+    m_frames.push_back(frame);
+}
+
+bool KoScriptWriter::IsDone(const KoObject* object) const
+{
+    return m_done.count(object) != 0;
+}
+
+void KoScriptWriter::Step()
+{
+    // The frame is copied back before any call, since a call may move the stack.
+    Frame frame = m_frames.back();
+    auto call = [&](Task task, KoObject* object, Container* list = nullptr)
+    {
+        m_frames.back() = frame;
+        Call(task, object, list, Profiles, nullptr);
+    };
+    auto callMember = [&](KoObject* object, KoModule* module)
+    {
+        m_frames.back() = frame;
+        Call(Task::Member, object, nullptr, Profiles, module);
+    };
+    auto finish = [&]() { m_frames.pop_back(); };
+    const ULONG step = frame.step++;
+
+    switch (frame.task)
+    {
+    case Task::DirectoryChain:
+    {
+        KoDirectory* dir = static_cast<KoDirectory*>(frame.object);
+        if (step == 0)
+        {
+            if (dir == nullptr || IsDone(dir) || !Enter(dir))
+                return finish();
+            return call(Task::DirectoryChain, dir->GetParent());
+        }
+        WriteObject(dir);
+        Leave(dir);
+        m_done.insert(dir);
+        return finish();
+    }
+    case Task::Directories:
+    {
+        // For each directory (index): its chain (index2 0), then its subdirectories (index2 1).
+        // The walk of the tree keeps a set of its own, so that a chain is never cut short by
+        // the tree above it.
+        const ListView dirs = Items(*frame.list);
+        for (;;)
+        {
+            if (frame.index2 == 2)
+            {
+                if (frame.walking)
+                    m_treeVisiting.erase(static_cast<KoDirectory*>(dirs.GetObject(frame.index)));
+                frame.walking = false;
+                frame.index2 = 0;
+                ++frame.index;
+            }
+            if (frame.index >= dirs.Count())
+                return finish();
+            KoDirectory* dir = static_cast<KoDirectory*>(dirs.GetObject(frame.index));
+            if (frame.index2 == 0)
+            {
+                frame.index2 = 1;
+                if (m_mode != KO_MODE_WORKSTATION || IsWorkstationDir(dir))
+                    return call(Task::DirectoryChain, dir);
+            }
+            frame.index2 = 2;
+            if (m_treeVisiting.insert(dir).second)
+            {
+                frame.walking = true;
+                return call(Task::Directories, nullptr, &dir->GetSubdirectories());
+            }
+        }
+    }
+    case Task::File:
+        return StepFile(frame, step);
+    case Task::Os2Creator:
+    {
+        KoOs2Creator* creator = static_cast<KoOs2Creator*>(frame.object);
+        if (creator == nullptr)
+            return finish();
+        if (step == 0)
+            return call(Task::DirectoryChain, creator->GetIconDir());
+        WriteObject(creator);
+        return finish();
+    }
+    case Task::Os2Class:
+    {
+        KoOs2Class* os2Class = static_cast<KoOs2Class*>(frame.object);
+        if (os2Class == nullptr || step == 2)
+            return finish();
+        if (step == 0)
+            return call(Task::File, os2Class->GetDll());
+        return callMember(os2Class, os2Class->GetModule());
+    }
+    case Task::Os2Template:
+    {
+        KoOs2Template* os2Template = static_cast<KoOs2Template*>(frame.object);
+        if (os2Template == nullptr)
+            return finish();
+        if (step == 0)
+            return call(Task::File, os2Template->GetIcon());
+        if (step == 1)
+            return call(Task::Os2Class, os2Template->GetOs2Class());
+        WriteObject(os2Template);
+        return finish();
+    }
+    case Task::Folder:
+    {
+        KoFolder* folder = static_cast<KoFolder*>(frame.object);
+        if (folder == nullptr)
+            return finish();
+        if (step == 0)
+            return call(Task::File, folder->GetOs2OpenIcon());
+        if (step == 1)
+            return call(Task::File, folder->GetOs2CloseIcon());
+        WriteObject(folder);
+        return finish();
+    }
+    case Task::FolderItem:
+    {
+        KoFolderItem* item = static_cast<KoFolderItem*>(frame.object);
+        switch (step)
+        {
+        case 0:
+            if (item == nullptr || IsDone(item) || !Enter(item))
+                return finish();
+            return call(Task::Folder, item->GetFolder());
+        case 1:
+            return call(Task::File, item->GetFile());
+        case 2:
+            return call(Task::FolderItem, item->GetOs2Reference());
+        case 3:
+            return call(Task::Os2Class, item->GetOs2Class());
+        case 4:
+            return call(Task::Os2Creator, item->GetOs2Creator());
+        case 5:
+            return callMember(item, item->GetModule());
+        default:
+            Leave(item);
+            m_done.insert(item);
+            return finish();
+        }
+    }
+    case Task::RegistryItemChain:
+    {
+        KoRegistryItem* item = static_cast<KoRegistryItem*>(frame.object);
+        switch (step)
+        {
+        case 0:
+            if (item == nullptr || IsDone(item) || !Enter(item))
+                return finish();
+            return call(Task::RegistryItemChain, item->GetParent());
+        case 1:
+            return callMember(item, item->GetModule());
+        default:
+            Leave(item);
+            m_done.insert(item);
+            return finish();
+        }
+    }
+    case Task::ModuleHead:
+        return StepModuleHead(frame, step);
+    case Task::Member:
+        return StepMember(frame, step);
+    case Task::ListMember:
+        return StepListMember(frame, step);
+    case Task::Module:
+        return StepModule(frame, step);
+    }
+}
+
+void KoScriptWriter::StepFile(Frame& frame, ULONG step)
+{
+    KoFile* file = static_cast<KoFile*>(frame.object);
+    auto call = [&](Task task, KoObject* object)
+    {
+        m_frames.back() = frame;
+        Call(task, object, nullptr, Profiles, nullptr);
+    };
+    auto finish = [&]() { m_frames.pop_back(); };
+    // Steps 0-1 the whole of a part, 2-7 what the file needs and the file, then its parts
+    // (index), then its hard links (index2, two steps each).
+    switch (step)
+    {
+    case 0:
+        if (file == nullptr || IsDone(file))
+            return finish();
+        // A part names its whole file, which is written first and writes its parts after it,
+        // in their order, this one among them.
+        if (file->GetPartOf() != nullptr && m_partsVisiting.insert(file).second)
+        {
+            frame.index = 1;
+            return call(Task::File, file->GetPartOf());
+        }
+        m_frames.back() = frame;
+        return;
+    case 1:
+        if (frame.index == 1)
+            m_partsVisiting.erase(file);
+        frame.index = 0;
+        if (IsDone(file) || !Enter(file))
+            return finish();
+        return call(Task::DirectoryChain, file->GetDir());
+    case 2:
+        return call(Task::DirectoryChain, file->GetNetDir() != nullptr ? file->GetNetDir() : file->GetDir());
+    case 3:
+        WriteObject(file->GetCarrier());
+        return call(Task::File, file->GetOs2EAFile());
+    case 4:
+        return call(Task::Os2Creator, file->GetOs2Creator());
+    case 5:
+        WriteObject(file);
+        if (m_mode == KO_MODE_WORKSTATION)
+            ++frame.step;
+        m_frames.back() = frame;
+        return;
+    case 6:
+    {
+        const ListView parts = Items(file->GetParts());
+        if (frame.index < parts.Count())
+        {
+            --frame.step;
+            return call(Task::File, static_cast<KoFile*>(parts.GetObject(frame.index++)));
+        }
+        m_frames.back() = frame;
+        return;
+    }
+    default:
+    {
+        const ListView links = Items(file->GetHardLinks());
+        const ULONG i = (step - 7) / 2;
+        if (i >= links.Count())
+        {
+            Leave(file);
+            m_done.insert(file);
+            return finish();
+        }
+        KoUnixHardLink* link = static_cast<KoUnixHardLink*>(links.GetObject(i));
+        if ((step - 7) % 2 == 0)
+        {
+            // A link of a file that is not the link's own any more names that file first.
+            if (link->GetFile() != file)
+                return call(Task::File, link->GetFile());
+            m_frames.back() = frame;
+            return;
+        }
+        WriteObject(link);
+        m_frames.back() = frame;
+        return;
+    }
+    }
+}
+
 bool KoScriptWriter::WriteDirectoryChain(KoDirectory* dir)
 {
-    if (dir == nullptr || !Enter(dir))
-        return true;
-    WriteDirectoryChain(dir->GetParent());
-    WriteObject(dir);
-    Leave(dir);
+    Run(Task::DirectoryChain, dir);
     return true;
 }
 
 bool KoScriptWriter::WriteDirectories(Container& dirs)
 {
-    for (ULONG i = 0; i < dirs.Count(); ++i)
-    {
-        KoDirectory* dir = static_cast<KoDirectory*>(dirs.GetObject(i));
-        if (m_mode != KO_MODE_WORKSTATION || dir->IsWorkstationDir())
-            WriteDirectoryChain(dir);
-        if (Enter(dir))
-        {
-            WriteDirectories(dir->GetSubdirectories());
-            Leave(dir);
-        }
-    }
+    Run(Task::Directories, nullptr, &dirs);
     return true;
 }
 
 bool KoScriptWriter::WriteFile(KoFile* file)
 {
-    if (file == nullptr)
-        return true;
-    // A part names its whole file, which is written first and writes its parts after it, in
-    // their order, this one among them.
-    if (file->GetPartOf() != nullptr && m_partsVisiting.insert(file).second)
-    {
-        WriteFile(file->GetPartOf());
-        m_partsVisiting.erase(file);
-    }
-    if (!Enter(file))
-        return true;
-    WriteDirectoryChain(file->GetDir());
-    WriteDirectoryChain(file->GetNetDir() != nullptr ? file->GetNetDir() : file->GetDir());
-    WriteObject(file->GetCarrier());
-    WriteFile(file->GetOs2EAFile());
-    WriteOs2Creator(file->GetOs2Creator());
-    WriteObject(file);
-    if (m_mode != KO_MODE_WORKSTATION)
-    {
-        Container& parts = file->GetParts();
-        for (ULONG i = 0; i < parts.Count(); ++i)
-            WriteFile(static_cast<KoFile*>(parts.GetObject(i)));
-    }
-    Container& links = file->GetHardLinks();
-    for (ULONG i = 0; i < links.Count(); ++i)
-    {
-        KoUnixHardLink* link = static_cast<KoUnixHardLink*>(links.GetObject(i));
-        // A link of a file that is not the link's own any more names that file first.
-        if (link->GetFile() != file)
-            WriteFile(link->GetFile());
-        WriteObject(link);
-    }
-    Leave(file);
+    Run(Task::File, file);
     return true;
 }
 
@@ -502,64 +737,107 @@ bool KoScriptWriter::WriteProcedure(KoProcedure* procedure)
 
 bool KoScriptWriter::WriteOs2Creator(KoOs2Creator* creator)
 {
-    if (creator == nullptr)
-        return true;
-    WriteDirectoryChain(creator->GetIconDir());
-    WriteObject(creator);
+    Run(Task::Os2Creator, creator);
     return true;
 }
 
 bool KoScriptWriter::WriteOs2Class(KoOs2Class* os2Class)
 {
-    if (os2Class == nullptr)
-        return true;
-    WriteFile(os2Class->GetDll());
-    WriteMember(os2Class, os2Class->GetModule());
+    Run(Task::Os2Class, os2Class);
     return true;
 }
 
 bool KoScriptWriter::WriteOs2Template(KoOs2Template* os2Template)
 {
-    if (os2Template == nullptr)
-        return true;
-    WriteFile(os2Template->GetIcon());
-    WriteOs2Class(os2Template->GetOs2Class());
-    WriteObject(os2Template);
+    Run(Task::Os2Template, os2Template);
     return true;
 }
 
 bool KoScriptWriter::WriteFolder(KoFolder* folder)
 {
-    if (folder == nullptr)
-        return true;
-    WriteFile(folder->GetOs2OpenIcon());
-    WriteFile(folder->GetOs2CloseIcon());
-    WriteObject(folder);
+    Run(Task::Folder, folder);
     return true;
 }
 
 bool KoScriptWriter::WriteFolderItem(KoFolderItem* item)
 {
-    if (item == nullptr || !Enter(item))
-        return true;
-    WriteFolder(item->GetFolder());
-    WriteFile(item->GetFile());
-    WriteFolderItem(item->GetOs2Reference());
-    WriteOs2Class(item->GetOs2Class());
-    WriteOs2Creator(item->GetOs2Creator());
-    WriteMember(item, item->GetModule());
-    Leave(item);
+    Run(Task::FolderItem, item);
     return true;
 }
 
 bool KoScriptWriter::WriteRegistryItemChain(KoRegistryItem* item)
 {
-    if (item == nullptr || !Enter(item))
-        return true;
-    WriteRegistryItemChain(item->GetParent());
-    WriteMember(item, item->GetModule());
-    Leave(item);
+    Run(Task::RegistryItemChain, item);
     return true;
+}
+
+bool KoScriptWriter::WriteModule(KoModule* module)
+{
+    Run(Task::Module, module);
+    return true;
+}
+
+bool KoScriptWriter::IsWorkstationDir(KoDirectory* dir)
+{
+    // As KoDirectory::IsWorkstationDir, with what is known of each directory kept: asked for
+    // every directory of a deep tree, each would walk its parents and its whole subtree again.
+    auto known = m_workstationDirs.find(dir);
+    if (known != m_workstationDirs.end())
+        return known->second;
+
+    // A system directory by its own mark or one above it.
+    std::vector<const KoDirectory*> chain;
+    std::unordered_set<const KoDirectory*> onChain;
+    bool system = false;
+    for (const KoDirectory* up = dir; up != nullptr && onChain.insert(up).second; up = up->GetParent())
+    {
+        auto found = m_systemDirs.find(up);
+        if (found != m_systemDirs.end())
+        {
+            system = found->second;
+            break;
+        }
+        chain.push_back(up);
+    }
+    for (std::size_t i = chain.size(); i-- > 0;)
+    {
+        system = system || chain[i]->IsOwnSystemDir();
+        m_systemDirs.emplace(chain[i], system);
+    }
+
+    // Marked itself, or a subdirectory anywhere below it, after its own subdirectories.
+    struct Visit
+    {
+        KoDirectory* dir;
+        ULONG next;
+        bool marked;
+    };
+    std::vector<Visit> stack{{dir, 0, dir->IsWorkstation() || dir->IsOwnSystemDir()}};
+    std::unordered_set<const KoDirectory*> open{dir};
+    while (!stack.empty())
+    {
+        Visit& top = stack.back();
+        const ListView subdirs = Items(top.dir->GetSubdirectories());
+        if (!top.marked && top.next < subdirs.Count())
+        {
+            KoDirectory* sub = static_cast<KoDirectory*>(subdirs.GetObject(top.next++));
+            auto below = m_markedTrees.find(sub);
+            if (below != m_markedTrees.end())
+                top.marked = below->second;
+            else if (open.insert(sub).second)
+                stack.push_back(Visit{sub, 0, sub->IsWorkstation() || sub->IsOwnSystemDir()});
+            continue;
+        }
+        const Visit done = top;
+        stack.pop_back();
+        open.erase(done.dir);
+        m_markedTrees[done.dir] = done.marked;
+        if (!stack.empty())
+            stack.back().marked = stack.back().marked || done.marked;
+    }
+    const bool result = system || m_markedTrees[dir];
+    m_workstationDirs.emplace(dir, result);
+    return result;
 }
 
 bool KoScriptWriter::IsProfileWritten(const KoObject* profile) const
@@ -569,95 +847,289 @@ bool KoScriptWriter::IsProfileWritten(const KoObject* profile) const
     return m_mode == KO_MODE_WORKSTATION && !static_cast<const KoProfile*>(profile)->IsNetwork();
 }
 
-void KoScriptWriter::WriteModuleHead(KoModule* module)
+bool KoScriptWriter::IsWritten(const KoObject* object)
 {
-    if (module == nullptr || module->IsPredefined() || m_written.Find(GetScriptId(module)) != nullptr ||
-        !m_headsVisiting.insert(module).second)
-        return;
-    WriteModuleHead(module->GetParent());
-    Container& files = module->GetFiles();
-    for (ULONG i = 0; i < files.Count(); ++i)
-        WriteFile(static_cast<KoFile*>(files.GetObject(i)));
-    Container& procedures = module->GetProcedures();
+    // Every object is written under an identifier of its own, so that an identifier in the set
+    // of written ones is that of an object written.
+    return m_writtenObjects.count(object) != 0;
+}
+
+KoScriptWriter::ListView KoScriptWriter::Items(Container& list)
+{
+    // Each list is read once in order through its own cursor, which is put back: reaching an
+    // entry by its position walks the blocks before it.
+    // A short list is reached by position as fast.
+    if (list.Count() <= kShortList)
+        return ListView{&list, nullptr};
+    auto known = m_items.find(&list);
+    if (known == m_items.end())
+    {
+        std::vector<void*> items;
+        items.reserve(list.Count());
+        const ULONG current = list.GetCurPos();
+        for (void* entry = list.First(); items.size() < list.Count(); entry = list.Next())
+            items.push_back(entry);
+        if (current != CONTAINER_ENTRY_NOTFOUND)
+            list.Seek(current);
+        known = m_items.emplace(&list, std::move(items)).first;
+    }
+    return ListView{&list, &known->second};
+}
+
+void KoScriptWriter::StepModuleHead(Frame& frame, ULONG step)
+{
+    KoModule* module = static_cast<KoModule*>(frame.object);
+    auto call = [&](Task task, KoObject* object)
+    {
+        m_frames.back() = frame;
+        Call(task, object, nullptr, Profiles, nullptr);
+    };
+    // Step 0 the parent, then the files (index), then the procedures and the module.
+    if (step == 0)
+    {
+        if (module == nullptr || module->IsPredefined() || IsWritten(module) ||
+            !m_headsVisiting.insert(module).second)
+        {
+            m_frames.pop_back();
+            return;
+        }
+        return call(Task::ModuleHead, module->GetParent());
+    }
+    const ListView files = Items(module->GetFiles());
+    if (frame.index < files.Count())
+        return call(Task::File, static_cast<KoFile*>(files.GetObject(frame.index++)));
+    const ListView procedures = Items(module->GetProcedures());
     for (ULONG i = 0; i < procedures.Count(); ++i)
         WriteProcedure(static_cast<KoProcedure*>(procedures.GetObject(i)));
     WriteObject(module);
     m_headsVisiting.erase(module);
+    m_frames.pop_back();
 }
 
-void KoScriptWriter::WriteMember(KoObject* object, KoModule* module)
+void KoScriptWriter::StepMember(Frame& frame, ULONG step)
 {
-    if (object == nullptr || object->IsPredefined() || m_written.Find(GetScriptId(object)) != nullptr)
-        return;
-    // The reader appends a member to a list where it stands in the text, so the members before
-    // it in its lists come first, also when something else makes it be written early.
-    auto lists = m_memberLists.find(object);
-    if (lists != m_memberLists.end() && m_predecessorsVisiting.insert(object).second)
+    KoObject* object = frame.object;
+    auto finish = [&]() { m_frames.pop_back(); };
+    if (step == 0)
     {
-        for (const auto& [module, kind] : lists->second)
+        if (object == nullptr || object->IsPredefined() || IsWritten(object))
+            return finish();
+        auto lists = m_memberLists.find(object);
+        // index2 counts the lists done; index is the next place to look at in the current one.
+        frame.index = frame.index2 = 0;
+        frame.walking = lists != m_memberLists.end() && m_predecessorsVisiting.insert(object).second;
+        m_frames.back() = frame;
+        return;
+    }
+    if (frame.walking)
+    {
+        // The reader appends a member to a list where it stands in the text, so the members
+        // before it in its lists come first, also when something else makes it be written
+        // early. Each list remembers how far its members have been written in order, so that
+        // no member is walked past twice.
+        const std::vector<ListPlace>& places = m_memberLists.find(object)->second;
+        if (frame.index != 0)
         {
-            Container& list = GetList(*module, kind);
-            for (ULONG i = 0; i < list.Count() && list.GetObject(i) != object; ++i)
-                WriteListMember(static_cast<KoObject*>(list.GetObject(i)), kind);
+            // The member before index has just been written with what it needs.
+            ULONG& done = m_listDone[places[frame.index2].list];
+            if (done < frame.index)
+                done = frame.index;
+        }
+        while (frame.index2 < places.size())
+        {
+            const ListPlace& place = places[frame.index2];
+            const ULONG done = m_listDone[place.list];
+            if (frame.index < done)
+                frame.index = done;
+            if (frame.index < place.position)
+            {
+                KoObject* member = static_cast<KoObject*>(Items(*place.list).GetObject(frame.index++));
+                m_frames.back() = frame;
+                Call(Task::ListMember, member, place.list, place.kind, nullptr);
+                return;
+            }
+            ++frame.index2;
+            frame.index = 0;
         }
         m_predecessorsVisiting.erase(object);
-        if (m_written.Find(GetScriptId(object)) != nullptr)
-            return;
+        frame.walking = false;
+        if (IsWritten(object))
+            return finish();
+        frame.index = 0;
     }
+    // Then the modules that list it and its own, with what they need, and the member.
     auto listed = m_memberModules.find(object);
-    if (listed != m_memberModules.end())
-        for (KoModule* other : listed->second)
-            WriteModuleHead(other);
-    WriteModuleHead(module);
-    WriteObject(object);
-}
-
-void KoScriptWriter::IndexMembers(KoModule* module)
-{
-    if (module == nullptr || !Enter(module))
+    const ULONG others = listed != m_memberModules.end() ? ULONG(listed->second.size()) : 0;
+    if (frame.index < others)
+    {
+        KoModule* other = listed->second[frame.index++];
+        m_frames.back() = frame;
+        Call(Task::ModuleHead, other, nullptr, Profiles, nullptr);
         return;
-    const MemberList kinds[] = {Profiles,      ProfileItems, RegistryItems,
-                                RegistryAreas, FolderItems,  Os2Classes};
-    for (MemberList kind : kinds)
-    {
-        Container& list = GetList(*module, kind);
-        for (ULONG i = 0; i < list.Count(); ++i)
-        {
-            const KoObject* member = static_cast<KoObject*>(list.GetObject(i));
-            m_memberModules[member].push_back(module);
-            auto& lists = m_memberLists[member];
-            if (lists.empty() || lists.back().first != module || lists.back().second != kind)
-                lists.emplace_back(module, kind);
-        }
     }
-    Container& submodules = module->GetSubmodules();
-    for (ULONG i = 0; i < submodules.Count(); ++i)
-        IndexMembers(static_cast<KoModule*>(submodules.GetObject(i)));
-    Leave(module);
+    if (frame.index == others)
+    {
+        ++frame.index;
+        m_frames.back() = frame;
+        Call(Task::ModuleHead, frame.module, nullptr, Profiles, nullptr);
+        return;
+    }
+    WriteObject(object);
+    finish();
 }
 
-bool KoScriptWriter::WriteModule(KoModule* module)
+void KoScriptWriter::StepListMember(Frame& frame, ULONG step)
 {
-    if (module == nullptr || !Enter(module))
-        return true;
-    WriteModuleHead(module);
-
-    Container& submodules = module->GetSubmodules();
-    for (ULONG i = 0; i < submodules.Count(); ++i)
-        WriteModule(static_cast<KoModule*>(submodules.GetObject(i)));
-    const MemberList order[] = {FolderItems,   Profiles,      ProfileItems,
-                                RegistryItems, RegistryAreas, Os2Classes};
-    for (MemberList kind : order)
+    KoObject* member = frame.object;
+    auto call = [&](Task task, KoObject* object)
     {
-        Container& list = GetList(*module, kind);
-        for (ULONG i = 0; i < list.Count(); ++i)
-            WriteListMember(static_cast<KoObject*>(list.GetObject(i)), kind);
+        m_frames.back() = frame;
+        Call(task, object, nullptr, Profiles, nullptr);
+    };
+    auto callMember = [&](KoObject* object, KoModule* module)
+    {
+        m_frames.back() = frame;
+        Call(Task::Member, object, nullptr, Profiles, module);
+    };
+    auto finish = [&]() { m_frames.pop_back(); };
+    switch (frame.kind)
+    {
+    case Profiles:
+    {
+        KoProfile* profile = static_cast<KoProfile*>(member);
+        if (step == 2 || !IsProfileWritten(profile))
+            return finish();
+        if (step == 0)
+            return call(Task::DirectoryChain, profile->GetDir());
+        return callMember(profile, profile->GetModule());
     }
-    Container& templates = module->GetOs2Templates();
-    for (ULONG i = 0; i < templates.Count(); ++i)
-        WriteOs2Template(static_cast<KoOs2Template*>(templates.GetObject(i)));
+    case ProfileItems:
+    {
+        KoProfileItem* item = static_cast<KoProfileItem*>(member);
+        KoProfile* profile = item->GetProfile();
+        if (step == 3 || profile == nullptr || !IsProfileWritten(profile))
+            return finish();
+        if (step == 0)
+            return call(Task::DirectoryChain, profile->GetDir());
+        if (step == 1)
+            return callMember(profile, profile->GetModule());
+        return callMember(item, item->GetModule());
+    }
+    case RegistryItems:
+        if (step == 1)
+            return finish();
+        return call(Task::RegistryItemChain, member);
+    case RegistryAreas:
+        if (step == 1)
+            return finish();
+        return callMember(member, static_cast<KoRegistryArea*>(member)->GetModule());
+    case FolderItems:
+        if (step == 1)
+            return finish();
+        return call(Task::FolderItem, member);
+    case Os2Classes:
+        if (step == 1)
+            return finish();
+        return call(Task::Os2Class, member);
+    }
+}
+
+void KoScriptWriter::StepModule(Frame& frame, ULONG step)
+{
+    KoModule* module = static_cast<KoModule*>(frame.object);
+    auto call = [&](Task task, KoObject* object, MemberList kind = Profiles)
+    {
+        m_frames.back() = frame;
+        Call(task, object, nullptr, kind, nullptr);
+    };
+    // Step 0 the head, then the submodules (index), then each member list in turn (index2 the
+    // list, index its members), then the templates.
+    static const MemberList order[] = {FolderItems,   Profiles,      ProfileItems,
+                                       RegistryItems, RegistryAreas, Os2Classes};
+    constexpr ULONG kLists = sizeof(order) / sizeof(order[0]);
+    if (step == 0)
+    {
+        if (module == nullptr || !Enter(module))
+        {
+            m_frames.pop_back();
+            return;
+        }
+        frame.index = frame.index2 = 0;
+        return call(Task::ModuleHead, module);
+    }
+    if (frame.index2 == 0)
+    {
+        const ListView submodules = Items(module->GetSubmodules());
+        if (frame.index < submodules.Count())
+            return call(Task::Module, static_cast<KoModule*>(submodules.GetObject(frame.index++)));
+        frame.index = 0;
+        frame.index2 = 1;
+    }
+    while (frame.index2 <= kLists)
+    {
+        const MemberList kind = order[frame.index2 - 1];
+        Container& list = GetList(*module, kind);
+        if (frame.index < Items(list).Count())
+        {
+            KoObject* member = static_cast<KoObject*>(Items(list).GetObject(frame.index++));
+            m_frames.back() = frame;
+            Call(Task::ListMember, member, &list, kind, nullptr);
+            return;
+        }
+        frame.index = 0;
+        ++frame.index2;
+    }
+    const ListView templates = Items(module->GetOs2Templates());
+    if (frame.index < templates.Count())
+        return call(Task::Os2Template, static_cast<KoOs2Template*>(templates.GetObject(frame.index++)));
     Leave(module);
-    return true;
+    m_frames.pop_back();
+}
+
+void KoScriptWriter::IndexMembers(KoModule* root)
+{
+    // Depth first with a stack of its own, each module entered on the way down and left when
+    // all below it are done, so that a module listed below itself ends the descent.
+    struct Visit
+    {
+        KoModule* module;
+        ULONG next;
+    };
+    std::vector<Visit> stack;
+    auto enter = [&](KoModule* module)
+    {
+        if (module == nullptr || !Enter(module))
+            return;
+        const MemberList kinds[] = {Profiles,      ProfileItems, RegistryItems,
+                                    RegistryAreas, FolderItems,  Os2Classes};
+        for (MemberList kind : kinds)
+        {
+            Container& list = GetList(*module, kind);
+            const ListView items = Items(list);
+            for (ULONG i = 0; i < items.Count(); ++i)
+            {
+                const KoObject* member = static_cast<KoObject*>(items.GetObject(i));
+                m_memberModules[member].push_back(module);
+                auto& places = m_memberLists[member];
+                if (places.empty() || places.back().list != &list)
+                    places.push_back(ListPlace{&list, kind, i});
+            }
+        }
+        stack.push_back(Visit{module, 0});
+    };
+    enter(root);
+    while (!stack.empty())
+    {
+        Visit& top = stack.back();
+        const ListView submodules = Items(top.module->GetSubmodules());
+        if (top.next < submodules.Count())
+        {
+            enter(static_cast<KoModule*>(submodules.GetObject(top.next++)));
+            continue;
+        }
+        Leave(top.module);
+        stack.pop_back();
+    }
 }
 
 Container& KoScriptWriter::GetList(KoModule& module, MemberList kind)
@@ -678,43 +1150,4 @@ Container& KoScriptWriter::GetList(KoModule& module, MemberList kind)
         break;
     }
     return module.GetOs2Classes();
-}
-
-void KoScriptWriter::WriteListMember(KoObject* member, MemberList kind)
-{
-    switch (kind)
-    {
-    case Profiles:
-    {
-        KoProfile* profile = static_cast<KoProfile*>(member);
-        if (!IsProfileWritten(profile))
-            return;
-        WriteDirectoryChain(profile->GetDir());
-        WriteMember(profile, profile->GetModule());
-        return;
-    }
-    case ProfileItems:
-    {
-        KoProfileItem* item = static_cast<KoProfileItem*>(member);
-        KoProfile* profile = item->GetProfile();
-        if (profile == nullptr || !IsProfileWritten(profile))
-            return;
-        WriteDirectoryChain(profile->GetDir());
-        WriteMember(profile, profile->GetModule());
-        WriteMember(item, item->GetModule());
-        return;
-    }
-    case RegistryItems:
-        WriteRegistryItemChain(static_cast<KoRegistryItem*>(member));
-        return;
-    case RegistryAreas:
-        WriteMember(member, static_cast<KoRegistryArea*>(member)->GetModule());
-        return;
-    case FolderItems:
-        WriteFolderItem(static_cast<KoFolderItem*>(member));
-        return;
-    case Os2Classes:
-        WriteOs2Class(static_cast<KoOs2Class*>(member));
-        return;
-    }
 }

@@ -119,15 +119,71 @@ private:
         Os2Classes
     };
     static Container& GetList(KoModule& module, MemberList kind);
-    // Writes a member of such a list with what it needs first.
-    void WriteListMember(KoObject* member, MemberList kind);
 
-    // A member object names its module by ModuleID, so the module (with its parents, files and
-    // procedures) is written first, even where the tree would reach it later.
-    void WriteModuleHead(KoModule* module);
+    // The traversals, run as frames on the writer's own stack.
+    enum class Task : BYTE
+    {
+        DirectoryChain,
+        Directories,
+        File,
+        Os2Creator,
+        Os2Class,
+        Os2Template,
+        Folder,
+        FolderItem,
+        RegistryItemChain,
+        // A member object names its module by ModuleID, so the module (with its parents, files
+        // and procedures) is written first, even where the tree would reach it later.
+        ModuleHead,
+        // A member of a module list, with the modules that list it.
+        Member,
+        // A member of a list with what it needs first.
+        ListMember,
+        Module
+    };
+    struct Frame
+    {
+        Task task = Task::Module;
+        MemberList kind = Profiles;
+        bool walking = false;
+        ULONG step = 0;
+        KoObject* object = nullptr;
+        KoModule* module = nullptr;
+        Container* list = nullptr;
+        ULONG index = 0;
+        ULONG index2 = 0;
+    };
+    // Where a member stands first in one of the lists that hold it.
+    struct ListPlace
+    {
+        Container* list;
+        MemberList kind;
+        ULONG position;
+    };
+    void Run(Task task, KoObject* object, Container* list = nullptr);
+    void Call(Task task, KoObject* object, Container* list, MemberList kind, KoModule* module);
+    void Step();
+    void StepFile(Frame& frame, ULONG step);
+    void StepModuleHead(Frame& frame, ULONG step);
+    void StepMember(Frame& frame, ULONG step);
+    void StepListMember(Frame& frame, ULONG step);
+    void StepModule(Frame& frame, ULONG step);
+    // The entries of a list, read once.
+    struct ListView
+    {
+        const Container* list;
+        const std::vector<void*>* items;
+        ULONG Count() const { return items != nullptr ? ULONG(items->size()) : list->Count(); }
+        void* GetObject(ULONG i) const { return items != nullptr ? (*items)[i] : list->GetObject(i); }
+    };
+    ListView Items(Container& list);
+    // True when a chain, file or folder item has been written with all it needs.
+    bool IsDone(const KoObject* object) const;
+    bool IsWritten(const KoObject* object);
+
     // Records, for every member of a module list below the root, the modules that list it.
     void IndexMembers(KoModule* module);
-    void WriteMember(KoObject* object, KoModule* module);
+    bool IsWorkstationDir(KoDirectory* dir);
     // True when the profile belongs to the workstation's part in this mode.
     bool IsProfileWritten(const KoObject* profile) const;
     // Enters the object into the set of objects being visited; false when it is there already
@@ -148,7 +204,18 @@ private:
     std::unordered_set<const KoObject*> m_visiting;
     std::unordered_set<const KoObject*> m_headsVisiting;
     std::unordered_map<const KoObject*, std::vector<KoModule*>> m_memberModules;
-    std::unordered_map<const KoObject*, std::vector<std::pair<KoModule*, MemberList>>> m_memberLists;
+    std::unordered_map<const KoObject*, std::vector<ListPlace>> m_memberLists;
+    // For each list, how many of its members from the first have been written in order.
+    std::unordered_map<const Container*, ULONG> m_listDone;
     std::unordered_set<const KoObject*> m_predecessorsVisiting;
     std::unordered_set<const KoObject*> m_partsVisiting;
+    std::unordered_set<const KoObject*> m_treeVisiting;
+    std::unordered_set<const KoObject*> m_done;
+    std::vector<Frame> m_frames;
+    std::unordered_map<const Container*, std::vector<void*>> m_items;
+    std::unordered_set<const KoObject*> m_writtenObjects;
+    // Per directory: a system directory; marked in its subtree; a workstation directory.
+    std::unordered_map<const KoDirectory*, bool> m_systemDirs;
+    std::unordered_map<const KoDirectory*, bool> m_markedTrees;
+    std::unordered_map<const KoDirectory*, bool> m_workstationDirs;
 };

@@ -4,15 +4,23 @@
 #include "tools/memory/HeapPools.h"
 #include "tools/memory/Locks.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
+#ifdef LU_SANITIZED
+#include <malloc.h>
+#endif
+
 namespace
 {
-// A system block: 16 bytes of header whose last word is 0xFFFF, then the caller's bytes.
+// A system block: 16 bytes of header, then the caller's bytes. The header's first u32 is the
+// usable size (the object is whole 4 KB pages), its last word is 0xFFFF.
 constexpr ULONG kSystemHeader = 16;
 constexpr USHORT kSystemMarker = 0xFFFF;
+constexpr std::uint64_t kSystemPage = 4096;
 
 constinit HeapPools g_pools;
 constinit std::atomic<LuNewHandler> g_newHandler{nullptr};
@@ -24,42 +32,71 @@ void* AllocSystemBlock(ULONG n)
     void* base = nullptr;
     if (DosAllocMem(&base, n + kSystemHeader, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
         return nullptr;
+    const std::uint64_t pages = (std::uint64_t(n) + kSystemHeader + kSystemPage - 1) / kSystemPage * kSystemPage;
+    const ULONG usable = static_cast<ULONG>(std::min<std::uint64_t>(pages - kSystemHeader, 0xFFFFFFFFu));
+    std::memcpy(base, &usable, sizeof usable);
     char* p = static_cast<char*>(base) + kSystemHeader;
     std::memcpy(p - sizeof kSystemMarker, &kSystemMarker, sizeof kSystemMarker);
     return p;
 }
-} // namespace
 
-bool ImplIsSystemBlock(const void* p)
+inline bool IsSystemBlock(const void* p)
 {
     USHORT word;
     std::memcpy(&word, static_cast<const char*>(p) - sizeof word, sizeof word);
     return word == kSystemMarker;
 }
 
-void* ImplHeapAlloc(ULONG n)
+inline void* HeapAlloc(ULONG n)
 {
     if (n >= HeapPools::kLargeRequest)
         return AllocSystemBlock(n);
     const ULONG blockSize = HeapPools::BlockSize(n);
-    LockLU(0);
-    void* p = g_pools.Alloc(blockSize);
-    UnlockLU(0);
+    ImplLockHeap();
+    void* p = g_pools.AllocDirect(blockSize);
+    ImplUnlockHeap();
     return p;
 }
 
-void ImplHeapFree(void* p)
+inline void HeapFree(void* p)
 {
     if (!p)
         return;
-    if (ImplIsSystemBlock(p))
+    if (IsSystemBlock(p))
     {
         DosFreeMem(static_cast<char*>(p) - kSystemHeader);
         return;
     }
-    LockLU(0);
-    g_pools.Free(p);
-    UnlockLU(0);
+    ImplLockHeap();
+    g_pools.FreeDirect(p);
+    ImplUnlockHeap();
+}
+} // namespace
+
+bool ImplIsSystemBlock(const void* p)
+{
+    return IsSystemBlock(p);
+}
+
+void* ImplHeapAlloc(ULONG n)
+{
+    return HeapAlloc(n);
+}
+
+void ImplHeapFree(void* p)
+{
+    HeapFree(p);
+}
+
+ULONG ImplHeapUsableSize(const void* p)
+{
+    if (IsSystemBlock(p))
+    {
+        ULONG usable;
+        std::memcpy(&usable, static_cast<const char*>(p) - kSystemHeader, sizeof usable);
+        return usable;
+    }
+    return HeapPools::BlockSizeOf(p) - HeapPools::kTagSize;
 }
 
 HeapPools& ImplGetHeapPools()
@@ -67,14 +104,14 @@ HeapPools& ImplGetHeapPools()
     return g_pools;
 }
 
-void* LuMemAlloc(ULONG n, USHORT flags)
+void* ImplMemAlloc(ULONG n, USHORT flags)
 {
     for (;;)
     {
 #ifdef LU_SANITIZED
         void* p = ::operator new(n, std::nothrow);
 #else
-        void* p = ImplHeapAlloc(n);
+        void* p = HeapAlloc(n);
 #endif
         if (p || (flags & LU_MEM_NOHANDLER))
             return p;
@@ -85,12 +122,34 @@ void* LuMemAlloc(ULONG n, USHORT flags)
     }
 }
 
-void LuMemFree(void* p)
+void ImplMemFree(void* p)
 {
 #ifdef LU_SANITIZED
     ::operator delete(p);
 #else
-    ImplHeapFree(p);
+    HeapFree(p);
+#endif
+}
+
+void* LuMemAlloc(ULONG n, USHORT flags)
+{
+    return ImplMemAlloc(n, flags);
+}
+
+void LuMemFree(void* p)
+{
+    ImplMemFree(p);
+}
+
+ULONG LuMemUsableSize(const void* p)
+{
+    if (!p)
+        return 0;
+#ifdef LU_SANITIZED
+    // The sanitizer's allocator answers with the bytes asked for.
+    return static_cast<ULONG>(malloc_usable_size(const_cast<void*>(p)));
+#else
+    return ImplHeapUsableSize(p);
 #endif
 }
 

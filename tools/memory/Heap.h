@@ -15,6 +15,12 @@ inline constexpr USHORT LU_MEM_NOHANDLER = 0x0001;
 void* LuMemAlloc(ULONG n, USHORT flags);
 // Same as operator delete: null does nothing.
 void LuMemFree(void* p);
+// How many bytes from p the caller may use: at least what was asked of LuMemAlloc (or operator
+// new) for p, often more (the slack of the pool block, or the rest of the last page of a block of
+// its own). A caller may keep a reserve there, e.g. to grow a buffer in place. 0 for null.
+// In sanitizer builds it is exactly the bytes asked for, so that the sanitizer still sees every
+// access beyond them.
+ULONG LuMemUsableSize(const void* p);
 
 using LuNewHandler = void (*)();
 
@@ -25,9 +31,16 @@ LuNewHandler get_new_handler();
 
 class HeapPools;
 
+// LuMemAlloc and LuMemFree for the allocation functions of the library itself: called directly,
+// not through the library's symbol table.
+[[gnu::visibility("hidden")]] void* ImplMemAlloc(ULONG n, USHORT flags);
+[[gnu::visibility("hidden")]] void ImplMemFree(void* p);
+
 // The heap itself, as LuMemAlloc uses it in every build (for tests and for operator new).
 void* ImplHeapAlloc(ULONG n);
 void ImplHeapFree(void* p);
+// LuMemUsableSize of a block of ImplHeapAlloc (not null).
+ULONG ImplHeapUsableSize(const void* p);
 // The process's pools; inspect them only while holding lock 0.
 HeapPools& ImplGetHeapPools();
 // Whether p is the caller's bytes of a system block of the heap (the word before it is 0xFFFF).

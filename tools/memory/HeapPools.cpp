@@ -7,13 +7,14 @@
 
 struct HeapPools::Block
 {
-    ULONG unused;
-    USHORT size; // bit 15: in use
+    std::int32_t order; // free blocks only: the place in the free list
+    USHORT size;        // bit 15: in use
     USHORT prevSize;
-    // Free blocks only: the neighbours of the same size, and the place in the free list.
-    Block* next;
+    // Free blocks only, the heap of their size: the first child, the next sibling, and the
+    // previous sibling (the parent for a first child, null for the root).
+    Block* child;
+    Block* sibling;
     Block* prev;
-    std::int64_t order;
 };
 
 namespace
@@ -65,39 +66,147 @@ USHORT ClassOf(ULONG size)
 }
 } // namespace
 
-// The helpers below are inline so that they are not called through the library's symbol table.
-inline std::int64_t HeapPools::HeadOrder(USHORT size) const
+namespace
 {
-    return m_heads[size] ? m_heads[size]->order : 0;
+// Pairing heaps on the order number. Link takes two roots and gives the root of both.
+inline Block* Link(Block* a, Block* b)
+{
+    if (b->order < a->order)
+        std::swap(a, b);
+    b->sibling = a->child;
+    if (a->child)
+        a->child->prev = b;
+    b->prev = a;
+    a->child = b;
+    return a;
 }
 
-inline void HeapPools::UpdateTree(USHORT size)
+// The root of the heap made of a list of siblings (first, its siblings), all detached from
+// their parent: pairs from the left, then the pairs melded from the right.
+inline Block* MergeSiblings(Block* first)
 {
-    ULONG i = kSizes + size;
-    m_tree[i] = HeadOrder(size) * (1 << kClassBits) + size;
-    for (i >>= 1; i != 0; i >>= 1)
+    if (!first)
+        return nullptr;
+    if (!first->sibling)
     {
-        const std::int64_t key = std::min(m_tree[2 * i], m_tree[2 * i + 1]);
-        if (m_tree[i] == key)
-            break; // nothing above changes either
+        first->prev = nullptr;
+        return first;
+    }
+    Block* pairs = nullptr; // melded pairs, the last first, chained through prev
+    Block* a = first;
+    while (a)
+    {
+        Block* b = a->sibling;
+        a->prev = nullptr;
+        a->sibling = nullptr;
+        if (!b)
+        {
+            a->prev = pairs;
+            pairs = a;
+            break;
+        }
+        Block* rest = b->sibling;
+        b->prev = nullptr;
+        b->sibling = nullptr;
+        Block* pair = Link(a, b);
+        pair->prev = pairs;
+        pairs = pair;
+        a = rest;
+    }
+    Block* root = pairs;
+    pairs = pairs->prev;
+    root->prev = nullptr;
+    while (pairs)
+    {
+        Block* next = pairs->prev;
+        pairs->prev = nullptr;
+        root = Link(root, pairs);
+        pairs = next;
+    }
+    return root;
+}
+} // namespace
+
+// The helpers below are inline so that they are not called through the library's symbol table.
+inline std::int64_t HeapPools::KeyOf(USHORT size) const
+{
+    return m_roots[size] ? std::int64_t(m_roots[size]->order) * (1 << kClassBits) + size : 0;
+}
+
+// A class's key went down (a new root, or a class no longer empty): the nodes above take it
+// as far as it is the least.
+inline void HeapPools::LowerKey(USHORT size)
+{
+    const std::int64_t key = KeyOf(size);
+    if (size < kSmallClasses)
+    {
+        m_smallKeys[size] = key;
+        return;
+    }
+    ULONG i = kSizes + size;
+    m_tree[i] = key;
+    for (i >>= 1; i != 0 && m_tree[i] > key; i >>= 1)
         m_tree[i] = key;
+}
+
+// A class's key went up (its root left): the nodes that held the old key take the lesser of
+// their children.
+inline void HeapPools::RaiseKey(USHORT size)
+{
+    if (size < kSmallClasses)
+    {
+        m_smallKeys[size] = KeyOf(size);
+        return;
+    }
+    ULONG i = kSizes + size;
+    const std::int64_t oldKey = m_tree[i];
+    std::int64_t key = KeyOf(size);
+    m_tree[i] = key;
+    for (; i > 1; i >>= 1)
+    {
+        key = std::min(key, m_tree[i ^ 1]);
+        if (m_tree[i >> 1] != oldKey)
+            break;
+        m_tree[i >> 1] = key;
     }
 }
 
-// The class whose head comes first in list order among the classes from size up; 0 for none.
+// The class whose root comes first in list order among the classes from size up; 0 for none:
+// the least of the small classes' keys from size up, of the tree's leaf and of the right
+// siblings on the path up from it.
 inline USHORT HeapPools::FirstFrom(USHORT size) const
 {
     constexpr std::int64_t kClassMask = (1 << kClassBits) - 1;
-    // Mostly the earliest head of all is large enough.
-    if (m_tree[1] < 0 && (m_tree[1] & kClassMask) >= size)
-        return static_cast<USHORT>(m_tree[1] & kClassMask);
-    std::int64_t best = 0;
-    for (ULONG l = kSizes + size, r = 2 * kSizes; l < r; l >>= 1, r >>= 1)
+    std::int64_t best;
+    if (size < kSmallClasses)
     {
-        if (l & 1)
-            best = std::min(best, m_tree[l++]);
-        if (r & 1)
-            best = std::min(best, m_tree[--r]);
+        // Only the classes that have a block, in two chains of minima.
+        static_assert(kSmallClasses == 64);
+        std::uint64_t bits = m_nonEmpty[0] & (~std::uint64_t(0) << size);
+        std::int64_t a = m_tree[1];
+        std::int64_t b = 0;
+        while (bits)
+        {
+            a = std::min(a, m_smallKeys[std::countr_zero(bits)]);
+            bits &= bits - 1;
+            if (!bits)
+                break;
+            b = std::min(b, m_smallKeys[std::countr_zero(bits)]);
+            bits &= bits - 1;
+        }
+        best = std::min(a, b);
+    }
+    else if (m_tree[1] < 0 && (m_tree[1] & kClassMask) >= size)
+        best = m_tree[1]; // mostly the earliest of the larger heads is large enough
+    else
+    {
+        ULONG i = kSizes + size;
+        best = m_tree[i];
+        for (; i > 1; i >>= 1)
+        {
+            const std::int64_t right = (i & 1) ? 0 : m_tree[i + 1];
+            best = std::min(best, right);
+        }
     }
     return best < 0 ? static_cast<USHORT>(best & kClassMask) : 0;
 }
@@ -105,84 +214,136 @@ inline USHORT HeapPools::FirstFrom(USHORT size) const
 // The smallest class from size up that has a free block; 0 for none.
 inline USHORT HeapPools::SmallestFrom(USHORT size) const
 {
-    for (ULONG word = size / 64; word < kSizes / 64; ++word)
-    {
-        std::uint64_t bits = m_nonEmpty[word];
-        if (word == size / 64u)
-            bits &= ~std::uint64_t(0) << (size % 64);
-        if (bits)
-            return static_cast<USHORT>(word * 64 + static_cast<ULONG>(std::countr_zero(bits)));
-    }
-    return 0;
+    const ULONG word = size / 64u;
+    const std::uint64_t bits = m_nonEmpty[word] & (~std::uint64_t(0) << (size % 64));
+    if (bits)
+        return static_cast<USHORT>(word * 64 + static_cast<ULONG>(std::countr_zero(bits)));
+    const std::uint32_t words = word + 1 < 32 ? m_nonEmptyWords & (~std::uint32_t(0) << (word + 1)) : 0;
+    if (!words)
+        return 0;
+    const ULONG w = static_cast<ULONG>(std::countr_zero(words));
+    return static_cast<USHORT>(w * 64 + static_cast<ULONG>(std::countr_zero(m_nonEmpty[w])));
 }
 
-// Puts a free block into the list of its size at its place in list order.
-inline void HeapPools::Insert(Block* b, std::int64_t order)
+// The order number of a block going to the head of the list.
+inline std::int32_t HeapPools::NextFrontOrder()
+{
+    if (m_frontOrder <= kOrderFloor)
+        Renumber();
+    return --m_frontOrder;
+}
+
+// Gives the free blocks the order numbers -n to -1 in their list order (n free blocks), so that
+// 2^31 - n more blocks can go to the head. The blocks are taken out in list order, chained
+// through their sibling links, and put back.
+void HeapPools::Renumber()
+{
+    Block* first = nullptr;
+    Block* last = nullptr;
+    const auto count = static_cast<std::int32_t>(m_freeBlocks);
+    std::int32_t order = -count;
+    for (USHORT size; (size = FirstFrom(0)) != 0;)
+    {
+        Block* b = m_roots[size];
+        RemoveRoot(size);
+        b->order = order++;
+        b->sibling = nullptr;
+        if (last)
+            last->sibling = b;
+        else
+            first = b;
+        last = b;
+    }
+    m_frontOrder = -count;
+    while (first)
+    {
+        Block* next = first->sibling;
+        Insert(first, first->order);
+        first = next;
+    }
+}
+
+void HeapPools::SkipOrdersForTests(ULONG count)
+{
+    m_frontOrder = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(m_frontOrder) - count, kOrderFloor));
+}
+
+// Puts a free block into the heap of its size.
+inline void HeapPools::Insert(Block* b, std::int32_t order)
 {
     const USHORT size = ClassOf(b->size);
     b->order = order;
-    Block* head = m_heads[size];
-    if (!head || order < head->order)
+    b->child = nullptr;
+    b->sibling = nullptr;
+    b->prev = nullptr;
+    ++m_freeBlocks;
+    Block* root = m_roots[size];
+    if (!root)
     {
-        b->prev = nullptr;
-        b->next = head;
-        if (head)
-            head->prev = b;
-        else
-            m_tails[size] = b;
-        m_heads[size] = b;
+        m_roots[size] = b;
         m_nonEmpty[size / 64] |= std::uint64_t(1) << (size % 64);
-        UpdateTree(size);
+        m_nonEmptyWords |= std::uint32_t(1) << (size / 64);
+        LowerKey(size);
         return;
     }
-    // The place lies between head and tail: search from both ends at once.
-    Block* after = m_tails[size];
-    if (after->order > order)
+    if (order < root->order)
     {
-        Block* front = head;
-        for (;;)
-        {
-            if (front->next->order > order)
-            {
-                after = front;
-                break;
-            }
-            front = front->next;
-            after = after->prev;
-            if (after->order < order)
-                break;
-        }
+        Link(b, root);
+        m_roots[size] = b;
+        LowerKey(size);
+        return;
     }
-    b->prev = after;
-    b->next = after->next;
-    if (b->next)
-        b->next->prev = b;
-    else
-        m_tails[size] = b;
-    after->next = b;
+    Link(root, b);
 }
 
-// Takes a free block out of the list of its size (its size word must still be the one it was
+// Takes the root out of the heap of a size.
+inline void HeapPools::RemoveRoot(USHORT size)
+{
+    Block* root = m_roots[size];
+    --m_freeBlocks;
+    Block* next = MergeSiblings(root->child);
+    m_roots[size] = next;
+    if (!next)
+    {
+        m_nonEmpty[size / 64] &= ~(std::uint64_t(1) << (size % 64));
+        if (!m_nonEmpty[size / 64])
+            m_nonEmptyWords &= ~(std::uint32_t(1) << (size / 64));
+    }
+    RaiseKey(size);
+}
+
+// Takes a free block out of the heap of its size (its size word must still be the one it was
 // inserted with).
 inline void HeapPools::Remove(Block* b)
 {
-    const USHORT size = ClassOf(b->size);
-    if (b->next)
-        b->next->prev = b->prev;
-    else
-        m_tails[size] = b->prev;
-    if (b->prev)
+    if (!b->prev)
     {
-        b->prev->next = b->next;
+        RemoveRoot(ClassOf(b->size));
         return;
     }
-    m_heads[size] = b->next;
-    if (!b->next)
-        m_nonEmpty[size / 64] &= ~(std::uint64_t(1) << (size % 64));
-    UpdateTree(size);
+    --m_freeBlocks;
+    // Cut b out of its sibling list; its children become a heap of their own under the root.
+    if (b->prev->child == b)
+        b->prev->child = b->sibling;
+    else
+        b->prev->sibling = b->sibling;
+    if (b->sibling)
+        b->sibling->prev = b->prev;
+    if (Block* rest = MergeSiblings(b->child))
+        Link(m_roots[ClassOf(b->size)], rest);
 }
 
 void* HeapPools::Alloc(ULONG blockSize)
+{
+    return AllocDirect(blockSize);
+}
+
+void HeapPools::Free(void* p)
+{
+    FreeDirect(p);
+}
+
+void* HeapPools::AllocDirect(ULONG blockSize)
 {
     USHORT size;
     if (blockSize == kMinBlock)
@@ -190,9 +351,9 @@ void* HeapPools::Alloc(ULONG blockSize)
         // A block whose slack is below the smallest block (32 or 48 bytes) is taken at once when
         // the walk meets it; otherwise the least slack, the first on ties.
         const USHORT tight = ClassOf(kMinBlock);
-        const std::int64_t orderA = HeadOrder(tight);
-        const std::int64_t orderB = HeadOrder(tight + 1);
-        size = orderA == 0 && orderB == 0 ? 0 : orderB < orderA ? tight + 1 : tight;
+        const Block* a = m_roots[tight];
+        const Block* b = m_roots[tight + 1];
+        size = !a && !b ? 0 : !a || (b && b->order < a->order) ? tight + 1 : tight;
         if (!size)
             size = SmallestFrom(ClassOf(kMinBlock + 2 * kAlignment));
     }
@@ -201,10 +362,10 @@ void* HeapPools::Alloc(ULONG blockSize)
 
     if (size)
     {
-        Block* found = m_heads[size];
+        Block* found = m_roots[size];
         const ULONG slack = found->size - blockSize;
-        const std::int64_t order = found->order;
-        Remove(found);
+        const std::int32_t order = found->order;
+        RemoveRoot(size);
         if (slack >= kMinBlock)
         {
             Block* tail = At(found, blockSize);
@@ -232,16 +393,16 @@ void* HeapPools::Alloc(ULONG blockSize)
     Block* end = At(pool, kEndMarker);
     end->size = kMarker;
     end->prevSize = rest->size;
-    Insert(rest, --m_frontOrder);
+    Insert(rest, NextFrontOrder());
     return reinterpret_cast<char*>(first) + kTagSize;
 }
 
-void HeapPools::Free(void* p)
+void HeapPools::FreeDirect(void* p)
 {
     Block* b = FromUser(p);
     b->size &= kSizeMask;
     bool merged = false;
-    std::int64_t order = 0;
+    std::int32_t order = 0;
     // A block merged into the one before it keeps that block's place in the list.
     if (b->prevSize != 0)
     {
@@ -268,7 +429,7 @@ void HeapPools::Free(void* p)
 
     if (!merged)
     {
-        Insert(b, --m_frontOrder);
+        Insert(b, NextFrontOrder());
         return;
     }
     if (b->size >= kPoolSpan)
@@ -331,6 +492,46 @@ bool HeapPools::CheckPool(const Block* anyBlock) const
     return offset == kEndMarker && end->size == kMarker && end->prevSize == prevSize;
 }
 
+// Walks the heap of a size without a stack (back up through the prev links): at each block its
+// list of children (links, each after the block in list order), its size, order and pool.
+bool HeapPools::CheckHeap(USHORT size, ULONG limit, Census& census) const
+{
+    const Block* b = m_roots[size];
+    if (b && (b->prev || b->sibling))
+        return false;
+    while (b)
+    {
+        if (census.freeBlocks > limit || !IsFree(b) || ClassOf(b->size) != size || b->order < m_frontOrder ||
+            b->order >= 0 || !CheckPool(b))
+            return false;
+        ++census.freeBlocks;
+        census.freeBytes += b->size;
+        ULONG children = 0;
+        for (const Block *c = b->child, *prev = b; c; prev = c, c = c->sibling)
+            if (++children > limit || c->prev != prev || c->order <= b->order)
+                return false;
+        if (b->child)
+        {
+            b = b->child;
+            continue;
+        }
+        // On to the next sibling of b or of its nearest ancestor that has one.
+        while (b && !b->sibling)
+        {
+            const Block* up = b->prev;
+            while (up && up->sibling == b)
+            {
+                b = up;
+                up = b->prev;
+            }
+            b = up;
+        }
+        if (b)
+            b = b->sibling;
+    }
+    return true;
+}
+
 HeapPools::Census HeapPools::Check() const
 {
     Census census{true, 0, 0};
@@ -338,23 +539,15 @@ HeapPools::Census HeapPools::Check() const
     for (USHORT size = 0; size < kSizes && census.sound; ++size)
     {
         const bool nonEmpty = (m_nonEmpty[size / 64] >> (size % 64)) & 1;
-        if (nonEmpty != (m_heads[size] != nullptr) ||
-            (m_tree[kSizes + size] != 0 &&
-             m_tree[kSizes + size] != HeadOrder(size) * (1 << kClassBits) + size))
-            census.sound = false;
-        const Block* prev = nullptr;
-        for (const Block* b = m_heads[size]; b && census.sound; prev = b, b = b->next)
-        {
-            if (census.freeBlocks > limit || b->prev != prev || !IsFree(b) || ClassOf(b->size) != size ||
-                (prev && prev->order >= b->order) || b->order < m_frontOrder || b->order >= 0 ||
-                !CheckPool(b))
-                census.sound = false;
-            ++census.freeBlocks;
-            census.freeBytes += b->size;
-        }
-        if (prev != m_tails[size])
+        const std::int64_t key = size < kSmallClasses ? m_smallKeys[size] : m_tree[kSizes + size];
+        if (nonEmpty != (m_roots[size] != nullptr) || key != KeyOf(size) ||
+            (size < kSmallClasses && m_tree[kSizes + size] != 0) ||
+            ((m_nonEmptyWords >> (size / 64)) & 1) != (m_nonEmpty[size / 64] != 0) ||
+            !CheckHeap(size, limit, census))
             census.sound = false;
     }
+    if (census.freeBlocks != m_freeBlocks)
+        census.sound = false;
     for (ULONG i = 1; i < kSizes && census.sound; ++i)
         if (m_tree[i] != std::min(m_tree[2 * i], m_tree[2 * i + 1]))
             census.sound = false;

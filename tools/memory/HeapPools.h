@@ -3,8 +3,9 @@
 //
 // On this 64-bit host the caller's bytes are 16-byte aligned and the list links are pointers,
 // so the figures are those of the 32-bit layout scaled up:
-//   tag 8 bytes: u32 unused, u16 size (bit 15 = in use), u16 size of the block before (0 for
-//   the first block); the caller's bytes follow at offset 8. Blocks start at pool offset 8 (so
+//   tag 8 bytes: u32 (free blocks: the order number below; otherwise unused), u16 size (bit
+//   15 = in use), u16 size of the block before (0 for the first block); the caller's bytes
+//   follow at offset 8. Blocks start at pool offset 8 (so
 //   that offset 8 of every block is 16-byte aligned) and end at the end marker at offset 32760
 //   (an 8-byte tag whose size word is 0xFFFF and whose preceding-size word follows the last
 //   block's size). A wholly free pool is one block of 32752 bytes. The smallest block is 32
@@ -13,15 +14,19 @@
 // The free list: a block pushed on a free pool goes to its head, a block split off or merged
 // takes the place of the block it replaces, and allocation takes the first fit in list order
 // (best fit for the smallest blocks). So that this costs no walk over the list, each free block
-// carries its list position as an order number (smaller = nearer the head) and the free blocks
-// are kept in one list per size, each in list order; a tree over the sizes gives the first block
-// in list order among all sizes from a given one up.
+// carries its list position as an order number (smaller = nearer the head; kept in the tag's
+// otherwise unused first word) and the free blocks of each size form a pairing heap on it, since
+// only the earliest block of a size is ever asked for. The earliest head among all sizes from a
+// given one up comes from a scan of the small sizes that have a block and a tree over the larger
+// ones; a two-level bitmap gives the smallest size that has a block.
+// When the order numbers run out they are renumbered, keeping their order.
 //
 // Not locked: the heap takes lock 0 around every call.
 #pragma once
 
 #include "tools/Types.h"
 
+#include <climits>
 #include <cstdint>
 
 class HeapPools
@@ -55,6 +60,10 @@ public:
     // Releases a block given by Alloc, merging it with free neighbours; a pool that becomes
     // wholly free goes back to the system.
     void Free(void* p);
+    // The same two for the heap itself: called directly inside the library, not through its
+    // symbol table.
+    [[gnu::visibility("hidden")]] void* AllocDirect(ULONG blockSize);
+    [[gnu::visibility("hidden")]] void FreeDirect(void* p);
 
     ULONG PoolCount() const { return m_pools; }
 
@@ -73,26 +82,40 @@ public:
         ULONG freeBytes;
     };
     Census Check() const;
+    // For tests: uses up count order numbers, so that renumbering comes sooner.
+    void SkipOrdersForTests(ULONG count);
 
 private:
     static constexpr ULONG kSizes = kPoolSize / kAlignment; // size classes: size / 16
 
-    std::int64_t HeadOrder(USHORT size) const;
-    void UpdateTree(USHORT size);
+    static constexpr ULONG kGroups = kSizes / 64;
+    static constexpr std::int32_t kOrderFloor = INT32_MIN + 1;
+
+    std::int64_t KeyOf(USHORT size) const;
+    void LowerKey(USHORT size);
+    void RaiseKey(USHORT size);
     USHORT FirstFrom(USHORT size) const;
     USHORT SmallestFrom(USHORT size) const;
-    void Insert(Block* b, std::int64_t order);
+    std::int32_t NextFrontOrder();
+    void Renumber();
+    void Insert(Block* b, std::int32_t order);
     void Remove(Block* b);
+    void RemoveRoot(USHORT size);
     bool CheckPool(const Block* anyBlock) const;
+    bool CheckHeap(USHORT size, ULONG limit, Census& census) const;
 
-    // Order numbers are negative (the head of the list has the smallest), so 0 stands for none.
-    Block* m_heads[kSizes] = {};
-    Block* m_tails[kSizes] = {};
-    // Tree over the size classes: node i holds the least key (the list order of a class's
-    // head, shifted, or 0 for an empty class, with the class in the low bits) of the classes
-    // below it; leaves at kSizes + class.
+    // The root of each size's heap: its earliest block.
+    Block* m_roots[kSizes] = {};
+    // The key of a class: the order of its root shifted left, the class in the low bits; 0 for an
+    // empty class, as order numbers are negative. The small classes, where most of the traffic
+    // is, keep theirs in a row that a search scans; the tree over the others (leaf kSizes +
+    // class, every other node the least key below it) has leaves of 0 for the small ones.
+    static constexpr ULONG kSmallClasses = 64;
+    std::int64_t m_smallKeys[kSmallClasses] = {};
     std::int64_t m_tree[2 * kSizes] = {};
-    std::uint64_t m_nonEmpty[kSizes / 64] = {};
-    std::int64_t m_frontOrder = 0;
+    std::uint64_t m_nonEmpty[kGroups] = {};
+    std::uint32_t m_nonEmptyWords = 0; // bit w: m_nonEmpty[w] is not 0
+    std::int32_t m_frontOrder = 0;
     ULONG m_pools = 0;
+    ULONG m_freeBlocks = 0;
 };

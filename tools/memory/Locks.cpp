@@ -85,22 +85,43 @@ BOOL IsMultiThreadEnabled()
     return g_enableCount != 0 ? TRUE : FALSE;
 }
 
-void LockLU(int lock)
+namespace
 {
-    if (!IsLock(lock))
-        return;
+inline void Lock(int lock)
+{
     if (g_enableCount != 0 && g_semaphores[lock])
         DosRequestMutexSem(g_semaphores[lock], SEM_INDEFINITE_WAIT);
     ++g_counts[lock];
 }
 
-void UnlockLU(int lock)
+inline void Unlock(int lock)
 {
-    if (!IsLock(lock))
-        return;
     --g_counts[lock];
     if (g_enableCount != 0 && g_semaphores[lock])
         DosReleaseMutexSem(g_semaphores[lock]);
+}
+} // namespace
+
+void LockLU(int lock)
+{
+    if (IsLock(lock))
+        Lock(lock);
+}
+
+void UnlockLU(int lock)
+{
+    if (IsLock(lock))
+        Unlock(lock);
+}
+
+void ImplLockHeap()
+{
+    Lock(0);
+}
+
+void ImplUnlockHeap()
+{
+    Unlock(0);
 }
 
 void DeInitLocks()

@@ -15,6 +15,11 @@ BOOL IsMultiThreadEnabled();
 void LockLU(int lock);
 void UnlockLU(int lock);
 
+// LockLU(0) and UnlockLU(0) as the heap takes them: called directly inside the library, not
+// through its symbol table.
+[[gnu::visibility("hidden")]] void ImplLockHeap();
+[[gnu::visibility("hidden")]] void ImplUnlockHeap();
+
 // Second half of DeInitTools: thread safety off, the semaphores released and closed.
 void DeInitLocks();
 

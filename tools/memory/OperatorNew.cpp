@@ -13,7 +13,7 @@ namespace
 {
 void* Allocate(std::size_t n) noexcept
 {
-    return n <= 0xFFFFFFFFu ? LuMemAlloc(static_cast<ULONG>(n), 0) : nullptr;
+    return n <= 0xFFFFFFFFu ? ImplMemAlloc(static_cast<ULONG>(n), 0) : nullptr;
 }
 
 // The throwing forms must not return null (the compiler relies on it), so the heap's null
@@ -48,9 +48,9 @@ void FreeAligned(void* p, std::align_val_t alignment) noexcept
     if (!p)
         return;
     if (static_cast<std::size_t>(alignment) <= HeapPools::kAlignment)
-        LuMemFree(p);
+        ImplMemFree(p);
     else
-        LuMemFree(static_cast<void**>(p)[-1]);
+        ImplMemFree(static_cast<void**>(p)[-1]);
 }
 } // namespace
 
@@ -98,32 +98,32 @@ void* operator new[](std::size_t n, std::align_val_t alignment, const std::nothr
 
 void operator delete(void* p) noexcept
 {
-    LuMemFree(p);
+    ImplMemFree(p);
 }
 
 void operator delete[](void* p) noexcept
 {
-    LuMemFree(p);
+    ImplMemFree(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
 {
-    LuMemFree(p);
+    ImplMemFree(p);
 }
 
 void operator delete[](void* p, std::size_t) noexcept
 {
-    LuMemFree(p);
+    ImplMemFree(p);
 }
 
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    LuMemFree(p);
+    ImplMemFree(p);
 }
 
 void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    LuMemFree(p);
+    ImplMemFree(p);
 }
 
 void operator delete(void* p, std::align_val_t alignment) noexcept

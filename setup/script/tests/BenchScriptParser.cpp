@@ -1,10 +1,15 @@
-// Parsing speed of the script parser on a generated script of 100,000 objects.
+// Parsing speed of the script parser on a generated script of 100,000 objects, alone and with
+// the builder making the model, in MB/s.
+#include "os2/testing/Os2Testing.h"
 #include "setup/script/KoParser.h"
+#include "setup/script/KoScript.h"
+#include "setup/script/KoScriptBuilder.h"
 
 #include "tools/stream/LuMemoryStream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -65,7 +70,73 @@ void BM_ParseScript(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(script.size()));
     state.counters["objects"] = double(state.range(0));
 }
-BENCHMARK(BM_ParseScript)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseScript)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+class QuietBuilder : public KoScriptBuilder
+{
+public:
+    using KoScriptBuilder::KoScriptBuilder;
+    long m_errors = 0;
+    void Error(LONG, const String& head, const String&) override
+    {
+        if (head.Search("warning") == STRING_NOTFOUND)
+            ++m_errors;
+    }
+};
+
+// A script the builder accepts: directories in a chain of ten, files in them, modules listing
+// the files, profiles with their items.
+std::string GenerateModel(int objects)
+{
+    std::string text = "Installation INSTALLATION\r\n    Mode = STANDALONE;\r\nEnd\r\n\r\n"
+                       "DataCarrier DISK1\r\n    Name = \"Disk 1\";\r\n    DiskNo = 1;\r\nEnd\r\n\r\n"
+                       "Module ROOT\r\n    Name = \"Root\";\r\nEnd\r\n\r\n";
+    for (int i = 0; i < objects / 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "Directory D" + n + "\r\n";
+        if (i % 10 != 0)
+            text += "    ParentID = D" + std::to_string(i - 1) + ";\r\n";
+        text += "    HostName = \"dir" + n + "\";\r\nEnd\r\n\r\n";
+        text += "File F" + n + "\r\n    Name = \"file" + n + ".dll\";\r\n    Dir = D" + n +
+                ";\r\n    Carrier = DISK1;\r\n    Size = " + std::to_string(1000 + i * 7) +
+                ";\r\n    Date = \"05031999\";\r\n    Time = \"0930\";\r\n    Styles = (PACKED, ARCHIVE);\r\nEnd\r\n\r\n";
+        text += "Module M" + n + "\r\n    ParentID = ROOT;\r\n    Name = \"Module " + n + "\";\r\n    Files = (F" + n +
+                ");\r\nEnd\r\n\r\n";
+        text += "Profile P" + n + "\r\n    ModuleID = M" + n + ";\r\n    Name = \"p" + n + ".ini\";\r\n    Dir = D" + n +
+                ";\r\nEnd\r\n\r\n";
+        text += "ProfileItem PI" + n + "\r\n    ModuleID = M" + n + ";\r\n    ProfileID = P" + n +
+                ";\r\n    Section = \"S\";\r\n    Key = \"K" + n + "\";\r\n    Value = \"v\";\r\nEnd\r\n\r\n";
+    }
+    return text;
+}
+
+void BM_ParseAndBuild(benchmark::State& state)
+{
+    os2::testing::FreshRoot root;
+    std::string script = GenerateModel(int(state.range(0)));
+    for (auto _ : state)
+    {
+        // The model's destruction is not timed.
+        auto model = std::make_unique<KoScript>();
+        {
+            LuMemoryStream stream(script.data(), ULONG(script.size()), StreamRead);
+            QuietBuilder builder(stream, KO_OS_OS2, 0);
+            if (!builder.Parse(*model, 1) || builder.m_errors != 0)
+            {
+                state.SkipWithError("the generated script did not build");
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(model->GetRootModule());
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(script.size()));
+    state.counters["objects"] = double(state.range(0));
+}
+BENCHMARK(BM_ParseAndBuild)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -264,3 +264,23 @@ TEST(KoHashTableIterator, WalksUsedSlotsInSlotOrder)
     EXPECT_EQ(forward, expected);
     EXPECT_EQ(backward, expected);
 }
+
+TEST(KoHashTable, RemainderByReciprocalIsExact)
+{
+    // The table takes its remainders by a reciprocal; they must equal the plain ones for every
+    // divisor and value, the extremes included.
+    std::mt19937 random(17);
+    std::vector<ULONG> divisors = {1u, 2u, 3u, 7u, 100u, 2017u, 2117u, 65536u, 16777215u, 16777216u, 0x7FFFFFFFu,
+                                   0x80000000u, 0xFFFFFFFBu, 0xFFFFFFFFu};
+    for (int i = 0; i < 200; ++i)
+        divisors.push_back(ULONG(random()) | 1u);
+    for (ULONG divisor : divisors)
+    {
+        const KoRemainder remainder(divisor);
+        std::vector<ULONG> values = {0u, 1u, divisor - 1, divisor, divisor + 1, 0xFFFFFFFFu, 0xFFFFFFFEu};
+        for (int i = 0; i < 2000; ++i)
+            values.push_back(ULONG(random()));
+        for (ULONG value : values)
+            ASSERT_EQ(remainder(value), value % divisor) << value << " % " << divisor;
+    }
+}

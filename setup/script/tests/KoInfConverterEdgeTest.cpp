@@ -11,10 +11,14 @@
 #include "setup/script/KoProfile.h"
 #include "setup/script/KoRegistry.h"
 #include "setup/script/tests/KoInfTestSupport.h"
+#include "tools/fs/DirEntry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 using kotest::ConvertedInf;
 using kotest::Ids;
@@ -439,4 +443,129 @@ TEST(InfConverter, ReadsThroughTheCharacterSetStreamOfTheInstaller)
     subkey.Convert(CHARSET_ANSI);
     ASSERT_NE(inf.Get<KoRegistryItem>("RI1"), nullptr);
     EXPECT_EQ(inf.Get<KoRegistryItem>("RI1")->GetSubkey(), subkey);
+}
+
+namespace
+{
+// The directory chain the converter makes of a path, each level's identifier and host name, as
+// parsing every parent's printed path again gives it: the order a parse-once walk must keep.
+struct ExpectedLevel
+{
+    std::string id;
+    std::string hostName;
+};
+std::vector<ExpectedLevel> ExpectedChain(const String& path)
+{
+    std::vector<ExpectedLevel> chain;
+    String text = path;
+    for (;;)
+    {
+        String hostPath = text;
+        const bool driveRoot = hostPath.Len() == 3 && hostPath[1] == ':' && hostPath[2] == '\\';
+        if (hostPath.Len() != 0 && hostPath[hostPath.Len() - 1] == '\\')
+            hostPath.Erase(hostPath.Len() - 1);
+        if (hostPath.Len() == 0 || hostPath == "." || hostPath == ":")
+        {
+            chain.push_back({"WORKPATH", ""});
+            return chain;
+        }
+        String id = hostPath;
+        for (USHORT i = 0; i < id.Len(); ++i)
+            if (id[i] == '\\' || id[i] == '~' || id[i] == '/' || id[i] == ':')
+                id[i] = '_';
+        if (driveRoot)
+            hostPath = text;
+        const DirEntry entry{hostPath};
+        chain.push_back({Std(KoInfConverter::NormalizeName(id)),
+                         Std(entry.Level() < 2 ? hostPath : entry.GetName())});
+        if (entry.Level() < 2)
+            return chain;
+        text = entry.GetPath().GetFull();
+    }
+}
+} // namespace
+
+TEST(InfConverter, DirectoryChainsOfEveryPathForm)
+{
+    const char* const paths[] = {
+        "C:\\A\\B\\C",       "C:\\A\\..\\B\\C",         "C:\\A\\.\\B\\",        "C:/Fwd/Slash/x",
+        "C:\\Dbl\\\\Delim",  "rel\\sub\\deeper",         "..\\up\\x",            "\\\\server\\share\\dir",
+        "\\rooted\\x",       "D:drel\\x",                "C:\\My Dir\\Sub-Dir.x", "E:\\",
+        "C:\\A\\B\\C\\D\\E", "C:\\~tilde\\_under\\x.y",
+    };
+    std::string inf = "[files]\n";
+    int n = 0;
+    for (const char* path : paths)
+        inf += "file" + std::to_string(++n) + "=" + path + "\\leaf.dll,1,p,a.zip,10,010197,1200\n";
+    ConvertedInf converted(inf);
+    n = 0;
+    for (const char* path : paths)
+    {
+        SCOPED_TRACE(path);
+        KoFile* file = converted.Get<KoFile>(("FILE" + std::to_string(++n)).c_str());
+        ASSERT_NE(file, nullptr);
+        const DirEntry dest{String(path) + "\\leaf.dll"};
+        const std::vector<ExpectedLevel> chain = ExpectedChain(dest.GetPath().GetFull());
+        KoDirectory* dir = file->GetDir();
+        for (const ExpectedLevel& level : chain)
+        {
+            ASSERT_NE(dir, nullptr) << level.id;
+            EXPECT_EQ(Std(dir->GetId()), level.id);
+            if (level.id != "WORKPATH")
+            {
+                EXPECT_EQ(Std(dir->GetHostName()), level.hostName);
+            }
+            dir = dir->GetParent();
+        }
+        EXPECT_EQ(dir, nullptr);
+    }
+}
+
+TEST(InfConverter, DeepPathIsParsedOnce)
+{
+    // 3,000 levels in one [files] line: parsing the path again for every parent took minutes.
+    constexpr int kDepth = 3000;
+    std::string path = "C:";
+    for (int i = 0; i < kDepth; ++i)
+        path += "\\d" + std::to_string(i % 10);
+    ConvertedInf converted("[files]\nfile1=" + path + "\\leaf.dll,1,p,a.zip,10,010197,1200\n");
+    KoFile* file = converted.Get<KoFile>("FILE1");
+    ASSERT_NE(file, nullptr);
+    int depth = 0;
+    KoDirectory* dir = file->GetDir();
+    EXPECT_EQ(Std(dir->GetHostName()), "d9");
+    for (; dir->GetParent() != nullptr; dir = dir->GetParent())
+        ++depth;
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_EQ(Std(dir->GetId()), "C_");
+    EXPECT_EQ(Std(dir->GetHostName()), "C:\\");
+}
+
+TEST(InfConverter, LongClassIdListsAreNumberedWithoutProbingAgain)
+{
+    // 200 entries on 20 lines: each line's numbers overlap the areas of the lines before, and
+    // every area takes the first free number from its own.
+    constexpr int kEntries = 200, kLines = 20;
+    std::string inf = "[program]\nname=Suite\n\n[clsid-section]\n";
+    for (int i = 0; i < kEntries; ++i)
+        inf += "Line" + std::to_string(i) + "={" + std::to_string(i) + "}\n";
+    inf += "\n[clsid-keys]\n";
+    for (int line = 1; line <= kLines; ++line)
+        inf += "Line" + std::to_string(line) + "=from" + std::to_string(line) + ",to\n";
+    ConvertedInf converted(inf);
+    Container& areas = converted.Get<KoModule>("ROOT")->GetRegistryAreas();
+    ASSERT_EQ(areas.Count(), ULONG(kEntries * kLines));
+    std::set<long> taken;
+    for (int line = 1; line <= kLines; ++line)
+        for (int i = 0; i < kEntries; ++i)
+        {
+            long number = line * 10L + i;
+            while (taken.count(number) != 0)
+                ++number;
+            taken.insert(number);
+            auto* area = static_cast<KoRegistryArea*>(areas.GetObject(ULONG((line - 1) * kEntries + i)));
+            ASSERT_EQ(Std(area->GetId()), std::string("RA") + std::to_string(number));
+            ASSERT_EQ(Std(area->GetSubkey()), std::string("{") + std::to_string(i) + "}");
+            ASSERT_EQ(Std(area->GetFromKey()), std::string("from") + std::to_string(line));
+        }
 }

@@ -222,3 +222,23 @@ TEST(KoLexer, StreamErrorIsTheEndOfInput)
     EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput);
     EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput);
 }
+
+TEST(KoLexer, StreamStandsBehindTheLastCharacterScanned)
+{
+    // The lexer reads ahead a window at a time; the stream is put back when it is done.
+    std::string text = "File x End " + std::string(40000, ' ') + "Module y End";
+    LuMemoryStream stream(text.data(), ULONG(text.size()), StreamRead);
+    {
+        KoLexer lexer(stream);
+        EXPECT_EQ(lexer.NextToken().kind, K::File);
+        EXPECT_EQ(lexer.NextToken().text, "x");
+    }
+    // The blank after x was read to end the name.
+    EXPECT_EQ(stream.Tell(), 7u);
+    KoLexer rest(stream);
+    EXPECT_EQ(rest.NextToken().kind, K::End);
+    EXPECT_EQ(rest.NextToken().kind, K::Module);
+    EXPECT_EQ(rest.NextToken().text, "y");
+    EXPECT_EQ(rest.NextToken().kind, K::End);
+    EXPECT_EQ(rest.NextToken().kind, K::EndOfInput);
+}

@@ -183,9 +183,9 @@ TEST(KoObjectKinds, EveryKindHasItsOwnTypeIdentity)
 TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
 {
     // A hostile script may chain directories as deep as it likes; the tree queries walk it
-    // without a stack frame per level.
+    // without a stack frame per level, here 20,000 levels on a small stack.
     RecordingBuilder builder("");
-    constexpr int kDepth = 200000;
+    constexpr int kDepth = 20000;
     std::vector<std::unique_ptr<KoDirectory>> chain;
     chain.reserve(kDepth);
     for (int i = 0; i < kDepth; ++i)
@@ -198,11 +198,15 @@ TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
         }
     }
     chain[0]->SetString(String("HostName"), String("TOP"));
-    EXPECT_EQ(Std(chain.back()->GetFullPath()), "TOP");
-    EXPECT_FALSE(chain.front()->IsWorkstationDir());
-    chain.back()->SetString(String("Styles"), String("WORKSTATION"));
-    EXPECT_TRUE(chain.front()->IsWorkstationDir());
-    EXPECT_FALSE(chain.back()->IsSystemDir());
+    ASSERT_TRUE(kotest::OnSmallStack(
+        [&]
+        {
+            EXPECT_EQ(Std(chain.back()->GetFullPath()), "TOP");
+            EXPECT_FALSE(chain.front()->IsWorkstationDir());
+            chain.back()->SetString(String("Styles"), String("WORKSTATION"));
+            EXPECT_TRUE(chain.front()->IsWorkstationDir());
+            EXPECT_FALSE(chain.back()->IsSystemDir());
+        }));
     EXPECT_TRUE(builder.errors.empty());
 }
 
@@ -215,7 +219,8 @@ TEST(KoObjectKinds, DeepModuleTreesNeedNoDeepStack)
     KoFile file(String("F"), &builder);
     file.SetInteger(String("Size"), 7);
     file.SetId(String("Dir"), &dir);
-    constexpr int kDepth = 300000;
+    // 20,000 levels, selected and measured on a small stack.
+    constexpr int kDepth = 20000;
     std::vector<std::unique_ptr<KoModule>> chain;
     chain.reserve(kDepth);
     for (int i = 0; i < kDepth; ++i)
@@ -229,11 +234,15 @@ TEST(KoObjectKinds, DeepModuleTreesNeedNoDeepStack)
     }
     chain.back()->SetId(String("Files"), &file);
     chain.back()->SetString(String("Minimal"), String("YES"));
-    chain.front()->Select(KO_SELECT_MINIMAL);
-    EXPECT_TRUE(chain.front()->IsSelected());
-    EXPECT_FALSE(chain[1]->IsSelected());
-    EXPECT_TRUE(chain.back()->IsSelected());
-    EXPECT_EQ(chain.front()->GetSize(1, false, false), 7u);
-    EXPECT_EQ(chain.front()->GetSize(0, false, true), 0u);
+    ASSERT_TRUE(kotest::OnSmallStack(
+        [&]
+        {
+            chain.front()->Select(KO_SELECT_MINIMAL);
+            EXPECT_TRUE(chain.front()->IsSelected());
+            EXPECT_FALSE(chain[1]->IsSelected());
+            EXPECT_TRUE(chain.back()->IsSelected());
+            EXPECT_EQ(chain.front()->GetSize(1, false, false), 7u);
+            EXPECT_EQ(chain.front()->GetSize(0, false, true), 0u);
+        }));
     EXPECT_TRUE(builder.errors.empty());
 }

@@ -36,21 +36,21 @@ public:
     {
         std::string text = "[";
         for (ULONG i = 0; i < list.Count(); ++i)
-            text += (i ? "," : "") + Ref(static_cast<KoObject*>(list.GetObject(i)));
+            text += std::string(i ? "," : "") + Ref(static_cast<KoObject*>(list.GetObject(i)));
         return text + "]";
     }
     static std::string Texts(Container& list)
     {
         std::string text = "[";
         for (ULONG i = 0; i < list.Count(); ++i)
-            text += (i ? "," : "") + Std(*static_cast<String*>(list.GetObject(i)));
+            text += std::string(i ? "," : "") + Std(*static_cast<String*>(list.GetObject(i)));
         return text + "]";
     }
 
     std::string Describe(KoObject* o) const
     {
         std::string d = Ref(o) + (o->IsPredefined() ? " predefined" : "") + " ";
-        auto s = [](const String& v) { return "'" + Std(v) + "'"; };
+        auto s = [](const String& v) { return std::string("'") + Std(v) + "'"; };
         auto n = [](long v) { return std::to_string(v); };
         if (auto* x = As<KoInstallation>(o))
             return d + "Installation " + n(x->GetMode()) + s(x->GetSourcePath()) + n(x->IsInstallFromNet()) +

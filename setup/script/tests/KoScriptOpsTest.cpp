@@ -232,9 +232,9 @@ End
 
 TEST(KoScriptOps, DeepModuleTreesNeedNoDeepStack)
 {
-    // A chain of modules far deeper than recursion over the tree could go; its last module holds
-    // the only installed mark and a file that the newer script replaces.
-    constexpr int kDepth = 300000;
+    // A chain of 20,000 modules, pruned and merged on a small stack; its last module holds the
+    // only installed mark and a file that the newer script replaces.
+    constexpr int kDepth = 20000;
     std::string text = "DataCarrier C\n Name = \"C\";\nEnd\nDirectory D\n HostName = \"LU\";\nEnd\n"
                        "File F\n Name = \"lu.exe\";\n Dir = D;\n Carrier = C;\nEnd\n"
                        "Module M0\n Name = \"M\";\nEnd\n";
@@ -247,9 +247,9 @@ TEST(KoScriptOps, DeepModuleTreesNeedNoDeepStack)
     }
     Loaded installed(text.c_str());
     ASSERT_TRUE(installed.ok);
-    KoModule* deepest = installed.Get<KoModule>(("M" + std::to_string(kDepth - 1)).c_str());
+    KoModule* deepest = installed.Get<KoModule>((std::string("M") + std::to_string(kDepth - 1)).c_str());
 
-    installed.script.PruneModules();
+    ASSERT_TRUE(kotest::OnSmallStack([&] { installed.script.PruneModules(); }));
     EXPECT_EQ(installed.Get<KoModule>("M1")->GetSubmodules().Count(), 1u); // leads to the installed one
     EXPECT_FALSE(deepest->IsInstalled());
 
@@ -270,11 +270,11 @@ Module ROOT
 End
 )");
     ASSERT_TRUE(newer.ok);
-    installed.script.Merge(newer.script);
+    ASSERT_TRUE(kotest::OnSmallStack([&] { installed.script.Merge(newer.script); }));
     ASSERT_EQ(deepest->GetFiles().Count(), 1u);
     EXPECT_EQ(deepest->GetFiles().GetObject(0), newer.script.Find(String("F")));
 
     // Nothing is installed any more: the whole chain goes, and the merged root with it.
-    installed.script.PruneModules();
+    ASSERT_TRUE(kotest::OnSmallStack([&] { installed.script.PruneModules(); }));
     EXPECT_EQ(installed.script.GetRootModule()->GetSubmodules().Count(), 0u);
 }

@@ -173,7 +173,7 @@ TEST(KoScriptWriter, PrimitivesLayout)
     writer.WritePropertyName("Files");
     writer.BeginList();
     for (int i = 1; i <= 25; ++i)
-        writer.WriteListIdentifier(("F" + std::to_string(i)).c_str());
+        writer.WriteListIdentifier((std::string("F") + std::to_string(i)).c_str());
     writer.EndList();
     writer.EndProperty();
     EXPECT_EQ(Written(out), "\tDir\t\t\t = \"d\";\r\n"
@@ -214,7 +214,7 @@ TEST(KoScriptWriter, QuotedValues)
     }
     const char block[] = "a}\n\"\\";
     EXPECT_EQ(Std(KoScriptWriter::QuoteBlock(String(block))), "a\\}\n\"\\\\");
-    EXPECT_EQ(lexed("{" + Std(KoScriptWriter::QuoteBlock(String(block))) + "}"), block);
+    EXPECT_EQ(lexed(std::string("{") + Std(KoScriptWriter::QuoteBlock(String(block))) + "}"), block);
 }
 
 TEST(KoScriptWriter, PackageScriptsReadBackTheSame)

@@ -1,11 +1,16 @@
 // The tools heap against the C library's malloc/free for small blocks (8 to 256 bytes) with
 // mixed lifetimes: a working set of live blocks in which a random block is replaced at every
-// step, and bursts that allocate a batch and free it in random order.
+// step, and bursts that allocate a batch and free it in random order. Also std::string built by
+// appends, on operator new (the tools heap in the release build) and on malloc. Each prints its
+// time as a ratio to malloc's, medians of 5 runs.
 #include "tools/memory/Heap.h"
 #include "tools/memory/Locks.h"
+#include "tools/memory/tests/BenchRatio.h"
 
 #include <cstdlib>
+#include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -93,6 +98,46 @@ template <class Heap> void Bursts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(batch.size()));
 }
 
+template <class T> struct MallocAllocator
+{
+    using value_type = T;
+    MallocAllocator() = default;
+    template <class U> MallocAllocator(const MallocAllocator<U>&) {}
+    T* allocate(std::size_t n)
+    {
+        if (void* p = std::malloc(n * sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U> bool operator==(const MallocAllocator<U>&) const { return true; }
+};
+
+// Texts of up to 64 KB built by 16-byte appends, and many short texts (most of them beyond the
+// small-string buffer) built and dropped.
+template <class Text> void BuildStrings(benchmark::State& state)
+{
+    const std::size_t target = static_cast<std::size_t>(state.range(0));
+    const char piece[] = "0123456789abcdef";
+    for (auto _ : state)
+    {
+        Text text;
+        while (text.size() < target)
+            text.append(piece, 16);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(target));
+}
+
+void BM_StringToolsHeap(benchmark::State& s)
+{
+    BuildStrings<std::string>(s);
+}
+void BM_StringMalloc(benchmark::State& s)
+{
+    BuildStrings<std::basic_string<char, std::char_traits<char>, MallocAllocator<char>>>(s);
+}
+
 void BM_MixedToolsHeap(benchmark::State& s)
 {
     MixedLifetimes<ToolsHeap>(s, false);
@@ -115,10 +160,22 @@ void BM_BurstMalloc(benchmark::State& s)
 }
 } // namespace
 
-BENCHMARK(BM_MixedToolsHeap)->Arg(100)->Arg(10000);
-BENCHMARK(BM_MixedToolsHeapThreadSafe)->Arg(100)->Arg(10000);
-BENCHMARK(BM_MixedMalloc)->Arg(100)->Arg(10000);
-BENCHMARK(BM_BurstToolsHeap);
-BENCHMARK(BM_BurstMalloc);
+BENCHMARK(BM_MixedToolsHeap)->Arg(100)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MixedToolsHeapThreadSafe)->Arg(100)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MixedMalloc)->Arg(100)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BurstToolsHeap)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BurstMalloc)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StringToolsHeap)->Arg(256)->Arg(65536)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StringMalloc)->Arg(256)->Arg(65536)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_MixedToolsHeap/100", "BM_MixedMalloc/100"},
+                                    {"BM_MixedToolsHeap/10000", "BM_MixedMalloc/10000"},
+                                    {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedMalloc/100"},
+                                    {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedMalloc/10000"},
+                                    {"BM_BurstToolsHeap", "BM_BurstMalloc"},
+                                    {"BM_StringToolsHeap/256", "BM_StringMalloc/256"},
+                                    {"BM_StringToolsHeap/65536", "BM_StringMalloc/65536"}});
+}

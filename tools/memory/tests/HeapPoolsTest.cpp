@@ -244,16 +244,19 @@ private:
     std::map<char*, int> m_ordinals;
     int m_next = 0;
 };
-} // namespace
 
-TEST(HeapPoolsModel, AgreesWithTheListWalkBlockForBlock)
+// Random steps on both heaps, comparing every block's place; with renumberOften the order
+// numbers are used up every 1000 steps, so that they are renumbered again and again.
+void CompareWithTheListWalk(int steps, bool renumberOften)
 {
     auto fast = std::make_unique<Placement<HeapPools>>();
     auto model = std::make_unique<Placement<ReferencePools>>();
     std::mt19937 rng(7);
     std::vector<std::pair<void*, void*>> live;
-    for (int step = 0; step < 60000; ++step)
+    for (int step = 0; step < steps; ++step)
     {
+        if (renumberOften && step % 1000 == 999)
+            fast->m_impl.SkipOrdersForTests(0xFFFFFFFFu);
         if (!live.empty() && (rng() % 100 < 47 || live.size() > 2500))
         {
             const std::size_t i = rng() % live.size();
@@ -273,7 +276,7 @@ TEST(HeapPoolsModel, AgreesWithTheListWalkBlockForBlock)
             ASSERT_EQ(placeFast, placeModel) << "step " << step << " request " << request;
             live.emplace_back(a, b);
         }
-        if (step % 5000 == 0)
+        if (step % 5000 == 0 || (renumberOften && step % 1000 == 0))
         {
             ASSERT_TRUE(fast->m_impl.Check().sound) << step;
         }
@@ -285,4 +288,15 @@ TEST(HeapPoolsModel, AgreesWithTheListWalkBlockForBlock)
     }
     EXPECT_EQ(fast->m_impl.PoolCount(), 0u);
     EXPECT_EQ(model->m_impl.PoolCount(), 0u);
+}
+} // namespace
+
+TEST(HeapPoolsModel, AgreesWithTheListWalkBlockForBlock)
+{
+    CompareWithTheListWalk(60000, false);
+}
+
+TEST(HeapPoolsModel, RenumberingKeepsTheListOrder)
+{
+    CompareWithTheListWalk(20000, true);
 }

@@ -79,6 +79,47 @@ TEST(Heap, RequestsAroundTheThreshold)
     EXPECT_TRUE(CheckProcessHeap().sound);
 }
 
+TEST(Heap, UsableSizeCoversTheRequestAndMayAllBeWritten)
+{
+    // The heap's own blocks: the whole pool block behind its tag, the rest of the last page of a
+    // block of its own.
+    struct Case
+    {
+        ULONG request;
+        ULONG systemUsable; // 0: a pool block
+    } cases[] = {{0, 0},         {24, 0},        {25, 0},        {1000, 0},
+                 {12223, 0},     {12224, 12272}, {16368, 16368}, {16369, 20464}};
+    std::vector<char*> blocks;
+    for (const Case& c : cases)
+    {
+        char* p = static_cast<char*>(ImplHeapAlloc(c.request));
+        ASSERT_NE(p, nullptr);
+        const ULONG usable = ImplHeapUsableSize(p);
+        if (c.systemUsable)
+            EXPECT_EQ(usable, c.systemUsable) << c.request;
+        else
+            EXPECT_EQ(usable, HeapPools::BlockSizeOf(p) - HeapPools::kTagSize) << c.request;
+        EXPECT_GE(usable, c.request);
+        std::memset(p, 0xA5, usable);
+        blocks.push_back(p);
+    }
+    EXPECT_TRUE(CheckProcessHeap().sound);
+    for (char* p : blocks)
+        ImplHeapFree(p);
+
+    // Whatever serves LuMemAlloc in this build.
+    EXPECT_EQ(LuMemUsableSize(nullptr), 0u);
+    for (ULONG n : {0u, 1u, 100u, 5000u, 12224u, 70000u})
+    {
+        char* p = static_cast<char*>(LuMemAlloc(n, 0));
+        ASSERT_NE(p, nullptr);
+        const ULONG usable = LuMemUsableSize(p);
+        EXPECT_GE(usable, n);
+        std::memset(p, 0x5A, usable);
+        LuMemFree(p);
+    }
+}
+
 TEST(Heap, SizesThatCannotBeServedGiveNull)
 {
     EXPECT_EQ(ImplHeapAlloc(0xFFFFFFFFu), nullptr);

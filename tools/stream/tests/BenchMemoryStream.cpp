@@ -1,6 +1,8 @@
 // 64 MB written and read back in 4-byte values: through LuMemoryStream, and by appending to and
-// reading from a std::vector<uint8_t>.
+// reading from a std::vector<uint8_t>; the ratio of the two (medians of 5) comes last.
 #include <benchmark/benchmark.h>
+
+#include "tools/memory/tests/BenchRatio.h"
 
 #include <cstring>
 #include <vector>
@@ -57,6 +59,10 @@ void VectorAppendRead(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(MemoryStreamWriteRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(VectorAppendRead)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(MemoryStreamWriteRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(VectorAppendRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {{"MemoryStreamWriteRead", "VectorAppendRead"}});
+}

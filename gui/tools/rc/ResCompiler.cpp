@@ -1,0 +1,778 @@
+// lurc: compiles resource sources into resource bundles (os2/ResourceBundle.h).
+//   lurc SOURCE -o BUNDLE       a bundle file
+//   lurc SOURCE --inc FILE      the bundle as a comma-separated byte list for #include
+//
+// A source is a list of records; '#' starts a comment. Each record is a form, an id and a body:
+//   String 1 "text"
+//   Time 2 { hour 10 second 30 }                   (hour minute second hundredths)
+//   Date 3 { year 2024 month 2 day 29 }
+//   International 4 { language 1031 timeAM "am" }  (fields below)
+//   ResStringArray 5 { "one" 1  "two" -2 }
+//   Color 6 { name 3 }   Color 7 { red 0x1234 green 0 blue 0xFF00 }
+//   Pen 8 { width 2 style 1 color { name 3 } }
+//   Brush 9 { style 1 transparent 1 color { name 2 } fillColor { name 7 } }
+//   Font 10 { name "Helv" height 12 weight 5 italic 1 kerning 1 color { name 1 } }
+//   MapMode 11 { unit 0 origin 10 20 scaleX 1 2 scaleY 3 4 }
+//   Resource 12 { word 1 long 70000 text "abc" bool 1   String 1 "a child" }
+//   Record 400 13 { word 5 }                       (a generic record of any type)
+//   Pointer 10000 { hotspot 1 29 rows "..##" ... } (32 rows of 32: . clear, # black, o white,
+//                                                   ~ inverted; without rows a cross marks the
+//                                                   hot spot)
+// Fields are written in record order whatever their order in the source; optional fields set
+// their flag bits. Records are keyed by type and id; what the record layout cannot hold (sizes
+// above 65535, ids above 32767, numbers out of their word) is refused.
+#include "os2/ResourceBundle.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+struct Failure
+{
+    std::string text;
+};
+
+enum class Tok
+{
+    Name,
+    Number,
+    Text,
+    Open,
+    Close,
+    End
+};
+
+struct Token
+{
+    Tok kind = Tok::End;
+    std::string text;
+    long long number = 0;
+    int line = 0;
+};
+
+class Lexer
+{
+public:
+    explicit Lexer(std::string source) : m_src(std::move(source)) {}
+
+    Token Next()
+    {
+        Skip();
+        Token t;
+        t.line = m_line;
+        if (m_at >= m_src.size())
+            return t;
+        const char c = m_src[m_at];
+        if (c == '{' || c == '}')
+        {
+            ++m_at;
+            t.kind = c == '{' ? Tok::Open : Tok::Close;
+            return t;
+        }
+        if (c == '"')
+            return ReadText(t);
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return ReadNumber(t);
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+        {
+            while (m_at < m_src.size() &&
+                   (std::isalnum(static_cast<unsigned char>(m_src[m_at])) || m_src[m_at] == '_'))
+                t.text += m_src[m_at++];
+            t.kind = Tok::Name;
+            return t;
+        }
+        Fail(std::string("unexpected character '") + c + "'");
+        return t;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw Failure{"line " + std::to_string(m_line) + ": " + what};
+    }
+
+private:
+    void Skip()
+    {
+        while (m_at < m_src.size())
+        {
+            const char c = m_src[m_at];
+            if (c == '#')
+                while (m_at < m_src.size() && m_src[m_at] != '\n')
+                    ++m_at;
+            else if (c == '\n')
+                ++m_line, ++m_at;
+            else if (std::isspace(static_cast<unsigned char>(c)) || c == ',')
+                ++m_at;
+            else
+                break;
+        }
+    }
+
+    Token ReadText(Token& t)
+    {
+        ++m_at;
+        while (true)
+        {
+            if (m_at >= m_src.size() || m_src[m_at] == '\n')
+                Fail("text without its closing quote");
+            char c = m_src[m_at++];
+            if (c == '"')
+                break;
+            if (c == '\\')
+            {
+                if (m_at >= m_src.size())
+                    Fail("text without its closing quote");
+                const char e = m_src[m_at++];
+                if (e == 'n')
+                    c = '\n';
+                else if (e == 't')
+                    c = '\t';
+                else if (e == 'x')
+                {
+                    if (m_at + 2 > m_src.size() || !std::isxdigit(static_cast<unsigned char>(m_src[m_at])) ||
+                        !std::isxdigit(static_cast<unsigned char>(m_src[m_at + 1])))
+                        Fail("\\x needs two hex digits");
+                    c = static_cast<char>(std::stoi(m_src.substr(m_at, 2), nullptr, 16));
+                    m_at += 2;
+                }
+                else
+                    c = e;
+                if (c == '\0')
+                    Fail("a text cannot hold a NUL");
+            }
+            t.text += c;
+        }
+        t.kind = Tok::Text;
+        return t;
+    }
+
+    Token ReadNumber(Token& t)
+    {
+        const std::size_t start = m_at;
+        if (m_src[m_at] == '-')
+            ++m_at;
+        while (m_at < m_src.size() && std::isalnum(static_cast<unsigned char>(m_src[m_at])))
+            ++m_at;
+        const std::string text = m_src.substr(start, m_at - start);
+        std::size_t used = 0;
+        try
+        {
+            t.number = std::stoll(text, &used, 0);
+        }
+        catch (...)
+        {
+            used = 0;
+        }
+        if (used != text.size() || text == "-")
+            Fail("not a number: " + text);
+        t.kind = Tok::Number;
+        return t;
+    }
+
+    std::string m_src;
+    std::size_t m_at = 0;
+    int m_line = 1;
+};
+
+void PutWord(Bytes& out, long long v)
+{
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+// 32-bit values: the high word first.
+void PutLong(Bytes& out, long long v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    PutWord(out, u >> 16);
+    PutWord(out, u & 0xFFFF);
+}
+
+void PutText(Bytes& out, const std::string& text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+    if ((text.size() + 1) % 2)
+        out.push_back(0);
+}
+
+enum class Kind
+{
+    Word,
+    Bool,
+    Text,
+    Long,
+    Color, // an embedded colour record
+};
+
+struct Field
+{
+    const char* name;
+    Kind kind;
+    int group; // flag word (0, 1) or -1 for a fixed field
+    unsigned bit;
+    long long fallback = 0; // of a fixed field
+};
+
+struct Form
+{
+    const char* name;
+    std::uint16_t type;
+    int flagWords;
+    std::vector<Field> fields; // fixed fields first (record order), then flagged by bit
+};
+
+const std::vector<Form>& Forms()
+{
+    static const std::vector<Form> forms = {
+        {"Time",
+         288,
+         1,
+         {{"hour", Kind::Word, 0, 0x1},
+          {"minute", Kind::Word, 0, 0x2},
+          {"second", Kind::Word, 0, 0x4},
+          {"hundredths", Kind::Word, 0, 0x8}}},
+        {"Date",
+         289,
+         1,
+         {{"year", Kind::Word, 0, 0x1}, {"month", Kind::Word, 0, 0x2}, {"day", Kind::Word, 0, 0x4}}},
+        {"International",
+         290,
+         2,
+         {{"language", Kind::Word, 0, 0x0001},
+          {"formatLanguage", Kind::Word, 0, 0x0002},
+          {"dateFormat", Kind::Word, 0, 0x0004},
+          {"dateDayLeadingZero", Kind::Bool, 0, 0x0008},
+          {"dateMonthLeadingZero", Kind::Bool, 0, 0x0010},
+          {"dateCentury", Kind::Bool, 0, 0x0020},
+          {"longDateFormat", Kind::Word, 0, 0x0040},
+          {"longDateDayOfWeekFormat", Kind::Word, 0, 0x0080},
+          {"longDateDayOfWeekSep", Kind::Text, 0, 0x0100},
+          {"longDateDayLeadingZero", Kind::Bool, 0, 0x0200},
+          {"longDateDaySep", Kind::Text, 0, 0x0400},
+          {"longDateMonthFormat", Kind::Word, 0, 0x0800},
+          {"longDateMonthSep", Kind::Text, 0, 0x1000},
+          {"longDateCentury", Kind::Bool, 0, 0x2000},
+          {"longDateYearSep", Kind::Text, 0, 0x4000},
+          {"timeFormat", Kind::Word, 0, 0x8000},
+          {"timeLeadingZero", Kind::Bool, 1, 0x0001},
+          {"timeAM", Kind::Text, 1, 0x0002},
+          {"timePM", Kind::Text, 1, 0x0004},
+          {"numLeadingZero", Kind::Bool, 1, 0x0008},
+          {"numDigits", Kind::Word, 1, 0x0010},
+          {"currPositiveFormat", Kind::Word, 1, 0x0020},
+          {"currNegativeFormat", Kind::Word, 1, 0x0040},
+          {"currDigits", Kind::Word, 1, 0x0080},
+          {"numTrailingZeros", Kind::Bool, 1, 0x0100},
+          {"measurementSystem", Kind::Word, 1, 0x0200}}},
+        {"Color",
+         278,
+         0,
+         {{"red", Kind::Word, -1, 0},
+          {"green", Kind::Word, -1, 0},
+          {"blue", Kind::Word, -1, 0},
+          {"name", Kind::Word, -1, 0, 255}}},
+        {"Pen",
+         280,
+         1,
+         {{"width", Kind::Word, -1, 0}, {"style", Kind::Word, -1, 0, 1}, {"color", Kind::Color, 0, 0x1}}},
+        {"Brush",
+         277,
+         1,
+         {{"style", Kind::Word, -1, 0, 1},
+          {"transparent", Kind::Bool, -1, 0},
+          {"color", Kind::Color, 0, 0x1},
+          {"fillColor", Kind::Color, 0, 0x2}}},
+        {"Font",
+         279,
+         1,
+         {{"family", Kind::Word, -1, 0},
+          {"weight", Kind::Word, -1, 0},
+          {"charSet", Kind::Word, -1, 0},
+          {"pitch", Kind::Word, -1, 0},
+          {"align", Kind::Word, -1, 0},
+          {"underline", Kind::Word, -1, 0},
+          {"strikeout", Kind::Word, -1, 0},
+          {"height", Kind::Word, -1, 0},
+          {"width", Kind::Word, -1, 0},
+          {"charOrientation", Kind::Word, -1, 0},
+          {"lineOrientation", Kind::Word, -1, 0},
+          {"style", Kind::Word, -1, 0}, // 0x1 transparent, 0x2 shadow, 0x4 outline, 0x8 kerning
+          {"italic", Kind::Word, 0, 0x01},
+          {"wordLine", Kind::Word, 0, 0x02},
+          {"name", Kind::Text, 0, 0x04},
+          {"styleName", Kind::Text, 0, 0x08},
+          {"color", Kind::Color, 0, 0x10},
+          {"fillColor", Kind::Color, 0, 0x20}}},
+        {"MapMode",
+         281,
+         0,
+         {{"unit", Kind::Word, -1, 0},
+          {"originX", Kind::Word, -1, 0},
+          {"originY", Kind::Word, -1, 0},
+          {"scaleXNum", Kind::Word, -1, 0, 1},
+          {"scaleXDen", Kind::Word, -1, 0, 1},
+          {"scaleYNum", Kind::Word, -1, 0, 1},
+          {"scaleYDen", Kind::Word, -1, 0, 1}}},
+    };
+    return forms;
+}
+
+struct Record
+{
+    std::uint16_t type = 0;
+    std::uint16_t id = 0;
+    Bytes bytes; // a library record with its header, or the raw bytes of a pointer
+};
+
+class Compiler
+{
+public:
+    explicit Compiler(std::string source) : m_lex(std::move(source)) { Advance(); }
+
+    std::vector<Record> Run()
+    {
+        std::vector<Record> records;
+        std::set<std::pair<std::uint16_t, std::uint16_t>> seen;
+        while (m_tok.kind != Tok::End)
+        {
+            const int line = m_tok.line;
+            Record r = ReadRecord(true);
+            if (!seen.insert({r.type, r.id}).second)
+                throw Failure{"line " + std::to_string(line) + ": type " + std::to_string(r.type) + " id " +
+                              std::to_string(r.id) + " given twice"};
+            records.push_back(std::move(r));
+        }
+        return records;
+    }
+
+private:
+    void Advance() { m_tok = m_lex.Next(); }
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw Failure{"line " + std::to_string(m_tok.line) + ": " + what};
+    }
+
+    long long Number(long long low, long long high, const char* what)
+    {
+        if (m_tok.kind != Tok::Number)
+            Fail(std::string(what) + ": a number is expected");
+        const long long v = m_tok.number;
+        if (v < low || v > high)
+            Fail(std::string(what) + ": " + std::to_string(v) + " does not fit");
+        Advance();
+        return v;
+    }
+    long long WordValue(const char* what) { return Number(-32768, 65535, what); }
+    long long LongValue(const char* what) { return Number(-2147483648LL, 4294967295LL, what); }
+
+    std::string Text(const char* what)
+    {
+        if (m_tok.kind != Tok::Text)
+            Fail(std::string(what) + ": a quoted text is expected");
+        std::string t = m_tok.text;
+        Advance();
+        return t;
+    }
+
+    void Expect(Tok kind, const char* what)
+    {
+        if (m_tok.kind != kind)
+            Fail(std::string(what) + " is expected");
+        Advance();
+    }
+
+    static Bytes WithHeader(std::uint16_t id, std::uint16_t type, const Bytes& own, const Bytes& children,
+                            int line)
+    {
+        const std::size_t ownSize = 8 + own.size(), total = ownSize + children.size();
+        if (total > 0xFFFF)
+            throw Failure{"line " + std::to_string(line) + ": a record of " + std::to_string(total) +
+                          " bytes does not fit the 16-bit size"};
+        Bytes out;
+        PutWord(out, id);
+        PutWord(out, type);
+        PutWord(out, static_cast<long long>(total));
+        PutWord(out, static_cast<long long>(ownSize));
+        out.insert(out.end(), own.begin(), own.end());
+        out.insert(out.end(), children.begin(), children.end());
+        return out;
+    }
+
+    Record ReadRecord(bool topLevel)
+    {
+        if (m_tok.kind != Tok::Name)
+            Fail("a record form is expected");
+        const std::string form = m_tok.text;
+        const int line = m_tok.line;
+        Advance();
+        Record r;
+        if (form == "Record")
+            r.type = static_cast<std::uint16_t>(Number(0, 0xFFFF, "type"));
+        if (form == "Pointer")
+        {
+            if (!topLevel)
+                Fail("a pointer is a module resource, not a nested record");
+            r.type = 1;
+            r.id = static_cast<std::uint16_t>(Number(0, 0xFFFF, "id"));
+            r.bytes = ReadPointer();
+            return r;
+        }
+        r.id = static_cast<std::uint16_t>(Number(0, 0x7FFF, "id"));
+        Bytes own, children;
+        if (form == "String")
+        {
+            r.type = 273;
+            PutText(own, Text("String"));
+        }
+        else if (form == "ResStringArray")
+        {
+            r.type = 374;
+            Expect(Tok::Open, "'{'");
+            Bytes entries;
+            long long count = 0;
+            while (m_tok.kind == Tok::Text)
+            {
+                PutText(entries, Text("entry"));
+                PutLong(entries, LongValue("value"));
+                if (++count > 0xFFFF)
+                    Fail("more entries than a word counts");
+            }
+            Expect(Tok::Close, "an entry or '}'");
+            PutWord(own, count);
+            own.insert(own.end(), entries.begin(), entries.end());
+        }
+        else if (form == "Resource" || form == "Record")
+        {
+            if (form == "Resource")
+                r.type = 272;
+            ReadGeneric(own, children);
+        }
+        else
+        {
+            const Form* f = nullptr;
+            for (const Form& each : Forms())
+                if (form == each.name)
+                    f = &each;
+            if (!f)
+                throw Failure{"line " + std::to_string(line) + ": unknown form " + form};
+            r.type = f->type;
+            own = ReadFields(*f);
+        }
+        r.bytes = WithHeader(r.id, r.type, own, children, line);
+        return r;
+    }
+
+    void ReadGeneric(Bytes& own, Bytes& children)
+    {
+        Expect(Tok::Open, "'{'");
+        while (m_tok.kind == Tok::Name)
+        {
+            const std::string name = m_tok.text;
+            if (name == "word" || name == "bool" || name == "long" || name == "text")
+            {
+                if (!children.empty())
+                    Fail("own fields come before the nested records");
+                Advance();
+                if (name == "word")
+                    PutWord(own, WordValue("word"));
+                else if (name == "bool")
+                    PutWord(own, Number(0, 1, "bool"));
+                else if (name == "long")
+                    PutLong(own, LongValue("long"));
+                else
+                    PutText(own, Text("text"));
+                continue;
+            }
+            Record child = ReadRecord(false);
+            children.insert(children.end(), child.bytes.begin(), child.bytes.end());
+        }
+        Expect(Tok::Close, "a field, a nested record or '}'");
+    }
+
+    Bytes ReadColor()
+    {
+        const Form* color = &Forms()[3];
+        const int line = m_tok.line;
+        return WithHeader(0, color->type, ReadFields(*color), {}, line);
+    }
+
+    Bytes ReadFields(const Form& form)
+    {
+        Expect(Tok::Open, "'{'");
+        std::map<std::string, Bytes> given;
+        long long fontStyle = -1;
+        bool anyChannel = false;
+        while (m_tok.kind == Tok::Name)
+        {
+            std::string name = m_tok.text;
+            Advance();
+            // Pairs and style bits in their own spelling.
+            if (form.type == 281 && (name == "origin" || name == "scaleX" || name == "scaleY"))
+            {
+                const std::string first = name == "origin" ? "originX" : name + "Num";
+                const std::string second = name == "origin" ? "originY" : name + "Den";
+                PutWord(given[first], WordValue(first.c_str()));
+                PutWord(given[second], WordValue(second.c_str()));
+                continue;
+            }
+            if (form.type == 279 &&
+                (name == "transparent" || name == "shadow" || name == "outline" || name == "kerning"))
+            {
+                const long long bit = name == "transparent" ? 1
+                                      : name == "shadow"    ? 2
+                                      : name == "outline"   ? 4
+                                                            : 8;
+                fontStyle = (fontStyle < 0 ? 0 : fontStyle) | (Number(0, 1, name.c_str()) ? bit : 0);
+                continue;
+            }
+            const Field* field = nullptr;
+            for (const Field& f : form.fields)
+                if (name == f.name)
+                    field = &f;
+            if (!field)
+                Fail(std::string(form.name) + " has no field " + name);
+            if (given.count(name))
+                Fail(name + " given twice");
+            Bytes& out = given[name];
+            switch (field->kind)
+            {
+            case Kind::Word:
+                PutWord(out, WordValue(field->name));
+                break;
+            case Kind::Bool:
+                PutWord(out, Number(0, 1, field->name));
+                break;
+            case Kind::Long:
+                PutLong(out, LongValue(field->name));
+                break;
+            case Kind::Text:
+                PutText(out, Text(field->name));
+                break;
+            case Kind::Color:
+                out = ReadColor();
+                break;
+            }
+            if (form.type == 278 && name != "name")
+                anyChannel = true;
+        }
+        Expect(Tok::Close, "a field or '}'");
+        if (form.type == 279 && fontStyle >= 0)
+        {
+            if (given.count("style"))
+                Fail("style given both as a word and as bits");
+            PutWord(given["style"], fontStyle);
+        }
+        if (form.type == 278 && anyChannel && given.count("name"))
+            Fail("a colour is either named or given by its channels");
+
+        Bytes own;
+        std::uint16_t flags[2] = {0, 0};
+        for (const Field& f : form.fields)
+            if (f.group >= 0 && given.count(f.name))
+                flags[f.group] |= static_cast<std::uint16_t>(f.bit);
+        // The flag words lead, except that the second flag word of International follows the
+        // fields of the first.
+        if (form.flagWords >= 1)
+            PutWord(own, flags[0]);
+        for (const Field& f : form.fields)
+            if (f.group < 0)
+            {
+                if (given.count(f.name))
+                    own.insert(own.end(), given[f.name].begin(), given[f.name].end());
+                else
+                    PutWord(own, f.fallback);
+            }
+        for (int group = 0; group < form.flagWords; ++group)
+        {
+            if (group == 1)
+                PutWord(own, flags[1]);
+            for (const Field& f : form.fields)
+                if (f.group == group && given.count(f.name))
+                    own.insert(own.end(), given[f.name].begin(), given[f.name].end());
+        }
+        return own;
+    }
+
+    // A 32 x 32 colour pointer, 4 bits per pel: bitmap array header, the AND/XOR mask header with
+    // its two colours, the colour header with the 16 standard colours, then the bits (bottom row
+    // first; the XOR mask is the lower half of the mask bitmap).
+    Bytes ReadPointer()
+    {
+        Expect(Tok::Open, "'{'");
+        long long hotX = -1, hotY = -1;
+        std::vector<std::string> rows;
+        while (m_tok.kind == Tok::Name)
+        {
+            const std::string name = m_tok.text;
+            Advance();
+            if (name == "hotspot")
+            {
+                hotX = Number(0, 31, "hot spot x");
+                hotY = Number(0, 31, "hot spot y");
+            }
+            else if (name == "rows")
+            {
+                while (m_tok.kind == Tok::Text)
+                {
+                    if (m_tok.text.size() != 32 || m_tok.text.find_first_not_of(".#o~") != std::string::npos)
+                        Fail("a row is 32 of . # o ~");
+                    rows.push_back(Text("row"));
+                }
+                if (rows.size() != 32)
+                    Fail("a pointer has 32 rows");
+            }
+            else
+                Fail("Pointer has no field " + name);
+        }
+        Expect(Tok::Close, "hotspot, rows or '}'");
+        if (hotX < 0)
+            Fail("a pointer needs its hot spot");
+        if (rows.empty())
+        {
+            // A cross of black with a white rim through the hot spot (rows top first).
+            rows.assign(32, std::string(32, '.'));
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                {
+                    const int dx = x - static_cast<int>(hotX), dy = (31 - y) - static_cast<int>(hotY);
+                    const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+                    if ((ax == 0 && ay <= 7) || (ay == 0 && ax <= 7))
+                        rows[y][x] = '#';
+                    else if ((ax <= 1 && ay <= 8) || (ay <= 1 && ax <= 8))
+                        rows[y][x] = 'o';
+                }
+        }
+        static const std::uint8_t vga[16][3] = {
+            {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},  {128, 0, 0}, {128, 0, 128},
+            {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},    {0, 255, 0}, {0, 255, 255},
+            {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
+        const unsigned maskBits = 120, colorBits = maskBits + 4 * 64;
+        Bytes b;
+        b.push_back('B'), b.push_back('A');
+        PutLong32(b, 40), PutLong32(b, 0), PutWord(b, 1024), PutWord(b, 768);
+        auto header = [&](unsigned cy, unsigned bitCount, unsigned bits)
+        {
+            b.push_back('C'), b.push_back('P');
+            PutLong32(b, 26), PutWord(b, hotX), PutWord(b, hotY), PutLong32(b, bits);
+            PutLong32(b, 12), PutWord(b, 32), PutWord(b, cy), PutWord(b, 1), PutWord(b, bitCount);
+        };
+        header(64, 1, maskBits);
+        b.insert(b.end(), {0, 0, 0, 255, 255, 255});
+        header(32, 4, colorBits);
+        for (const auto& c : vga)
+            b.insert(b.end(), {c[2], c[1], c[0]}); // blue, green, red
+        Bytes xorMask(4 * 32, 0), andMask(4 * 32, 0), color(16 * 32, 0);
+        for (int row = 0; row < 32; ++row)
+        {
+            const std::string& r = rows[31 - row]; // bottom row first
+            for (int x = 0; x < 32; ++x)
+            {
+                const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+                const char c = r[x];
+                if (c == '.' || c == '~')
+                    andMask[row * 4 + x / 8] |= bit;
+                if (c == '~')
+                    xorMask[row * 4 + x / 8] |= bit;
+                const std::uint8_t index = c == 'o' ? 15 : 0;
+                color[row * 16 + x / 2] |= static_cast<std::uint8_t>(x % 2 ? index : index << 4);
+            }
+        }
+        b.insert(b.end(), xorMask.begin(), xorMask.end());
+        b.insert(b.end(), andMask.begin(), andMask.end());
+        b.insert(b.end(), color.begin(), color.end());
+        return b;
+    }
+
+    static void PutLong32(Bytes& out, std::uint32_t v) // plain little-endian, for bitmap headers
+    {
+        PutWord(out, v & 0xFFFF);
+        PutWord(out, v >> 16);
+    }
+
+    Lexer m_lex;
+    Token m_tok;
+};
+
+Bytes Bundle(const std::vector<Record>& records)
+{
+    using namespace os2::bundle;
+    Bytes out(kMagic, kMagic + 4);
+    PutWord(out, kVersion);
+    if (records.size() > 0xFFFF)
+        throw Failure{"more records than a bundle holds"};
+    PutWord(out, static_cast<long long>(records.size()));
+    std::uint64_t offset = kHeaderSize + records.size() * kEntrySize;
+    for (const Record& r : records)
+    {
+        PutWord(out, r.type);
+        PutWord(out, r.id);
+        PutWord(out, static_cast<long long>(offset & 0xFFFF));
+        PutWord(out, static_cast<long long>(offset >> 16));
+        PutWord(out, static_cast<long long>(r.bytes.size() & 0xFFFF));
+        PutWord(out, static_cast<long long>(r.bytes.size() >> 16));
+        offset += r.bytes.size();
+    }
+    for (const Record& r : records)
+        out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+    return out;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || (std::strcmp(argv[2], "-o") != 0 && std::strcmp(argv[2], "--inc") != 0))
+    {
+        std::fprintf(stderr, "usage: lurc SOURCE -o BUNDLE | lurc SOURCE --inc FILE\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "lurc: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes bundle;
+    try
+    {
+        bundle = Bundle(Compiler(source).Run());
+    }
+    catch (const Failure& f)
+    {
+        std::fprintf(stderr, "%s:%s\n", argv[1], f.text.c_str());
+        return 1;
+    }
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+    if (std::strcmp(argv[2], "-o") == 0)
+        out.write(reinterpret_cast<const char*>(bundle.data()), static_cast<std::streamsize>(bundle.size()));
+    else
+    {
+        std::ostringstream text;
+        for (std::size_t i = 0; i < bundle.size(); ++i)
+            text << static_cast<unsigned>(bundle[i]) << (i % 24 == 23 ? ",\n" : ",");
+        out << text.str() << "\n";
+    }
+    out.close();
+    if (!out)
+    {
+        std::fprintf(stderr, "lurc: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}

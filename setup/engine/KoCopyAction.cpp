@@ -1,0 +1,96 @@
+#include "setup/engine/KoFileActions.h"
+
+#include "setup/engine/KoEngine.h"
+#include "setup/engine/KoEnvironment.h"
+#include "setup/services/Os2Services.h"
+#include "tools/error/ErrCode.h"
+#include "tools/fs/DirEntry.h"
+#include "tools/fs/FileCopier.h"
+
+namespace
+{
+bool Exists(const String& path)
+{
+    return DirEntry(path).Exists() != FALSE;
+}
+
+// Removes a file even when it is read-only.
+void Remove(const String& path)
+{
+    Os2ClearReadOnly(path);
+    DirEntry(path).Kill();
+}
+} // namespace
+
+
+KoCopyAction::KoCopyAction(KoEngine* engine, KoDataCarrier* carrier, const String& sourceDir,
+                           const String& sourceName, const String& targetDir, const String& targetName)
+    : KoFileAction(engine, KO_ACTION_COPY, carrier, sourceDir, sourceName, targetDir, targetName)
+{
+}
+
+KoCopyAction::~KoCopyAction() = default;
+
+String KoCopyAction::PartialName(const String& targetPath)
+{
+    // A name every file system takes (8.3 on FAT): the target's name up to its last dot, at most
+    // eight characters, with the extension "~KO". Copies run one at a time, so targets that share
+    // the stem never meet at their sibling.
+    USHORT start = targetPath.Len();
+    while (start > 0 && targetPath[USHORT(start - 1)] != '\\' && targetPath[USHORT(start - 1)] != '/' &&
+           targetPath[USHORT(start - 1)] != ':')
+        --start;
+    USHORT end = targetPath.Len();
+    while (end > start && targetPath[USHORT(end - 1)] != '.')
+        --end;
+    if (end == start)
+        end = targetPath.Len();
+    else
+        --end;
+    const USHORT stem = end - start > 8 ? 8 : USHORT(end - start);
+    return targetPath.Copy(0, USHORT(start + stem)) + ".~KO";
+}
+
+BOOL KoCopyAction::Execute(KoEnvironment& env)
+{
+    const BOOL present = IsDone(env);
+    if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && present) || (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !present))
+        return TRUE;
+    KoEngine& engine = *GetEngine();
+    if (!engine.FindOnCarrier(env, GetSourceName(), GetDiskNo(), CarrierName()))
+        return FALSE;
+
+    const String source = KoJoinPath(env.GetSourcePath(), GetSourceDir(), GetSourceName());
+    const String target = TargetPath(env);
+    if (present)
+        Remove(target);
+    // The data goes to a sibling that takes the target's name only when it is complete: a run
+    // ended half way leaves no torso that a recover run would take for the file.
+    const String partial = PartialName(target);
+    if (Exists(partial))
+        Os2ClearReadOnly(partial);
+    FileCopier copier{DirEntry(source), DirEntry(partial)};
+    copier.SetProgressHdl(engine.GetCopyProgressLink());
+    ErrCode result = copier.Execute();
+    // A cancel stops the copier without an error of its own.
+    if (result == 0 && engine.IsCancelled())
+        result = ERRCODE_ABORT;
+    if (result == 0)
+        result = DirEntry(partial).MoveTo(DirEntry(target));
+    if (result != 0)
+        DirEntry(partial).Kill();
+
+    LuStream& log = engine.GetLog();
+    KoEngine::WriteResult(log, result == 0);
+    WriteText(log, "copy  ");
+    WriteText(log, source);
+    WriteText(log, ", ");
+    WriteText(log, target);
+    SetFileDateTime(target, TRUE);
+    WriteText(log, ", FSysError = ");
+    WriteDecimal(log, ULONG(result));
+    engine.EndLogLine();
+    SetDone(result == 0);
+    return result == 0;
+}
+

@@ -1,0 +1,157 @@
+// The install engine: the ordered run list of actions, its execution with byte progress, disk
+// change, retry and cancel, and setup.log. The installer derives its own engine and overrides the
+// three hooks.
+#pragma once
+
+#include "setup/script/KoCharSetStream.h"
+#include "tools/containers/Container.h"
+#include "tools/containers/Link.h"
+#include "tools/Types.h"
+#include "tools/text/String.h"
+
+class FileCopier;
+class KoAction;
+class KoArchive;
+class KoEnvironment;
+
+// Installation modes.
+enum : LONG
+{
+    KO_MODE_STANDALONE = 1,
+    KO_MODE_NETWORK = 2,
+    KO_MODE_WORKSTATION = 3
+};
+
+// Answers of AskForDisk.
+enum : LONG
+{
+    KO_DISK_LOOK_AGAIN = 0,
+    KO_DISK_CANCEL = 1,
+    KO_DISK_SKIP = 2
+};
+
+// Answers of OnActionFailed.
+enum : LONG
+{
+    KO_FAILED_GO_ON = 0,
+    KO_FAILED_STOP = 1,
+    KO_FAILED_RETRY = 2
+};
+
+// The disk number of an action without a data carrier.
+inline constexpr LONG KO_NO_DISK = 9999;
+
+class KoEngine
+{
+public:
+    KoEngine();
+    KoEngine(const KoEngine&) = delete;
+    KoEngine& operator=(const KoEngine&) = delete;
+
+    // Hooks, in this order.
+    // The value of a path macro: "<workpath>" the installation directory, "<progpath>" the
+    // source path in mode 3 and the installation directory otherwise (the whole text, case
+    // ignored); any other text unchanged.
+    virtual String ExpandPath(const String& text, KoEnvironment& env);
+    // KO_DISK_LOOK_AGAIN, KO_DISK_CANCEL or KO_DISK_SKIP.
+    virtual LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo, const String& carrierName);
+    // KO_FAILED_GO_ON, KO_FAILED_STOP or KO_FAILED_RETRY.
+    virtual LONG OnActionFailed(KoEnvironment& env);
+    // Flushes what is still staged, then deletes every action of the run list.
+    virtual ~KoEngine();
+
+    // Makes sure the source file is reachable, changing disks when needed; FALSE when it was
+    // skipped or the installation cancelled (both logged).
+    BOOL FindOnCarrier(KoEnvironment& env, const String& fileName, LONG diskNo, const String& carrierName);
+    // Overall progress, 0 to 100.
+    LONG GetPercent() const;
+
+    // Byte progress of the file copier and of the archive extraction, as their Links.
+    BOOL OnCopyProgress(FileCopier* copier);
+    BOOL OnUnzipProgress(KoArchive* archive);
+    Link GetCopyProgressLink() { return Link::Create<&KoEngine::OnCopyProgress>(this); }
+    Link GetUnzipProgressLink() { return Link::Create<&KoEngine::OnUnzipProgress>(this); }
+
+    // Runs the run list; TRUE when no action failed.
+    BOOL Execute(KoEnvironment& env);
+    void WriteLogHeader();
+    // Also closes the log.
+    void WriteLogFooter(ULONG errors);
+
+    // Staging: the lists become the run list, in this order, by FlushActions.
+    void AddDirAction(KoAction* action);
+    void InsertFirstDirAction(KoAction* action);
+    // Kept sorted by disk number; an action without a carrier goes to the front of the general
+    // list.
+    void AddCopyAction(KoAction* action);
+    // Kept sorted by joined file and part number.
+    void AddAppendAction(KoAction* action);
+    void AddGeneralAction(KoAction* action);
+    void InsertFirstGeneralAction(KoAction* action);
+    void AddLateAction(KoAction* action);
+    Container& GetProfileItemList() { return m_profileItemList; }
+    void FlushActions();
+    Container& GetRunList() { return m_runList; }
+
+    // "OK  " when ok, else "ERR ": the result column that opens most log lines.
+    static void WriteResult(LuStream& stream, BOOL ok);
+
+    KoCharSetStream& GetLog() { return m_log; }
+    // Ends a log line and hands it to the file, so that a run killed later keeps it.
+    void EndLogLine();
+    LONG GetMode() const { return m_mode; }
+    BOOL IsFromNetwork() const { return m_fromNetwork; }
+    BOOL IsRecover() const { return m_recover; }
+    LONG GetLastDisk() const { return m_lastDisk; }
+    BOOL IsCancelled() const { return m_cancelled; }
+    void SetCancelled() { m_cancelled = TRUE; }
+    KoAction* GetCurrentAction() const { return m_currentAction; }
+    ULONG GetErrorCount() const { return m_errors; }
+
+    void SetProgressHdl(const Link& link) { m_progressHdl = link; }
+    const Link& GetProgressHdl() const { return m_progressHdl; }
+    void SetActionHdl(const Link& link) { m_actionHdl = link; }
+    const Link& GetActionHdl() const { return m_actionHdl; }
+
+    ULONG GetCopyTotal() const { return m_copyTotal; }
+    ULONG GetCopyDone() const { return m_copyDone; }
+    ULONG GetUnzipTotal() const { return m_unzipTotal; }
+    ULONG GetUnzipDone() const { return m_unzipDone; }
+    void AddCopyTotal(ULONG bytes) { m_copyTotal += bytes; }
+    void AddUnzipTotal(ULONG bytes) { m_unzipTotal += bytes; }
+
+protected:
+    // Set by the Prepare operations.
+    void SetMode(LONG mode) { m_mode = mode; }
+    void SetFromNetwork(BOOL fromNetwork) { m_fromNetwork = fromNetwork ? TRUE : FALSE; }
+    void SetRecover(BOOL recover) { m_recover = recover ? TRUE : FALSE; }
+
+private:
+    static void MoveAll(Container& from, Container& to);
+
+    LONG m_mode = 0;
+    BYTE m_fromNetwork = FALSE;
+    KoCharSetStream m_log;
+    BYTE m_recover = FALSE;
+    LONG m_lastDisk = 0;
+    BYTE m_cancelled = FALSE;
+    KoAction* m_currentAction = nullptr;
+    Link m_progressHdl;
+    Link m_actionHdl;
+    ULONG m_copyTotal = 0;
+    ULONG m_copyDone = 0;
+    ULONG m_unzipTotal = 0;
+    ULONG m_unzipDone = 0;
+    ULONG m_indexPercent = 0;
+    ULONG m_errors = 0;
+    // Positions of the file being copied and extracted, as last reported.
+    ULONG m_lastCopyPos = 0;
+    ULONG m_lastUnzipPos = 0;
+    Container m_runList;
+    Container m_dirList;
+    Container m_copyList;
+    Container m_appendList;
+    Container m_generalList;
+    Container m_lateList;
+    Container m_profileItemList;
+};

@@ -1,0 +1,34 @@
+#include "setup/engine/KoEnvironment.h"
+
+#include "setup/services/PendingServices.h"
+#include "tools/fs/DirEntry.h"
+
+void KoEnvironment::SetSetupDirFromProgram()
+{
+    const String program = ApplicationProgramPath();
+    if (program.Len() == 0)
+        return;
+    DirEntry entry(program);
+    entry.ToAbs();
+    m_setupDir = entry.GetPath().GetFull();
+}
+
+String KoJoinPath(const String& a, const String& b)
+{
+    if (a.Len() == 0)
+        return b;
+    if (b.Len() == 0)
+        return a;
+    const bool aEnds = a[a.Len() - 1] == '\\' || a[a.Len() - 1] == '/';
+    const bool bStarts = b[0] == '\\' || b[0] == '/';
+    if (aEnds && bStarts)
+        return a + b.Copy(1);
+    if (aEnds || bStarts)
+        return a + b;
+    return a + "\\" + b;
+}
+
+String KoJoinPath(const String& a, const String& b, const String& c)
+{
+    return KoJoinPath(KoJoinPath(a, b), c);
+}

@@ -1,0 +1,152 @@
+// The actions on files and directories: make a directory, copy a file from its carrier or the
+// network, extract a ZIP archive, join file parts, delete a file, remove a directory. Target
+// paths are below the installation directory.
+#pragma once
+
+#include "setup/engine/KoAction.h"
+#include "setup/script/KoFile.h"
+#include "tools/intl/Date.h"
+#include "tools/intl/Time.h"
+#include "tools/text/String.h"
+
+class KoDataCarrier;
+class LuStream;
+
+class KoMkDirAction : public KoAction
+{
+public:
+    // fullPath: the directory below the installation directory.
+    KoMkDirAction(KoEngine* engine, const String& fullPath);
+    // The directory exists.
+    BOOL IsDone(KoEnvironment& env) override;
+    ~KoMkDirAction() override;
+    BOOL Execute(KoEnvironment& env) override;
+
+    const String& GetFullPath() const { return m_fullPath; }
+
+private:
+    String m_fullPath;
+};
+
+class KoFileAction : public KoAction
+{
+public:
+    KoFileAction(KoEngine* engine, LONG kind, KoDataCarrier* carrier, const String& sourceDir,
+                 const String& sourceName, const String& targetDir, const String& targetName);
+    // The target file exists.
+    BOOL IsDone(KoEnvironment& env) override;
+    ~KoFileAction() override;
+
+    // The carrier's disk number, KO_NO_DISK without one.
+    LONG GetDiskNo() const;
+    // When the Date's year is not 0: writes the date part of the log line when log is set and
+    // gives the file that date and time.
+    void SetFileDateTime(const String& path, BOOL log);
+
+    // The File's values, carried over by the builder.
+    void SetFileValues(const Date& date, const Time& time, const KoFileStyles& styles, LONG unixRights);
+
+    KoDataCarrier* GetCarrier() const { return m_carrier; }
+    const String& GetSourceDir() const { return m_sourceDir; }
+    const String& GetSourceName() const { return m_sourceName; }
+    const String& GetTargetDir() const { return m_targetDir; }
+    const String& GetTargetName() const { return m_targetName; }
+    const KoFileStyles& GetStyles() const { return m_styles; }
+    const Date& GetDate() const { return m_date; }
+    const Time& GetTime() const { return m_time; }
+    LONG GetUnixRights() const { return m_unixRights; }
+
+protected:
+    String TargetPath(KoEnvironment& env) const;
+    String TargetDirPath(KoEnvironment& env) const;
+    // The carrier's name, empty without one.
+    String CarrierName() const;
+
+private:
+    KoDataCarrier* m_carrier;
+    String m_sourceDir;
+    String m_sourceName;
+    String m_targetDir;
+    String m_targetName;
+    KoFileStyles m_styles;
+    Date m_date{ULONG(0)};
+    Time m_time{LONG(0)};
+    LONG m_unixRights = 0;
+};
+
+class KoCopyAction : public KoFileAction
+{
+public:
+    KoCopyAction(KoEngine* engine, KoDataCarrier* carrier, const String& sourceDir, const String& sourceName,
+                 const String& targetDir, const String& targetName);
+    ~KoCopyAction() override;
+    BOOL Execute(KoEnvironment& env) override;
+
+    // The sibling a copy is written under until it is complete.
+    static String PartialName(const String& targetPath);
+};
+
+class KoUnzipAction : public KoFileAction
+{
+public:
+    // file: the File extracted, whose Contains list an ARCHIVE File fills.
+    KoUnzipAction(KoEngine* engine, KoDataCarrier* carrier, const String& archiveName, const String& sourceDir,
+                  const String& sourceName, const String& targetDir, const String& targetName, KoFile* file);
+    // ARCHIVE File: every name of its (not empty) Contains list is in the target directory;
+    // otherwise the target file exists.
+    BOOL IsDone(KoEnvironment& env) override;
+    ~KoUnzipAction() override;
+    BOOL Execute(KoEnvironment& env) override;
+
+    const String& GetArchiveName() const { return m_archiveName; }
+    KoFile* GetFile() const { return m_file; }
+
+private:
+    bool IsArchive() const;
+
+    String m_archiveName;
+    KoFile* m_file;
+};
+
+class KoAppendAction : public KoAction
+{
+public:
+    KoAppendAction(KoEngine* engine, const String& partDir, const String& partName, const String& joinedDir,
+                   const String& joinedName, KoFile* joinedFile, LONG partNo);
+    ~KoAppendAction() override;
+    BOOL Execute(KoEnvironment& env) override;
+
+    KoFile* GetJoinedFile() const { return m_joinedFile; }
+    LONG GetPartNo() const { return m_partNo; }
+
+private:
+    String m_partDir;
+    String m_partName;
+    String m_joinedDir;
+    String m_joinedName;
+    KoFile* m_joinedFile;
+    LONG m_partNo;
+};
+
+class KoDeleteAction : public KoAction
+{
+public:
+    KoDeleteAction(KoEngine* engine, const String& dir, const String& name);
+    ~KoDeleteAction() override;
+    BOOL Execute(KoEnvironment& env) override;
+
+private:
+    String m_dir;
+    String m_name;
+};
+
+class KoRmDirAction : public KoAction
+{
+public:
+    KoRmDirAction(KoEngine* engine, const String& fullPath);
+    ~KoRmDirAction() override;
+    BOOL Execute(KoEnvironment& env) override;
+
+private:
+    String m_fullPath;
+};
