@@ -8,6 +8,7 @@
 #include "gui/app/WndProc.h"
 #include "gui/base/BaseInterim.h"
 #include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
 #include "os2/pm/WinHooks.h"
 #include "os2/pm/WinWindows.h"
 #include "tools/containers/Container.h"
@@ -115,6 +116,8 @@ void DeInitLU()
     DeleteField(d->clipboardObjects);
     DeleteField(d->dragServers);
     FreePendingUserEvents();
+    FreePrinterQueueList();
+    FreeSystemObjects();
     DeleteField(d->psCache);
     DestroyResMgrData(d->roots);
     d->roots = nullptr;

@@ -3,35 +3,26 @@
 // so that each piece is replaced in one place.
 #pragma once
 
+#include "gui/base/LanguageTexts.h"
 #include "gui/base/LuData.h"
+#include "gui/base/PSCache.h"
 #include "tools/text/String.h"
 
-// Presentation-space cache: so far no presentation space is ever held.
-class PSCache
-{
-public:
-    BOOL HasWindowPSs() const { return m_windowPSsHeld; }
-    void ReleaseWindowPSs() { m_windowPSsHeld = FALSE; }
-
-private:
-    BOOL m_windowPSsHeld = FALSE;
-};
-
-// Screen metrics and system settings: the screen size and double-click values are read from the
-// system values; fonts, colours and brushes wait for their layers.
+// The system layer's start-up and change readers (gui/base/System.cpp): screen metrics, and the
+// system colours with the fonts and brushes derived from them.
 void InitScreenMetrics(BOOL firstTime);
 void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly);
 
-// Whether the system colours allow the 3D look (decided with the colours: until then, yes).
+// Whether the system colours allow the 3D look.
 BOOL LookAvailable3D();
 
-// The application font (a copy of the system's standard font): none until fonts exist.
+// The application font: a copy of the standard font 0.
 Font* CreateStandardAppFont();
 void DeleteFont(Font* font);
 
-// The built-in key-name texts (entries 0-17) of the language table; language 0 is English.
+// The 49 built-in texts of a language (gui/base/LanguageTexts.h); 0 the system's language,
+// 0x3FF the application's.
 const char* const* GetLanguageTexts(USHORT language);
-inline constexpr USHORT LANGUAGE_TEXT_KEYNAMES = 18;
 
 // The machine name used in application addresses.
 String GetHostName();

@@ -1,14 +1,16 @@
 #include "gui/base/Bitmap.h"
 
 #include "gui/base/BmpData.h"
+#include "os2/gpi/Gpi.h"
 
 namespace
 {
-// Frees what a dying record owns: its device-independent form (a BmpDataOS2, which metafiles read
-// from their streams). No code makes a record that owns a system bitmap yet: that arrives with the
-// bitmap and raster code, which frees it here.
+// Frees what a dying record owns: the system bitmap when it is the record's, and the cached
+// device-independent form with its two blocks.
 void FreeBitmapRecord(BitmapData* data)
 {
+    if (data->owns && data->handle)
+        GpiDeleteBitmap(data->handle);
     if (auto* dib = static_cast<BmpDataOS2*>(data->dib))
     {
         bmp::FreeBmpData(*dib);
@@ -17,6 +19,26 @@ void FreeBitmapRecord(BitmapData* data)
     delete data;
 }
 } // namespace
+
+Size Bitmap::GetSizePixel() const
+{
+    if (!m_data)
+        return Size();
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    if (!GpiQueryBitmapInfoHeader(m_data->handle, &h))
+        return Size();
+    return Size(static_cast<LONG>(h.cx), static_cast<LONG>(h.cy));
+}
+
+USHORT Bitmap::GetBitCount() const
+{
+    if (!m_data)
+        return 0;
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    return GpiQueryBitmapInfoHeader(m_data->handle, &h) ? h.cBitCount : 0;
+}
 
 Bitmap::Bitmap(const Bitmap& other) : m_data(other.m_data)
 {

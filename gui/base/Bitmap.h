@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/Types.h"
+#include "tools/containers/Pair.h"
 
 struct BitmapData
 {
@@ -21,6 +22,9 @@ public:
     ~Bitmap();
 
     BOOL operator!() const { return m_data == nullptr; }
+    // 0 x 0 when empty.
+    Size GetSizePixel() const;
+    USHORT GetBitCount() const;
     // The same record, or both non-empty on the same system bitmap.
     bool operator==(const Bitmap& other) const;
     bool operator!=(const Bitmap& other) const { return !(*this == other); }

@@ -1,9 +1,15 @@
-// The base of everything the library draws on: windows, printers and virtual devices. This file
-// holds the coordinate mapping state; the drawing state and operations join it in the output
-// device code.
+// The base of everything the library draws on: windows, printers and virtual devices: the
+// coordinate mapping, the drawing attributes, the presentation space it draws through, and the
+// drawing operations.
 #pragma once
 
+#include "gui/base/Bitmap.h"
+#include "gui/base/Brush.h"
+#include "gui/base/Font.h"
 #include "gui/base/MapMode.h"
+#include "gui/base/Palette.h"
+#include "gui/base/Pen.h"
+#include "os2/gpi/GpiDefs.h"
 #include "gui/base/MapRes.h"
 #include "gui/base/Polygon.h"
 #include "gui/base/Region.h"
@@ -16,6 +22,39 @@ inline constexpr DeviceKind OUTDEV_WINDOW = 1;
 inline constexpr DeviceKind OUTDEV_PRINTER = 2;
 inline constexpr DeviceKind OUTDEV_VIRDEV = 3;
 
+using RasterOp = ULONG;
+inline constexpr RasterOp ROP_OVERPAINT = 0;
+inline constexpr RasterOp ROP_INVERT = 1;
+inline constexpr RasterOp ROP_AND = 2;
+inline constexpr RasterOp ROP_OR = 3;
+inline constexpr RasterOp ROP_XOR = 4;
+inline constexpr RasterOp ROP_NOTXOR = 5;
+
+class Container;
+class DeviceFontList;
+
+// What a printer device reads of its printer and job when it opens its device context. The
+// printing code implements it; the device never owns it.
+class PrinterDeviceData
+{
+public:
+    virtual ~PrinterDeviceData() = default;
+    virtual String GetQueueName() const = 0;
+    virtual String GetDriverName() const = 0;
+    virtual BOOL IsPrintingToFile() const = 0;
+    virtual String GetPrintFileName() const = 0;
+    virtual USHORT GetCopyCount() const = 0;
+    virtual BOOL IsPrinting() const = 0;
+    // 0: pages go straight to the device.
+    virtual ULONG GetPageQueueSize() const = 0;
+    // This printer plays the queued pages in the print thread.
+    virtual BOOL IsPlayingQueuedPages() const = 0;
+    // The driver data inside the job setup's system record (from byte 164), or null.
+    virtual const void* GetDriverData() const = 0;
+    // The application window's title; FALSE without an application window.
+    virtual BOOL GetApplicationTitle(String& title) const = 0;
+};
+
 class OutputDevice
 {
 public:
@@ -23,6 +62,81 @@ public:
     virtual ~OutputDevice();
     OutputDevice(const OutputDevice&) = delete;
     OutputDevice& operator=(const OutputDevice&) = delete;
+
+    virtual Size GetOutputSizePixel() const { return Size(m_width, m_height); }
+
+    // The resource record's data after its header (type 286): a flag word, then by bits 0x01 to
+    // 0x10 an embedded pen, background brush, fill brush, font and map mode, each applied through
+    // its setter. FALSE, with nothing applied, when the data is short or a record is damaged.
+    BOOL ReadResourceData(const BYTE* data, ULONG size);
+
+    void SetPen(const Pen& pen);
+    const Pen& GetPen() const { return m_pen; }
+    void SetFont(const Font& font);
+    const Font& GetFont() const { return m_font; }
+    void SetFillInBrush(const Brush& brush);
+    const Brush& GetFillInBrush() const { return m_fillBrush; }
+    void SetBackgroundBrush(const Brush& brush);
+    const Brush& GetBackgroundBrush() const { return m_backgroundBrush; }
+    void SetRasterOp(RasterOp rasterOp);
+    RasterOp GetRasterOp() const { return m_rasterOp; }
+
+    void SetClipRegion();
+    void SetClipRegion(const Region& region);
+    void MoveClipRegion(LONG dx, LONG dy);
+    void IntersectClipRegion(const Rectangle& rect);
+    Region GetClipRegion() const;
+    BOOL IsClipRegion() const { return m_clip; }
+
+    void Push();
+    void Pop();
+
+    void DrawPixel(const Point& point, const Color& color);
+    void DrawPoint(const Point& point);
+    void DrawLine(const Point& start, const Point& end);
+    void DrawRect(const Rectangle& rect, ULONG horzRound = 0, ULONG vertRound = 0);
+    void DrawEllipse(const Rectangle& rect);
+    void DrawArc(const Rectangle& rect, const Point& start, const Point& end);
+    void DrawPie(const Rectangle& rect, const Point& start, const Point& end);
+    void InvertRect(const Rectangle& rect);
+    void HighlightRect(const Rectangle& rect);
+    void DrawPolyLine(const Polygon& polygon);
+    void DrawPolygon(const Polygon& polygon);
+    void DrawPolyPolygon(const PolyPolygon& polyPolygon);
+    void DrawOutDev(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
+                    const OutputDevice& source);
+    void DrawBitmap(const Point& point, const Bitmap& bitmap);
+    void DrawBitmap(const Point& point, const Size& size, const Bitmap& bitmap);
+    void DrawBitmap(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
+                    const Bitmap& bitmap);
+    Color GetPixel(const Point& point) const;
+    Bitmap GetBitmap(const Point& point, const Size& size) const;
+    Color GetSolidColor(const Color& color) const;
+    ULONG GetColorCount() const;
+    static Palette GetDitherPalette();
+
+    // The presentation space, acquired on demand; FALSE when none can be had.
+    BOOL AcquirePS() const;
+    void ReleasePS();
+    HPS GetPS() const { return m_ps; }
+    // A PS handed in from outside (a window's paint PS): used instead of acquiring, never released.
+    void SetForeignPS(HPS ps) { m_foreignPS = ps; }
+    HPS GetForeignPS() const { return m_foreignPS; }
+    void SelectPen(BOOL recompute);
+    void SelectFillBrush(BOOL recompute);
+    void SelectFont(BOOL recompute);
+    void SelectClipRegion();
+    DeviceFontList* GetDeviceFontList();
+    void FreeDevFontCache();
+    static void QueryDeviceResolution(HPS ps, DeviceResolution& resolution);
+
+    BOOL IsFontSet() const { return m_fontSet; }
+    BOOL IsBackgroundSet() const { return m_backgroundSet; }
+    BYTE GetFontState() const { return m_fontState; }
+    LONG GetPenWidthPixel() const { return m_penWidth; }
+    // The metafile PS mode of the OS/2 metafile export.
+    void SetMetaFilePSMode(BOOL on) { m_metaFilePS = on ? 1 : 0; }
+    void SetRecordOnly(BOOL on) { m_recordOnly = on ? 1 : 0; }
 
     void SetMapMode(const MapMode& mapMode);
     // Applies the map mode on top of the current one.
@@ -85,11 +199,26 @@ public:
 protected:
     // Steps of SetMapMode that belong to other parts of the device: recording the map mode into
     // the device's metafiles, re-selecting pen, font and clipping for the new mapping, and
-    // re-creating a focus window's text cursor. Each does nothing until that part exists.
+    // re-creating a focus window's text cursor.
     virtual void ImplRecordMapMode(const MapMode& mapMode);
     virtual void ImplMapModeChanged();
 
+    // The recording step of every operation (action numbers of the metafile code): appends the
+    // action to each recording metafile; TRUE when the device only records. Metafiles do not
+    // record yet: the metafile code fills this in.
+    BOOL ImplRecord(USHORT action) const;
+    // The window a window device draws in (0 until the window system gives one).
+    virtual HWND ImplGetWindowHandle() const { return 0; }
+    // Window kinds that take font and colours as presentation parameters: filled by the window
+    // system; no window is such a control yet.
+    virtual BOOL ImplIsControlWindow() const { return FALSE; }
+
     DeviceKind m_outDevType = OUTDEV_DONTKNOW;
+    LONG m_width = 0;
+    LONG m_height = 0;
+    HDC m_hdc = 0;                            // printer and virtual device
+    HBITMAP m_bitmap = 0;                     // virtual device
+    const PrinterDeviceData* m_printer = nullptr; // printer device
 
 private:
     // Runs `convert` with the factors of `mapMode` in place of the device's.
@@ -97,10 +226,56 @@ private:
     T ConvertWith(const MapMode& mapMode, const T& value, F convert) const;
     void ResFor(const MapMode* mapMode, MapRes& res) const;
 
+    struct SavedState;
+    BOOL ImplOpenPrinterDC() const;
+    // y of a device pixel in PM's orientation.
+    LONG PmY(LONG y) const { return m_height - y - 1; }
+    POINTL PmPoint(const Point& p) const;
+    void StrokeBegin(AREABUNDLE& saved) const;
+    void StrokeEnd(const AREABUNDLE& saved) const;
+    BOOL ReadyToDraw(BOOL needsPen) const;
+
     MapMode m_mapMode;
     mutable MapRes m_mapRes;
     mutable BOOL m_mapping = FALSE;
     DeviceResolution m_resolution;
+
+    Pen m_pen;
+    Font m_font;
+    Brush m_backgroundBrush;
+    Brush m_fillBrush;
+    Region m_clipRegion;
+    RasterOp m_rasterOp = ROP_OVERPAINT;
+    BYTE m_clip = 0;
+    BYTE m_recordOnly = 0;
+    Container* m_savedStates = nullptr;
+    void* m_metaFile = nullptr; // head of the recording chain
+    mutable HPS m_ps = 0;
+    HPS m_foreignPS = 0;
+    LONG m_fgMix = FM_OVERPAINT;
+    LONG m_bgMix = BM_OVERPAINT;
+    LONG m_blitOp = ROP_SRCCOPY;
+    ULONG m_penColor = 0;
+    LONG m_lineType = LINETYPE_SOLID;
+    ULONG m_brushColor = 0xFFFFFF;
+    ULONG m_brushFillColor = 0xFFFFFF;
+    USHORT m_pattern = PATSYM_SOLID;
+    HBITMAP m_printerPattern = 0;
+    ULONG m_fontColor = 0;
+    ULONG m_fontFillColor = 0xFFFFFF;
+    void* m_realizedFont = nullptr;
+    Container* m_devFontCopy = nullptr;
+    DeviceFontList* m_printerFonts = nullptr;
+    LONG m_penWidth = 0;
+    BYTE m_fontState = 3;
+    mutable BYTE m_pending = 1;
+    BYTE m_penNull = 0;
+    BYTE m_brushTransparent = 0;
+    BYTE m_fontSet = 0;
+    BYTE m_backgroundSet = 0;
+    BYTE m_metaFilePS = 0;
+    BYTE m_regionInPS = 0;
+    BYTE m_pathInPS = 0;
 };
 
 // Positions and sizes from window resources, in unit `unit`, as screen pixels.

@@ -165,9 +165,7 @@ LONG RoundedDivide(std::int64_t t, std::int64_t d)
 }
 } // namespace gfx
 
-OutputDevice::OutputDevice() = default;
 
-OutputDevice::~OutputDevice() = default;
 
 void OutputDevice::ImplSetResolution(const DeviceResolution& resolution)
 {
@@ -178,7 +176,6 @@ void OutputDevice::ImplSetResolution(const DeviceResolution& resolution)
 
 void OutputDevice::ImplRecordMapMode(const MapMode&) {}
 
-void OutputDevice::ImplMapModeChanged() {}
 
 void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceResolution* resolution, MapRes& res)
 {

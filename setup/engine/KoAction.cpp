@@ -5,6 +5,11 @@ BOOL KoAction::IsDone(KoEnvironment&)
     return FALSE;
 }
 
+BOOL KoAction::IsEffectPresent(KoEnvironment&)
+{
+    return TRUE;
+}
+
 KoAction::~KoAction() = default;
 
 BOOL KoAction::IsDoneChain(KoEnvironment& env)

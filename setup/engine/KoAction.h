@@ -33,6 +33,10 @@ public:
     // TRUE on success.
     virtual BOOL Execute(KoEnvironment& env) = 0;
 
+    // For an action linked to another: whether its own effect can be seen, so that recover may skip
+    // it with the action it is linked to. TRUE when nothing of it can be checked.
+    virtual BOOL IsEffectPresent(KoEnvironment& env);
+
     // IsDone of the last action down the chain of links (this one without a link).
     BOOL IsDoneChain(KoEnvironment& env);
 

@@ -20,6 +20,11 @@ KoDeleteAction::KoDeleteAction(KoEngine* engine, const String& dir, const String
 
 KoDeleteAction::~KoDeleteAction() = default;
 
+BOOL KoDeleteAction::IsEffectPresent(KoEnvironment& env)
+{
+    return !Exists(KoJoinPath(env.GetInstallDir(), m_dir, m_name));
+}
+
 BOOL KoDeleteAction::Execute(KoEnvironment& env)
 {
     const String path = KoJoinPath(env.GetInstallDir(), m_dir, m_name);

@@ -4,7 +4,10 @@
 #include "setup/engine/KoArchive.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
+#include "setup/engine/KoItemActions.h"
 #include "setup/engine/PendingEngine.h"
+#include "setup/script/KoDirectory.h"
+#include "setup/script/KoFile.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/fs/FileCopier.h"
 #include "tools/intl/Date.h"
@@ -24,6 +27,11 @@ LONG DiskNoOf(const void* action)
 bool Exists(const String& path)
 {
     return DirEntry(path).Exists() != FALSE;
+}
+
+String DirPath(const KoDirectory* dir)
+{
+    return dir ? dir->GetFullPath() : String();
 }
 
 void Append(Container& list, void* object)
@@ -230,7 +238,9 @@ BOOL KoEngine::Execute(KoEnvironment& env)
         for (ULONG i = count; i-- > 0;)
         {
             auto* action = static_cast<KoAction*>(m_runList.GetObject(i));
-            if (action->IsDoneChain(env))
+            // A run killed between a copy and its EAs or the deletes of its join left the linked
+            // action's own effect missing: it runs again.
+            if (action->IsDoneChain(env) && (!action->GetLink() || action->IsEffectPresent(env)))
                 action->SetEnabled(FALSE);
         }
 
@@ -282,17 +292,60 @@ void KoEngine::AddCopyAction(KoAction* action)
         InsertFirstGeneralAction(action);
         return;
     }
-    Append(m_copyList, action);
-    for (ULONG pos = m_copyList.Count() - 1; pos >= 1; --pos)
+    // Behind the last action of a disk number less than or equal to its own, so equal disks keep
+    // their build order.
+    const LONG diskNo = DiskNoOf(action);
+    ULONG low = 0;
+    ULONG high = m_copyList.Count();
+    while (low < high)
     {
-        void* here = m_copyList.GetObject(pos);
-        void* before = m_copyList.GetObject(pos - 1);
-        if (DiskNoOf(here) < DiskNoOf(before))
-        {
-            m_copyList.Replace(before, pos);
-            m_copyList.Replace(here, pos - 1);
-        }
+        const ULONG mid = low + (high - low) / 2;
+        if (DiskNoOf(m_copyList.GetObject(mid)) <= diskNo)
+            low = mid + 1;
+        else
+            high = mid;
     }
+    m_copyList.Insert(action, low);
+}
+
+void KoEngine::AddProfileItemAction(KoProfileItemAction* action)
+{
+    // Behind the last entry of an Order less than or equal to its own.
+    const LONG order = action->GetOrder();
+    ULONG low = 0;
+    ULONG high = m_profileItemList.Count();
+    while (low < high)
+    {
+        const ULONG mid = low + (high - low) / 2;
+        const auto* item =
+            static_cast<KoProfileItemAction*>(static_cast<KoAction*>(m_profileItemList.GetObject(mid)));
+        if (item->GetOrder() <= order)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    m_profileItemList.Insert(static_cast<KoAction*>(action), low);
+}
+
+String KoEngine::GetSourceDir(const KoFile& file) const
+{
+    if (!m_fromNetwork && m_mode != KO_MODE_WORKSTATION)
+        return String();
+    return DirPath(file.GetNetDir() ? file.GetNetDir() : file.GetDir());
+}
+
+String KoEngine::GetDestDir(const KoFile& file) const
+{
+    if (m_mode == KO_MODE_NETWORK && file.GetNetDir())
+        return DirPath(file.GetNetDir());
+    return DirPath(file.GetDir());
+}
+
+String KoEngine::GetSourceName(const KoFile& file) const
+{
+    if (!m_fromNetwork && m_mode != KO_MODE_WORKSTATION && file.GetPackedName().Len())
+        return file.GetPackedName();
+    return file.GetFileName();
 }
 
 void KoEngine::AddAppendAction(KoAction* action)

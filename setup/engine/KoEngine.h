@@ -13,6 +13,8 @@ class FileCopier;
 class KoAction;
 class KoArchive;
 class KoEnvironment;
+class KoFile;
+class KoProfileItemAction;
 
 // Installation modes.
 enum : LONG
@@ -89,9 +91,19 @@ public:
     void AddGeneralAction(KoAction* action);
     void InsertFirstGeneralAction(KoAction* action);
     void AddLateAction(KoAction* action);
+    // Kept sorted by Order; equal Orders keep their build order.
+    void AddProfileItemAction(KoProfileItemAction* action);
     Container& GetProfileItemList() { return m_profileItemList; }
     void FlushActions();
     Container& GetRunList() { return m_runList; }
+
+    // Where a File is read and written: from the network or in mode 3 the full path of its NetDir
+    // (else Dir), otherwise empty (the carrier's root); the target in mode 2 is below NetDir (else
+    // Dir), in every other mode below Dir.
+    String GetSourceDir(const KoFile& file) const;
+    String GetDestDir(const KoFile& file) const;
+    // From the network or in mode 3 the Name, otherwise PackedName when set, else the Name.
+    String GetSourceName(const KoFile& file) const;
 
     // "OK  " when ok, else "ERR ": the result column that opens most log lines.
     static void WriteResult(LuStream& stream, BOOL ok);

@@ -132,6 +132,8 @@ class KoDeleteAction : public KoAction
 {
 public:
     KoDeleteAction(KoEngine* engine, const String& dir, const String& name);
+    // The file is gone.
+    BOOL IsEffectPresent(KoEnvironment& env) override;
     ~KoDeleteAction() override;
     BOOL Execute(KoEnvironment& env) override;
 

@@ -77,7 +77,7 @@ void LuStream::ResetState()
     m_bufferSize = 0;
     m_validLen = 0;
     m_ioMode = STREAM_IO_NONE;
-    m_freeCount = 0;
+    m_fastEnd = nullptr;
     m_radix = 10;
     m_precision = 0;
     m_width = 0;
@@ -174,6 +174,7 @@ void LuStream::WriteBackBuffer()
 ULONG LuStream::Read(void* data, ULONG count)
 {
     char* dst = static_cast<char*>(data);
+    Settle();
     if (!m_consistent)
         RefreshBuffer();
 
@@ -232,7 +233,7 @@ ULONG LuStream::Read(void* data, ULONG count)
         }
     }
     m_eof = 0;
-    m_freeCount = static_cast<USHORT>(AvailableInBuffer());
+    SetFreeCount(AvailableInBuffer());
     if (n != count && m_error != ERRCODE_PENDING)
         m_eof = 1;
     return n;
@@ -241,6 +242,7 @@ ULONG LuStream::Read(void* data, ULONG count)
 ULONG LuStream::Write(const void* data, ULONG count)
 {
     const char* src = static_cast<const char*>(data);
+    Settle();
     if (count == 0)
         return 0;
     if (!m_writable)
@@ -295,12 +297,13 @@ ULONG LuStream::Write(const void* data, ULONG count)
             n = count;
         }
     }
-    m_freeCount = static_cast<USHORT>(m_bufferSize - m_bufferPos);
+    SetFreeCount(ULONG(m_bufferSize - m_bufferPos));
     return n;
 }
 
 ULONG LuStream::Seek(ULONG pos)
 {
+    Settle();
     m_ioMode = STREAM_IO_NONE;
     m_eof = 0;
     if (!m_buffer)
@@ -313,21 +316,22 @@ ULONG LuStream::Seek(ULONG pos)
     {
         m_bufferPos = static_cast<USHORT>(pos - m_bufferStart);
         m_cursor = m_buffer + m_bufferPos;
-        m_freeCount = static_cast<USHORT>(m_validLen - m_bufferPos);
+        SetFreeCount(ULONG(m_validLen - m_bufferPos));
         return Tell();
     }
     if (m_dirty && m_consistent)
         WriteBackBuffer();
     m_validLen = 0;
     m_bufferPos = 0;
-    m_freeCount = 0;
     m_cursor = m_buffer;
+    m_fastEnd = m_cursor;
     m_bufferStart = SeekPos(pos);
     return m_bufferStart;
 }
 
 void LuStream::Flush()
 {
+    Settle();
     if (m_dirty && m_consistent)
     {
         SeekPos(m_bufferStart);
@@ -343,6 +347,7 @@ void LuStream::Flush()
 
 void LuStream::SetBufferSize(USHORT size)
 {
+    Settle();
     ULONG pos = Tell();
     bool hadBuffer = m_buffer != nullptr;
     if (m_dirty && m_consistent && m_writable)
@@ -355,7 +360,6 @@ void LuStream::SetBufferSize(USHORT size)
     m_buffer = nullptr;
     m_validLen = 0;
     m_bufferPos = 0;
-    m_freeCount = 0;
     m_bufferSize = 0;
     m_dirty = FALSE;
     if (size)
@@ -367,6 +371,7 @@ void LuStream::SetBufferSize(USHORT size)
     }
     m_consistent = TRUE;
     m_cursor = m_buffer;
+    m_fastEnd = m_cursor;
     m_ioMode = STREAM_IO_NONE;
     if (hadBuffer)
         SeekPos(pos);
@@ -376,9 +381,9 @@ void LuStream::ClearBuffer()
 {
     m_validLen = 0;
     m_bufferPos = 0;
-    m_freeCount = 0;
     m_bufferStart = 0;
     m_cursor = m_buffer;
+    m_fastEnd = m_cursor;
     m_dirty = FALSE;
     m_consistent = TRUE;
     m_ioMode = STREAM_IO_NONE;
@@ -387,6 +392,7 @@ void LuStream::ClearBuffer()
 
 void LuStream::RefreshBuffer()
 {
+    Settle();
     if (m_dirty && m_consistent)
         WriteBackBuffer();
     if (m_buffer)
@@ -396,7 +402,7 @@ void LuStream::RefreshBuffer()
         m_validLen = static_cast<USHORT>(got);
         if (m_keyByte)
             EncryptBuffer(m_buffer, m_validLen);
-        m_freeCount = static_cast<USHORT>(AvailableInBuffer());
+        SetFreeCount(AvailableInBuffer());
     }
     m_dirty = FALSE;
     m_consistent = TRUE;
@@ -426,6 +432,7 @@ BOOL LuStream::SetStreamSize(ULONG size)
 
 void LuStream::PutBack(char ch)
 {
+    Settle();
     if (!m_buffer || m_validLen == 0 || (m_bufferPos == 0 && m_bufferStart == 0))
     {
         SetError(ERRCODE_GENERAL);
@@ -452,7 +459,7 @@ void LuStream::PutBack(char ch)
     }
     // The bytes that the character reads may take from the inconsistent buffer: never more than
     // it holds, whichever mode the buffer was in.
-    m_freeCount = static_cast<USHORT>(AvailableInBuffer());
+    SetFreeCount(AvailableInBuffer());
     m_ioMode = STREAM_IO_NONE;
     m_eof = 0;
 }

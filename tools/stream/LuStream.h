@@ -63,7 +63,7 @@ public:
             m_error = code;
     }
     BOOL IsEof() const { return m_eof != 0; }
-    ULONG Tell() const { return m_bufferStart + m_bufferPos; }
+    ULONG Tell() const { return m_bufferStart + ULONG(m_cursor - m_buffer); }
 
     void SetNumberFormatInt(USHORT format);
     USHORT GetNumberFormatInt() const { return m_numberFormat; }
@@ -193,18 +193,17 @@ private:
         return static_cast<T>(r);
     }
 
-    // Typed transfers go straight to the buffer when the I/O mode and the free count allow.
-    // The fields are updated before the copy, so that the copy through a byte pointer does not
-    // force the compiler to load them again.
+    // Typed transfers go straight to the buffer when the I/O mode and the free count allow. They
+    // move only the cursor: the byte copy goes through a byte pointer and so may alias every
+    // field, and each field stored per value would be loaded again for the next. Settle brings
+    // the buffer position, valid length and dirty flag up to the cursor; every out-of-line
+    // operation on the buffer calls it first.
     void ReadRaw(void* data, ULONG size)
     {
-        USHORT freeCount = m_freeCount;
-        if (m_ioMode == STREAM_IO_READ && freeCount >= size)
+        BYTE* cursor = m_cursor;
+        if (m_ioMode == STREAM_IO_READ && size <= ULONG(m_fastEnd - cursor))
         {
-            BYTE* cursor = m_cursor;
             m_cursor = cursor + size;
-            m_bufferPos = static_cast<USHORT>(m_bufferPos + size);
-            m_freeCount = static_cast<USHORT>(freeCount - size);
             std::memcpy(data, cursor, size);
         }
         else
@@ -212,22 +211,30 @@ private:
     }
     void WriteRaw(const void* data, ULONG size)
     {
-        USHORT freeCount = m_freeCount;
-        if (m_ioMode == STREAM_IO_WRITE && freeCount >= size)
+        BYTE* cursor = m_cursor;
+        if (m_ioMode == STREAM_IO_WRITE && size <= ULONG(m_fastEnd - cursor))
         {
-            BYTE* cursor = m_cursor;
-            USHORT pos = static_cast<USHORT>(m_bufferPos + size);
             m_cursor = cursor + size;
-            m_bufferPos = pos;
-            if (pos > m_validLen)
-                m_validLen = pos;
-            m_freeCount = static_cast<USHORT>(freeCount - size);
-            m_dirty = TRUE;
             std::memcpy(cursor, data, size);
         }
         else
             Write(data, size);
     }
+    void Settle()
+    {
+        USHORT pos = static_cast<USHORT>(m_cursor - m_buffer);
+        if (pos != m_bufferPos)
+        {
+            m_bufferPos = pos;
+            if (m_ioMode == STREAM_IO_WRITE)
+            {
+                if (pos > m_validLen)
+                    m_validLen = pos;
+                m_dirty = TRUE;
+            }
+        }
+    }
+    void SetFreeCount(ULONG count) { m_fastEnd = m_cursor + count; }
     template <typename T> LuStream& ReadInteger(T& value)
     {
         ReadRaw(&value, sizeof(T));
@@ -249,11 +256,11 @@ private:
     BYTE* m_cursor;
     USHORT m_bufferSize;
     USHORT m_validLen;
-    USHORT m_bufferPos;
+    USHORT m_bufferPos; // behind the cursor until Settle
     ULONG m_ioMode;
-    // Reading: bytes left in the buffer; writing: room left. Kept apart from m_bufferPos, so that
-    // the two are not stored as one word and loaded as two in the typed fast paths.
-    USHORT m_freeCount;
+    // The free count as the end of the fast transfers: reading, the end of the bytes left in the
+    // buffer; writing, the end of the room left.
+    BYTE* m_fastEnd;
     ErrCode m_error;
     BOOL m_dirty;
     BOOL m_consistent; // FALSE after PutBack: the next Read or Write refills the buffer first

@@ -63,12 +63,8 @@ void FormatAndWrite(LuStream& stream, size_t areaSize, const char* format, Args.
 LuStream& LuStream::operator>>(char& value)
 {
     // A put-back character is taken from the inconsistent buffer directly.
-    if ((m_ioMode == STREAM_IO_READ || !m_consistent) && m_freeCount >= 1)
-    {
+    if ((m_ioMode == STREAM_IO_READ || !m_consistent) && m_cursor < m_fastEnd)
         value = static_cast<char>(*m_cursor++);
-        ++m_bufferPos;
-        --m_freeCount;
-    }
     else
         Read(&value, 1);
     return *this;

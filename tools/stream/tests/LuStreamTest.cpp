@@ -187,6 +187,41 @@ TEST(LuStream, TypedWritesAfterFlushAreKept)
     EXPECT_EQ(c, 0x3333);
 }
 
+// Typed values move only the cursor; every other operation must see the position, valid length
+// and dirty state they left.
+TEST(LuStream, OperationsAfterTypedTransfersSeeTheirPositionAndData)
+{
+    DeviceStream s(16);
+    s << ULONG(1) << ULONG(2) << ULONG(3);
+    EXPECT_EQ(s.Tell(), 12u);
+    EXPECT_EQ(s.Seek(4), 4u); // inside the bytes just written: no device call
+    EXPECT_EQ(s.DeviceCalls(), 0);
+    ULONG v = 0;
+    EXPECT_EQ(s.Read(&v, 4), 4u);
+    EXPECT_EQ(v, 2u);
+    s.Seek(12);
+    s << USHORT(0x4444);
+    s.Write("z", 1); // an untyped write behind typed ones keeps them
+    s.Flush();
+    ASSERT_EQ(s.data.size(), 15u);
+    EXPECT_EQ(s.data[14], 'z');
+
+    s.Seek(0);
+    s >> v >> v;
+    EXPECT_EQ(s.Tell(), 8u);
+    EXPECT_EQ(v, 2u);
+    s.SetBufferSize(4); // keeps the position reached by typed reads
+    EXPECT_EQ(s.Tell(), 8u);
+    s >> v;
+    EXPECT_EQ(v, 3u);
+    char c = 0;
+    s.PutBack('q'); // steps back over the last typed read
+    EXPECT_EQ(s.Tell(), 11u);
+    s >> c;
+    EXPECT_EQ(c, 'q');
+    EXPECT_EQ(s.Tell(), 12u);
+}
+
 TEST(LuStream, WriteOfNothingChangesNothingEvenWhenNotWritable)
 {
     DeviceStream s(16);

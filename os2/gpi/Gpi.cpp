@@ -1,0 +1,2209 @@
+#include "os2/gpi/Gpi.h"
+
+#include "os2/gpi/GpiControl.h"
+#include "os2/gpi/Raster.h"
+#include "os2/pm/PmState.h"
+#include "os2/pm/WinWindows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <optional>
+#include <unordered_set>
+
+namespace os2::gpi
+{
+namespace
+{
+// Handle tags keep the kinds apart and every handle within 32 bits (the library stores them so).
+constexpr LHANDLE TAG_DC = 0x10000000;
+constexpr LHANDLE TAG_PS = 0x20000000;
+constexpr LHANDLE TAG_BMP = 0x30000000;
+constexpr LHANDLE TAG_RGN = 0x40000000;
+
+constexpr LONG PELS_PER_METRE = 3780; // 96 dpi
+constexpr LONG FONT_RES = 96;
+
+struct Bitmap
+{
+    Surface surface;
+    USHORT bitCount = 24;
+    HPS selectedIn = 0;
+};
+
+struct Dc
+{
+    LONG type = OD_MEMORY;
+    bool screen = false;
+    Surface page; // printer output contexts
+    HPS ps = 0;
+    DevOpenRecord record;
+};
+
+struct Region
+{
+    SpanRegion spans;
+    HPS selectedIn = 0;
+};
+
+struct Attrs
+{
+    LINEBUNDLE line{};
+    AREABUNDLE area{};
+    CHARBUNDLE chr{};
+    IMAGEBUNDLE image{};
+    bool rgb = false;
+    std::map<LONG, ULONG> table;
+    ARCPARAMS arc{1, 1, 0, 0};
+    bool mirrorX = false, mirrorY = false;
+    LONG tx = 0, ty = 0;
+    SIZEF charBox{};
+};
+
+struct Ps
+{
+    HDC hdc = 0;
+    bool screenPs = false;  // from WinGetScreenPS / WinGetPS
+    HWND window = 0;
+    LONG orgX = 0, orgY = 0; // PS origin on the surface
+    LONG baseX0 = 0, baseY0 = 0, baseX1 = 0x7FFFFFFF, baseY1 = 0x7FFFFFFF; // window area on the surface
+    HBITMAP bitmap = 0;
+    Attrs a;
+    std::vector<Attrs> saved;
+    POINTL cp{0, 0};
+    bool cpDrawn = false;
+    ULONG phase = 0;
+    bool pathOpen = false;
+    bool pathReady = false;
+    std::vector<SubPath> path;
+    std::optional<SpanRegion> clipPath;
+    HRGN clipRgn = 0;
+    std::map<LONG, HBITMAP> sets;
+};
+
+struct State
+{
+    std::recursive_mutex mutex;
+    std::map<LHANDLE, std::unique_ptr<Dc>> dcs;
+    std::map<LHANDLE, std::unique_ptr<Ps>> pss;
+    std::map<LHANDLE, std::unique_ptr<Bitmap>> bitmaps;
+    std::map<LHANDLE, std::unique_ptr<Region>> regions;
+    LHANDLE next = 1;
+    Surface screen;
+    HDC screenDc = 0;
+    std::vector<FONTMETRICS> fonts;
+};
+
+State& G()
+{
+    static State* state = [] {
+        auto* s = new State;
+        s->screen.Resize(SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+        return s;
+    }();
+    return *state;
+}
+
+LHANDLE NewHandle(LHANDLE tag)
+{
+    return tag | (G().next++ & 0x0FFFFFFF);
+}
+
+template <class T>
+T* Find(std::map<LHANDLE, std::unique_ptr<T>>& map, LHANDLE h)
+{
+    auto it = map.find(h);
+    return it == map.end() ? nullptr : it->second.get();
+}
+
+Ps* FindPs(HPS hps)
+{
+    return Find(G().pss, hps);
+}
+
+HDC ScreenDc()
+{
+    State& g = G();
+    if (!g.screenDc || !Find(g.dcs, g.screenDc))
+    {
+        auto dc = std::make_unique<Dc>();
+        dc->type = 0;
+        dc->screen = true;
+        g.screenDc = NewHandle(TAG_DC);
+        g.dcs[g.screenDc] = std::move(dc);
+    }
+    return g.screenDc;
+}
+
+Surface* SurfaceOf(Ps& ps)
+{
+    Dc* dc = Find(G().dcs, ps.hdc);
+    if (!dc)
+        return nullptr;
+    if (dc->screen)
+        return &G().screen;
+    if (dc->type == OD_MEMORY)
+    {
+        Bitmap* b = Find(G().bitmaps, ps.bitmap);
+        return b ? &b->surface : nullptr;
+    }
+    if (dc->type == OD_QUEUED || dc->type == OD_DIRECT)
+        return &dc->page;
+    return nullptr;
+}
+
+void DefaultAttrs(Attrs& a)
+{
+    a = Attrs{};
+    a.line.lColor = CLR_DEFAULT;
+    a.line.lBackColor = CLR_DEFAULT;
+    a.line.usMixMode = FM_OVERPAINT;
+    a.line.usBackMixMode = BM_LEAVEALONE;
+    a.line.fxWidth = MAKEFIXED(1, 0);
+    a.line.usType = LINETYPE_SOLID;
+    a.line.usEnd = LINEEND_FLAT;
+    a.line.usJoin = LINEJOIN_BEVEL;
+    a.area.lColor = CLR_DEFAULT;
+    a.area.lBackColor = CLR_DEFAULT;
+    a.area.usMixMode = FM_OVERPAINT;
+    a.area.usBackMixMode = BM_LEAVEALONE;
+    a.area.usSymbol = PATSYM_SOLID;
+    a.chr = CHARBUNDLE{};
+    a.chr.lColor = CLR_DEFAULT;
+    a.chr.lBackColor = CLR_DEFAULT;
+    a.chr.usMixMode = FM_OVERPAINT;
+    a.chr.usBackMixMode = BM_LEAVEALONE;
+    a.chr.sizfxCell = {MAKEFIXED(8, 0), MAKEFIXED(16, 0)};
+    a.image.lColor = CLR_DEFAULT;
+    a.image.lBackColor = CLR_DEFAULT;
+    a.image.usMixMode = FM_OVERPAINT;
+    a.image.usBackMixMode = BM_OVERPAINT;
+    a.charBox = {MAKEFIXED(8, 0), MAKEFIXED(16, 0)};
+}
+
+// PM's sixteen default colour indexes.
+constexpr ULONG DEFAULT_TABLE[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+                                     0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+
+ULONG Resolve(const Attrs& a, LONG c, bool back)
+{
+    if (c == CLR_DEFAULT)
+        return back ? 0xFFFFFF : 0x000000;
+    if (c == CLR_WHITE)
+        return 0xFFFFFF;
+    if (c == CLR_BLACK)
+        return 0x000000;
+    if (c < 0)
+        return back ? 0xFFFFFF : 0x000000;
+    auto it = a.table.find(c);
+    if (it != a.table.end())
+        return it->second;
+    if (a.rgb)
+        return static_cast<ULONG>(c) & RGB_MASK;
+    if (c < 16)
+        return DEFAULT_TABLE[c];
+    return 0;
+}
+
+// The PS's world point on its surface's pixel grid (model transform, then the PS origin).
+POINTL ToDevice(const Ps& ps, POINTL p)
+{
+    POINTL d;
+    // In 64 bits, then cut to 32: mirroring LONG_MIN or a translation must not overflow.
+    auto map = [](LONG v, bool mirror, LONG t) {
+        const long long r = (mirror ? -static_cast<long long>(v) - 1 : v) + t;
+        return static_cast<LONG>(std::clamp<long long>(r, INT32_MIN, INT32_MAX));
+    };
+    d.x = map(p.x, ps.a.mirrorX, ps.a.tx);
+    d.y = map(p.y, ps.a.mirrorY, ps.a.ty);
+    return d;
+}
+
+// Where a PS may paint, in surface coordinates: the window area, the surface, the clip region
+// and the clip path.
+class Clip
+{
+public:
+    Clip(Ps& ps, Surface& s) : m_ps(ps)
+    {
+        m_x0 = std::max<LONG>(0, ps.baseX0);
+        m_y0 = std::max<LONG>(0, ps.baseY0);
+        m_x1 = std::min<LONG>(s.cx, ps.baseX1);
+        m_y1 = std::min<LONG>(s.cy, ps.baseY1);
+        Region* rgn = ps.clipRgn ? Find(G().regions, ps.clipRgn) : nullptr;
+        if (rgn || ps.clipPath)
+        {
+            SpanRegion r = SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
+            if (rgn)
+                r = r.Intersect(Shift(rgn->spans));
+            if (ps.clipPath)
+                r = r.Intersect(Shift(*ps.clipPath));
+            m_region = std::move(r);
+        }
+    }
+
+    // Calls f(row pointer, y, x0, x1) for the visible parts of [x0, x1) on row y (surface coordinates).
+    template <class F>
+    void ForSpan(Surface& s, LONG y, LONG x0, LONG x1, F&& f) const
+    {
+        if (y < m_y0 || y >= m_y1)
+            return;
+        x0 = std::max(x0, m_x0);
+        x1 = std::min(x1, m_x1);
+        if (x0 >= x1)
+            return;
+        if (!m_region)
+        {
+            f(s.Row(y), y, x0, x1);
+            return;
+        }
+        const auto* row = m_region->RowSpans(y);
+        if (!row)
+            return;
+        for (const auto& sp : *row)
+        {
+            const LONG a = std::max(x0, sp.x0);
+            const LONG b = std::min(x1, sp.x1);
+            if (a < b)
+                f(s.Row(y), y, a, b);
+        }
+    }
+
+    bool Visible(LONG x, LONG y) const
+    {
+        if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1)
+            return false;
+        return !m_region || m_region->Contains(x, y);
+    }
+
+private:
+    SpanRegion Shift(const SpanRegion& r) const
+    {
+        SpanRegion out;
+        LONG x0, y0, x1, y1;
+        if (!r.Bounds(x0, y0, x1, y1))
+            return out;
+        for (LONG y = y0; y < y1; ++y)
+            for (const auto& sp : *r.RowSpans(y))
+                out.Add(y + m_ps.orgY, sp.x0 + m_ps.orgX, sp.x1 + m_ps.orgX);
+        return out;
+    }
+
+    Ps& m_ps;
+    LONG m_x0, m_y0, m_x1, m_y1;
+    std::optional<SpanRegion> m_region;
+};
+
+// How areas are painted: colours, mixes and the pattern (a symbol or a bitmap tile).
+struct AreaPaint
+{
+    ULONG fg = 0, bg = 0xFFFFFF;
+    LONG mix = FM_OVERPAINT, backMix = BM_LEAVEALONE;
+    const BYTE* bits = nullptr; // null: solid
+    const Bitmap* tile = nullptr;
+    LONG refX = 0, refY = 0;
+};
+
+AreaPaint AreaOf(Ps& ps)
+{
+    AreaPaint p;
+    const AREABUNDLE& ab = ps.a.area;
+    p.fg = Resolve(ps.a, ab.lColor, false);
+    p.bg = Resolve(ps.a, ab.lBackColor, true);
+    p.mix = ab.usMixMode;
+    p.backMix = ab.usBackMixMode;
+    p.refX = ab.ptlRefPoint.x + ps.orgX;
+    p.refY = ab.ptlRefPoint.y + ps.orgY;
+    if (ab.usSet != 0)
+    {
+        auto it = ps.sets.find(ab.usSet);
+        if (it != ps.sets.end())
+            p.tile = Find(G().bitmaps, it->second);
+    }
+    if (!p.tile && ab.usSymbol != PATSYM_SOLID && ab.usSymbol != PATSYM_DEFAULT)
+        p.bits = PatternBits(ab.usSymbol);
+    return p;
+}
+
+LONG Mod(LONG v, LONG m)
+{
+    const LONG r = v % m;
+    return r < 0 ? r + m : r;
+}
+
+void PaintAreaSpan(ULONG* row, LONG y, LONG x0, LONG x1, const AreaPaint& p)
+{
+    if (p.tile)
+    {
+        const Surface& t = p.tile->surface;
+        const ULONG* trow = t.Row(Mod(y - p.refY, t.cy));
+        for (LONG x = x0; x < x1; ++x)
+        {
+            ULONG c = trow[Mod(x - p.refX, t.cx)];
+            if (p.tile->bitCount == 1)
+                c = c == 0 ? p.fg : p.bg;
+            row[x] = ApplyMix(p.mix, c, row[x]);
+        }
+        return;
+    }
+    if (!p.bits)
+    {
+        if (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT)
+            std::fill(row + x0, row + x1, p.fg);
+        else
+            for (LONG x = x0; x < x1; ++x)
+                row[x] = ApplyMix(p.mix, p.fg, row[x]);
+        return;
+    }
+    const BYTE bits = p.bits[7 - Mod(y - p.refY, 8)];
+    for (LONG x = x0; x < x1; ++x)
+    {
+        if (bits & (1u << Mod(x - p.refX, 8)))
+            row[x] = ApplyMix(p.mix, p.fg, row[x]);
+        else if (p.backMix != BM_LEAVEALONE)
+            row[x] = ApplyMix(p.backMix, p.bg, row[x]);
+    }
+}
+
+// Paints a coverage in PS coordinates with the area attributes.
+void PaintArea(Ps& ps, const SpanRegion& cover)
+{
+    Surface* s = SurfaceOf(ps);
+    if (!s)
+        return;
+    Clip clip(ps, *s);
+    const AreaPaint p = AreaOf(ps);
+    LONG x0, y0, x1, y1;
+    if (!cover.Bounds(x0, y0, x1, y1))
+        return;
+    for (LONG y = y0; y < y1; ++y)
+        for (const auto& sp : *cover.RowSpans(y))
+            clip.ForSpan(*s, y + ps.orgY, sp.x0 + ps.orgX, sp.x1 + ps.orgX,
+                         [&](ULONG* row, LONG yy, LONG a, LONG b) { PaintAreaSpan(row, yy, a, b, p); });
+}
+
+// Paints an inclusive rectangle in PS coordinates with the area attributes.
+void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
+{
+    Surface* s = SurfaceOf(ps);
+    if (!s)
+        return;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    Clip clip(ps, *s);
+    const AreaPaint p = AreaOf(ps);
+    const LONG top = std::min<long long>(static_cast<long long>(y1) + ps.orgY, s->cy - 1);
+    const long long left = static_cast<long long>(x0) + ps.orgX, right = static_cast<long long>(x1) + ps.orgX + 1;
+    const LONG a = static_cast<LONG>(std::clamp<long long>(left, 0, s->cx));
+    const LONG b = static_cast<LONG>(std::clamp<long long>(right, 0, s->cx));
+    for (LONG y = std::max<LONG>(0, y0 + ps.orgY); y <= top; ++y)
+        clip.ForSpan(*s, y, a, b, [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
+}
+
+// Paints a list of line pixels (PS coordinates, each once) with the line attributes.
+void PaintLinePixels(Ps& ps, const std::vector<POINTL>& pixels)
+{
+    Surface* s = SurfaceOf(ps);
+    if (!s)
+        return;
+    Clip clip(ps, *s);
+    const ULONG c = Resolve(ps.a, ps.a.line.lColor, false);
+    const LONG mix = ps.a.line.usMixMode;
+    for (const auto& p : pixels)
+    {
+        const long long lx = static_cast<long long>(p.x) + ps.orgX, ly = static_cast<long long>(p.y) + ps.orgY;
+        if (lx < 0 || ly < 0 || lx >= s->cx || ly >= s->cy)
+            continue;
+        const LONG x = static_cast<LONG>(lx), y = static_cast<LONG>(ly);
+        if (clip.Visible(x, y))
+            s->Row(y)[x] = ApplyMix(mix, c, s->Row(y)[x]);
+    }
+}
+
+// A limit box around the surface for scan conversion, in PS coordinates.
+void Limits(Ps& ps, LONG& x0, LONG& y0, LONG& x1, LONG& y1)
+{
+    Surface* s = SurfaceOf(ps);
+    const LONG cx = s ? s->cx : 1, cy = s ? s->cy : 1;
+    x0 = -ps.orgX - 2;
+    y0 = -ps.orgY - 2;
+    x1 = cx - ps.orgX + 2;
+    y1 = cy - ps.orgY + 2;
+}
+
+// Collects the pixels of connected lines, each pixel once, with the line type applied.
+class LineTracer
+{
+public:
+    explicit LineTracer(Ps& ps) : m_ps(ps), m_runs(LineTypeRuns(ps.a.line.usType)) {}
+
+    void To(POINTL from, POINTL to, bool skipFirst)
+    {
+        if (m_ps.a.line.usType == LINETYPE_INVISIBLE)
+            return;
+        // Far-away coordinates: trace only the part near the surface.
+        LONG lx0, ly0, lx1, ly1;
+        Limits(m_ps, lx0, ly0, lx1, ly1);
+        if (!ClipSegment(from, to, lx0 - 4, ly0 - 4, lx1 + 4, ly1 + 4, skipFirst))
+            return;
+        bool first = true;
+        TraceLine(from.x, from.y, to.x, to.y, [&](LONG x, LONG y) {
+            const bool skip = first && skipFirst;
+            first = false;
+            if (skip)
+                return;
+            const bool on = On();
+            ++m_ps.phase;
+            if (!on)
+                return;
+            const unsigned long long key = (static_cast<unsigned long long>(static_cast<ULONG>(x)) << 32) | static_cast<ULONG>(y);
+            if (m_seen.insert(key).second)
+                m_pixels.push_back({x, y});
+        });
+    }
+
+    void Paint() { PaintLinePixels(m_ps, m_pixels); }
+
+private:
+    bool On() const
+    {
+        if (m_runs.empty())
+            return true;
+        ULONG total = 0;
+        for (BYTE r : m_runs)
+            total += r;
+        ULONG pos = m_ps.phase % total;
+        for (std::size_t i = 0; i < m_runs.size(); ++i)
+        {
+            if (pos < m_runs[i])
+                return i % 2 == 0;
+            pos -= m_runs[i];
+        }
+        return false;
+    }
+
+    static bool ClipSegment(POINTL& a, POINTL& b, LONG x0, LONG y0, LONG x1, LONG y1, bool& skipFirst)
+    {
+        auto inside = [&](POINTL p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
+        if (inside(a) && inside(b))
+            return true;
+        // Liang-Barsky on the limit box; the cut ends are drawn.
+        double t0 = 0, t1 = 1;
+        const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+        auto clipT = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double r = q / p;
+            if (p < 0)
+            {
+                if (r > t1)
+                    return false;
+                t0 = std::max(t0, r);
+            }
+            else
+            {
+                if (r < t0)
+                    return false;
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        if (!clipT(-dx, a.x - static_cast<double>(x0)) || !clipT(dx, static_cast<double>(x1) - a.x) ||
+            !clipT(-dy, a.y - static_cast<double>(y0)) || !clipT(dy, static_cast<double>(y1) - a.y))
+            return false;
+        const POINTL na{static_cast<LONG>(std::lround(a.x + t0 * dx)), static_cast<LONG>(std::lround(a.y + t0 * dy))};
+        const POINTL nb{static_cast<LONG>(std::lround(a.x + t1 * dx)), static_cast<LONG>(std::lround(a.y + t1 * dy))};
+        if (t0 > 0)
+            skipFirst = false;
+        a = na;
+        b = nb;
+        return true;
+    }
+
+    Ps& m_ps;
+    const std::vector<BYTE>& m_runs;
+    std::vector<POINTL> m_pixels;
+    std::unordered_set<unsigned long long> m_seen;
+};
+
+PointD D(POINTL p)
+{
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+void PathPoint(Ps& ps, POINTL p, bool newFigure)
+{
+    if (newFigure || ps.path.empty())
+    {
+        ps.path.push_back({});
+        ps.path.back().points.push_back(D(newFigure ? p : ps.cp));
+        if (newFigure)
+            return;
+    }
+    ps.path.back().points.push_back(D(p));
+}
+
+// Lines from the current position through device points.
+void DrawLines(Ps& ps, const std::vector<POINTL>& pts)
+{
+    if (ps.pathOpen)
+    {
+        for (const auto& p : pts)
+            PathPoint(ps, p, false);
+        if (!pts.empty())
+            ps.cp = pts.back();
+        return;
+    }
+    LineTracer tracer(ps);
+    POINTL from = ps.cp;
+    bool skip = ps.cpDrawn;
+    for (const auto& p : pts)
+    {
+        tracer.To(from, p, skip);
+        from = p;
+        skip = true;
+    }
+    tracer.Paint();
+    if (!pts.empty())
+    {
+        ps.cp = pts.back();
+        ps.cpDrawn = true;
+    }
+}
+
+// The pixels of an inclusive box with elliptic corners of semi-axes rx, ry (0: square corners).
+SpanRegion RoundBox(LONG x0, LONG y0, LONG x1, LONG y1, double rx, double ry, LONG limY0, LONG limY1)
+{
+    SpanRegion r;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    rx = std::min(rx, (static_cast<double>(x1) - x0 + 1) / 2.0);
+    ry = std::min(ry, (static_cast<double>(y1) - y0 + 1) / 2.0);
+    const bool round = rx > 0 && ry > 0;
+    const double left = x0 - 0.5, right = x1 + 0.5, bottom = y0 - 0.5, top = y1 + 0.5;
+    for (LONG y = std::max(y0, limY0); y <= std::min(y1, limY1); ++y)
+    {
+        double l = left, rr = right;
+        if (round)
+        {
+            double dy = 0;
+            if (y < bottom + ry)
+                dy = bottom + ry - y;
+            else if (y > top - ry)
+                dy = y - (top - ry);
+            if (dy > 0)
+            {
+                const double q = 1.0 - (dy / ry) * (dy / ry);
+                if (q < 0)
+                    continue;
+                const double half = rx * std::sqrt(q);
+                l = left + rx - half;
+                rr = right - rx + half;
+            }
+        }
+        // Far-out boxes are cut to a range no surface reaches.
+        const double a = std::max(std::ceil(l - 1e-9), std::max<double>(x0, -1073741824.0));
+        const double b = std::min(std::floor(rr + 1e-9), std::min<double>(x1, 1073741823.0));
+        if (a <= b)
+            r.Add(y, static_cast<LONG>(a), static_cast<LONG>(b) + 1);
+    }
+    return r;
+}
+
+// The boundary pixels of a coverage (those with a 4-neighbour outside).
+std::vector<POINTL> Boundary(const SpanRegion& cover)
+{
+    std::vector<POINTL> out;
+    LONG x0, y0, x1, y1;
+    if (!cover.Bounds(x0, y0, x1, y1))
+        return out;
+    for (LONG y = y0; y < y1; ++y)
+        for (const auto& sp : *cover.RowSpans(y))
+            for (LONG x = sp.x0; x < sp.x1; ++x)
+                if (x == sp.x0 || x == sp.x1 - 1 || !cover.Contains(x, y - 1) || !cover.Contains(x, y + 1))
+                    out.push_back({x, y});
+    return out;
+}
+
+SubPath EllipsePath(double cx, double cy, double a, double b, double startDeg, double sweepDeg, int minPoints)
+{
+    SubPath p;
+    const double sweep = sweepDeg * std::numbers::pi / 180.0;
+    const double start = startDeg * std::numbers::pi / 180.0;
+    const int n = std::max(minPoints, static_cast<int>(std::ceil(std::fabs(sweep) * std::max(a, b) / 2.0)) + 1);
+    for (int i = 0; i <= n; ++i)
+    {
+        const double t = start + sweep * i / n;
+        p.points.push_back({cx + a * std::cos(t), cy + b * std::sin(t)});
+    }
+    return p;
+}
+
+POINTL Rounded(PointD p)
+{
+    return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+}
+
+// Reads a bitmap's or surface's pixel for a blit source; false outside.
+struct Source
+{
+    const Surface* surface = nullptr;
+    bool mono = false;
+};
+
+bool UsesPattern(ULONG rop)
+{
+    return ((rop >> 4) & 0x0F) != (rop & 0x0F);
+}
+
+bool UsesSource(ULONG rop)
+{
+    return ((rop >> 2) & 0x33) != (rop & 0x33);
+}
+
+// The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
+// source rectangle [sx0, sx1) x [sy0, sy1), mirrored where asked.
+void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const Source& src, LONG sx0, LONG sy0,
+          LONG sx1, LONG sy1, ULONG rop)
+{
+    Surface* s = SurfaceOf(t);
+    if (!s)
+        return;
+    Clip clip(t, *s);
+    const LONG tw = tx1 - tx0 + 1, th = ty1 - ty0 + 1;
+    const LONG sw = sx1 - sx0, sh = sy1 - sy0;
+    const bool needS = UsesSource(rop);
+    if (needS && (!src.surface || sw <= 0 || sh <= 0))
+        return;
+    const AreaPaint pat = AreaOf(t);
+    const bool needP = UsesPattern(rop);
+    const ULONG imgFg = Resolve(t.a, t.a.image.lColor, false);
+    const ULONG imgBg = Resolve(t.a, t.a.image.lBackColor, true);
+    // A copy of the source when it is the target surface, so that overlaps read the old pixels.
+    Surface copy;
+    const Surface* from = src.surface;
+    if (needS && from == s)
+    {
+        copy = *s;
+        from = &copy;
+    }
+    const bool plainCopy = rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !src.mono;
+    for (LONG y = ty0; y <= ty1; ++y)
+    {
+        const LONG v = my ? ty1 - y : y - ty0;
+        LONG syy = 0;
+        if (needS)
+        {
+            syy = sy0 + static_cast<LONG>((2LL * v + 1) * sh / (2LL * th));
+            if (syy < 0 || syy >= from->cy)
+                continue;
+        }
+        clip.ForSpan(*s, y, tx0, tx1 + 1, [&](ULONG* row, LONG yy, LONG a, LONG b) {
+            if (plainCopy)
+            {
+                LONG sa = sx0 + (a - tx0), sb = sx0 + (b - tx0);
+                const LONG lo = std::max<LONG>(0, sa), hi = std::min<LONG>(from->cx, sb);
+                if (lo < hi)
+                    std::memcpy(row + a + (lo - sa), from->Row(syy) + lo, static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
+                return;
+            }
+            for (LONG x = a; x < b; ++x)
+            {
+                ULONG sv = 0;
+                if (needS)
+                {
+                    const LONG u = mx ? tx1 - x : x - tx0;
+                    const LONG sxx = sx0 + static_cast<LONG>((2LL * u + 1) * sw / (2LL * tw));
+                    if (sxx < 0 || sxx >= from->cx)
+                        continue;
+                    sv = from->Row(syy)[sxx];
+                    if (src.mono)
+                        sv = sv == 0 ? imgFg : imgBg;
+                }
+                ULONG pv = 0;
+                if (needP)
+                {
+                    if (pat.tile || !pat.bits)
+                    {
+                        ULONG tmp = row[x];
+                        AreaPaint solid = pat;
+                        solid.mix = FM_OVERPAINT;
+                        solid.backMix = BM_OVERPAINT;
+                        PaintAreaSpan(&tmp - x, yy, x, x + 1, solid);
+                        pv = tmp;
+                    }
+                    else
+                        pv = (pat.bits[7 - Mod(yy - pat.refY, 8)] & (1u << Mod(x - pat.refX, 8))) ? pat.fg : pat.bg;
+                }
+                row[x] = ApplyRop3(rop, pv, sv, row[x]);
+            }
+        });
+    }
+}
+
+// The inclusive device rectangle of two world corners, with the mirroring they imply.
+void TargetRect(const Ps& ps, POINTL a, POINTL b, LONG& x0, LONG& y0, LONG& x1, LONG& y1, bool& mx, bool& my)
+{
+    const POINTL da = ToDevice(ps, a), db = ToDevice(ps, b);
+    mx = da.x > db.x;
+    my = da.y > db.y;
+    x0 = std::min(da.x, db.x) + ps.orgX;
+    x1 = std::max(da.x, db.x) + ps.orgX;
+    y0 = std::min(da.y, db.y) + ps.orgY;
+    y1 = std::max(da.y, db.y) + ps.orgY;
+}
+
+void WindowArea(Ps& ps, HWND hwnd)
+{
+    // The window's rectangle on the screen, cut by its ancestors'.
+    auto& pm = os2::pm::Pm();
+    std::lock_guard<std::mutex> lock(pm.mutex);
+    LONG x0 = 0, y0 = 0, x1 = SCREEN_WIDTH, y1 = SCREEN_HEIGHT;
+    std::vector<os2::pm::Window*> chain;
+    for (HWND h = hwnd; h && h != HWND_DESKTOP;)
+    {
+        os2::pm::Window* w = os2::pm::FindWindowLocked(h);
+        if (!w)
+            break;
+        chain.push_back(w);
+        h = w->parent;
+    }
+    LONG ox = 0, oy = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        ox += (*it)->x;
+        oy += (*it)->y;
+        x0 = std::max(x0, ox);
+        y0 = std::max(y0, oy);
+        x1 = std::min(x1, ox + (*it)->cx);
+        y1 = std::min(y1, oy + (*it)->cy);
+    }
+    ps.orgX = ox;
+    ps.orgY = oy;
+    ps.baseX0 = x0;
+    ps.baseY0 = y0;
+    ps.baseX1 = std::max(x0, x1);
+    ps.baseY1 = std::max(y0, y1);
+}
+
+HPS NewPs(HDC hdc)
+{
+    auto ps = std::make_unique<Ps>();
+    ps->hdc = hdc;
+    DefaultAttrs(ps->a);
+    const HPS h = NewHandle(TAG_PS);
+    G().pss[h] = std::move(ps);
+    return h;
+}
+
+void DestroyPsLocked(HPS hps)
+{
+    Ps* ps = FindPs(hps);
+    if (!ps)
+        return;
+    if (Bitmap* b = Find(G().bitmaps, ps->bitmap))
+        b->selectedIn = 0;
+    if (Region* r = Find(G().regions, ps->clipRgn))
+        r->selectedIn = 0;
+    if (Dc* dc = Find(G().dcs, ps->hdc); dc && dc->ps == hps)
+        dc->ps = 0;
+    G().pss.erase(hps);
+}
+
+std::string Str(PCSZ s)
+{
+    return s ? std::string(s) : std::string();
+}
+
+void ApplyLine(LINEBUNDLE& l, ULONG mask, const LINEBUNDLE& v)
+{
+    if (mask & LBB_COLOR) l.lColor = v.lColor;
+    if (mask & LBB_BACK_COLOR) l.lBackColor = v.lBackColor;
+    if (mask & LBB_MIX_MODE) l.usMixMode = v.usMixMode;
+    if (mask & LBB_BACK_MIX_MODE) l.usBackMixMode = v.usBackMixMode;
+    if (mask & LBB_WIDTH) l.fxWidth = v.fxWidth;
+    if (mask & LBB_GEOM_WIDTH) l.lGeomWidth = v.lGeomWidth;
+    if (mask & LBB_TYPE) l.usType = v.usType;
+    if (mask & LBB_END) l.usEnd = v.usEnd;
+    if (mask & LBB_JOIN) l.usJoin = v.usJoin;
+}
+
+void ApplyArea(AREABUNDLE& a, ULONG mask, const AREABUNDLE& v)
+{
+    if (mask & ABB_COLOR) a.lColor = v.lColor;
+    if (mask & ABB_BACK_COLOR) a.lBackColor = v.lBackColor;
+    if (mask & ABB_MIX_MODE) a.usMixMode = v.usMixMode;
+    if (mask & ABB_BACK_MIX_MODE) a.usBackMixMode = v.usBackMixMode;
+    if (mask & ABB_SET) a.usSet = v.usSet;
+    if (mask & ABB_SYMBOL) a.usSymbol = v.usSymbol;
+    if (mask & ABB_REF_POINT) a.ptlRefPoint = v.ptlRefPoint;
+}
+
+template <class B>
+void ApplyCommon(B& b, ULONG mask, const B& v)
+{
+    if (mask & 1) b.lColor = v.lColor;
+    if (mask & 2) b.lBackColor = v.lBackColor;
+    if (mask & 4) b.usMixMode = v.usMixMode;
+    if (mask & 8) b.usBackMixMode = v.usBackMixMode;
+}
+
+// The whole figure of a path as polygons in PS coordinates, closed.
+std::vector<SubPath> ClosedPath(const Ps& ps)
+{
+    std::vector<SubPath> out = ps.path;
+    for (auto& p : out)
+        p.closed = true;
+    return out;
+}
+
+// PM system colours, indexes SYSCLR_SHADOWHILITEBGND (-50) .. SYSCLR_HELPHILITE (-10).
+constexpr LONG DEFAULT_SYSCOLORS[SYSCLR_CSYSCOLORS] = {
+    0x808080, // -50 shadow highlight background
+    0xFFFFFF, // -49 shadow highlight foreground
+    0x808080, // -48 shadow text
+    0xFFFFCC, // -47 entry field
+    0x808080, // -46 disabled menu text
+    0xFFFFFF, // -45 menu highlight
+    0x808080, // -44 menu highlight background
+    0xFFFFFF, // -43 page background
+    0xCCCCCC, // -42 field background
+    0xFFFFFF, // -41 button light
+    0xCCCCCC, // -40 button middle
+    0x808080, // -39 button dark
+    0x000000, // -38 default button
+    0x808080, // -37 title bottom
+    0x808080, // -36 shadow
+    0xFFFFFF, // -35 icon text
+    0xCCCCCC, // -34 dialog background
+    0xFFFFFF, // -33 highlight foreground
+    0x808080, // -32 highlight background
+    0xCCCCCC, // -31 inactive title text background
+    0x000080, // -30 active title text background
+    0x808080, // -29 inactive title text
+    0xFFFFFF, // -28 active title text
+    0x000000, // -27 output text
+    0x000080, // -26 static text
+    0xCCCCCC, // -25 scroll bar
+    0x008080, // -24 desktop background
+    0x000080, // -23 active title
+    0xCCCCCC, // -22 inactive title
+    0xCCCCCC, // -21 menu
+    0xFFFFFF, // -20 window
+    0x000000, // -19 window frame
+    0x000000, // -18 menu text
+    0x000000, // -17 window text
+    0xFFFFFF, // -16 title text
+    0xCCCCCC, // -15 active border
+    0xCCCCCC, // -14 inactive border
+    0xFFFFCC, // -13 application workspace
+    0xFFFFFF, // -12 help background
+    0x000080, // -11 help text
+    0x008080, // -10 help highlight
+};
+
+LONG g_sysColors[SYSCLR_CSYSCOLORS];
+bool g_sysColorsSet = false;
+
+LONG* SysColors()
+{
+    if (!g_sysColorsSet)
+    {
+        std::copy(std::begin(DEFAULT_SYSCOLORS), std::end(DEFAULT_SYSCOLORS), g_sysColors);
+        g_sysColorsSet = true;
+    }
+    return g_sysColors;
+}
+} // namespace
+
+bool QueryDevOpenRecord(HDC hdc, DevOpenRecord& record)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Dc* dc = Find(G().dcs, hdc);
+    if (!dc || (dc->type != OD_INFO && dc->type != OD_QUEUED && dc->type != OD_DIRECT))
+        return false;
+    record = dc->record;
+    return true;
+}
+
+bool ReadSurface(HPS hps, LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Ps* ps = FindPs(hps);
+    Surface* s = ps ? SurfaceOf(*ps) : nullptr;
+    if (!s)
+        return false;
+    cx = s->cx;
+    cy = s->cy;
+    pixels = s->pixels;
+    return true;
+}
+
+void ReadScreen(LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    cx = G().screen.cx;
+    cy = G().screen.cy;
+    pixels = G().screen.pixels;
+}
+
+ULONG ScreenPixel(LONG x, LONG y)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    const Surface& s = G().screen;
+    if (x < 0 || y < 0 || x >= s.cx || y >= s.cy)
+        return 0xFFFFFFFF;
+    return s.Row(y)[x];
+}
+
+void FillScreen(ULONG rgb)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    std::fill(G().screen.pixels.begin(), G().screen.pixels.end(), rgb & RGB_MASK);
+}
+
+ULONG BitmapPixel(HBITMAP hbm, LONG x, LONG y)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Bitmap* b = Find(G().bitmaps, hbm);
+    if (!b || x < 0 || y < 0 || x >= b->surface.cx || y >= b->surface.cy)
+        return 0xFFFFFFFF;
+    return b->surface.Row(y)[x];
+}
+
+bool SetBitmapPixel(HBITMAP hbm, LONG x, LONG y, ULONG rgb)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Bitmap* b = Find(G().bitmaps, hbm);
+    if (!b || x < 0 || y < 0 || x >= b->surface.cx || y >= b->surface.cy)
+        return false;
+    b->surface.Row(y)[x] = rgb & RGB_MASK;
+    return true;
+}
+
+void AddPublicFont(const FONTMETRICS& metrics)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    G().fonts.push_back(metrics);
+}
+
+void ClearPublicFonts()
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    G().fonts.clear();
+}
+
+void Reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    State& g = G();
+    g.pss.clear();
+    g.dcs.clear();
+    g.bitmaps.clear();
+    g.regions.clear();
+    g.screenDc = 0;
+    g.fonts.clear();
+    std::fill(g.screen.pixels.begin(), g.screen.pixels.end(), 0);
+    g_sysColorsSet = false;
+}
+} // namespace os2::gpi
+
+using namespace os2::gpi;
+
+#define GPI_LOCK std::lock_guard<std::recursive_mutex> gpiLock(G().mutex)
+#define GPI_PS(ret)                                                                                                    \
+    GPI_LOCK;                                                                                                          \
+    Ps* ps = FindPs(hps);                                                                                              \
+    if (!ps)                                                                                                           \
+        return ret;
+
+HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* pdopData, HDC)
+{
+    GPI_LOCK;
+    if (lType != OD_MEMORY && lType != OD_INFO && lType != OD_QUEUED && lType != OD_DIRECT)
+        return DEV_ERROR;
+    if (!pszToken || std::strcmp(pszToken, "*") != 0 || lCount < 0 || lCount > 9 || (lCount > 0 && !pdopData))
+        return DEV_ERROR;
+    auto dc = std::make_unique<Dc>();
+    dc->type = lType;
+    if (lType != OD_MEMORY)
+    {
+        // A printer context needs its queue (or output file) and driver.
+        if (lCount < 2 || !pdopData->pszLogAddress || !pdopData->pszDriverName)
+            return DEV_ERROR;
+        DevOpenRecord& r = dc->record;
+        r.type = lType;
+        r.count = lCount;
+        r.logAddress = Str(pdopData->pszLogAddress);
+        r.driverName = Str(pdopData->pszDriverName);
+        r.hasDriverData = lCount > 2 && pdopData->pdriv != nullptr;
+        if (lCount > 3)
+            r.dataType = Str(pdopData->pszDataType);
+        if (lCount > 4)
+        {
+            r.hasComment = pdopData->pszComment != nullptr;
+            r.comment = Str(pdopData->pszComment);
+        }
+        if (lCount > 5)
+            r.queueProcName = Str(pdopData->pszQueueProcName);
+        if (lCount > 6)
+            r.queueProcParams = Str(pdopData->pszQueueProcParams);
+        if (lType != OD_INFO)
+            dc->page.Resize(PAGE_WIDTH, PAGE_HEIGHT, 0xFFFFFF);
+    }
+    const HDC h = NewHandle(TAG_DC);
+    G().dcs[h] = std::move(dc);
+    return h;
+}
+
+LONG DevCloseDC(HDC hdc)
+{
+    GPI_LOCK;
+    Dc* dc = Find(G().dcs, hdc);
+    if (!dc || dc->screen || dc->ps)
+        return 0;
+    G().dcs.erase(hdc);
+    return DEV_OK;
+}
+
+BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray)
+{
+    GPI_LOCK;
+    Dc* dc = Find(G().dcs, hdc);
+    if (!dc || lStart < 0 || lCount < 0 || (lCount > 0 && !alArray))
+        return FALSE;
+    const bool printer = dc->type == OD_INFO || dc->type == OD_QUEUED || dc->type == OD_DIRECT;
+    for (LONG i = 0; i < lCount; ++i)
+    {
+        LONG v = 0;
+        switch (lStart + i)
+        {
+        case CAPS_TECHNOLOGY: v = printer ? CAPS_TECH_RASTER_PRINTER : CAPS_TECH_RASTER_DISPLAY; break;
+        case CAPS_WIDTH: v = printer ? PAGE_WIDTH : SCREEN_WIDTH; break;
+        case CAPS_HEIGHT: v = printer ? PAGE_HEIGHT : SCREEN_HEIGHT; break;
+        case CAPS_VERTICAL_RESOLUTION:
+        case CAPS_HORIZONTAL_RESOLUTION: v = PELS_PER_METRE; break;
+        case CAPS_CHAR_HEIGHT: v = 16; break;
+        case CAPS_CHAR_WIDTH: v = 8; break;
+        case CAPS_COLORS:
+        case CAPS_PHYS_COLORS: v = 16777216; break;
+        case CAPS_COLOR_PLANES: v = 1; break;
+        case CAPS_COLOR_BITCOUNT: v = 24; break;
+        case CAPS_COLOR_TABLE_SUPPORT: v = 1; break;
+        case CAPS_HORIZONTAL_FONT_RES:
+        case CAPS_VERTICAL_FONT_RES: v = FONT_RES; break;
+        default: break;
+        }
+        alArray[i] = v;
+    }
+    return TRUE;
+}
+
+HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG flOptions)
+{
+    GPI_LOCK;
+    if (flOptions & GPIA_ASSOC)
+    {
+        Dc* dc = Find(G().dcs, hdc);
+        if (!dc || dc->ps)
+            return GPI_ERROR;
+        const HPS h = NewPs(hdc);
+        dc->ps = h;
+        return h;
+    }
+    return NewPs(0);
+}
+
+BOOL GpiDestroyPS(HPS hps)
+{
+    GPI_PS(FALSE);
+    if (ps->screenPs)
+        return FALSE;
+    DestroyPsLocked(hps);
+    return TRUE;
+}
+
+BOOL GpiAssociate(HPS hps, HDC hdc)
+{
+    GPI_PS(FALSE);
+    if (hdc == 0)
+    {
+        if (Dc* dc = Find(G().dcs, ps->hdc); dc && dc->ps == hps)
+            dc->ps = 0;
+        ps->hdc = 0;
+        return TRUE;
+    }
+    Dc* dc = Find(G().dcs, hdc);
+    if (!dc || dc->ps || ps->hdc)
+        return FALSE;
+    dc->ps = hps;
+    ps->hdc = hdc;
+    return TRUE;
+}
+
+HDC GpiQueryDevice(HPS hps)
+{
+    GPI_PS(0);
+    return ps->hdc;
+}
+
+LONG GpiSavePS(HPS hps)
+{
+    GPI_PS(0);
+    ps->saved.push_back(ps->a);
+    return static_cast<LONG>(ps->saved.size());
+}
+
+BOOL GpiRestorePS(HPS hps, LONG lPSid)
+{
+    GPI_PS(FALSE);
+    const LONG n = static_cast<LONG>(ps->saved.size());
+    // Negative: that many levels back; positive: the level of that id.
+    const LONG level = lPSid < 0 ? n + lPSid + 1 : lPSid;
+    if (n == 0 || level < 1 || level > n)
+        return FALSE;
+    ps->a = ps->saved[static_cast<std::size_t>(level - 1)];
+    ps->saved.resize(static_cast<std::size_t>(level - 1));
+    return TRUE;
+}
+
+HPS WinGetScreenPS(HWND hwndDesktop)
+{
+    GPI_LOCK;
+    if (hwndDesktop != HWND_DESKTOP)
+        return 0;
+    const HPS h = NewPs(ScreenDc());
+    FindPs(h)->screenPs = true;
+    return h;
+}
+
+HPS WinGetPS(HWND hwnd)
+{
+    if (hwnd == HWND_DESKTOP)
+        return WinGetScreenPS(hwnd);
+    if (!WinIsWindow(0, hwnd))
+        return 0;
+    GPI_LOCK;
+    const HPS h = NewPs(ScreenDc());
+    Ps* ps = FindPs(h);
+    ps->screenPs = true;
+    ps->window = hwnd;
+    WindowArea(*ps, hwnd);
+    return h;
+}
+
+BOOL WinReleasePS(HPS hps)
+{
+    GPI_PS(FALSE);
+    if (!ps->screenPs)
+        return FALSE;
+    DestroyPsLocked(hps);
+    return TRUE;
+}
+
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable)
+{
+    GPI_PS(FALSE);
+    if (lCount < 0 || (lCount > 0 && !alTable))
+        return FALSE;
+    if (flOptions & LCOL_RESET)
+    {
+        ps->a.rgb = false;
+        ps->a.table.clear();
+    }
+    switch (lFormat)
+    {
+    case LCOLF_RGB:
+        ps->a.rgb = true;
+        ps->a.table.clear();
+        return TRUE;
+    case LCOLF_CONSECRGB:
+        for (LONG i = 0; i < lCount; ++i)
+            ps->a.table[lStart + i] = static_cast<ULONG>(alTable[i]) & RGB_MASK;
+        return TRUE;
+    case LCOLF_INDRGB:
+        if (lCount % 2)
+            return FALSE;
+        for (LONG i = 0; i < lCount; i += 2)
+            ps->a.table[alTable[i]] = static_cast<ULONG>(alTable[i + 1]) & RGB_MASK;
+        return TRUE;
+    case LCOLF_DEFAULT:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LONG GpiQueryNearestColor(HPS hps, ULONG, LONG lRgbIn)
+{
+    GPI_PS(CLR_ERROR);
+    // Every surface holds 24-bit RGB: each colour is its own nearest.
+    return lRgbIn & static_cast<LONG>(RGB_MASK);
+}
+
+LONG GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex)
+{
+    GPI_PS(CLR_ERROR);
+    return static_cast<LONG>(Resolve(ps->a, lColorIndex, false));
+}
+
+LONG GpiQueryColorIndex(HPS hps, ULONG, LONG lRgbColor)
+{
+    GPI_PS(CLR_ERROR);
+    if (ps->a.rgb)
+        return lRgbColor & static_cast<LONG>(RGB_MASK);
+    for (const auto& [index, rgb] : ps->a.table)
+        if (rgb == (static_cast<ULONG>(lRgbColor) & RGB_MASK))
+            return index;
+    for (LONG i = 0; i < 16; ++i)
+        if (DEFAULT_TABLE[i] == (static_cast<ULONG>(lRgbColor) & RGB_MASK))
+            return i;
+    return CLR_ERROR;
+}
+
+LONG WinQuerySysColor(HWND, LONG clr, LONG)
+{
+    GPI_LOCK;
+    if (clr < SYSCLR_SHADOWHILITEBGND || clr > SYSCLR_HELPHILITE)
+        return CLR_ERROR;
+    return SysColors()[clr - SYSCLR_SHADOWHILITEBGND];
+}
+
+BOOL WinSetSysColors(HWND, ULONG, ULONG flFormat, LONG clrFirst, ULONG cclr, const LONG* pclr)
+{
+    GPI_LOCK;
+    if (flFormat != static_cast<ULONG>(LCOLF_CONSECRGB) || (cclr > 0 && !pclr))
+        return FALSE;
+    for (ULONG i = 0; i < cclr; ++i)
+    {
+        const LONG c = clrFirst + static_cast<LONG>(i);
+        if (c < SYSCLR_SHADOWHILITEBGND || c > SYSCLR_HELPHILITE)
+            return FALSE;
+        SysColors()[c - SYSCLR_SHADOWHILITEBGND] = pclr[i] & static_cast<LONG>(RGB_MASK);
+    }
+    return TRUE;
+}
+
+BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, const void* ppbunAttrs)
+{
+    GPI_PS(FALSE);
+    if (flAttrMask && !ppbunAttrs)
+        return FALSE;
+    Attrs defaults;
+    DefaultAttrs(defaults);
+    switch (lPrimType)
+    {
+    case PRIM_LINE:
+        if (flAttrMask)
+            ApplyLine(ps->a.line, flAttrMask, *static_cast<const LINEBUNDLE*>(ppbunAttrs));
+        ApplyLine(ps->a.line, flDefMask, defaults.line);
+        return TRUE;
+    case PRIM_AREA:
+    {
+        if (flAttrMask)
+        {
+            const auto& v = *static_cast<const AREABUNDLE*>(ppbunAttrs);
+            if ((flAttrMask & ABB_SET) && v.usSet != 0 && !ps->sets.count(v.usSet))
+                return FALSE;
+            ApplyArea(ps->a.area, flAttrMask, v);
+        }
+        ApplyArea(ps->a.area, flDefMask, defaults.area);
+        return TRUE;
+    }
+    case PRIM_CHAR:
+        if (flAttrMask)
+            ApplyCommon(ps->a.chr, flAttrMask, *static_cast<const CHARBUNDLE*>(ppbunAttrs));
+        ApplyCommon(ps->a.chr, flDefMask, defaults.chr);
+        return TRUE;
+    case PRIM_IMAGE:
+        if (flAttrMask)
+            ApplyCommon(ps->a.image, flAttrMask, *static_cast<const IMAGEBUNDLE*>(ppbunAttrs));
+        ApplyCommon(ps->a.image, flDefMask, defaults.image);
+        return TRUE;
+    case PRIM_MARKER:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LONG GpiQueryAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, void* ppbunAttrs)
+{
+    GPI_PS(GPI_ALTERROR);
+    if (!ppbunAttrs)
+        return GPI_ALTERROR;
+    switch (lPrimType)
+    {
+    case PRIM_LINE: ApplyLine(*static_cast<LINEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.line); return 0;
+    case PRIM_AREA: ApplyArea(*static_cast<AREABUNDLE*>(ppbunAttrs), flAttrMask, ps->a.area); return 0;
+    case PRIM_CHAR: ApplyCommon(*static_cast<CHARBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.chr); return 0;
+    case PRIM_IMAGE: ApplyCommon(*static_cast<IMAGEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.image); return 0;
+    default: return GPI_ALTERROR;
+    }
+}
+
+BOOL GpiSetColor(HPS hps, LONG lColor)
+{
+    GPI_PS(FALSE);
+    ps->a.line.lColor = ps->a.area.lColor = ps->a.chr.lColor = ps->a.image.lColor = lColor;
+    return TRUE;
+}
+
+LONG GpiQueryColor(HPS hps)
+{
+    GPI_PS(CLR_ERROR);
+    return ps->a.line.lColor;
+}
+
+BOOL GpiSetBackColor(HPS hps, LONG lColor)
+{
+    GPI_PS(FALSE);
+    ps->a.line.lBackColor = ps->a.area.lBackColor = ps->a.chr.lBackColor = ps->a.image.lBackColor = lColor;
+    return TRUE;
+}
+
+LONG GpiQueryBackColor(HPS hps)
+{
+    GPI_PS(CLR_ERROR);
+    return ps->a.area.lBackColor;
+}
+
+BOOL GpiSetMix(HPS hps, LONG lMixMode)
+{
+    GPI_PS(FALSE);
+    if (!IsKnownMix(lMixMode))
+        return FALSE;
+    const USHORT m = static_cast<USHORT>(lMixMode == FM_DEFAULT ? FM_OVERPAINT : lMixMode);
+    ps->a.line.usMixMode = ps->a.area.usMixMode = ps->a.chr.usMixMode = ps->a.image.usMixMode = m;
+    return TRUE;
+}
+
+LONG GpiQueryMix(HPS hps)
+{
+    GPI_PS(FM_ERROR);
+    return ps->a.line.usMixMode;
+}
+
+BOOL GpiSetBackMix(HPS hps, LONG lMixMode)
+{
+    GPI_PS(FALSE);
+    if (!IsKnownMix(lMixMode))
+        return FALSE;
+    const USHORT m = static_cast<USHORT>(lMixMode == BM_DEFAULT ? BM_LEAVEALONE : lMixMode);
+    ps->a.line.usBackMixMode = ps->a.area.usBackMixMode = ps->a.chr.usBackMixMode = m;
+    return TRUE;
+}
+
+LONG GpiQueryBackMix(HPS hps)
+{
+    GPI_PS(FM_ERROR);
+    return ps->a.area.usBackMixMode;
+}
+
+BOOL GpiSetLineType(HPS hps, LONG lLineType)
+{
+    GPI_PS(FALSE);
+    if (lLineType < 0 || lLineType > LINETYPE_ALTERNATE)
+        return FALSE;
+    ps->a.line.usType = static_cast<USHORT>(lLineType == LINETYPE_DEFAULT ? LINETYPE_SOLID : lLineType);
+    return TRUE;
+}
+
+LONG GpiQueryLineType(HPS hps)
+{
+    GPI_PS(0);
+    return ps->a.line.usType;
+}
+
+BOOL GpiSetLineWidthGeom(HPS hps, LONG lLineWidth)
+{
+    GPI_PS(FALSE);
+    if (lLineWidth < 0)
+        return FALSE;
+    ps->a.line.lGeomWidth = lLineWidth;
+    return TRUE;
+}
+
+BOOL GpiSetLineEnd(HPS hps, LONG lLineEnd)
+{
+    GPI_PS(FALSE);
+    if (lLineEnd < 0 || lLineEnd > LINEEND_ROUND)
+        return FALSE;
+    ps->a.line.usEnd = static_cast<USHORT>(lLineEnd == LINEEND_DEFAULT ? LINEEND_FLAT : lLineEnd);
+    return TRUE;
+}
+
+BOOL GpiSetLineJoin(HPS hps, LONG lLineJoin)
+{
+    GPI_PS(FALSE);
+    if (lLineJoin < 0 || lLineJoin > LINEJOIN_MITRE)
+        return FALSE;
+    ps->a.line.usJoin = static_cast<USHORT>(lLineJoin == LINEJOIN_DEFAULT ? LINEJOIN_BEVEL : lLineJoin);
+    return TRUE;
+}
+
+BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol)
+{
+    GPI_PS(FALSE);
+    if ((lPatternSymbol < 0 || lPatternSymbol > PATSYM_DIAGHATCH) && lPatternSymbol != PATSYM_BLANK)
+        return FALSE;
+    ps->a.area.usSymbol = static_cast<USHORT>(lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol);
+    return TRUE;
+}
+
+LONG GpiQueryPattern(HPS hps)
+{
+    GPI_PS(0);
+    return ps->a.area.usSymbol;
+}
+
+BOOL GpiSetPatternSet(HPS hps, LONG lSet)
+{
+    GPI_PS(FALSE);
+    if (lSet != 0 && !ps->sets.count(lSet))
+        return FALSE;
+    ps->a.area.usSet = static_cast<USHORT>(lSet);
+    return TRUE;
+}
+
+LONG GpiQueryPatternSet(HPS hps)
+{
+    GPI_PS(GPI_ALTERROR);
+    return ps->a.area.usSet;
+}
+
+BOOL GpiSetPatternRefPoint(HPS hps, const POINTL* pptlRefPoint)
+{
+    GPI_PS(FALSE);
+    if (!pptlRefPoint)
+        return FALSE;
+    ps->a.area.ptlRefPoint = *pptlRefPoint;
+    return TRUE;
+}
+
+BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid)
+{
+    GPI_PS(FALSE);
+    if (lLcid < 1 || lLcid > 254 || !Find(G().bitmaps, hbm) || ps->sets.count(lLcid))
+        return FALSE;
+    ps->sets[lLcid] = hbm;
+    return TRUE;
+}
+
+BOOL GpiDeleteSetId(HPS hps, LONG lLcid)
+{
+    GPI_PS(FALSE);
+    // A set in use cannot go.
+    if (!ps->sets.count(lLcid) || ps->a.area.usSet == lLcid)
+        return FALSE;
+    ps->sets.erase(lLcid);
+    return TRUE;
+}
+
+BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArray, LONG lOptions)
+{
+    GPI_PS(FALSE);
+    if (lOptions != TRANSFORM_REPLACE)
+        return FALSE;
+    if (lCount == 0)
+    {
+        ps->a.mirrorX = ps->a.mirrorY = false;
+        ps->a.tx = ps->a.ty = 0;
+        return TRUE;
+    }
+    if (!pmatlfArray || lCount < 4)
+        return FALSE;
+    constexpr FIXED one = MAKEFIXED(1, 0);
+    const MATRIXLF& m = *pmatlfArray;
+    auto unit = [](FIXED f) { return f == one || f == -one; };
+    if (!unit(m.fxM11) || (lCount >= 5 && !unit(m.fxM22)) || m.fxM12 != 0 || m.lM13 != 0 || m.fxM21 != 0)
+        return FALSE;
+    ps->a.mirrorX = m.fxM11 < 0;
+    ps->a.mirrorY = lCount >= 5 && m.fxM22 < 0;
+    ps->a.tx = lCount >= 7 ? m.lM31 : 0;
+    ps->a.ty = lCount >= 8 ? m.lM32 : 0;
+    return TRUE;
+}
+
+BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
+{
+    GPI_PS(FALSE);
+    if (!pptlPoint)
+        return FALSE;
+    ps->cp = ToDevice(*ps, *pptlPoint);
+    ps->cpDrawn = false;
+    ps->phase = 0;
+    if (ps->pathOpen)
+        PathPoint(*ps, ps->cp, true);
+    return TRUE;
+}
+
+BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint)
+{
+    GPI_PS(FALSE);
+    if (!pptlPoint)
+        return FALSE;
+    // The transform is its own inverse.
+    pptlPoint->x = ps->a.mirrorX ? -(ps->cp.x - ps->a.tx) - 1 : ps->cp.x - ps->a.tx;
+    pptlPoint->y = ps->a.mirrorY ? -(ps->cp.y - ps->a.ty) - 1 : ps->cp.y - ps->a.ty;
+    return TRUE;
+}
+
+LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
+{
+    GPI_PS(GPI_ERROR);
+    if (!pptlEndPoint)
+        return GPI_ERROR;
+    DrawLines(*ps, {ToDevice(*ps, *pptlEndPoint)});
+    return GPI_OK;
+}
+
+LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints)
+{
+    GPI_PS(GPI_ERROR);
+    if (lCount < 0 || (lCount > 0 && !aptlPoints))
+        return GPI_ERROR;
+    std::vector<POINTL> pts;
+    for (LONG i = 0; i < lCount; ++i)
+        pts.push_back(ToDevice(*ps, aptlPoints[i]));
+    DrawLines(*ps, pts);
+    return GPI_OK;
+}
+
+LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound)
+{
+    GPI_PS(GPI_ERROR);
+    if (!pptlPoint || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0)
+        return GPI_ERROR;
+    const POINTL a = ps->cp;
+    const POINTL b = ToDevice(*ps, *pptlPoint);
+    if (ps->pathOpen)
+    {
+        SubPath sp;
+        sp.closed = true;
+        const LONG x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        sp.points = {D({x0, y0}), D({x1, y0}), D({x1, y1}), D({x0, y1})};
+        ps->path.push_back(sp);
+        return GPI_OK;
+    }
+    LONG lx0, ly0, lx1, ly1;
+    Limits(*ps, lx0, ly0, lx1, ly1);
+    const bool square = lHRound == 0 || lVRound == 0;
+    if (square && lControl == DRO_FILL)
+    {
+        PaintAreaRect(*ps, a.x, a.y, b.x, b.y);
+        return GPI_OK;
+    }
+    const SpanRegion cover = RoundBox(a.x, a.y, b.x, b.y, lHRound / 2.0, lVRound / 2.0, ly0, ly1);
+    if (lControl & DRO_FILL)
+        PaintArea(*ps, cover);
+    if (lControl & DRO_OUTLINE)
+    {
+        if (lHRound == 0 || lVRound == 0)
+        {
+            // Square corners: the four sides as one closed line, so that line types run round it.
+            LineTracer tracer(*ps);
+            const ULONG savedPhase = ps->phase;
+            ps->phase = 0;
+            const POINTL c1{b.x, a.y}, c2{b.x, b.y}, c3{a.x, b.y};
+            tracer.To(a, c1, false);
+            tracer.To(c1, c2, true);
+            tracer.To(c2, c3, true);
+            tracer.To(c3, a, true);
+            tracer.Paint();
+            ps->phase = savedPhase;
+        }
+        else
+            PaintLinePixels(*ps, Boundary(cover));
+    }
+    return GPI_OK;
+}
+
+LONG GpiSetPel(HPS hps, const POINTL* pptlPoint)
+{
+    GPI_PS(GPI_ERROR);
+    if (!pptlPoint)
+        return GPI_ERROR;
+    PaintLinePixels(*ps, {ToDevice(*ps, *pptlPoint)});
+    return GPI_OK;
+}
+
+LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
+{
+    GPI_PS(CLR_ERROR);
+    Surface* s = SurfaceOf(*ps);
+    if (!s || !pptlPoint)
+        return CLR_ERROR;
+    const POINTL d = ToDevice(*ps, *pptlPoint);
+    const LONG x = d.x + ps->orgX, y = d.y + ps->orgY;
+    if (x < 0 || y < 0 || x >= s->cx || y >= s->cy || x < ps->baseX0 || x >= ps->baseX1 || y < ps->baseY0 ||
+        y >= ps->baseY1)
+        return CLR_ERROR;
+    const ULONG rgb = s->Row(y)[x];
+    if (ps->a.rgb)
+        return static_cast<LONG>(rgb);
+    for (const auto& [index, value] : ps->a.table)
+        if (value == rgb)
+            return index;
+    for (LONG i = 0; i < 16; ++i)
+        if (DEFAULT_TABLE[i] == rgb)
+            return i;
+    return static_cast<LONG>(rgb);
+}
+
+BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
+{
+    GPI_PS(FALSE);
+    if (!parcpArcParams)
+        return FALSE;
+    ps->a.arc = *parcpArcParams;
+    return TRUE;
+}
+
+LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle)
+{
+    GPI_PS(GPI_ERROR);
+    if (!pptlCenter || fxMultiplier < 0)
+        return GPI_ERROR;
+    const POINTL c = ToDevice(*ps, *pptlCenter);
+    const double m = fxMultiplier / 65536.0;
+    const double a = std::fabs(ps->a.arc.lP) * m, b = std::fabs(ps->a.arc.lQ) * m;
+    const SubPath arc = EllipsePath(c.x, c.y, a, b, fxStartAngle / 65536.0, fxSweepAngle / 65536.0, 1);
+    std::vector<POINTL> pts;
+    for (const auto& p : arc.points)
+    {
+        const POINTL q = Rounded(p);
+        if (pts.empty() || pts.back().x != q.x || pts.back().y != q.y)
+            pts.push_back(q);
+    }
+    DrawLines(*ps, pts);
+    return GPI_OK;
+}
+
+LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
+{
+    GPI_PS(GPI_ERROR);
+    if (lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMultiplier < 0)
+        return GPI_ERROR;
+    const double m = fxMultiplier / 65536.0;
+    const double a = std::fabs(ps->a.arc.lP) * m, b = std::fabs(ps->a.arc.lQ) * m;
+    const POINTL c = ps->cp;
+    if (ps->pathOpen)
+    {
+        SubPath sp = EllipsePath(c.x, c.y, a, b, 0, 360, 16);
+        sp.points.pop_back();
+        sp.closed = true;
+        ps->path.push_back(sp);
+        return GPI_OK;
+    }
+    LONG lx0, ly0, lx1, ly1;
+    Limits(*ps, lx0, ly0, lx1, ly1);
+    // The ellipse through the pixel centres at distance a and b from the centre.
+    const LONG ra = static_cast<LONG>(std::lround(a)), rb = static_cast<LONG>(std::lround(b));
+    const SpanRegion cover = RoundBox(c.x - ra, c.y - rb, c.x + ra, c.y + rb, ra + 0.5, rb + 0.5, ly0, ly1);
+    if (lControl & DRO_FILL)
+        PaintArea(*ps, cover);
+    if (lControl & DRO_OUTLINE)
+        PaintLinePixels(*ps, Boundary(cover));
+    return GPI_OK;
+}
+
+LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions, ULONG flModel)
+{
+    GPI_PS(GPI_ERROR);
+    if (ulCount > 0 && !paplgn)
+        return GPI_ERROR;
+    std::vector<SubPath> figures;
+    POINTL start = ps->cp;
+    for (ULONG i = 0; i < ulCount; ++i)
+    {
+        if (paplgn[i].ulPoints > 0 && !paplgn[i].aPointl)
+            return GPI_ERROR;
+        SubPath sp;
+        sp.closed = true;
+        // The first polygon starts at the current position.
+        if (i == 0)
+            sp.points.push_back(D(start));
+        for (ULONG j = 0; j < paplgn[i].ulPoints; ++j)
+            sp.points.push_back(D(ToDevice(*ps, paplgn[i].aPointl[j])));
+        figures.push_back(std::move(sp));
+    }
+    if (!figures.empty() && !figures.back().points.empty())
+        ps->cp = Rounded(figures.back().points.back());
+    if (ps->pathOpen)
+    {
+        ps->path.insert(ps->path.end(), figures.begin(), figures.end());
+        return GPI_OK;
+    }
+    LONG lx0, ly0, lx1, ly1;
+    Limits(*ps, lx0, ly0, lx1, ly1);
+    SpanRegion cover = ScanPolygons(figures, (flOptions & POLYGON_WINDING) != 0, lx0, ly0, lx1, ly1);
+    auto boundary = [&](LineTracer& tracer) {
+        for (const auto& f : figures)
+        {
+            if (f.points.empty())
+                continue;
+            const POINTL first = Rounded(f.points.front());
+            POINTL prev = first;
+            bool skip = false;
+            for (std::size_t k = 1; k < f.points.size(); ++k)
+            {
+                const POINTL p = Rounded(f.points[k]);
+                tracer.To(prev, p, skip);
+                prev = p;
+                skip = true;
+            }
+            tracer.To(prev, first, skip);
+        }
+    };
+    if (!(flModel & POLYGON_EXCL))
+    {
+        // Inclusive: the boundary pixels belong to the area as well.
+        for (const auto& f : figures)
+        {
+            if (f.points.empty())
+                continue;
+            const POINTL first = Rounded(f.points.front());
+            POINTL prev = first;
+            auto add = [&](POINTL p, POINTL q) {
+                TraceLine(p.x, p.y, q.x, q.y, [&](LONG x, LONG y) {
+                    if (y >= ly0 && y < ly1)
+                        cover.Add(y, x, x + 1);
+                });
+            };
+            for (std::size_t k = 1; k < f.points.size(); ++k)
+            {
+                const POINTL p = Rounded(f.points[k]);
+                add(prev, p);
+                prev = p;
+            }
+            add(prev, first);
+        }
+    }
+    PaintArea(*ps, cover);
+    if (flOptions & POLYGON_BOUNDARY)
+    {
+        const ULONG savedPhase = ps->phase;
+        ps->phase = 0;
+        LineTracer tracer(*ps);
+        boundary(tracer);
+        tracer.Paint();
+        ps->phase = savedPhase;
+    }
+    return GPI_OK;
+}
+
+BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert)
+{
+    GPI_PS(FALSE);
+    if (!prclToInvert)
+        return FALSE;
+    Surface* s = SurfaceOf(*ps);
+    if (!s)
+        return TRUE;
+    Clip clip(*ps, *s);
+    const RECTL& r = *prclToInvert;
+    for (LONG y = r.yBottom; y < r.yTop; ++y)
+        clip.ForSpan(*s, y + ps->orgY, r.xLeft + ps->orgX, r.xRight + ps->orgX, [](ULONG* row, LONG, LONG a, LONG b) {
+            for (LONG x = a; x < b; ++x)
+                row[x] = ~row[x] & RGB_MASK;
+        });
+    return TRUE;
+}
+
+BOOL GpiBeginPath(HPS hps, LONG lPath)
+{
+    GPI_PS(FALSE);
+    if (lPath != 1 || ps->pathOpen)
+        return FALSE;
+    ps->pathOpen = true;
+    ps->pathReady = false;
+    ps->path.clear();
+    return TRUE;
+}
+
+BOOL GpiEndPath(HPS hps)
+{
+    GPI_PS(FALSE);
+    if (!ps->pathOpen)
+        return FALSE;
+    ps->pathOpen = false;
+    ps->pathReady = true;
+    return TRUE;
+}
+
+LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
+{
+    GPI_PS(GPI_ERROR);
+    if (lPath != 1 || !ps->pathReady)
+        return GPI_ERROR;
+    LONG lx0, ly0, lx1, ly1;
+    Limits(*ps, lx0, ly0, lx1, ly1);
+    const SpanRegion cover = ScanPolygons(ClosedPath(*ps), (lOptions & FPATH_WINDING) != 0, lx0, ly0, lx1, ly1);
+    PaintArea(*ps, cover);
+    ps->pathReady = false;
+    ps->path.clear();
+    return GPI_OK;
+}
+
+LONG GpiStrokePath(HPS hps, LONG lPath, ULONG)
+{
+    GPI_PS(GPI_ERROR);
+    if (lPath != 1 || !ps->pathReady)
+        return GPI_ERROR;
+    LONG lx0, ly0, lx1, ly1;
+    Limits(*ps, lx0, ly0, lx1, ly1);
+    // Wide lines are areas: painted with the area attributes.
+    const SpanRegion cover =
+        StrokePaths(ps->path, ps->a.line.lGeomWidth, ps->a.line.usEnd, ps->a.line.usJoin, lx0, ly0, lx1, ly1);
+    PaintArea(*ps, cover);
+    ps->pathReady = false;
+    ps->path.clear();
+    return GPI_OK;
+}
+
+LONG GpiOutlinePath(HPS hps, LONG lPath, LONG)
+{
+    GPI_PS(GPI_ERROR);
+    if (lPath != 1 || !ps->pathReady)
+        return GPI_ERROR;
+    LineTracer tracer(*ps);
+    for (const auto& f : ps->path)
+    {
+        for (std::size_t k = 1; k < f.points.size(); ++k)
+            tracer.To(Rounded(f.points[k - 1]), Rounded(f.points[k]), k > 1);
+        if (f.closed && f.points.size() > 1)
+            tracer.To(Rounded(f.points.back()), Rounded(f.points.front()), true);
+    }
+    tracer.Paint();
+    ps->pathReady = false;
+    ps->path.clear();
+    return GPI_OK;
+}
+
+BOOL GpiSetClipPath(HPS hps, LONG lPath, LONG lOptions)
+{
+    GPI_PS(FALSE);
+    if (lPath == 0)
+    {
+        ps->clipPath.reset();
+        return TRUE;
+    }
+    if (lPath != 1 || !ps->pathReady)
+        return FALSE;
+    LONG lx0, ly0, lx1, ly1;
+    Limits(*ps, lx0, ly0, lx1, ly1);
+    SpanRegion r = ScanPolygons(ClosedPath(*ps), (lOptions & SCP_WINDING) != 0, lx0, ly0, lx1, ly1);
+    if ((lOptions & SCP_AND) && ps->clipPath)
+        r = r.Intersect(*ps->clipPath);
+    ps->clipPath = std::move(r);
+    ps->pathReady = false;
+    ps->path.clear();
+    return TRUE;
+}
+
+HRGN GpiCreateRegion(HPS hps, LONG lCount, const RECTL* arclRectangles)
+{
+    GPI_PS(RGN_ERROR);
+    if (lCount < 0 || (lCount > 0 && !arclRectangles))
+        return RGN_ERROR;
+    auto rgn = std::make_unique<Region>();
+    for (LONG i = 0; i < lCount; ++i)
+    {
+        const RECTL& r = arclRectangles[i];
+        // Far-out rectangles are cut to a range no surface exceeds.
+        const LONG y0 = std::max<LONG>(r.yBottom, -65536), y1 = std::min<LONG>(r.yTop, 65536);
+        for (LONG y = y0; y < y1; ++y)
+            rgn->spans.Add(y, r.xLeft, r.xRight);
+    }
+    const HRGN h = NewHandle(TAG_RGN);
+    G().regions[h] = std::move(rgn);
+    return h;
+}
+
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn)
+{
+    GPI_PS(FALSE);
+    Region* r = Find(G().regions, hrgn);
+    if (!r || r->selectedIn)
+        return FALSE;
+    G().regions.erase(hrgn);
+    return TRUE;
+}
+
+LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld)
+{
+    GPI_PS(RGN_ERROR);
+    Region* r = nullptr;
+    if (hrgn)
+    {
+        r = Find(G().regions, hrgn);
+        if (!r || (r->selectedIn && r->selectedIn != hps))
+            return RGN_ERROR;
+    }
+    if (Region* old = Find(G().regions, ps->clipRgn))
+        old->selectedIn = 0;
+    if (phrgnOld)
+        *phrgnOld = ps->clipRgn;
+    ps->clipRgn = hrgn;
+    if (!r)
+        return RGN_RECT;
+    r->selectedIn = hps;
+    LONG x0, y0, x1, y1;
+    if (!r->spans.Bounds(x0, y0, x1, y1))
+        return RGN_NULL;
+    return RGN_COMPLEX;
+}
+
+HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptions, const BYTE* pbInitData,
+                        const BITMAPINFO2* pbmiInfoTable)
+{
+    GPI_LOCK;
+    if (!pbmpNew || pbmpNew->cbFix < 16 || pbmpNew->cx == 0 || pbmpNew->cy == 0 || pbmpNew->cx > 32767 ||
+        pbmpNew->cy > 32767)
+        return 0;
+    const USHORT bits = pbmpNew->cBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+        return 0;
+    auto b = std::make_unique<Bitmap>();
+    b->bitCount = bits;
+    b->surface.Resize(static_cast<LONG>(pbmpNew->cx), static_cast<LONG>(pbmpNew->cy), 0);
+    if (flOptions & CBM_INIT)
+    {
+        if (!pbInitData || !pbmiInfoTable || pbmiInfoTable->cBitCount != bits)
+            return 0;
+        // Rows bottom up, each padded to 4 bytes; indexed formats through the colour table.
+        const ULONG stride = ((pbmpNew->cx * bits + 31) / 32) * 4;
+        for (ULONG y = 0; y < pbmpNew->cy; ++y)
+        {
+            const BYTE* row = pbInitData + static_cast<std::size_t>(y) * stride;
+            for (ULONG x = 0; x < pbmpNew->cx; ++x)
+            {
+                ULONG rgb;
+                if (bits == 24)
+                    rgb = static_cast<ULONG>(row[x * 3 + 2]) << 16 | static_cast<ULONG>(row[x * 3 + 1]) << 8 | row[x * 3];
+                else
+                {
+                    const ULONG bitPos = x * bits;
+                    const ULONG index = (row[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
+                    const RGB2& c = pbmiInfoTable->argbColor[index];
+                    rgb = static_cast<ULONG>(c.bRed) << 16 | static_cast<ULONG>(c.bGreen) << 8 | c.bBlue;
+                }
+                b->surface.Row(static_cast<LONG>(y))[x] = rgb;
+            }
+        }
+    }
+    if (bits == 1)
+        for (auto& p : b->surface.pixels)
+            p = p == 0 ? 0 : RGB_MASK;
+    (void)hps;
+    const HBITMAP h = NewHandle(TAG_BMP);
+    G().bitmaps[h] = std::move(b);
+    return h;
+}
+
+BOOL GpiDeleteBitmap(HBITMAP hbm)
+{
+    GPI_LOCK;
+    Bitmap* b = Find(G().bitmaps, hbm);
+    if (!b || b->selectedIn)
+        return FALSE;
+    for (auto& [h, ps] : G().pss)
+        for (auto it = ps->sets.begin(); it != ps->sets.end();)
+            it = it->second == hbm ? ps->sets.erase(it) : std::next(it);
+    G().bitmaps.erase(hbm);
+    return TRUE;
+}
+
+HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm)
+{
+    GPI_PS(HBM_ERROR);
+    Dc* dc = Find(G().dcs, ps->hdc);
+    if (!dc || dc->type != OD_MEMORY || dc->screen)
+        return HBM_ERROR;
+    Bitmap* b = nullptr;
+    if (hbm)
+    {
+        b = Find(G().bitmaps, hbm);
+        // A bitmap lives in one PS at a time.
+        if (!b || (b->selectedIn && b->selectedIn != hps))
+            return HBM_ERROR;
+    }
+    const HBITMAP old = ps->bitmap;
+    if (Bitmap* ob = Find(G().bitmaps, old))
+        ob->selectedIn = 0;
+    ps->bitmap = hbm;
+    if (b)
+        b->selectedIn = hps;
+    return old;
+}
+
+BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, BITMAPINFOHEADER2* pbmpData)
+{
+    GPI_LOCK;
+    Bitmap* b = Find(G().bitmaps, hbm);
+    if (!b || !pbmpData || pbmpData->cbFix < 16)
+        return FALSE;
+    const ULONG cb = std::min<ULONG>(pbmpData->cbFix, sizeof(BITMAPINFOHEADER2));
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = cb;
+    h.cx = static_cast<ULONG>(b->surface.cx);
+    h.cy = static_cast<ULONG>(b->surface.cy);
+    h.cPlanes = 1;
+    h.cBitCount = b->bitCount;
+    std::memcpy(pbmpData, &h, cb);
+    return TRUE;
+}
+
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG)
+{
+    GPI_LOCK;
+    Ps* t = FindPs(hpsTarget);
+    if (!t || !aptlPoints || lCount < 2 || lCount > 4 || lRop < 0 || lRop > 0xFF)
+        return GPI_ERROR;
+    const ULONG rop = static_cast<ULONG>(lRop);
+    Source src;
+    Ps* s = nullptr;
+    if (UsesSource(rop))
+    {
+        s = FindPs(hpsSource);
+        if (!s || lCount < 3)
+            return GPI_ERROR;
+        src.surface = SurfaceOf(*s);
+        if (Bitmap* b = Find(G().bitmaps, s->bitmap); b && src.surface == &b->surface)
+            src.mono = b->bitCount == 1;
+    }
+    // The upper right target corner is exclusive.
+    LONG x0, y0, x1, y1;
+    bool mx, my;
+    TargetRect(*t, aptlPoints[0], {aptlPoints[1].x - 1, aptlPoints[1].y - 1}, x0, y0, x1, y1, mx, my);
+    if (aptlPoints[1].x <= aptlPoints[0].x || aptlPoints[1].y <= aptlPoints[0].y)
+        return GPI_OK;
+    LONG sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+    if (s)
+    {
+        sx0 = aptlPoints[2].x + s->orgX;
+        sy0 = aptlPoints[2].y + s->orgY;
+        if (lCount == 4)
+        {
+            sx1 = aptlPoints[3].x + s->orgX;
+            sy1 = aptlPoints[3].y + s->orgY;
+        }
+        else
+        {
+            sx1 = sx0 + (aptlPoints[1].x - aptlPoints[0].x);
+            sy1 = sy0 + (aptlPoints[1].y - aptlPoints[0].y);
+        }
+    }
+    Blit(*t, x0, y0, x1, y1, mx, my, src, sx0, sy0, sx1, sy1, rop);
+    return GPI_OK;
+}
+
+LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG)
+{
+    GPI_LOCK;
+    Ps* t = FindPs(hpsTarget);
+    Bitmap* b = Find(G().bitmaps, hbmSource);
+    if (!t || !b || !aptlPoints || lCount != 4 || lRop < 0 || lRop > 0xFF)
+        return GPI_ERROR;
+    LONG x0, y0, x1, y1;
+    bool mx, my;
+    TargetRect(*t, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
+    Source src{&b->surface, b->bitCount == 1};
+    Blit(*t, x0, y0, x1, y1, mx, my, src, aptlPoints[2].x, aptlPoints[2].y, aptlPoints[3].x, aptlPoints[3].y,
+         static_cast<ULONG>(lRop));
+    return GPI_OK;
+}
+
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore, LONG clrBack,
+                   ULONG fl)
+{
+    GPI_LOCK;
+    Ps* t = FindPs(hpsDst);
+    Bitmap* b = Find(G().bitmaps, hbm);
+    if (!t || !b || !pptlDst)
+        return FALSE;
+    RECTL src{0, 0, b->surface.cx, b->surface.cy};
+    if (pwrcSrc)
+        src = *pwrcSrc;
+    LONG x0 = pptlDst->x, y0 = pptlDst->y;
+    LONG x1 = x0 + (src.xRight - src.xLeft) - 1, y1 = y0 + (src.yTop - src.yBottom) - 1;
+    if (fl & DBM_STRETCH)
+    {
+        const RECTL& dst = *reinterpret_cast<const RECTL*>(pptlDst);
+        x0 = dst.xLeft;
+        y0 = dst.yBottom;
+        x1 = dst.xRight - 1;
+        y1 = dst.yTop - 1;
+    }
+    if (x1 < x0 || y1 < y0)
+        return TRUE;
+    // 1 bits take the foreground colour, 0 bits the background colour.
+    const Attrs saved = t->a;
+    if (b->bitCount == 1)
+    {
+        t->a.image.lColor = clrBack;
+        t->a.image.lBackColor = clrFore;
+    }
+    Blit(*t, x0 + t->orgX, y0 + t->orgY, x1 + t->orgX, y1 + t->orgY, false, false, {&b->surface, b->bitCount == 1},
+         src.xLeft, src.yBottom, src.xRight, src.yTop, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY);
+    t->a = saved;
+    return TRUE;
+}
+
+LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts, LONG lMetricsLength,
+                   FONTMETRICS* afmMetrics)
+{
+    GPI_PS(GPI_ALTERROR);
+    if (!plReqFonts || *plReqFonts < 0 || lMetricsLength < 0 || (*plReqFonts > 0 && lMetricsLength > 0 && !afmMetrics))
+        return GPI_ALTERROR;
+    std::vector<const FONTMETRICS*> match;
+    if (flOptions & QF_PUBLIC)
+        for (const auto& f : G().fonts)
+            if (!pszFacename || std::strcmp(f.szFacename, pszFacename) == 0)
+                match.push_back(&f);
+    const LONG total = static_cast<LONG>(match.size());
+    const LONG n = std::min(*plReqFonts, total);
+    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(lMetricsLength), sizeof(FONTMETRICS));
+    for (LONG i = 0; i < n && len > 0; ++i)
+        std::memcpy(reinterpret_cast<BYTE*>(afmMetrics) + static_cast<std::size_t>(i) * static_cast<std::size_t>(lMetricsLength),
+                    match[static_cast<std::size_t>(i)], len);
+    *plReqFonts = n;
+    return total - n;
+}
+
+BOOL GpiQueryDefCharBox(HPS hps, PSIZEL psizlSize)
+{
+    GPI_PS(FALSE);
+    if (!psizlSize)
+        return FALSE;
+    *psizlSize = {8, 16};
+    return TRUE;
+}
+
+BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox)
+{
+    GPI_PS(FALSE);
+    if (!psizfxBox)
+        return FALSE;
+    ps->a.charBox = *psizfxBox;
+    return TRUE;
+}
+
+BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize)
+{
+    GPI_PS(FALSE);
+    if (!psizfxSize)
+        return FALSE;
+    *psizfxSize = ps->a.charBox;
+    return TRUE;
+}

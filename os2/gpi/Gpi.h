@@ -1,0 +1,111 @@
+// Presentation Manager graphics over the stand-in's software raster engine: device contexts
+// (screen, memory, printer), presentation spaces, attributes, drawing, paths, regions, clipping,
+// bitmaps and blits. Every surface holds 24-bit RGB pixels; PM coordinates throughout (origin
+// bottom left). Colours are RGB once a PS has an RGB colour table.
+#pragma once
+
+#include "os2/gpi/GpiDefs.h"
+
+// Device contexts. Printer contexts (OD_INFO, OD_QUEUED, OD_DIRECT) keep the DEVOPENSTRUC they
+// were opened with (os2/testing/GpiTesting.h reads it back); queued and direct ones draw onto a
+// page of their own.
+HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* pdopData, HDC hdcComp);
+// DEV_OK, or DEV_ERROR while a PS is still associated.
+LONG DevCloseDC(HDC hdc);
+BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
+
+// Presentation spaces.
+HPS GpiCreatePS(HAB hab, HDC hdc, const SIZEL* psizlSize, ULONG flOptions);
+BOOL GpiDestroyPS(HPS hps);
+BOOL GpiAssociate(HPS hps, HDC hdc);
+HDC GpiQueryDevice(HPS hps);
+LONG GpiSavePS(HPS hps);
+BOOL GpiRestorePS(HPS hps, LONG lPSid);
+// The desktop's PS draws on the whole screen; a window's PS waits for window geometry.
+HPS WinGetScreenPS(HWND hwndDesktop);
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
+
+// Colours.
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable);
+LONG GpiQueryNearestColor(HPS hps, ULONG flOptions, LONG lRgbIn);
+LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
+LONG GpiQueryColorIndex(HPS hps, ULONG flOptions, LONG lRgbColor);
+LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
+BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst, ULONG cclr, const LONG* pclr);
+
+// Attributes.
+BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, const void* ppbunAttrs);
+LONG GpiQueryAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, void* ppbunAttrs);
+BOOL GpiSetColor(HPS hps, LONG lColor);
+LONG GpiQueryColor(HPS hps);
+BOOL GpiSetBackColor(HPS hps, LONG lColor);
+LONG GpiQueryBackColor(HPS hps);
+BOOL GpiSetMix(HPS hps, LONG lMixMode);
+LONG GpiQueryMix(HPS hps);
+BOOL GpiSetBackMix(HPS hps, LONG lMixMode);
+LONG GpiQueryBackMix(HPS hps);
+BOOL GpiSetLineType(HPS hps, LONG lLineType);
+LONG GpiQueryLineType(HPS hps);
+BOOL GpiSetLineWidthGeom(HPS hps, LONG lLineWidth);
+BOOL GpiSetLineEnd(HPS hps, LONG lLineEnd);
+BOOL GpiSetLineJoin(HPS hps, LONG lLineJoin);
+BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol);
+LONG GpiQueryPattern(HPS hps);
+BOOL GpiSetPatternSet(HPS hps, LONG lSet);
+LONG GpiQueryPatternSet(HPS hps);
+BOOL GpiSetPatternRefPoint(HPS hps, const POINTL* pptlRefPoint);
+// A bitmap as pattern set `lLcid` (13 for the library's bitmap brushes).
+BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid);
+BOOL GpiDeleteSetId(HPS hps, LONG lLcid);
+// Only M11 and M22 of +1.0 or -1.0 with a translation: mirroring maps pixel x to -x - 1.
+BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArray, LONG lOptions);
+
+// Drawing. GpiLine draws its end point; connected lines and poly-lines draw every pixel once.
+BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
+BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint);
+LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
+LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints);
+// Both corners inclusive; lHRound/lVRound are the full axes of the corner ellipses.
+LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound);
+LONG GpiSetPel(HPS hps, const POINTL* pptlPoint);
+LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint);
+BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams);
+LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle);
+LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier);
+LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions, ULONG flModel);
+BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert);
+
+// Paths (id 1).
+BOOL GpiBeginPath(HPS hps, LONG lPath);
+BOOL GpiEndPath(HPS hps);
+LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions);
+LONG GpiStrokePath(HPS hps, LONG lPath, ULONG flOptions);
+LONG GpiOutlinePath(HPS hps, LONG lPath, LONG lOptions);
+BOOL GpiSetClipPath(HPS hps, LONG lPath, LONG lOptions);
+
+// Regions: rectangles with exclusive right and top edges.
+HRGN GpiCreateRegion(HPS hps, LONG lCount, const RECTL* arclRectangles);
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn);
+LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld);
+
+// Bitmaps. A bitmap is selected into at most one memory PS (HBM_ERROR otherwise).
+HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptions, const BYTE* pbInitData,
+                        const BITMAPINFO2* pbmiInfoTable);
+BOOL GpiDeleteBitmap(HBITMAP hbm);
+HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);
+BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, BITMAPINFOHEADER2* pbmpData);
+// Target corners: lower left inclusive, upper right exclusive; a fourth point names the source's
+// upper right and stretches.
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
+// Target corners both inclusive; source lower left inclusive, upper right exclusive.
+LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore,
+                   LONG clrBack, ULONG fl);
+
+// Fonts: the public fonts are a table (os2/testing/GpiTesting.h fills it).
+LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts, LONG lMetricsLength,
+                   FONTMETRICS* afmMetrics);
+BOOL GpiQueryDefCharBox(HPS hps, PSIZEL psizlSize);
+BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox);
+BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize);

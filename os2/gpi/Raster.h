@@ -1,0 +1,112 @@
+// The raster engine behind the graphics calls: 24-bit RGB surfaces stored bottom row first, span
+// regions for clipping and coverage, mixes and ROP3 codes bit by bit, and the scan conversion
+// of lines, polygons and wide strokes.
+#pragma once
+
+#include "os2/gpi/GpiDefs.h"
+
+#include <vector>
+
+namespace os2::gpi
+{
+inline constexpr ULONG RGB_MASK = 0x00FFFFFF;
+
+struct Surface
+{
+    LONG cx = 0;
+    LONG cy = 0;
+    std::vector<ULONG> pixels; // row y (PM, from the bottom) at y * cx
+    ULONG* Row(LONG y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx); }
+    const ULONG* Row(LONG y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx); }
+    void Resize(LONG width, LONG height, ULONG fill);
+};
+
+struct Span
+{
+    LONG x0; // inclusive
+    LONG x1; // exclusive
+};
+
+// A set of pixels as sorted, disjoint spans per row.
+class SpanRegion
+{
+public:
+    static SpanRegion FromRect(LONG x0, LONG y0, LONG x1, LONG y1); // exclusive x1, y1
+    bool IsEmpty() const;
+    LONG Top() const { return m_y0 + static_cast<LONG>(m_rows.size()); } // exclusive
+    LONG Bottom() const { return m_y0; }
+    const std::vector<Span>* RowSpans(LONG y) const;
+    // Adds the span, merging with what is there.
+    void Add(LONG y, LONG x0, LONG x1);
+    SpanRegion Intersect(const SpanRegion& other) const;
+    bool Contains(LONG x, LONG y) const;
+    // The bounding box; false when empty.
+    bool Bounds(LONG& x0, LONG& y0, LONG& x1, LONG& y1) const;
+
+private:
+    LONG m_y0 = 0;
+    std::vector<std::vector<Span>> m_rows;
+};
+
+// Foreground and background mixes (FM_* / BM_*): the result for source s over destination d.
+ULONG ApplyMix(LONG mix, ULONG s, ULONG d);
+bool IsKnownMix(LONG mix);
+// A ROP3 code over pattern p, source s and destination d.
+ULONG ApplyRop3(ULONG rop, ULONG p, ULONG s, ULONG d);
+
+// The 8 x 8 pattern of a symbol; bit x of row y (from the top of the cell) set = foreground.
+const BYTE* PatternBits(LONG symbol);
+// The on/off runs of a line type, starting with an on run; empty for solid lines.
+const std::vector<BYTE>& LineTypeRuns(LONG lineType);
+
+struct PointD
+{
+    double x;
+    double y;
+};
+
+struct SubPath
+{
+    std::vector<PointD> points;
+    bool closed = false;
+};
+
+// Pixels whose centre lies inside the figures, by the alternate or winding rule; x from the
+// left edge inclusive to the right edge exclusive, rows likewise. Only rows and columns inside
+// the limit box are produced.
+SpanRegion ScanPolygons(const std::vector<SubPath>& paths, bool winding, LONG limX0, LONG limY0, LONG limX1, LONG limY1);
+
+// A geometric line of width `width` along each path, with its ends and joins.
+SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end, LONG join, LONG limX0, LONG limY0,
+                       LONG limX1, LONG limY1);
+
+// The pixels of a line from a to b, both inclusive (Bresenham).
+template <class F>
+void TraceLine(LONG x0, LONG y0, LONG x1, LONG y1, F&& plot)
+{
+    const long long dx = x1 >= x0 ? static_cast<long long>(x1) - x0 : static_cast<long long>(x0) - x1;
+    const long long dy = y1 >= y0 ? static_cast<long long>(y1) - y0 : static_cast<long long>(y0) - y1;
+    const LONG sx = x0 < x1 ? 1 : -1;
+    const LONG sy = y0 < y1 ? 1 : -1;
+    long long err = dx - dy;
+    LONG x = x0;
+    LONG y = y0;
+    for (;;)
+    {
+        plot(x, y);
+        if (x == x1 && y == y1)
+            break;
+        const long long e2 = 2 * err;
+        if (e2 > -dy)
+        {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx)
+        {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+} // namespace os2::gpi

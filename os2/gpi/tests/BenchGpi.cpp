@@ -1,0 +1,109 @@
+// A full-screen GpiBox fill and a SRCCOPY GpiBitBlt of a 1024 x 768 surface against memcpy of the
+// same bytes (the floor any raster engine has to meet). Prints each ratio at the end.
+#include "os2/gpi/Gpi.h"
+#include "os2/gpi/GpiControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr LONG W = 1024, H = 768;
+
+HPS MemoryPs(HBITMAP& bmp)
+{
+    HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+    SIZEL size{0, 0};
+    HPS ps = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    h.cx = W;
+    h.cy = H;
+    h.cPlanes = 1;
+    h.cBitCount = 24;
+    bmp = GpiCreateBitmap(ps, &h, 0, nullptr, nullptr);
+    GpiSetBitmap(ps, bmp);
+    GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+    return ps;
+}
+
+void BoxFill(benchmark::State& state)
+{
+    HBITMAP bmp;
+    HPS ps = MemoryPs(bmp);
+    LONG colour = 0;
+    for (auto _ : state)
+    {
+        GpiSetColor(ps, colour++ & 0xFFFFFF);
+        POINTL p{0, 0};
+        GpiMove(ps, &p);
+        p = {W - 1, H - 1};
+        GpiBox(ps, DRO_FILL, &p, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * W * H * 4);
+}
+
+void BitBltCopy(benchmark::State& state)
+{
+    HBITMAP a, b;
+    HPS src = MemoryPs(a);
+    HPS dst = MemoryPs(b);
+    POINTL pts[] = {{0, 0}, {W, H}, {0, 0}};
+    for (auto _ : state)
+    {
+        GpiBitBlt(dst, src, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * W * H * 4);
+}
+
+void Memcpy(benchmark::State& state)
+{
+    std::vector<ULONG> from(static_cast<std::size_t>(W) * H, 0x123456), to(static_cast<std::size_t>(W) * H);
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), to.size() * sizeof(ULONG));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * W * H * 4);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+} // namespace
+
+BENCHMARK(BoxFill)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BitBltCopy)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Memcpy)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&](const char* a, const char* b) {
+        const double x = reporter.medians[a], y = reporter.medians[b];
+        return y > 0 ? x / y : 0.0;
+    };
+    std::printf("ratio GpiBox fill 1024x768 / memcpy: %.2f\n", ratio("BoxFill", "Memcpy"));
+    std::printf("ratio GpiBitBlt SRCCOPY 1024x768 / memcpy: %.2f\n", ratio("BitBltCopy", "Memcpy"));
+    benchmark::Shutdown();
+    return 0;
+}
