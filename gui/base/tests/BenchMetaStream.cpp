@@ -1,0 +1,129 @@
+// Writing and reading a metafile of 100,000 actions (lines, 100-point polygons, texts) against
+// copying the same bytes through a LuMemoryStream. Prints both ratios at the end.
+#include "gui/base/GDIMetaFile.h"
+#include "tools/stream/LuMemoryStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kActions = 100000;
+
+const GDIMetaFile& Picture()
+{
+    static GDIMetaFile mf;
+    if (mf.GetActionCount() == 0)
+    {
+        Polygon polygon(100);
+        for (USHORT i = 0; i < 100; ++i)
+            polygon.SetPoint(Point(i * 3, (i * 7) % 50), i);
+        const String text("The quick brown fox");
+        for (int i = 0; i < kActions; ++i)
+        {
+            switch (i % 3)
+            {
+            case 0: mf.AddAction(new GDILineAct(Point(i, 0), Point(0, i))); break;
+            case 1: mf.AddAction(new GDIPolygonAct(polygon)); break;
+            default: mf.AddAction(new GDITextAct(Point(i, i), text, 0, text.Len())); break;
+            }
+        }
+    }
+    return mf;
+}
+
+const std::vector<char>& PictureBytes()
+{
+    static std::vector<char> bytes;
+    if (bytes.empty())
+    {
+        LuMemoryStream out(1 << 20, 1 << 20);
+        out << Picture();
+        bytes.assign(out.GetData(), out.GetData() + out.GetEndOfData());
+    }
+    return bytes;
+}
+
+void WriteMetaFile(benchmark::State& state)
+{
+    const GDIMetaFile& mf = Picture();
+    for (auto _ : state)
+    {
+        LuMemoryStream out(1 << 20, 1 << 20);
+        out << mf;
+        benchmark::DoNotOptimize(out.GetEndOfData());
+    }
+}
+
+void WriteBytes(benchmark::State& state)
+{
+    const auto& bytes = PictureBytes();
+    for (auto _ : state)
+    {
+        LuMemoryStream out(1 << 20, 1 << 20);
+        out.Write(bytes.data(), static_cast<ULONG>(bytes.size()));
+        benchmark::DoNotOptimize(out.GetEndOfData());
+    }
+}
+
+void ReadMetaFile(benchmark::State& state)
+{
+    auto& bytes = const_cast<std::vector<char>&>(PictureBytes());
+    for (auto _ : state)
+    {
+        LuMemoryStream in(bytes.data(), static_cast<ULONG>(bytes.size()), StreamRead);
+        GDIMetaFile mf;
+        in >> mf;
+        if (mf.GetActionCount() != kActions)
+            state.SkipWithError("short read");
+    }
+}
+
+void ReadBytes(benchmark::State& state)
+{
+    auto& bytes = const_cast<std::vector<char>&>(PictureBytes());
+    std::vector<char> target(bytes.size());
+    for (auto _ : state)
+    {
+        LuMemoryStream in(bytes.data(), static_cast<ULONG>(bytes.size()), StreamRead);
+        benchmark::DoNotOptimize(in.Read(target.data(), static_cast<ULONG>(target.size())));
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+} // namespace
+
+BENCHMARK(WriteMetaFile)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBytes)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMetaFile)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytes)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&](const char* lib, const char* plain) {
+        const double a = reporter.medians[lib], b = reporter.medians[plain];
+        return b > 0 ? a / b : 0.0;
+    };
+    std::printf("metafile bytes: %zu\n", PictureBytes().size());
+    std::printf("ratio write metafile / copy its bytes into a LuMemoryStream: %.2f\n", ratio("WriteMetaFile", "WriteBytes"));
+    std::printf("ratio read metafile / copy its bytes out of a LuMemoryStream: %.2f\n", ratio("ReadMetaFile", "ReadBytes"));
+    return 0;
+}
