@@ -11,12 +11,15 @@
 #include "gui/base/ResReaders.h"
 #include "os2/ModuleState.h"
 #include "os2/WinPointers.h"
+#include "os2/testing/FuzzRootSupport.h"
 #include "os2/testing/ModuleTesting.h"
 
 #include <cstring>
 
 namespace
 {
+// The readers reach the stand-in's root (national settings, modules): the run gets its own.
+fuzzroot::FuzzRoot g_root;
 LUDATA g_luData;
 
 void Ignore(SHORT) {}
