@@ -3,6 +3,8 @@
 // integer arithmetic. Prints each pair's time ratio at the end.
 #include "gui/base/OutputDevice.h"
 
+#include "os2/testing/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -88,18 +90,6 @@ void Plain128(benchmark::State& state, bool wide)
     Plain<__int128>(state, wide);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 } // namespace
 
 BENCHMARK_CAPTURE(Library, path32, false)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -109,17 +99,5 @@ BENCHMARK_CAPTURE(Plain128, pathBig, true)->Repetitions(5)->ReportAggregatesOnly
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* lib, const char* plain) {
-        const double a = reporter.medians[lib], b = reporter.medians[plain];
-        return b > 0 ? a / b : 0.0;
-    };
-    std::printf("ratio LogicToPixel / 64-bit arithmetic, 32-bit path: %.2f\n",
-                ratio("Library/path32", "Plain64/path32"));
-    std::printf("ratio LogicToPixel / 128-bit arithmetic, BigInt path: %.2f\n",
-                ratio("Library/pathBig", "Plain128/pathBig"));
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {{"Library/path32", "Plain64/path32"}, {"Library/pathBig", "Plain128/pathBig"}});
 }

@@ -3,6 +3,8 @@
 #include "gui/base/GDIMetaFile.h"
 #include "tools/stream/LuMemoryStream.h"
 
+#include "os2/testing/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,18 +96,6 @@ void ReadBytes(benchmark::State& state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 } // namespace
 
 BENCHMARK(WriteMetaFile)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
@@ -115,15 +105,5 @@ BENCHMARK(ReadBytes)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* lib, const char* plain) {
-        const double a = reporter.medians[lib], b = reporter.medians[plain];
-        return b > 0 ? a / b : 0.0;
-    };
-    std::printf("metafile bytes: %zu\n", PictureBytes().size());
-    std::printf("ratio write metafile / copy its bytes into a LuMemoryStream: %.2f\n", ratio("WriteMetaFile", "WriteBytes"));
-    std::printf("ratio read metafile / copy its bytes out of a LuMemoryStream: %.2f\n", ratio("ReadMetaFile", "ReadBytes"));
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {{"WriteMetaFile", "WriteBytes"}, {"ReadMetaFile", "ReadBytes"}});
 }

@@ -8,6 +8,8 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include "os2/testing/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -102,18 +104,6 @@ void RealiseFreeType(benchmark::State& state)
     FT_Done_FreeType(library);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 } // namespace
 
 BENCHMARK(MeasureCached)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -123,23 +113,5 @@ BENCHMARK(RealiseFreeType)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    if (!FontCatalog::Instance().IsAvailable())
-    {
-        std::printf("fonts not installed: nothing to measure\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* a, const char* b)
-    {
-        const double x = reporter.medians[a], y = reporter.medians[b];
-        return y > 0 ? x / y : 0.0;
-    };
-    std::printf("ratio measure 100 characters, cached advances / FT_Get_Advance sum: %.4f\n",
-                ratio("MeasureCached", "MeasureFreeType"));
-    std::printf("ratio open a face at a new size / FreeType face and 256 advances: %.2f\n",
-                ratio("RealiseCatalogue", "RealiseFreeType"));
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {{"MeasureCached", "MeasureFreeType"}, {"RealiseCatalogue", "RealiseFreeType"}});
 }

@@ -3,6 +3,8 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiControl.h"
 
+#include "os2/testing/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,18 +77,6 @@ void Memcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * W * H * 4);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 } // namespace
 
 BENCHMARK(BoxFill)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -95,15 +85,5 @@ BENCHMARK(Memcpy)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* a, const char* b) {
-        const double x = reporter.medians[a], y = reporter.medians[b];
-        return y > 0 ? x / y : 0.0;
-    };
-    std::printf("ratio GpiBox fill 1024x768 / memcpy: %.2f\n", ratio("BoxFill", "Memcpy"));
-    std::printf("ratio GpiBitBlt SRCCOPY 1024x768 / memcpy: %.2f\n", ratio("BitBltCopy", "Memcpy"));
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {{"BoxFill", "Memcpy"}, {"BitBltCopy", "Memcpy"}});
 }

@@ -5,7 +5,7 @@
 // time as a ratio to malloc's, medians of 5 runs.
 #include "tools/memory/Heap.h"
 #include "tools/memory/Locks.h"
-#include "tools/memory/tests/BenchRatio.h"
+#include "os2/testing/BenchRatio.h"
 
 #include <cstdlib>
 #include <new>

@@ -2,7 +2,7 @@
 // reading from a std::vector<uint8_t>; the ratio of the two (medians of 5) comes last.
 #include <benchmark/benchmark.h>
 
-#include "tools/memory/tests/BenchRatio.h"
+#include "os2/testing/BenchRatio.h"
 
 #include <cstring>
 #include <vector>
