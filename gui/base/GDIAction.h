@@ -61,6 +61,7 @@ struct GDIActionAccess;
 class GDIPixelAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPixelAct() : MetaAction(GDI_PIXEL_ACTION) {}
     GDIPixelAct(const Point& point, const Color& color) : MetaAction(GDI_PIXEL_ACTION), m_point(point), m_color(color) {}
     const Point& GetPoint() const { return m_point; }
@@ -75,6 +76,7 @@ private:
 class GDIPointAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPointAct() : MetaAction(GDI_POINT_ACTION) {}
     explicit GDIPointAct(const Point& point) : MetaAction(GDI_POINT_ACTION), m_point(point) {}
     const Point& GetPoint() const { return m_point; }
@@ -87,6 +89,7 @@ private:
 class GDILineAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDILineAct() : MetaAction(GDI_LINE_ACTION) {}
     GDILineAct(const Point& start, const Point& end) : MetaAction(GDI_LINE_ACTION), m_start(start), m_end(end) {}
     const Point& GetStart() const { return m_start; }
@@ -101,6 +104,7 @@ private:
 class GDIRectAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIRectAct() : MetaAction(GDI_RECT_ACTION) {}
     GDIRectAct(const Rectangle& rect, ULONG roundX, ULONG roundY)
         : MetaAction(GDI_RECT_ACTION), m_rect(rect), m_roundX(roundX), m_roundY(roundY)
@@ -135,6 +139,7 @@ private:
 class GDIEllipseAct : public GDIRectangleAct
 {
 public:
+    void Execute(void* output) override;
     GDIEllipseAct() : GDIRectangleAct(GDI_ELLIPSE_ACTION) {}
     explicit GDIEllipseAct(const Rectangle& rect) : GDIRectangleAct(GDI_ELLIPSE_ACTION, rect) {}
 };
@@ -142,6 +147,7 @@ public:
 class GDIInvertRectAct : public GDIRectangleAct
 {
 public:
+    void Execute(void* output) override;
     GDIInvertRectAct() : GDIRectangleAct(GDI_INVERTRECT_ACTION) {}
     explicit GDIInvertRectAct(const Rectangle& rect) : GDIRectangleAct(GDI_INVERTRECT_ACTION, rect) {}
 };
@@ -149,6 +155,7 @@ public:
 class GDIHighlightRectAct : public GDIRectangleAct
 {
 public:
+    void Execute(void* output) override;
     GDIHighlightRectAct() : GDIRectangleAct(GDI_HIGHLIGHTRECT_ACTION) {}
     explicit GDIHighlightRectAct(const Rectangle& rect) : GDIRectangleAct(GDI_HIGHLIGHTRECT_ACTION, rect) {}
 };
@@ -156,6 +163,7 @@ public:
 class GDIIntersectClipRegionAct : public GDIRectangleAct
 {
 public:
+    void Execute(void* output) override;
     GDIIntersectClipRegionAct() : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION) {}
     explicit GDIIntersectClipRegionAct(const Rectangle& rect) : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION, rect) {}
 };
@@ -185,6 +193,7 @@ private:
 class GDIArcAct : public GDIArcPieAct
 {
 public:
+    void Execute(void* output) override;
     GDIArcAct() : GDIArcPieAct(GDI_ARC_ACTION) {}
     GDIArcAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_ARC_ACTION, rect, start, end) {}
 };
@@ -192,6 +201,7 @@ public:
 class GDIPieAct : public GDIArcPieAct
 {
 public:
+    void Execute(void* output) override;
     GDIPieAct() : GDIArcPieAct(GDI_PIE_ACTION) {}
     GDIPieAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_PIE_ACTION, rect, start, end) {}
 };
@@ -214,6 +224,7 @@ private:
 class GDIPolyLineAct : public GDIPolyAct
 {
 public:
+    void Execute(void* output) override;
     GDIPolyLineAct() : GDIPolyAct(GDI_POLYLINE_ACTION) {}
     explicit GDIPolyLineAct(const Polygon& polygon) : GDIPolyAct(GDI_POLYLINE_ACTION, polygon) {}
 };
@@ -221,6 +232,7 @@ public:
 class GDIPolygonAct : public GDIPolyAct
 {
 public:
+    void Execute(void* output) override;
     GDIPolygonAct() : GDIPolyAct(GDI_POLYGON_ACTION) {}
     explicit GDIPolygonAct(const Polygon& polygon) : GDIPolyAct(GDI_POLYGON_ACTION, polygon) {}
 };
@@ -228,6 +240,7 @@ public:
 class GDIPolyPolygonAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPolyPolygonAct() : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(16, 16) {}
     explicit GDIPolyPolygonAct(const PolyPolygon& polyPolygon) : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(polyPolygon) {}
     const PolyPolygon& GetPolyPolygon() const { return m_polyPolygon; }
@@ -321,6 +334,7 @@ private:
 class GDIBitmapAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIBitmapAct() : MetaAction(GDI_BITMAP_ACTION) {}
     GDIBitmapAct(const Point& point, const Bitmap& bitmap) : MetaAction(GDI_BITMAP_ACTION), m_point(point), m_bitmap(bitmap) {}
     const Point& GetPoint() const { return m_point; }
@@ -335,6 +349,7 @@ private:
 class GDIBitmapScaleAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIBitmapScaleAct() : MetaAction(GDI_BITMAPSCALE_ACTION) {}
     GDIBitmapScaleAct(const Point& point, const Size& size, const Bitmap& bitmap)
         : MetaAction(GDI_BITMAPSCALE_ACTION), m_point(point), m_size(size), m_bitmap(bitmap)
@@ -354,6 +369,7 @@ private:
 class GDIBitmapScalePartAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIBitmapScalePartAct() : MetaAction(GDI_BITMAPSCALEPART_ACTION) {}
     GDIBitmapScalePartAct(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
                           const Bitmap& bitmap)
@@ -379,6 +395,7 @@ private:
 class GDIPenAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPenAct() : MetaAction(GDI_PEN_ACTION) {}
     explicit GDIPenAct(const Pen& pen) : MetaAction(GDI_PEN_ACTION), m_pen(pen) {}
     const Pen& GetPen() const { return m_pen; }
@@ -391,6 +408,7 @@ private:
 class GDIFontAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIFontAct() : MetaAction(GDI_FONT_ACTION) {}
     explicit GDIFontAct(const Font& font) : MetaAction(GDI_FONT_ACTION), m_font(font) {}
     const Font& GetFont() const { return m_font; }
@@ -418,6 +436,7 @@ private:
 class GDIBackBrushAct : public GDIBrushAct
 {
 public:
+    void Execute(void* output) override;
     GDIBackBrushAct() : GDIBrushAct(GDI_BACKBRUSH_ACTION) {}
     explicit GDIBackBrushAct(const Brush& brush) : GDIBrushAct(GDI_BACKBRUSH_ACTION, brush) {}
 };
@@ -425,6 +444,7 @@ public:
 class GDIFillBrAct : public GDIBrushAct
 {
 public:
+    void Execute(void* output) override;
     GDIFillBrAct() : GDIBrushAct(GDI_FILLBRUSH_ACTION) {}
     explicit GDIFillBrAct(const Brush& brush) : GDIBrushAct(GDI_FILLBRUSH_ACTION, brush) {}
 };
@@ -432,6 +452,7 @@ public:
 class GDIMapModeAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIMapModeAct() : MetaAction(GDI_MAPMODE_ACTION) {}
     explicit GDIMapModeAct(const MapMode& mapMode) : MetaAction(GDI_MAPMODE_ACTION), m_mapMode(mapMode) {}
     const MapMode& GetMapMode() const { return m_mapMode; }
@@ -444,6 +465,7 @@ private:
 class GDIClipRegionAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     // Removes the clip region.
     GDIClipRegionAct() : MetaAction(GDI_CLIPREG_ACTION) {}
     explicit GDIClipRegionAct(const Region& region) : MetaAction(GDI_CLIPREG_ACTION), m_region(region), m_hasRegion(1) {}
@@ -459,6 +481,7 @@ private:
 class GDIRasterOpAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIRasterOpAct() : MetaAction(GDI_RASTEROP_ACTION) {}
     explicit GDIRasterOpAct(RasterOp op) : MetaAction(GDI_RASTEROP_ACTION), m_rasterOp(op) {}
     RasterOp GetRasterOp() const { return m_rasterOp; }
@@ -471,18 +494,21 @@ private:
 class GDIPushAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPushAct() : MetaAction(GDI_PUSH_ACTION) {}
 };
 
 class GDIPopAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPopAct() : MetaAction(GDI_POP_ACTION) {}
 };
 
 class GDIMoveClipRegionAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIMoveClipRegionAct() : MetaAction(GDI_MOVECLIPREG_ACTION) {}
     GDIMoveClipRegionAct(LONG dx, LONG dy) : MetaAction(GDI_MOVECLIPREG_ACTION), m_dx(dx), m_dy(dy) {}
     LONG GetDx() const { return m_dx; }
@@ -498,6 +524,7 @@ private:
 class GDIPlayAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIPlayAct() : MetaAction(GDI_PLAY_ACTION) {}
     explicit GDIPlayAct(const GDIMetaFile& metaFile);
     GDIPlayAct(const GDIMetaFile& metaFile, const Point& position, const Size& size);
@@ -516,6 +543,7 @@ private:
 class GDIGradientAct : public MetaAction
 {
 public:
+    void Execute(void* output) override;
     GDIGradientAct() : MetaAction(GDI_GRADIENT_ACTION) {}
     GDIGradientAct(const Rectangle& rect, const Gradient& gradient) : MetaAction(GDI_GRADIENT_ACTION), m_rect(rect), m_gradient(gradient) {}
     const Rectangle& GetRect() const { return m_rect; }
