@@ -460,6 +460,48 @@ TEST_F(Recording, PlayIntoARectangleScalesThePreferredSize)
     }
 }
 
+TEST_F(Recording, NestedPlayActionPlaysItsOwnCopy)
+{
+    GDIMetaFile mf;
+    RecordDrawing(m_dev, mf, false);
+    mf.SetPrefSize(Size(40, 30));
+    mf.WindStart();
+    GDIPlayAct whole(mf);
+    GDIPlayAct scaled(mf, Point(10, 6), Size(20, 15));
+    GDIPlayAct empty;
+    VirtualDevice played, direct;
+    ASSERT_TRUE(played.SetOutputSizePixel(Size(40, 30)));
+    ASSERT_TRUE(direct.SetOutputSizePixel(Size(40, 30)));
+    empty.Execute(&played);
+    EXPECT_EQ(Painted(played), 0);
+    // Without a size the whole metafile plays as it is; with one, into that rectangle.
+    whole.Execute(&played);
+    EXPECT_EQ(Differing(played, m_dev), 0);
+    played.SetRasterOp(ROP_OVERPAINT);
+    played.Erase();
+    scaled.Execute(&played);
+    mf.WindStart();
+    mf.Play(&direct, Point(10, 6), Size(20, 15));
+    EXPECT_GT(Painted(played), 50);
+    EXPECT_EQ(Differing(played, direct), 0);
+}
+
+TEST_F(Recording, GradientFollowsTheMapMode)
+{
+    const Gradient gradient(GRADIENT_RECT, Color(0, 0, 0), Color(0, 0, 0xFFFF));
+    m_dev.DrawGradient(Rectangle(10, 6, 18, 14), gradient);
+    VirtualDevice mapped;
+    ASSERT_TRUE(mapped.SetOutputSizePixel(Size(40, 30)));
+    mapped.SetMapMode(MapMode(MAP_PIXEL, Point(5, 3), Fraction(2, 1), Fraction(2, 1)));
+    mapped.SetPen(Pen(RED, 2));
+    mapped.DrawGradient(Rectangle(0, 0, 4, 4), gradient);
+    // The pen comes back converted under the device's mapping again.
+    EXPECT_EQ(mapped.GetPenWidthPixel(), 4);
+    mapped.SetMapMode(MapMode()); // read back in pixels
+    EXPECT_EQ(Painted(mapped), 81);
+    EXPECT_EQ(Differing(mapped, m_dev), 0);
+}
+
 TEST_F(Recording, ARecordingMetaFileDoesNotPlay)
 {
     GDIMetaFile mf;
