@@ -451,6 +451,8 @@ TEST_F(Recording, PlayIntoARectangleScalesThePreferredSize)
                                             GDI_PEN_ACTION,     GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION,
                                             GDI_POP_ACTION};
         EXPECT_EQ(Types(outer), framed);
+        // A recording device other than a printer takes the scaling on top of its own mapping.
+        EXPECT_EQ(static_cast<GDIMapModeAct*>(outer.GetAction(2))->GetMapMode().GetMapUnit(), MAP_RELATIVE);
         // Played again, the recording draws the same.
         VirtualDevice again;
         ASSERT_TRUE(again.SetOutputSizePixel(Size(40, 30)));
@@ -613,6 +615,24 @@ TEST(GradientPrinter, AutomaticStepsOnAPrinter)
     const std::vector<LONG> runs = ColourRuns(printer, 5, 0, 1122);
     ASSERT_EQ(runs.size(), 35u);
     EXPECT_NEAR(runs[30], 967, 1); // 61 steps would put it at 983, 63 at 952
+}
+
+TEST(GradientPrinter, ARecordingPrinterPlaysWithAnAbsoluteMapMode)
+{
+    LibraryRecord lib;
+    GradientPrinterData data;
+    PagePrinter printer(data);
+    GDIMetaFile mf;
+    mf.SetPrefSize(Size(10, 10));
+    mf.AddGDIAction(new GDIPointAct(Point(1, 1)));
+    GDIMetaFile page;
+    page.Record(&printer);
+    mf.Play(&printer, Point(0, 0), Size(20, 20));
+    page.Stop();
+    ASSERT_EQ(page.GetActionCount(), 5u);
+    const MapMode& recorded = static_cast<GDIMapModeAct*>(page.GetAction(2))->GetMapMode();
+    EXPECT_EQ(recorded.GetMapUnit(), MAP_PIXEL);
+    EXPECT_EQ(recorded.GetScaleX(), Fraction(2, 1));
 }
 TEST_F(Recording, GradientsStayInTheirRectangleAndLeaveTheStateAsItWas)
 {
