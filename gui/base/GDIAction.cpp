@@ -1,6 +1,7 @@
 #include "gui/base/GDIAction.h"
 
 #include "gui/base/GDIMetaFile.h"
+#include "gui/base/OutputDevice.h"
 
 #include <algorithm>
 #include <new>
@@ -36,4 +37,154 @@ GDIPlayAct::GDIPlayAct(const GDIMetaFile& metaFile, const Point& position, const
 GDIPlayAct::~GDIPlayAct()
 {
     delete m_metaFile;
+}
+
+void GDIPixelAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawPixel(GetPoint(), GetColor());
+}
+
+void GDIPointAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawPoint(GetPoint());
+}
+
+void GDILineAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawLine(GetStart(), GetEnd());
+}
+
+void GDIRectAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawRect(GetRect(), GetRoundX(), GetRoundY());
+}
+
+void GDIEllipseAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawEllipse(GetRect());
+}
+
+void GDIInvertRectAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->InvertRect(GetRect());
+}
+
+void GDIHighlightRectAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->HighlightRect(GetRect());
+}
+
+void GDIIntersectClipRegionAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->IntersectClipRegion(GetRect());
+}
+
+void GDIArcAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawArc(GetRect(), GetStart(), GetEnd());
+}
+
+void GDIPieAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawPie(GetRect(), GetStart(), GetEnd());
+}
+
+void GDIPolyLineAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawPolyLine(GetPolygon());
+}
+
+void GDIPolygonAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawPolygon(GetPolygon());
+}
+
+void GDIPolyPolygonAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawPolyPolygon(GetPolyPolygon());
+}
+
+void GDIBitmapAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawBitmap(GetPoint(), GetBitmap());
+}
+
+void GDIBitmapScaleAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawBitmap(GetPoint(), GetSize(), GetBitmap());
+}
+
+void GDIBitmapScalePartAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawBitmap(GetDestPoint(), GetDestSize(), GetSrcPoint(), GetSrcSize(), GetBitmap());
+}
+
+void GDIPenAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->SetPen(GetPen());
+}
+
+void GDIFontAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->SetFont(GetFont());
+}
+
+void GDIBackBrushAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->SetBackgroundBrush(GetBrush());
+}
+
+void GDIFillBrAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->SetFillInBrush(GetBrush());
+}
+
+void GDIMapModeAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->SetMapMode(GetMapMode());
+}
+
+void GDIRasterOpAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->SetRasterOp(GetRasterOp());
+}
+
+void GDIPushAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->Push();
+}
+
+void GDIPopAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->Pop();
+}
+
+void GDIMoveClipRegionAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->MoveClipRegion(GetDx(), GetDy());
+}
+
+void GDIGradientAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawGradient(GetRect(), GetGradient());
+}
+
+void GDIClipRegionAct::Execute(void* output)
+{
+    auto* device = static_cast<OutputDevice*>(output);
+    if (m_hasRegion)
+        device->SetClipRegion(m_region);
+    else
+        device->SetClipRegion();
+}
+
+void GDIPlayAct::Execute(void* output)
+{
+    if (!m_metaFile)
+        return;
+    auto* device = static_cast<OutputDevice*>(output);
+    if (m_size.Width() != 0 && m_size.Height() != 0)
+        m_metaFile->Play(device, m_position, m_size, CONTAINER_ENTRY_NOTFOUND);
+    else
+        m_metaFile->Play(device, CONTAINER_ENTRY_NOTFOUND);
 }

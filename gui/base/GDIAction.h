@@ -1,5 +1,6 @@
 // The drawing and attribute actions a GDIMetaFile holds. Each carries the values of one device
-// call; the metafile moves, scales, copies and streams them by type.
+// call and makes that call again on the OutputDevice its Execute is given; the metafile moves,
+// scales, copies and streams them by type.
 #pragma once
 
 #include "gui/base/Bitmap.h"
@@ -65,6 +66,7 @@ public:
     GDIPixelAct(const Point& point, const Color& color) : MetaAction(GDI_PIXEL_ACTION), m_point(point), m_color(color) {}
     const Point& GetPoint() const { return m_point; }
     const Color& GetColor() const { return m_color; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -78,6 +80,7 @@ public:
     GDIPointAct() : MetaAction(GDI_POINT_ACTION) {}
     explicit GDIPointAct(const Point& point) : MetaAction(GDI_POINT_ACTION), m_point(point) {}
     const Point& GetPoint() const { return m_point; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -91,6 +94,7 @@ public:
     GDILineAct(const Point& start, const Point& end) : MetaAction(GDI_LINE_ACTION), m_start(start), m_end(end) {}
     const Point& GetStart() const { return m_start; }
     const Point& GetEnd() const { return m_end; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -109,6 +113,7 @@ public:
     const Rectangle& GetRect() const { return m_rect; }
     ULONG GetRoundX() const { return m_roundX; }
     ULONG GetRoundY() const { return m_roundY; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -137,6 +142,7 @@ class GDIEllipseAct : public GDIRectangleAct
 public:
     GDIEllipseAct() : GDIRectangleAct(GDI_ELLIPSE_ACTION) {}
     explicit GDIEllipseAct(const Rectangle& rect) : GDIRectangleAct(GDI_ELLIPSE_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 class GDIInvertRectAct : public GDIRectangleAct
@@ -144,6 +150,7 @@ class GDIInvertRectAct : public GDIRectangleAct
 public:
     GDIInvertRectAct() : GDIRectangleAct(GDI_INVERTRECT_ACTION) {}
     explicit GDIInvertRectAct(const Rectangle& rect) : GDIRectangleAct(GDI_INVERTRECT_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 class GDIHighlightRectAct : public GDIRectangleAct
@@ -151,6 +158,7 @@ class GDIHighlightRectAct : public GDIRectangleAct
 public:
     GDIHighlightRectAct() : GDIRectangleAct(GDI_HIGHLIGHTRECT_ACTION) {}
     explicit GDIHighlightRectAct(const Rectangle& rect) : GDIRectangleAct(GDI_HIGHLIGHTRECT_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 class GDIIntersectClipRegionAct : public GDIRectangleAct
@@ -158,6 +166,7 @@ class GDIIntersectClipRegionAct : public GDIRectangleAct
 public:
     GDIIntersectClipRegionAct() : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION) {}
     explicit GDIIntersectClipRegionAct(const Rectangle& rect) : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 // Types 6 and 7: a rectangle and two points on its ellipse.
@@ -187,6 +196,7 @@ class GDIArcAct : public GDIArcPieAct
 public:
     GDIArcAct() : GDIArcPieAct(GDI_ARC_ACTION) {}
     GDIArcAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_ARC_ACTION, rect, start, end) {}
+    void Execute(void* output) override;
 };
 
 class GDIPieAct : public GDIArcPieAct
@@ -194,6 +204,7 @@ class GDIPieAct : public GDIArcPieAct
 public:
     GDIPieAct() : GDIArcPieAct(GDI_PIE_ACTION) {}
     GDIPieAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_PIE_ACTION, rect, start, end) {}
+    void Execute(void* output) override;
 };
 
 // Types 10 and 11.
@@ -216,6 +227,7 @@ class GDIPolyLineAct : public GDIPolyAct
 public:
     GDIPolyLineAct() : GDIPolyAct(GDI_POLYLINE_ACTION) {}
     explicit GDIPolyLineAct(const Polygon& polygon) : GDIPolyAct(GDI_POLYLINE_ACTION, polygon) {}
+    void Execute(void* output) override;
 };
 
 class GDIPolygonAct : public GDIPolyAct
@@ -223,6 +235,7 @@ class GDIPolygonAct : public GDIPolyAct
 public:
     GDIPolygonAct() : GDIPolyAct(GDI_POLYGON_ACTION) {}
     explicit GDIPolygonAct(const Polygon& polygon) : GDIPolyAct(GDI_POLYGON_ACTION, polygon) {}
+    void Execute(void* output) override;
 };
 
 class GDIPolyPolygonAct : public MetaAction
@@ -231,12 +244,15 @@ public:
     GDIPolyPolygonAct() : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(16, 16) {}
     explicit GDIPolyPolygonAct(const PolyPolygon& polyPolygon) : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(polyPolygon) {}
     const PolyPolygon& GetPolyPolygon() const { return m_polyPolygon; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
     PolyPolygon m_polyPolygon;
 };
 
+// The text actions (13, 14, 15) are played by the device's text output, which joins them with
+// the text operations; until then they play nothing.
 class GDITextAct : public MetaAction
 {
 public:
@@ -325,6 +341,7 @@ public:
     GDIBitmapAct(const Point& point, const Bitmap& bitmap) : MetaAction(GDI_BITMAP_ACTION), m_point(point), m_bitmap(bitmap) {}
     const Point& GetPoint() const { return m_point; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -343,6 +360,7 @@ public:
     const Point& GetPoint() const { return m_point; }
     const Size& GetSize() const { return m_size; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -366,6 +384,7 @@ public:
     const Point& GetSrcPoint() const { return m_srcPoint; }
     const Size& GetSrcSize() const { return m_srcSize; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -382,6 +401,7 @@ public:
     GDIPenAct() : MetaAction(GDI_PEN_ACTION) {}
     explicit GDIPenAct(const Pen& pen) : MetaAction(GDI_PEN_ACTION), m_pen(pen) {}
     const Pen& GetPen() const { return m_pen; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -394,6 +414,7 @@ public:
     GDIFontAct() : MetaAction(GDI_FONT_ACTION) {}
     explicit GDIFontAct(const Font& font) : MetaAction(GDI_FONT_ACTION), m_font(font) {}
     const Font& GetFont() const { return m_font; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -420,6 +441,7 @@ class GDIBackBrushAct : public GDIBrushAct
 public:
     GDIBackBrushAct() : GDIBrushAct(GDI_BACKBRUSH_ACTION) {}
     explicit GDIBackBrushAct(const Brush& brush) : GDIBrushAct(GDI_BACKBRUSH_ACTION, brush) {}
+    void Execute(void* output) override;
 };
 
 class GDIFillBrAct : public GDIBrushAct
@@ -427,6 +449,7 @@ class GDIFillBrAct : public GDIBrushAct
 public:
     GDIFillBrAct() : GDIBrushAct(GDI_FILLBRUSH_ACTION) {}
     explicit GDIFillBrAct(const Brush& brush) : GDIBrushAct(GDI_FILLBRUSH_ACTION, brush) {}
+    void Execute(void* output) override;
 };
 
 class GDIMapModeAct : public MetaAction
@@ -435,6 +458,7 @@ public:
     GDIMapModeAct() : MetaAction(GDI_MAPMODE_ACTION) {}
     explicit GDIMapModeAct(const MapMode& mapMode) : MetaAction(GDI_MAPMODE_ACTION), m_mapMode(mapMode) {}
     const MapMode& GetMapMode() const { return m_mapMode; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -449,6 +473,7 @@ public:
     explicit GDIClipRegionAct(const Region& region) : MetaAction(GDI_CLIPREG_ACTION), m_region(region), m_hasRegion(1) {}
     const Region& GetRegion() const { return m_region; }
     BYTE HasRegion() const { return m_hasRegion; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -462,6 +487,7 @@ public:
     GDIRasterOpAct() : MetaAction(GDI_RASTEROP_ACTION) {}
     explicit GDIRasterOpAct(RasterOp op) : MetaAction(GDI_RASTEROP_ACTION), m_rasterOp(op) {}
     RasterOp GetRasterOp() const { return m_rasterOp; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -472,12 +498,14 @@ class GDIPushAct : public MetaAction
 {
 public:
     GDIPushAct() : MetaAction(GDI_PUSH_ACTION) {}
+    void Execute(void* output) override;
 };
 
 class GDIPopAct : public MetaAction
 {
 public:
     GDIPopAct() : MetaAction(GDI_POP_ACTION) {}
+    void Execute(void* output) override;
 };
 
 class GDIMoveClipRegionAct : public MetaAction
@@ -487,6 +515,7 @@ public:
     GDIMoveClipRegionAct(LONG dx, LONG dy) : MetaAction(GDI_MOVECLIPREG_ACTION), m_dx(dx), m_dy(dy) {}
     LONG GetDx() const { return m_dx; }
     LONG GetDy() const { return m_dy; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -505,6 +534,7 @@ public:
     const GDIMetaFile* GetMetaFile() const { return m_metaFile; }
     const Point& GetPosition() const { return m_position; }
     const Size& GetSize() const { return m_size; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -520,6 +550,7 @@ public:
     GDIGradientAct(const Rectangle& rect, const Gradient& gradient) : MetaAction(GDI_GRADIENT_ACTION), m_rect(rect), m_gradient(gradient) {}
     const Rectangle& GetRect() const { return m_rect; }
     const Gradient& GetGradient() const { return m_gradient; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;

@@ -1,6 +1,7 @@
 #include "gui/base/GDIMetaFile.h"
 
 #include "gui/base/GDIActionAccess.h"
+#include "gui/base/OutputDevice.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,13 @@ namespace
 // Deleting the carried OS/2 metafile belongs to the OS/2 metafile code; until it exists no
 // metafile can carry one, so there is no handle to delete.
 void ImplDeleteSysMetaFile(ULONG /*handle*/)
+{
+}
+
+// Playing a carried OS/2 metafile on a device belongs to the OS/2 metafile code; until it exists
+// no metafile can carry one, so there is nothing to play.
+void ImplPlaySysMetaFile(const GDIMetaFile& /*metaFile*/, OutputDevice& /*device*/, const Point& /*position*/,
+                         const Size& /*size*/)
 {
 }
 
@@ -448,6 +456,9 @@ GDIMetaFile::GDIMetaFile(const GDIMetaFile& other)
 {
     if (m_sysMetaFile)
         ++m_sysMetaFile->refCount;
+    // The base resumed recording like the source before this class could link itself in.
+    if (IsRecord() && !IsPause())
+        Linker(GetOutput(), TRUE);
 }
 
 GDIMetaFile& GDIMetaFile::operator=(const GDIMetaFile& other)
@@ -489,6 +500,112 @@ void GDIMetaFile::Clear()
 {
     ReleaseSysMetaFile();
     MetaFile::Clear();
+}
+
+void GDIMetaFile::Linker(void* output, BOOL link)
+{
+    auto* device = static_cast<OutputDevice*>(output);
+    if (!device)
+        return;
+    if (link)
+    {
+        GDIMetaFile* head = device->ImplGetMetaFile();
+        if (head == this || m_prev)
+            return;
+        m_next = head;
+        m_prev = nullptr;
+        if (head)
+            head->m_prev = this;
+        device->ImplSetMetaFile(this);
+        return;
+    }
+    if (m_prev)
+        m_prev->m_next = m_next;
+    else if (device->ImplGetMetaFile() == this)
+        device->ImplSetMetaFile(m_next);
+    if (m_next)
+        m_next->m_prev = m_prev;
+    m_next = nullptr;
+    m_prev = nullptr;
+}
+
+void GDIMetaFile::Record(OutputDevice* device)
+{
+    MetaFile::Record(device);
+}
+
+void GDIMetaFile::Play(OutputDevice* device, ULONG end)
+{
+    if (!device)
+        return;
+    if (!m_sysMetaFile)
+    {
+        MetaFile::Play(static_cast<void*>(device), end);
+        return;
+    }
+    if (device->ImplGetMetaFile() && device->ImplRecordAction(new (std::nothrow) GDIPlayAct(*this)))
+        return;
+    ImplPlaySysMetaFile(*this, *device, Point(0, 0), Size(0, 0));
+}
+
+void GDIMetaFile::Play(OutputDevice* device, const Point& position, const Size& size, ULONG end)
+{
+    if (!device)
+        return;
+    if (m_sysMetaFile)
+    {
+        if (device->ImplGetMetaFile() &&
+            device->ImplRecordAction(new (std::nothrow) GDIPlayAct(*this, position, size)))
+            return;
+        ImplPlaySysMetaFile(*this, *device, position, size);
+        return;
+    }
+    MapMode mapMode(m_mapMode);
+    const Size dst = device->LogicToPixel(size);
+    Size src = device->LogicToPixel(m_prefSize, mapMode);
+    if (dst.Width() == 0 || dst.Height() == 0)
+        return;
+    // A preferred size too small for a pixel takes the target's.
+    if (src.Width() == 0)
+        src.Width() = dst.Width();
+    if (src.Height() == 0)
+        src.Height() = dst.Height();
+    mapMode.SetScaleX(Fraction(dst.Width(), src.Width()) * mapMode.GetScaleX());
+    mapMode.SetScaleY(Fraction(dst.Height(), src.Height()) * mapMode.GetScaleY());
+    mapMode.SetOrigin(device->PixelToLogic(device->LogicToPixel(position), mapMode));
+    device->Push();
+    device->SetClipRegion();
+    if (device->ImplGetMetaFile() && device->GetOutDevType() != OUTDEV_PRINTER)
+        device->SetRelativeMapMode(mapMode);
+    else
+        device->SetMapMode(mapMode);
+    MetaFile::Play(static_cast<void*>(device), end);
+    device->Pop();
+}
+
+BOOL GDIMetaFile::SaveStatus()
+{
+    if (!IsRecord())
+        return FALSE;
+    auto* device = static_cast<OutputDevice*>(GetOutput());
+    if (!device)
+        return FALSE;
+    const BOOL paused = IsPause();
+    if (paused)
+        Linker(device, TRUE);
+    device->SetPen(device->GetPen());
+    device->SetFont(device->GetFont());
+    device->SetBackgroundBrush(device->GetBackgroundBrush());
+    device->SetFillInBrush(device->GetFillInBrush());
+    device->SetMapMode(device->GetMapMode());
+    device->SetRasterOp(device->GetRasterOp());
+    if (device->IsClipRegion())
+        device->SetClipRegion(device->GetClipRegion());
+    else
+        device->SetClipRegion();
+    if (paused)
+        Linker(device, FALSE);
+    return TRUE;
 }
 
 void GDIMetaFile::AddGDIAction(MetaAction* action)

@@ -10,6 +10,7 @@
 #include "tools/containers/Pair.h"
 
 class LuStream;
+class OutputDevice;
 
 // The OS/2 metafile a GDIMetaFile may carry instead of own actions; shared by copies.
 struct SysMetaFileData
@@ -32,6 +33,21 @@ public:
     ~GDIMetaFile() override;
 
     void Clear();
+
+    // Recording links this metafile in as the head of the device's chain of recording metafiles
+    // and unlinks it when recording pauses or stops.
+    void Linker(void* output, BOOL link) override;
+    void Record(OutputDevice* device);
+
+    // Plays from the current position up to end (at most the count).
+    void Play(OutputDevice* device, ULONG end = CONTAINER_ENTRY_NOTFOUND);
+    // Plays scaled into the rectangle at `position` of `size` (device logic units): the preferred
+    // size maps onto it; a zero size plays nothing.
+    void Play(OutputDevice* device, const Point& position, const Size& size, ULONG end = CONTAINER_ENTRY_NOTFOUND);
+    using MetaFile::Play;
+    // Records the device's present attributes into its recording chain; FALSE when this
+    // metafile does not record.
+    BOOL SaveStatus();
 
     // Appends to this metafile and every one after it in the recording chain; each further
     // metafile takes one more reference.

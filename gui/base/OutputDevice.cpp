@@ -3,6 +3,7 @@
 #include "gui/base/OutputDevice.h"
 
 #include "gui/base/DeviceMaps.h"
+#include "gui/base/GDIMetaFile.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
 #include "gui/base/ResourceData.h"
@@ -65,6 +66,13 @@ OutputDevice::OutputDevice()
 
 OutputDevice::~OutputDevice()
 {
+    // Metafiles still recording stop now rather than keep a device that is gone.
+    while (GDIMetaFile* head = m_metaFile)
+    {
+        head->Stop();
+        if (m_metaFile == head)
+            m_metaFile = head->ImplGetNext();
+    }
     // States left by a Push without its Pop go with the device.
     if (m_savedStates)
     {
@@ -76,9 +84,18 @@ OutputDevice::~OutputDevice()
     delete m_printerFonts;
 }
 
-BOOL OutputDevice::ImplRecord(USHORT) const
+BOOL OutputDevice::ImplRecordAction(MetaAction* action) const
 {
-    return m_metaFile != nullptr && m_recordOnly;
+    if (!m_metaFile)
+    {
+        if (action)
+            action->Release();
+        return FALSE;
+    }
+    // An action that could not be built is left out; the device still only records.
+    if (action)
+        m_metaFile->AddGDIAction(action);
+    return m_recordOnly;
 }
 
 void OutputDevice::ImplMapModeChanged()
@@ -458,14 +475,14 @@ void OutputDevice::SelectClipRegion()
 
 void OutputDevice::SetPen(const Pen& pen)
 {
-    ImplRecord(19);
+    ImplRecord<GDIPenAct>(pen);
     m_pen = pen;
     SelectPen(TRUE);
 }
 
 void OutputDevice::SetFont(const Font& font)
 {
-    ImplRecord(20);
+    ImplRecord<GDIFontAct>(font);
     if (m_font == font)
         return;
     m_font = font;
@@ -475,14 +492,14 @@ void OutputDevice::SetFont(const Font& font)
 
 void OutputDevice::SetFillInBrush(const Brush& brush)
 {
-    ImplRecord(22);
+    ImplRecord<GDIFillBrAct>(brush);
     m_fillBrush = brush;
     SelectFillBrush(TRUE);
 }
 
 void OutputDevice::SetBackgroundBrush(const Brush& brush)
 {
-    ImplRecord(21);
+    ImplRecord<GDIBackBrushAct>(brush);
     m_backgroundBrush = brush;
     // Presentation parameters of control windows come with the window system.
     m_backgroundSet = 1;
@@ -490,7 +507,7 @@ void OutputDevice::SetBackgroundBrush(const Brush& brush)
 
 void OutputDevice::SetRasterOp(RasterOp rasterOp)
 {
-    ImplRecord(25);
+    ImplRecord<GDIRasterOpAct>(rasterOp);
     MixSet m;
     if (!MixesOf(rasterOp, m))
         return;
@@ -517,7 +534,7 @@ void OutputDevice::SetRasterOp(RasterOp rasterOp)
 
 void OutputDevice::SetClipRegion()
 {
-    ImplRecord(24);
+    ImplRecord<GDIClipRegionAct>();
     m_clip = 0;
     m_clipRegion = Region();
     SelectClipRegion();
@@ -525,7 +542,7 @@ void OutputDevice::SetClipRegion()
 
 void OutputDevice::SetClipRegion(const Region& region)
 {
-    ImplRecord(24);
+    ImplRecord<GDIClipRegionAct>(region);
     m_clipRegion = region;
     m_clip = 1;
     SelectClipRegion();
@@ -533,7 +550,7 @@ void OutputDevice::SetClipRegion(const Region& region)
 
 void OutputDevice::MoveClipRegion(LONG dx, LONG dy)
 {
-    ImplRecord(28);
+    ImplRecord<GDIMoveClipRegionAct>(dx, dy);
     if (!m_clip)
         return;
     m_clipRegion.Move(dx, dy);
@@ -542,7 +559,7 @@ void OutputDevice::MoveClipRegion(LONG dx, LONG dy)
 
 void OutputDevice::IntersectClipRegion(const Rectangle& rect)
 {
-    ImplRecord(29);
+    ImplRecord<GDIIntersectClipRegionAct>(rect);
     if (m_clip)
         m_clipRegion.Intersect(rect);
     else
@@ -566,7 +583,7 @@ Region OutputDevice::GetClipRegion() const
 
 void OutputDevice::Push()
 {
-    ImplRecord(26);
+    ImplRecord<GDIPushAct>();
     if (m_metaFilePS)
     {
         if (m_ps)
@@ -582,7 +599,7 @@ void OutputDevice::Push()
 
 void OutputDevice::Pop()
 {
-    ImplRecord(27);
+    ImplRecord<GDIPopAct>();
     if (m_metaFilePS)
     {
         if (m_ps)
@@ -592,7 +609,7 @@ void OutputDevice::Pop()
     if (!m_savedStates || m_savedStates->Count() == 0)
         return;
     auto* s = static_cast<SavedState*>(m_savedStates->Remove(m_savedStates->Count() - 1));
-    void* recording = m_metaFile;
+    GDIMetaFile* recording = m_metaFile;
     m_metaFile = nullptr;
     // Objects are set again unless they are the very same shared data.
     if (s->pen.ImplGetData() != m_pen.ImplGetData())

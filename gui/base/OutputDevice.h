@@ -16,6 +16,8 @@
 #include "tools/containers/Pair.h"
 #include "tools/containers/Rectangle.h"
 
+#include <new>
+
 using DeviceKind = USHORT;
 inline constexpr DeviceKind OUTDEV_DONTKNOW = 0;
 inline constexpr DeviceKind OUTDEV_WINDOW = 1;
@@ -32,6 +34,9 @@ inline constexpr RasterOp ROP_NOTXOR = 5;
 
 class Container;
 class DeviceFontList;
+class GDIMetaFile;
+class Gradient;
+class MetaAction;
 
 // What a printer device reads of its printer and job when it opens its device context. The
 // printing code implements it; the device never owns it.
@@ -109,6 +114,8 @@ public:
     void DrawBitmap(const Point& point, const Size& size, const Bitmap& bitmap);
     void DrawBitmap(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
                     const Bitmap& bitmap);
+    // Fills the rectangle with the gradient as solid polygons; recorded as one action.
+    void DrawGradient(const Rectangle& rect, const Gradient& gradient);
     Color GetPixel(const Point& point) const;
     Bitmap GetBitmap(const Point& point, const Size& size) const;
     Color GetSolidColor(const Color& color) const;
@@ -136,7 +143,16 @@ public:
     LONG GetPenWidthPixel() const { return m_penWidth; }
     // The metafile PS mode of the OS/2 metafile export.
     void SetMetaFilePSMode(BOOL on) { m_metaFilePS = on ? 1 : 0; }
+    // While a metafile records, operations only record and draw nothing.
     void SetRecordOnly(BOOL on) { m_recordOnly = on ? 1 : 0; }
+    BOOL IsRecordOnly() const { return m_recordOnly; }
+    // The head of the chain of metafiles recording this device; the metafiles link and unlink
+    // themselves as their recording starts, pauses, resumes and stops.
+    GDIMetaFile* ImplGetMetaFile() const { return m_metaFile; }
+    void ImplSetMetaFile(GDIMetaFile* metaFile) { m_metaFile = metaFile; }
+    // Appends an action built by the caller (null when it could not be built) to the recording
+    // chain, taking over its reference; TRUE when the device only records.
+    BOOL ImplRecordAction(MetaAction* action) const;
 
     void SetMapMode(const MapMode& mapMode);
     // Applies the map mode on top of the current one.
@@ -203,10 +219,16 @@ protected:
     virtual void ImplRecordMapMode(const MapMode& mapMode);
     virtual void ImplMapModeChanged();
 
-    // The recording step of every operation (action numbers of the metafile code): appends the
-    // action to each recording metafile; TRUE when the device only records. Metafiles do not
-    // record yet: the metafile code fills this in.
-    BOOL ImplRecord(USHORT action) const;
+    // The recording step of every operation: when metafiles record this device, an action `Act`
+    // built from `args` is appended to each of them. TRUE when the operation stops here because
+    // the device only records. The action is built only while something records.
+    template <class Act, class... Args>
+    BOOL ImplRecord(const Args&... args) const
+    {
+        if (!m_metaFile)
+            return FALSE;
+        return ImplRecordAction(new (std::nothrow) Act(args...));
+    }
     // The window a window device draws in (0 until the window system gives one).
     virtual HWND ImplGetWindowHandle() const { return 0; }
     // Window kinds that take font and colours as presentation parameters: filled by the window
@@ -234,6 +256,9 @@ private:
     void StrokeBegin(AREABUNDLE& saved) const;
     void StrokeEnd(const AREABUNDLE& saved) const;
     BOOL ReadyToDraw(BOOL needsPen) const;
+    // The drawing of both scaled bitmap forms, after their recording.
+    void DrawBitmapPart(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
+                        const Bitmap& bitmap);
 
     MapMode m_mapMode;
     mutable MapRes m_mapRes;
@@ -249,7 +274,7 @@ private:
     BYTE m_clip = 0;
     BYTE m_recordOnly = 0;
     Container* m_savedStates = nullptr;
-    void* m_metaFile = nullptr; // head of the recording chain
+    GDIMetaFile* m_metaFile = nullptr; // head of the recording chain
     mutable HPS m_ps = 0;
     HPS m_foreignPS = 0;
     LONG m_fgMix = FM_OVERPAINT;

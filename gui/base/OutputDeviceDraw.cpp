@@ -3,6 +3,7 @@
 #include "gui/base/OutputDevice.h"
 
 #include "gui/base/DeviceMaps.h"
+#include "gui/base/GDIAction.h"
 #include "gui/base/PSCache.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinSysValues.h"
@@ -69,7 +70,7 @@ void OutputDevice::StrokeEnd(const AREABUNDLE& saved) const
 
 void OutputDevice::DrawPixel(const Point& point, const Color& color)
 {
-    if (ImplRecord(1) || !ReadyToDraw(FALSE))
+    if (ImplRecord<GDIPixelAct>(point, color) || !ReadyToDraw(FALSE))
         return;
     LINEBUNDLE lb{};
     lb.lColor = static_cast<LONG>(ColorToRGB(color));
@@ -82,7 +83,7 @@ void OutputDevice::DrawPixel(const Point& point, const Color& color)
 
 void OutputDevice::DrawPoint(const Point& point)
 {
-    if (ImplRecord(2) || !ReadyToDraw(TRUE))
+    if (ImplRecord<GDIPointAct>(point) || !ReadyToDraw(TRUE))
         return;
     const POINTL p = PmPoint(point);
     if (m_penWidth <= 1)
@@ -99,7 +100,7 @@ void OutputDevice::DrawPoint(const Point& point)
 
 void OutputDevice::DrawLine(const Point& start, const Point& end)
 {
-    if (ImplRecord(3) || !ReadyToDraw(TRUE))
+    if (ImplRecord<GDILineAct>(start, end) || !ReadyToDraw(TRUE))
         return;
     POINTL a = PmPoint(start), b = PmPoint(end);
     if (m_penWidth <= 1)
@@ -133,7 +134,7 @@ void OutputDevice::DrawLine(const Point& start, const Point& end)
 
 void OutputDevice::DrawRect(const Rectangle& rect, ULONG horzRound, ULONG vertRound)
 {
-    if (rect.IsEmpty() || ImplRecord(4) || !ReadyToDraw(FALSE))
+    if (rect.IsEmpty() || ImplRecord<GDIRectAct>(rect, horzRound, vertRound) || !ReadyToDraw(FALSE))
         return;
     LONG rx = static_cast<LONG>(horzRound), ry = static_cast<LONG>(vertRound);
     if ((rx || ry) && m_mapping)
@@ -178,7 +179,7 @@ void OutputDevice::DrawRect(const Rectangle& rect, ULONG horzRound, ULONG vertRo
 
 void OutputDevice::DrawEllipse(const Rectangle& rect)
 {
-    if (rect.IsEmpty() || ImplRecord(5) || !ReadyToDraw(FALSE))
+    if (rect.IsEmpty() || ImplRecord<GDIEllipseAct>(rect) || !ReadyToDraw(FALSE))
         return;
     const Rectangle r = m_mapping ? LogicToPixel(rect) : rect;
     const LONG rx = std::abs(FullExtent(r.Left(), r.Right())), ry = std::abs(FullExtent(r.Top(), r.Bottom()));
@@ -250,7 +251,7 @@ BOOL ArcOf(const Rectangle& r, const Point& s, const Point& e, double zero, ArcG
 
 void OutputDevice::DrawArc(const Rectangle& rect, const Point& start, const Point& end)
 {
-    if (rect.IsEmpty() || ImplRecord(6) || !ReadyToDraw(TRUE))
+    if (rect.IsEmpty() || ImplRecord<GDIArcAct>(rect, start, end) || !ReadyToDraw(TRUE))
         return;
     const Rectangle r = m_mapping ? LogicToPixel(rect) : rect;
     const Point s = m_mapping ? LogicToPixel(start) : start, e = m_mapping ? LogicToPixel(end) : end;
@@ -275,7 +276,7 @@ void OutputDevice::DrawArc(const Rectangle& rect, const Point& start, const Poin
 
 void OutputDevice::DrawPie(const Rectangle& rect, const Point& start, const Point& end)
 {
-    if (rect.IsEmpty() || ImplRecord(7) || !ReadyToDraw(FALSE))
+    if (rect.IsEmpty() || ImplRecord<GDIPieAct>(rect, start, end) || !ReadyToDraw(FALSE))
         return;
     const Rectangle r = m_mapping ? LogicToPixel(rect) : rect;
     const Point s = m_mapping ? LogicToPixel(start) : start, e = m_mapping ? LogicToPixel(end) : end;
@@ -312,7 +313,7 @@ void OutputDevice::DrawPie(const Rectangle& rect, const Point& start, const Poin
 
 void OutputDevice::InvertRect(const Rectangle& rect)
 {
-    if (rect.IsEmpty() || ImplRecord(8) || !ReadyToDraw(FALSE))
+    if (rect.IsEmpty() || ImplRecord<GDIInvertRectAct>(rect) || !ReadyToDraw(FALSE))
         return;
     Rectangle r = m_mapping ? LogicToPixel(rect) : rect;
     r.Justify();
@@ -322,7 +323,7 @@ void OutputDevice::InvertRect(const Rectangle& rect)
 
 void OutputDevice::HighlightRect(const Rectangle& rect)
 {
-    if (rect.IsEmpty() || ImplRecord(9) || !ReadyToDraw(FALSE))
+    if (rect.IsEmpty() || ImplRecord<GDIHighlightRectAct>(rect) || !ReadyToDraw(FALSE))
         return;
     Rectangle r = m_mapping ? LogicToPixel(rect) : rect;
     r.Justify();
@@ -361,7 +362,7 @@ Rectangle OverflowRect(LONG penWidth)
 
 void OutputDevice::DrawPolyLine(const Polygon& polygon)
 {
-    if (ImplRecord(10) || polygon.GetSize() < 2 || !ReadyToDraw(TRUE))
+    if (ImplRecord<GDIPolyLineAct>(polygon) || polygon.GetSize() < 2 || !ReadyToDraw(TRUE))
         return;
     Polygon poly = polygon;
     if (m_mapping && ConvertChecked(m_outDevType, [&] { return LogicToPixel(polygon); }, poly))
@@ -384,7 +385,7 @@ void OutputDevice::DrawPolyLine(const Polygon& polygon)
 
 void OutputDevice::DrawPolygon(const Polygon& polygon)
 {
-    if (ImplRecord(11) || polygon.GetSize() < 2 || !ReadyToDraw(FALSE))
+    if (ImplRecord<GDIPolygonAct>(polygon) || polygon.GetSize() < 2 || !ReadyToDraw(FALSE))
         return;
     Polygon poly = polygon;
     if (m_mapping && ConvertChecked(m_outDevType, [&] { return LogicToPixel(polygon); }, poly))
@@ -436,7 +437,7 @@ void OutputDevice::DrawPolygon(const Polygon& polygon)
 
 void OutputDevice::DrawPolyPolygon(const PolyPolygon& polyPolygon)
 {
-    if (ImplRecord(12) || polyPolygon.Count() == 0 || !ReadyToDraw(FALSE))
+    if (ImplRecord<GDIPolyPolygonAct>(polyPolygon) || polyPolygon.Count() == 0 || !ReadyToDraw(FALSE))
         return;
     PolyPolygon pp = polyPolygon;
     if (m_mapping && ConvertChecked(m_outDevType, [&] { return LogicToPixel(polyPolygon); }, pp))
@@ -495,7 +496,9 @@ void OutputDevice::DrawOutDev(const Point& destPoint, const Size& destSize, cons
                               const Size& srcSize, const OutputDevice& source)
 {
     // The recording keeps the source's pixels as a scaled-bitmap action.
-    if (ImplRecord(18) || !ReadyToDraw(FALSE))
+    if ((m_metaFile && ImplRecordAction(new (std::nothrow) GDIBitmapScaleAct(
+                           destPoint, destSize, source.GetBitmap(srcPoint, srcSize)))) ||
+        !ReadyToDraw(FALSE))
         return;
     PSCache* cache = GetPSCache();
     if (cache)
@@ -519,7 +522,7 @@ void OutputDevice::DrawOutDev(const Point& destPoint, const Size& destSize, cons
 
 void OutputDevice::DrawBitmap(const Point& point, const Bitmap& bitmap)
 {
-    if (!bitmap || ImplRecord(17) || !ReadyToDraw(FALSE))
+    if (!bitmap || ImplRecord<GDIBitmapAct>(point, bitmap) || !ReadyToDraw(FALSE))
         return;
     // A printer's own copy of the bitmap comes with the bitmap code; the bitmap serves meanwhile.
     const HBITMAP hbm = bitmap.ImplGetData()->handle;
@@ -550,14 +553,23 @@ void OutputDevice::DrawBitmap(const Point& point, const Bitmap& bitmap)
 
 void OutputDevice::DrawBitmap(const Point& point, const Size& size, const Bitmap& bitmap)
 {
-    const Size full = bitmap.GetSizePixel();
-    DrawBitmap(point, size, Point(0, 0), full, bitmap);
+    if (!bitmap || ImplRecord<GDIBitmapScaleAct>(point, size, bitmap))
+        return;
+    DrawBitmapPart(point, size, Point(0, 0), bitmap.GetSizePixel(), bitmap);
 }
 
 void OutputDevice::DrawBitmap(const Point& destPoint, const Size& destSize, const Point& srcPoint,
                               const Size& srcSize, const Bitmap& bitmap)
 {
-    if (!bitmap || ImplRecord(32) || !ReadyToDraw(FALSE))
+    if (!bitmap || ImplRecord<GDIBitmapScalePartAct>(destPoint, destSize, srcPoint, srcSize, bitmap))
+        return;
+    DrawBitmapPart(destPoint, destSize, srcPoint, srcSize, bitmap);
+}
+
+void OutputDevice::DrawBitmapPart(const Point& destPoint, const Size& destSize, const Point& srcPoint,
+                                  const Size& srcSize, const Bitmap& bitmap)
+{
+    if (!ReadyToDraw(FALSE))
         return;
     const HBITMAP hbm = bitmap.ImplGetData()->handle;
     const Size full = bitmap.GetSizePixel();

@@ -3,6 +3,7 @@
 // take the 32-bit path.
 #include "gui/base/OutputDevice.h"
 
+#include "gui/base/GDIAction.h"
 #include "tools/containers/BigInt.h"
 
 #include <cstdint>
@@ -174,8 +175,11 @@ void OutputDevice::ImplSetResolution(const DeviceResolution& resolution)
         ComputeMapResolution(m_mapMode, &m_resolution, m_mapRes);
 }
 
-void OutputDevice::ImplRecordMapMode(const MapMode&) {}
-
+void OutputDevice::ImplRecordMapMode(const MapMode& mapMode)
+{
+    // The map mode is recorded also when it does not change; record-only devices still map.
+    ImplRecord<GDIMapModeAct>(mapMode);
+}
 
 void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceResolution* resolution, MapRes& res)
 {
