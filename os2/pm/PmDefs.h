@@ -319,6 +319,16 @@ inline constexpr LONG QWL_STYLE = -2;
 inline constexpr LONG QWP_PFNWP = -3;
 inline constexpr LONG QWL_HMQ = -4;
 
+// WinGetClipPS clipping and WinScrollWindow flags.
+inline constexpr ULONG PSF_LOCKWINDOWUPDATE = 0x0001;
+inline constexpr ULONG PSF_CLIPUPWARDS = 0x0002;
+inline constexpr ULONG PSF_CLIPDOWNWARDS = 0x0004;
+inline constexpr ULONG PSF_CLIPSIBLINGS = 0x0008;
+inline constexpr ULONG PSF_CLIPCHILDREN = 0x0010;
+inline constexpr ULONG PSF_PARENTCLIP = 0x0020;
+inline constexpr ULONG SW_SCROLLCHILDREN = 0x0001;
+inline constexpr ULONG SW_INVALIDATERGN = 0x0002;
+
 // WinQueryWindow relations.
 inline constexpr LONG QW_NEXT = 0;
 inline constexpr LONG QW_PREV = 1;

@@ -3,6 +3,7 @@
 // relative to its parent. Siblings keep creation order unless SWP_ZORDER moves one.
 #pragma once
 
+#include "os2/gpi/GpiDefs.h"
 #include "os2/pm/PmDefs.h"
 
 // Order of what is sent: WM_ADJUSTWINDOWPOS (unless SWP_NOADJUST; the window may change the
@@ -28,3 +29,16 @@ BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
 // While a window is locked, neither it nor its descendants get WM_PAINT; unlocking (hwndLock 0)
 // repaints the whole tree. One window at a time: FALSE while another is locked.
 BOOL WinLockWindowUpdate(HWND hwndDesktop, HWND hwndLock);
+
+// Sends WM_PAINT now to the window and to each descendant with something to repaint, parents
+// first; windows in a tree locked by WinLockWindowUpdate wait. HWND_DESKTOP: every window.
+BOOL WinUpdateWindow(HWND hwnd);
+// Moves the window's pixels inside prclScroll (null: the whole window) by dx, dy (up and right
+// positive), touching nothing outside prclClip (null: the whole window). Pixels that cannot come
+// from the move (the uncovered part, or what was hidden by another window or a child) make the
+// update region: returned as RGN_NULL, RGN_RECT or RGN_COMPLEX with its bounds in prclUpdate,
+// and invalidated with SW_INVALIDATERGN. Invalid parts of the area move with the pixels.
+// SW_SCROLLCHILDREN moves the children that lie in prclScroll (all without one) alike; others
+// keep their place and pixels. hrgnUpdate must be 0. RGN_ERROR for a bad window or flag.
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip, HRGN hrgnUpdate,
+                     PRECTL prclUpdate, ULONG fs);

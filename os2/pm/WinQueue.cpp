@@ -61,7 +61,12 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
             !(Pm().updateLocked &&
               (w->self == Pm().updateLocked || IsDescendantLocked(w->self, Pm().updateLocked))))
         {
-            out = QMSG{w->self, WM_PAINT, nullptr, nullptr, NowMs(), q->lastPos, 0};
+            // A parent paints before its children, which draw over it.
+            HWND target = w->self;
+            for (Window* p = FindWindowLocked(w->parent); p; p = FindWindowLocked(p->parent))
+                if (p->queue == q && p->paintPending && WindowMatchesLocked(p->self, filter))
+                    target = p->self;
+            out = QMSG{target, WM_PAINT, nullptr, nullptr, NowMs(), q->lastPos, 0};
             return true;
         }
     return false;
@@ -383,6 +388,7 @@ BOOL WinTerminate(HAB hab)
         s.objectChildren.clear();
         ResetInputLocked();
         s.updateLocked = 0;
+        TouchGeometryLocked();
         ResetTimersLocked();
         lock.unlock();
         ResetAtoms();

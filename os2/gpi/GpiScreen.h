@@ -1,0 +1,17 @@
+// The screen surface as the window manager and the presenter reach it (not for the libraries).
+#pragma once
+
+#include "os2/gpi/GpiDefs.h"
+
+#include <vector>
+
+namespace os2::gpi
+{
+// Each destination rectangle (screen coordinates) takes the pixels found (dx, dy) away from
+// it, all read before any is written.
+void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy);
+// Moves on with every drawing that may have changed the screen.
+ULONG ScreenVersion();
+// The screen's pixels (0x00RRGGBB, bottom row first) and the version they are of.
+ULONG CopyScreen(std::vector<ULONG>& pixels, LONG& cx, LONG& cy);
+} // namespace os2::gpi
