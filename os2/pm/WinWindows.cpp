@@ -190,6 +190,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (cx != 0 || cy != 0)
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0),
                    MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
+    // A window made visible has all of itself to paint.
+    lock.lock();
+    if (Window* made = FindWindowLocked(hwnd); made && (made->style & WS_VISIBLE))
+        InvalidateLocked(made, nullptr, false);
     return hwnd;
 }
 
