@@ -1,5 +1,6 @@
 // Painting: update regions handed to WinBeginPaint, clipping of window PSs, frames erasing their
 // clients, WinScrollWindow, WinUpdateWindow and the update lock, checked on the screen's pixels.
+#include "os2/tests/PaintScene.h"
 #include "os2/tests/PmTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
@@ -329,4 +330,13 @@ TEST_F(PmPaintTest, UpdateWindowPaintsAtOnceParentFirstAndTheLockHoldsPaintBack)
     m_driver.Pump();
     EXPECT_EQ(ProbeScreen(55, 55), kGreen);
     EXPECT_EQ(ProbeScreen(15, 15), kBlue);
+}
+
+// The same scene under an X server: os2/tests/X11PresenterTest.cpp.
+TEST_F(PmPaintTest, SceneHeadless)
+{
+    ASSERT_NE(paintscene::Draw(m_hab, m_driver), 0u);
+    EXPECT_EQ(paintscene::ProbeScreen(), paintscene::ExpectedColours());
+    // Kept in the test's working directory (the build tree) to be looked at.
+    EXPECT_TRUE(os2::testing::SaveScreenshotPng("paint-scene-headless.png"));
 }
