@@ -3,6 +3,7 @@
 
 #include "os2/gpi/GpiDefs.h"
 
+#include <string>
 #include <vector>
 
 namespace os2::gpi
@@ -14,4 +15,6 @@ void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy);
 ULONG ScreenVersion();
 // The screen's pixels (0x00RRGGBB, bottom row first) and the version they are of.
 ULONG CopyScreen(std::vector<ULONG>& pixels, LONG& cx, LONG& cy);
+// Writes pixels (0x00RRGGBB, bottom row first) as an RGB PNG, top row first; false on failure.
+bool WritePng(const std::string& path, LONG cx, LONG cy, const std::vector<ULONG>& pixels);
 } // namespace os2::gpi

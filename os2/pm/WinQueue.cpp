@@ -4,6 +4,7 @@
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
 #include "os2/pm/Display.h"
+#include "os2/pm/WinScript.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinInput.h"
@@ -384,6 +385,7 @@ HAB WinInitialize(ULONG)
         lock.unlock();
         RegisterFrameClasses();
         StartDisplay();
+        StartScriptFromEnvironment();
     }
     return hab;
 }
@@ -431,6 +433,7 @@ BOOL WinTerminate(HAB hab)
         ResetSessions();
         ResetMessageBoxes();
         StopDisplay();
+        StopScript();
     }
     return TRUE;
 }
