@@ -340,3 +340,38 @@ TEST_F(PmPaintTest, SceneHeadless)
     // Kept in the test's working directory (the build tree) to be looked at.
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("paint-scene-headless.png"));
 }
+
+TEST_F(PmPaintTest, TheDriverFindsWindowsReadsThemTypesAndTakesScreenshots)
+{
+    ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "Driven", 0, 0, 0, &client);
+    WinSetWindowULong(client, 0, kBlue);
+    WinSetWindowPos(frame, 0, 50, 60, 200, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetFocus(HWND_DESKTOP, client);
+    m_driver.Pump();
+    EXPECT_EQ(m_driver.FindByText("Driven"), frame);
+    EXPECT_EQ(m_driver.FindByClass("#9"), WinWindowFromID(frame, FID_TITLEBAR));
+    EXPECT_EQ(m_driver.FindByClass("PAINT", FID_CLIENT), client);
+    EXPECT_EQ(m_driver.FindByClass("PAINT", 7), 0u);
+    os2::testing::WindowState state;
+    ASSERT_TRUE(m_driver.ReadState(client, state));
+    EXPECT_EQ(state.className, "PAINT");
+    EXPECT_EQ(state.screen.xLeft, 51); // inside the thin border
+    EXPECT_EQ(state.screen.yBottom, 61);
+    EXPECT_TRUE(state.visible && state.enabled && state.focus);
+    EXPECT_EQ(m_driver.Pixel(state.screen.xLeft, state.screen.yBottom), kBlue);
+
+    TakeSeen();
+    ASSERT_TRUE(m_driver.Type("ok"));
+    ASSERT_TRUE(m_driver.Key(0, VK_TAB, KC_SHIFT));
+    m_driver.Pump();
+    std::vector<ULONG> chars;
+    for (const Seen& s : TakeSeen())
+        if (s.hwnd == client && s.msg == WM_CHAR)
+            chars.push_back(s.mp1 & 0xFFFF);
+    EXPECT_EQ(chars, (std::vector<ULONG>{KC_CHAR, KC_CHAR | KC_KEYUP, KC_CHAR, KC_CHAR | KC_KEYUP,
+                                         KC_VIRTUALKEY | KC_SHIFT, KC_VIRTUALKEY | KC_SHIFT | KC_KEYUP}));
+    EXPECT_TRUE(m_driver.Screenshot("paint-driven.png"));
+    EXPECT_FALSE(m_driver.Screenshot("/nonexistent-dir/x.png"));
+}
