@@ -181,15 +181,13 @@ bool RunStep()
 
 void OnStuck(const std::string& dump)
 {
-    std::size_t next = 0, count = 0;
+    std::string where = "no step left";
     {
         std::lock_guard lock(R().mutex);
-        next = R().next;
-        count = R().steps.size();
+        if (R().next < R().steps.size())
+            where = "next: line " + std::to_string(R().steps[R().next].line);
     }
-    std::fprintf(stderr, "OS2_SCRIPT: nothing can happen any more (%s)\nwindows:\n%s",
-                 next < count ? ("next: line " + std::to_string(R().steps[next].line)).c_str() : "no step left",
-                 dump.c_str());
+    std::fprintf(stderr, "OS2_SCRIPT: nothing can happen any more (%s)\nwindows:\n%s", where.c_str(), dump.c_str());
     std::fflush(nullptr);
     std::_Exit(3);
 }
