@@ -1065,6 +1065,22 @@ void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy)
     g_screenVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
+void FillScreenRects(const std::vector<RECTL>& rects, LONG colour)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Surface& s = G().screen;
+    Attrs defaults;
+    DefaultAttrs(defaults);
+    const ULONG rgb = Resolve(defaults, colour, false);
+    for (const RECTL& d : rects)
+    {
+        const RECTL r = os2::pm::Intersect(d, RECTL{0, 0, s.cx, s.cy});
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            std::fill(s.Row(y) + r.xLeft, s.Row(y) + r.xRight, rgb);
+    }
+    g_screenVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
 ULONG ScreenVersion()
 {
     return g_screenVersion.load(std::memory_order_relaxed);

@@ -132,6 +132,7 @@ struct State
     // Moves on with every change of what windows cover on the screen (place, size, z-order,
     // visibility, creation, destruction, update lock): window PSs recompute their clipping then.
     std::atomic<ULONG> geometryEpoch{1};
+    std::vector<RECTL> desktopExposed; // screen parts uncovered since the desktop last painted
     // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
     USHORT keys[256] = {};
     // The last button press, for turning the next one into a double click.
@@ -210,6 +211,8 @@ inline void TouchGeometryLocked()
 bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& origin);
 // The PSF_ clipping a window's own styles ask for.
 ULONG DefaultClipFlagsLocked(const Window* w);
+// The desktop repaints what windows uncovered on it with SYSCLR_BACKGROUND (no lock held).
+void PaintDesktop();
 // Hands out the update region (window coordinates) and validates it. False for no window.
 bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf);
 

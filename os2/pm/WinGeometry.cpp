@@ -68,6 +68,8 @@ void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r)
 {
     if (IsEmpty(r))
         return;
+    if (parent == HWND_DESKTOP)
+        AddDisjoint(Pm().desktopExposed, r);
     if (Window* p = FindWindowLocked(parent))
     {
         InvalidateLocked(p, &r, false);
@@ -320,6 +322,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         for (const RECTL& r : uncovered)
             ExposeInParentLocked(parent, hwnd, r);
     }
+    lock.unlock();
+    PaintDesktop();
     return TRUE;
 }
 

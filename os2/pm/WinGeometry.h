@@ -11,7 +11,9 @@
 // (old size, new size), WM_MOVE (CS_MOVENOTIFY classes, when x or y changed). SWP_MINIMIZE puts
 // the window at the parent's bottom left in icon size, SWP_MAXIMIZE fills the parent, both
 // keeping the normal place for SWP_RESTORE. A size change invalidates what the window cannot
-// keep; a move, hide or shrink invalidates what it uncovers in the parent (unless SWP_NOREDRAW).
+// keep; a move, hide or shrink invalidates what it uncovers in the parent (unless SWP_NOREDRAW);
+// what a top-level window uncovers (here or by its destruction) the desktop fills with
+// SYSCLR_BACKGROUND at once.
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 // fl carries SWP_MINIMIZE, SWP_MAXIMIZE and SWP_SHOW or SWP_HIDE for the state.
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);

@@ -97,6 +97,22 @@ bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& o
     return true;
 }
 
+void PaintDesktop()
+{
+    std::vector<RECTL> rects;
+    {
+        std::lock_guard lock(Pm().mutex);
+        State& s = Pm();
+        if (s.desktopExposed.empty())
+            return;
+        rects.swap(s.desktopExposed);
+        for (HWND h : s.desktopChildren)
+            if (const Window* w = FindWindowLocked(h); w && (w->style & WS_VISIBLE))
+                SubtractAll(rects, RectOf(w, w->x, w->y));
+    }
+    os2::gpi::FillScreenRects(rects, SYSCLR_BACKGROUND);
+}
+
 bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf)
 {
     std::lock_guard lock(Pm().mutex);

@@ -422,6 +422,7 @@ BOOL WinTerminate(HAB hab)
         s.classes.clear();
         s.hooks.clear();
         s.desktopChildren.clear();
+        s.desktopExposed.clear();
         s.objectChildren.clear();
         ResetInputLocked();
         s.updateLocked = 0;

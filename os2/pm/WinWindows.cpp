@@ -241,6 +241,8 @@ BOOL WinDestroyWindow(HWND hwnd)
         each->children.clear();
         s.freeSlots.push_back(h & 0xFFFF);
     }
+    lock.unlock();
+    PaintDesktop();
     return TRUE;
 }
 

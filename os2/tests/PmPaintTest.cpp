@@ -186,13 +186,17 @@ TEST_F(PmPaintTest, WindowPSsFollowTheirWindowAndDrawNothingWhileHiddenOrCovered
     WinSetWindowPos(below, 0, 300, 300, 0, 0, SWP_MOVE);
     WinFillRect(ps, &all, kBlue);
     EXPECT_EQ(ProbeScreen(310, 310), kBlue);
-    EXPECT_EQ(ProbeScreen(10, 10), kRed);
+    // What it uncovered the desktop painted in its background colour.
+    EXPECT_EQ(ProbeScreen(10, 10), 0x008080u);
+    EXPECT_EQ(ProbeScreen(60, 10), kGreen);
     POINTL origin{0, 0};
     EXPECT_EQ(GpiQueryPel(ps, &origin), static_cast<LONG>(kBlue));
 
+    // Hidden: the desktop shows there, and the PS draws nothing.
     WinShowWindow(below, FALSE);
+    EXPECT_EQ(ProbeScreen(310, 310), 0x008080u);
     WinFillRect(ps, &all, kRed);
-    EXPECT_EQ(ProbeScreen(310, 310), kBlue);
+    EXPECT_EQ(ProbeScreen(310, 310), 0x008080u);
     WinReleasePS(ps);
     WinDestroyWindow(above);
 }
