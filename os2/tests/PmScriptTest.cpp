@@ -131,4 +131,12 @@ TEST(PmScriptDeathTest, AProgramThatCannotGoOnEndsWithItsWindows)
         EXPECT_EXIT(RunProgram(script, 50), ::testing::ExitedWithCode(code), "OS2_SCRIPT: .*\nwindows:\nHWND_DESKTOP")
             << text;
     }
+    // OS2_SCRIPT is read by the first anchor block; a bad file ends the program before it starts.
+    const std::string bad = WriteScript("bad.script", "wait Scripted\npress x\n");
+    EXPECT_EXIT(
+        {
+            ::setenv("OS2_SCRIPT", bad.c_str(), 1);
+            WinInitialize(0);
+        },
+        ::testing::ExitedWithCode(2), "bad.script: line 2: unknown step \"press\"");
 }
