@@ -301,10 +301,20 @@ TEST_F(PmPaintTest, ScrollWindowRepaintsWhatWasHiddenAndMovesChildrenWhenAsked)
 
 TEST_F(PmPaintTest, UpdateWindowPaintsAtOnceParentFirstAndTheLockHoldsPaintBack)
 {
+    // The child takes the slot a destroyed window left, below its parent's.
+    const HWND gone = Paint(HWND_DESKTOP, 0, 0, 1, 1, kGrey);
     const HWND parent = Paint(HWND_DESKTOP, 0, 0, 100, 100, kRed);
+    WinDestroyWindow(gone);
     const HWND child = Paint(parent, 10, 10, 20, 20, kBlue);
-    m_driver.Pump();
+    ASSERT_LT(child & 0xFFFF, parent & 0xFFFF);
     TakeSeen();
+    m_driver.Pump();
+    std::vector<HWND> queued;
+    for (const Seen& s : TakeSeen())
+        if (s.msg == WM_PAINT)
+            queued.push_back(s.hwnd);
+    EXPECT_EQ(queued, (std::vector<HWND>{parent, child}));
+    EXPECT_EQ(ProbeScreen(15, 15), kBlue);
     WinInvalidateRect(parent, nullptr, TRUE);
     ASSERT_TRUE(WinUpdateWindow(parent));
     std::vector<HWND> painted;
