@@ -1344,7 +1344,9 @@ HPS WinGetPS(HWND hwnd)
 
 HPS WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl)
 {
-    if (hwndClip != 0 || (fl & ~(PSF_LOCKWINDOWUPDATE | PSF_CLIPSIBLINGS | PSF_CLIPCHILDREN)))
+    // hwndClip names the sibling that PSF_CLIPUPWARDS and PSF_CLIPDOWNWARDS clip from: without
+    // them it plays no part.
+    if (fl & ~(PSF_LOCKWINDOWUPDATE | PSF_CLIPSIBLINGS | PSF_CLIPCHILDREN))
     {
         os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
         return 0;

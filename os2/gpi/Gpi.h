@@ -28,7 +28,8 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid);
 HPS WinGetScreenPS(HWND hwndDesktop);
 HPS WinGetPS(HWND hwnd);
 // A window PS clipped by fl (PSF_CLIPSIBLINGS, PSF_CLIPCHILDREN, and PSF_LOCKWINDOWUPDATE to
-// draw into a locked tree); hwndClip must be 0. Released with WinReleasePS.
+// draw into a locked tree; the other PSF_ flags are refused, so hwndClip, which only they use,
+// is ignored). Released with WinReleasePS.
 HPS WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl);
 BOOL WinReleasePS(HPS hps);
 

@@ -167,6 +167,9 @@ TEST_F(PmPaintTest, WindowPSsClipAsTheirStylesAndFlagsAsk)
         WinReleasePS(viaLower);
         WinDestroyWindow(parent);
     }
+    const HWND w = Paint(HWND_DESKTOP, 0, 0, 10, 10, kGrey);
+    EXPECT_EQ(WinGetClipPS(w, 0, PSF_CLIPUPWARDS), 0u);
+    EXPECT_EQ(WinGetClipPS(0x1234, 0, PSF_CLIPSIBLINGS), 0u);
 }
 
 TEST_F(PmPaintTest, WindowPSsFollowTheirWindowAndDrawNothingWhileHiddenOrCovered)
