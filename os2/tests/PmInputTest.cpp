@@ -310,7 +310,9 @@ TEST_F(PmInputTest, FocusMovesToAWindowOfAnotherQueueInTheSameOrder)
         {theirs, WM_SETSELECTION, TRUE},
         {theirs, WM_SETFOCUS, static_cast<ULONG>(mine)},
     };
-    const auto seen = TakeSeen();
+    // The other thread paints its window whenever it gets to it: that is not part of the order.
+    auto seen = TakeSeen();
+    std::erase_if(seen, [](const Seen& s) { return s.msg == WM_PAINT; });
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
     EXPECT_NE(WinQueryWindowULong(WinQueryActiveWindow(HWND_DESKTOP), QWL_HMQ), m_hmq);
     stop = true;
