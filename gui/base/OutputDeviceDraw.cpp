@@ -551,6 +551,15 @@ void OutputDevice::DrawBitmap(const Point& point, const Bitmap& bitmap)
         GpiSetAttrs(m_ps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &saved);
 }
 
+void OutputDevice::DrawIcon(const Point& point, const Icon& icon)
+{
+    if (ImplRecord<GDIIconAct>(point, icon) || !icon.GetHandle() || !ReadyToDraw(FALSE))
+        return;
+    const Point p = m_mapping ? LogicToPixel(point) : point;
+    const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    WinDrawPointer(m_ps, p.X(), m_height - cy - p.Y(), icon.GetHandle(), DP_NORMAL);
+}
+
 void OutputDevice::DrawBitmap(const Point& point, const Size& size, const Bitmap& bitmap)
 {
     if (!bitmap || ImplRecord<GDIBitmapScaleAct>(point, size, bitmap))
