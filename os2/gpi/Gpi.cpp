@@ -1248,6 +1248,7 @@ void Reset()
     g.pss.clear();
     g.dcs.clear();
     g.bitmaps.clear();
+    g.drawn.clear();
     g.regions.clear();
     g.screenDc = 0;
     g.fonts.clear();

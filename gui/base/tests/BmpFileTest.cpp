@@ -572,5 +572,15 @@ TEST(BmpSuite, BadFilesNeverOverrun)
         {
             EXPECT_LE(bmp::ByteSize(r.data.pixelBlock), BMP_MAX_BLOCK) << entry.path();
         }
+        // And into a bitmap: read, or refused with 525 and the bitmap left as it was.
+        const Bytes bytes = FileBytes(entry.path());
+        LuMemoryStream in(const_cast<char*>(reinterpret_cast<const char*>(bytes.data())),
+                          static_cast<ULONG>(bytes.size()), StreamRead);
+        Bitmap bitmap;
+        in >> bitmap;
+        if (in.GetError())
+        {
+            EXPECT_TRUE(!bitmap) << entry.path();
+        }
     }
 }
