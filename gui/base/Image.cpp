@@ -43,12 +43,6 @@ void ReleaseEntry(ImageListData* d, USHORT index)
     MaybeFreeList(d);
 }
 
-// Capacities grow by the grow count (0 grows by 1) and stop at 65535.
-USHORT Grown(USHORT capacity, USHORT grow)
-{
-    return static_cast<USHORT>(std::min<ULONG>(static_cast<ULONG>(capacity) + (grow ? grow : 1), 0xFFFF));
-}
-
 Image MaskedImage(const Bitmap& bitmap, const Bitmap& mask, const Color& color, BOOL hasColor)
 {
     if (!!mask)
@@ -357,7 +351,7 @@ USHORT ImageList::TakeEntry()
     ImageListData* d = m_data;
     if (d->usedEntries == d->capacity)
     {
-        const USHORT capacity = Grown(d->capacity, m_growCount);
+        const USHORT capacity = GrownCapacity(d->capacity, m_growCount);
         if (capacity == d->capacity)
             return kNone;
         auto* entries = new ImageListEntry[capacity];

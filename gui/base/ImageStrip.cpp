@@ -194,9 +194,7 @@ BOOL ImageStrip::EnsureMask()
 
 BOOL ImageStrip::Grow()
 {
-    // A grow count of 0 still grows by one; capacities stop at 65535.
-    const ULONG wanted = static_cast<ULONG>(m_capacity) + (m_grow ? m_grow : 1);
-    const USHORT capacity = static_cast<USHORT>(std::min<ULONG>(wanted, 0xFFFF));
+    const USHORT capacity = GrownCapacity(m_capacity, m_grow);
     if (capacity == m_capacity || !m_strip)
         return FALSE;
     const HBITMAP strip = CreateStripBitmap(m_width * capacity, m_height, FALSE);

@@ -15,6 +15,13 @@ inline constexpr BYTE IMAGE_SLOT_MASK = 0x02;
 // What slot-taking operations give when the strip cannot take another image.
 inline constexpr USHORT IMAGE_NO_SLOT = 0xFFFF;
 
+// A capacity grown by the grow count: a count of 0 grows by one, and capacities stop at 65535.
+inline USHORT GrownCapacity(USHORT capacity, USHORT grow)
+{
+    const ULONG wanted = static_cast<ULONG>(capacity) + (grow ? grow : 1);
+    return static_cast<USHORT>(wanted > 0xFFFF ? 0xFFFF : wanted);
+}
+
 class ImageStrip
 {
 public:

@@ -168,8 +168,12 @@ TEST_F(Images, StripsGrowByTheirGrowCountAndKeepTheirImages)
         for (USHORT i = 0; i <= c.capacity; ++i)
             EXPECT_EQ(os2::gpi::BitmapPixel(strip.GetStrip(), i * 4 + 1, 1), colours[i]) << i;
     }
-    ImageStrip full(1, 1, 0xFFFF, 4);
-    EXPECT_EQ(full.GetCapacity(), 0xFFFF);
+    const struct
+    {
+        USHORT capacity, grow, grown;
+    } rules[] = {{4, 4, 8}, {2, 0, 3}, {65534, 4, 65535}, {65535, 1, 65535}, {65535, 0, 65535}};
+    for (const auto& r : rules)
+        EXPECT_EQ(GrownCapacity(r.capacity, r.grow), r.grown) << r.capacity << " + " << r.grow;
 }
 
 namespace
@@ -241,6 +245,16 @@ TEST_F(Images, ListsCopyOnWriteAndGrow)
     EXPECT_EQ(d->capacity, 8);
     EXPECT_EQ(d->entries[4].slot, 4);
     EXPECT_EQ(d->strip->GetCapacity(), 8);
+
+    // A grow count of 0 grows by one entry and one slot.
+    ImageList single(1, 0);
+    single.AddImage(1, Image(Solid(4, 4, RED)));
+    single.AddImage(2, Image(Solid(4, 4, BLUE)));
+    EXPECT_EQ(single.GetImageCount(), 2);
+    EXPECT_EQ(single.ImplGetData()->capacity, 2);
+    Clear();
+    LuDrawImage(m_dev.get(), Point(0, 0), single.GetImage(2), 0);
+    EXPECT_EQ(At(1, 1), BLUE);
 
     // Positions after removing the first of three ids.
     ImageList three(3, 1);
