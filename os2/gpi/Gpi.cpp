@@ -2285,11 +2285,6 @@ std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits)
     return b;
 }
 
-ULONG InfoBitCount(const BITMAPINFO2* info)
-{
-    return info->cBitCount;
-}
-
 // The colour table that follows an info header: its entries as RGB values (2^bits of them).
 std::vector<ULONG> InfoTable(const BITMAPINFO2* info, USHORT bits)
 {
@@ -2310,7 +2305,7 @@ bool LoadBits(Bitmap& b, const BYTE* bits, const BITMAPINFO2* info)
 {
     if (!bits || !info || info->cbFix < 16)
         return false;
-    const ULONG from = InfoBitCount(info);
+    const ULONG from = info->cBitCount;
     if (from != 1 && from != 4 && from != 8 && from != 16 && from != 24 && from != 32)
         return false;
     if (info->cbFix >= 20 && info->ulCompression != 0)
