@@ -3,6 +3,8 @@
 #include "gui/base/Bitmap.h"
 #include "gui/base/BitmapEx.h"
 #include "gui/base/BmpData.h"
+#include "gui/base/GDIAction.h"
+#include "gui/base/GDIMetaFile.h"
 #include "gui/base/Icon.h"
 #include "gui/base/Image.h"
 #include "gui/base/ImageStrip.h"
@@ -101,6 +103,22 @@ TEST_F(Images, IconsAndTheirStyles)
     EXPECT_EQ(At(0, 0), BACKDROP);
     m_dev->DrawIcon(Point(32, 0), Icon(ICON_STYLE_NONE));
     EXPECT_EQ(At(48, 16), BACKDROP);
+}
+
+TEST_F(Images, IconsRecordAndPlayWhilePlainImagesStayUnrecorded)
+{
+    GDIMetaFile mf;
+    mf.Record(m_dev.get());
+    m_dev->DrawIcon(Point(0, 0), Icon(ICON_STYLE_INFORMATION));
+    LuDrawImage(m_dev.get(), Point(40, 0), Image(Solid(4, 4, RED)), 0);
+    mf.Stop();
+    ASSERT_EQ(mf.GetActionCount(), 1u) << "the plain image is drawn without recording";
+    EXPECT_EQ(mf.GetAction(0)->GetType(), GDI_ICON_ACTION);
+    EXPECT_EQ(At(41, 1), RED);
+    Clear();
+    mf.WindStart();
+    mf.Play(m_dev.get());
+    EXPECT_EQ(At(16, 16), BLUE) << "the played icon is the recorded one";
 }
 
 TEST_F(Images, MaskedImagesDrawOnlyWhereOpaque)
