@@ -93,9 +93,11 @@ void BitmapEx::Draw(OutputDevice* device, const Point& point) const
     {
     case TRANSPARENT_NONE: device->DrawBitmap(point, m_bitmap); return;
     case TRANSPARENT_COLOR:
-        // A printer draws nothing for a colour-transparent bitmap.
+        // Printers take the bitmap opaque.
         if (type == OUTDEV_WINDOW || type == OUTDEV_VIRDEV)
             LuDrawImage(device, point, Image(m_bitmap, m_transparentColor), 0);
+        else
+            device->DrawBitmap(point, m_bitmap);
         return;
     default: break;
     }
@@ -119,13 +121,12 @@ void BitmapEx::Draw(OutputDevice* device, const Point& point, const Size& size) 
     if (!device)
         return;
     const DeviceKind type = device->GetOutDevType();
-    if (m_kind == TRANSPARENT_NONE || (m_kind == TRANSPARENT_BITMAP && type == OUTDEV_PRINTER))
+    // Printers take the bitmap opaque, without its mask or colour.
+    if (m_kind == TRANSPARENT_NONE || (type != OUTDEV_WINDOW && type != OUTDEV_VIRDEV))
     {
         device->DrawBitmap(point, size, m_bitmap);
         return;
     }
-    if (m_kind == TRANSPARENT_COLOR && type != OUTDEV_WINDOW && type != OUTDEV_VIRDEV)
-        return;
     LONG x = point.X(), y = point.Y(), w = size.Width(), h = size.Height(), ox = 0, oy = 0;
     Mirror(x, w, ox);
     Mirror(y, h, oy);

@@ -1,5 +1,6 @@
 // Output devices: attribute state and its stack, presentation-space life (windows through the
 // cache, printers, virtual devices), and the drawing operations probed pixel by pixel.
+#include "gui/base/BitmapEx.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
@@ -243,6 +244,9 @@ TEST(OutputDeviceState, PrintersDrawTheirOwnCopiesOfBitmaps)
     Sysdepen::SethBitmap(plain, DuplicateSysBitmap(Sysdepen::GethBitmap(withData)), TRUE);
     printer.DrawBitmap(Point(0, 0), withData);
     printer.DrawBitmap(Point(10, 0), Size(4, 4), plain);
+    // A bitmap transparent by a colour prints opaque.
+    BitmapEx(withData, Color(0xFFFF, 0, 0)).Draw(&printer, Point(20, 0));
+    BitmapEx(withData, Color(0xFFFF, 0, 0)).Draw(&printer, Point(30, 0), Size(2, 2));
     LONG cx = 0, cy = 0;
     std::vector<ULONG> page;
     ASSERT_TRUE(os2::gpi::ReadSurface(printer.GetPS(), cx, cy, page));
@@ -250,6 +254,8 @@ TEST(OutputDeviceState, PrintersDrawTheirOwnCopiesOfBitmaps)
     EXPECT_EQ(at(1, 1), 0xFF0000u);
     EXPECT_EQ(at(13, 3), 0xFF0000u);
     EXPECT_NE(at(14, 3), 0xFF0000u);
+    EXPECT_EQ(at(21, 1), 0xFF0000u);
+    EXPECT_EQ(at(31, 1), 0xFF0000u);
 }
 
 TEST(OutputDeviceState, AThirdWindowTakesTheFirstOnesPS)
