@@ -104,6 +104,11 @@ void GDIPolyPolygonAct::Execute(void* output)
     static_cast<OutputDevice*>(output)->DrawPolyPolygon(GetPolyPolygon());
 }
 
+void GDIIconAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawIcon(GetPoint(), GetIcon());
+}
+
 void GDIBitmapAct::Execute(void* output)
 {
     static_cast<OutputDevice*>(output)->DrawBitmap(GetPoint(), GetBitmap());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/base/Bitmap.h"
+#include "gui/base/Icon.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
 #include "gui/base/Font.h"
@@ -321,17 +322,20 @@ private:
     ULONG m_width = 0;
 };
 
-// The icon itself joins with the Icon class; the stream never stores it.
+// The stream never stores the icon: one read back is the default icon.
 class GDIIconAct : public MetaAction
 {
 public:
     GDIIconAct() : MetaAction(GDI_ICON_ACTION) {}
-    explicit GDIIconAct(const Point& point) : MetaAction(GDI_ICON_ACTION), m_point(point) {}
+    GDIIconAct(const Point& point, const Icon& icon) : MetaAction(GDI_ICON_ACTION), m_point(point), m_icon(icon) {}
     const Point& GetPoint() const { return m_point; }
+    const Icon& GetIcon() const { return m_icon; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
     Point m_point;
+    Icon m_icon;
 };
 
 class GDIBitmapAct : public MetaAction

@@ -163,7 +163,8 @@ MetaAction* CloneAction(MetaAction* action)
         return new (std::nothrow) GDIStretchTextAct(a.GetPoint(), a.GetText(), a.GetIndex(), a.GetLength(), a.GetWidth());
     }
     case GDI_ICON_ACTION:
-        return new (std::nothrow) GDIIconAct(static_cast<GDIIconAct*>(action)->GetPoint());
+        return new (std::nothrow) GDIIconAct(static_cast<GDIIconAct*>(action)->GetPoint(),
+                                            static_cast<GDIIconAct*>(action)->GetIcon());
     case GDI_BITMAP_ACTION:
     {
         auto& a = *static_cast<GDIBitmapAct*>(action);

@@ -334,8 +334,8 @@ void OutputDevice::SelectFillBrush(BOOL recompute)
             GpiDeleteBitmap(m_printerPattern);
             m_printerPattern = 0;
         }
-        // The printer's device-format copy of a bitmap pattern comes with the bitmap code
-        // (Bitmap::GetDeviceBitmap); until then the brush's own bitmap serves.
+        if (m_outDevType == OUTDEV_PRINTER && m_ps && m_fillBrush.GetStyle() == BRUSH_BITMAP && !!m_fillBrush.GetBitmap())
+            m_printerPattern = Bitmap::GetDeviceBitmap(m_fillBrush.GetBitmap().ImplGetData()->handle, GpiQueryDevice(m_ps));
     }
     if (!m_ps)
         return;

@@ -6,6 +6,7 @@
 #include "gui/base/Bitmap.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Font.h"
+#include "gui/base/Icon.h"
 #include "gui/base/MapMode.h"
 #include "gui/base/Palette.h"
 #include "gui/base/Pen.h"
@@ -111,6 +112,8 @@ public:
     void DrawOutDev(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
                     const OutputDevice& source);
     void DrawBitmap(const Point& point, const Bitmap& bitmap);
+    // Draws the icon's pointer at the system icon size; an icon without a pointer draws nothing.
+    void DrawIcon(const Point& point, const Icon& icon);
     void DrawBitmap(const Point& point, const Size& size, const Bitmap& bitmap);
     void DrawBitmap(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
                     const Bitmap& bitmap);

@@ -2,6 +2,7 @@
 // rectangles, copies between devices, bitmaps, and the read-back and colour queries.
 #include "gui/base/OutputDevice.h"
 
+#include "gui/base/BmpData.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/GDIAction.h"
 #include "gui/base/PSCache.h"
@@ -520,12 +521,31 @@ void OutputDevice::DrawOutDev(const Point& destPoint, const Size& destSize, cons
     GpiBitBlt(m_ps, source.m_ps, n, pts, m_blitOp, BBO_IGNORE);
 }
 
+namespace
+{
+// A printer's own copy of a bitmap for one draw: from its device-independent data, else in the
+// printer's format; 0 when neither can be made (the bitmap itself serves then).
+HBITMAP PrinterCopy(const Bitmap& bitmap, HPS ps)
+{
+    if (const auto* dib = static_cast<const BmpDataOS2*>(bitmap.ImplGetData()->dib))
+    {
+        Bitmap copy;
+        if (BitmapFromBmpData(dib->colorTable, dib->pixelBlock, copy, ps))
+        {
+            copy.ImplGetData()->owns = 0;
+            return copy.ImplGetData()->handle;
+        }
+    }
+    return Bitmap::GetDeviceBitmap(bitmap.ImplGetData()->handle, GpiQueryDevice(ps));
+}
+} // namespace
+
 void OutputDevice::DrawBitmap(const Point& point, const Bitmap& bitmap)
 {
     if (!bitmap || ImplRecord<GDIBitmapAct>(point, bitmap) || !ReadyToDraw(FALSE))
         return;
-    // A printer's own copy of the bitmap comes with the bitmap code; the bitmap serves meanwhile.
-    const HBITMAP hbm = bitmap.ImplGetData()->handle;
+    const HBITMAP own = m_outDevType == OUTDEV_PRINTER ? PrinterCopy(bitmap, m_ps) : 0;
+    const HBITMAP hbm = own ? own : bitmap.ImplGetData()->handle;
     const Size size = bitmap.GetSizePixel();
     const USHORT bits = bitmap.GetBitCount();
     const LONG cx = size.Width(), cy = size.Height();
@@ -549,6 +569,17 @@ void OutputDevice::DrawBitmap(const Point& point, const Bitmap& bitmap)
     GpiWCBitBlt(m_ps, hbm, 4, pts, m_blitOp, BBO_IGNORE);
     if (bits == 1)
         GpiSetAttrs(m_ps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &saved);
+    if (own)
+        GpiDeleteBitmap(own);
+}
+
+void OutputDevice::DrawIcon(const Point& point, const Icon& icon)
+{
+    if (ImplRecord<GDIIconAct>(point, icon) || !icon.GetHandle() || !ReadyToDraw(FALSE))
+        return;
+    const Point p = m_mapping ? LogicToPixel(point) : point;
+    const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    WinDrawPointer(m_ps, p.X(), m_height - cy - p.Y(), icon.GetHandle(), DP_NORMAL);
 }
 
 void OutputDevice::DrawBitmap(const Point& point, const Size& size, const Bitmap& bitmap)
@@ -571,7 +602,8 @@ void OutputDevice::DrawBitmapPart(const Point& destPoint, const Size& destSize, 
 {
     if (!ReadyToDraw(FALSE))
         return;
-    const HBITMAP hbm = bitmap.ImplGetData()->handle;
+    const HBITMAP own = m_outDevType == OUTDEV_PRINTER ? PrinterCopy(bitmap, m_ps) : 0;
+    const HBITMAP hbm = own ? own : bitmap.ImplGetData()->handle;
     const Size full = bitmap.GetSizePixel();
     const USHORT bits = bitmap.GetBitCount();
     const LONG cy = full.Height();
@@ -614,6 +646,8 @@ void OutputDevice::DrawBitmapPart(const Point& destPoint, const Size& destSize, 
         GpiSetAttrs(m_ps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &saved);
     if (mirrorX || mirrorY)
         GpiSetModelTransformMatrix(m_ps, 0, nullptr, TRANSFORM_REPLACE);
+    if (own)
+        GpiDeleteBitmap(own);
 }
 
 Color OutputDevice::GetPixel(const Point& point) const

@@ -1,6 +1,9 @@
 // Output devices: attribute state and its stack, presentation-space life (windows through the
 // cache, printers, virtual devices), and the drawing operations probed pixel by pixel.
+#include "gui/base/BitmapEx.h"
+#include "gui/base/BmpData.h"
 #include "gui/base/LuData.h"
+#include "gui/base/System.h"
 #include "gui/base/OutputDevice.h"
 #include "gui/base/PSCache.h"
 #include "gui/base/VirtualDevice.h"
@@ -222,6 +225,37 @@ TEST(OutputDeviceState, PrinterContextFromItsPrinter)
         EXPECT_EQ(rec.type, OD_INFO);
         EXPECT_EQ(rec.count, 4);
     }
+}
+
+TEST(OutputDeviceState, PrintersDrawTheirOwnCopiesOfBitmaps)
+{
+    LibraryRecord lib;
+    FakePrinterData data;
+    TestPrinter printer(data);
+    ASSERT_TRUE(printer.AcquirePS());
+    // One bitmap with device-independent data, one with its system bitmap only.
+    auto* dib = new BmpDataOS2;
+    dib->pixelBlock = bmp::NewPixelBlock(2, 2, 24);
+    for (int i = 0; i < 4; ++i)
+        bmp::Pixels(dib->pixelBlock)[(i / 2) * 8 + (i % 2) * 3 + 2] = 0xFF; // red
+    Bitmap withData;
+    Sysdepen::SetBmpDataOS2(withData, dib);
+    Bitmap plain;
+    Sysdepen::SethBitmap(plain, DuplicateSysBitmap(Sysdepen::GethBitmap(withData)), TRUE);
+    printer.DrawBitmap(Point(0, 0), withData);
+    printer.DrawBitmap(Point(10, 0), Size(4, 4), plain);
+    // A bitmap transparent by a colour prints opaque.
+    BitmapEx(withData, Color(0xFFFF, 0, 0)).Draw(&printer, Point(20, 0));
+    BitmapEx(withData, Color(0xFFFF, 0, 0)).Draw(&printer, Point(30, 0), Size(2, 2));
+    LONG cx = 0, cy = 0;
+    std::vector<ULONG> page;
+    ASSERT_TRUE(os2::gpi::ReadSurface(printer.GetPS(), cx, cy, page));
+    const auto at = [&](LONG x, LONG y) { return page[static_cast<std::size_t>(cy - 1 - y) * cx + x]; };
+    EXPECT_EQ(at(1, 1), 0xFF0000u);
+    EXPECT_EQ(at(13, 3), 0xFF0000u);
+    EXPECT_NE(at(14, 3), 0xFF0000u);
+    EXPECT_EQ(at(21, 1), 0xFF0000u);
+    EXPECT_EQ(at(31, 1), 0xFF0000u);
 }
 
 TEST(OutputDeviceState, AThirdWindowTakesTheFirstOnesPS)

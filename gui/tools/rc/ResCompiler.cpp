@@ -18,6 +18,13 @@
 //   Pointer 10000 { hotspot 1 29 rows "..##" ... } (32 rows of 32: . clear, # black, o white,
 //                                                   ~ inverted; without rows a cross marks the
 //                                                   hot spot)
+//   RawBitmap 100 "logo.bmp"                       (a bitmap file, beside the source, as a
+//                                                   module bitmap)
+//   Bitmap 14 { bitmap 100 name "logo" }           (a module bitmap; without one: none)
+//   Icon 15 { style 1 pointer 10000 name "x" }     (a module pointer; without one: the style)
+//   Image 16 { bitmap { bitmap 100 } mask { bitmap 101 } color { name 3 } }
+//   ImageList 17 { bitmap { bitmap 100 } color { name 3 } ids 5 6 7 }   (or: count 3)
+//   Brush 18 { bitmap { bitmap 100 } }             (a brush of a bitmap)
 // Fields are written in record order whatever their order in the source; optional fields set
 // their flag bits. Records are keyed by type and id; what the record layout cannot hold (sizes
 // above 65535, ids above 32767, numbers out of their word) is refused.
@@ -216,7 +223,8 @@ enum class Kind
     Bool,
     Text,
     Long,
-    Color, // an embedded colour record
+    Color,  // an embedded colour record
+    Bitmap, // an embedded bitmap record
 };
 
 struct Field
@@ -296,7 +304,8 @@ const std::vector<Form>& Forms()
          {{"style", Kind::Word, -1, 0, 1},
           {"transparent", Kind::Bool, -1, 0},
           {"color", Kind::Color, 0, 0x1},
-          {"fillColor", Kind::Color, 0, 0x2}}},
+          {"fillColor", Kind::Color, 0, 0x2},
+          {"bitmap", Kind::Bitmap, 0, 0x4}}},
         {"Font",
          279,
          1,
@@ -342,7 +351,10 @@ struct Record
 class Compiler
 {
 public:
-    explicit Compiler(std::string source) : m_lex(std::move(source)) { Advance(); }
+    Compiler(std::string source, std::string directory) : m_lex(std::move(source)), m_dir(std::move(directory))
+    {
+        Advance();
+    }
 
     std::vector<Record> Run()
     {
@@ -433,9 +445,33 @@ private:
             r.bytes = ReadPointer();
             return r;
         }
+        if (form == "RawBitmap")
+        {
+            if (!topLevel)
+                Fail("a raw bitmap is a module resource, not a nested record");
+            r.type = 2;
+            r.id = static_cast<std::uint16_t>(Number(0, 0xFFFF, "id"));
+            r.bytes = ReadFile(Text("file name"));
+            return r;
+        }
         r.id = static_cast<std::uint16_t>(Number(0, 0x7FFF, "id"));
         Bytes own, children;
-        if (form == "String")
+        if (form == "Bitmap")
+        {
+            r.type = 275;
+            own = ReadBitmapFields();
+        }
+        else if (form == "Icon")
+        {
+            r.type = 274;
+            own = ReadIconFields();
+        }
+        else if (form == "Image" || form == "ImageList")
+        {
+            r.type = form == "Image" ? 291 : 292;
+            own = ReadImageFields(form == "ImageList");
+        }
+        else if (form == "String")
         {
             r.type = 273;
             PutText(own, Text("String"));
@@ -567,6 +603,9 @@ private:
             case Kind::Color:
                 out = ReadColor();
                 break;
+            case Kind::Bitmap:
+                out = ReadNestedBitmap();
+                break;
             }
             if (form.type == 278 && name != "name")
                 anyChannel = true;
@@ -607,6 +646,126 @@ private:
                     own.insert(own.end(), given[f.name].begin(), given[f.name].end());
         }
         return own;
+    }
+
+    // Bitmap: u16 not read, u16 module bitmap id (0xFFFF none), name.
+    Bytes ReadBitmapFields()
+    {
+        Expect(Tok::Open, "'{'");
+        long long id = 0xFFFF;
+        std::string name;
+        while (m_tok.kind == Tok::Name)
+        {
+            const std::string field = m_tok.text;
+            Advance();
+            if (field == "bitmap")
+                id = Number(0, 0xFFFF, "bitmap");
+            else if (field == "name")
+                name = Text("name");
+            else
+                Fail("Bitmap has no field " + field);
+        }
+        Expect(Tok::Close, "bitmap, name or '}'");
+        Bytes own;
+        PutWord(own, 0);
+        PutWord(own, id);
+        PutText(own, name);
+        return own;
+    }
+
+    Bytes ReadNestedBitmap()
+    {
+        const int line = m_tok.line;
+        return WithHeader(0, 275, ReadBitmapFields(), {}, line);
+    }
+
+    // Icon: u16 style, u16 not read, u16 module pointer id (0xFFFF: the style), name.
+    Bytes ReadIconFields()
+    {
+        Expect(Tok::Open, "'{'");
+        long long style = 0, pointer = 0xFFFF;
+        std::string name;
+        while (m_tok.kind == Tok::Name)
+        {
+            const std::string field = m_tok.text;
+            Advance();
+            if (field == "style")
+                style = Number(0, 5, "style");
+            else if (field == "pointer")
+                pointer = Number(0, 0xFFFF, "pointer");
+            else if (field == "name")
+                name = Text("name");
+            else
+                Fail("Icon has no field " + field);
+        }
+        Expect(Tok::Close, "style, pointer, name or '}'");
+        Bytes own;
+        PutWord(own, style);
+        PutWord(own, 0);
+        PutWord(own, pointer);
+        PutText(own, name);
+        return own;
+    }
+
+    // Image and ImageList: u16 flags, then the nested bitmap, mask and colour records that are
+    // given; a list then has its ids (bit 3) or its count (bit 4).
+    Bytes ReadImageFields(bool list)
+    {
+        Expect(Tok::Open, "'{'");
+        Bytes bitmap, mask, color, tail;
+        std::uint16_t flags = 0;
+        while (m_tok.kind == Tok::Name)
+        {
+            const std::string field = m_tok.text;
+            Advance();
+            const auto once = [&](std::uint16_t bit) {
+                if (flags & bit)
+                    Fail(field + " given twice");
+                flags |= bit;
+            };
+            if (field == "bitmap")
+                once(0x1), bitmap = ReadNestedBitmap();
+            else if (field == "mask")
+                once(0x2), mask = ReadNestedBitmap();
+            else if (field == "color")
+                once(0x4), color = ReadColor();
+            else if (list && field == "ids")
+            {
+                once(0x8);
+                std::vector<long long> ids;
+                while (m_tok.kind == Tok::Number)
+                    ids.push_back(Number(1, 0xFFFF, "id"));
+                if (ids.empty() || ids.size() > 0xFFFF)
+                    Fail("ids: one to 65535 numbers");
+                PutWord(tail, static_cast<long long>(ids.size()));
+                for (long long id : ids)
+                    PutWord(tail, id);
+            }
+            else if (list && field == "count")
+                once(0x10), PutWord(tail, Number(1, 0xFFFF, "count"));
+            else
+                Fail(std::string(list ? "ImageList" : "Image") + " has no field " + field);
+        }
+        Expect(Tok::Close, "a field or '}'");
+        if ((flags & 0x18) == 0x18)
+            Fail("an image list has either ids or a count");
+        Bytes own;
+        PutWord(own, flags);
+        for (const Bytes* part : {&bitmap, &mask, &color, &tail})
+            own.insert(own.end(), part->begin(), part->end());
+        return own;
+    }
+
+    Bytes ReadFile(const std::string& name)
+    {
+        const std::string path = name.empty() || name[0] == '/' ? name : m_dir + name;
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            Fail("cannot read " + path);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() > 0xFFFFFFFFull)
+            Fail(path + " is too large");
+        return bytes;
     }
 
     // A 32 x 32 colour pointer, 4 bits per pel: bitmap array header, the AND/XOR mask header with
@@ -707,6 +866,7 @@ private:
 
     Lexer m_lex;
     Token m_tok;
+    std::string m_dir; // of the source, with its slash
 };
 
 Bytes Bundle(const std::vector<Record>& records)
@@ -751,7 +911,9 @@ int main(int argc, char** argv)
     Bytes bundle;
     try
     {
-        bundle = Bundle(Compiler(source).Run());
+        const std::string sourcePath = argv[1];
+        const std::size_t slash = sourcePath.rfind('/');
+        bundle = Bundle(Compiler(source, slash == std::string::npos ? std::string() : sourcePath.substr(0, slash + 1)).Run());
     }
     catch (const Failure& f)
     {
