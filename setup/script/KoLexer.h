@@ -100,6 +100,8 @@ private:
     // The token with a text shared by every token of that text.
     void SetSharedToken(KoTokenKind kind, const String& text);
     void Append(char c);
+    template <class Test> void AppendRun(Test test);
+    void SkipBlanks();
     // Halves the run of backslashes at the end of the text collected so far.
     void HalveBackslashRun();
 
