@@ -216,9 +216,9 @@ char KoLexer::PeekChar()
 
 const KoToken& KoLexer::CurrentToken()
 {
-    if (m_token.kind == KoTokenKind::None)
+    if (m_token->kind == KoTokenKind::None)
         NextToken();
-    return m_token;
+    return *m_token;
 }
 
 void KoLexer::Append(char c)
@@ -285,22 +285,23 @@ void KoLexer::HalveBackslashRun()
 
 void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
-    m_token.kind = kind;
-    m_token.value = 0;
-    m_token.text = text;
+    m_token->kind = kind;
+    m_token->value = 0;
+    m_token->text = text;
 }
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
-    m_token.kind = kind;
-    m_token.value = value;
+    m_token->kind = kind;
+    m_token->value = value;
     // The collected text holds no 0 byte. Assigned as a whole text, the token's own buffer is
     // reused when nobody else holds it and the length is the same.
-    m_token.text = m_scratch.c_str();
+    m_token->text = m_scratch.c_str();
 }
 
 const KoToken& KoLexer::NextToken()
 {
+    m_token = m_token == &m_tokens[0] ? &m_tokens[1] : &m_tokens[0];
     m_scratch.clear();
     char c = PeekChar();
     if (IsBlank(c))
@@ -352,7 +353,7 @@ const KoToken& KoLexer::NextToken()
             SetToken(kind, KO_LEX_BAD_BEGIN);
         }
     }
-    return m_token;
+    return *m_token;
 }
 
 void KoLexer::ScanNumber()
@@ -378,8 +379,8 @@ void KoLexer::ScanName()
         return SetSharedToken(KoTokenKind::Identifier, slot);
     SetToken(KoTokenKind::Identifier, 0);
     // A name that had to be cut to the longest String is not shared.
-    if (m_token.text.Len() == m_scratch.size())
-        slot = m_token.text;
+    if (m_token->text.Len() == m_scratch.size())
+        slot = m_token->text;
 }
 
 void KoLexer::ScanString(bool block)
