@@ -2,6 +2,8 @@
 
 #include "tools/stream/LuStream.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -78,21 +80,68 @@ KoTokenKind LookupKeyword(const char* name)
 }
 
 // The standard character classes of the byte value; bytes 0x80-0xFF belong to none.
+enum : BYTE
+{
+    kBlank = 1,
+    kDigit = 2,
+    kLetter = 4,
+    kNameChar = 8
+};
+
+constexpr std::array<BYTE, 256> MakeClasses()
+{
+    std::array<BYTE, 256> classes{};
+    for (int c = '\t'; c <= '\r'; ++c)
+        classes[c] = kBlank;
+    classes[' '] = kBlank;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = kDigit | kNameChar;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] = classes[c + ('a' - 'A')] = kLetter | kNameChar;
+    classes['_'] = kNameChar;
+    return classes;
+}
+constexpr std::array<BYTE, 256> kClasses = MakeClasses();
+
 inline bool IsBlank(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return kClasses[static_cast<BYTE>(c)] & kBlank;
 }
 inline bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return kClasses[static_cast<BYTE>(c)] & kDigit;
 }
 inline bool IsLetter(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return kClasses[static_cast<BYTE>(c)] & kLetter;
 }
 inline bool IsNameChar(char c)
 {
-    return IsLetter(c) || IsDigit(c) || c == '_';
+    return kClasses[static_cast<BYTE>(c)] & kNameChar;
+}
+
+// For each first byte, bit n set when a keyword of n characters begins with it: most names are
+// no keyword, and this tells at once.
+constexpr std::array<ULONG, 256> MakeKeywordShapes()
+{
+    std::array<ULONG, 256> shapes{};
+    for (const Keyword& k : kKeywords)
+    {
+        std::size_t len = 0;
+        while (k.name[len])
+            ++len;
+        shapes[static_cast<BYTE>(k.name[0])] |= ULONG(1) << len;
+    }
+    return shapes;
+}
+constexpr std::array<ULONG, 256> kKeywordShapes = MakeKeywordShapes();
+
+// The place of the keyword spelt by the name of len characters (0-terminated), or -1.
+int KeywordIndex(const char* name, std::size_t len)
+{
+    if (len >= 32 || !((kKeywordShapes[static_cast<BYTE>(name[0])] >> len) & 1))
+        return -1;
+    return KeywordIndex(name);
 }
 
 // What a String can hold; the rest of a longer token is read but dropped.
@@ -167,9 +216,9 @@ char KoLexer::PeekChar()
 
 const KoToken& KoLexer::CurrentToken()
 {
-    if (m_token.kind == KoTokenKind::None)
+    if (m_token->kind == KoTokenKind::None)
         NextToken();
-    return m_token;
+    return *m_token;
 }
 
 void KoLexer::Append(char c)
@@ -177,6 +226,51 @@ void KoLexer::Append(char c)
     // A 0 byte adds nothing, as appending character 0 to a String does.
     if (c != 0 && m_scratch.size() < kMaxTokenText)
         m_scratch.push_back(c);
+}
+
+// m_char and the characters after it that pass the test (which 0 never does), a window's
+// stretch at a time; m_char is then the first character that fails.
+template <class Test> inline void KoLexer::AppendRun(Test test)
+{
+    for (;;)
+    {
+        // m_char was read from the window, just before m_next.
+        const char* start = m_next - 1;
+        const char* p = m_next;
+        while (p != m_end && test(*p))
+            ++p;
+        const std::size_t room = kMaxTokenText - std::min(m_scratch.size(), kMaxTokenText);
+        m_scratch.append(start, std::min(static_cast<std::size_t>(p - start), room));
+        if (p != m_end)
+        {
+            m_char = *p;
+            m_next = p + 1;
+            return;
+        }
+        m_next = m_end;
+        if (!test(ReadChar()))
+            return;
+    }
+}
+
+// Blanks from m_char on, counting the lines they end; m_char is then the first other character.
+inline void KoLexer::SkipBlanks()
+{
+    do
+    {
+        LONG lines = m_char == '\n' ? 1 : 0;
+        const char* p = m_next;
+        while (p != m_end && IsBlank(*p))
+            lines += *p++ == '\n' ? 1 : 0;
+        m_line += lines;
+        if (p != m_end)
+        {
+            m_char = *p;
+            m_next = p + 1;
+            return;
+        }
+        m_next = m_end;
+    } while (IsBlank(ReadChar()));
 }
 
 void KoLexer::HalveBackslashRun()
@@ -191,27 +285,29 @@ void KoLexer::HalveBackslashRun()
 
 void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
-    m_token.kind = kind;
-    m_token.value = 0;
-    m_token.text = text;
+    m_token->kind = kind;
+    m_token->value = 0;
+    m_token->text = text;
 }
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
-    m_token.kind = kind;
-    m_token.value = value;
-    m_token.text = String(m_scratch.data(), static_cast<USHORT>(m_scratch.size()));
+    m_token->kind = kind;
+    m_token->value = value;
+    // The collected text holds no 0 byte. Assigned as a whole text, the token's own buffer is
+    // reused when nobody else holds it and the length is the same.
+    m_token->text = m_scratch.c_str();
 }
 
 const KoToken& KoLexer::NextToken()
 {
+    m_token = m_token == &m_tokens[0] ? &m_tokens[1] : &m_tokens[0];
     m_scratch.clear();
     char c = PeekChar();
-    while (IsBlank(c))
+    if (IsBlank(c))
     {
-        if (c == '\n')
-            ++m_line;
-        c = ReadChar();
+        SkipBlanks();
+        c = m_char;
     }
 
     if (m_atEnd)
@@ -257,21 +353,19 @@ const KoToken& KoLexer::NextToken()
             SetToken(kind, KO_LEX_BAD_BEGIN);
         }
     }
-    return m_token;
+    return *m_token;
 }
 
 void KoLexer::ScanNumber()
 {
-    for (char c = m_char; IsDigit(c); c = ReadChar())
-        Append(c);
+    AppendRun(IsDigit);
     SetToken(KoTokenKind::Integer, 0);
 }
 
 void KoLexer::ScanName()
 {
-    for (char c = m_char; IsNameChar(c); c = ReadChar())
-        Append(c);
-    const int keyword = KeywordIndex(m_scratch.c_str());
+    AppendRun(IsNameChar);
+    const int keyword = KeywordIndex(m_scratch.c_str(), m_scratch.size());
     if (keyword >= 0)
         return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
     // FNV-1a over the text.
@@ -285,8 +379,8 @@ void KoLexer::ScanName()
         return SetSharedToken(KoTokenKind::Identifier, slot);
     SetToken(KoTokenKind::Identifier, 0);
     // A name that had to be cut to the longest String is not shared.
-    if (m_token.text.Len() == m_scratch.size())
-        slot = m_token.text;
+    if (m_token->text.Len() == m_scratch.size())
+        slot = m_token->text;
 }
 
 void KoLexer::ScanString(bool block)
@@ -294,8 +388,18 @@ void KoLexer::ScanString(bool block)
     const char close = block ? '}' : '"';
     bool escaped = false;
     // The opening quote or brace is skipped.
+    // Printable characters other than the closing one and the backslash stand for themselves.
+    const auto plain = [close](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b != 0x7F && c != close && c != '\\';
+    };
     for (char c = ReadChar();; c = ReadChar())
     {
+        if (!escaped && plain(c))
+        {
+            AppendRun(plain);
+            c = m_char;
+        }
         if (c == close && !escaped)
         {
             HalveBackslashRun();

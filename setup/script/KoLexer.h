@@ -75,6 +75,8 @@ public:
     KoLexer(const KoLexer&) = delete;
     KoLexer& operator=(const KoLexer&) = delete;
 
+    // The token returned stays as it was through the next call (the one after overwrites it),
+    // so a caller can keep the previous token at hand without copying its text.
     const KoToken& NextToken();
     // Scans the first token when nothing has been scanned yet.
     const KoToken& CurrentToken();
@@ -100,13 +102,17 @@ private:
     // The token with a text shared by every token of that text.
     void SetSharedToken(KoTokenKind kind, const String& text);
     void Append(char c);
+    template <class Test> void AppendRun(Test test);
+    void SkipBlanks();
     // Halves the run of backslashes at the end of the text collected so far.
     void HalveBackslashRun();
 
     LuStream& m_stream;
     char m_char = 0;
     bool m_started = false;
-    KoToken m_token;
+    // The current token and the one before it, which stays as it was until the next call.
+    KoToken m_tokens[2];
+    KoToken* m_token = &m_tokens[0];
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
     std::string m_scratch;

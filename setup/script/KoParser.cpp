@@ -2,6 +2,8 @@
 
 #include "setup/script/KoErrorBox.h"
 
+#include <optional>
+
 namespace
 {
 const char* ExpectedText(LONG expected)
@@ -141,10 +143,13 @@ bool KoParser::ParseProperty()
         SyntaxError(Current(), ExpectIdentifier);
         return false;
     }
-    String name = Current().text;
+    // The name's token stays valid through one more token; an index needs a copy of it.
+    const String* name = &Current().text;
+    std::optional<String> heldName;
     LONG index = 0;
     if (Advance().kind == KoTokenKind::LeftParen)
     {
+        name = &heldName.emplace(*name);
         if (Advance().kind != KoTokenKind::Integer)
         {
             SyntaxError(Current(), ExpectInteger);
@@ -158,7 +163,7 @@ bool KoParser::ParseProperty()
         }
         Advance();
     }
-    BeginProperty(name, index);
+    BeginProperty(*name, index);
     if (Current().kind != KoTokenKind::Equals)
     {
         SyntaxError(Current(), ExpectEquals);

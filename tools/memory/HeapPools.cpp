@@ -128,14 +128,14 @@ inline Block* MergeSiblings(Block* first)
 } // namespace
 
 // The helpers below are inline so that they are not called through the library's symbol table.
-inline std::int64_t HeapPools::KeyOf(USHORT size) const
+[[gnu::always_inline]] inline std::int64_t HeapPools::KeyOf(USHORT size) const
 {
     return m_roots[size] ? std::int64_t(m_roots[size]->order) * (1 << kClassBits) + size : 0;
 }
 
 // A class's key went down (a new root, or a class no longer empty): the nodes above take it
 // as far as it is the least.
-inline void HeapPools::LowerKey(USHORT size)
+[[gnu::always_inline]] inline void HeapPools::LowerKey(USHORT size)
 {
     const std::int64_t key = KeyOf(size);
     if (size < kSmallClasses)
@@ -151,7 +151,7 @@ inline void HeapPools::LowerKey(USHORT size)
 
 // A class's key went up (its root left): the nodes that held the old key take the lesser of
 // their children.
-inline void HeapPools::RaiseKey(USHORT size)
+[[gnu::always_inline]] inline void HeapPools::RaiseKey(USHORT size)
 {
     if (size < kSmallClasses)
     {
@@ -174,7 +174,7 @@ inline void HeapPools::RaiseKey(USHORT size)
 // The class whose root comes first in list order among the classes from size up; 0 for none:
 // the least of the small classes' keys from size up, of the tree's leaf and of the right
 // siblings on the path up from it.
-inline USHORT HeapPools::FirstFrom(USHORT size) const
+[[gnu::always_inline]] inline USHORT HeapPools::FirstFrom(USHORT size) const
 {
     constexpr std::int64_t kClassMask = (1 << kClassBits) - 1;
     std::int64_t best;
@@ -212,7 +212,7 @@ inline USHORT HeapPools::FirstFrom(USHORT size) const
 }
 
 // The smallest class from size up that has a free block; 0 for none.
-inline USHORT HeapPools::SmallestFrom(USHORT size) const
+[[gnu::always_inline]] inline USHORT HeapPools::SmallestFrom(USHORT size) const
 {
     const ULONG word = size / 64u;
     const std::uint64_t bits = m_nonEmpty[word] & (~std::uint64_t(0) << (size % 64));
@@ -269,7 +269,7 @@ void HeapPools::SkipOrdersForTests(ULONG count)
 }
 
 // Puts a free block into the heap of its size.
-inline void HeapPools::Insert(Block* b, std::int32_t order)
+[[gnu::always_inline]] inline void HeapPools::Insert(Block* b, std::int32_t order)
 {
     const USHORT size = ClassOf(b->size);
     b->order = order;
@@ -297,7 +297,7 @@ inline void HeapPools::Insert(Block* b, std::int32_t order)
 }
 
 // Takes the root out of the heap of a size.
-inline void HeapPools::RemoveRoot(USHORT size)
+[[gnu::always_inline]] inline void HeapPools::RemoveRoot(USHORT size)
 {
     Block* root = m_roots[size];
     --m_freeBlocks;
@@ -314,7 +314,7 @@ inline void HeapPools::RemoveRoot(USHORT size)
 
 // Takes a free block out of the heap of its size (its size word must still be the one it was
 // inserted with).
-inline void HeapPools::Remove(Block* b)
+[[gnu::always_inline]] inline void HeapPools::Remove(Block* b)
 {
     if (!b->prev)
     {
@@ -343,40 +343,77 @@ void HeapPools::Free(void* p)
     FreeDirect(p);
 }
 
+// A block going to the head of the list becomes the front; the front before it goes into the
+// heap of its size.
+inline void HeapPools::PushFront(Block* b)
+{
+    if (m_front)
+        Insert(m_front, m_front->order);
+    b->order = NextFrontOrder();
+    m_front = b;
+}
+
 void* HeapPools::AllocDirect(ULONG blockSize)
 {
-    USHORT size;
+    // The front comes first in list order: first fit takes it whenever it is large enough, best
+    // fit when it is tight or no heap has a block as small.
+    Block* const front = m_front;
+    bool fromFront;
+    USHORT size = 0;
     if (blockSize == kMinBlock)
     {
         // A block whose slack is below the smallest block (32 or 48 bytes) is taken at once when
         // the walk meets it; otherwise the least slack, the first on ties.
-        const USHORT tight = ClassOf(kMinBlock);
-        const Block* a = m_roots[tight];
-        const Block* b = m_roots[tight + 1];
-        size = !a && !b ? 0 : !a || (b && b->order < a->order) ? tight + 1 : tight;
-        if (!size)
-            size = SmallestFrom(ClassOf(kMinBlock + 2 * kAlignment));
+        fromFront = front && front->size < 2 * kMinBlock;
+        if (!fromFront)
+        {
+            const USHORT tight = ClassOf(kMinBlock);
+            const Block* a = m_roots[tight];
+            const Block* b = m_roots[tight + 1];
+            size = !a && !b ? 0 : !a || (b && b->order < a->order) ? tight + 1 : tight;
+            if (!size)
+            {
+                size = SmallestFrom(ClassOf(kMinBlock + 2 * kAlignment));
+                fromFront = front && (!size || ClassOf(front->size) <= size);
+            }
+        }
     }
     else
-        size = FirstFrom(ClassOf(blockSize));
-
-    if (size)
     {
-        Block* found = m_roots[size];
+        fromFront = front && front->size >= blockSize;
+        if (!fromFront)
+            size = FirstFrom(ClassOf(blockSize));
+    }
+
+    if (fromFront || size)
+    {
+        Block* found = fromFront ? front : m_roots[size];
         const ULONG slack = found->size - blockSize;
         const std::int32_t order = found->order;
-        RemoveRoot(size);
+        if (!fromFront)
+            RemoveRoot(size);
         if (slack >= kMinBlock)
         {
             Block* tail = At(found, blockSize);
             tail->size = static_cast<USHORT>(slack);
             tail->prevSize = static_cast<USHORT>(blockSize);
             After(tail)->prevSize = static_cast<USHORT>(slack);
-            Insert(tail, order);
+            // The tail takes the found block's place: the front's stays the front.
+            if (fromFront)
+            {
+                tail->order = order;
+                m_front = tail;
+            }
+            else
+                Insert(tail, order);
             found->size = static_cast<USHORT>(blockSize | kInUse);
         }
         else
+        {
+            if (fromFront)
+                m_front = nullptr;
             found->size |= kInUse;
+        }
         return reinterpret_cast<char*>(found) + kTagSize;
     }
 
@@ -393,7 +430,7 @@ void* HeapPools::AllocDirect(ULONG blockSize)
     Block* end = At(pool, kEndMarker);
     end->size = kMarker;
     end->prevSize = rest->size;
-    Insert(rest, NextFrontOrder());
+    PushFront(rest);
     return reinterpret_cast<char*>(first) + kTagSize;
 }
 
@@ -402,6 +439,7 @@ void HeapPools::FreeDirect(void* p)
     Block* b = FromUser(p);
     b->size &= kSizeMask;
     bool merged = false;
+    bool atFront = false; // the result takes the front's place
     std::int32_t order = 0;
     // A block merged into the one before it keeps that block's place in the list.
     if (b->prevSize != 0)
@@ -410,7 +448,13 @@ void HeapPools::FreeDirect(void* p)
         if (IsFree(before))
         {
             order = before->order;
-            Remove(before);
+            if (before == m_front)
+            {
+                m_front = nullptr;
+                atFront = true;
+            }
+            else
+                Remove(before);
             before->size = static_cast<USHORT>(before->size + b->size);
             b = before;
             merged = true;
@@ -422,14 +466,18 @@ void HeapPools::FreeDirect(void* p)
     if (next->size != kMarker && IsFree(next))
     {
         order = next->order;
-        Remove(next);
+        atFront = next == m_front;
+        if (atFront)
+            m_front = nullptr;
+        else
+            Remove(next);
         b->size = static_cast<USHORT>(b->size + next->size);
         merged = true;
     }
 
     if (!merged)
     {
-        Insert(b, NextFrontOrder());
+        PushFront(b);
         return;
     }
     if (b->size >= kPoolSpan)
@@ -438,7 +486,13 @@ void HeapPools::FreeDirect(void* p)
         DosFreeMem(reinterpret_cast<char*>(b) - kFirstBlock);
         return;
     }
-    Insert(b, order);
+    if (atFront)
+    {
+        b->order = order;
+        m_front = b;
+    }
+    else
+        Insert(b, order);
     After(b)->prevSize = b->size;
 }
 
@@ -502,7 +556,7 @@ bool HeapPools::CheckHeap(USHORT size, ULONG limit, Census& census) const
     while (b)
     {
         if (census.freeBlocks > limit || !IsFree(b) || ClassOf(b->size) != size || b->order < m_frontOrder ||
-            b->order >= 0 || !CheckPool(b))
+            b->order >= 0 || (m_front && b->order <= m_front->order) || b == m_front || !CheckPool(b))
             return false;
         ++census.freeBlocks;
         census.freeBytes += b->size;
@@ -548,6 +602,13 @@ HeapPools::Census HeapPools::Check() const
     }
     if (census.freeBlocks != m_freeBlocks)
         census.sound = false;
+    if (m_front)
+    {
+        if (!IsFree(m_front) || m_front->order < m_frontOrder || m_front->order >= 0 || !CheckPool(m_front))
+            census.sound = false;
+        ++census.freeBlocks;
+        census.freeBytes += m_front->size;
+    }
     for (ULONG i = 1; i < kSizes && census.sound; ++i)
         if (m_tree[i] != std::min(m_tree[2 * i], m_tree[2 * i + 1]))
             census.sound = false;

@@ -19,7 +19,8 @@
 // only the earliest block of a size is ever asked for. The earliest head among all sizes from a
 // given one up comes from a scan of the small sizes that have a block and a tree over the larger
 // ones; a two-level bitmap gives the smallest size that has a block.
-// When the order numbers run out they are renumbered, keeping their order.
+// The head of the list, while it is the block last pushed there, waits outside the heaps until
+// the next push. When the order numbers run out they are renumbered, keeping their order.
 //
 // Not locked: the heap takes lock 0 around every call.
 #pragma once
@@ -99,6 +100,7 @@ private:
     std::int32_t NextFrontOrder();
     void Renumber();
     void Insert(Block* b, std::int32_t order);
+    void PushFront(Block* b);
     void Remove(Block* b);
     void RemoveRoot(USHORT size);
     bool CheckPool(const Block* anyBlock) const;
@@ -116,6 +118,9 @@ private:
     std::uint64_t m_nonEmpty[kGroups] = {};
     std::uint32_t m_nonEmptyWords = 0; // bit w: m_nonEmpty[w] is not 0
     std::int32_t m_frontOrder = 0;
+    // The head of the list while it is a block pushed there (or what is left of it after splits
+    // and merges): kept out of the heaps, as the next request often takes it.
+    Block* m_front = nullptr;
     ULONG m_pools = 0;
     ULONG m_freeBlocks = 0;
 };

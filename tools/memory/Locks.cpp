@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Plain statics: they are zero before any static constructor runs, and the heap takes lock 0
+// from the first allocation on.
+constinit ImplLockState g_lockState{};
+
 namespace
 {
 constexpr int kLocks = 2;
 
-// Plain statics: they are zero before any static constructor runs, and the heap takes lock 0
-// from the first allocation on.
-constinit std::atomic<int> g_enableCount{0};
-constinit HMTX g_semaphores[kLocks] = {};
-constinit int g_counts[kLocks] = {};
+auto& g_enableCount = g_lockState.enableCount;
+auto& g_semaphores = g_lockState.semaphores;
+auto& g_counts = g_lockState.counts;
+static_assert(sizeof g_lockState.counts / sizeof g_lockState.counts[0] == kLocks);
 
 bool IsLock(int lock)
 {
@@ -114,14 +117,14 @@ void UnlockLU(int lock)
         Unlock(lock);
 }
 
-void ImplLockHeap()
+void ImplRequestLock(int lock)
 {
-    Lock(0);
+    DosRequestMutexSem(g_semaphores[lock], SEM_INDEFINITE_WAIT);
 }
 
-void ImplUnlockHeap()
+void ImplReleaseLock(int lock)
 {
-    Unlock(0);
+    DosReleaseMutexSem(g_semaphores[lock]);
 }
 
 void DeInitLocks()

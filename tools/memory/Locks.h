@@ -6,6 +6,8 @@
 
 #include "tools/Types.h"
 
+#include <atomic>
+
 // Counted: switched on as often as off again. Switching on makes the switching thread the owner
 // of every lock already taken (as often as its count says).
 void EnableMultiThread(int enable);
@@ -15,10 +17,32 @@ BOOL IsMultiThreadEnabled();
 void LockLU(int lock);
 void UnlockLU(int lock);
 
-// LockLU(0) and UnlockLU(0) as the heap takes them: called directly inside the library, not
-// through its symbol table.
-[[gnu::visibility("hidden")]] void ImplLockHeap();
-[[gnu::visibility("hidden")]] void ImplUnlockHeap();
+// The state of the locks, read by the heap's inline lock steps below.
+struct ImplLockState
+{
+    std::atomic<int> enableCount;
+    HMTX semaphores[2];
+    int counts[2];
+};
+[[gnu::visibility("hidden")]] extern constinit ImplLockState g_lockState;
+[[gnu::visibility("hidden")]] void ImplRequestLock(int lock);
+[[gnu::visibility("hidden")]] void ImplReleaseLock(int lock);
+
+// LockLU(0) and UnlockLU(0) as the heap takes them, inline: in a program with one thread they
+// only count.
+inline void ImplLockHeap()
+{
+    if (g_lockState.enableCount.load() != 0 && g_lockState.semaphores[0])
+        ImplRequestLock(0);
+    ++g_lockState.counts[0];
+}
+
+inline void ImplUnlockHeap()
+{
+    --g_lockState.counts[0];
+    if (g_lockState.enableCount.load() != 0 && g_lockState.semaphores[0])
+        ImplReleaseLock(0);
+}
 
 // Second half of DeInitTools: thread safety off, the semaphores released and closed.
 void DeInitLocks();
