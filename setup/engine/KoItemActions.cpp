@@ -381,7 +381,7 @@ BOOL KoDeleteFolderItemAction::Execute(KoEnvironment&)
 
 // Registry
 
-RegistryItemAction::RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath,
+RegistryItemAction::RegistryItemAction(KoEngine* engine, const String& rootKey, const String& keyPath,
                                        const String& name, const String& value, BOOL hexValue, LONG operation,
                                        BOOL deleteAll)
     : KoAction(engine, operation == KO_PROFILE_REMOVE ? KO_ACTION_UNINSTALL_ITEM : KO_ACTION_INSTALL_ITEM),

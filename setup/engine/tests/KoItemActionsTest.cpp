@@ -246,7 +246,7 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
         {"registry item", no, [] {},
          [](KoEngine* e)
          {
-             return new RegistryItemAction(e, 0, String("SOFTWARE\\X"), String("N"), String("V"), FALSE,
+             return new RegistryItemAction(e, String("HKEY_LOCAL_MACHINE"), String("SOFTWARE\\X"), String("N"), String("V"), FALSE,
                                            KO_PROFILE_SET, FALSE);
          },
          no, "error: RegistryItemAction::Execute() called\r\n", [] { return true; }},
