@@ -286,6 +286,18 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        WritePackage();
+    }
+
+    // The drives and the package on the stand-in root now in use.
+    void PreparePackageRoot()
+    {
+        os2::testing::UseDriveMap("[C]\npath=c\nboot=1\n[D]\npath=d\n[S]\npath=s\n");
+        WritePackage();
+    }
+
+    void WritePackage()
+    {
         m_env.SetInstallDir(String("C:\\INST"));
         m_env.SetSourcePath(String("S:\\DISK1"));
         const std::string d1 = "S:\\DISK1\\", d2 = "S:\\DISK2\\";
