@@ -31,14 +31,12 @@ std::unique_ptr<KoHashTable> NewVisitedTable()
     return std::make_unique<KoHashTable>(1017, false, 0.8, 2.0);
 }
 
-// TRUE the first time a key is seen.
+// True the first time a key is seen (the table grows before it is full, so a refused insertion
+// means the key is there).
 bool Visit(KoHashTable& visited, const String& key)
 {
-    if (visited.Find(key))
-        return false;
     static int marker = 1;
-    visited.Insert(key, &marker);
-    return true;
+    return visited.Insert(key, &marker);
 }
 
 String DirPath(const KoDirectory* dir)
@@ -46,9 +44,16 @@ String DirPath(const KoDirectory* dir)
     return dir ? dir->GetFullPath() : String();
 }
 
-template <class T> T* At(Container& list, ULONG i)
+// The entries of a list in order, read in one pass over a copy: a lookup by position walks the
+// blocks, and the list's own current position is left where its owner keeps it.
+std::vector<void*> Entries(const Container& list)
 {
-    return static_cast<T*>(list.GetObject(i));
+    Container copy(list);
+    std::vector<void*> entries;
+    entries.reserve(copy.Count());
+    for (void* entry = copy.First(); entries.size() < copy.Count(); entry = copy.Next())
+        entries.push_back(entry);
+    return entries;
 }
 
 bool IsPackedOrArchive(const KoFile& file)
@@ -84,9 +89,9 @@ template <class Visit> void WalkModules(KoModule* root, Visit visit)
         KoModule* module = pending.back();
         pending.pop_back();
         visit(*module);
-        Container& subs = module->GetSubmodules();
-        for (ULONG i = subs.Count(); i-- > 0;)
-            pending.push_back(At<KoModule>(subs, i));
+        const std::vector<void*> subs = Entries(module->GetSubmodules());
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            pending.push_back(static_cast<KoModule*>(*it));
     }
 }
 } // namespace
@@ -151,9 +156,9 @@ BOOL KoEngine::PrepareUninstall(KoScript& script)
     if (const KoInstallation* installation = script.GetInstallation())
         SetMode(installation->GetMode());
     const auto visited = NewVisitedTable();
-    Container& roots = script.GetRootDirectories();
-    for (ULONG i = roots.Count(); i-- > 0;)
-        BuildDirectoryRemoval(At<KoDirectory>(roots, i), *visited);
+    const std::vector<void*> roots = Entries(script.GetRootDirectories());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        BuildDirectoryRemoval(static_cast<KoDirectory*>(*it), *visited);
     if (script.GetRootModule())
         script.GetRootModule()->Select(KO_SELECT_ALL_TREE);
     const BOOL result = CollectUninstallActions(script.GetRootModule(), *visited, script);
@@ -256,14 +261,12 @@ void KoEngine::BuildModuleInstallActions(KoModule& module, KoHashTable& visited,
     const bool newModule = !module.IsInstalled();
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
 
-    Container& files = module.GetFiles();
-    for (ULONG i = 0; i < files.Count(); ++i)
-        BuildFileActions(*At<KoFile>(files, i), visited);
+    for (void* entry : Entries(module.GetFiles()))
+        BuildFileActions(*static_cast<KoFile*>(entry), visited);
 
-    Container& items = module.GetProfileItems();
-    for (ULONG i = 0; i < items.Count(); ++i)
+    for (void* entry : Entries(module.GetProfileItems()))
     {
-        KoProfileItem& item = *At<KoProfileItem>(items, i);
+        KoProfileItem& item = *static_cast<KoProfileItem*>(entry);
         KoProfile* profile = item.GetProfile();
         if (!profile)
             continue;
@@ -277,10 +280,9 @@ void KoEngine::BuildModuleInstallActions(KoModule& module, KoHashTable& visited,
                                                      item.GetValue(), KO_PROFILE_SET, item.GetOrder()));
     }
 
-    Container& procedures = module.GetProcedures();
-    for (ULONG i = 0; i < procedures.Count(); ++i)
+    for (void* entry : Entries(module.GetProcedures()))
     {
-        KoProcedure& procedure = *At<KoProcedure>(procedures, i);
+        KoProcedure& procedure = *static_cast<KoProcedure*>(entry);
         if (IsProcedureOfMode(procedure.GetStyles(), KO_PROC_INSTALL) && Visit(visited, procedure.GetId()))
             AddLateAction(new KoProcedureAction(this, procedure.GetProcName(), procedure.GetCode(), &script));
     }
@@ -288,34 +290,30 @@ void KoEngine::BuildModuleInstallActions(KoModule& module, KoHashTable& visited,
     if (!local)
         return;
 
-    Container& folderItems = module.GetFolderItems();
-    for (ULONG i = 0; i < folderItems.Count(); ++i)
-        BuildFolderItemInstall(*At<KoFolderItem>(folderItems, i), visited, newModule);
+    for (void* entry : Entries(module.GetFolderItems()))
+        BuildFolderItemInstall(*static_cast<KoFolderItem*>(entry), visited, newModule);
 
-    Container& registry = module.GetRegistryItems();
-    for (ULONG i = 0; i < registry.Count(); ++i)
+    for (void* entry : Entries(module.GetRegistryItems()))
     {
-        KoRegistryItem& item = *At<KoRegistryItem>(registry, i);
+        KoRegistryItem& item = *static_cast<KoRegistryItem*>(entry);
         if (Visit(visited, item.GetId()))
             InsertFirstGeneralAction(new RegistryItemAction(this, item.GetRootKey(), item.GetKeyPath(),
                                                             item.GetValueName(), item.GetValue(),
                                                             item.IsHexValue(), KO_PROFILE_SET, FALSE));
     }
 
-    Container& classes = module.GetOs2Classes();
-    for (ULONG i = 0; i < classes.Count(); ++i)
+    for (void* entry : Entries(module.GetOs2Classes()))
     {
-        KoOs2Class& os2Class = *At<KoOs2Class>(classes, i);
+        KoOs2Class& os2Class = *static_cast<KoOs2Class*>(entry);
         // A class without its DLL cannot be registered.
         if (os2Class.GetDll() && Visit(visited, os2Class.GetId()))
             InsertFirstGeneralAction(new KoRegisterOs2ClassAction(this, os2Class.GetClassName(),
                                                                   SupportFileOf(os2Class.GetDll())));
     }
 
-    Container& templates = module.GetOs2Templates();
-    for (ULONG i = 0; i < templates.Count(); ++i)
+    for (void* entry : Entries(module.GetOs2Templates()))
     {
-        KoOs2Template& os2Template = *At<KoOs2Template>(templates, i);
+        KoOs2Template& os2Template = *static_cast<KoOs2Template*>(entry);
         if (os2Template.GetIcon() && Visit(visited, os2Template.GetTemplateId()))
             AddGeneralAction(new KoCreateOs2TemplateAction(this, os2Template.GetTemplateId(),
                                                            SupportFileOf(os2Template.GetIcon())));
@@ -392,10 +390,9 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
     }
     else if (styles.Has(KO_FILE_ARCHIVE))
     {
-        Container& contains = file.GetContains();
-        for (ULONG i = 0; i < contains.Count(); ++i)
+        for (void* entry : Entries(file.GetContains()))
         {
-            const String& name = *At<String>(contains, i);
+            const String& name = *static_cast<String*>(entry);
             auto* copy = new KoCopyAction(this, file.GetCarrier(), sourceDir, name, targetDir, name);
             CopyFileValues(*copy, file);
             AddCopyAction(copy);
@@ -433,10 +430,9 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
         action->SetLink(main);
         AddGeneralAction(action);
     }
-    Container& links = file.GetHardLinks();
-    for (ULONG i = 0; i < links.Count(); ++i)
+    for (void* entry : Entries(file.GetHardLinks()))
         AddGeneralAction(new KoUnixHardLinkAction(this, targetDir, file.GetFileName(),
-                                                  At<KoUnixHardLink>(links, i)->GetLinkName()));
+                                                  static_cast<KoUnixHardLink*>(entry)->GetLinkName()));
     if (file.GetMacCreator().Len() && local)
         AddGeneralAction(
             new KoSetMacCreatorAction(this, targetDir, file.GetFileName(), file.GetMacCreator()));
@@ -476,10 +472,9 @@ KoAction* KoEngine::BuildFilePartActions(KoFile& file)
         AddGeneralAction(remove);
     }
 
-    Container& parts = file.GetParts();
-    for (ULONG i = 0; i < parts.Count(); ++i)
+    for (void* entry : Entries(file.GetParts()))
     {
-        KoFile& part = *At<KoFile>(parts, i);
+        KoFile& part = *static_cast<KoFile*>(entry);
         const String partDir = GetDestDir(part);
         auto* copy = new KoCopyAction(this, part.GetCarrier(), GetSourceDir(part), GetSourceName(part),
                                       partDir, part.GetFileName());
@@ -511,32 +506,28 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
 {
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
 
-    Container& files = module.GetFiles();
-    for (ULONG i = 0; i < files.Count(); ++i)
-        BuildFileUninstallActions(*At<KoFile>(files, i), visited);
+    for (void* entry : Entries(module.GetFiles()))
+        BuildFileUninstallActions(*static_cast<KoFile*>(entry), visited);
 
-    Container& procedures = module.GetProcedures();
-    for (ULONG i = 0; i < procedures.Count(); ++i)
+    for (void* entry : Entries(module.GetProcedures()))
     {
-        KoProcedure& procedure = *At<KoProcedure>(procedures, i);
+        KoProcedure& procedure = *static_cast<KoProcedure*>(entry);
         if (IsProcedureOfMode(procedure.GetStyles(), KO_PROC_UNINSTALL) && Visit(visited, procedure.GetId()))
             AddLateAction(new KoProcedureAction(this, procedure.GetProcName(), procedure.GetCode(), &script));
     }
 
-    Container& profiles = module.GetProfiles();
-    for (ULONG i = 0; i < profiles.Count(); ++i)
+    for (void* entry : Entries(module.GetProfiles()))
     {
-        KoProfile& profile = *At<KoProfile>(profiles, i);
+        KoProfile& profile = *static_cast<KoProfile*>(entry);
         if ((m_mode == KO_MODE_NETWORK && !profile.IsNetwork()) || !Visit(visited, profile.GetId()))
             continue;
         AddGeneralAction(new KoDeleteAction(this, DirPath(profile.GetDir()), profile.GetProfileName()));
         BuildDirectoryRemoval(profile.GetDir(), visited);
     }
 
-    Container& items = module.GetProfileItems();
-    for (ULONG i = 0; i < items.Count(); ++i)
+    for (void* entry : Entries(module.GetProfileItems()))
     {
-        KoProfileItem& item = *At<KoProfileItem>(items, i);
+        KoProfileItem& item = *static_cast<KoProfileItem*>(entry);
         KoProfile* profile = item.GetProfile();
         // The entries of a profile whose file is deleted go with it.
         if (!profile || visited.Find(profile->GetId()) ||
@@ -550,41 +541,36 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
     if (!local)
         return;
 
-    Container& folderItems = module.GetFolderItems();
-    for (ULONG i = 0; i < folderItems.Count(); ++i)
-        BuildFolderItemUninstall(*At<KoFolderItem>(folderItems, i), visited);
+    for (void* entry : Entries(module.GetFolderItems()))
+        BuildFolderItemUninstall(*static_cast<KoFolderItem*>(entry), visited);
 
-    Container& registry = module.GetRegistryItems();
-    for (ULONG i = 0; i < registry.Count(); ++i)
+    for (void* entry : Entries(module.GetRegistryItems()))
     {
-        KoRegistryItem& item = *At<KoRegistryItem>(registry, i);
+        KoRegistryItem& item = *static_cast<KoRegistryItem*>(entry);
         if (!item.IsDontDelete() && Visit(visited, item.GetId()))
             InsertFirstGeneralAction(new RegistryItemAction(this, item.GetRootKey(), item.GetKeyPath(),
                                                             item.GetValueName(), item.GetValue(), FALSE,
                                                             KO_PROFILE_REMOVE, item.IsDeleteAll()));
     }
 
-    Container& areas = module.GetRegistryAreas();
-    for (ULONG i = 0; i < areas.Count(); ++i)
+    for (void* entry : Entries(module.GetRegistryAreas()))
     {
-        KoRegistryArea& area = *At<KoRegistryArea>(areas, i);
+        KoRegistryArea& area = *static_cast<KoRegistryArea*>(entry);
         if (Visit(visited, area.GetId()))
             InsertFirstDirAction(
                 new KoUnregisterAreaAction(this, area.GetSubkey(), area.GetFromKey(), area.GetToKey()));
     }
 
-    Container& classes = module.GetOs2Classes();
-    for (ULONG i = 0; i < classes.Count(); ++i)
+    for (void* entry : Entries(module.GetOs2Classes()))
     {
-        KoOs2Class& os2Class = *At<KoOs2Class>(classes, i);
+        KoOs2Class& os2Class = *static_cast<KoOs2Class*>(entry);
         if (os2Class.GetDll() && Visit(visited, os2Class.GetId()))
             InsertFirstDirAction(new KoUnregisterOs2ClassAction(this, os2Class.GetClassName()));
     }
 
-    Container& templates = module.GetOs2Templates();
-    for (ULONG i = 0; i < templates.Count(); ++i)
+    for (void* entry : Entries(module.GetOs2Templates()))
     {
-        KoOs2Template& os2Template = *At<KoOs2Template>(templates, i);
+        KoOs2Template& os2Template = *static_cast<KoOs2Template*>(entry);
         if (os2Template.GetIcon() && Visit(visited, os2Template.GetTemplateId()))
             InsertFirstDirAction(new KoDeleteOs2TemplateAction(this, os2Template.GetTemplateId()));
     }
@@ -617,17 +603,16 @@ void KoEngine::BuildFileUninstallActions(KoFile& file, KoHashTable& visited)
     const bool font = styles.Has(KO_FILE_FONT) && local;
     if (styles.Has(KO_FILE_ARCHIVE))
     {
-        Container& contains = file.GetContains();
-        for (ULONG i = 0; i < contains.Count(); ++i)
-            AddGeneralAction(new KoDeleteAction(this, targetDir, *At<String>(contains, i)));
+        for (void* entry : Entries(file.GetContains()))
+            AddGeneralAction(new KoDeleteAction(this, targetDir, *static_cast<String*>(entry)));
     }
     else if (!font)
         AddGeneralAction(new KoDeleteAction(this, targetDir, file.GetFileName()));
     if (font)
         InsertFirstDirAction(new KoUninstallFontAction(this, file.GetFontName(), file.GetFileName()));
-    Container& links = file.GetHardLinks();
-    for (ULONG i = 0; i < links.Count(); ++i)
-        AddGeneralAction(new KoDeleteAction(this, targetDir, At<KoUnixHardLink>(links, i)->GetLinkName()));
+    for (void* entry : Entries(file.GetHardLinks()))
+        AddGeneralAction(
+            new KoDeleteAction(this, targetDir, static_cast<KoUnixHardLink*>(entry)->GetLinkName()));
     if (file.GetMacCreator().Len() && local)
         InsertFirstDirAction(
             new KoRemoveMacCreatorAction(this, targetDir, file.GetFileName(), file.GetMacCreator()));
@@ -654,7 +639,7 @@ void KoEngine::BuildDirectoryRemoval(KoDirectory* dir, KoHashTable& visited)
         Container& subs = top.dir->GetSubdirectories();
         if (top.next < subs.Count())
         {
-            KoDirectory* sub = At<KoDirectory>(subs, top.next++);
+            KoDirectory* sub = static_cast<KoDirectory*>(subs.GetObject(top.next++));
             if (!visited.Find(sub->GetId()))
                 stack.push_back({sub, 0});
             continue;
