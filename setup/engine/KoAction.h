@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 class KoEngine;
 class KoEnvironment;
@@ -36,6 +37,9 @@ public:
     // For an action linked to another: whether its own effect can be seen, so that recover may skip
     // it with the action it is linked to. TRUE when nothing of it can be checked.
     virtual BOOL IsEffectPresent(KoEnvironment& env);
+
+    // One line for tests and traces: the class, the kind and the fields that tell actions apart.
+    virtual String Describe() const;
 
     // IsDone of the last action down the chain of links (this one without a link).
     BOOL IsDoneChain(KoEnvironment& env);

@@ -6,6 +6,7 @@
 #include "tools/error/ErrCode.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/fs/FileCopier.h"
+#include "tools/fs/FileStat.h"
 
 namespace
 {
@@ -21,7 +22,6 @@ void Remove(const String& path)
     DirEntry(path).Kill();
 }
 } // namespace
-
 
 KoCopyAction::KoCopyAction(KoEngine* engine, KoDataCarrier* carrier, const String& sourceDir,
                            const String& sourceName, const String& targetDir, const String& targetName)
@@ -51,10 +51,22 @@ String KoCopyAction::PartialName(const String& targetPath)
     return targetPath.Copy(0, USHORT(start + stem)) + ".~KO";
 }
 
+BOOL KoCopyAction::IsDone(KoEnvironment& env)
+{
+    if (!KoFileAction::IsDone(env))
+        return FALSE;
+    if (!m_hasJoinedSize)
+        return TRUE;
+    // A run killed before the last join left a short file under the joined name.
+    FileStat stat{DirEntry(TargetPath(env))};
+    return stat.GetSize() == m_joinedSize ? TRUE : FALSE;
+}
+
 BOOL KoCopyAction::Execute(KoEnvironment& env)
 {
-    const BOOL present = IsDone(env);
-    if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && present) || (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !present))
+    const BOOL present = KoFileAction::IsDone(env);
+    if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && present) ||
+        (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !present))
         return TRUE;
     KoEngine& engine = *GetEngine();
     if (!engine.FindOnCarrier(env, GetSourceName(), GetDiskNo(), CarrierName()))
@@ -93,4 +105,3 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     SetDone(result == 0);
     return result == 0;
 }
-

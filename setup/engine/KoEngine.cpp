@@ -18,10 +18,10 @@
 
 namespace
 {
+// Of an entry of the copy list, which holds only file actions with a carrier.
 LONG DiskNoOf(const void* action)
 {
-    const auto* file = dynamic_cast<const KoFileAction*>(static_cast<const KoAction*>(action));
-    return file ? file->GetDiskNo() : KO_NO_DISK;
+    return static_cast<const KoFileAction*>(static_cast<const KoAction*>(action))->GetDiskNo();
 }
 
 bool Exists(const String& path)
@@ -49,8 +49,8 @@ KoEngine::KoEngine()
 KoEngine::~KoEngine()
 {
     FlushActions();
-    for (ULONG i = 0; i < m_runList.Count(); ++i)
-        delete static_cast<KoAction*>(m_runList.GetObject(i));
+    for (void* action = m_runList.First(); action; action = m_runList.Next())
+        delete static_cast<KoAction*>(action);
     m_runList.Clear();
 }
 
@@ -84,7 +84,8 @@ LONG KoEngine::OnActionFailed(KoEnvironment&)
     return KO_FAILED_GO_ON;
 }
 
-BOOL KoEngine::FindOnCarrier(KoEnvironment& env, const String& fileName, LONG diskNo, const String& carrierName)
+BOOL KoEngine::FindOnCarrier(KoEnvironment& env, const String& fileName, LONG diskNo,
+                             const String& carrierName)
 {
     if (m_fromNetwork || m_mode == KO_MODE_WORKSTATION)
         return TRUE;
@@ -293,10 +294,15 @@ void KoEngine::AddCopyAction(KoAction* action)
         return;
     }
     // Behind the last action of a disk number less than or equal to its own, so equal disks keep
-    // their build order.
-    const LONG diskNo = DiskNoOf(action);
-    ULONG low = 0;
+    // their build order. Files mostly come in disk order: the end is tried first.
+    const LONG diskNo = file->GetDiskNo();
     ULONG high = m_copyList.Count();
+    if (high == 0 || DiskNoOf(m_copyList.GetObject(high - 1)) <= diskNo)
+    {
+        Append(m_copyList, action);
+        return;
+    }
+    ULONG low = 0;
     while (low < high)
     {
         const ULONG mid = low + (high - low) / 2;
@@ -354,8 +360,10 @@ void KoEngine::AddAppendAction(KoAction* action)
     if (append)
         for (ULONG pos = 0; pos < m_appendList.Count(); ++pos)
         {
-            const auto* other = dynamic_cast<const KoAppendAction*>(static_cast<KoAction*>(m_appendList.GetObject(pos)));
-            if (other && other->GetJoinedFile() == append->GetJoinedFile() && other->GetPartNo() > append->GetPartNo())
+            const auto* other =
+                dynamic_cast<const KoAppendAction*>(static_cast<KoAction*>(m_appendList.GetObject(pos)));
+            if (other && other->GetJoinedFile() == append->GetJoinedFile() &&
+                other->GetPartNo() > append->GetPartNo())
             {
                 m_appendList.Insert(action, pos);
                 return;
@@ -381,8 +389,9 @@ void KoEngine::AddLateAction(KoAction* action)
 
 void KoEngine::MoveAll(Container& from, Container& to)
 {
-    for (ULONG i = 0; i < from.Count(); ++i)
-        Append(to, from.GetObject(i));
+    // The lists hold no null entries.
+    for (void* action = from.First(); action; action = from.Next())
+        Append(to, action);
     from.Clear();
 }
 

@@ -4,24 +4,32 @@
 #pragma once
 
 #include "setup/script/KoCharSetStream.h"
+#include "setup/script/KoInstallation.h"
+#include "tools/Types.h"
 #include "tools/containers/Container.h"
 #include "tools/containers/Link.h"
-#include "tools/Types.h"
 #include "tools/text/String.h"
 
 class FileCopier;
 class KoAction;
 class KoArchive;
+class KoDirectory;
 class KoEnvironment;
 class KoFile;
+class KoFolder;
+class KoFolderItem;
+class KoHashTable;
+class KoModule;
 class KoProfileItemAction;
+class KoScript;
+struct KoSupportFile;
 
-// Installation modes.
+// Types of Prepare.
 enum : LONG
 {
-    KO_MODE_STANDALONE = 1,
-    KO_MODE_NETWORK = 2,
-    KO_MODE_WORKSTATION = 3
+    KO_PREPARE_INSTALL = 1,
+    KO_PREPARE_UNINSTALL = 2,
+    KO_PREPARE_MODIFY = 3
 };
 
 // Answers of AskForDisk.
@@ -56,7 +64,8 @@ public:
     // ignored); any other text unchanged.
     virtual String ExpandPath(const String& text, KoEnvironment& env);
     // KO_DISK_LOOK_AGAIN, KO_DISK_CANCEL or KO_DISK_SKIP.
-    virtual LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo, const String& carrierName);
+    virtual LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo,
+                            const String& carrierName);
     // KO_FAILED_GO_ON, KO_FAILED_STOP or KO_FAILED_RETRY.
     virtual LONG OnActionFailed(KoEnvironment& env);
     // Flushes what is still staged, then deletes every action of the run list.
@@ -73,6 +82,36 @@ public:
     BOOL OnUnzipProgress(KoArchive* archive);
     Link GetCopyProgressLink() { return Link::Create<&KoEngine::OnCopyProgress>(this); }
     Link GetUnzipProgressLink() { return Link::Create<&KoEngine::OnUnzipProgress>(this); }
+
+    // Building the run list from a script; each gives TRUE when its walks completed.
+    // The selected modules that are not installed, in the given mode.
+    BOOL PrepareInstall(KoScript& script, LONG mode, BOOL fromNet);
+    // Every module and the script's root directories (deepest first); mode from the script.
+    BOOL PrepareUninstall(KoScript& script);
+    // Mode and source from the script: KO_PREPARE_INSTALL the install walk, KO_PREPARE_UNINSTALL
+    // the uninstall walk, KO_PREPARE_MODIFY both (the selected installed modules are removed, the
+    // selected new ones installed); any other type builds nothing and gives FALSE.
+    BOOL Prepare(KoScript& script, LONG type);
+    // Every installed module (and the selected new ones) again, skipping at run time what is there.
+    BOOL PrepareRecover(KoScript& script);
+
+    // The walks, a module before its submodules. Install: installed modules only when recovering,
+    // the others when selected; each built module becomes installed and unselected. Uninstall:
+    // the modules both installed and selected, which become neither.
+    BOOL CollectInstallActions(KoModule* module, KoHashTable& visited, KoScript& script);
+    BOOL CollectUninstallActions(KoModule* module, KoHashTable& visited, KoScript& script);
+    void BuildModuleInstallActions(KoModule& module, KoHashTable& visited, KoScript& script);
+    void BuildModuleUninstallActions(KoModule& module, KoHashTable& visited, KoScript& script);
+    // A make-directory action for the directory (its parents come with it); none for a system
+    // directory or one already visited.
+    void BuildDirectoryActions(KoDirectory* dir, KoHashTable& visited);
+    void BuildFileActions(KoFile& file, KoHashTable& visited);
+    // The copies, joins and deletes of a File assembled from parts; gives its final action, whose
+    // result stands for the whole group in recover.
+    KoAction* BuildFilePartActions(KoFile& file);
+    void BuildFileUninstallActions(KoFile& file, KoHashTable& visited);
+    // Removal of the subdirectories (each with its own first), then of the directory itself.
+    void BuildDirectoryRemoval(KoDirectory* dir, KoHashTable& visited);
 
     // Runs the run list; TRUE when no action failed.
     BOOL Execute(KoEnvironment& env);
@@ -140,6 +179,14 @@ protected:
 
 private:
     static void MoveAll(Container& from, Container& to);
+    // The File's target directory: the font directory for a font in mode 1 or 3.
+    String GetFileTargetDir(const KoFile& file) const;
+    // A file is shared unless it is a WORKSTATION file or lies in a workstation directory.
+    static KoSupportFile SupportFileOf(const KoFile* file);
+    bool IsFileOfMode(const KoFile& file) const;
+    bool IsProcedureOfMode(BYTE styles, BYTE direction) const;
+    void BuildFolderItemInstall(KoFolderItem& item, KoHashTable& visited, bool newModule);
+    void BuildFolderItemUninstall(KoFolderItem& item, KoHashTable& visited);
 
     LONG m_mode = 0;
     BYTE m_fromNetwork = FALSE;

@@ -15,7 +15,8 @@ void KoEnvironment::SetSetupDirFromProgram()
 
 String KoJoinPath(const String& a, const String& b)
 {
-    if (a.Len() == 0)
+    // A path with a drive (the font directory, a system directory) stands on its own.
+    if (a.Len() == 0 || (b.Len() >= 2 && b[1] == ':'))
         return b;
     if (b.Len() == 0)
         return a;

@@ -34,6 +34,7 @@ private:
     BYTE m_freshInstall = TRUE;
 };
 
-// a, a backslash and b, with one backslash between them; an empty part adds nothing.
+// a, a backslash and b, with one backslash between them; an empty part adds nothing, and b
+// alone when it names a drive.
 String KoJoinPath(const String& a, const String& b);
 String KoJoinPath(const String& a, const String& b, const String& c);

@@ -21,6 +21,7 @@ public:
     BOOL IsDone(KoEnvironment& env) override;
     ~KoMkDirAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
     const String& GetFullPath() const { return m_fullPath; }
 
@@ -81,22 +82,38 @@ public:
                  const String& targetDir, const String& targetName);
     ~KoCopyAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
     // The sibling a copy is written under until it is complete.
     static String PartialName(const String& targetPath);
+
+    // The copy of the first piece of a File joined from parts without extraction ends the group:
+    // it counts as done only when the joined file has the summed size.
+    BOOL IsDone(KoEnvironment& env) override;
+    void SetJoinedSize(ULONG size)
+    {
+        m_joinedSize = size;
+        m_hasJoinedSize = TRUE;
+    }
+
+private:
+    ULONG m_joinedSize = 0;
+    BYTE m_hasJoinedSize = FALSE;
 };
 
 class KoUnzipAction : public KoFileAction
 {
 public:
     // file: the File extracted, whose Contains list an ARCHIVE File fills.
-    KoUnzipAction(KoEngine* engine, KoDataCarrier* carrier, const String& archiveName, const String& sourceDir,
-                  const String& sourceName, const String& targetDir, const String& targetName, KoFile* file);
+    KoUnzipAction(KoEngine* engine, KoDataCarrier* carrier, const String& archiveName,
+                  const String& sourceDir, const String& sourceName, const String& targetDir,
+                  const String& targetName, KoFile* file);
     // ARCHIVE File: every name of its (not empty) Contains list is in the target directory;
     // otherwise the target file exists.
     BOOL IsDone(KoEnvironment& env) override;
     ~KoUnzipAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
     const String& GetArchiveName() const { return m_archiveName; }
     KoFile* GetFile() const { return m_file; }
@@ -115,6 +132,7 @@ public:
                    const String& joinedName, KoFile* joinedFile, LONG partNo);
     ~KoAppendAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
     KoFile* GetJoinedFile() const { return m_joinedFile; }
     LONG GetPartNo() const { return m_partNo; }
@@ -136,6 +154,7 @@ public:
     BOOL IsEffectPresent(KoEnvironment& env) override;
     ~KoDeleteAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_dir;
@@ -148,6 +167,7 @@ public:
     KoRmDirAction(KoEngine* engine, const String& fullPath);
     ~KoRmDirAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_fullPath;

@@ -9,7 +9,10 @@
 #include "setup/script/KoProfile.h"
 #include "setup/services/Os2Services.h"
 #include "tools/fs/DirEntry.h"
+#include "tools/stream/LuFileStream.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -381,7 +384,7 @@ BOOL KoDeleteFolderItemAction::Execute(KoEnvironment&)
 
 // Registry
 
-RegistryItemAction::RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath,
+RegistryItemAction::RegistryItemAction(KoEngine* engine, const String& rootKey, const String& keyPath,
                                        const String& name, const String& value, BOOL hexValue, LONG operation,
                                        BOOL deleteAll)
     : KoAction(engine, operation == KO_PROFILE_REMOVE ? KO_ACTION_UNINSTALL_ITEM : KO_ACTION_INSTALL_ITEM),
@@ -521,9 +524,74 @@ KoSetOs2EaAction::KoSetOs2EaAction(KoEngine* engine, const String& targetDir, co
 
 KoSetOs2EaAction::~KoSetOs2EaAction() = default;
 
+namespace
+{
+ULONG Le32(const BYTE* p)
+{
+    return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24;
+}
+
+// The names of the EAs an EA file holds (blocks of an EA list behind their 32-bit length); false
+// when the file cannot be read or a length runs past what holds it.
+bool EaFileNames(const String& path, std::vector<std::string>& names)
+{
+    LuFileStream in(path, StreamRead | StreamNoCreate | StreamShareDenyWrite);
+    if (!in.IsOpen())
+        return false;
+    const ULONG size = in.Seek(0xFFFFFFFF);
+    in.Seek(0);
+    std::vector<BYTE> data(size);
+    if (in.GetError() || (size && in.Read(data.data(), size) != size))
+        return false;
+    ULONG pos = 0;
+    while (pos < size)
+    {
+        if (size - pos < 4)
+            return false;
+        const ULONG length = Le32(&data[pos]);
+        pos += 4;
+        if (length > size - pos || length < 4)
+            return false;
+        const BYTE* block = &data[pos];
+        const ULONG list = std::min(Le32(block), length);
+        // Each entry: next offset (4), flags (1), name length (1), value length (2), the name.
+        for (ULONG entry = 4; entry + 8 <= list;)
+        {
+            const ULONG next = Le32(block + entry);
+            const ULONG nameLength = block[entry + 5];
+            if (entry + 8 + nameLength > list)
+                return false;
+            names.emplace_back(reinterpret_cast<const char*>(block + entry + 8), nameLength);
+            if (next == 0)
+                break;
+            entry += next;
+        }
+        pos += length;
+    }
+    return true;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+} // namespace
+
 BOOL KoSetOs2EaAction::IsEffectPresent(KoEnvironment& env)
 {
-    return !EaNames(KoJoinPath(env.GetInstallDir(), m_targetDir, m_targetName)).empty();
+    // Every EA of the file, not just any: the file's type and icon may be there already.
+    std::vector<std::string> wanted;
+    if (!EaFileNames(PackagePath(*GetEngine(), env, m_eaDir, m_eaName), wanted))
+        return FALSE;
+    std::vector<std::string> present = EaNames(KoJoinPath(env.GetInstallDir(), m_targetDir, m_targetName));
+    for (std::string& name : present)
+        name = Upper(name);
+    for (const std::string& name : wanted)
+        if (std::find(present.begin(), present.end(), Upper(name)) == present.end())
+            return FALSE;
+    return TRUE;
 }
 
 BOOL KoSetOs2EaAction::Execute(KoEnvironment& env)

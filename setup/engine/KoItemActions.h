@@ -34,6 +34,7 @@ public:
     KoInstallFontAction(KoEngine* engine, const String& fontName, const String& name);
     ~KoInstallFontAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_fontName;
@@ -46,6 +47,7 @@ public:
     KoUninstallFontAction(KoEngine* engine, const String& fontName, const String& name);
     ~KoUninstallFontAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_fontName;
@@ -66,6 +68,7 @@ public:
                         const String& value, LONG operation, LONG order);
     ~KoProfileItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
     // Each "<...>" token replaced by the engine's ExpandPath of it; the search goes on after the
     // inserted text, so a value that holds a token is not expanded again.
@@ -93,6 +96,7 @@ public:
     KoProcedureAction(KoEngine* engine, const String& procName, const String& code, KoScript* script);
     ~KoProcedureAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_procName;
@@ -107,6 +111,7 @@ public:
                        const KoSupportFile& openIcon, const KoSupportFile& closedIcon);
     ~KoMakeFolderAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_name;
@@ -124,6 +129,7 @@ public:
                            const String& creatorName, const String& filters, const String& referencedId);
     ~KoMakeFolderItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_folderId;
@@ -140,13 +146,14 @@ private:
 class RegistryItemAction : public KoAction
 {
 public:
-    RegistryItemAction(KoEngine* engine, LONG rootKey, const String& keyPath, const String& name,
+    RegistryItemAction(KoEngine* engine, const String& rootKey, const String& keyPath, const String& name,
                        const String& value, BOOL hexValue, LONG operation, BOOL deleteAll);
     ~RegistryItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
-    LONG m_rootKey;
+    String m_rootKey;
     String m_keyPath;
     String m_name;
     String m_value;
@@ -161,6 +168,7 @@ public:
     KoRegisterOs2ClassAction(KoEngine* engine, const String& className, const KoSupportFile& dll);
     ~KoRegisterOs2ClassAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_className;
@@ -173,6 +181,7 @@ public:
     KoCreateOs2TemplateAction(KoEngine* engine, const String& id, const KoSupportFile& icon);
     ~KoCreateOs2TemplateAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_id;
@@ -188,6 +197,7 @@ public:
     BOOL IsEffectPresent(KoEnvironment& env) override;
     ~KoSetOs2EaAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_targetDir;
@@ -206,6 +216,7 @@ public:
     BOOL IsEffectPresent(KoEnvironment& env) override;
     ~KoSetOs2CreatorAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_targetDir;
@@ -222,6 +233,7 @@ public:
     KoUnixLinkAction(KoEngine* engine, const String& dir, const String& name, const String& linkName);
     ~KoUnixLinkAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_dir;
@@ -235,6 +247,7 @@ public:
     KoUnixHardLinkAction(KoEngine* engine, const String& dir, const String& name, const String& linkName);
     ~KoUnixHardLinkAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_dir;
@@ -248,6 +261,7 @@ public:
     KoSetMacCreatorAction(KoEngine* engine, const String& dir, const String& name, const String& macCreator);
     ~KoSetMacCreatorAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_dir;
@@ -261,6 +275,7 @@ public:
     KoDeleteFolderAction(KoEngine* engine, const String& name, const String& os2Id);
     ~KoDeleteFolderAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_name;
@@ -274,6 +289,7 @@ public:
                              const String& os2Id);
     ~KoDeleteFolderItemAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_folderName;
@@ -288,6 +304,7 @@ public:
                            const String& toKey);
     ~KoUnregisterAreaAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_subkey;
@@ -301,6 +318,7 @@ public:
     KoUnregisterOs2ClassAction(KoEngine* engine, const String& className);
     ~KoUnregisterOs2ClassAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_className;
@@ -312,6 +330,7 @@ public:
     KoDeleteOs2TemplateAction(KoEngine* engine, const String& id);
     ~KoDeleteOs2TemplateAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_id;
@@ -324,6 +343,7 @@ public:
                              const String& macCreator);
     ~KoRemoveMacCreatorAction() override;
     BOOL Execute(KoEnvironment& env) override;
+    String Describe() const override;
 
 private:
     String m_dir;

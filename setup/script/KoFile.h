@@ -59,6 +59,8 @@ public:
     const Time& GetTime() const { return m_time; }
     const KoFileStyles& GetStyles() const { return m_styles; }
     ULONG GetSize() const { return m_size; }
+    // The engine moves the sizes of a file's parts into the joined file.
+    void SetSize(ULONG size) { m_size = size; }
     KoDirectory* GetDir() const { return m_dir; }
     KoDirectory* GetNetDir() const { return m_netDir; }
     KoDataCarrier* GetCarrier() const { return m_carrier; }

@@ -10,8 +10,11 @@ namespace
 {
 const char kFontApplication[] = "PM_Fonts";
 
+// Scripts give object ids with their brackets, the system's own ones come without.
 String Bracketed(const String& id)
 {
+    if (id.Len() >= 2 && id[0] == '<' && id[USHORT(id.Len() - 1)] == '>')
+        return id;
     return String("<") + id + ">";
 }
 

@@ -246,8 +246,8 @@ TEST_F(ItemActionTest, EffectsAndLogLines)
         {"registry item", no, [] {},
          [](KoEngine* e)
          {
-             return new RegistryItemAction(e, 0, String("SOFTWARE\\X"), String("N"), String("V"), FALSE,
-                                           KO_PROFILE_SET, FALSE);
+             return new RegistryItemAction(e, String("HKEY_LOCAL_MACHINE"), String("SOFTWARE\\X"),
+                                           String("N"), String("V"), FALSE, KO_PROFILE_SET, FALSE);
          },
          no, "error: RegistryItemAction::Execute() called\r\n", [] { return true; }},
         {"registry area", no, [] {},
@@ -433,6 +433,14 @@ TEST_F(ItemActionTest, RecoverRepairsWhatIsLinkedToADoneCopy)
          "OK  delete D:\\INST\\BIN\\app.ex1\r\n"},
         {"part deleted", [] {}, deletePart, ""},
         {"EAs not set yet", [] {}, eas, "OK  set os/2 ea: D:\\INST\\BIN\\app.exe, D:\\INST\\EA\\app.ea\r\n"},
+        {"only the type and icon set, not the file's EAs",
+         [&]
+         {
+             writeIcon();
+             ASSERT_TRUE(Os2SetTypeAndIcon(String("D:\\INST\\BIN\\app.exe"), String("Executable"),
+                                           String("D:\\INST\\ICONS\\app.ico")));
+         },
+         eas, "OK  set os/2 ea: D:\\INST\\BIN\\app.exe, D:\\INST\\EA\\app.ea\r\n"},
         {"EAs set",
          [] {
              ASSERT_TRUE(Os2SetEAsFromFile(String("D:\\INST\\BIN\\app.exe"), String("D:\\INST\\EA\\app.ea")));

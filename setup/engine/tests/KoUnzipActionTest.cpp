@@ -39,8 +39,8 @@ protected:
     KoUnzipAction* Unzip(KoDataCarrier* carrier, const char* archiveName, const char* sourceName,
                          const char* targetDir, const char* targetName, KoFile* file, USHORT styles = 0)
     {
-        auto* action = new KoUnzipAction(&m_engine, carrier, String(archiveName), String(""), String(sourceName),
-                                         String(targetDir), String(targetName), file);
+        auto* action = new KoUnzipAction(&m_engine, carrier, String(archiveName), String(""),
+                                         String(sourceName), String(targetDir), String(targetName), file);
         KoFileStyles bits;
         bits.Set(styles);
         action->SetFileValues(Date(ULONG(0)), Time(LONG(0)), bits, 0);
@@ -63,8 +63,9 @@ protected:
 TEST_F(UnzipTest, LogsBothLinesOfEachExtraction)
 {
     WriteZip(Host("S:\\DISK1\\f.zi_"), {StoredMember("f.txt", ToBytes("packed"))});
-    WriteZip(Host("S:\\DISK1\\pkg.zip"), {StoredMember("docs/a.txt", ToBytes("a")), StoredMember("docs/b.txt", ToBytes("b")),
-                                         StoredMember("other/c.txt", ToBytes("c"))});
+    WriteZip(Host("S:\\DISK1\\pkg.zip"),
+             {StoredMember("docs/a.txt", ToBytes("a")), StoredMember("docs/b.txt", ToBytes("b")),
+              StoredMember("other/c.txt", ToBytes("c"))});
     Unzip(&m_carrier, "", "f.zi_", "sub", "f.txt", &m_plain);
     KoUnzipAction* archive = Unzip(&m_carrier, "pkg.zip", "docs", "sub", "docs", &m_archive);
     archive->SetFileValues(Date(ULONG(19970430)), Time(4, 0), m_archive.GetStyles(), 0);
@@ -73,15 +74,17 @@ TEST_F(UnzipTest, LogsBothLinesOfEachExtraction)
     unlisted.SetString(String("Styles"), String("ARCHIVE"));
     Unzip(nullptr, "", "missing.zi_", "sub", "missing", &unlisted);
     EXPECT_FALSE(m_engine.Execute(m_env));
-    EXPECT_EQ(Body(), "OK  cd    D:\\INST\\sub\r\n"
-                      "OK  unzip S:\\DISK1\\f.zi_, D:\\INST\\sub\r\n"
-                      "OK  cd    D:\\INST\\sub\r\n"
-                      "OK  unzip S:\\DISK1\\pkg.zip, D:\\INST\\sub reading subfilelist (docs\\*.*)= OK, "
-                      "4/30/97, 4:00:00 AM\r\n"
-                      "OK  cd    D:\\INST\\sub\r\n"
-                      "ERR unzip D:\\INST\\sub\\missing.zi_, D:\\INST\\sub Error = 1001\r\n"
-                      "OK  cd    D:\\INST\\sub\r\n"
-                      "ERR unzip D:\\INST\\sub\\missing.zi_, D:\\INST\\sub reading subfilelist ()= ERR Error = 1001\r\n");
+    EXPECT_EQ(
+        Body(),
+        "OK  cd    D:\\INST\\sub\r\n"
+        "OK  unzip S:\\DISK1\\f.zi_, D:\\INST\\sub\r\n"
+        "OK  cd    D:\\INST\\sub\r\n"
+        "OK  unzip S:\\DISK1\\pkg.zip, D:\\INST\\sub reading subfilelist (docs\\*.*)= OK, "
+        "4/30/97, 4:00:00 AM\r\n"
+        "OK  cd    D:\\INST\\sub\r\n"
+        "ERR unzip D:\\INST\\sub\\missing.zi_, D:\\INST\\sub Error = 1001\r\n"
+        "OK  cd    D:\\INST\\sub\r\n"
+        "ERR unzip D:\\INST\\sub\\missing.zi_, D:\\INST\\sub reading subfilelist ()= ERR Error = 1001\r\n");
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\f.txt")), "packed");
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\a.txt")), "a");
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\b.txt")), "b");
@@ -178,9 +181,9 @@ TEST_F(EngineTest, ThePercentWeighsCopiesAndExtractions)
         LONG percent;
     };
     const Case cases[] = {
-        {1000, 1000, 0, 0, 99},       {1000, 500, 0, 0, 49},          {0, 0, 4000, 4000, 99},
-        {1000, 1000, 3000, 0, 24},    {1000, 0, 3000, 3000, 74},      {1000, 1000, 1000, 1000, 99},
-        {1000, 2000, 0, 0, 199},      {1000, 0, 0, 0, 0},
+        {1000, 1000, 0, 0, 99},    {1000, 500, 0, 0, 49},     {0, 0, 4000, 4000, 99},
+        {1000, 1000, 3000, 0, 24}, {1000, 0, 3000, 3000, 74}, {1000, 1000, 1000, 1000, 99},
+        {1000, 2000, 0, 0, 199},   {1000, 0, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -194,16 +197,18 @@ TEST_F(EngineTest, ThePercentWeighsCopiesAndExtractions)
         if (c.copied)
         {
             WriteHost(Host("S:\\DISK1\\copied"), std::string(c.copied, 'c'));
-            list.Insert(new KoCopyAction(&engine, nullptr, String(""), String("copied"), String(""), String("copied")),
+            list.Insert(new KoCopyAction(&engine, nullptr, String(""), String("copied"), String(""),
+                                         String("copied")),
                         list.Count());
         }
         if (c.unzipped)
         {
             const ziptest::Bytes data(c.unzipped, 'u');
             std::filesystem::create_directories(Host("D:\\INST"));
-            ziptest::WriteFile(Host("D:\\INST\\a.zip"), ziptest::BuildArchive({ziptest::StoredMember("u", data)}));
-            list.Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""), String("a.zip"), String(""),
-                                          String("u"), nullptr),
+            ziptest::WriteFile(Host("D:\\INST\\a.zip"),
+                               ziptest::BuildArchive({ziptest::StoredMember("u", data)}));
+            list.Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""), String("a.zip"),
+                                          String(""), String("u"), nullptr),
                         list.Count());
         }
         EXPECT_TRUE(engine.Execute(m_env));
@@ -224,11 +229,27 @@ TEST_F(EngineTest, ASecondEngineStartsItsProgressFromZero)
     for (const char* archive : {"small.zip", "big.zip"})
     {
         ScriptedEngine engine;
-        engine.GetRunList().Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""), String(archive),
-                                                     String(""), String("x"), nullptr),
+        engine.GetRunList().Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""),
+                                                     String(archive), String(""), String("x"), nullptr),
                                    ULONG(0));
         EXPECT_TRUE(engine.Execute(m_env));
         EXPECT_EQ(engine.GetUnzipDone(), std::string(archive) == "big.zip" ? big.size() : 100u) << archive;
     }
 }
 } // namespace
+
+// The extraction leaves the current drive and directories as they were: the target directory
+// can be removed afterwards, and a path without a drive keeps meaning the boot drive.
+TEST_F(UnzipTest, LeavesTheCurrentDirectoriesAsTheyWere)
+{
+    WriteZip(Host("S:\\DISK1\\f.zi_"), {StoredMember("f.txt", ToBytes("packed"))});
+    Unzip(&m_carrier, "", "f.zi_", "sub", "f.txt", &m_plain);
+    ULONG diskBefore = 0, logical = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&diskBefore, &logical), 0u);
+    EXPECT_TRUE(m_engine.Execute(m_env));
+    ULONG diskAfter = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&diskAfter, &logical), 0u);
+    EXPECT_EQ(diskAfter, diskBefore);
+    ASSERT_EQ(DirEntry(String("D:\\INST\\sub\\f.txt")).Kill(), 0u);
+    EXPECT_EQ(DirEntry(String("D:\\INST\\sub")).Kill(), 0u);
+}
