@@ -1,6 +1,7 @@
 #include "os2/gpi/Gpi.h"
 
 #include "os2/gpi/GpiControl.h"
+#include "os2/gpi/GpiMetaHooks.h"
 #include "os2/gpi/Raster.h"
 #include "os2/fonts/FontText.h"
 #include "os2/pm/PmState.h"
@@ -809,6 +810,7 @@ HPS NewPs(HDC hdc)
 
 void DestroyPsLocked(HPS hps)
 {
+    meta::PsDestroyed(hps);
     Ps* ps = FindPs(hps);
     if (!ps)
         return;
@@ -1061,6 +1063,8 @@ using namespace os2::gpi;
 HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* pdopData, HDC)
 {
     GPI_LOCK;
+    if (lType == OD_METAFILE && pszToken && std::strcmp(pszToken, "*") == 0)
+        return meta::OpenMetaDc(lCount, pdopData);
     if (lType != OD_MEMORY && lType != OD_INFO && lType != OD_QUEUED && lType != OD_DIRECT)
         return DEV_ERROR;
     if (!pszToken || std::strcmp(pszToken, "*") != 0 || lCount < 0 || lCount > 9 || (lCount > 0 && !pdopData))
@@ -1100,6 +1104,8 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* p
 LONG DevCloseDC(HDC hdc)
 {
     GPI_LOCK;
+    if (meta::IsMetaOrWindowDc(hdc))
+        return meta::CloseMetaOrWindowDc(hdc);
     Dc* dc = Find(G().dcs, hdc);
     if (!dc || dc->screen || dc->ps)
         return 0;
@@ -1140,7 +1146,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray)
     return TRUE;
 }
 
-HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG flOptions)
+HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* psizlSize, ULONG flOptions)
 {
     GPI_LOCK;
     if (flOptions & GPIA_ASSOC)
@@ -1150,9 +1156,12 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG flOptions)
             return GPI_ERROR;
         const HPS h = NewPs(hdc);
         dc->ps = h;
+        meta::PsCreated(h, hdc, psizlSize, flOptions);
         return h;
     }
-    return NewPs(0);
+    const HPS h = NewPs(0);
+    meta::PsCreated(h, 0, psizlSize, flOptions);
+    return h;
 }
 
 BOOL GpiDestroyPS(HPS hps)
@@ -1588,6 +1597,7 @@ BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArra
 
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
 {
+    meta::RecMove(hps, pptlPoint);
     GPI_PS(FALSE);
     if (!pptlPoint)
         return FALSE;
@@ -1612,6 +1622,7 @@ BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint)
 
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
 {
+    meta::RecLine(hps, pptlEndPoint);
     GPI_PS(GPI_ERROR);
     if (!pptlEndPoint)
         return GPI_ERROR;
@@ -1621,6 +1632,7 @@ LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
 
 LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints)
 {
+    meta::RecPolyLine(hps, lCount, aptlPoints);
     GPI_PS(GPI_ERROR);
     if (lCount < 0 || (lCount > 0 && !aptlPoints))
         return GPI_ERROR;
@@ -1633,6 +1645,7 @@ LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints)
 
 LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound)
 {
+    meta::RecBox(hps, lControl, pptlPoint, lHRound, lVRound);
     GPI_PS(GPI_ERROR);
     if (!pptlPoint || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0)
         return GPI_ERROR;
@@ -1682,6 +1695,7 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
 
 LONG GpiSetPel(HPS hps, const POINTL* pptlPoint)
 {
+    meta::RecSetPel(hps, pptlPoint);
     GPI_PS(GPI_ERROR);
     if (!pptlPoint)
         return GPI_ERROR;
@@ -1714,6 +1728,7 @@ LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
 
 BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
 {
+    meta::RecArcParams(hps, parcpArcParams);
     GPI_PS(FALSE);
     if (!parcpArcParams)
         return FALSE;
@@ -1723,6 +1738,7 @@ BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
 
 LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle)
 {
+    meta::RecPartialArc(hps, pptlCenter, fxMultiplier, fxStartAngle, fxSweepAngle);
     GPI_PS(GPI_ERROR);
     if (!pptlCenter || fxMultiplier < 0)
         return GPI_ERROR;
@@ -1743,6 +1759,7 @@ LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED 
 
 LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
 {
+    meta::RecFullArc(hps, lControl, fxMultiplier);
     GPI_PS(GPI_ERROR);
     if (lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMultiplier < 0)
         return GPI_ERROR;
@@ -1771,6 +1788,7 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
 
 LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions, ULONG flModel)
 {
+    meta::RecPolygons(hps, ulCount, paplgn, flOptions);
     GPI_PS(GPI_ERROR);
     if (ulCount > 0 && !paplgn)
         return GPI_ERROR;
@@ -1874,6 +1892,7 @@ BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert)
 
 BOOL GpiBeginPath(HPS hps, LONG lPath)
 {
+    meta::RecBeginPath(hps, lPath);
     GPI_PS(FALSE);
     if (lPath != 1 || ps->pathOpen)
         return FALSE;
@@ -1885,6 +1904,7 @@ BOOL GpiBeginPath(HPS hps, LONG lPath)
 
 BOOL GpiEndPath(HPS hps)
 {
+    meta::RecEndPath(hps);
     GPI_PS(FALSE);
     if (!ps->pathOpen)
         return FALSE;
@@ -1895,6 +1915,7 @@ BOOL GpiEndPath(HPS hps)
 
 LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
 {
+    meta::RecFillPath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
         return GPI_ERROR;
@@ -1909,6 +1930,7 @@ LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
 
 LONG GpiStrokePath(HPS hps, LONG lPath, ULONG)
 {
+    meta::RecOutlinePath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
         return GPI_ERROR;
@@ -1925,6 +1947,7 @@ LONG GpiStrokePath(HPS hps, LONG lPath, ULONG)
 
 LONG GpiOutlinePath(HPS hps, LONG lPath, LONG)
 {
+    meta::RecOutlinePath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
         return GPI_ERROR;
@@ -2162,6 +2185,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
 
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG)
 {
+    meta::RecBitmap(hpsTarget, hbmSource, lCount, aptlPoints);
     GPI_LOCK;
     Ps* t = FindPs(hpsTarget);
     Bitmap* b = Find(G().bitmaps, hbmSource);
@@ -2394,6 +2418,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
 LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect, ULONG flOptions, LONG lCount,
                         PCSZ pchString, const LONG* alAdx)
 {
+    meta::RecCharString(hps, pptlStart, lCount, pchString);
     GPI_PS(GPI_ERROR);
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) ||
         ((flOptions & CHS_VECTOR) && lCount > 0 && !alAdx) || ((flOptions & (CHS_OPAQUE | CHS_CLIP)) && !prclRect))
@@ -2547,3 +2572,42 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     }
     return line.consumed;
 }
+
+namespace os2::gpi
+{
+std::recursive_mutex& GraphicsMutex()
+{
+    return G().mutex;
+}
+
+HDC OpenScreenDc()
+{
+    GPI_LOCK;
+    auto dc = std::make_unique<Dc>();
+    dc->type = 0;
+    dc->screen = true;
+    const HDC h = NewHandle(TAG_DC);
+    G().dcs[h] = std::move(dc);
+    return h;
+}
+
+bool CloseScreenDc(HDC hdc)
+{
+    GPI_LOCK;
+    Dc* dc = Find(G().dcs, hdc);
+    if (!dc || !dc->screen || dc->ps || hdc == G().screenDc)
+        return false;
+    G().dcs.erase(hdc);
+    return true;
+}
+
+void BindWindowPs(HPS hps, HWND hwnd)
+{
+    GPI_LOCK;
+    if (Ps* ps = FindPs(hps); ps && hwnd != HWND_DESKTOP)
+    {
+        ps->window = hwnd;
+        WindowArea(*ps, hwnd);
+    }
+}
+} // namespace os2::gpi
