@@ -932,7 +932,8 @@ ULONG WriteNestedPlay(LuStream& stream, const GDIPlayAct& action, VirtualDevice&
         GDIPopAct pop;
         WriteRecord(stream, out, &pop);
         device.Pop();
-        k += 2;
+        // Push, map mode and pop are records too: the count must match what follows.
+        k += 3;
     }
     return k;
 }

@@ -34,11 +34,13 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
 }
 
 // The window parameter (16-bit values) and the drawing order subset.
-inline Bytes Descriptor(LONG left, LONG right, LONG bottom, LONG top, bool coords32 = false, bool wide = false)
+// Units: unit base 0 (ten inches) or 1 (ten centimetres) and units per unit base.
+inline Bytes Descriptor(LONG left, LONG right, LONG bottom, LONG top, bool coords32 = false, bool wide = false,
+                        BYTE unitBase = 0, LONG perBase = 960)
 {
     Bytes d = {0xF7, 7, 0xB0, 0, 0, 2, 0, 1, static_cast<BYTE>(coords32 ? 5 : 4)};
-    const LONG values[7] = {960, 960, 0, left, right, bottom, top};
-    Bytes w = {0, 0, static_cast<BYTE>(wide ? 5 : 4), 0};
+    const LONG values[7] = {perBase, perBase, 0, left, right, bottom, top};
+    Bytes w = {0, 0, static_cast<BYTE>(wide ? 5 : 4), unitBase};
     for (LONG v : values)
     {
         w.push_back(static_cast<BYTE>(v));
