@@ -2,6 +2,7 @@
 
 #include "gui/base/GDIActionAccess.h"
 #include "gui/base/OutputDevice.h"
+#include "gui/base/SysMetaFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,19 +13,6 @@ using A = GDIActionAccess;
 
 namespace
 {
-// Deleting the carried OS/2 metafile belongs to the OS/2 metafile code; until it exists no
-// metafile can carry one, so there is no handle to delete.
-void ImplDeleteSysMetaFile(ULONG /*handle*/)
-{
-}
-
-// Playing a carried OS/2 metafile on a device belongs to the OS/2 metafile code; until it exists
-// no metafile can carry one, so there is nothing to play.
-void ImplPlaySysMetaFile(const GDIMetaFile& /*metaFile*/, OutputDevice& /*device*/, const Point& /*position*/,
-                         const Size& /*size*/)
-{
-}
-
 std::int64_t Saturate(std::int64_t v, std::int64_t low, std::int64_t high)
 {
     return std::clamp(v, low, high);
@@ -489,12 +477,19 @@ void GDIMetaFile::ReleaseSysMetaFile()
         return;
     if (m_sysMetaFile->refCount <= 1)
     {
-        ImplDeleteSysMetaFile(m_sysMetaFile->handle);
+        DeleteSysMetaFile(this, m_sysMetaFile->handle);
         delete m_sysMetaFile;
     }
     else
         --m_sysMetaFile->refCount;
     m_sysMetaFile = nullptr;
+}
+
+void GDIMetaFile::ImplSetSysMetaFile(ULONG handle)
+{
+    Clear();
+    m_sysMetaFile = new SysMetaFileData;
+    m_sysMetaFile->handle = handle;
 }
 
 void GDIMetaFile::Clear()
@@ -546,7 +541,7 @@ void GDIMetaFile::Play(OutputDevice* device, ULONG end)
     }
     if (device->ImplGetMetaFile() && device->ImplRecordAction(new (std::nothrow) GDIPlayAct(*this)))
         return;
-    ImplPlaySysMetaFile(*this, *device, Point(0, 0), Size(0, 0));
+    PlaySysMetaFile(*this, device, Point(0, 0), Size(0, 0));
 }
 
 void GDIMetaFile::Play(OutputDevice* device, const Point& position, const Size& size, ULONG end)
@@ -558,7 +553,7 @@ void GDIMetaFile::Play(OutputDevice* device, const Point& position, const Size& 
         if (device->ImplGetMetaFile() &&
             device->ImplRecordAction(new (std::nothrow) GDIPlayAct(*this, position, size)))
             return;
-        ImplPlaySysMetaFile(*this, *device, position, size);
+        PlaySysMetaFile(*this, device, position, size);
         return;
     }
     MapMode mapMode(m_mapMode);

@@ -69,6 +69,8 @@ public:
 
     BOOL IsSysMetaFile() const { return m_sysMetaFile != nullptr; }
     SysMetaFileData* ImplGetSysMetaFile() const { return m_sysMetaFile; }
+    // Clears the metafile and makes it carry the OS/2 metafile (a new record, empty bounds).
+    void ImplSetSysMetaFile(ULONG handle);
 
     GDIMetaFile* ImplGetNext() const { return m_next; }
     GDIMetaFile* ImplGetPrev() const { return m_prev; }

@@ -4,6 +4,9 @@
 #include "gui/base/BmpFile.h"
 #include "gui/base/GDIActionAccess.h"
 #include "gui/base/GDIMetaFile.h"
+#include "gui/base/SysMetaFile.h"
+#include "gui/base/System.h"
+#include "gui/base/VirtualDevice.h"
 #include "tools/error/ErrCode.h"
 #include "tools/stream/LuStream.h"
 #include "tools/text/CharSet.h"
@@ -890,16 +893,52 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
     }
 }
 
-// Nested plays hold metafiles that carry OS/2 metafiles; turning those into own actions for
-// writing belongs to the OS/2 metafile code. Until it exists no such action can be made, and one
-// writes nothing.
-ULONG ImplWriteNestedPlay(LuStream& /*stream*/, const GDIPlayAct& /*action*/)
-{
-    return 0;
-}
-} // namespace
+ULONG WriteActionsOn(LuStream& stream, const GDIMetaFile& metaFile, VirtualDevice& device);
 
-ULONG GDIMetaFile::WriteActions(LuStream& stream, const GDIMetaFile& metaFile)
+// A nested play holds a metafile that carries an OS/2 metafile: its actions are written in
+// place of the play, inside push, map mode and pop when they need another map mode.
+ULONG WriteNestedPlay(LuStream& stream, const GDIPlayAct& action, VirtualDevice& device)
+{
+    if (!action.GetMetaFile())
+        return 0;
+    GDIMetaFile copy(*action.GetMetaFile());
+    Sysdepen::ConvertToLUMetaFile(copy);
+    MapMode m = copy.GetPrefMapMode();
+    const Size dst = device.LogicToPixel(action.GetSize());
+    Size src = device.LogicToPixel(copy.GetPrefSize(), m);
+    if (dst.Width() == 0 || dst.Height() == 0)
+        return 0;
+    if (src.Width() == 0)
+        src.Width() = dst.Width();
+    if (src.Height() == 0)
+        src.Height() = dst.Height();
+    m.SetScaleX(Fraction(dst.Width(), src.Width()) * m.GetScaleX());
+    m.SetScaleY(Fraction(dst.Height(), src.Height()) * m.GetScaleY());
+    m.SetOrigin(device.PixelToLogic(device.LogicToPixel(action.GetPosition()), m));
+    const bool differ = !(m == device.GetMapMode());
+    RecordOut out;
+    if (differ)
+    {
+        device.Push();
+        device.SetRelativeMapMode(m);
+        GDIPushAct push;
+        WriteRecord(stream, out, &push);
+        GDIMapModeAct mapMode(device.GetMapMode());
+        WriteRecord(stream, out, &mapMode);
+    }
+    ULONG k = WriteActionsOn(stream, copy, device);
+    if (differ)
+    {
+        GDIPopAct pop;
+        WriteRecord(stream, out, &pop);
+        device.Pop();
+        // Push, map mode and pop are records too: the count must match what follows.
+        k += 3;
+    }
+    return k;
+}
+
+ULONG WriteActionsOn(LuStream& stream, const GDIMetaFile& metaFile, VirtualDevice& device)
 {
     ULONG result = metaFile.GetActionCount();
     RecordOut out;
@@ -908,22 +947,32 @@ ULONG GDIMetaFile::WriteActions(LuStream& stream, const GDIMetaFile& metaFile)
         MetaAction* action = metaFile.GetAction(i);
         if (action->GetType() == GDI_PLAY_ACTION)
         {
-            result = result - 1 + ImplWriteNestedPlay(stream, *static_cast<GDIPlayAct*>(action));
+            result = result - 1 + WriteNestedPlay(stream, *static_cast<GDIPlayAct*>(action), device);
             continue;
         }
+        if (action->GetType() == GDI_MAPMODE_ACTION)
+            device.SetMapMode(static_cast<GDIMapModeAct*>(action)->GetMapMode());
         WriteRecord(stream, out, action);
     }
     return result;
+}
+} // namespace
+
+ULONG GDIMetaFile::WriteActions(LuStream& stream, const GDIMetaFile& metaFile)
+{
+    // The device follows the map mode the records imply, so that nested metafiles can be placed.
+    VirtualDevice device;
+    device.SetMapMode(metaFile.GetPrefMapMode());
+    return WriteActionsOn(stream, metaFile, device);
 }
 
 LuStream& operator<<(LuStream& stream, const GDIMetaFile& metaFile)
 {
     LuNumberFormatScope order(stream, 0xFFFF);
-    if (metaFile.IsSysMetaFile())
+    if (Sysdepen::IsSysMetaFile(metaFile))
     {
-        // The raw bits of an OS/2 metafile are the OS/2 metafile code's to write; without it
-        // they cannot be.
-        SetFormatError(stream);
+        if (!WriteSysMetaFile(metaFile, stream))
+            SetFormatError(stream);
         return stream;
     }
     stream.Write(kMagic, sizeof kMagic);
@@ -966,7 +1015,10 @@ LuStream& operator>>(LuStream& stream, GDIMetaFile& metaFile)
     char magic[sizeof kMagic] = {};
     if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
     {
-        // Raw OS/2 metafile bits are the OS/2 metafile code's to read; without it they cannot be.
+        // Not ours: the rest of the stream may be the raw bits of an OS/2 metafile.
+        stream.Seek(start);
+        if (ReadSysMetaFile(metaFile, stream, 0))
+            return stream;
         SetFormatError(stream);
         stream.Seek(start);
         return stream;

@@ -146,6 +146,10 @@ public:
     LONG GetPenWidthPixel() const { return m_penWidth; }
     // The metafile PS mode of the OS/2 metafile export.
     void SetMetaFilePSMode(BOOL on) { m_metaFilePS = on ? 1 : 0; }
+    // The OS/2 metafile export draws through `ps` (a PS on a metafile device context) with the
+    // output size `size` in metafile PS mode; the old PS and size come back the same way.
+    void ImplSetMetaFilePS(HPS ps, const Size& size, BOOL on);
+    HWND ImplGetHWND() const { return ImplGetWindowHandle(); }
     // While a metafile records, operations only record and draw nothing.
     void SetRecordOnly(BOOL on) { m_recordOnly = on ? 1 : 0; }
     BOOL IsRecordOnly() const { return m_recordOnly; }

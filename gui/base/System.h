@@ -35,6 +35,7 @@ public:
 };
 
 class Bitmap;
+class GDIMetaFile;
 class OutputDevice;
 struct BmpDataOS2;
 
@@ -59,6 +60,14 @@ public:
     static BOOL IsMultiThreadEnabled();
     static void EnableMultiThread(BOOL enable);
     static void LockLU(int lock);
+    // The carried OS/2 metafile handle, or 0.
+    static ULONG GethMetaFile(const GDIMetaFile& metaFile);
+    // Clears the metafile and makes it carry the handle.
+    static void SethMetaFile(GDIMetaFile& metaFile, ULONG handle);
+    static BOOL IsSysMetaFile(const GDIMetaFile& metaFile);
+    // Own actions into a carried OS/2 metafile, and back.
+    static void ConvertToSysMetaFile(GDIMetaFile& metaFile);
+    static void ConvertToLUMetaFile(GDIMetaFile& metaFile);
 };
 
 // One entry of the printer list (in queue enumeration order).

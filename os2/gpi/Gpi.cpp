@@ -1,6 +1,7 @@
 #include "os2/gpi/Gpi.h"
 
 #include "os2/gpi/GpiControl.h"
+#include "os2/gpi/GpiMetaHooks.h"
 #include "os2/gpi/GpiScreen.h"
 #include "os2/gpi/Raster.h"
 #include "os2/fonts/FontText.h"
@@ -1020,6 +1021,7 @@ HPS NewPs(HDC hdc)
 
 void DestroyPsLocked(HPS hps)
 {
+    meta::PsDestroyed(hps);
     Ps* ps = FindPs(hps);
     if (!ps)
         return;
@@ -1363,6 +1365,8 @@ using namespace os2::gpi;
 HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* pdopData, HDC)
 {
     GPI_LOCK;
+    if (lType == OD_METAFILE && pszToken && std::strcmp(pszToken, "*") == 0)
+        return meta::OpenMetaDc(lCount, pdopData);
     if (lType != OD_MEMORY && lType != OD_INFO && lType != OD_QUEUED && lType != OD_DIRECT)
         return DEV_ERROR;
     if (!pszToken || std::strcmp(pszToken, "*") != 0 || lCount < 0 || lCount > 9 || (lCount > 0 && !pdopData))
@@ -1402,6 +1406,8 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* p
 LONG DevCloseDC(HDC hdc)
 {
     GPI_LOCK;
+    if (meta::IsMetaOrWindowDc(hdc))
+        return meta::CloseMetaOrWindowDc(hdc);
     Dc* dc = Find(G().dcs, hdc);
     if (!dc || dc->screen || dc->ps)
         return 0;
@@ -1442,7 +1448,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray)
     return TRUE;
 }
 
-HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG flOptions)
+HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* psizlSize, ULONG flOptions)
 {
     GPI_LOCK;
     if (flOptions & GPIA_ASSOC)
@@ -1452,9 +1458,12 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG flOptions)
             return GPI_ERROR;
         const HPS h = NewPs(hdc);
         dc->ps = h;
+        meta::PsCreated(h, hdc, psizlSize, flOptions);
         return h;
     }
-    return NewPs(0);
+    const HPS h = NewPs(0);
+    meta::PsCreated(h, 0, psizlSize, flOptions);
+    return h;
 }
 
 BOOL GpiDestroyPS(HPS hps)
@@ -1980,6 +1989,7 @@ BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArra
 
 BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
 {
+    meta::RecMove(hps, pptlPoint);
     GPI_PS(FALSE);
     if (!pptlPoint)
         return FALSE;
@@ -2004,6 +2014,7 @@ BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint)
 
 LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
 {
+    meta::RecLine(hps, pptlEndPoint);
     GPI_PS(GPI_ERROR);
     if (!pptlEndPoint)
         return GPI_ERROR;
@@ -2013,6 +2024,7 @@ LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
 
 LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints)
 {
+    meta::RecPolyLine(hps, lCount, aptlPoints);
     GPI_PS(GPI_ERROR);
     if (lCount < 0 || (lCount > 0 && !aptlPoints))
         return GPI_ERROR;
@@ -2025,6 +2037,7 @@ LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints)
 
 LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound)
 {
+    meta::RecBox(hps, lControl, pptlPoint, lHRound, lVRound);
     GPI_PS(GPI_ERROR);
     if (!pptlPoint || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0)
         return GPI_ERROR;
@@ -2074,6 +2087,7 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
 
 LONG GpiSetPel(HPS hps, const POINTL* pptlPoint)
 {
+    meta::RecSetPel(hps, pptlPoint);
     GPI_PS(GPI_ERROR);
     if (!pptlPoint)
         return GPI_ERROR;
@@ -2107,6 +2121,7 @@ LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
 
 BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
 {
+    meta::RecArcParams(hps, parcpArcParams);
     GPI_PS(FALSE);
     if (!parcpArcParams)
         return FALSE;
@@ -2116,6 +2131,7 @@ BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
 
 LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle)
 {
+    meta::RecPartialArc(hps, pptlCenter, fxMultiplier, fxStartAngle, fxSweepAngle);
     GPI_PS(GPI_ERROR);
     if (!pptlCenter || fxMultiplier < 0)
         return GPI_ERROR;
@@ -2136,6 +2152,7 @@ LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED 
 
 LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
 {
+    meta::RecFullArc(hps, lControl, fxMultiplier);
     GPI_PS(GPI_ERROR);
     if (lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMultiplier < 0)
         return GPI_ERROR;
@@ -2164,6 +2181,7 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
 
 LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions, ULONG flModel)
 {
+    meta::RecPolygons(hps, ulCount, paplgn, flOptions);
     GPI_PS(GPI_ERROR);
     if (ulCount > 0 && !paplgn)
         return GPI_ERROR;
@@ -2267,6 +2285,7 @@ BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert)
 
 BOOL GpiBeginPath(HPS hps, LONG lPath)
 {
+    meta::RecBeginPath(hps, lPath);
     GPI_PS(FALSE);
     if (lPath != 1 || ps->pathOpen)
         return FALSE;
@@ -2278,6 +2297,7 @@ BOOL GpiBeginPath(HPS hps, LONG lPath)
 
 BOOL GpiEndPath(HPS hps)
 {
+    meta::RecEndPath(hps);
     GPI_PS(FALSE);
     if (!ps->pathOpen)
         return FALSE;
@@ -2288,6 +2308,7 @@ BOOL GpiEndPath(HPS hps)
 
 LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
 {
+    meta::RecFillPath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
         return GPI_ERROR;
@@ -2302,6 +2323,7 @@ LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
 
 LONG GpiStrokePath(HPS hps, LONG lPath, ULONG)
 {
+    meta::RecOutlinePath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
         return GPI_ERROR;
@@ -2318,6 +2340,7 @@ LONG GpiStrokePath(HPS hps, LONG lPath, ULONG)
 
 LONG GpiOutlinePath(HPS hps, LONG lPath, LONG)
 {
+    meta::RecOutlinePath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
         return GPI_ERROR;
@@ -2743,6 +2766,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
 
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG)
 {
+    meta::RecBitmap(hpsTarget, hbmSource, lCount, aptlPoints);
     GPI_LOCK;
     Ps* t = FindPs(hpsTarget);
     Bitmap* b = Find(G().bitmaps, hbmSource);
@@ -3244,6 +3268,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
 LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect, ULONG flOptions, LONG lCount,
                         PCSZ pchString, const LONG* alAdx)
 {
+    meta::RecCharString(hps, pptlStart, lCount, pchString);
     GPI_PS(GPI_ERROR);
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) ||
         ((flOptions & CHS_VECTOR) && lCount > 0 && !alAdx) || ((flOptions & (CHS_OPAQUE | CHS_CLIP)) && !prclRect))
@@ -3397,3 +3422,42 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     }
     return line.consumed;
 }
+
+namespace os2::gpi
+{
+std::recursive_mutex& GraphicsMutex()
+{
+    return G().mutex;
+}
+
+HDC OpenScreenDc()
+{
+    GPI_LOCK;
+    auto dc = std::make_unique<Dc>();
+    dc->type = 0;
+    dc->screen = true;
+    const HDC h = NewHandle(TAG_DC);
+    G().dcs[h] = std::move(dc);
+    return h;
+}
+
+bool CloseScreenDc(HDC hdc)
+{
+    GPI_LOCK;
+    Dc* dc = Find(G().dcs, hdc);
+    if (!dc || !dc->screen || dc->ps || hdc == G().screenDc)
+        return false;
+    G().dcs.erase(hdc);
+    return true;
+}
+
+void BindWindowPs(HPS hps, HWND hwnd)
+{
+    GPI_LOCK;
+    if (Ps* ps = FindPs(hps); ps && hwnd != HWND_DESKTOP)
+    {
+        ps->window = hwnd;
+        WindowArea(*ps, hwnd);
+    }
+}
+} // namespace os2::gpi
