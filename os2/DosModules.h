@@ -8,8 +8,9 @@
 
 #include "os2/Os2Types.h"
 
-// Resource type of pointers.
+// Resource types of pointers and bitmaps.
 inline constexpr ULONG RT_POINTER = 1;
+inline constexpr ULONG RT_BITMAP = 2;
 
 // ERROR_MOD_NOT_FOUND when no file is found, ERROR_BAD_FORMAT when it is no sound bundle. Loading
 // a module that is loaded already (a plain name by its name, a name with a path by its file)

@@ -21,6 +21,7 @@ struct Pointers
 {
     std::mutex mutex;
     std::map<HPOINTER, PointerShape> loaded;
+    std::map<HPOINTER, std::vector<BYTE>> records;
     HPOINTER next = 1;
 };
 
@@ -112,6 +113,17 @@ bool QueryLoadedPointer(HPOINTER hptr, PointerShape& shape)
     return true;
 }
 
+bool QueryLoadedPointerRecord(HPOINTER hptr, std::vector<BYTE>& record)
+{
+    Pointers& p = P();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    const auto it = p.records.find(hptr);
+    if (it == p.records.end())
+        return false;
+    record = it->second;
+    return true;
+}
+
 ULONG LoadedPointerCount()
 {
     Pointers& p = P();
@@ -132,6 +144,7 @@ HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres)
     std::lock_guard<std::mutex> lock(p.mutex);
     const HPOINTER handle = kPointerTag | p.next++;
     p.loaded.emplace(handle, shape);
+    p.records.emplace(handle, std::move(bytes));
     return handle;
 }
 
@@ -140,5 +153,6 @@ BOOL WinDestroyPointer(HPOINTER hptr)
     using namespace os2;
     Pointers& p = P();
     std::lock_guard<std::mutex> lock(p.mutex);
+    p.records.erase(hptr);
     return p.loaded.erase(hptr) ? TRUE : FALSE;
 }

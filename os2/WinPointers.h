@@ -5,6 +5,8 @@
 
 #include "os2/Os2Types.h"
 
+#include <vector>
+
 // The record of type RT_POINTER and the given id; 0 when the module or record is
 // missing or the record is no sound colour pointer. The window argument is not looked at.
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
@@ -23,5 +25,7 @@ struct PointerShape
 // Checks one pointer record; FALSE for one that is damaged (nothing read outside `size`).
 BOOL ParseColorPointer(const BYTE* data, ULONG size, PointerShape& shape);
 bool QueryLoadedPointer(HPOINTER hptr, PointerShape& shape);
+// The record a pointer was loaded from (already checked by ParseColorPointer).
+bool QueryLoadedPointerRecord(HPOINTER hptr, std::vector<BYTE>& record);
 ULONG LoadedPointerCount();
 } // namespace os2

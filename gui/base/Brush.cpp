@@ -18,14 +18,6 @@ BrushData* DefaultBrush()
     return &data;
 }
 
-// A bitmap record embedded in a brush record: id 0xFFFF gives the empty bitmap. Loading a real
-// id from the resource module comes with the bitmap code; until then it is empty too.
-Bitmap BitmapFromResourceData(const BYTE* data, ULONG size)
-{
-    (void)data;
-    (void)size;
-    return Bitmap();
-}
 } // namespace
 
 Brush::Brush() : m_data(DefaultBrush()) {}
@@ -140,7 +132,7 @@ BOOL Brush::ReadResourceData(const BYTE* data, ULONG size)
         ok = reader.Embedded(header, own, ownSize);
         if (ok)
         {
-            fresh->bitmap = BitmapFromResourceData(own, ownSize);
+            fresh->bitmap = Bitmap::FromResourceData(own, ownSize);
             fresh->style = BRUSH_BITMAP;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "gui/base/BaseInterim.h"
 #include "gui/base/Bitmap.h"
+#include "gui/base/BmpData.h"
 #include "gui/base/Brush.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LanguageTexts.h"
@@ -219,7 +220,39 @@ void Sysdepen::SethBitmap(Bitmap& bitmap, HBITMAP hbm, BOOL owns)
 
 const BmpDataOS2* Sysdepen::GetBmpDataOS2(const Bitmap& bitmap)
 {
-    return bitmap.ImplGetData() ? static_cast<const BmpDataOS2*>(bitmap.ImplGetData()->dib) : nullptr;
+    BitmapData* data = bitmap.ImplGetData();
+    if (!data)
+        return nullptr;
+    if (!data->dib)
+    {
+        BmpDataOS2 built = BmpDataFromBitmap(bitmap);
+        if (!built.pixelBlock)
+        {
+            bmp::FreeBmpData(built);
+            return nullptr;
+        }
+        auto* cached = new (std::nothrow) BmpDataOS2(built);
+        if (!cached)
+        {
+            bmp::FreeBmpData(built);
+            return nullptr;
+        }
+        data->dib = cached;
+    }
+    return static_cast<const BmpDataOS2*>(data->dib);
+}
+
+void Sysdepen::SetBmpDataOS2(Bitmap& bitmap, BmpDataOS2* data)
+{
+    Bitmap result;
+    if (data && BitmapFromBmpData(data->colorTable, data->pixelBlock, result, 0))
+        result.ImplGetData()->dib = data;
+    else if (data)
+    {
+        bmp::FreeBmpData(*data);
+        delete data;
+    }
+    bitmap = result;
 }
 
 void Sysdepen::SetPrintThreadPrio(LONG delta)

@@ -47,9 +47,12 @@ public:
     static HBITMAP GethBitmap(const Bitmap& bitmap);
     // Gives the bitmap a new record around the system bitmap (owned when `owns`).
     static void SethBitmap(Bitmap& bitmap, HBITMAP hbm, BOOL owns);
-    // The cached device-independent data, or null. Building it from the system bitmap belongs
-    // to the bitmap code.
+    // The device-independent data, built once from the system bitmap and cached; null for an
+    // empty bitmap or when it cannot be read.
     static const BmpDataOS2* GetBmpDataOS2(const Bitmap& bitmap);
+    // The bitmap becomes one made from the data, which it then keeps (ownership passes; data
+    // that gives no bitmap is freed). Null gives an empty bitmap.
+    static void SetBmpDataOS2(Bitmap& bitmap, BmpDataOS2* data);
     // Clamped to -31..31.
     static void SetPrintThreadPrio(LONG delta);
     static LONG GetPrintThreadPrio();

@@ -5,6 +5,10 @@
 #include "os2/fonts/FontText.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinWindows.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/DosModules.h"
+#include "os2/ModuleState.h"
+#include "os2/WinPointers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +34,17 @@ constexpr LHANDLE TAG_RGN = 0x40000000;
 constexpr LONG PELS_PER_METRE = 3780; // 96 dpi
 constexpr LONG FONT_RES = 96;
 
+// 24-bit bitmaps keep RGB pixels in `surface`. Indexed bitmaps (1, 4, 8 bits) keep their indexes
+// in `index` with a table of 2^bits colours; `surface` is then a copy through the table, built
+// when something draws with colours and folded back into the indexes afterwards (SyncIndexed).
 struct Bitmap
 {
     Surface surface;
+    Surface index;
     USHORT bitCount = 24;
+    std::vector<ULONG> table;
+    bool hasTable = false; // the table came with the bits (not the default one)
+    bool rgbValid = true;
     HPS selectedIn = 0;
 };
 
@@ -96,6 +107,8 @@ struct State
     std::map<LHANDLE, std::unique_ptr<Bitmap>> bitmaps;
     std::map<LHANDLE, std::unique_ptr<Region>> regions;
     LHANDLE next = 1;
+    int depth = 0;                   // nesting of the graphics lock
+    std::unordered_set<LHANDLE> drawn; // indexed bitmaps drawn on through their colour copy
     Surface screen;
     HDC screenDc = 0;
     std::vector<FONTMETRICS> fonts;
@@ -142,6 +155,116 @@ HDC ScreenDc()
     return g.screenDc;
 }
 
+bool Indexed(const Bitmap& b)
+{
+    return b.bitCount <= 8;
+}
+
+// The colour copy of a bitmap (for indexed ones built from the indexes when stale).
+Surface& RgbOf(Bitmap& b)
+{
+    if (Indexed(b) && !b.rgbValid)
+    {
+        b.surface.cx = b.index.cx;
+        b.surface.cy = b.index.cy;
+        b.surface.pixels.resize(b.index.pixels.size());
+        for (std::size_t i = 0; i < b.index.pixels.size(); ++i)
+            b.surface.pixels[i] = b.table[b.index.pixels[i]];
+        b.rgbValid = true;
+    }
+    return b.surface;
+}
+
+// The table entry nearest to a colour: an exact match first, else the least squared distance.
+ULONG NearestIndex(const Bitmap& b, ULONG rgb)
+{
+    rgb &= RGB_MASK;
+    ULONG best = 0;
+    long long bestDist = -1;
+    for (std::size_t i = 0; i < b.table.size(); ++i)
+    {
+        const ULONG c = b.table[i];
+        if (c == rgb)
+            return static_cast<ULONG>(i);
+        const long long dr = static_cast<long long>((c >> 16) & 0xFF) - ((rgb >> 16) & 0xFF);
+        const long long dg = static_cast<long long>((c >> 8) & 0xFF) - ((rgb >> 8) & 0xFF);
+        const long long db = static_cast<long long>(c & 0xFF) - (rgb & 0xFF);
+        const long long d = dr * dr + dg * dg + db * db;
+        if (bestDist < 0 || d < bestDist)
+        {
+            bestDist = d;
+            best = static_cast<ULONG>(i);
+        }
+    }
+    return best;
+}
+
+// Folds colours drawn on an indexed bitmap's copy back into its indexes; pixels left alone keep
+// their index even where the table repeats a colour.
+void SyncIndexed(Bitmap& b)
+{
+    if (!Indexed(b) || !b.rgbValid)
+        return;
+    ULONG lastRgb = 0xFFFFFFFF, lastIndex = 0;
+    for (std::size_t i = 0; i < b.index.pixels.size(); ++i)
+    {
+        const ULONG rgb = b.surface.pixels[i];
+        if (rgb == b.table[b.index.pixels[i]])
+            continue;
+        if (rgb != lastRgb)
+        {
+            lastRgb = rgb;
+            lastIndex = NearestIndex(b, rgb);
+        }
+        b.index.pixels[i] = lastIndex;
+        b.surface.pixels[i] = b.table[lastIndex];
+    }
+}
+
+// The indexes of an indexed bitmap with every colour drawing folded in.
+Surface& IndexOf(Bitmap& b)
+{
+    SyncIndexed(b);
+    return b.index;
+}
+
+void FlushDrawn()
+{
+    State& g = G();
+    for (LHANDLE h : g.drawn)
+        if (Bitmap* b = Find(g.bitmaps, h))
+            SyncIndexed(*b);
+    g.drawn.clear();
+}
+
+// The graphics lock; leaving its outermost level folds colour drawing on indexed bitmaps back.
+class GpiGuard
+{
+public:
+    GpiGuard()
+    {
+        G().mutex.lock();
+        ++G().depth;
+    }
+    ~GpiGuard()
+    {
+        if (--G().depth == 0)
+            FlushDrawn();
+        G().mutex.unlock();
+    }
+    GpiGuard(const GpiGuard&) = delete;
+    GpiGuard& operator=(const GpiGuard&) = delete;
+};
+
+// The bitmap selected into a memory PS, or null.
+Bitmap* SelectedBitmap(Ps& ps)
+{
+    Dc* dc = Find(G().dcs, ps.hdc);
+    if (!dc || dc->screen || dc->type != OD_MEMORY)
+        return nullptr;
+    return Find(G().bitmaps, ps.bitmap);
+}
+
 Surface* SurfaceOf(Ps& ps)
 {
     Dc* dc = Find(G().dcs, ps.hdc);
@@ -152,7 +275,11 @@ Surface* SurfaceOf(Ps& ps)
     if (dc->type == OD_MEMORY)
     {
         Bitmap* b = Find(G().bitmaps, ps.bitmap);
-        return b ? &b->surface : nullptr;
+        if (!b)
+            return nullptr;
+        if (Indexed(*b))
+            G().drawn.insert(ps.bitmap);
+        return &RgbOf(*b);
     }
     if (dc->type == OD_QUEUED || dc->type == OD_DIRECT)
         return &dc->page;
@@ -325,7 +452,8 @@ AreaPaint AreaOf(Ps& ps)
     {
         auto it = ps.sets.find(ab.usSet);
         if (it != ps.sets.end())
-            p.tile = Find(G().bitmaps, it->second);
+            if ((p.tile = Find(G().bitmaps, it->second)))
+                RgbOf(*const_cast<Bitmap*>(p.tile));
     }
     if (!p.tile && ab.usSymbol != PATSYM_SOLID && ab.usSymbol != PATSYM_DEFAULT)
         p.bits = PatternBits(ab.usSymbol);
@@ -655,12 +783,30 @@ POINTL Rounded(PointD p)
     return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
 }
 
-// Reads a bitmap's or surface's pixel for a blit source; false outside.
+// A blit source: a surface of RGB pixels, or a bitmap (indexed ones give their indexes).
 struct Source
 {
     const Surface* surface = nullptr;
-    bool mono = false;
+    Bitmap* bitmap = nullptr;
+    bool foreBack = false; // 1-bit pixels take the image colours whatever the table (WinDrawBitmap)
 };
+
+Source SourceOfBitmap(Bitmap* b)
+{
+    Source src;
+    src.bitmap = b;
+    src.surface = Indexed(*b) ? &IndexOf(*b) : &b->surface;
+    return src;
+}
+
+Source SourceOfPs(Ps& ps)
+{
+    if (Bitmap* b = SelectedBitmap(ps))
+        return SourceOfBitmap(b);
+    Source src;
+    src.surface = SurfaceOf(ps);
+    return src;
+}
 
 bool UsesPattern(ULONG rop)
 {
@@ -672,12 +818,22 @@ bool UsesSource(ULONG rop)
     return ((rop >> 2) & 0x33) != (rop & 0x33);
 }
 
-// The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
-// source rectangle [sx0, sx1) x [sy0, sy1), mirrored where asked.
-void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const Source& src, LONG sx0, LONG sy0,
-          LONG sx1, LONG sy1, ULONG rop)
+bool SameFormat(const Bitmap& a, const Bitmap& b)
 {
-    Surface* s = SurfaceOf(t);
+    return a.bitCount == b.bitCount && a.table == b.table;
+}
+
+// The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
+// source rectangle [sx0, sx1) x [sy0, sy1), mirrored where asked. On an indexed target the raster
+// operation works on indexes: a source of the same format gives its own, colours their nearest.
+// A 1-bit source shows its table; one without a table (or with `foreBack`) takes the image
+// foreground colour for 0 and the background colour for 1. `halftone` keeps every other pixel.
+void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const Source& src, LONG sx0, LONG sy0,
+          LONG sx1, LONG sy1, ULONG rop, bool halftone = false)
+{
+    Bitmap* tb = SelectedBitmap(t);
+    const bool tIndexed = tb && Indexed(*tb);
+    Surface* s = tIndexed ? &IndexOf(*tb) : SurfaceOf(t);
     if (!s)
         return;
     Clip clip(t, *s);
@@ -690,6 +846,11 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
     const bool needP = UsesPattern(rop);
     const ULONG imgFg = Resolve(t.a, t.a.image.lColor, false);
     const ULONG imgBg = Resolve(t.a, t.a.image.lBackColor, true);
+    const Bitmap* sb = needS ? src.bitmap : nullptr;
+    const bool sIndexed = sb && Indexed(*sb);
+    const bool rawIndex = tIndexed && sIndexed && !src.foreBack && SameFormat(*sb, *tb);
+    const bool sForeBack = sIndexed && sb->bitCount == 1 && (src.foreBack || !sb->hasTable);
+    const ULONG indexMask = tIndexed ? (1u << tb->bitCount) - 1 : RGB_MASK;
     // A copy of the source when it is the target surface, so that overlaps read the old pixels.
     Surface copy;
     const Surface* from = src.surface;
@@ -698,7 +859,26 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
         copy = *s;
         from = &copy;
     }
-    const bool plainCopy = rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !src.mono;
+    ULONG lastRgb = 0xFFFFFFFF, lastIndex = 0;
+    const auto toTarget = [&](ULONG rgb) -> ULONG {
+        if (!tIndexed)
+            return rgb;
+        if (rgb != lastRgb)
+        {
+            lastRgb = rgb;
+            lastIndex = NearestIndex(*tb, rgb);
+        }
+        return lastIndex;
+    };
+    const auto sourceValue = [&](ULONG v) -> ULONG {
+        if (rawIndex)
+            return v;
+        if (sIndexed)
+            v = sForeBack ? (v == 0 ? imgFg : imgBg) : sb->table[v];
+        return toTarget(v);
+    };
+    const bool plainCopy =
+        rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone && (rawIndex || (!tIndexed && !sIndexed));
     for (LONG y = ty0; y <= ty1; ++y)
     {
         const LONG v = my ? ty1 - y : y - ty0;
@@ -712,14 +892,16 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
         clip.ForSpan(*s, y, tx0, tx1 + 1, [&](ULONG* row, LONG yy, LONG a, LONG b) {
             if (plainCopy)
             {
-                LONG sa = sx0 + (a - tx0), sb = sx0 + (b - tx0);
-                const LONG lo = std::max<LONG>(0, sa), hi = std::min<LONG>(from->cx, sb);
+                LONG sa = sx0 + (a - tx0), sb2 = sx0 + (b - tx0);
+                const LONG lo = std::max<LONG>(0, sa), hi = std::min<LONG>(from->cx, sb2);
                 if (lo < hi)
                     std::memcpy(row + a + (lo - sa), from->Row(syy) + lo, static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
                 return;
             }
             for (LONG x = a; x < b; ++x)
             {
+                if (halftone && ((x + yy) & 1))
+                    continue;
                 ULONG sv = 0;
                 if (needS)
                 {
@@ -727,16 +909,14 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
                     const LONG sxx = sx0 + static_cast<LONG>((2LL * u + 1) * sw / (2LL * tw));
                     if (sxx < 0 || sxx >= from->cx)
                         continue;
-                    sv = from->Row(syy)[sxx];
-                    if (src.mono)
-                        sv = sv == 0 ? imgFg : imgBg;
+                    sv = sourceValue(from->Row(syy)[sxx]);
                 }
                 ULONG pv = 0;
                 if (needP)
                 {
                     if (pat.tile || !pat.bits)
                     {
-                        ULONG tmp = row[x];
+                        ULONG tmp = tIndexed ? tb->table[row[x]] : row[x];
                         AreaPaint solid = pat;
                         solid.mix = FM_OVERPAINT;
                         solid.backMix = BM_OVERPAINT;
@@ -745,11 +925,14 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
                     }
                     else
                         pv = (pat.bits[7 - Mod(yy - pat.refY, 8)] & (1u << Mod(x - pat.refX, 8))) ? pat.fg : pat.bg;
+                    pv = toTarget(pv);
                 }
-                row[x] = ApplyRop3(rop, pv, sv, row[x]);
+                row[x] = ApplyRop3(rop, pv, sv, row[x]) & indexMask;
             }
         });
     }
+    if (tIndexed)
+        tb->rgbValid = false;
 }
 
 // The inclusive device rectangle of two world corners, with the mirroring they imply.
@@ -959,7 +1142,7 @@ LONG* SysColors()
 
 bool QueryDevOpenRecord(HDC hdc, DevOpenRecord& record)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     Dc* dc = Find(G().dcs, hdc);
     if (!dc || (dc->type != OD_INFO && dc->type != OD_QUEUED && dc->type != OD_DIRECT))
         return false;
@@ -969,7 +1152,7 @@ bool QueryDevOpenRecord(HDC hdc, DevOpenRecord& record)
 
 bool ReadSurface(HPS hps, LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     Ps* ps = FindPs(hps);
     Surface* s = ps ? SurfaceOf(*ps) : nullptr;
     if (!s)
@@ -982,7 +1165,7 @@ bool ReadSurface(HPS hps, LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
 
 void ReadScreen(LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     cx = G().screen.cx;
     cy = G().screen.cy;
     pixels = G().screen.pixels;
@@ -990,7 +1173,7 @@ void ReadScreen(LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
 
 ULONG ScreenPixel(LONG x, LONG y)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     const Surface& s = G().screen;
     if (x < 0 || y < 0 || x >= s.cx || y >= s.cy)
         return 0xFFFFFFFF;
@@ -999,44 +1182,68 @@ ULONG ScreenPixel(LONG x, LONG y)
 
 void FillScreen(ULONG rgb)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     std::fill(G().screen.pixels.begin(), G().screen.pixels.end(), rgb & RGB_MASK);
 }
 
 ULONG BitmapPixel(HBITMAP hbm, LONG x, LONG y)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     Bitmap* b = Find(G().bitmaps, hbm);
-    if (!b || x < 0 || y < 0 || x >= b->surface.cx || y >= b->surface.cy)
+    if (!b)
         return 0xFFFFFFFF;
-    return b->surface.Row(y)[x];
+    const Surface& s = Indexed(*b) ? IndexOf(*b) : b->surface;
+    if (x < 0 || y < 0 || x >= s.cx || y >= s.cy)
+        return 0xFFFFFFFF;
+    return Indexed(*b) ? b->table[s.Row(y)[x]] : s.Row(y)[x];
 }
 
 bool SetBitmapPixel(HBITMAP hbm, LONG x, LONG y, ULONG rgb)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     Bitmap* b = Find(G().bitmaps, hbm);
-    if (!b || x < 0 || y < 0 || x >= b->surface.cx || y >= b->surface.cy)
+    if (!b)
         return false;
-    b->surface.Row(y)[x] = rgb & RGB_MASK;
+    Surface& s = Indexed(*b) ? IndexOf(*b) : b->surface;
+    if (x < 0 || y < 0 || x >= s.cx || y >= s.cy)
+        return false;
+    if (Indexed(*b))
+    {
+        s.Row(y)[x] = NearestIndex(*b, rgb);
+        b->rgbValid = false;
+    }
+    else
+        s.Row(y)[x] = rgb & RGB_MASK;
     return true;
+}
+
+LONG BitmapIndex(HBITMAP hbm, LONG x, LONG y)
+{
+    GpiGuard lock;
+    Bitmap* b = Find(G().bitmaps, hbm);
+    if (!b || !Indexed(*b))
+        return -1;
+    const Surface& s = IndexOf(*b);
+    if (x < 0 || y < 0 || x >= s.cx || y >= s.cy)
+        return -1;
+    return static_cast<LONG>(s.Row(y)[x]);
 }
 
 void AddPublicFont(const FONTMETRICS& metrics)
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     G().fonts.push_back(metrics);
 }
 
 void ClearPublicFonts()
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     G().fonts.clear();
 }
 
 void Reset()
 {
-    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    GpiGuard lock;
     State& g = G();
     g.pss.clear();
     g.dcs.clear();
@@ -1051,7 +1258,7 @@ void Reset()
 
 using namespace os2::gpi;
 
-#define GPI_LOCK std::lock_guard<std::recursive_mutex> gpiLock(G().mutex)
+#define GPI_LOCK GpiGuard gpiLock
 #define GPI_PS(ret)                                                                                                    \
     GPI_LOCK;                                                                                                          \
     Ps* ps = FindPs(hps);                                                                                              \
@@ -2016,51 +2223,245 @@ LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld)
     return RGN_COMPLEX;
 }
 
+namespace
+{
+// The colours of indexed bitmaps without a table of their own: black is all zeros and white all
+// ones in every format; 4 bits in VGA order; 8 bits the VGA colours at both ends around a colour
+// cube and a grey ramp.
+constexpr ULONG VGA_TABLE[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+std::vector<ULONG> DefaultBitmapTable(USHORT bits)
+{
+    if (bits == 1)
+        return {0x000000, 0xFFFFFF};
+    if (bits == 4)
+        return std::vector<ULONG>(std::begin(VGA_TABLE), std::end(VGA_TABLE));
+    std::vector<ULONG> t(256, 0);
+    for (int i = 0; i < 8; ++i)
+    {
+        t[static_cast<std::size_t>(i)] = VGA_TABLE[i];
+        t[static_cast<std::size_t>(248 + i)] = VGA_TABLE[8 + i];
+    }
+    constexpr ULONG levels[6] = {0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF};
+    std::size_t at = 8;
+    for (ULONG r : levels)
+        for (ULONG g : levels)
+            for (ULONG b : levels)
+                t[at++] = r << 16 | g << 8 | b;
+    for (ULONG i = 0; at < 248; ++i)
+    {
+        const ULONG v = 8 + i * 10;
+        t[at++] = v << 16 | v << 8 | v;
+    }
+    return t;
+}
+
+// The largest bitmap the stand-in makes (pixels), so that no header sizes a runaway allocation.
+constexpr unsigned long long MAX_BITMAP_PIXELS = 1ull << 26;
+
+// A new bitmap of the given format (1, 4, 8, 24; 16 and 32 stored as 24), cleared to index 0 or
+// black; null for a size or format it cannot hold.
+std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits)
+{
+    if (cx == 0 || cy == 0 || cx > 32767 || cy > 32767 ||
+        static_cast<unsigned long long>(cx) * cy > MAX_BITMAP_PIXELS)
+        return nullptr;
+    if (bits == 16 || bits == 32)
+        bits = 24;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+        return nullptr;
+    auto b = std::make_unique<Bitmap>();
+    b->bitCount = bits;
+    if (bits <= 8)
+    {
+        b->index.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
+        b->table = DefaultBitmapTable(bits);
+        b->rgbValid = false;
+    }
+    else
+        b->surface.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
+    return b;
+}
+
+ULONG InfoBitCount(const BITMAPINFO2* info)
+{
+    return info->cBitCount;
+}
+
+// The colour table that follows an info header: its entries as RGB values (2^bits of them).
+std::vector<ULONG> InfoTable(const BITMAPINFO2* info, USHORT bits)
+{
+    std::vector<ULONG> t(std::size_t{1} << bits, 0);
+    const auto* e = reinterpret_cast<const RGB2*>(reinterpret_cast<const BYTE*>(info) + info->cbFix);
+    std::size_t n = t.size();
+    if (info->cbFix >= 40 && info->cclrUsed && info->cclrUsed < n)
+        n = info->cclrUsed;
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = static_cast<ULONG>(e[i].bRed) << 16 | static_cast<ULONG>(e[i].bGreen) << 8 | e[i].bBlue;
+    return t;
+}
+
+// Fills a bitmap from rows bottom up, 4-byte aligned, in the info's format (1, 4, 8, 16 as
+// 5-5-5, 24 and 32 as BGRx); indexed data of the bitmap's own format keeps its indexes and
+// table, anything else arrives by colour. FALSE for a format or compression it cannot read.
+bool LoadBits(Bitmap& b, const BYTE* bits, const BITMAPINFO2* info)
+{
+    if (!bits || !info || info->cbFix < 16)
+        return false;
+    const ULONG from = InfoBitCount(info);
+    if (from != 1 && from != 4 && from != 8 && from != 16 && from != 24 && from != 32)
+        return false;
+    if (info->cbFix >= 20 && info->ulCompression != 0)
+        return false;
+    const LONG cx = Indexed(b) ? b.index.cx : b.surface.cx;
+    const LONG cy = Indexed(b) ? b.index.cy : b.surface.cy;
+    const std::size_t stride = (static_cast<std::size_t>(cx) * from + 31) / 32 * 4;
+    std::vector<ULONG> table;
+    if (from <= 8)
+        table = InfoTable(info, static_cast<USHORT>(from));
+    const bool keepIndex = Indexed(b) && from == b.bitCount;
+    if (keepIndex)
+    {
+        b.table = table;
+        b.hasTable = true;
+    }
+    Surface& out = Indexed(b) ? b.index : b.surface;
+    ULONG lastRgb = 0xFFFFFFFF, lastIndex = 0;
+    for (LONG y = 0; y < cy; ++y)
+    {
+        const BYTE* row = bits + static_cast<std::size_t>(y) * stride;
+        ULONG* o = out.Row(y);
+        if (keepIndex && from == 8)
+        {
+            for (LONG x = 0; x < cx; ++x)
+                o[x] = row[x];
+            continue;
+        }
+        if (!Indexed(b) && from == 24)
+        {
+            for (LONG x = 0; x < cx; ++x, row += 3)
+                o[x] = static_cast<ULONG>(row[2]) << 16 | static_cast<ULONG>(row[1]) << 8 | row[0];
+            continue;
+        }
+        for (LONG x = 0; x < cx; ++x)
+        {
+            const std::size_t ux = static_cast<std::size_t>(x);
+            ULONG index = 0, rgb = 0;
+            if (from <= 8)
+            {
+                const std::size_t bitPos = ux * from;
+                index = (row[bitPos / 8] >> (8 - from - bitPos % 8)) & ((1u << from) - 1);
+                rgb = table[index];
+            }
+            else if (from == 16)
+            {
+                const ULONG v = static_cast<ULONG>(row[ux * 2]) | static_cast<ULONG>(row[ux * 2 + 1]) << 8;
+                const auto five = [](ULONG c) { return (c << 3) | (c >> 2); };
+                rgb = five((v >> 10) & 31) << 16 | five((v >> 5) & 31) << 8 | five(v & 31);
+            }
+            else
+            {
+                const BYTE* p = row + ux * (from / 8);
+                rgb = static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0];
+            }
+            if (keepIndex)
+                o[x] = index;
+            else if (Indexed(b))
+            {
+                if (rgb != lastRgb)
+                {
+                    lastRgb = rgb;
+                    lastIndex = NearestIndex(b, rgb);
+                }
+                o[x] = lastIndex;
+            }
+            else
+                o[x] = rgb;
+        }
+    }
+    b.rgbValid = !Indexed(b);
+    return true;
+}
+
+HBITMAP AddBitmap(std::unique_ptr<Bitmap> b)
+{
+    const HBITMAP h = NewHandle(TAG_BMP);
+    G().bitmaps[h] = std::move(b);
+    return h;
+}
+} // namespace
+
 HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptions, const BYTE* pbInitData,
                         const BITMAPINFO2* pbmiInfoTable)
 {
     GPI_LOCK;
-    if (!pbmpNew || pbmpNew->cbFix < 16 || pbmpNew->cx == 0 || pbmpNew->cy == 0 || pbmpNew->cx > 32767 ||
-        pbmpNew->cy > 32767)
+    (void)hps;
+    if (!pbmpNew || pbmpNew->cbFix < 16)
         return 0;
-    const USHORT bits = pbmpNew->cBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+    auto b = NewBitmap(pbmpNew->cx, pbmpNew->cy, pbmpNew->cBitCount);
+    if (!b)
         return 0;
-    auto b = std::make_unique<Bitmap>();
-    b->bitCount = bits;
-    b->surface.Resize(static_cast<LONG>(pbmpNew->cx), static_cast<LONG>(pbmpNew->cy), 0);
-    if (flOptions & CBM_INIT)
+    if ((flOptions & CBM_INIT) && !LoadBits(*b, pbInitData, pbmiInfoTable))
+        return 0;
+    return AddBitmap(std::move(b));
+}
+
+LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, BITMAPINFO2* pbmiInfoTable)
+{
+    GPI_PS(GPI_ALTERROR);
+    Bitmap* b = SelectedBitmap(*ps);
+    if (!b || !pbBuffer || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || lScanStart < 0 || lScans < 0)
+        return GPI_ALTERROR;
+    const ULONG want = pbmiInfoTable->cBitCount;
+    if (want != b->bitCount && want != 24)
+        return GPI_ALTERROR;
+    const Surface& src = Indexed(*b) ? IndexOf(*b) : b->surface;
+    if (lScanStart > src.cy)
+        return GPI_ALTERROR;
+    const LONG n = std::min<LONG>(lScans, src.cy - lScanStart);
+    const std::size_t stride = (static_cast<std::size_t>(src.cx) * want + 31) / 32 * 4;
+    if (want <= 8)
     {
-        if (!pbInitData || !pbmiInfoTable || pbmiInfoTable->cBitCount != bits)
-            return 0;
-        // Rows bottom up, each padded to 4 bytes; indexed formats through the colour table.
-        const ULONG stride = ((pbmpNew->cx * bits + 31) / 32) * 4;
-        for (ULONG y = 0; y < pbmpNew->cy; ++y)
+        auto* e = reinterpret_cast<RGB2*>(reinterpret_cast<BYTE*>(pbmiInfoTable) + pbmiInfoTable->cbFix);
+        for (std::size_t i = 0; i < b->table.size(); ++i)
+            e[i] = {static_cast<BYTE>(b->table[i]), static_cast<BYTE>(b->table[i] >> 8),
+                    static_cast<BYTE>(b->table[i] >> 16), 0};
+    }
+    for (LONG y = 0; y < n; ++y)
+    {
+        BYTE* row = pbBuffer + static_cast<std::size_t>(y) * stride;
+        std::memset(row, 0, stride);
+        const ULONG* in = src.Row(lScanStart + y);
+        for (LONG x = 0; x < src.cx; ++x)
         {
-            const BYTE* row = pbInitData + static_cast<std::size_t>(y) * stride;
-            for (ULONG x = 0; x < pbmpNew->cx; ++x)
+            const std::size_t ux = static_cast<std::size_t>(x);
+            if (want == 24)
             {
-                ULONG rgb;
-                if (bits == 24)
-                    rgb = static_cast<ULONG>(row[x * 3 + 2]) << 16 | static_cast<ULONG>(row[x * 3 + 1]) << 8 | row[x * 3];
-                else
-                {
-                    const ULONG bitPos = x * bits;
-                    const ULONG index = (row[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
-                    const RGB2& c = pbmiInfoTable->argbColor[index];
-                    rgb = static_cast<ULONG>(c.bRed) << 16 | static_cast<ULONG>(c.bGreen) << 8 | c.bBlue;
-                }
-                b->surface.Row(static_cast<LONG>(y))[x] = rgb;
+                const ULONG rgb = Indexed(*b) ? b->table[in[x]] : in[x];
+                row[ux * 3] = static_cast<BYTE>(rgb);
+                row[ux * 3 + 1] = static_cast<BYTE>(rgb >> 8);
+                row[ux * 3 + 2] = static_cast<BYTE>(rgb >> 16);
+            }
+            else
+            {
+                const std::size_t bitPos = ux * want;
+                row[bitPos / 8] |= static_cast<BYTE>(in[x] << (8 - want - bitPos % 8));
             }
         }
     }
-    if (bits == 1)
-        for (auto& p : b->surface.pixels)
-            p = p == 0 ? 0 : RGB_MASK;
-    (void)hps;
-    const HBITMAP h = NewHandle(TAG_BMP);
-    G().bitmaps[h] = std::move(b);
-    return h;
+    return n;
+}
+
+BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray)
+{
+    GPI_PS(FALSE);
+    if (lCount < 0 || (lCount > 0 && !alArray))
+        return FALSE;
+    // The display's own format first.
+    constexpr LONG formats[8] = {1, 24, 1, 1, 1, 4, 1, 8};
+    std::copy(formats, formats + std::min<LONG>(lCount, 8), alArray);
+    return TRUE;
 }
 
 BOOL GpiDeleteBitmap(HBITMAP hbm)
@@ -2106,10 +2507,11 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, BITMAPINFOHEADER2* pbmpData)
     if (!b || !pbmpData || pbmpData->cbFix < 16)
         return FALSE;
     const ULONG cb = std::min<ULONG>(pbmpData->cbFix, sizeof(BITMAPINFOHEADER2));
+    const Surface& s = Indexed(*b) ? b->index : b->surface;
     BITMAPINFOHEADER2 h{};
     h.cbFix = cb;
-    h.cx = static_cast<ULONG>(b->surface.cx);
-    h.cy = static_cast<ULONG>(b->surface.cy);
+    h.cx = static_cast<ULONG>(s.cx);
+    h.cy = static_cast<ULONG>(s.cy);
     h.cPlanes = 1;
     h.cBitCount = b->bitCount;
     std::memcpy(pbmpData, &h, cb);
@@ -2130,9 +2532,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
         s = FindPs(hpsSource);
         if (!s || lCount < 3)
             return GPI_ERROR;
-        src.surface = SurfaceOf(*s);
-        if (Bitmap* b = Find(G().bitmaps, s->bitmap); b && src.surface == &b->surface)
-            src.mono = b->bitCount == 1;
+        src = SourceOfPs(*s);
     }
     // The upper right target corner is exclusive.
     LONG x0, y0, x1, y1;
@@ -2170,7 +2570,7 @@ LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* ap
     LONG x0, y0, x1, y1;
     bool mx, my;
     TargetRect(*t, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
-    Source src{&b->surface, b->bitCount == 1};
+    const Source src = SourceOfBitmap(b);
     Blit(*t, x0, y0, x1, y1, mx, my, src, aptlPoints[2].x, aptlPoints[2].y, aptlPoints[3].x, aptlPoints[3].y,
          static_cast<ULONG>(lRop));
     return GPI_OK;
@@ -2184,7 +2584,8 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* 
     Bitmap* b = Find(G().bitmaps, hbm);
     if (!t || !b || !pptlDst)
         return FALSE;
-    RECTL src{0, 0, b->surface.cx, b->surface.cy};
+    const Surface& bs = Indexed(*b) ? b->index : b->surface;
+    RECTL src{0, 0, bs.cx, bs.cy};
     if (pwrcSrc)
         src = *pwrcSrc;
     LONG x0 = pptlDst->x, y0 = pptlDst->y;
@@ -2199,16 +2600,284 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* 
     }
     if (x1 < x0 || y1 < y0)
         return TRUE;
-    // 1 bits take the foreground colour, 0 bits the background colour.
+    // 1 bits take the foreground colour, 0 bits the background colour (or the image attributes).
     const Attrs saved = t->a;
+    Source from = SourceOfBitmap(b);
     if (b->bitCount == 1)
     {
-        t->a.image.lColor = clrBack;
-        t->a.image.lBackColor = clrFore;
+        from.foreBack = true;
+        if (!(fl & DBM_IMAGEATTRS))
+        {
+            t->a.image.lColor = clrBack;
+            t->a.image.lBackColor = clrFore;
+        }
+        else
+            std::swap(t->a.image.lColor, t->a.image.lBackColor);
     }
-    Blit(*t, x0 + t->orgX, y0 + t->orgY, x1 + t->orgX, y1 + t->orgY, false, false, {&b->surface, b->bitCount == 1},
-         src.xLeft, src.yBottom, src.xRight, src.yTop, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY);
+    Blit(*t, x0 + t->orgX, y0 + t->orgY, x1 + t->orgX, y1 + t->orgY, false, false, from, src.xLeft, src.yBottom,
+         src.xRight, src.yTop, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY, (fl & DBM_HALFTONE) != 0);
     t->a = saved;
+    return TRUE;
+}
+
+LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, LONG lCount, const POINTL* aptlPoints,
+                 LONG lRop, ULONG flOptions)
+{
+    GPI_PS(GPI_ERROR);
+    (void)flOptions;
+    if (!pBits || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || !aptlPoints || lCount != 4 || lRop < 0 ||
+        lRop > 0xFF)
+        return GPI_ERROR;
+    auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount);
+    if (!b || !LoadBits(*b, static_cast<const BYTE*>(pBits), pbmiInfoTable))
+        return GPI_ERROR;
+    LONG x0, y0, x1, y1;
+    bool mx, my;
+    TargetRect(*ps, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
+    Blit(*ps, x0, y0, x1, y1, mx, my, SourceOfBitmap(b.get()), aptlPoints[2].x, aptlPoints[2].y, aptlPoints[3].x,
+         aptlPoints[3].y, static_cast<ULONG>(lRop));
+    return GPI_OK;
+}
+
+namespace
+{
+USHORT Le16(const BYTE* p)
+{
+    return static_cast<USHORT>(p[0] | (p[1] << 8));
+}
+
+ULONG Le32(const BYTE* p)
+{
+    return static_cast<ULONG>(p[0]) | static_cast<ULONG>(p[1]) << 8 | static_cast<ULONG>(p[2]) << 16 |
+           static_cast<ULONG>(p[3]) << 24;
+}
+
+// A bitmap from a bitmap file (a leading array header is passed over; the pel offset counts
+// from the record's start); null for anything unsound. Nothing is read outside the bytes.
+std::unique_ptr<Bitmap> BitmapFromFile(const std::vector<BYTE>& d)
+{
+    std::size_t at = 0;
+    if (d.size() >= 2 && d[0] == 'B' && d[1] == 'A')
+        at = 14;
+    if (d.size() < at + 14 + 12 || d[at] != 'B' || d[at + 1] != 'M')
+        return nullptr;
+    const ULONG offBits = Le32(&d[at + 10]);
+    const BYTE* h = &d[at + 14];
+    const ULONG cbFix = Le32(h);
+    // Room for a 64-byte header and 256 entries.
+    std::vector<BYTE> infoBytes(64 + 256 * 4, 0);
+    auto* info = reinterpret_cast<BITMAPINFO2*>(infoBytes.data());
+    info->cbFix = 64;
+    std::size_t tableAt = 0, entry = 0, entries = 0;
+    if (cbFix == 12)
+    {
+        info->cx = Le16(h + 4);
+        info->cy = Le16(h + 6);
+        info->cBitCount = Le16(h + 10);
+        tableAt = at + 14 + 12;
+        entry = 3;
+    }
+    else
+    {
+        if (cbFix < 16 || cbFix > 64 || d.size() < at + 14 + cbFix)
+            return nullptr;
+        info->cx = Le32(h + 4);
+        info->cy = Le32(h + 8);
+        info->cBitCount = Le16(h + 14);
+        if (cbFix >= 20 && Le32(h + 16) != 0)
+            return nullptr; // compressed records are not loaded
+        if (cbFix >= 36)
+            entries = Le32(h + 32);
+        tableAt = at + 14 + cbFix;
+        entry = 4;
+    }
+    const ULONG bits = info->cBitCount;
+    if (bits <= 8)
+    {
+        const std::size_t full = std::size_t{1} << bits;
+        entries = entries == 0 || entries > full ? full : entries;
+        if (d.size() < tableAt + entries * entry)
+            return nullptr;
+        for (std::size_t i = 0; i < entries; ++i)
+            std::memcpy(&info->argbColor[i], &d[tableAt + i * entry], 3);
+    }
+    auto b = NewBitmap(info->cx, info->cy, static_cast<USHORT>(bits));
+    if (!b)
+        return nullptr;
+    const unsigned long long stride = (static_cast<unsigned long long>(info->cx) * bits + 31) / 32 * 4;
+    if (offBits > d.size() || stride * info->cy > d.size() - offBits || !LoadBits(*b, d.data() + offBits, info))
+        return nullptr;
+    return b;
+}
+
+// A copy scaled to cx x cy by nearest pels.
+std::unique_ptr<Bitmap> Scaled(Bitmap& from, ULONG cx, ULONG cy)
+{
+    auto b = NewBitmap(cx, cy, from.bitCount);
+    if (!b)
+        return nullptr;
+    b->table = from.table;
+    b->hasTable = from.hasTable;
+    const Surface& src = Indexed(from) ? IndexOf(from) : from.surface;
+    Surface& dst = Indexed(*b) ? b->index : b->surface;
+    for (LONG y = 0; y < dst.cy; ++y)
+        for (LONG x = 0; x < dst.cx; ++x)
+            dst.Row(y)[x] = src.Row(static_cast<LONG>(static_cast<long long>(y) * src.cy / dst.cy))
+                                [static_cast<LONG>(static_cast<long long>(x) * src.cx / dst.cx)];
+    b->rgbValid = !Indexed(*b);
+    return b;
+}
+
+// A pointer as pels: colour, and the AND and XOR masks (AND 1 and XOR 0 keep the target, AND 1
+// and XOR 1 invert it).
+struct PointerPels
+{
+    LONG cx = 0, cy = 0;
+    std::vector<ULONG> rgb;
+    std::vector<BYTE> andMask, xorMask;
+};
+
+// The system icons: a framed window for the application icon, discs of their colours for the
+// message icons.
+bool SystemIconPels(LONG id, PointerPels& p)
+{
+    if (id < SPTR_APPICON || id > SPTR_ICONWARNING)
+        return false;
+    p.cx = p.cy = 32;
+    p.rgb.assign(32 * 32, 0);
+    p.andMask.assign(32 * 32, 1);
+    p.xorMask.assign(32 * 32, 0);
+    ULONG fill = 0;
+    switch (id)
+    {
+    case SPTR_ICONINFORMATION: fill = 0x0000FF; break;
+    case SPTR_ICONQUESTION: fill = 0x00FF00; break;
+    case SPTR_ICONERROR: fill = 0xFF0000; break;
+    case SPTR_ICONWARNING: fill = 0xFFFF00; break;
+    default: break;
+    }
+    for (LONG y = 0; y < 32; ++y)
+        for (LONG x = 0; x < 32; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(y * 32 + x);
+            if (id == SPTR_APPICON)
+            {
+                if (x < 2 || y < 2 || x > 29 || y > 29)
+                    continue;
+                const bool frame = x == 2 || y == 2 || x == 29 || y == 29 || y >= 24;
+                p.rgb[i] = frame ? 0x000080 : 0xFFFFFF;
+            }
+            else
+            {
+                const LONG dx = 2 * x - 31, dy = 2 * y - 31;
+                const LONG r2 = dx * dx + dy * dy;
+                if (r2 > 30 * 30)
+                    continue;
+                p.rgb[i] = r2 > 26 * 26 ? 0x000000 : fill;
+            }
+            p.andMask[i] = 0;
+        }
+    return true;
+}
+
+// A loaded colour pointer record (checked when it was loaded).
+bool LoadedPointerPels(const std::vector<BYTE>& d, PointerPels& p)
+{
+    std::size_t at = d.size() >= 2 && d[0] == 'B' && d[1] == 'A' ? 14 : 0;
+    const BYTE* m = &d[at];
+    const ULONG maskBits = Le32(m + 10);
+    const LONG cx = Le16(m + 18), cy = Le16(m + 20) / 2;
+    const std::size_t next = at + 14 + 12 + 6;
+    const BYTE* c = &d[next];
+    const ULONG colourBits = Le32(c + 10);
+    const USHORT bits = Le16(c + 24);
+    p.cx = cx;
+    p.cy = cy;
+    const std::size_t n = static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy);
+    p.rgb.assign(n, 0);
+    p.andMask.assign(n, 0);
+    p.xorMask.assign(n, 0);
+    const std::size_t maskStride = (static_cast<std::size_t>(cx) + 31) / 32 * 4;
+    const std::size_t stride = (static_cast<std::size_t>(cx) * bits + 31) / 32 * 4;
+    const std::size_t tableAt = next + 14 + 12;
+    for (LONG y = 0; y < cy; ++y)
+        for (LONG x = 0; x < cx; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x);
+            const auto bit = [&](LONG row) {
+                return (d[maskBits + static_cast<std::size_t>(row) * maskStride + static_cast<std::size_t>(x) / 8] >>
+                        (7 - x % 8)) & 1;
+            };
+            // The XOR mask is the lower half, the AND mask the upper.
+            p.xorMask[i] = static_cast<BYTE>(bit(y));
+            p.andMask[i] = static_cast<BYTE>(bit(y + cy));
+            const BYTE* row = &d[colourBits + static_cast<std::size_t>(y) * stride];
+            if (bits == 24)
+                p.rgb[i] = static_cast<ULONG>(row[x * 3 + 2]) << 16 | static_cast<ULONG>(row[x * 3 + 1]) << 8 | row[x * 3];
+            else
+            {
+                const std::size_t bitPos = static_cast<std::size_t>(x) * bits;
+                const ULONG index = (row[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
+                const BYTE* e = &d[tableAt + index * 3];
+                p.rgb[i] = static_cast<ULONG>(e[2]) << 16 | static_cast<ULONG>(e[1]) << 8 | e[0];
+            }
+        }
+    return true;
+}
+} // namespace
+
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hModule, ULONG ulId, LONG lWidth, LONG lHeight)
+{
+    GPI_PS(0);
+    (void)ps;
+    std::vector<BYTE> bytes;
+    if (ulId > 0xFFFF || lWidth < 0 || lHeight < 0 ||
+        !os2::ResourceBytes(hModule, RT_BITMAP, static_cast<USHORT>(ulId), bytes))
+        return 0;
+    auto b = BitmapFromFile(bytes);
+    if (!b)
+        return 0;
+    const Surface& s = Indexed(*b) ? b->index : b->surface;
+    if ((lWidth && lWidth != s.cx) || (lHeight && lHeight != s.cy))
+    {
+        b = Scaled(*b, static_cast<ULONG>(lWidth ? lWidth : s.cx), static_cast<ULONG>(lHeight ? lHeight : s.cy));
+        if (!b)
+            return 0;
+    }
+    return AddBitmap(std::move(b));
+}
+
+BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs)
+{
+    GPI_PS(FALSE);
+    PointerPels p;
+    std::vector<BYTE> record;
+    if (!SystemIconPels(os2::SysPointerId(hptr), p) &&
+        !(os2::QueryLoadedPointerRecord(hptr, record) && LoadedPointerPels(record, p)))
+        return FALSE;
+    Surface* s = SurfaceOf(*ps);
+    if (!s)
+        return TRUE;
+    Clip clip(*ps, *s);
+    const POINTL d = ToDevice(*ps, {x, y});
+    for (LONG row = 0; row < p.cy; ++row)
+        clip.ForSpan(*s, d.y + ps->orgY + row, d.x + ps->orgX, d.x + ps->orgX + p.cx,
+                     [&](ULONG* out, LONG yy, LONG a, LONG b) {
+                         for (LONG xx = a; xx < b; ++xx)
+                         {
+                             if ((fs & DP_HALFTONED) && ((xx + yy) & 1))
+                                 continue;
+                             const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(p.cx) +
+                                                   static_cast<std::size_t>(xx - (d.x + ps->orgX));
+                             if (p.andMask[i])
+                             {
+                                 if (p.xorMask[i])
+                                     out[xx] = ~out[xx] & RGB_MASK;
+                                 continue;
+                             }
+                             out[xx] = (fs & DP_INVERTED) ? ~p.rgb[i] & RGB_MASK : p.rgb[i];
+                         }
+                     });
     return TRUE;
 }
 

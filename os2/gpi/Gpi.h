@@ -95,13 +95,33 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptio
 BOOL GpiDeleteBitmap(HBITMAP hbm);
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, BITMAPINFOHEADER2* pbmpData);
+// Bitmaps keep 1, 4, 8 or 24 bits per pel (16- and 32-bit formats are taken as 24); indexed ones
+// keep their indexes and colour table. Initial bits (CBM_INIT) are rows bottom up, 4-byte
+// aligned, in the info's format (1, 4, 8, 16 as 5-5-5, 24, 32 as BGRx), uncompressed; the colour
+// table follows the info's cbFix bytes. Without a table black is index 0 and white all ones.
+// The lines of the bitmap selected into the PS, in its own format or 24 bits (the table of an
+// indexed format written after cbFix); the number of lines, or GPI_ALTERROR.
+LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, BITMAPINFO2* pbmiInfoTable);
+// Pairs of planes and bits per pel, the display's own format first.
+BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray);
+// A bitmap record (RT_BITMAP, a bitmap file, or an array whose first file serves), stretched to
+// width x height when they are non-zero; 0 when missing or unsound.
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hModule, ULONG ulId, LONG lWidth, LONG lHeight);
+// Draws bits in the info's format like GpiWCBitBlt (four points).
+LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, LONG lCount, const POINTL* aptlPoints,
+                 LONG lRop, ULONG flOptions);
 // Target corners: lower left inclusive, upper right exclusive; a fourth point names the source's
 // upper right and stretches.
 LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
 // Target corners both inclusive; source lower left inclusive, upper right exclusive.
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
+// Blits on indexed targets work on indexes; a 1-bit source without a table takes the image
+// foreground colour for 0 and the background colour for 1.
 BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore,
                    LONG clrBack, ULONG fl);
+// A loaded pointer or one of the system icons (SPTR_APPICON .. SPTR_ICONWARNING) with its lower
+// left corner at x, y; DP_HALFTONED keeps every other pel, DP_INVERTED inverts the shape.
+BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
 
 // Fonts: the public fonts are a table (os2/testing/GpiTesting.h fills it).
 LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts, LONG lMetricsLength,

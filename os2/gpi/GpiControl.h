@@ -37,6 +37,8 @@ void FillScreen(ULONG rgb);
 // One pixel of a bitmap, PM coordinates; 0xFFFFFFFF outside or for a bad handle.
 ULONG BitmapPixel(HBITMAP hbm, LONG x, LONG y);
 bool SetBitmapPixel(HBITMAP hbm, LONG x, LONG y, ULONG rgb);
+// The index of a pel of an indexed bitmap; -1 outside, for a bad handle or a 24-bit bitmap.
+LONG BitmapIndex(HBITMAP hbm, LONG x, LONG y);
 
 // The public font table of GpiQueryFonts: while it holds fonts they replace the installed ones.
 void AddPublicFont(const FONTMETRICS& metrics);

@@ -336,9 +336,13 @@ inline constexpr LONG RGN_COMPLEX = 3;
 inline constexpr HRGN HRGN_ERROR = static_cast<HRGN>(-1);
 inline constexpr ULONG DBM_NORMAL = 0x0000;
 inline constexpr ULONG DBM_INVERT = 0x0001;
+inline constexpr ULONG DBM_HALFTONE = 0x0002;
 inline constexpr ULONG DBM_STRETCH = 0x0004;
 inline constexpr ULONG DBM_IMAGEATTRS = 0x0008;
 inline constexpr ULONG CBM_INIT = 0x0004;
+inline constexpr ULONG DP_NORMAL = 0x0000;
+inline constexpr ULONG DP_HALFTONED = 0x0001;
+inline constexpr ULONG DP_INVERTED = 0x0002;
 
 struct BITMAPINFOHEADER2
 {

@@ -96,6 +96,13 @@ BOOL WinSetSysValue(HWND, LONG iSysValue, LONG lValue)
     return TRUE;
 }
 
+LONG os2::SysPointerId(HPOINTER hptr)
+{
+    return hptr > kSysPointerBase + SPTR_ARROW - 1 && hptr <= kSysPointerBase + SPTR_CPTR
+               ? static_cast<LONG>(hptr - kSysPointerBase)
+               : 0;
+}
+
 HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL)
 {
     return iptr >= SPTR_ARROW && iptr <= SPTR_CPTR ? kSysPointerBase + static_cast<HPOINTER>(iptr) : 0;

@@ -75,6 +75,8 @@ BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
 
 namespace os2
 {
+// The SPTR_ number of a system pointer handle, 0 for any other handle.
+LONG SysPointerId(HPOINTER hptr);
 // How often WinSetPointerPos was called, for tests of code that nudges the pointer.
 ULONG PointerPosSetCount();
 } // namespace os2

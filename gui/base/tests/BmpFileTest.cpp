@@ -1,5 +1,8 @@
 // BMP files and the run-length codecs.
+#include "gui/base/Bitmap.h"
 #include "gui/base/BmpFile.h"
+#include "gui/base/System.h"
+#include "os2/gpi/GpiControl.h"
 #include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -510,12 +513,43 @@ TEST(BmpSuite, GoodFilesMatchTheirRenderings)
             if (std::abs(int(got[i]) - int(expected[i])) > c.tolerance)
                 ++off;
         EXPECT_EQ(off, 0u) << c.file;
+
+        // The same through the bitmap's stream form, probed on its system bitmap.
+        const Bytes bytes = FileBytes(dir + "/g/" + c.file + ".bmp");
+        LuMemoryStream s(const_cast<char*>(reinterpret_cast<const char*>(bytes.data())),
+                         static_cast<ULONG>(bytes.size()), StreamRead);
+        Bitmap bitmap;
+        s >> bitmap;
+        ASSERT_EQ(s.GetError(), 0u) << c.file;
+        const HBITMAP hbm = Sysdepen::GethBitmap(bitmap);
+        off = 0;
+        for (ULONG y = 0; y < h; ++y)
+            for (ULONG x = 0; x < w; ++x)
+            {
+                const ULONG rgb = os2::gpi::BitmapPixel(hbm, static_cast<LONG>(x), static_cast<LONG>(h - 1 - y));
+                const BYTE* e = &expected[(std::size_t(y) * w + x) * 3];
+                const BYTE px[3] = {static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)};
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(px[k]) - int(e[k])) > c.tolerance)
+                        ++off;
+            }
+        EXPECT_EQ(off, 0u) << c.file << " as a bitmap";
     }
     // A non-square resolution, and the kinds the rules refuse.
     Read nonSquare;
     ReadFrom(FileBytes(dir + "/g/pal8nonsquare.bmp"), nonSquare);
     ASSERT_TRUE(nonSquare.ok);
     EXPECT_NE(nonSquare.info.pelsPerMetreX, nonSquare.info.pelsPerMetreY);
+    {
+        const Bytes bytes = FileBytes(dir + "/g/pal8nonsquare.bmp");
+        LuMemoryStream s(const_cast<char*>(reinterpret_cast<const char*>(bytes.data())),
+                         static_cast<ULONG>(bytes.size()), StreamRead);
+        Bitmap bitmap;
+        s >> bitmap;
+        EXPECT_EQ(bitmap.GetPrefMapMode().GetMapUnit(), MAP_MM);
+        EXPECT_NE(bitmap.GetPrefMapMode().GetScaleX(), bitmap.GetPrefMapMode().GetScaleY());
+        EXPECT_EQ(bitmap.GetPrefSize(), bitmap.GetSizePixel());
+    }
     for (const char* file : {"pal8topdown", "rgb16-565", "rgb16-565pal", "rgb16bfdef", "rgb32bf", "rgb32bfdef"})
     {
         Read r;

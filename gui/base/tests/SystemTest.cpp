@@ -3,6 +3,7 @@
 #include "gui/base/BaseInterim.h"
 #include "gui/base/LanguageTexts.h"
 #include "gui/base/Bitmap.h"
+#include "gui/base/BmpData.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/Prf.h"
@@ -227,7 +228,11 @@ TEST(SysdepenHandles, BitmapRecordsOwnTheirSystemBitmap)
         Sysdepen::SethBitmap(a, owned, TRUE);
         EXPECT_EQ(Sysdepen::GethBitmap(a), owned);
         EXPECT_EQ(a.GetSizePixel().Width(), 3);
-        EXPECT_EQ(Sysdepen::GetBmpDataOS2(a), nullptr);
+        // Built from the system bitmap once, then the same cached data.
+        const BmpDataOS2* dib = Sysdepen::GetBmpDataOS2(a);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(bmp::Width(dib->pixelBlock), 3u);
+        EXPECT_EQ(Sysdepen::GetBmpDataOS2(a), dib);
         Bitmap b = a; // shares the record
         Sysdepen::SethBitmap(a, borrowed, FALSE);
         EXPECT_EQ(Sysdepen::GethBitmap(b), owned);
