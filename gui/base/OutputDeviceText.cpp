@@ -949,7 +949,7 @@ USHORT OutputDevice::GetDevFontCount() const
                               before->faceName == e->faceName;
             before = e;
             if (!skipSystem && !same)
-                m_devFontCopy->Insert(const_cast<DeviceFontEntry*>(e));
+                m_devFontCopy->Insert(const_cast<DeviceFontEntry*>(e), m_devFontCopy->Count());
         }
     }
     return static_cast<USHORT>(m_devFontCopy->Count());

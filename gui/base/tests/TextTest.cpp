@@ -341,3 +341,112 @@ TEST_F(Text, SystemFontUnitsFromTheMeasuredX)
     g = saved;
 }
 } // namespace
+
+namespace
+{
+TEST_F(Text, ShadowStripsFrameTheTextInPixelsUnderAMapMode)
+{
+    m_dev->SetMapMode(MapMode(MAP_POINT));
+    Font f(String("Helvetica"), Size(0, 12));
+    f.SetShadow(1);
+    f.SetFillColor(Color(0, 0, 0xFFFF));
+    Use(f);
+    const Point at(30, 40);
+    m_dev->DrawText(at, String("Hi"));
+    const Point p = m_dev->LogicToPixel(at);
+    EXPECT_EQ(p, Point(40, 53));
+    const RealizedFont& rf = *m_dev->ImplGetRealizedFont();
+    const LONG w = (rf.widths[static_cast<BYTE>('H')] + rf.widths[static_cast<BYTE>('i')] + 9) / 18 + 2;
+    const LONG h = rf.lineHeight + 2;
+    const auto white = [&](LONG x, LONG y) { return m_dev->GetPixel(Point(x, y)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)); };
+    m_dev->SetMapMode(MapMode());
+    // Every pixel of the framed extent is painted, none around it.
+    for (LONG y = p.Y(); y < p.Y() + h; ++y)
+        for (LONG x = p.X(); x < p.X() + w; ++x)
+            ASSERT_FALSE(white(x, y)) << x << "," << y;
+    for (LONG x = p.X() - 1; x <= p.X() + w; ++x)
+        EXPECT_TRUE(white(x, p.Y() - 1) && white(x, p.Y() + h)) << x;
+    for (LONG y = p.Y(); y < p.Y() + h; ++y)
+        EXPECT_TRUE(white(p.X() - 1, y) && white(p.X() + w, y)) << y;
+    // The strips take the fill colour.
+    EXPECT_TRUE(m_dev->GetPixel(Point(p.X(), p.Y())).IsRGBEqual(Color(0, 0, 0xFFFF)));
+    EXPECT_TRUE(m_dev->GetPixel(Point(p.X() + 1, p.Y() + h - 1)).IsRGBEqual(Color(0, 0, 0xFFFF)));
+}
+
+TEST_F(Text, DistancesPlaceEachCharacter)
+{
+    Use("Helvetica", 16);
+    const LONG distances[] = {30, 70};
+    m_dev->DrawTextArray(Point(10, 60), String("AVW"), distances);
+    const auto spread = Ink();
+    m_dev->Erase();
+    m_dev->DrawText(Point(10, 60), String("A"));
+    m_dev->DrawText(Point(40, 60), String("V"));
+    m_dev->DrawText(Point(80, 60), String("W"));
+    EXPECT_EQ(Ink(), spread);
+}
+
+TEST_F(Text, WordLineAndDottedUnderlines)
+{
+    Font f(String("Helvetica"), Size(0, 20));
+    f.SetAlign(ALIGN_BASELINE);
+    f.SetUnderline(UNDERLINE_SINGLE);
+    f.SetWordLineMode(1);
+    Use(f);
+    const LONG y = 100;
+    m_dev->DrawText(Point(20, y), String("ab  cd"));
+    const RealizedFont& rf = *m_dev->ImplGetRealizedFont();
+    const LONG t = std::max<LONG>(1, rf.metrics.lMaxDescender / 3);
+    const LONG row = y - 1 + (rf.metrics.lMaxDescender - t) / 2; // the line's top row (the baseline row is y - 1)
+    const LONG ab = m_dev->GetTextSize(String("ab")).Width();
+    const LONG gap = m_dev->GetTextSize(String("ab  ")).Width();
+    const auto white = [&](LONG x, LONG yy) { return m_dev->GetPixel(Point(x, yy)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)); };
+    EXPECT_FALSE(white(20 + 1, row));
+    EXPECT_FALSE(white(20 + ab - 1, row));
+    // Under the spaces nothing; under the next word again.
+    EXPECT_TRUE(white(20 + (ab + gap) / 2, row));
+    EXPECT_FALSE(white(20 + gap + 2, row));
+
+    m_dev->Erase();
+    f.SetWordLineMode(0);
+    f.SetUnderline(UNDERLINE_DOTTED);
+    Use(f);
+    m_dev->DrawText(Point(20, y), String("ab  cd"));
+    // Dots t wide every 2t from the start.
+    for (LONG k = 0; k < 4; ++k)
+    {
+        EXPECT_FALSE(white(20 + 2 * t * k, row)) << k;
+        EXPECT_TRUE(white(20 + 2 * t * k + t, row)) << k;
+    }
+}
+
+TEST_F(Text, DeviceFontsAndSizesOfASyntheticList)
+{
+    using os2::testing::AddPublicFont;
+    using os2::testing::MakeFontMetrics;
+    AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 16, 7, 5, 0, FM_DEFN_GENERIC, 120));
+    AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 13, 6, 5, 0, FM_DEFN_GENERIC, 100));
+    AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 20, 8, 5, 0, FM_DEFN_GENERIC, 140));
+    AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 21, 8, 5, 0, FM_DEFN_GENERIC, 140));
+    AddPublicFont(MakeFontMetrics("Helvetica", "Helvetica Bold", 16, 7, 7, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
+    VirtualDevice dev;
+    // Entries of one face, weight and slant count once.
+    ASSERT_EQ(dev.GetDevFontCount(), 2);
+    const FontInfo helvetica = dev.GetDevFont(0);
+    EXPECT_EQ(helvetica.GetFont().GetName(), String("Helvetica"));
+    EXPECT_EQ(helvetica.GetFont().GetStyleName(), String("Bold"));
+    EXPECT_EQ(helvetica.GetFont().GetWeight(), WEIGHT_BOLD);
+    EXPECT_EQ(helvetica.GetType(), TYPE_SCALABLE);
+    EXPECT_EQ(dev.GetDevFont(1).GetType(), TYPE_RASTER);
+    EXPECT_EQ(dev.GetDevFont(2).GetFont().GetName(), String());
+
+    const Font tms(String("Tms Rmn"), Size());
+    ASSERT_EQ(dev.GetDevFontSizeCount(tms), 3);
+    // Decipoints at 96 dpi in hundredths of pixels, rounded to tens and cut: 1333, 1600, 1867.
+    const LONG want[3] = {13, 16, 18};
+    for (USHORT i = 0; i < 3; ++i)
+        EXPECT_EQ(dev.GetDevFontSize(tms, i), Size(0, want[i])) << i;
+    EXPECT_EQ(dev.GetDevFontSize(tms, 3), Size(0, 0));
+    EXPECT_EQ(dev.GetDevFontSizeCount(Font(String("Courier"), Size())), 0);
+}
+} // namespace
