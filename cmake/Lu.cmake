@@ -35,23 +35,39 @@ function(lu_glob_sources out dir)
 endfunction()
 
 # lu_add_tests(NAME DIR dir LIBS libs...): one GoogleTest program from DIR/tests/*.cpp
-# (Fuzz*.cpp and Bench*.cpp excluded), each test registered with ctest. The program's main gives
-# the run a fresh stand-in root of its own.
+# (Fuzz*.cpp, Bench*.cpp and X11*.cpp excluded), each test registered with ctest. The program's
+# main gives the run a fresh stand-in root of its own. The X11*.cpp files make a second program,
+# NAME_x11, whose tests carry the label x11: they need an X server (scripts/test.sh runs them
+# under Xvfb) and skip without DISPLAY.
 function(lu_add_tests name)
     cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
     if(LU_FUZZ)
         return()
     endif()
-    file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/tests/*.cpp)
-    list(FILTER srcs EXCLUDE REGEX "/(Fuzz|Bench)[^/]*\\.cpp$")
-    if(NOT srcs)
-        return()
-    endif()
-    add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} os2testmain GTest::gtest GTest::gmock)
-    target_compile_definitions(${name} PRIVATE
-        LU_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LU_TEST_DIR="${A_DIR}/tests")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+    file(GLOB all CONFIGURE_DEPENDS ${A_DIR}/tests/*.cpp)
+    set(srcs ${all})
+    list(FILTER srcs EXCLUDE REGEX "/(Fuzz|Bench|X11)[^/]*\\.cpp$")
+    set(x11 ${all})
+    list(FILTER x11 INCLUDE REGEX "/X11[^/]*\\.cpp$")
+    foreach(kind main x11)
+        if(kind STREQUAL "main")
+            set(target ${name})
+            set(files ${srcs})
+            set(labels "")
+        else()
+            set(target ${name}_x11)
+            set(files ${x11})
+            set(labels LABELS x11)
+        endif()
+        if(NOT files)
+            continue()
+        endif()
+        add_executable(${target} ${files})
+        target_link_libraries(${target} PRIVATE ${A_LIBS} os2testmain GTest::gtest GTest::gmock)
+        target_compile_definitions(${target} PRIVATE
+            LU_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LU_TEST_DIR="${A_DIR}/tests")
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 ${labels})
+    endforeach()
 endfunction()
 
 # lu_add_benchmarks(DIR dir LIBS libs...): one Google Benchmark program per DIR/tests/Bench*.cpp,

@@ -1,5 +1,6 @@
 // The drawing and attribute actions a GDIMetaFile holds. Each carries the values of one device
-// call; the metafile moves, scales, copies and streams them by type.
+// call and makes that call again on the OutputDevice its Execute is given; the metafile moves,
+// scales, copies and streams them by type.
 #pragma once
 
 #include "gui/base/Bitmap.h"
@@ -61,11 +62,11 @@ struct GDIActionAccess;
 class GDIPixelAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPixelAct() : MetaAction(GDI_PIXEL_ACTION) {}
     GDIPixelAct(const Point& point, const Color& color) : MetaAction(GDI_PIXEL_ACTION), m_point(point), m_color(color) {}
     const Point& GetPoint() const { return m_point; }
     const Color& GetColor() const { return m_color; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -76,10 +77,10 @@ private:
 class GDIPointAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPointAct() : MetaAction(GDI_POINT_ACTION) {}
     explicit GDIPointAct(const Point& point) : MetaAction(GDI_POINT_ACTION), m_point(point) {}
     const Point& GetPoint() const { return m_point; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -89,11 +90,11 @@ private:
 class GDILineAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDILineAct() : MetaAction(GDI_LINE_ACTION) {}
     GDILineAct(const Point& start, const Point& end) : MetaAction(GDI_LINE_ACTION), m_start(start), m_end(end) {}
     const Point& GetStart() const { return m_start; }
     const Point& GetEnd() const { return m_end; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -104,7 +105,6 @@ private:
 class GDIRectAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIRectAct() : MetaAction(GDI_RECT_ACTION) {}
     GDIRectAct(const Rectangle& rect, ULONG roundX, ULONG roundY)
         : MetaAction(GDI_RECT_ACTION), m_rect(rect), m_roundX(roundX), m_roundY(roundY)
@@ -113,6 +113,7 @@ public:
     const Rectangle& GetRect() const { return m_rect; }
     ULONG GetRoundX() const { return m_roundX; }
     ULONG GetRoundY() const { return m_roundY; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -139,33 +140,33 @@ private:
 class GDIEllipseAct : public GDIRectangleAct
 {
 public:
-    void Execute(void* output) override;
     GDIEllipseAct() : GDIRectangleAct(GDI_ELLIPSE_ACTION) {}
     explicit GDIEllipseAct(const Rectangle& rect) : GDIRectangleAct(GDI_ELLIPSE_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 class GDIInvertRectAct : public GDIRectangleAct
 {
 public:
-    void Execute(void* output) override;
     GDIInvertRectAct() : GDIRectangleAct(GDI_INVERTRECT_ACTION) {}
     explicit GDIInvertRectAct(const Rectangle& rect) : GDIRectangleAct(GDI_INVERTRECT_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 class GDIHighlightRectAct : public GDIRectangleAct
 {
 public:
-    void Execute(void* output) override;
     GDIHighlightRectAct() : GDIRectangleAct(GDI_HIGHLIGHTRECT_ACTION) {}
     explicit GDIHighlightRectAct(const Rectangle& rect) : GDIRectangleAct(GDI_HIGHLIGHTRECT_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 class GDIIntersectClipRegionAct : public GDIRectangleAct
 {
 public:
-    void Execute(void* output) override;
     GDIIntersectClipRegionAct() : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION) {}
     explicit GDIIntersectClipRegionAct(const Rectangle& rect) : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION, rect) {}
+    void Execute(void* output) override;
 };
 
 // Types 6 and 7: a rectangle and two points on its ellipse.
@@ -193,17 +194,17 @@ private:
 class GDIArcAct : public GDIArcPieAct
 {
 public:
-    void Execute(void* output) override;
     GDIArcAct() : GDIArcPieAct(GDI_ARC_ACTION) {}
     GDIArcAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_ARC_ACTION, rect, start, end) {}
+    void Execute(void* output) override;
 };
 
 class GDIPieAct : public GDIArcPieAct
 {
 public:
-    void Execute(void* output) override;
     GDIPieAct() : GDIArcPieAct(GDI_PIE_ACTION) {}
     GDIPieAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_PIE_ACTION, rect, start, end) {}
+    void Execute(void* output) override;
 };
 
 // Types 10 and 11.
@@ -224,32 +225,34 @@ private:
 class GDIPolyLineAct : public GDIPolyAct
 {
 public:
-    void Execute(void* output) override;
     GDIPolyLineAct() : GDIPolyAct(GDI_POLYLINE_ACTION) {}
     explicit GDIPolyLineAct(const Polygon& polygon) : GDIPolyAct(GDI_POLYLINE_ACTION, polygon) {}
+    void Execute(void* output) override;
 };
 
 class GDIPolygonAct : public GDIPolyAct
 {
 public:
-    void Execute(void* output) override;
     GDIPolygonAct() : GDIPolyAct(GDI_POLYGON_ACTION) {}
     explicit GDIPolygonAct(const Polygon& polygon) : GDIPolyAct(GDI_POLYGON_ACTION, polygon) {}
+    void Execute(void* output) override;
 };
 
 class GDIPolyPolygonAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPolyPolygonAct() : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(16, 16) {}
     explicit GDIPolyPolygonAct(const PolyPolygon& polyPolygon) : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(polyPolygon) {}
     const PolyPolygon& GetPolyPolygon() const { return m_polyPolygon; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
     PolyPolygon m_polyPolygon;
 };
 
+// The text actions (13, 14, 15) are played by the device's text output, which joins them with
+// the text operations; until then they play nothing.
 class GDITextAct : public MetaAction
 {
 public:
@@ -334,11 +337,11 @@ private:
 class GDIBitmapAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIBitmapAct() : MetaAction(GDI_BITMAP_ACTION) {}
     GDIBitmapAct(const Point& point, const Bitmap& bitmap) : MetaAction(GDI_BITMAP_ACTION), m_point(point), m_bitmap(bitmap) {}
     const Point& GetPoint() const { return m_point; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -349,7 +352,6 @@ private:
 class GDIBitmapScaleAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIBitmapScaleAct() : MetaAction(GDI_BITMAPSCALE_ACTION) {}
     GDIBitmapScaleAct(const Point& point, const Size& size, const Bitmap& bitmap)
         : MetaAction(GDI_BITMAPSCALE_ACTION), m_point(point), m_size(size), m_bitmap(bitmap)
@@ -358,6 +360,7 @@ public:
     const Point& GetPoint() const { return m_point; }
     const Size& GetSize() const { return m_size; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -369,7 +372,6 @@ private:
 class GDIBitmapScalePartAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIBitmapScalePartAct() : MetaAction(GDI_BITMAPSCALEPART_ACTION) {}
     GDIBitmapScalePartAct(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
                           const Bitmap& bitmap)
@@ -382,6 +384,7 @@ public:
     const Point& GetSrcPoint() const { return m_srcPoint; }
     const Size& GetSrcSize() const { return m_srcSize; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -395,10 +398,10 @@ private:
 class GDIPenAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPenAct() : MetaAction(GDI_PEN_ACTION) {}
     explicit GDIPenAct(const Pen& pen) : MetaAction(GDI_PEN_ACTION), m_pen(pen) {}
     const Pen& GetPen() const { return m_pen; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -408,10 +411,10 @@ private:
 class GDIFontAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIFontAct() : MetaAction(GDI_FONT_ACTION) {}
     explicit GDIFontAct(const Font& font) : MetaAction(GDI_FONT_ACTION), m_font(font) {}
     const Font& GetFont() const { return m_font; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -436,26 +439,26 @@ private:
 class GDIBackBrushAct : public GDIBrushAct
 {
 public:
-    void Execute(void* output) override;
     GDIBackBrushAct() : GDIBrushAct(GDI_BACKBRUSH_ACTION) {}
     explicit GDIBackBrushAct(const Brush& brush) : GDIBrushAct(GDI_BACKBRUSH_ACTION, brush) {}
+    void Execute(void* output) override;
 };
 
 class GDIFillBrAct : public GDIBrushAct
 {
 public:
-    void Execute(void* output) override;
     GDIFillBrAct() : GDIBrushAct(GDI_FILLBRUSH_ACTION) {}
     explicit GDIFillBrAct(const Brush& brush) : GDIBrushAct(GDI_FILLBRUSH_ACTION, brush) {}
+    void Execute(void* output) override;
 };
 
 class GDIMapModeAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIMapModeAct() : MetaAction(GDI_MAPMODE_ACTION) {}
     explicit GDIMapModeAct(const MapMode& mapMode) : MetaAction(GDI_MAPMODE_ACTION), m_mapMode(mapMode) {}
     const MapMode& GetMapMode() const { return m_mapMode; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -465,12 +468,12 @@ private:
 class GDIClipRegionAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     // Removes the clip region.
     GDIClipRegionAct() : MetaAction(GDI_CLIPREG_ACTION) {}
     explicit GDIClipRegionAct(const Region& region) : MetaAction(GDI_CLIPREG_ACTION), m_region(region), m_hasRegion(1) {}
     const Region& GetRegion() const { return m_region; }
     BYTE HasRegion() const { return m_hasRegion; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -481,10 +484,10 @@ private:
 class GDIRasterOpAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIRasterOpAct() : MetaAction(GDI_RASTEROP_ACTION) {}
     explicit GDIRasterOpAct(RasterOp op) : MetaAction(GDI_RASTEROP_ACTION), m_rasterOp(op) {}
     RasterOp GetRasterOp() const { return m_rasterOp; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -494,25 +497,25 @@ private:
 class GDIPushAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPushAct() : MetaAction(GDI_PUSH_ACTION) {}
+    void Execute(void* output) override;
 };
 
 class GDIPopAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPopAct() : MetaAction(GDI_POP_ACTION) {}
+    void Execute(void* output) override;
 };
 
 class GDIMoveClipRegionAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIMoveClipRegionAct() : MetaAction(GDI_MOVECLIPREG_ACTION) {}
     GDIMoveClipRegionAct(LONG dx, LONG dy) : MetaAction(GDI_MOVECLIPREG_ACTION), m_dx(dx), m_dy(dy) {}
     LONG GetDx() const { return m_dx; }
     LONG GetDy() const { return m_dy; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -524,7 +527,6 @@ private:
 class GDIPlayAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIPlayAct() : MetaAction(GDI_PLAY_ACTION) {}
     explicit GDIPlayAct(const GDIMetaFile& metaFile);
     GDIPlayAct(const GDIMetaFile& metaFile, const Point& position, const Size& size);
@@ -532,6 +534,7 @@ public:
     const GDIMetaFile* GetMetaFile() const { return m_metaFile; }
     const Point& GetPosition() const { return m_position; }
     const Size& GetSize() const { return m_size; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -543,11 +546,11 @@ private:
 class GDIGradientAct : public MetaAction
 {
 public:
-    void Execute(void* output) override;
     GDIGradientAct() : MetaAction(GDI_GRADIENT_ACTION) {}
     GDIGradientAct(const Rectangle& rect, const Gradient& gradient) : MetaAction(GDI_GRADIENT_ACTION), m_rect(rect), m_gradient(gradient) {}
     const Rectangle& GetRect() const { return m_rect; }
     const Gradient& GetGradient() const { return m_gradient; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;

@@ -122,10 +122,13 @@ void PaintRings(const Rectangle& rect, Rectangle r, const Point& centre, const G
 
     Polygon inner(r);
     inner.Rotate(centre, gradient.GetAngle() % 3600);
+    // Polygons leave out the pixels on their right and top edges: the first shape reaches one
+    // past the rectangle there so that it covers the rectangle's last column and first row.
+    const Polygon whole(Rectangle(rect.Left(), rect.Top() - 1, rect.Right() + 1, rect.Bottom()));
     if (simple)
-        painter.FillPolygon(clip.Apply(Polygon(rect)));
+        painter.FillPolygon(clip.Apply(whole));
     else
-        painter.FillPolyPolygon(clip.Apply(Ring(Polygon(rect), inner)));
+        painter.FillPolyPolygon(clip.Apply(Ring(whole, inner)));
 
     double left = r.Left(), top = r.Top(), right = r.Right(), bottom = r.Bottom();
     for (USHORT i = 0; i < n; ++i)

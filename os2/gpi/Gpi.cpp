@@ -1,9 +1,12 @@
 #include "os2/gpi/Gpi.h"
 
 #include "os2/gpi/GpiControl.h"
+#include "os2/gpi/GpiScreen.h"
 #include "os2/gpi/Raster.h"
 #include "os2/fonts/FontText.h"
+#include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/RectList.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/DosModules.h"
@@ -11,6 +14,7 @@
 #include "os2/WinPointers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,8 +84,16 @@ struct Attrs
 struct Ps
 {
     HDC hdc = 0;
-    bool screenPs = false;  // from WinGetScreenPS / WinGetPS
+    bool screenPs = false;  // from WinGetScreenPS, WinGetPS, WinGetClipPS or WinBeginPaint
     HWND window = 0;
+    // Window PSs: the PSF_ clipping, and where drawing shows (surface coordinates) as of the
+    // window manager's geometry epoch it was computed at (0: not yet).
+    ULONG psf = 0;
+    ULONG epoch = 0;
+    SpanRegion visible;
+    bool painting = false;    // between WinBeginPaint and WinEndPaint
+    std::vector<RECTL> paint; // the update region the paint is cut to, window coordinates
+    bool paintOwned = false;  // made by WinBeginPaint, released by WinEndPaint
     LONG orgX = 0, orgY = 0; // PS origin on the surface
     LONG baseX0 = 0, baseY0 = 0, baseX1 = 0x7FFFFFFF, baseY1 = 0x7FFFFFFF; // window area on the surface
     HBITMAP bitmap = 0;
@@ -113,6 +125,8 @@ struct State
     HDC screenDc = 0;
     std::vector<FONTMETRICS> fonts;
 };
+
+std::atomic<ULONG> g_screenVersion{1};
 
 State& G()
 {
@@ -319,8 +333,12 @@ void DefaultAttrs(Attrs& a)
 constexpr ULONG DEFAULT_TABLE[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
                                      0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
 
+LONG* SysColors();
+
 ULONG Resolve(const Attrs& a, LONG c, bool back)
 {
+    if (c >= SYSCLR_SHADOWHILITEBGND && c <= SYSCLR_HELPHILITE)
+        return static_cast<ULONG>(SysColors()[c - SYSCLR_SHADOWHILITEBGND]) & RGB_MASK;
     if (c == CLR_DEFAULT)
         return back ? 0xFFFFFF : 0x000000;
     if (c == CLR_WHITE)
@@ -353,13 +371,52 @@ POINTL ToDevice(const Ps& ps, POINTL p)
     return d;
 }
 
-// Where a PS may paint, in surface coordinates: the window area, the surface, the clip region
-// and the clip path.
+// A window PS follows its window: origin and visible region are taken again from the window
+// manager whenever its geometry changed; during a paint they are cut to the update region.
+void RefreshWindowClip(Ps& ps)
+{
+    if (!ps.window)
+        return;
+    auto& pm = os2::pm::Pm();
+    const ULONG now = pm.geometryEpoch.load(std::memory_order_relaxed);
+    if (ps.epoch == now)
+        return;
+    std::vector<RECTL> rects;
+    POINTL origin{ps.orgX, ps.orgY};
+    {
+        std::lock_guard<std::mutex> lock(pm.mutex);
+        if (!os2::pm::VisibleRectsLocked(ps.window, ps.psf, rects, origin))
+            rects.clear();
+    }
+    if (ps.painting)
+    {
+        std::vector<RECTL> update;
+        for (const RECTL& r : ps.paint)
+            update.push_back(os2::pm::Offset(r, origin.x, origin.y));
+        rects = os2::pm::IntersectLists(rects, update);
+    }
+    ps.orgX = origin.x;
+    ps.orgY = origin.y;
+    SpanRegion region;
+    for (const RECTL& r : rects)
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            region.Add(y, r.xLeft, r.xRight);
+    if (!region.Bounds(ps.baseX0, ps.baseY0, ps.baseX1, ps.baseY1))
+        ps.baseX0 = ps.baseY0 = ps.baseX1 = ps.baseY1 = 0;
+    ps.visible = std::move(region);
+    ps.epoch = now;
+}
+
+// Where a PS may paint, in surface coordinates: the window's visible region (or the surface),
+// the clip region and the clip path.
 class Clip
 {
 public:
     Clip(Ps& ps, Surface& s) : m_ps(ps)
     {
+        RefreshWindowClip(ps);
+        if (&s == &G().screen)
+            g_screenVersion.fetch_add(1, std::memory_order_relaxed);
         m_x0 = std::max<LONG>(0, ps.baseX0);
         m_y0 = std::max<LONG>(0, ps.baseY0);
         m_x1 = std::min<LONG>(s.cx, ps.baseX1);
@@ -367,13 +424,16 @@ public:
         Region* rgn = ps.clipRgn ? Find(G().regions, ps.clipRgn) : nullptr;
         if (rgn || ps.clipPath)
         {
-            SpanRegion r = SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
+            SpanRegion r = ps.window ? ps.visible : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
             if (rgn)
                 r = r.Intersect(Shift(rgn->spans));
             if (ps.clipPath)
                 r = r.Intersect(Shift(*ps.clipPath));
             m_region = std::move(r);
+            m_use = &*m_region;
         }
+        else if (ps.window)
+            m_use = &ps.visible;
     }
 
     // Calls f(row pointer, y, x0, x1) for the visible parts of [x0, x1) on row y (surface coordinates).
@@ -386,12 +446,12 @@ public:
         x1 = std::min(x1, m_x1);
         if (x0 >= x1)
             return;
-        if (!m_region)
+        if (!m_use)
         {
             f(s.Row(y), y, x0, x1);
             return;
         }
-        const auto* row = m_region->RowSpans(y);
+        const auto* row = m_use->RowSpans(y);
         if (!row)
             return;
         for (const auto& sp : *row)
@@ -407,7 +467,7 @@ public:
     {
         if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1)
             return false;
-        return !m_region || m_region->Contains(x, y);
+        return !m_use || m_use->Contains(x, y);
     }
 
 private:
@@ -426,6 +486,7 @@ private:
     Ps& m_ps;
     LONG m_x0, m_y0, m_x1, m_y1;
     std::optional<SpanRegion> m_region;
+    const SpanRegion* m_use = nullptr; // null: the whole box
 };
 
 // How areas are painted: colours, mixes and the pattern (a symbol or a bitmap tile).
@@ -947,39 +1008,6 @@ void TargetRect(const Ps& ps, POINTL a, POINTL b, LONG& x0, LONG& y0, LONG& x1, 
     y1 = std::max(da.y, db.y) + ps.orgY;
 }
 
-void WindowArea(Ps& ps, HWND hwnd)
-{
-    // The window's rectangle on the screen, cut by its ancestors'.
-    auto& pm = os2::pm::Pm();
-    std::lock_guard<std::mutex> lock(pm.mutex);
-    LONG x0 = 0, y0 = 0, x1 = SCREEN_WIDTH, y1 = SCREEN_HEIGHT;
-    std::vector<os2::pm::Window*> chain;
-    for (HWND h = hwnd; h && h != HWND_DESKTOP;)
-    {
-        os2::pm::Window* w = os2::pm::FindWindowLocked(h);
-        if (!w)
-            break;
-        chain.push_back(w);
-        h = w->parent;
-    }
-    LONG ox = 0, oy = 0;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    {
-        ox += (*it)->x;
-        oy += (*it)->y;
-        x0 = std::max(x0, ox);
-        y0 = std::max(y0, oy);
-        x1 = std::min(x1, ox + (*it)->cx);
-        y1 = std::min(y1, oy + (*it)->cy);
-    }
-    ps.orgX = ox;
-    ps.orgY = oy;
-    ps.baseX0 = x0;
-    ps.baseY0 = y0;
-    ps.baseX1 = std::max(x0, x1);
-    ps.baseY1 = std::max(y0, y1);
-}
-
 HPS NewPs(HDC hdc)
 {
     auto ps = std::make_unique<Ps>();
@@ -1184,6 +1212,71 @@ void FillScreen(ULONG rgb)
 {
     GpiGuard lock;
     std::fill(G().screen.pixels.begin(), G().screen.pixels.end(), rgb & RGB_MASK);
+    g_screenVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Surface& s = G().screen;
+    std::vector<std::vector<ULONG>> blocks;
+    std::vector<RECTL> rects;
+    const RECTL screen{0, 0, s.cx, s.cy};
+    for (const RECTL& d : destinations)
+    {
+        // Both ends on the screen.
+        const RECTL r = os2::pm::Intersect(os2::pm::Intersect(d, screen), os2::pm::Offset(screen, dx, dy));
+        if (os2::pm::IsEmpty(r))
+            continue;
+        std::vector<ULONG> block;
+        block.reserve(static_cast<std::size_t>(r.xRight - r.xLeft) * static_cast<std::size_t>(r.yTop - r.yBottom));
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+        {
+            const ULONG* src = s.Row(y - dy) + (r.xLeft - dx);
+            block.insert(block.end(), src, src + (r.xRight - r.xLeft));
+        }
+        blocks.push_back(std::move(block));
+        rects.push_back(r);
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i)
+    {
+        const RECTL& r = rects[i];
+        const std::size_t width = static_cast<std::size_t>(r.xRight - r.xLeft);
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            std::copy_n(blocks[i].data() + static_cast<std::size_t>(y - r.yBottom) * width, width, s.Row(y) + r.xLeft);
+    }
+    g_screenVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FillScreenRects(const std::vector<RECTL>& rects, LONG colour)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    Surface& s = G().screen;
+    Attrs defaults;
+    DefaultAttrs(defaults);
+    const ULONG rgb = Resolve(defaults, colour, false);
+    for (const RECTL& d : rects)
+    {
+        const RECTL r = os2::pm::Intersect(d, RECTL{0, 0, s.cx, s.cy});
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            std::fill(s.Row(y) + r.xLeft, s.Row(y) + r.xRight, rgb);
+    }
+    g_screenVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+ULONG ScreenVersion()
+{
+    return g_screenVersion.load(std::memory_order_relaxed);
+}
+
+ULONG CopyScreen(std::vector<ULONG>& pixels, LONG& cx, LONG& cy)
+{
+    std::lock_guard<std::recursive_mutex> lock(G().mutex);
+    const ULONG version = g_screenVersion.load(std::memory_order_relaxed);
+    cx = G().screen.cx;
+    cy = G().screen.cy;
+    pixels = G().screen.pixels;
+    return version;
 }
 
 ULONG BitmapPixel(HBITMAP hbm, LONG x, LONG y)
@@ -1252,6 +1345,7 @@ void Reset()
     g.screenDc = 0;
     g.fonts.clear();
     std::fill(g.screen.pixels.begin(), g.screen.pixels.end(), 0);
+    g_screenVersion.fetch_add(1, std::memory_order_relaxed);
     g_sysColorsSet = false;
 }
 } // namespace os2::gpi
@@ -1425,19 +1519,109 @@ HPS WinGetScreenPS(HWND hwndDesktop)
     return h;
 }
 
-HPS WinGetPS(HWND hwnd)
+namespace
 {
-    if (hwnd == HWND_DESKTOP)
-        return WinGetScreenPS(hwnd);
-    if (!WinIsWindow(0, hwnd))
-        return 0;
-    GPI_LOCK;
+HPS NewWindowPs(HWND hwnd, ULONG psf)
+{
     const HPS h = NewPs(ScreenDc());
     Ps* ps = FindPs(h);
     ps->screenPs = true;
     ps->window = hwnd;
-    WindowArea(*ps, hwnd);
+    ps->psf = psf;
     return h;
+}
+} // namespace
+
+HPS WinGetPS(HWND hwnd)
+{
+    if (hwnd == HWND_DESKTOP)
+        return WinGetScreenPS(hwnd);
+    GPI_LOCK;
+    ULONG psf = 0;
+    {
+        auto& pm = os2::pm::Pm();
+        std::lock_guard<std::mutex> lock(pm.mutex);
+        const os2::pm::Window* w = os2::pm::FindWindowLocked(hwnd);
+        if (!w)
+            return 0;
+        psf = os2::pm::DefaultClipFlagsLocked(w);
+    }
+    return NewWindowPs(hwnd, psf);
+}
+
+HPS WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl)
+{
+    // hwndClip names the sibling that PSF_CLIPUPWARDS and PSF_CLIPDOWNWARDS clip from: without
+    // them it plays no part.
+    if (fl & ~(PSF_LOCKWINDOWUPDATE | PSF_CLIPSIBLINGS | PSF_CLIPCHILDREN))
+    {
+        os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
+        return 0;
+    }
+    if (hwnd == HWND_DESKTOP)
+        return WinGetScreenPS(hwnd);
+    GPI_LOCK;
+    if (!WinIsWindow(0, hwnd))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
+        return 0;
+    }
+    return NewWindowPs(hwnd, fl);
+}
+
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
+{
+    GPI_LOCK;
+    if (hps && (!FindPs(hps) || FindPs(hps)->window != hwnd))
+        return 0;
+    std::vector<RECTL> update;
+    ULONG psf = 0;
+    if (!os2::pm::TakeUpdateRegion(hwnd, update, psf))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
+        return 0;
+    }
+    const HPS h = hps ? hps : NewWindowPs(hwnd, psf);
+    Ps* ps = FindPs(h);
+    ps->paintOwned = hps == 0;
+    ps->painting = true;
+    ps->paint = std::move(update);
+    ps->epoch = 0;
+    if (prclPaint)
+        *prclPaint = os2::pm::BoundsOf(ps->paint);
+    return h;
+}
+
+BOOL WinEndPaint(HPS hps)
+{
+    GPI_PS(FALSE);
+    if (ps->paintOwned)
+    {
+        DestroyPsLocked(hps);
+        return TRUE;
+    }
+    ps->painting = false;
+    ps->paint.clear();
+    ps->epoch = 0;
+    return TRUE;
+}
+
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
+{
+    GPI_PS(FALSE);
+    Surface* s = prcl ? SurfaceOf(*ps) : nullptr;
+    if (!s)
+        return FALSE;
+    Clip clip(*ps, *s);
+    const ULONG rgb = Resolve(ps->a, lColor, false);
+    auto at = [](long long v, LONG lo, LONG hi) { return static_cast<LONG>(std::clamp<long long>(v, lo, hi)); };
+    const LONG x0 = at(static_cast<long long>(prcl->xLeft) + ps->orgX, 0, s->cx);
+    const LONG x1 = at(static_cast<long long>(prcl->xRight) + ps->orgX, 0, s->cx);
+    const LONG y0 = at(static_cast<long long>(prcl->yBottom) + ps->orgY, 0, s->cy);
+    const LONG y1 = at(static_cast<long long>(prcl->yTop) + ps->orgY, 0, s->cy);
+    for (LONG y = y0; y < y1; ++y)
+        clip.ForSpan(*s, y, x0, x1, [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
+    return TRUE;
 }
 
 BOOL WinReleasePS(HPS hps)
@@ -1902,10 +2086,11 @@ LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
     Surface* s = SurfaceOf(*ps);
     if (!s || !pptlPoint)
         return CLR_ERROR;
+    RefreshWindowClip(*ps);
     const POINTL d = ToDevice(*ps, *pptlPoint);
     const LONG x = d.x + ps->orgX, y = d.y + ps->orgY;
     if (x < 0 || y < 0 || x >= s->cx || y >= s->cy || x < ps->baseX0 || x >= ps->baseX1 || y < ps->baseY0 ||
-        y >= ps->baseY1)
+        y >= ps->baseY1 || (ps->window && !ps->visible.Contains(x, y)))
         return CLR_ERROR;
     const ULONG rgb = s->Row(y)[x];
     if (ps->a.rgb)

@@ -21,10 +21,27 @@ BOOL GpiAssociate(HPS hps, HDC hdc);
 HDC GpiQueryDevice(HPS hps);
 LONG GpiSavePS(HPS hps);
 BOOL GpiRestorePS(HPS hps, LONG lPSid);
-// The desktop's PS draws on the whole screen; a window's PS waits for window geometry.
+// The desktop's PS draws on the whole screen, over every window. A window's PS has its origin
+// at the window's lower left and draws only where the window shows (os2::pm::VisibleRectsLocked),
+// clipped as its WS_CLIPCHILDREN and WS_CLIPSIBLINGS styles ask; both follow the window when it
+// moves. Nothing shows while the window is hidden or its tree is locked by WinLockWindowUpdate.
 HPS WinGetScreenPS(HWND hwndDesktop);
 HPS WinGetPS(HWND hwnd);
+// A window PS clipped by fl (PSF_CLIPSIBLINGS, PSF_CLIPCHILDREN, and PSF_LOCKWINDOWUPDATE to
+// draw into a locked tree; the other PSF_ flags are refused, so hwndClip, which only they use,
+// is ignored). Released with WinReleasePS.
+HPS WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl);
 BOOL WinReleasePS(HPS hps);
+
+// Takes the window's update region and validates it: the PS (hps 0: a new one as WinGetPS
+// makes, released by WinEndPaint; else a PS of that window) draws only inside it until
+// WinEndPaint; prclPaint receives its bounds (window coordinates, empty when nothing was
+// invalid). No erasing: frames send WM_ERASEBACKGROUND to their clients.
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+BOOL WinEndPaint(HPS hps);
+// Fills the rectangle (right and top edges exclusive, PS coordinates) with a colour index, RGB
+// value or system colour, whatever the area attributes.
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 
 // Colours.
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable);

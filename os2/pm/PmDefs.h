@@ -270,6 +270,24 @@ inline constexpr USHORT VK_CTRL = 0x0A;
 inline constexpr USHORT VK_ALT = 0x0B;
 inline constexpr USHORT VK_ESC = 0x0F;
 inline constexpr USHORT VK_F10 = 0x29;
+inline constexpr USHORT VK_BACKSPACE = 0x05;
+inline constexpr USHORT VK_TAB = 0x06;
+inline constexpr USHORT VK_BACKTAB = 0x07;
+inline constexpr USHORT VK_NEWLINE = 0x08;
+inline constexpr USHORT VK_CAPSLOCK = 0x0E;
+inline constexpr USHORT VK_SPACE = 0x10;
+inline constexpr USHORT VK_PAGEUP = 0x11;
+inline constexpr USHORT VK_PAGEDOWN = 0x12;
+inline constexpr USHORT VK_END = 0x13;
+inline constexpr USHORT VK_HOME = 0x14;
+inline constexpr USHORT VK_LEFT = 0x15;
+inline constexpr USHORT VK_UP = 0x16;
+inline constexpr USHORT VK_RIGHT = 0x17;
+inline constexpr USHORT VK_DOWN = 0x18;
+inline constexpr USHORT VK_INSERT = 0x1A;
+inline constexpr USHORT VK_DELETE = 0x1B;
+inline constexpr USHORT VK_ENTER = 0x1E;
+inline constexpr USHORT VK_F1 = 0x20; // VK_F1 + n - 1 up to VK_F12
 
 // WinPeekMsg options.
 inline constexpr ULONG PM_NOREMOVE = 0;
@@ -318,6 +336,16 @@ inline constexpr LONG QWS_ID = -1;
 inline constexpr LONG QWL_STYLE = -2;
 inline constexpr LONG QWP_PFNWP = -3;
 inline constexpr LONG QWL_HMQ = -4;
+
+// WinGetClipPS clipping and WinScrollWindow flags.
+inline constexpr ULONG PSF_LOCKWINDOWUPDATE = 0x0001;
+inline constexpr ULONG PSF_CLIPUPWARDS = 0x0002;
+inline constexpr ULONG PSF_CLIPDOWNWARDS = 0x0004;
+inline constexpr ULONG PSF_CLIPSIBLINGS = 0x0008;
+inline constexpr ULONG PSF_CLIPCHILDREN = 0x0010;
+inline constexpr ULONG PSF_PARENTCLIP = 0x0020;
+inline constexpr ULONG SW_SCROLLCHILDREN = 0x0001;
+inline constexpr ULONG SW_INVALIDATERGN = 0x0002;
 
 // WinQueryWindow relations.
 inline constexpr LONG QW_NEXT = 0;

@@ -4,6 +4,7 @@
 
 #include "os2/pm/PmDefs.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -127,7 +128,11 @@ struct State
     HWND focus = 0;
     HWND active = 0;       // top-level window holding the focus or last activated
     HWND capture = 0;      // mouse capture
-    HWND updateLocked = 0; // WinLockWindowUpdate: this tree gets no WM_PAINT
+    HWND updateLocked = 0; // WinLockWindowUpdate: this tree gets no WM_PAINT and draws nothing
+    // Moves on with every change of what windows cover on the screen (place, size, z-order,
+    // visibility, creation, destruction, update lock): window PSs recompute their clipping then.
+    std::atomic<ULONG> geometryEpoch{1};
+    std::vector<RECTL> desktopExposed; // screen parts uncovered since the desktop last painted
     // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
     USHORT keys[256] = {};
     // The last button press, for turning the next one into a double click.
@@ -192,6 +197,24 @@ void ValidateLocked(Window* w, const RECTL* rect, bool children);
 void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r);
 // The window below `hwnd` whose parent is the desktop, or 0.
 HWND TopLevelLocked(HWND hwnd);
+
+// Painting of os2/pm/WinPaint.cpp (lock held). Every change of window geometry calls this.
+inline void TouchGeometryLocked()
+{
+    Pm().geometryEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+// Where a window's drawing may show, in screen coordinates: its rectangle cut by its ancestors',
+// less the visible siblings above it (with PSF_CLIPSIBLINGS, and always for top-level windows
+// and their ancestors' siblings when those clip siblings) and its visible children (with
+// PSF_CLIPCHILDREN). Empty for a window that is not showing or lies in a tree locked by
+// WinLockWindowUpdate (unless PSF_LOCKWINDOWUPDATE). False for a handle that is no window.
+bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& origin);
+// The PSF_ clipping a window's own styles ask for.
+ULONG DefaultClipFlagsLocked(const Window* w);
+// The desktop repaints what windows uncovered on it with SYSCLR_BACKGROUND (no lock held).
+void PaintDesktop();
+// Hands out the update region (window coordinates) and validates it. False for no window.
+bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf);
 
 // Input of os2/pm/WinInput.cpp. Called under the lock when a queue hands out an input message:
 // the key state follows it; TRUE when the press should first activate its top-level window.

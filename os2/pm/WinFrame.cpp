@@ -1,7 +1,9 @@
 #include "os2/pm/WinFrame.h"
 
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -102,10 +104,85 @@ ULONG FormatFrame(HWND frame)
     return count;
 }
 
+bool IsActiveFrame(HWND frame)
+{
+    return WinQueryActiveWindow(HWND_DESKTOP) == frame;
+}
+
+// Fills a window's update region with a colour and outlines its rectangle with another (-1:
+// no outline); the rectangle's bounds in `whole`.
+void PaintPlain(HWND hwnd, HPS hps, LONG fill, LONG outline)
+{
+    RECTL update{};
+    hps = WinBeginPaint(hwnd, hps, &update);
+    if (!hps)
+        return;
+    RECTL whole{};
+    WinQueryWindowRect(hwnd, &whole);
+    WinFillRect(hps, &whole, fill);
+    if (outline != -1 && whole.xRight > whole.xLeft && whole.yTop > whole.yBottom)
+    {
+        const RECTL edges[4] = {{whole.xLeft, whole.yBottom, whole.xRight, whole.yBottom + 1},
+                                {whole.xLeft, whole.yTop - 1, whole.xRight, whole.yTop},
+                                {whole.xLeft, whole.yBottom, whole.xLeft + 1, whole.yTop},
+                                {whole.xRight - 1, whole.yBottom, whole.xRight, whole.yTop}};
+        for (const RECTL& e : edges)
+            WinFillRect(hps, &e, outline);
+    }
+    WinEndPaint(hps);
+}
+
+// The frame draws its border around its controls, then has the client's part of what it
+// repainted erased: WM_ERASEBACKGROUND (mp1 a PS of the client, mp2 the rectangle in client
+// coordinates); TRUE fills it with SYSCLR_WINDOW.
+void PaintFrame(HWND frame)
+{
+    RECTL update{};
+    WinQueryUpdateRect(frame, &update);
+    const HPS hps = WinGetClipPS(frame, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
+    PaintPlain(frame, hps, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, SYSCLR_WINDOWFRAME);
+    WinReleasePS(hps);
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    SWP swp{};
+    if (!client || !WinQueryWindowPos(client, &swp) || !(swp.fl & SWP_SHOW))
+        return;
+    RECTL erase{std::max(update.xLeft, swp.x) - swp.x, std::max(update.yBottom, swp.y) - swp.y,
+                std::min(update.xRight, swp.x + swp.cx) - swp.x, std::min(update.yTop, swp.y + swp.cy) - swp.y};
+    if (erase.xLeft >= erase.xRight || erase.yBottom >= erase.yTop)
+        return;
+    const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
+    if (WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(clientPs), MPFROMP(&erase)))
+        WinFillRect(clientPs, &erase, SYSCLR_WINDOW);
+    WinReleasePS(clientPs);
+}
+
+// The title bar: its colour by the highlight, the text centred.
+void PaintTitleBar(HWND hwnd)
+{
+    const bool hilite = WinQueryWindowULong(hwnd, 0) != 0;
+    RECTL update{};
+    const HPS hps = WinBeginPaint(hwnd, 0, &update);
+    if (!hps)
+        return;
+    RECTL whole{};
+    WinQueryWindowRect(hwnd, &whole);
+    WinFillRect(hps, &whole, hilite ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
+    char text[256];
+    const LONG n = WinQueryWindowText(hwnd, sizeof text, text);
+    if (n > 0)
+        WinDrawText(hps, n, text, &whole, hilite ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0,
+                    DT_CENTER | DT_VCENTER);
+    WinEndPaint(hps);
+}
+
 MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg)
     {
+    case WM_PAINT:
+        // Plain until the menus draw their items.
+        PaintPlain(hwnd, 0, SYSCLR_MENU, SYSCLR_WINDOWFRAME);
+        return nullptr;
     case MM_QUERYITEMCOUNT:
     {
         std::lock_guard lock(Pm().mutex);
@@ -155,7 +232,18 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     // The highlight lives in the first window word.
     if (msg == TBM_SETHILITE)
-        return MRFROMLONG(WinSetWindowULong(hwnd, 0, SHORT1FROMMP(mp1)));
+    {
+        const bool changed = (WinQueryWindowULong(hwnd, 0) != 0) != (SHORT1FROMMP(mp1) != 0);
+        const BOOL done = WinSetWindowULong(hwnd, 0, SHORT1FROMMP(mp1));
+        if (changed)
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRFROMLONG(done);
+    }
+    if (msg == WM_PAINT)
+    {
+        PaintTitleBar(hwnd);
+        return nullptr;
+    }
     if (msg == TBM_QUERYHILITE)
         return MRFROMLONG(WinQueryWindowULong(hwnd, 0));
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -200,6 +288,15 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg)
     {
+    case WM_PAINT:
+        PaintFrame(hwnd);
+        return nullptr;
+    case WM_ACTIVATE:
+        if (const HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
+            WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(SHORT1FROMMP(mp1)), nullptr);
+        // The border shows the activation.
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return nullptr;
     case WM_SIZE:
         WinSendMsg(hwnd, WM_FORMATFRAME, nullptr, nullptr);
         return nullptr;
@@ -235,10 +332,6 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp2))
             if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
                 WinSetFocus(HWND_DESKTOP, client);
-        return nullptr;
-    case WM_ACTIVATE:
-        if (const HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
-            WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(SHORT1FROMMP(mp1)), nullptr);
         return nullptr;
     case WM_SYSCOMMAND:
         switch (SHORT1FROMMP(mp1))

@@ -2,6 +2,7 @@
 
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/RectList.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 
@@ -12,36 +13,6 @@ namespace os2::pm
 {
 namespace
 {
-bool IsEmpty(const RECTL& r)
-{
-    return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
-}
-
-RECTL Intersect(const RECTL& a, const RECTL& b)
-{
-    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-                 std::min(a.yTop, b.yTop)};
-}
-
-// Appends the parts of `r` outside `cut` (at most four).
-void Subtract(const RECTL& r, const RECTL& cut, std::vector<RECTL>& out)
-{
-    const RECTL in = Intersect(r, cut);
-    if (IsEmpty(in))
-    {
-        out.push_back(r);
-        return;
-    }
-    if (r.yBottom < in.yBottom)
-        out.push_back({r.xLeft, r.yBottom, r.xRight, in.yBottom});
-    if (in.yTop < r.yTop)
-        out.push_back({r.xLeft, in.yTop, r.xRight, r.yTop});
-    if (r.xLeft < in.xLeft)
-        out.push_back({r.xLeft, in.yBottom, in.xLeft, in.yTop});
-    if (in.xRight < r.xRight)
-        out.push_back({in.xRight, in.yBottom, r.xRight, in.yTop});
-}
-
 RECTL WholeOf(const Window* w)
 {
     return RECTL{0, 0, w->cx, w->cy};
@@ -97,6 +68,8 @@ void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r)
 {
     if (IsEmpty(r))
         return;
+    if (parent == HWND_DESKTOP)
+        AddDisjoint(Pm().desktopExposed, r);
     if (Window* p = FindWindowLocked(parent))
     {
         InvalidateLocked(p, &r, false);
@@ -145,16 +118,7 @@ void InvalidateLocked(Window* w, const RECTL* rect, bool children)
         const RECTL r = Intersect(*rect, whole);
         if (!IsEmpty(r))
         {
-            // Kept disjoint: only what is not yet invalid is added.
-            std::vector<RECTL> fresh{r};
-            for (const RECTL& have : w->update)
-            {
-                std::vector<RECTL> next;
-                for (const RECTL& f : fresh)
-                    Subtract(f, have, next);
-                fresh.swap(next);
-            }
-            w->update.insert(w->update.end(), fresh.begin(), fresh.end());
+            AddDisjoint(w->update, r); // kept disjoint
             w->paintPending = true;
             WakeForPaintLocked(w);
         }
@@ -301,6 +265,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     else if (swp.fl & SWP_HIDE)
         w->style &= ~WS_VISIBLE;
     const bool visible = (w->style & WS_VISIBLE) != 0;
+    TouchGeometryLocked();
     const bool sized = w->cx != oldCx || w->cy != oldCy;
     const bool moved = w->x != oldRect.xLeft || w->y != oldRect.yBottom;
     const RECTL newRect{w->x, w->y, w->x + w->cx, w->y + w->cy};
@@ -357,6 +322,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         for (const RECTL& r : uncovered)
             ExposeInParentLocked(parent, hwnd, r);
     }
+    lock.unlock();
+    PaintDesktop();
     return TRUE;
 }
 
@@ -456,6 +423,7 @@ BOOL WinLockWindowUpdate(HWND, HWND hwndLock)
     if (!hwndLock)
     {
         s.updateLocked = 0;
+        TouchGeometryLocked();
         if (locked)
             InvalidateLocked(locked, nullptr, true);
         return TRUE;
@@ -463,5 +431,6 @@ BOOL WinLockWindowUpdate(HWND, HWND hwndLock)
     if (!FindWindowLocked(hwndLock) || (locked && s.updateLocked != hwndLock))
         return FALSE;
     s.updateLocked = hwndLock;
+    TouchGeometryLocked();
     return TRUE;
 }

@@ -3,6 +3,8 @@
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
+#include "os2/pm/Display.h"
+#include "os2/pm/WinScript.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinInput.h"
@@ -61,7 +63,12 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
             !(Pm().updateLocked &&
               (w->self == Pm().updateLocked || IsDescendantLocked(w->self, Pm().updateLocked))))
         {
-            out = QMSG{w->self, WM_PAINT, nullptr, nullptr, NowMs(), q->lastPos, 0};
+            // A parent paints before its children, which draw over it.
+            HWND target = w->self;
+            for (Window* p = FindWindowLocked(w->parent); p; p = FindWindowLocked(p->parent))
+                if (p->queue == q && p->paintPending && WindowMatchesLocked(p->self, filter))
+                    target = p->self;
+            out = QMSG{target, WM_PAINT, nullptr, nullptr, NowMs(), q->lastPos, 0};
             return true;
         }
     return false;
@@ -139,6 +146,27 @@ void DestroyQueueLocked(std::unique_lock<std::mutex>& lock, Queue* q)
                    s.queues.end());
 }
 
+// Waits on the queue until `until` (or a wake-up); with a presenter in slices, showing the
+// screen and taking X input between them. False when the time ran out.
+bool WaitSliceLocked(std::unique_lock<std::mutex>& lock, Queue* q, std::chrono::steady_clock::time_point until)
+{
+    if (!DisplayActive())
+        return q->wake.wait_until(lock, until) == std::cv_status::no_timeout;
+    const ULONG before = q->events;
+    for (;;)
+    {
+        lock.unlock();
+        PollDisplay();
+        lock.lock();
+        if (q->events != before || !q->sent.empty())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until)
+            return false;
+        q->wake.wait_until(lock, std::min(until, now + std::chrono::milliseconds(10)));
+    }
+}
+
 // Blocks until the queue may have something new. Returns false when the test driver decides
 // that nothing can ever arrive.
 bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
@@ -171,7 +199,7 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
         {
             if (hasTimer && delay == 0)
                 return true;
-            if (q->wake.wait_until(lock, deadline) == std::cv_status::timeout)
+            if (!WaitSliceLocked(lock, q, deadline))
                 break;
         }
         if (q->events != before || !q->sent.empty())
@@ -184,13 +212,12 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
         lock.lock();
         return false;
     }
+    const auto now = std::chrono::steady_clock::now();
     if (hasTimer)
-    {
-        if (IsClockVirtual())
-            q->wake.wait_for(lock, std::chrono::milliseconds(2)); // the virtual clock moves from outside
-        else
-            q->wake.wait_for(lock, std::chrono::milliseconds(std::max<ULONG>(delay, 1)));
-    }
+        // The virtual clock moves from outside.
+        WaitSliceLocked(lock, q, now + std::chrono::milliseconds(IsClockVirtual() ? 2 : std::max<ULONG>(delay, 1)));
+    else if (DisplayActive())
+        WaitSliceLocked(lock, q, now + std::chrono::hours(24));
     else
         q->wake.wait(lock);
     return true;
@@ -307,6 +334,19 @@ BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return TRUE;
 }
 
+BOOL InjectChar(USHORT fs, USHORT ch, USHORT vk, UCHAR scan)
+{
+    HWND target = 0;
+    {
+        std::lock_guard lock(Pm().mutex);
+        target = FindWindowLocked(Pm().focus) ? Pm().focus : (FindWindowLocked(Pm().active) ? Pm().active : 0);
+    }
+    if (!target)
+        return FALSE;
+    const ULONG mp1 = static_cast<ULONG>(fs) | (1u << 16) | (static_cast<ULONG>(scan) << 24);
+    return InjectInput(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(ch, vk));
+}
+
 ULONG InjectShutdown()
 {
     std::lock_guard lock(Pm().mutex);
@@ -344,6 +384,8 @@ HAB WinInitialize(ULONG)
     {
         lock.unlock();
         RegisterFrameClasses();
+        StartDisplay();
+        StartScriptFromEnvironment();
     }
     return hab;
 }
@@ -380,15 +422,19 @@ BOOL WinTerminate(HAB hab)
         s.classes.clear();
         s.hooks.clear();
         s.desktopChildren.clear();
+        s.desktopExposed.clear();
         s.objectChildren.clear();
         ResetInputLocked();
         s.updateLocked = 0;
+        TouchGeometryLocked();
         ResetTimersLocked();
         lock.unlock();
         ResetAtoms();
         ResetSysValues();
         ResetSessions();
         ResetMessageBoxes();
+        StopDisplay();
+        StopScript();
     }
     return TRUE;
 }
@@ -605,6 +651,7 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
                 continue;
         }
         lock.unlock();
+        PollDisplay();
         std::this_thread::yield();
         return FALSE;
     }

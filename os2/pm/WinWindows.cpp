@@ -4,6 +4,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 
@@ -174,6 +175,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->words.assign((c->cbWindowData + 3) / 4, 0);
     w->queue = q;
     siblings->push_back(w->self);
+    TouchGeometryLocked();
     const HWND hwnd = w->self;
     const PFNWP proc = w->proc;
     lock.unlock();
@@ -188,6 +190,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (cx != 0 || cy != 0)
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0),
                    MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
+    // A window made visible has all of itself to paint.
+    lock.lock();
+    if (Window* made = FindWindowLocked(hwnd); made && (made->style & WS_VISIBLE))
+        InvalidateLocked(made, nullptr, false);
     return hwnd;
 }
 
@@ -216,6 +222,7 @@ BOOL WinDestroyWindow(HWND hwnd)
             CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
     }
     lock.lock();
+    TouchGeometryLocked();
     // What the window covered shows again.
     if (Window* top = FindWindowLocked(hwnd); top && (top->style & WS_VISIBLE))
         ExposeInParentLocked(top->parent, hwnd, RECTL{top->x, top->y, top->x + top->cx, top->y + top->cy});
@@ -234,6 +241,8 @@ BOOL WinDestroyWindow(HWND hwnd)
         each->children.clear();
         s.freeSlots.push_back(h & 0xFFFF);
     }
+    lock.unlock();
+    PaintDesktop();
     return TRUE;
 }
 
@@ -420,6 +429,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul)
     if (index == QWL_STYLE)
     {
         w->style = ul;
+        TouchGeometryLocked();
         return TRUE;
     }
     std::uintptr_t* word = WordLocked(w, index);
@@ -514,7 +524,19 @@ BOOL WinIsWindowEnabled(HWND hwnd)
 
 BOOL WinShowWindow(HWND hwnd, BOOL fShow)
 {
-    return ChangeStyle(hwnd, WS_VISIBLE, fShow != 0, WM_SHOW, fShow ? TRUE : FALSE);
+    // As a place change: what shows is repainted, what hides exposes what lies beneath.
+    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, (fShow ? SWP_SHOW : SWP_HIDE) | SWP_NOADJUST);
+}
+
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return FALSE;
+    w->style = fEnable ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+    TouchGeometryLocked();
+    return TRUE;
 }
 
 BOOL WinIsWindowVisible(HWND hwnd)

@@ -42,8 +42,12 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 // WM_ENABLE (mp1 the new state) when the state changes.
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowEnabled(HWND hwnd);
-// WM_SHOW (mp1 the new state) when the state changes.
+// WinSetWindowPos with SWP_SHOW or SWP_HIDE (and SWP_NOADJUST): WM_SHOW (mp1 the new state)
+// when the state changes, the window repainted when shown, what it covered when hidden.
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+// Sets or clears WS_VISIBLE alone: no message, nothing repainted; drawing into the window shows
+// only while it is set.
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowVisible(HWND hwnd);
 
 // WinFocusChange with no flags (os2/pm/WinInput.h: the losing side hears first).

@@ -5,7 +5,10 @@
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+#include "os2/testing/GpiTesting.h"
 
 #include <cstdio>
 
@@ -209,6 +212,90 @@ BOOL PmDriver::Click(HWND hwnd, LONG x, LONG y, USHORT button)
     const ULONG down = WM_BUTTON1DOWN + 3 * (button - 1u);
     return os2::pm::InjectMouse(p.x, p.y, down, 0) && os2::pm::InjectMouse(p.x, p.y, down + 1, 0) ? TRUE
                                                                                                   : FALSE;
+}
+
+BOOL PmDriver::Key(USHORT ch, USHORT vk, USHORT kc)
+{
+    USHORT fs = kc;
+    if (ch)
+        fs |= KC_CHAR;
+    if (vk)
+        fs |= KC_VIRTUALKEY;
+    return os2::pm::InjectChar(fs, ch, vk, 0) && os2::pm::InjectChar(static_cast<USHORT>(fs | KC_KEYUP), ch, vk, 0)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL PmDriver::Type(const std::string& text)
+{
+    for (const char c : text)
+        if (!Key(static_cast<unsigned char>(c)))
+            return FALSE;
+    return TRUE;
+}
+
+namespace
+{
+template <class Match>
+HWND FindLocked(const std::vector<HWND>& list, const Match& match)
+{
+    for (HWND h : list)
+    {
+        const os2::pm::Window* w = os2::pm::FindWindowLocked(h);
+        if (!w || !(w->style & WS_VISIBLE))
+            continue;
+        if (match(*w))
+            return h;
+        if (const HWND inner = FindLocked(w->children, match))
+            return inner;
+    }
+    return 0;
+}
+} // namespace
+
+HWND PmDriver::FindByText(const std::string& text) const
+{
+    std::lock_guard lock(os2::pm::Pm().mutex);
+    return FindLocked(os2::pm::Pm().desktopChildren, [&](const os2::pm::Window& w) { return w.text == text; });
+}
+
+HWND PmDriver::FindByClass(const std::string& className, ULONG id) const
+{
+    std::lock_guard lock(os2::pm::Pm().mutex);
+    return FindLocked(os2::pm::Pm().desktopChildren, [&](const os2::pm::Window& w) {
+        return w.className == className && (id == ~0u || w.id == id);
+    });
+}
+
+bool PmDriver::ReadState(HWND hwnd, WindowState& state) const
+{
+    {
+        std::lock_guard lock(os2::pm::Pm().mutex);
+        const os2::pm::Window* w = os2::pm::FindWindowLocked(hwnd);
+        if (!w)
+            return false;
+        state.className = w->className;
+        state.text = w->text;
+        state.id = w->id;
+        state.style = w->style;
+        const POINTL at = os2::pm::ScreenOriginLocked(hwnd);
+        state.screen = RECTL{at.x, at.y, at.x + w->cx, at.y + w->cy};
+        state.enabled = !(w->style & WS_DISABLED);
+        state.focus = os2::pm::Pm().focus == hwnd;
+        state.active = os2::pm::Pm().active == hwnd;
+    }
+    state.visible = WinIsWindowVisible(hwnd) != 0;
+    return true;
+}
+
+ULONG PmDriver::Pixel(LONG x, LONG y) const
+{
+    return ProbeScreen(x, y);
+}
+
+bool PmDriver::Screenshot(const std::string& path) const
+{
+    return SaveScreenshotPng(path);
 }
 
 std::string PmDriver::DumpTree() const

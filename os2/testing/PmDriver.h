@@ -1,6 +1,7 @@
 // Test driver of the window manager: a message spy per window, pumping until idle, moving the
-// virtual clock with timers firing in order, scripted steps for loops that would block, an
-// injected shutdown and the window-tree dump. A WinGetMsg that can never be satisfied calls
+// virtual clock with timers firing in order, scripted steps for loops that would block, injected
+// input (mouse, keys, shutdown), finding windows and reading their state, screen pixels and
+// screenshots, and the window-tree dump. A WinGetMsg that can never be satisfied calls
 // the stuck handler with the dump (tests make it a failure) and ends the loop instead of hanging.
 #pragma once
 
@@ -14,6 +15,20 @@
 
 namespace os2::testing
 {
+// What a test reads of a window.
+struct WindowState
+{
+    std::string className;
+    std::string text;
+    USHORT id = 0;
+    ULONG style = 0;
+    RECTL screen{}; // its rectangle on the screen
+    bool visible = false; // it and all its ancestors
+    bool enabled = false;
+    bool focus = false;
+    bool active = false;
+};
+
 struct SpyRecord
 {
     ULONG msg;
@@ -60,7 +75,20 @@ public:
     // A press and release of button 1, 2 or 3 at a point of the window; FALSE when either
     // message found no window.
     BOOL Click(HWND hwnd, LONG x, LONG y, USHORT button = 1);
+    // A key pressed and released in the focus window: a character and/or a virtual key, with the
+    // KC_SHIFT, KC_CTRL and KC_ALT flags held. Type sends each character as a key of its own.
+    BOOL Key(USHORT ch, USHORT vk = 0, USHORT kc = 0);
+    BOOL Type(const std::string& text);
     std::string DumpTree() const;
+
+    // The first visible window (top of the z-order first, parents before children) with the
+    // text, or of the class (and id, unless ~0u); 0 when none.
+    HWND FindByText(const std::string& text) const;
+    HWND FindByClass(const std::string& className, ULONG id = ~0u) const;
+    bool ReadState(HWND hwnd, WindowState& state) const;
+    // A screen pixel (PM coordinates, 0x00RRGGBB; 0xFFFFFFFF outside) and the screen as a PNG.
+    ULONG Pixel(LONG x, LONG y) const;
+    bool Screenshot(const std::string& path) const;
 
     bool Stuck() const { return m_stuck; }
     // Real time allowed for other threads before a blocked loop counts as stuck.

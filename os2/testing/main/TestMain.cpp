@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     }
     // Before any test touches the stand-in: its default root is the environment's.
     ::setenv("OS2_ROOT", pattern.c_str(), 1);
+    // Tests draw into the framebuffer alone unless they ask for the X presenter themselves.
+    ::setenv("OS2_DISPLAY", "headless", 0);
     ::setenv("LU_TEST_OS2_ROOT", pattern.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

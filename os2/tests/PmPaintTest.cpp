@@ -1,0 +1,394 @@
+// Painting: update regions handed to WinBeginPaint, clipping of window PSs, frames erasing their
+// clients, WinScrollWindow, WinUpdateWindow and the update lock, checked on the screen's pixels.
+#include "os2/tests/PaintScene.h"
+#include "os2/tests/PmTestSupport.h"
+
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
+
+using namespace pmtest;
+using os2::testing::ProbeScreen;
+
+namespace
+{
+constexpr ULONG kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x404040, kGreen = 0x00FF00;
+constexpr ULONG kNone = 0xFFFFFFFF; // paints nothing
+
+HPS Rgb(HPS hps)
+{
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    return hps;
+}
+
+// "PAINT" windows fill what they are asked to repaint with the colour in window word 0 (unless
+// kNone), answer WM_ERASEBACKGROUND with word 8 and keep
+// the rectangle they were given in word 4 (a RECTL*, when set).
+MRESULT PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    {
+        std::lock_guard lock(g_seenMutex);
+        g_seen.push_back({hwnd, msg, LONGFROMMP(mp1)});
+    }
+    if (msg == WM_PAINT)
+    {
+        RECTL rect{};
+        const HPS hps = Rgb(WinBeginPaint(hwnd, 0, &rect));
+        RECTL whole{};
+        WinQueryWindowRect(hwnd, &whole);
+        if (const ULONG colour = WinQueryWindowULong(hwnd, 0); colour != kNone)
+            WinFillRect(hps, &whole, static_cast<LONG>(colour));
+        WinEndPaint(hps);
+        if (auto* out = static_cast<RECTL*>(WinQueryWindowPtr(hwnd, 4)))
+            *out = rect;
+        return nullptr;
+    }
+    if (msg == WM_ERASEBACKGROUND)
+        return MRFROMLONG(WinQueryWindowULong(hwnd, 8));
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Counts the screen pixels of a colour in a rectangle (screen coordinates).
+LONG CountScreen(LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb)
+{
+    LONG n = 0;
+    for (LONG y = y0; y < y1; ++y)
+        for (LONG x = x0; x < x1; ++x)
+            n += ProbeScreen(x, y) == rgb ? 1 : 0;
+    return n;
+}
+
+std::vector<ULONG> Numbers(const std::vector<Seen>& seen, HWND only)
+{
+    std::vector<ULONG> out;
+    for (const Seen& s : seen)
+        if (s.hwnd == only)
+            out.push_back(s.msg);
+    return out;
+}
+
+class PmPaintTest : public PmTest
+{
+protected:
+    void SetUp() override
+    {
+        PmTest::SetUp();
+        os2::testing::ResetGraphics();
+        os2::gpi::FillScreen(kGrey);
+        ASSERT_TRUE(WinRegisterClass(m_hab, "PAINT", &PaintProc, 0, 12));
+    }
+    void TearDown() override
+    {
+        PmTest::TearDown();
+        os2::testing::ResetGraphics();
+    }
+    HWND Paint(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG colour, ULONG style = WS_VISIBLE)
+    {
+        const HWND h = WinCreateWindow(parent, "PAINT", "", style, x, y, cx, cy, 0, HWND_TOP, 0, nullptr, nullptr);
+        WinSetWindowULong(h, 0, colour);
+        return h;
+    }
+};
+} // namespace
+
+TEST_F(PmPaintTest, InvalidatingASquareRepaintsThatSquareOnly)
+{
+    const HWND w = Paint(HWND_DESKTOP, 10, 20, 100, 100, kRed);
+    RECTL given{};
+    WinSetWindowPtr(w, 4, &given);
+    m_driver.Pump();
+    EXPECT_EQ(CountScreen(10, 20, 110, 120, kRed), 100 * 100);
+    EXPECT_EQ(given.xRight, 100);
+
+    // The top left 10 x 10 pixels of the 100-high window.
+    WinSetWindowULong(w, 0, kBlue);
+    const RECTL square{0, 90, 10, 100};
+    WinInvalidateRect(w, &square, FALSE);
+    m_driver.Pump();
+    EXPECT_EQ(given.xLeft, 0);
+    EXPECT_EQ(given.yBottom, 90);
+    EXPECT_EQ(given.xRight, 10);
+    EXPECT_EQ(given.yTop, 100);
+    EXPECT_EQ(CountScreen(10, 20, 110, 120, kBlue), 100);
+    EXPECT_EQ(CountScreen(10, 110, 20, 120, kBlue), 100);
+    EXPECT_EQ(ProbeScreen(20, 119), kRed);
+    EXPECT_EQ(ProbeScreen(10, 109), kRed);
+    EXPECT_EQ(ProbeScreen(9, 119), kGrey);
+    // Validated: nothing more to paint.
+    EXPECT_FALSE(WinQueryUpdateRect(w, nullptr));
+    EXPECT_EQ(m_driver.Pump(), 0u);
+}
+
+TEST_F(PmPaintTest, WindowPSsClipAsTheirStylesAndFlagsAsk)
+{
+    struct Case
+    {
+        ULONG parentStyle;
+        ULONG lowerStyle;
+        ULONG psf; // 0xFFFF: WinGetPS of the style
+        bool drawsOverChild, drawsOverUpperSibling;
+    };
+    const Case cases[] = {
+        {WS_VISIBLE, WS_VISIBLE, 0xFFFF, true, true},
+        {WS_VISIBLE | WS_CLIPCHILDREN, WS_VISIBLE | WS_CLIPSIBLINGS, 0xFFFF, false, false},
+        {WS_VISIBLE | WS_CLIPCHILDREN, WS_VISIBLE, 0, true, true},
+        {WS_VISIBLE, WS_VISIBLE, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        os2::gpi::FillScreen(kGrey);
+        // The parent holds a child at its left; in the parent, the lower sibling lies under an
+        // upper one that covers its right half.
+        const HWND parent = Paint(HWND_DESKTOP, 0, 0, 200, 100, kGrey, c.parentStyle);
+        const HWND upper = Paint(parent, 150, 0, 50, 100, kGreen);
+        ASSERT_NE(upper, 0u);
+        const HWND lower = Paint(parent, 100, 0, 100, 100, kGrey, c.lowerStyle);
+        const HWND child = Paint(parent, 0, 0, 50, 100, kGreen);
+        ASSERT_NE(child, 0u);
+        m_driver.Pump();
+        // Siblings that do not clip paint over each other in paint order: the upper one again.
+        WinInvalidateRect(upper, nullptr, FALSE);
+        WinUpdateWindow(upper);
+        ASSERT_EQ(ProbeScreen(10, 10), kGreen);
+        ASSERT_EQ(ProbeScreen(160, 10), kGreen);
+        const HPS viaParent = Rgb(c.psf == 0xFFFF ? WinGetPS(parent) : WinGetClipPS(parent, 0, c.psf));
+        const HPS viaLower = Rgb(c.psf == 0xFFFF ? WinGetPS(lower) : WinGetClipPS(lower, 0, c.psf));
+        const RECTL left{0, 0, 60, 100}, all{0, 0, 100, 100};
+        WinFillRect(viaParent, &left, kRed);
+        WinFillRect(viaLower, &all, kBlue);
+        EXPECT_EQ(ProbeScreen(10, 10) == kRed, c.drawsOverChild) << c.parentStyle;
+        EXPECT_EQ(ProbeScreen(55, 10), kRed);
+        EXPECT_EQ(ProbeScreen(160, 10) == kBlue, c.drawsOverUpperSibling) << c.lowerStyle;
+        EXPECT_EQ(ProbeScreen(110, 10), kBlue);
+        WinReleasePS(viaParent);
+        WinReleasePS(viaLower);
+        WinDestroyWindow(parent);
+    }
+    const HWND w = Paint(HWND_DESKTOP, 0, 0, 10, 10, kGrey);
+    EXPECT_EQ(WinGetClipPS(w, 0, PSF_CLIPUPWARDS), 0u);
+    EXPECT_EQ(WinGetClipPS(0x1234, 0, PSF_CLIPSIBLINGS), 0u);
+}
+
+TEST_F(PmPaintTest, WindowPSsFollowTheirWindowAndDrawNothingWhileHiddenOrCovered)
+{
+    const HWND below = Paint(HWND_DESKTOP, 0, 0, 100, 100, kGrey);
+    const HPS ps = Rgb(WinGetPS(below));
+    // A top-level window above always clips what is beneath it.
+    const HWND above = Paint(HWND_DESKTOP, 50, 0, 100, 100, kGreen);
+    WinSetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    m_driver.Pump();
+    const RECTL all{0, 0, 100, 100};
+    WinFillRect(ps, &all, kRed);
+    EXPECT_EQ(ProbeScreen(10, 10), kRed);
+    EXPECT_EQ(ProbeScreen(60, 10), kGreen);
+
+    // Moved: the same PS draws at the new place.
+    WinSetWindowPos(below, 0, 300, 300, 0, 0, SWP_MOVE);
+    WinFillRect(ps, &all, kBlue);
+    EXPECT_EQ(ProbeScreen(310, 310), kBlue);
+    // What it uncovered the desktop painted in its background colour.
+    EXPECT_EQ(ProbeScreen(10, 10), 0x008080u);
+    EXPECT_EQ(ProbeScreen(60, 10), kGreen);
+    POINTL origin{0, 0};
+    EXPECT_EQ(GpiQueryPel(ps, &origin), static_cast<LONG>(kBlue));
+
+    // Hidden: the desktop shows there, and the PS draws nothing.
+    WinShowWindow(below, FALSE);
+    EXPECT_EQ(ProbeScreen(310, 310), 0x008080u);
+    WinFillRect(ps, &all, kRed);
+    EXPECT_EQ(ProbeScreen(310, 310), 0x008080u);
+    WinReleasePS(ps);
+    WinDestroyWindow(above);
+}
+
+TEST_F(PmPaintTest, AFrameDrawsItsBorderAndErasesItsClientWhenAsked)
+{
+    for (const bool erase : {true, false})
+    {
+        os2::gpi::FillScreen(kGrey);
+        ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
+        HWND client = 0;
+        const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
+        ASSERT_NE(client, 0u);
+        WinSetWindowULong(client, 0, kNone); // its own paint leaves the screen as it was
+        WinSetWindowULong(client, 8, erase ? TRUE : FALSE);
+        WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE);
+        TakeSeen();
+        m_driver.Spy(frame);
+        WinShowWindow(frame, TRUE);
+        m_driver.Pump();
+        // The frame paints first and has the client erased, then the client paints.
+        EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SHOW, WM_PAINT}));
+        EXPECT_EQ(Numbers(TakeSeen(), client), (std::vector<ULONG>{WM_ERASEBACKGROUND, WM_PAINT}));
+        RECTL inner{};
+        WinQueryWindowRect(client, &inner);
+        POINTL corner{0, 0};
+        WinMapWindowPoints(client, HWND_DESKTOP, &corner, 1);
+        const LONG sb = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+        EXPECT_EQ(corner.x, 100 + sb);
+        EXPECT_EQ(CountScreen(corner.x, corner.y, corner.x + inner.xRight, corner.y + inner.yTop, 0xFFFFFF),
+                  erase ? inner.xRight * inner.yTop : 0);
+        // The frame's outline and border, inactive.
+        EXPECT_EQ(ProbeScreen(100, 100), 0x000000u);
+        EXPECT_EQ(ProbeScreen(101, 101), 0xCCCCCCu);
+        // The title bar in the inactive colour across the top.
+        EXPECT_EQ(ProbeScreen(100 + sb + 1, 250 - sb - 1), 0xCCCCCCu);
+        WinDestroyWindow(frame);
+        m_driver.ClearSpy();
+    }
+}
+
+TEST_F(PmPaintTest, ScrollWindowMovesThePixelsAndInvalidatesWhatTheyUncover)
+{
+    // Columns in 10 colours, 10 pixels each.
+    const HWND w = Paint(HWND_DESKTOP, 0, 0, 100, 100, kGrey);
+    m_driver.Pump();
+    const HPS ps = Rgb(WinGetPS(w));
+    for (LONG i = 0; i < 10; ++i)
+    {
+        const RECTL band{i * 10, 0, i * 10 + 10, 100};
+        WinFillRect(ps, &band, static_cast<LONG>(0x100000 * static_cast<ULONG>(i + 1)));
+    }
+    RECTL update{};
+    EXPECT_EQ(WinScrollWindow(w, 20, 0, nullptr, nullptr, 0, &update, SW_INVALIDATERGN), RGN_RECT);
+    EXPECT_EQ(update.xLeft, 0);
+    EXPECT_EQ(update.xRight, 20);
+    EXPECT_EQ(update.yTop, 100);
+    EXPECT_EQ(ProbeScreen(25, 50), 0x100000u);
+    EXPECT_EQ(ProbeScreen(99, 50), 0x800000u);
+    RECTL invalid{};
+    ASSERT_TRUE(WinQueryUpdateRect(w, &invalid));
+    EXPECT_EQ(invalid.xRight, 20);
+
+    // Within a scroll rectangle down by 10: only its inside moves; without SW_INVALIDATERGN the
+    // update region stays as it was.
+    const RECTL box{40, 40, 60, 60};
+    EXPECT_EQ(WinScrollWindow(w, 0, -10, &box, &box, 0, &update, 0), RGN_RECT);
+    EXPECT_EQ(update.yBottom, 50);
+    EXPECT_EQ(update.yTop, 60);
+    EXPECT_EQ(ProbeScreen(45, 40), 0x300000u);
+    EXPECT_EQ(ProbeScreen(45, 39), 0x300000u);
+    ASSERT_TRUE(WinQueryUpdateRect(w, &invalid));
+    EXPECT_EQ(invalid.xRight, 20);
+    WinReleasePS(ps);
+}
+
+TEST_F(PmPaintTest, ScrollWindowRepaintsWhatWasHiddenAndMovesChildrenWhenAsked)
+{
+    const HWND w = Paint(HWND_DESKTOP, 0, 0, 100, 100, kRed);
+    const HWND child = Paint(w, 0, 0, 10, 10, kBlue);
+    m_driver.Pump();
+    // A window above covers the top 20 rows: what scrolls down from there cannot come from the
+    // screen and is repainted.
+    const HWND cover = Paint(HWND_DESKTOP, 0, 80, 100, 20, kGreen);
+    WinSetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    m_driver.Pump();
+    RECTL update{};
+    EXPECT_EQ(WinScrollWindow(w, 0, -30, nullptr, nullptr, 0, &update, SW_INVALIDATERGN | SW_SCROLLCHILDREN),
+              RGN_RECT);
+    EXPECT_EQ(update.yBottom, 50);
+    EXPECT_EQ(update.yTop, 100);
+    SWP swp{};
+    WinQueryWindowPos(child, &swp);
+    EXPECT_EQ(swp.y, -30);
+    EXPECT_EQ(ProbeScreen(50, 40), kRed);
+    EXPECT_EQ(ProbeScreen(50, 90), kGreen);
+    WinDestroyWindow(cover);
+    TakeSeen();
+    m_driver.Pump();
+    EXPECT_EQ(CountScreen(0, 0, 100, 100, kRed), 100 * 100);
+}
+
+TEST_F(PmPaintTest, UpdateWindowPaintsAtOnceParentFirstAndTheLockHoldsPaintBack)
+{
+    // The child takes the slot a destroyed window left, below its parent's.
+    const HWND gone = Paint(HWND_DESKTOP, 0, 0, 1, 1, kGrey);
+    const HWND parent = Paint(HWND_DESKTOP, 0, 0, 100, 100, kRed);
+    WinDestroyWindow(gone);
+    const HWND child = Paint(parent, 10, 10, 20, 20, kBlue);
+    ASSERT_LT(child & 0xFFFF, parent & 0xFFFF);
+    TakeSeen();
+    m_driver.Pump();
+    std::vector<HWND> queued;
+    for (const Seen& s : TakeSeen())
+        if (s.msg == WM_PAINT)
+            queued.push_back(s.hwnd);
+    EXPECT_EQ(queued, (std::vector<HWND>{parent, child}));
+    EXPECT_EQ(ProbeScreen(15, 15), kBlue);
+    WinInvalidateRect(parent, nullptr, TRUE);
+    ASSERT_TRUE(WinUpdateWindow(parent));
+    std::vector<HWND> painted;
+    for (const Seen& s : TakeSeen())
+        if (s.msg == WM_PAINT)
+            painted.push_back(s.hwnd);
+    EXPECT_EQ(painted, (std::vector<HWND>{parent, child}));
+    EXPECT_EQ(m_driver.Pump(), 0u);
+
+    // Locked: no WM_PAINT, and drawing shows only through a PS that asks to pass the lock.
+    ASSERT_TRUE(WinLockWindowUpdate(HWND_DESKTOP, parent));
+    WinSetWindowULong(parent, 0, kGreen);
+    WinInvalidateRect(parent, nullptr, FALSE);
+    EXPECT_TRUE(WinUpdateWindow(parent));
+    m_driver.Pump();
+    EXPECT_TRUE(Numbers(TakeSeen(), parent).empty());
+    const HPS plain = Rgb(WinGetPS(parent));
+    const HPS passing = Rgb(WinGetClipPS(parent, 0, PSF_LOCKWINDOWUPDATE));
+    const RECTL a{50, 50, 60, 60}, b{60, 60, 70, 70};
+    WinFillRect(plain, &a, kGreen);
+    WinFillRect(passing, &b, kGreen);
+    EXPECT_EQ(ProbeScreen(55, 55), kRed);
+    EXPECT_EQ(ProbeScreen(65, 65), kGreen);
+    WinReleasePS(plain);
+    WinReleasePS(passing);
+    ASSERT_TRUE(WinLockWindowUpdate(HWND_DESKTOP, 0));
+    m_driver.Pump();
+    EXPECT_EQ(ProbeScreen(55, 55), kGreen);
+    EXPECT_EQ(ProbeScreen(15, 15), kBlue);
+}
+
+// The same scene under an X server: os2/tests/X11PresenterTest.cpp.
+TEST_F(PmPaintTest, SceneHeadless)
+{
+    ASSERT_NE(paintscene::Draw(m_hab, m_driver), 0u);
+    EXPECT_EQ(paintscene::ProbeScreen(), paintscene::ExpectedColours());
+    // Kept in the test's working directory (the build tree) to be looked at.
+    EXPECT_TRUE(os2::testing::SaveScreenshotPng("paint-scene-headless.png"));
+}
+
+TEST_F(PmPaintTest, TheDriverFindsWindowsReadsThemTypesAndTakesScreenshots)
+{
+    ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "Driven", 0, 0, 0, &client);
+    WinSetWindowULong(client, 0, kBlue);
+    WinSetWindowPos(frame, 0, 50, 60, 200, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetFocus(HWND_DESKTOP, client);
+    m_driver.Pump();
+    EXPECT_EQ(m_driver.FindByText("Driven"), frame);
+    EXPECT_EQ(m_driver.FindByClass("#9"), WinWindowFromID(frame, FID_TITLEBAR));
+    EXPECT_EQ(m_driver.FindByClass("PAINT", FID_CLIENT), client);
+    EXPECT_EQ(m_driver.FindByClass("PAINT", 7), 0u);
+    os2::testing::WindowState state;
+    ASSERT_TRUE(m_driver.ReadState(client, state));
+    EXPECT_EQ(state.className, "PAINT");
+    EXPECT_EQ(state.screen.xLeft, 51); // inside the thin border
+    EXPECT_EQ(state.screen.yBottom, 61);
+    EXPECT_TRUE(state.visible && state.enabled && state.focus);
+    EXPECT_EQ(m_driver.Pixel(state.screen.xLeft, state.screen.yBottom), kBlue);
+
+    TakeSeen();
+    ASSERT_TRUE(m_driver.Type("ok"));
+    ASSERT_TRUE(m_driver.Key(0, VK_TAB, KC_SHIFT));
+    m_driver.Pump();
+    std::vector<ULONG> chars;
+    for (const Seen& s : TakeSeen())
+        if (s.hwnd == client && s.msg == WM_CHAR)
+            chars.push_back(s.mp1 & 0xFFFF);
+    EXPECT_EQ(chars, (std::vector<ULONG>{KC_CHAR, KC_CHAR | KC_KEYUP, KC_CHAR, KC_CHAR | KC_KEYUP,
+                                         KC_VIRTUALKEY | KC_SHIFT, KC_VIRTUALKEY | KC_SHIFT | KC_KEYUP}));
+    EXPECT_TRUE(m_driver.Screenshot("paint-driven.png"));
+    EXPECT_FALSE(m_driver.Screenshot("/nonexistent-dir/x.png"));
+}

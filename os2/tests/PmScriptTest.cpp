@@ -1,0 +1,142 @@
+// Unattended runs: the script's line format, a program driven through a frame to its end, and
+// the ways a script ends a program that cannot go on.
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinScript.h"
+#include "os2/pm/WinWindows.h"
+#include "os2/testing/Os2Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using os2::pm::ScriptStep;
+
+namespace
+{
+std::vector<QMSG> g_input;
+ULONG g_boxAnswer = 0;
+
+MRESULT InputProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_CHAR || msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP)
+        g_input.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {}, 0});
+    // Enter asks a question.
+    if (msg == WM_CHAR && SHORT2FROMMP(mp2) == VK_NEWLINE && !(SHORT1FROMMP(mp1) & KC_KEYUP))
+        g_boxAnswer = WinMessageBox(HWND_DESKTOP, hwnd, "Sure?", "Q", 0, MB_YESNO);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+std::string Root()
+{
+    const char* root = std::getenv("OS2_ROOT");
+    return root ? root : "/tmp";
+}
+
+std::string WriteScript(const std::string& name, const std::string& text)
+{
+    const std::string path = Root() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// A frame titled "Scripted" with an input-keeping client, then the message loop to its end.
+void RunProgram(const std::string& script, ULONG graceMs)
+{
+    const HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 60);
+    WinRegisterClass(hab, "INPUT", &InputProc, 0, 0);
+    ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "INPUT", "Scripted", 0, 0, 0, &client);
+    WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetFocus(HWND_DESKTOP, client);
+    os2::pm::RunScriptFile(script, graceMs);
+    QMSG qmsg{};
+    while (WinGetMsg(hab, &qmsg, 0, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+    WinTerminate(hab);
+}
+} // namespace
+
+TEST(PmScript, LinesBecomeSteps)
+{
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(os2::pm::ParseScript("# a comment\n\nwait Main window\r\nkey ctrl+shift+F4\nkey a\nanswer 6 7\n"
+                                     "type two words\ndump\nquit\n",
+                                     steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Wait);
+    EXPECT_EQ(steps[0].arg, "Main window");
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[1].fs, KC_CTRL | KC_SHIFT);
+    EXPECT_EQ(steps[1].vk, VK_F1 + 3);
+    EXPECT_EQ(steps[2].ch, 'a');
+    EXPECT_EQ(steps[3].answers, (std::vector<ULONG>{MBID_YES, MBID_NO}));
+    EXPECT_EQ(steps[4].arg, "two words");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"wait x\nwiat y\n", "line 2: unknown step \"wiat\""},
+        {"click\n", "line 1: click needs an argument"},
+        {"quit now\n", "line 1: quit takes no argument"},
+        {"key F13\n", "line 1: unknown key \"F13\""},
+        {"key ctrl+\n", "line 1: unknown key \"ctrl+\""},
+        {"answer 6 x\n", "line 1: not a message box answer: \"x\""},
+    };
+    for (const auto& [text, why] : bad)
+    {
+        EXPECT_FALSE(os2::pm::ParseScript(text, steps, error)) << text;
+        EXPECT_EQ(error, why);
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
+TEST(PmScript, AProgramRunsToItsEndUnattended)
+{
+    os2::testing::Reset();
+    g_input.clear();
+    g_boxAnswer = 0;
+    const std::string shot = Root() + "/scripted.png";
+    std::filesystem::remove(shot);
+    RunProgram(WriteScript("run.script", "wait Scripted\nclick Scripted\ntype hi\nanswer 7\nkey ENTER\n"
+                                         "screenshot " + shot + "\nquit\n"),
+               1000);
+    ASSERT_EQ(g_input.size(), 8u);
+    EXPECT_EQ(g_input[0].msg, WM_BUTTON1DOWN);
+    EXPECT_EQ(g_input[1].msg, WM_BUTTON1UP);
+    EXPECT_EQ(SHORT1FROMMP(g_input[2].mp2), 'h');
+    EXPECT_EQ(SHORT1FROMMP(g_input[4].mp2), 'i');
+    EXPECT_TRUE(SHORT1FROMMP(g_input[5].mp1) & KC_KEYUP);
+    EXPECT_EQ(SHORT2FROMMP(g_input[6].mp2), VK_NEWLINE);
+    EXPECT_EQ(g_boxAnswer, MBID_NO);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    os2::testing::Reset();
+}
+
+TEST(PmScriptDeathTest, AProgramThatCannotGoOnEndsWithItsWindows)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"click Nowhere\n", 2},
+        {"wait Scripted\n", 3}, // then nothing can ever happen
+    };
+    for (const auto& [text, code] : cases)
+    {
+        const std::string script = WriteScript("stuck.script", text);
+        EXPECT_EXIT(RunProgram(script, 50), ::testing::ExitedWithCode(code), "OS2_SCRIPT: .*\nwindows:\nHWND_DESKTOP")
+            << text;
+    }
+    // OS2_SCRIPT is read by the first anchor block; a bad file ends the program before it starts.
+    const std::string bad = WriteScript("bad.script", "wait Scripted\npress x\n");
+    EXPECT_EXIT(
+        {
+            ::setenv("OS2_SCRIPT", bad.c_str(), 1);
+            WinInitialize(0);
+        },
+        ::testing::ExitedWithCode(2), "bad.script: line 2: unknown step \"press\"");
+}
