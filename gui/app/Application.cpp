@@ -4,7 +4,9 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/Timer.h"
 #include "gui/base/BaseInterim.h"
+#include "gui/base/MapRes.h"
 #include "gui/base/ResMgr.h"
+#include "gui/base/VirtualDevice.h"
 #include "os2/DosSystem.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
@@ -237,6 +239,45 @@ void Application::DisableMenuAccel()
 BOOL Application::IsMenuAccelEnabled()
 {
     return D().menuAccelEnabled;
+}
+
+void Application::SetAppFont(const Font& font)
+{
+    LUDATA& d = D();
+    if (!d.appFont)
+        d.appFont = new Font(font);
+    else
+        *d.appFont = font;
+    // A new device starts with the application font.
+    Size size;
+    {
+        VirtualDevice device;
+        size = device.GetTextSize(String("aeioumwx"));
+    }
+    LONG width = size.Width() / 8;
+    const LONG height = size.Height() + 1;
+    if (font.GetWeight() < WEIGHT_BOLD && width < 8)
+    {
+        ++width;
+        if (height <= 14)
+            ++width;
+    }
+    d.avgCharWidth = width;
+    d.charHeight = height;
+    gfx::MapGlobals& globals = gfx::GetMapGlobals();
+    globals.appFontWidth = width;
+    globals.appFontHeight = height;
+    UpdateSystemSettings(FALSE, TRUE);
+    // The resource units computed from the old figures are computed again on their next use.
+    if (globals.resCacheUnit == MAP_APPFONT)
+        globals.resCacheUnit = MAP_PIXEL;
+}
+
+const Font& Application::GetAppFont()
+{
+    static const Font standard;
+    const LUDATA& d = D();
+    return d.appFont ? *d.appFont : standard;
 }
 
 void Application::SetAppInternational(const International& international)

@@ -8,6 +8,7 @@
 #include "tools/containers/UniqueIndex.h"
 #include "tools/text/String.h"
 
+class Font;
 class FileDialog;
 class ApplicationEvent;
 class Help;
@@ -100,6 +101,9 @@ public:
     static BOOL IsMenuAccelEnabled();
 
     // Settings.
+    // The application font; the application-font units are measured anew from it.
+    static void SetAppFont(const Font& font);
+    static const Font& GetAppFont();
     static void SetAppInternational(const International& international);
     static const International& GetAppInternational();
     static void SetAppName(const String& name);

@@ -34,7 +34,14 @@ inline constexpr FontWeight WEIGHT_NORMAL = 5;
 inline constexpr FontWeight WEIGHT_BOLD = 8;
 
 using FontUnderline = ULONG;
+inline constexpr FontUnderline UNDERLINE_NONE = 0;
+inline constexpr FontUnderline UNDERLINE_SINGLE = 1;
+inline constexpr FontUnderline UNDERLINE_DOUBLE = 2;
+inline constexpr FontUnderline UNDERLINE_DOTTED = 3;
 using FontStrikeout = ULONG;
+inline constexpr FontStrikeout STRIKEOUT_NONE = 0;
+inline constexpr FontStrikeout STRIKEOUT_SINGLE = 1;
+inline constexpr FontStrikeout STRIKEOUT_DOUBLE = 2;
 using FontItalic = ULONG;
 inline constexpr FontItalic ITALIC_NONE = 0;
 

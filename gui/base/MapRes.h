@@ -53,8 +53,8 @@ struct MapGlobals
 };
 MapGlobals& GetMapGlobals();
 
-// Measures the system font's character cell when it is not known yet (both font-unit widths 0).
-// The measurement needs text output on the desktop; until that exists the figures stay as set.
+// Measures the system font's character cell ("x" in the desktop's font) into the system-font
+// figures.
 void MeasureSystemFontUnits();
 
 // Inches per unit as A / B for units 0-10 (a pixel counts as 1/1 here).

@@ -6,6 +6,7 @@
 #include "gui/base/GDIMetaFile.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
+#include "gui/base/RealizedFont.h"
 #include "gui/base/ResourceData.h"
 #include "os2/gpi/Gpi.h"
 #include "tools/containers/Container.h"
@@ -81,6 +82,10 @@ OutputDevice::~OutputDevice()
         delete m_savedStates;
     }
     FreeDevFontCache();
+    if (m_realizedFont)
+        GetRealizedFontList()->Release(m_realizedFont);
+    m_realizedFont = nullptr;
+    delete m_printerRealizedFonts;
     delete m_printerFonts;
 }
 
@@ -248,6 +253,8 @@ void OutputDevice::ReleasePS()
             m_hdc = 0;
             delete m_printerFonts;
             m_printerFonts = nullptr;
+            delete m_printerRealizedFonts;
+            m_printerRealizedFonts = nullptr;
             m_fontState = 3;
             m_realizedFont = nullptr;
             if (m_printerPattern)
@@ -268,13 +275,6 @@ void OutputDevice::ReleasePS()
     }
     m_ps = 0;
     FreeDevFontCache();
-}
-
-void OutputDevice::FreeDevFontCache()
-{
-    // The copies behind the device-font queries come with text output; only the holder exists.
-    delete m_devFontCopy;
-    m_devFontCopy = nullptr;
 }
 
 DeviceFontList* OutputDevice::GetDeviceFontList()

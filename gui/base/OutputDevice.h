@@ -35,6 +35,10 @@ inline constexpr RasterOp ROP_NOTXOR = 5;
 
 class Container;
 class DeviceFontList;
+class FontInfo;
+class FontMetric;
+struct RealizedFont;
+class RealizedFontList;
 class GDIMetaFile;
 class Gradient;
 class MetaAction;
@@ -119,6 +123,34 @@ public:
                     const Bitmap& bitmap);
     // Fills the rectangle with the gradient as solid polygons; recorded as one action.
     void DrawGradient(const Rectangle& rect, const Gradient& gradient);
+    // Text: index and length select the characters (0xFFFF: to the end); the distances of
+    // DrawTextArray run from the start point to each following character.
+    void DrawText(const Point& point, const String& text, USHORT index = 0, USHORT length = 0xFFFF);
+    void DrawTextArray(const Point& point, const String& text, const LONG* distances, USHORT index = 0,
+                       USHORT length = 0xFFFF);
+    void DrawStretchText(const Point& point, ULONG width, const String& text, USHORT index = 0,
+                         USHORT length = 0xFFFF);
+    Size GetTextSize(const String& text, USHORT index = 0, USHORT length = 0xFFFF) const;
+    // With an array: the end of each character.
+    Size GetTextArray(const String& text, LONG* array, USHORT index = 0, USHORT length = 0xFFFF) const;
+    Size GetStretchTextSize(const String& text, ULONG width, USHORT partIndex, USHORT partLength, USHORT index = 0,
+                            USHORT length = 0xFFFF) const;
+    // The index of the first character that does not fit, 0xFFFF when all fit.
+    USHORT GetTextBreak(const String& text, LONG width, USHORT index = 0, USHORT length = 0xFFFF,
+                        LONG extra = 0) const;
+    // Also where a hyphenated line would break: the first character whose end passes the width
+    // less the hyphen's.
+    USHORT GetTextBreak(const String& text, LONG width, char hyphen, USHORT& hyphenIndex, USHORT index = 0,
+                        USHORT length = 0xFFFF, LONG extra = 0) const;
+    // FALSE, with nothing filled, without a presentation space.
+    BOOL GetCharWidth(char first, char last, LONG* widths) const;
+    FontMetric GetFontMetric() const;
+    FontMetric GetFontMetric(const Font& font);
+    USHORT GetDevFontCount() const;
+    FontInfo GetDevFont(USHORT index) const;
+    USHORT GetDevFontSizeCount(const Font& font) const;
+    Size GetDevFontSize(const Font& font, USHORT index) const;
+
     Color GetPixel(const Point& point) const;
     Bitmap GetBitmap(const Point& point, const Size& size) const;
     Color GetSolidColor(const Color& color) const;
@@ -138,6 +170,16 @@ public:
     void SelectClipRegion();
     DeviceFontList* GetDeviceFontList();
     void FreeDevFontCache();
+    // The printer's realised fonts or the screen's.
+    RealizedFontList* GetRealizedFontList();
+    // Matches the font when needed and, with `select` or on its first use, brings it into the
+    // PS. The PS must be there.
+    void RealizeFont(BOOL select);
+    RealizedFont* ImplGetRealizedFont() const { return m_realizedFont; }
+    // Text through an off-screen bitmap: rotated bitmap fonts, and control text with
+    // `controlFlags` (DT_ flags for WinDrawText; 0: text output). PM point of the baseline.
+    void DrawTextViaBitmap(const POINTL& point, const char* chars, USHORT count, const LONG* widths, LONG width,
+                           LONG height, ULONG controlFlags = 0);
     static void QueryDeviceResolution(HPS ps, DeviceResolution& resolution);
 
     BOOL IsFontSet() const { return m_fontSet; }
@@ -263,6 +305,17 @@ private:
     void StrokeBegin(AREABUNDLE& saved) const;
     void StrokeEnd(const AREABUNDLE& saved) const;
     BOOL ReadyToDraw(BOOL needsPen) const;
+    // Text internals (pixel widths or null for the font's own).
+    BOOL ReadyToMeasure() const;
+    void DrawTextEffects(const Point& point, const char* chars, USHORT count, const LONG* widths);
+    void DrawCharString(POINTL point, const RECTL* rect, ULONG options, USHORT count, const char* chars,
+                        const LONG* widths);
+    void DrawTextDecoration(const POINTL& point, const char* chars, USHORT count, const LONG* widths);
+    void BuildKerningTable();
+    LONG GetKerningAmount(const char* chars, USHORT count, LONG* widths, BOOL cumulative) const;
+    void CalcStretchWidths(LONG* widths, const char* chars, USHORT count, USHORT target) const;
+    LONG GetTextWidthPixel(const char* chars, USHORT count, const LONG* widths) const;
+    struct FontSizeList;
     // The drawing of both scaled bitmap forms, after their recording.
     void DrawBitmapPart(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
                         const Bitmap& bitmap);
@@ -295,8 +348,12 @@ private:
     HBITMAP m_printerPattern = 0;
     ULONG m_fontColor = 0;
     ULONG m_fontFillColor = 0xFFFFFF;
-    void* m_realizedFont = nullptr;
+    RealizedFont* m_realizedFont = nullptr;
+    RealizedFontList* m_printerRealizedFonts = nullptr;
+    LONG m_textOffsetX = 0;
+    LONG m_textOffsetY = 0;
     Container* m_devFontCopy = nullptr;
+    FontSizeList* m_fontSizes = nullptr;
     DeviceFontList* m_printerFonts = nullptr;
     LONG m_penWidth = 0;
     BYTE m_fontState = 3;

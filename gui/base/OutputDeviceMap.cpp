@@ -4,6 +4,7 @@
 #include "gui/base/OutputDevice.h"
 
 #include "gui/base/GDIAction.h"
+#include "os2/gpi/Gpi.h"
 #include "tools/containers/BigInt.h"
 
 #include <cstdint>
@@ -145,7 +146,18 @@ MapGlobals& GetMapGlobals()
 
 void MeasureSystemFontUnits()
 {
-    // Text output on the desktop measures "x" here; until it exists the figures stay as set.
+    // The character cell of "x" in the desktop's font.
+    const HPS ps = WinGetScreenPS(HWND_DESKTOP);
+    if (!ps)
+        return;
+    POINTL box[TXTBOX_COUNT] = {};
+    if (GpiQueryTextBox(ps, 1, "x", TXTBOX_COUNT, box))
+    {
+        MapGlobals& g = GetMapGlobals();
+        g.sysFontWidth = static_cast<SHORT>(box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x);
+        g.sysFontHeight = static_cast<SHORT>(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y);
+    }
+    WinReleasePS(ps);
 }
 
 LONG UnitInchNumerator(MapUnit unit)
@@ -224,7 +236,8 @@ void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceReso
     case MAP_SYSFONT:
     case MAP_APPFONT:
     {
-        if (globals.sysFontWidth == 0 && globals.appFontWidth == 0)
+        // The system font is measured on first use; application-font units fall back to it.
+        if (globals.sysFontWidth == 0 && (unit == MAP_SYSFONT || globals.appFontWidth == 0))
             gfx::MeasureSystemFontUnits();
         LONG width = globals.sysFontWidth, height = globals.sysFontHeight;
         if (unit == MAP_APPFONT)

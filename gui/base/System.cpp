@@ -8,6 +8,7 @@
 #include "gui/base/LanguageTexts.h"
 #include "gui/base/LuData.h"
 #include "gui/base/OutputDevice.h"
+#include "gui/base/RealizedFont.h"
 #include "os2/DosSystem.h"
 #include "os2/Prf.h"
 #include "os2/gpi/Gpi.h"
@@ -396,6 +397,7 @@ void FreeSystemObjects()
         delete b;
         b = nullptr;
     }
+    DeleteGlobalRealizedFontList();
     delete static_cast<DeviceFontList*>(d->deviceFonts);
     d->deviceFonts = nullptr;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -271,6 +272,9 @@ struct FontCatalog::State
     std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
     // Listed fonts stay open: GpiQueryFonts asks for them again and again.
     std::vector<std::shared_ptr<const FontInstance>> listed;
+    // The last instances opened stay open too: a PS holds none between its text calls.
+    std::deque<std::shared_ptr<const FontInstance>> recent;
+    static constexpr std::size_t RECENT = 16;
 };
 
 FontCatalog& FontCatalog::Instance()
@@ -358,6 +362,7 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
 FontCatalog::~FontCatalog()
 {
     m_state->listed.clear();
+    m_state->recent.clear();
     if (m_state->library)
         FT_Done_FreeType(m_state->library);
     if (m_fontconfig)
@@ -417,6 +422,9 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     emboldened = emboldened && !e.bold;
     slanted = slanted && !e.italic;
 
+    // An instance dropped from the recent ones closes its face (under the FreeType lock) only
+    // after both locks are given back.
+    std::shared_ptr<const FontInstance> evicted;
     std::lock_guard<std::mutex> guard(m_state->lock);
     const State::Key key{entry, emWidth, emHeight, codePage, emboldened, slanted};
     if (auto it = m_state->instances.find(key); it != m_state->instances.end())
@@ -573,6 +581,12 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     m.lMatch = e.lMatch;
 
     m_state->instances[key] = instance;
+    m_state->recent.push_back(instance);
+    if (m_state->recent.size() > State::RECENT)
+    {
+        evicted = std::move(m_state->recent.front());
+        m_state->recent.pop_front();
+    }
     return instance;
 }
 } // namespace os2::fonts

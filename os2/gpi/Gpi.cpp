@@ -3135,6 +3135,24 @@ BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize)
     return TRUE;
 }
 
+BOOL GpiSetCharAngle(HPS hps, const GRADIENTL* pgradlAngle)
+{
+    GPI_PS(FALSE);
+    if (!pgradlAngle || (pgradlAngle->x == 0 && pgradlAngle->y == 0))
+        return FALSE;
+    ps->a.chr.ptlAngle = {pgradlAngle->x, pgradlAngle->y};
+    return TRUE;
+}
+
+BOOL GpiQueryCharAngle(HPS hps, GRADIENTL* pgradlAngle)
+{
+    GPI_PS(FALSE);
+    if (!pgradlAngle)
+        return FALSE;
+    *pgradlAngle = {ps->a.chr.ptlAngle.x, ps->a.chr.ptlAngle.y};
+    return TRUE;
+}
+
 namespace
 {
 using os2::fonts::FontInstance;
@@ -3172,9 +3190,16 @@ struct TextPaint
     bool halftone;
     bool limited;
     LONG x0, y0, x1, y1; // extra limit (surface coordinates, exclusive)
+    // While turned text is laid out upright, its pixels are collected here instead.
+    std::vector<POINTL>* collect = nullptr;
 
     void Plot(LONG x, LONG y) const
     {
+        if (collect)
+        {
+            collect->push_back({x, y});
+            return;
+        }
         if (limited && (x < x0 || x >= x1 || y < y0 || y >= y1))
             return;
         if (halftone && ((x + y) & 1))
@@ -3206,7 +3231,10 @@ void SurfaceBox(const Ps& ps, const RECTL& r, LONG& x0, LONG& y0, LONG& x1, LONG
 LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, const LONG* inc, LONG sx, LONG sy,
                  const TextPaint& paint, bool underscore, bool strikeout)
 {
-    const LONG end = font.DrawString(chars, n, inc, sx, sy, os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy},
+    // Collected pixels may land anywhere once turned.
+    const os2::fonts::ClipBox box = paint.collect ? os2::fonts::ClipBox{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000}
+                                                  : os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy};
+    const LONG end = font.DrawString(chars, n, inc, sx, sy, box,
                                      [](void* c, LONG x, LONG y) { static_cast<const TextPaint*>(c)->Plot(x, y); },
                                      const_cast<TextPaint*>(&paint));
     const FONTMETRICS& m = font.Metrics();
@@ -3221,6 +3249,91 @@ LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, con
         paint.Fill(sx, bottom, end - 1, bottom + m.lStrikeoutSize - 1);
     }
     return end - sx;
+}
+
+// The character angle as a unit direction; upright is (1, 0).
+struct Turn
+{
+    double c = 1, s = 0;
+    bool upright = true;
+    // Whole quarter turns map pixels exactly.
+    int quarter = 0; // 0..3, or -1 for another angle
+};
+
+Turn TurnOf(const Ps& ps)
+{
+    Turn t;
+    const POINTL a = ps.a.chr.ptlAngle;
+    if ((a.x > 0 && a.y == 0) || (a.x == 0 && a.y == 0))
+        return t;
+    const double len = std::hypot(static_cast<double>(a.x), static_cast<double>(a.y));
+    t.c = a.x / len;
+    t.s = a.y / len;
+    t.upright = false;
+    t.quarter = a.y == 0 ? 2 : a.x == 0 ? (a.y > 0 ? 1 : 3) : -1;
+    return t;
+}
+
+// An offset (dx, dy) from the start turned by the angle, rounded.
+POINTL Turned(const Turn& t, LONG dx, LONG dy)
+{
+    switch (t.quarter)
+    {
+    case 0: return {dx, dy};
+    case 1: return {-dy, dx};
+    case 2: return {-dx, -dy};
+    case 3: return {dy, -dx};
+    default: break;
+    }
+    return {static_cast<LONG>(std::lround(dx * t.c - dy * t.s)), static_cast<LONG>(std::lround(dx * t.s + dy * t.c))};
+}
+
+// Paints pixels laid out upright around (sx, sy) turned by the angle. Quarter turns move each
+// pixel; other angles sample the upright pixels for each target pixel (nearest), so the glyphs
+// keep no holes.
+void PlotTurned(const Turn& t, const std::vector<POINTL>& pixels, LONG sx, LONG sy, const TextPaint& paint)
+{
+    if (pixels.empty())
+        return;
+    if (t.quarter >= 0)
+    {
+        for (const POINTL& p : pixels)
+        {
+            const POINTL d = Turned(t, p.x - sx, p.y - sy);
+            paint.Plot(sx + d.x, sy + d.y);
+        }
+        return;
+    }
+    LONG minX = pixels[0].x, maxX = minX, minY = pixels[0].y, maxY = minY;
+    for (const POINTL& p : pixels)
+    {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const LONG w = maxX - minX + 1, h = maxY - minY + 1;
+    std::vector<BYTE> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (const POINTL& p : pixels)
+        mask[static_cast<std::size_t>(p.y - minY) * static_cast<std::size_t>(w) + static_cast<std::size_t>(p.x - minX)] = 1;
+    LONG bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    bool first = true;
+    for (const POINTL corner : {POINTL{minX, minY}, POINTL{maxX, minY}, POINTL{minX, maxY}, POINTL{maxX, maxY}})
+    {
+        const POINTL d = Turned(t, corner.x - sx, corner.y - sy);
+        bx0 = first ? d.x : std::min(bx0, d.x), bx1 = first ? d.x : std::max(bx1, d.x);
+        by0 = first ? d.y : std::min(by0, d.y), by1 = first ? d.y : std::max(by1, d.y);
+        first = false;
+    }
+    for (LONG y = by0 - 1; y <= by1 + 1; ++y)
+        for (LONG x = bx0 - 1; x <= bx1 + 1; ++x)
+        {
+            // Back to the upright layout: turn by the opposite angle.
+            const LONG ux = sx + static_cast<LONG>(std::lround(x * t.c + y * t.s));
+            const LONG uy = sy + static_cast<LONG>(std::lround(-x * t.s + y * t.c));
+            if (ux < minX || ux > maxX || uy < minY || uy > maxY)
+                continue;
+            if (mask[static_cast<std::size_t>(uy - minY) * static_cast<std::size_t>(w) + static_cast<std::size_t>(ux - minX)])
+                paint.Plot(sx + x, sy + y);
+        }
 }
 } // namespace
 
@@ -3311,6 +3424,8 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
                 paint.x0 = x0, paint.y0 = y0, paint.x1 = x1, paint.y1 = y1;
             }
         }
+        const Turn turn = TurnOf(*ps);
+        std::vector<POINTL> collected;
         const LONG backMix = ps->a.chr.usBackMixMode;
         if (backMix != BM_LEAVEALONE && backMix != BM_DEFAULT && offsets.back() > 0)
         {
@@ -3319,13 +3434,27 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
             back.colour = Resolve(ps->a, ps->a.chr.lBackColor, true);
             back.mix = backMix;
             const FONTMETRICS& m = font->Metrics();
+            if (!turn.upright)
+                back.collect = &collected;
             back.Fill(sx, sy - m.lMaxDescender, sx + offsets.back() - 1, sy + m.lMaxAscender - 1);
+            if (!turn.upright)
+            {
+                back.collect = nullptr;
+                PlotTurned(turn, collected, sx, sy, back);
+                collected.clear();
+            }
         }
-        PaintString(*font, chars, n, steps.data(), sx, sy, paint, lf.underscore || (flOptions & CHS_UNDERSCORE),
+        TextPaint ink = paint;
+        if (!turn.upright)
+            ink.collect = &collected;
+        PaintString(*font, chars, n, steps.data(), sx, sy, ink, lf.underscore || (flOptions & CHS_UNDERSCORE),
                     lf.strikeout || (flOptions & CHS_STRIKEOUT));
+        if (!turn.upright)
+            PlotTurned(turn, collected, sx, sy, paint);
     }
     // Without CHS_LEAVEPOS the current position stays at the start.
-    const POINTL endWorld{pptlStart->x + offsets.back(), pptlStart->y};
+    const POINTL along = Turned(TurnOf(*ps), offsets.back(), 0);
+    const POINTL endWorld{pptlStart->x + along.x, pptlStart->y + along.y};
     ps->cp = ToDevice(*ps, (flOptions & CHS_LEAVEPOS) ? endWorld : *pptlStart);
     ps->cpDrawn = false;
     return GPI_OK;
@@ -3344,8 +3473,12 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, 
     const auto offsets =
         os2::fonts::CharPositions(*font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount),
                                   (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning);
+    const Turn turn = TurnOf(*ps);
     for (std::size_t i = 0; i < offsets.size(); ++i)
-        aptlPositions[i] = {pptlStart->x + offsets[i], pptlStart->y};
+    {
+        const POINTL d = Turned(turn, offsets[i], 0);
+        aptlPositions[i] = {pptlStart->x + d.x, pptlStart->y + d.y};
+    }
     return TRUE;
 }
 
@@ -3361,6 +3494,9 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINT
     POINTL box[TXTBOX_COUNT];
     os2::fonts::TextBox(*font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount1),
                         CurrentLogicalFont(*ps).kerning, box);
+    const Turn turn = TurnOf(*ps);
+    for (POINTL& p : box)
+        p = Turned(turn, p.x, p.y);
     std::copy(box, box + std::min<LONG>(lCount2, TXTBOX_COUNT), aptlPoints);
     return TRUE;
 }

@@ -146,6 +146,10 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
 BOOL GpiQueryDefCharBox(HPS hps, PSIZEL psizlSize);
 BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox);
 BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize);
+// The baseline's direction (1, 0 upright; 0, 0 is refused): text is drawn and measured along it,
+// the glyphs turned with it.
+BOOL GpiSetCharAngle(HPS hps, const GRADIENTL* pgradlAngle);
+BOOL GpiQueryCharAngle(HPS hps, GRADIENTL* pgradlAngle);
 
 // Logical fonts and text (os2/fonts draws and measures).
 LONG GpiCreateLogFont(HPS hps, PCSZ pName, LONG lLcid, const FATTRS* pfat);

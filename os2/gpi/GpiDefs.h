@@ -54,6 +54,13 @@ struct SIZEF
     FIXED cy;
 };
 
+// A direction as a vector; only its direction counts.
+struct GRADIENTL
+{
+    LONG x;
+    LONG y;
+};
+
 // Device contexts.
 inline constexpr LONG OD_QUEUED = 2;
 inline constexpr LONG OD_DIRECT = 5;

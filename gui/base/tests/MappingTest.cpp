@@ -177,11 +177,10 @@ TEST(Mapping, RelativeMapModes)
     EXPECT_EQ(r.LogicToPixel(Point(254, 0)), Point(960, 0));
 }
 
-TEST(Mapping, FontUnitsOfZeroCountAsOne)
+TEST(Mapping, ZeroFactorsCountAsOne)
 {
-    FontUnits fonts(0, 0, 0, 0);
     Device d;
-    d.SetMapMode(MapMode(MAP_SYSFONT));
+    d.SetMapMode(MapMode(MAP_POINT, Point(0, 0), Fraction(0, 1), Fraction(0, 1)));
     EXPECT_EQ(d.ImplGetMapRes().numX, 1);
     EXPECT_EQ(d.ImplGetMapRes().denomX, 0x7FFFFFFF);
     EXPECT_EQ(d.LogicToPixel(Point(100, 100)), Point(0, 0));
