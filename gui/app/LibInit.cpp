@@ -2,6 +2,7 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
 #include "gui/app/HandlerChain.h"
 #include "gui/app/Timer.h"
@@ -49,7 +50,7 @@ BOOL InitLU()
     LUDATA* d = GetLUData();
     if (!WinRegisterClass(d->hab, "LUWORK", &WndProc, CS_HITTEST | CS_MOVENOTIFY, 4))
         return FALSE;
-    if (!WinRegisterClass(d->hab, "LUFRAME", &InterimFrameProc, 0, 4))
+    if (!WinRegisterClass(d->hab, "LUFRAME", &FrameProc, 0, 4))
         return FALSE;
     if (d->mdiApp)
     {

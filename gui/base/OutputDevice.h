@@ -229,6 +229,10 @@ protected:
             return FALSE;
         return ImplRecordAction(new (std::nothrow) Act(args...));
     }
+    // The window system's defaults are not the program's choice: it clears the background mark
+    // after setting its brush and marks its font as set.
+    void ImplClearBackgroundSet() { m_backgroundSet = 0; }
+    void ImplSetFontSet() { m_fontSet = 1; }
     // The window a window device draws in (0 until the window system gives one).
     virtual HWND ImplGetWindowHandle() const { return 0; }
     // Window kinds that take font and colours as presentation parameters: filled by the window

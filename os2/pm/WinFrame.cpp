@@ -378,6 +378,11 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
             return WinSendMsg(client, WM_CLOSE, mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DDE_INITIATE:
+        // A program's frame takes part in a conversation through its client.
+        if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+            return WinSendMsg(client, msg, mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
