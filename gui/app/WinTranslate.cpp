@@ -31,8 +31,8 @@ bool Down(LONG vkey)
 
 Point EventPos(Window* window, MPARAM mp1)
 {
-    const LONG x = SHORT1FROMMP(mp1);
-    const LONG y = SHORT2FROMMP(mp1);
+    const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    const LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
     const LONG h = window ? window->GetOutputSizePixel().Height() : WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     return Point(x, h - y - 1);
 }
