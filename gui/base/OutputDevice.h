@@ -127,7 +127,16 @@ public:
     void ReleasePS();
     HPS GetPS() const { return m_ps; }
     // A PS handed in from outside (a window's paint PS): used instead of acquiring, never released.
-    void SetForeignPS(HPS ps) { m_foreignPS = ps; }
+    void SetForeignPS(HPS ps)
+    {
+        // The PS taken from the previous foreign one is not ours to keep once it is taken back.
+        if (m_ps && m_ps == m_foreignPS)
+        {
+            m_ps = 0;
+            m_pending = 1;
+        }
+        m_foreignPS = ps;
+    }
     HPS GetForeignPS() const { return m_foreignPS; }
     void SelectPen(BOOL recompute);
     void SelectFillBrush(BOOL recompute);
