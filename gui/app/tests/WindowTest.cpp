@@ -297,7 +297,10 @@ TEST_F(WindowTest, PositionsAndSizesConvertToTheNativeOrigin)
     {
         const char* what;
         std::function<void()> act;
-        SWP expected; // x, y, cx, cy in the parent's native coordinates
+        struct
+        {
+            LONG fl, cy, cx, y, x; // as SWP orders them, in the parent's native coordinates
+        } expected;
         Point pos;
     } cases[] = {
         {"pos and size", [&] { child.SetPosSizePixel(Point(10, 20), Size(50, 40)); }, {0, 40, 50, h - 20 - 40, 10}, Point(10, 20)},
@@ -434,7 +437,9 @@ TEST_F(WindowTest, CloseAndDeletionOfTheApplicationWindowEndTheLoop)
         Run();
         EXPECT_EQ(app.queryExitCalls, 0) << c.what;
         if (m_appWindow)
+        {
             EXPECT_FALSE(m_appWindow->IsVisible()) << c.what;
+        }
         EXPECT_FALSE(driver.Stuck()) << c.what;
     }
 }
