@@ -2,6 +2,7 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
 #include "gui/app/HandlerChain.h"
@@ -92,6 +93,7 @@ void DeInitLU()
         d->resMenuBar = nullptr;
     }
     DeleteField(d->activeWindowTimer);
+    Pointer::ImplReleaseTable();
     d->tipWindow = nullptr; // the tip window is a library window: it comes with the windows
     if (d->helpFilterOn)
         d->helpFilterOn = 0;

@@ -16,6 +16,7 @@ constexpr int kEntries = 44;
 
 PointerData g_table[kEntries];
 bool g_filled[kEntries];
+bool g_loaded[kEntries]; // from the library's module: destroyed at shut-down
 ULONG g_libLoads = 0;
 
 // The table entry of a style, and what fills it: a system pointer (> 0) or a library pointer
@@ -87,6 +88,7 @@ PointerData* Pointer::GetSystemPointer(PointerStyle style)
         if (source >= 10000)
         {
             data.handle = LoadLibPointer(static_cast<USHORT>(source));
+            g_loaded[entry] = true;
             ++g_libLoads;
         }
         else if (source > 0)
@@ -94,6 +96,19 @@ PointerData* Pointer::GetSystemPointer(PointerStyle style)
     }
     ++data.refCount;
     return &data;
+}
+
+void Pointer::ImplReleaseTable()
+{
+    for (int i = 0; i < kEntries; ++i)
+    {
+        if (g_loaded[i] && g_table[i].handle)
+            WinDestroyPointer(g_table[i].handle);
+        g_table[i].handle = 0;
+        g_table[i].refCount = 0;
+        g_filled[i] = false;
+        g_loaded[i] = false;
+    }
 }
 
 ULONG Pointer::ImplLibraryLoads()

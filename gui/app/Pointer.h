@@ -43,6 +43,8 @@ public:
     static PointerData* GetSystemPointer(PointerStyle style);
     // The shapes loaded so far and their loads (for the release at shut-down and the tests).
     static ULONG ImplLibraryLoads();
+    // Shut-down: the library's pointers are destroyed and the table starts empty again.
+    static void ImplReleaseTable();
 
 private:
     static void Release(PointerData* data);
