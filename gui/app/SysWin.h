@@ -25,6 +25,12 @@ public:
     const Palette& GetPalette() const { return m_palette; }
     SystemWindow* ImplGetNext() const { return m_next; }
     void ImplSetActive(BOOL active) { m_active = active ? 1 : 0; }
+    // The parent-modal dialog running over this window, and the handler told when one starts
+    // and ends (the dialogs set both).
+    ModalDialog* ImplGetRunningModal() const { return m_runningModal; }
+    void ImplSetRunningModal(ModalDialog* dialog) { m_runningModal = dialog; }
+    void SetModalStateHdl(const Link& link) { m_modalStateHdl = link; }
+    const Link& GetModalStateHdl() const { return m_modalStateHdl; }
 
 private:
     void ImplInitSystem();
@@ -60,10 +66,8 @@ public:
 private:
     void ImplSetFrameState(ULONG flag);
 
-    HPOINTER m_icon = 0;
     Size m_minSize;
     Size m_optSize;
-    ULONG m_reserved = 0;
 };
 
 // The frame procedures: the bordered container "LUFRAME" and the subclass of every work

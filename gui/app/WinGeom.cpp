@@ -28,6 +28,18 @@ LONG ScreenHeight()
     return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 }
 
+// Native coordinates are 16-bit wide (the size and position messages carry them so): what a
+// program or a resource record asks beyond that is held at the edge.
+LONG Coord(long long v)
+{
+    return static_cast<LONG>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v);
+}
+
+LONG Extent(LONG v)
+{
+    return v < 0 ? 0 : v > 0x7FFF ? 0x7FFF : v;
+}
+
 SWP FramePos(HWND frame)
 {
     SWP swp{};
@@ -159,8 +171,8 @@ void Window::SetPosPixel(const Point& pos)
     const Point oldPos = GetPosPixel();
     m_state &= ~WINSTATE_POSNOTSET;
     const SWP swp = FramePos(m_frame);
-    const LONG pmY = ImplReferenceHeight() - pos.Y() - swp.cy;
-    ImplSetFramePos(pos.X(), pmY, 0, 0, SWP_MOVE | SWP_RESTORE);
+    const LONG pmY = Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - swp.cy);
+    ImplSetFramePos(Coord(pos.X()), pmY, 0, 0, SWP_MOVE | SWP_RESTORE);
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
 }
@@ -175,12 +187,12 @@ void Window::SetSizePixel(const Size& size)
 {
     const ULONG posNotSet = m_state & WINSTATE_POSNOTSET;
     m_state &= ~WINSTATE_SIZENOTSET;
-    const LONG cx = size.Width() < 0 ? 0 : size.Width();
-    const LONG cy = size.Height() < 0 ? 0 : size.Height();
+    const LONG cx = Extent(size.Width());
+    const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
         ImplSetOutputSize(cx, cy);
     const SWP swp = FramePos(m_frame);
-    ImplSetFramePos(swp.x, swp.y + swp.cy - cy, cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
+    ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
     m_state = (m_state & ~WINSTATE_POSNOTSET) | posNotSet;
     ImplRelayoutRequest();
 }
@@ -200,11 +212,12 @@ void Window::SetPosSizePixel(const Point& pos, const Size& size)
 {
     const Point oldPos = GetPosPixel();
     m_state &= ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
-    const LONG cx = size.Width() < 0 ? 0 : size.Width();
-    const LONG cy = size.Height() < 0 ? 0 : size.Height();
+    const LONG cx = Extent(size.Width());
+    const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
         ImplSetOutputSize(cx, cy);
-    ImplSetFramePos(pos.X(), ImplReferenceHeight() - pos.Y() - cy, cx, cy, SWP_MOVE | SWP_SIZE | SWP_RESTORE);
+    ImplSetFramePos(Coord(pos.X()), Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - cy), cx, cy,
+                    SWP_MOVE | SWP_SIZE | SWP_RESTORE);
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
 }
@@ -216,8 +229,8 @@ void Window::SetOutputSizePixel(const Size& size)
         SetSizePixel(size);
         return;
     }
-    LONG cx = size.Width() < 0 ? 0 : size.Width();
-    LONG cy = size.Height() < 0 ? 0 : size.Height();
+    LONG cx = Extent(size.Width());
+    LONG cy = Extent(size.Height());
     if (m_kind & WINKIND_DIALOG)
     {
         cx += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
@@ -237,8 +250,10 @@ void Window::SetOutputSizePixel(const Size& size)
     }
     const ULONG posNotSet = m_state & WINSTATE_POSNOTSET;
     m_state &= ~WINSTATE_SIZENOTSET;
+    cx = Extent(cx);
+    cy = Extent(cy);
     const SWP swp = FramePos(m_frame);
-    ImplSetFramePos(swp.x, swp.y + swp.cy - cy, cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
+    ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
     m_state = (m_state & ~WINSTATE_POSNOTSET) | posNotSet;
     ImplRelayoutRequest();
 }

@@ -307,6 +307,10 @@ TEST_F(WindowTest, PositionsAndSizesConvertToTheNativeOrigin)
         {"size keeps the top-left", [&] { child.SetSizePixel(Size(80, 60)); }, {0, 60, 80, h - 20 - 60, 10}, Point(10, 20)},
         {"pos keeps the size", [&] { child.SetPosPixel(Point(0, 0)); }, {0, 60, 80, h - 60, 0}, Point(0, 0)},
         {"negative size is none", [&] { child.SetSizePixel(Size(-5, -5)); }, {0, 0, 0, h, 0}, Point(0, 0)},
+        {"beyond the native range held at its edge",
+         [&] { child.SetPosSizePixel(Point(0x7FFFFFF0, -0x7FFFFFF0), Size(0x10000000, 0x10000000)); },
+         {0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF},
+         Point(0x7FFF, h - 0x7FFF - 0x7FFF)},
     };
     for (const Case& c : cases)
     {
