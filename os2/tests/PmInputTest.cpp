@@ -6,6 +6,7 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -310,7 +311,9 @@ TEST_F(PmInputTest, FocusMovesToAWindowOfAnotherQueueInTheSameOrder)
         {theirs, WM_SETSELECTION, TRUE},
         {theirs, WM_SETFOCUS, static_cast<ULONG>(mine)},
     };
-    const auto seen = TakeSeen();
+    // The other program paints its new window whenever its thread gets to it.
+    auto seen = TakeSeen();
+    seen.erase(std::remove_if(seen.begin(), seen.end(), [](const Seen& s) { return s.msg == WM_PAINT; }), seen.end());
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
     EXPECT_NE(WinQueryWindowULong(WinQueryActiveWindow(HWND_DESKTOP), QWL_HMQ), m_hmq);
     stop = true;
