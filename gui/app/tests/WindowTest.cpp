@@ -11,7 +11,9 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace apptest;
@@ -486,4 +488,83 @@ TEST_F(WindowTest, PresentationModeShowsTheWindowMaximizedAndEndsHidden)
     Application::EndPresentationMode();
     EXPECT_FALSE(Application::IsPresentationMode());
     EXPECT_FALSE(w.IsVisible());
+}
+
+TEST_F(WindowTest, ResizeDuringShowSeesTheWindowVisible)
+{
+    struct Probe : WorkWindow
+    {
+        Probe() : WorkWindow(nullptr, WB_MOVEABLE | WB_SIZEABLE) {}
+        void Resize() override { seen.push_back(IsVisible()); }
+        std::vector<bool> seen;
+    } w;
+    w.Show();
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_TRUE(w.seen.front()) << "Show is in progress";
+}
+
+TEST_F(WindowTest, ClosingWindowsThatAreNotTheApplicationWindow)
+{
+    RecWork closeable("A"), fixed("B", WB_MOVEABLE | WB_SIZEABLE);
+    Place(closeable, 10, 10);
+    Place(fixed, 300, 10);
+    for (WorkWindow* w : {static_cast<WorkWindow*>(&closeable), static_cast<WorkWindow*>(&fixed)})
+        WinSendMsg(w->ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+    driver.Pump();
+    EXPECT_FALSE(closeable.IsVisible()) << "hidden, still owned by the program";
+    EXPECT_TRUE(fixed.IsVisible()) << "closing is not allowed";
+    EXPECT_FALSE(d->quitCalled);
+}
+
+TEST_F(WindowTest, SetParentMovesTheWindowBetweenChildLists)
+{
+    RecWork a("A"), b("B");
+    RecWin child("C", &a, 0);
+    child.SetParent(&a);
+    EXPECT_EQ(a.GetChildCount(), 1) << "the same parent changes nothing";
+    child.SetParent(&b);
+    EXPECT_EQ(a.GetChildCount(), 0);
+    ASSERT_EQ(b.GetChildCount(), 1);
+    EXPECT_EQ(b.GetChild(0), &child);
+    EXPECT_EQ(child.GetParent(), &b);
+    child.SetParent(nullptr);
+    EXPECT_EQ(b.GetChildCount(), 0);
+    EXPECT_EQ(child.GetParent(), nullptr);
+    EXPECT_EQ(b.GetChild(0), nullptr);
+}
+
+TEST_F(WindowTest, TheApplicationTurnsInactiveWhenAnotherProgramIsActivated)
+{
+    MakeAppWindow();
+    m_appWindow->Show();
+    driver.Pump();
+    EXPECT_TRUE(d->appActive);
+    EXPECT_TRUE(d->appWindowActive);
+    std::atomic<HWND> otherWindow{0};
+    std::atomic<bool> stop{false};
+    std::thread other(
+        [&]
+        {
+            const HAB hab = WinInitialize(0);
+            WinCreateMsgQueue(hab, 10);
+            otherWindow = WinCreateWindow(HWND_DESKTOP, "LUWORK", "", WS_VISIBLE, 300, 0, 50, 50, 0, HWND_TOP, 0,
+                                          nullptr, nullptr);
+            QMSG q;
+            while (!stop)
+                if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+                    WinDispatchMsg(hab, &q);
+            WinDestroyWindow(otherWindow);
+            WinTerminate(hab);
+        });
+    while (!otherWindow)
+        std::this_thread::yield();
+    WinSetActiveWindow(HWND_DESKTOP, otherWindow);
+    driver.Pump(); // the check the deactivation posted
+    EXPECT_FALSE(d->appWindowActive);
+    EXPECT_FALSE(d->appActive) << "the active window belongs to another queue";
+    stop = true;
+    other.join();
+    m_appWindow->ToTop();
+    driver.Pump();
+    EXPECT_TRUE(d->appActive);
 }
