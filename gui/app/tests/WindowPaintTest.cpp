@@ -116,3 +116,19 @@ TEST_F(WindowPaintTest, SnapShotHoldsWhatTheScreenShows)
     const Bitmap other = none.SnapShot();
     EXPECT_EQ(!other, active == 0) << "the active window's area stands in";
 }
+
+TEST_F(WindowPaintTest, ControlTextsMeasureWithoutTheirMnemonicMarks)
+{
+    scene.Build();
+    driver.Pump();
+    Window& w = *scene.erased;
+    const Size plain = w.GetCtrlTextSize("File");
+    ASSERT_GT(plain.Width(), 0);
+    EXPECT_EQ(w.GetCtrlTextSize("~File"), plain);
+    // A doubled mark is one tilde: the same glyphs wherever it stands.
+    EXPECT_EQ(w.GetCtrlTextSize("a~~b"), w.GetCtrlTextSize("~~ab"));
+    EXPECT_GT(w.GetCtrlTextSize("a~~b").Width(), w.GetCtrlTextSize("ab").Width());
+    EXPECT_EQ(w.GetCtrlTextSize("xx~File", 2), plain) << "from an index";
+    EXPECT_EQ(w.GetCtrlTextSize("~File", 0, 3), w.GetCtrlTextSize("Fi"));
+    EXPECT_EQ(w.GetCtrlTextSize(""), Size(0, 0));
+}
