@@ -1,45 +1,10 @@
 #include "gui/app/AppInterim.h"
 
+#include "gui/app/Application.h"
+#include "gui/app/WinTranslate.h"
+#include "gui/app/Window.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/WinWindows.h"
-
-#include <map>
-
-namespace
-{
-struct Handles
-{
-    HWND frame;
-    HWND client;
-};
-
-std::map<Window*, Handles>& Bound()
-{
-    static std::map<Window*, Handles> bound;
-    return bound;
-}
-} // namespace
-
-void InterimBindWindow(Window* window, HWND frame, HWND client)
-{
-    Bound()[window] = {frame, client};
-}
-
-HWND InterimFrameOf(Window* window)
-{
-    auto it = Bound().find(window);
-    return it == Bound().end() ? 0 : it->second.frame;
-}
-
-HWND InterimClientOf(Window* window)
-{
-    auto it = Bound().find(window);
-    return it == Bound().end() ? 0 : it->second.client;
-}
-
-void InterimClearNativeHandles(Window* window)
-{
-    Bound().erase(window);
-}
 
 BOOL InterimHelpFilter(QMSG*)
 {
@@ -68,16 +33,6 @@ MRESULT InterimWindowMessage(Window*, HWND, ULONG, MPARAM, MPARAM, BOOL& runDefa
     return nullptr;
 }
 
-BOOL InterimCloseAppWindow()
-{
-    return TRUE;
-}
-
-MRESULT InterimFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -101,4 +56,110 @@ BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
 BOOL InterimIsMenuRunning()
 {
     return FALSE;
+}
+
+Window* InterimCreateControlFromRes(Window*, SHORT, const ResId&)
+{
+    return nullptr;
+}
+
+namespace
+{
+void NotCreated()
+{
+    if (LUDATA* d = GetLUData(); d && d->application)
+        d->application->Exception(EXC_SYSOBJNOTCREATED);
+}
+} // namespace
+
+void InterimCreateControlWindow(Window*, Window*, WinBits, SHORT, HWND, HWND, ULONG)
+{
+    NotCreated();
+}
+
+Window* InterimCreateSpinInner(Window*, Window*, WinBits, SHORT)
+{
+    return nullptr;
+}
+
+void InterimCreateOtherFrame(Window*, Window*, WinBits, SHORT)
+{
+    NotCreated();
+}
+
+void InterimLayoutAppWindow()
+{
+    if (LUDATA* d = GetLUData())
+        d->relayoutPending = 0;
+}
+
+void InterimReparent(HWND, HWND, HWND) {}
+
+void InterimSetOwner(HWND, HWND) {}
+
+void InterimFlashWindow(HWND) {}
+
+void InterimSetTaskListTitle(HWND, const String&) {}
+
+void InterimDisableCloseItem(HWND) {}
+
+void InterimRequestHelp(Window*, const HelpEvent&) {}
+
+String InterimHelpText(ULONG)
+{
+    return String();
+}
+
+BOOL InterimHelpFilterMessage(HWND, ULONG, MPARAM, MPARAM)
+{
+    return FALSE;
+}
+
+void InterimPostDeferredInvalidate(Window* window, const Rectangle* pixelRect)
+{
+    const HWND hwnd = window->ImplGetClientHandle();
+    if (!pixelRect)
+    {
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return;
+    }
+    const LONG h = window->GetOutputSizePixel().Height();
+    const RECTL r{pixelRect->Left(), h - pixelRect->Bottom() - 1, pixelRect->Right() + 1, h - pixelRect->Top()};
+    WinInvalidateRect(hwnd, &r, FALSE);
+}
+
+void InterimFlushDeferredPaints() {}
+
+Size InterimTextSize(const OutputDevice& device, const String& text)
+{
+    if (!text.Len() || !device.AcquirePS())
+        return Size(0, 0);
+    POINTL box[5] = {};
+    if (!GpiQueryTextBox(device.GetPS(), text.Len(), text.GetStr(), 5, box))
+        return Size(0, 0);
+    // Top left, bottom left, top right, bottom right, concatenation point.
+    return Size(box[4].x - box[0].x, box[0].y - box[1].y);
+}
+
+void InterimAttachAppMenu(HWND) {}
+
+void InterimSubclassSysMenu(HWND) {}
+
+void InterimSetAppMenuNone()
+{
+    if (LUDATA* d = GetLUData())
+        d->appMenu = nullptr;
+}
+
+void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)
+{
+    if (msg == WM_PAINT)
+        TranslatePaint(window, hwnd);
+}
+
+void InterimDialogCancel(Window*) {}
+
+Window* InterimFirstTabControl(Window*)
+{
+    return nullptr;
 }

@@ -5,11 +5,11 @@
 #include "gui/base/LuData.h"
 #include "tools/text/String.h"
 
-// Native handles of a library window. Until Window carries them, they are bound here.
-void InterimBindWindow(Window* window, HWND frame, HWND client);
-HWND InterimFrameOf(Window* window);
-HWND InterimClientOf(Window* window);
-void InterimClearNativeHandles(Window* window);
+class HelpEvent;
+class ResId;
+class OutputDevice;
+class Size;
+using WinBits = USHORT;
 
 // The help filter (no help mode exists yet: nothing is taken).
 BOOL InterimHelpFilter(QMSG* qmsg);
@@ -21,10 +21,7 @@ void InterimCloseOpenClipboard();
 // The window translations of messages the loop layer does not handle itself: no event is made
 // and the system default runs.
 MRESULT InterimWindowMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL& runDefault);
-// The application window's Close: with no window class yet, closing is allowed.
-BOOL InterimCloseAppWindow();
-// The frame and MDI client procedures.
-MRESULT InterimFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The MDI client procedure.
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Menu accelerator table of the application menu, and the menu bar itself.
 void InterimBuildMenuAccelTable();
@@ -34,3 +31,47 @@ void InterimDeleteMenuBar(MenuBar* menu);
 BOOL InterimMsgFilterHook(HAB hab, QMSG* qmsg, ULONG msgf);
 // A popup menu running or a menu open: no menus exist yet.
 BOOL InterimIsMenuRunning();
+
+// --- windows ---------------------------------------------------------------------------------
+// The control classes of the child-window factory (Control and the controls): none yet, so
+// such a child record builds no window.
+Window* InterimCreateControlFromRes(Window* parent, SHORT type, const ResId& id);
+// The native control rows of the child creator (buttons, entry fields, lists, statics, scroll
+// bars, notebooks): not created yet; reported as a window that could not be created.
+void InterimCreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
+                                HWND owner, ULONG style);
+// The inner entry field of a spin form: comes with the spin field.
+Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, SHORT type);
+// The MDI, floating-window and dialog creators: reported as not created.
+void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type);
+// The application-window layout of an MDI application (WM_USER+190): none yet.
+void InterimLayoutAppWindow();
+// The stand-in has no native reparenting or owner change yet: the tree follows, the native
+// windows stay where they are.
+void InterimReparent(HWND frame, HWND parent, HWND owner);
+void InterimSetOwner(HWND hwnd, HWND owner);
+// The stand-in has no window flashing and no task-list title change yet.
+void InterimFlashWindow(HWND frame);
+void InterimSetTaskListTitle(HWND frame, const String& title);
+// The system menu's Close item (the stand-in's menus have no item attributes yet).
+void InterimDisableCloseItem(HWND frame);
+// Help requests and help texts: no help component yet.
+void InterimRequestHelp(Window* window, const HelpEvent& event);
+String InterimHelpText(ULONG helpId);
+BOOL InterimHelpFilterMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Invalidations during a drag are deferred by the drag code; without one they happen at once.
+void InterimPostDeferredInvalidate(Window* window, const class Rectangle* pixelRect);
+void InterimFlushDeferredPaints();
+// The text extent the fonts layer will give the output device: measured with the window's PS.
+Size InterimTextSize(const OutputDevice& device, const String& text);
+// The application menu in a new application frame and the system-menu subclass: menus later.
+void InterimAttachAppMenu(HWND frame);
+void InterimSubclassSysMenu(HWND frame);
+// Application::SetAppMenu(nullptr) of a dying application window: menus later.
+void InterimSetAppMenuNone();
+// The look handler of library-drawn controls: only their paint is done (as a plain window).
+void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// A dialog's cancel request: dialogs later.
+void InterimDialogCancel(Window* window);
+// The first control in tab order under a window with dialog navigation: navigation later.
+Window* InterimFirstTabControl(Window* window);

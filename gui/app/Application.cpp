@@ -2,12 +2,14 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/base/BaseInterim.h"
 #include "gui/base/MapRes.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/DosSystem.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
@@ -63,7 +65,7 @@ Application* GetpApp()
 
 BOOL Application::QueryExit()
 {
-    return D().appWindow ? InterimCloseAppWindow() : TRUE;
+    return D().appWindow ? static_cast<SystemWindow*>(D().appWindow)->Close() : TRUE;
 }
 
 void Application::SysChange(USHORT) {}
@@ -114,7 +116,7 @@ void Application::Quit()
     if (!d.appWindow)
         return;
     d.quitCalled = 1;
-    WinPostMsg(InterimFrameOf(d.appWindow), WM_QUIT, nullptr, nullptr);
+    WinPostMsg(d.appWindow->ImplGetFrameHandle(), WM_QUIT, nullptr, nullptr);
 }
 
 void Application::Reschedule()
@@ -460,4 +462,67 @@ void Application::ResumeWaitPointer(USHORT count)
         d.waitState |= 2;
         UpdateWaitPointer();
     }
+}
+
+void Application::StartFullScreenMode()
+{
+    LUDATA& d = D();
+    if (d.fullScreenMode || !d.appWindow)
+        return;
+    const HWND frame = d.appWindow->ImplGetFrameHandle();
+    WinQueryWindowPos(frame, &d.savedFramePos);
+    const bool sizeBorder = (WinQueryWindowULong(frame, QWL_STYLE) & 0x0008) != 0;
+    const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeBorder ? SV_CXSIZEBORDER : SV_CXBORDER);
+    const LONG by = WinQuerySysValue(HWND_DESKTOP, sizeBorder ? SV_CYSIZEBORDER : SV_CYBORDER);
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) + 2 * bx;
+    LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    if (d.appMenu)
+        cy += WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    d.fullScreenMode = 1;
+    WinSetWindowPos(frame, 0, -bx, -by, cx, cy, SWP_MOVE | SWP_SIZE);
+}
+
+void Application::EndFullScreenMode()
+{
+    LUDATA& d = D();
+    if (!d.fullScreenMode)
+        return;
+    d.fullScreenMode = 0;
+    if (d.appWindow)
+        WinSetWindowPos(d.appWindow->ImplGetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y, d.savedFramePos.cx,
+                        d.savedFramePos.cy, SWP_MOVE | SWP_SIZE);
+}
+
+BOOL Application::IsFullScreenMode()
+{
+    return D().fullScreenMode;
+}
+
+void Application::StartPresentationMode(WorkWindow* window, USHORT)
+{
+    LUDATA& d = D();
+    if (d.presentationMode)
+        return;
+    d.presentationMode = 1;
+    if (!window)
+        return;
+    d.presentationWindow = window;
+    window->Maximize();
+    window->ToTop();
+    window->Show();
+    window->Update();
+}
+
+void Application::EndPresentationMode()
+{
+    LUDATA& d = D();
+    d.presentationMode = 0;
+    if (d.presentationWindow)
+        d.presentationWindow->Hide();
+    d.presentationWindow = nullptr;
+}
+
+BOOL Application::IsPresentationMode()
+{
+    return D().presentationMode;
 }

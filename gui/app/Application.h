@@ -124,6 +124,15 @@ public:
     static void RemoveIdleHdl(const Link& link);
     [[noreturn]] static void Abort(const String& text);
 
+    // Full-screen mode (the application window's client covers the screen) and presentation
+    // mode (a work window maximized on top).
+    static void StartFullScreenMode();
+    static void EndFullScreenMode();
+    static BOOL IsFullScreenMode();
+    static void StartPresentationMode(class WorkWindow* window, USHORT flags = 0);
+    static void EndPresentationMode();
+    static BOOL IsPresentationMode();
+
     // Wait pointer.
     static void EnterWait();
     static void LeaveWait();

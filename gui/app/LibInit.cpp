@@ -2,6 +2,8 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/Pointer.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
 #include "gui/app/HandlerChain.h"
 #include "gui/app/Timer.h"
@@ -49,7 +51,7 @@ BOOL InitLU()
     LUDATA* d = GetLUData();
     if (!WinRegisterClass(d->hab, "LUWORK", &WndProc, CS_HITTEST | CS_MOVENOTIFY, 4))
         return FALSE;
-    if (!WinRegisterClass(d->hab, "LUFRAME", &InterimFrameProc, 0, 4))
+    if (!WinRegisterClass(d->hab, "LUFRAME", &FrameProc, 0, 4))
         return FALSE;
     if (d->mdiApp)
     {
@@ -91,6 +93,7 @@ void DeInitLU()
         d->resMenuBar = nullptr;
     }
     DeleteField(d->activeWindowTimer);
+    Pointer::ImplReleaseTable();
     d->tipWindow = nullptr; // the tip window is a library window: it comes with the windows
     if (d->helpFilterOn)
         d->helpFilterOn = 0;

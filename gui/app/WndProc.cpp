@@ -3,11 +3,19 @@
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
+#include "gui/app/WinTranslate.h"
+#include "gui/app/Window.h"
 #include "gui/base/BaseInterim.h"
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
+
+#include <string>
 
 namespace
 {
@@ -30,6 +38,37 @@ void ReleaseWindowPSs()
 bool IsMouseMessage(ULONG msg)
 {
     return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST;
+}
+
+bool IsButtonDown(ULONG msg)
+{
+    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN || msg == WM_BUTTON1DBLCLK ||
+           msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
+}
+
+// A press or release on a child's area, as the parent sees it, belongs to the child.
+bool PointInChild(HWND hwnd, MPARAM mp1)
+{
+    if (WinQueryCapture(HWND_DESKTOP) == hwnd)
+        return false;
+    POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+    const HWND at = WinWindowFromPoint(hwnd, &p, FALSE);
+    return at && at != hwnd;
+}
+
+// The cancel request of a frame window's client: Close when closing is allowed.
+void CancelRequest(Window* window)
+{
+    if (!window || !window->ImplIsFrameWindow())
+        return;
+    if (window->ImplGetKind() & WINKIND_DIALOG)
+    {
+        InterimDialogCancel(window);
+        return;
+    }
+    auto* sys = static_cast<SystemWindow*>(window);
+    if (sys->IsCloseable())
+        sys->Close();
 }
 } // namespace
 
@@ -113,7 +152,100 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_DESTROY:
         if (window)
-            InterimClearNativeHandles(window);
+            window->ImplClearNativeHandles();
+        break;
+    case WM_MOVE:
+        if (window)
+            runDefault = TranslateMove(window);
+        break;
+    case WM_SIZE:
+        if (window)
+        {
+            const BYTE running = d->resizeRunning;
+            d->resizeRunning = 1;
+            runDefault = TranslateSize(window, mp2);
+            d->resizeRunning = running;
+            if (window->ImplGetKind() & WINKIND_LUCONTROL)
+                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+        }
+        break;
+    case WM_ACTIVATE:
+        if (window)
+            runDefault = TranslateActivate(window, SHORT1FROMMP(mp1));
+        break;
+    case WM_SETFOCUS:
+        if (window)
+        {
+            char className[8] = {};
+            const HWND other = HWNDFROMMP(mp1);
+            d->menuFocus = other && WinQueryClassName(other, sizeof className, className) && std::string(className) == "#4";
+            runDefault = TranslateFocus(window, SHORT1FROMMP(mp2));
+        }
+        break;
+    case WM_HITTEST:
+        if (window && window == d->tipWindow)
+            return MRFROMLONG(HT_TRANSPARENT);
+        break;
+    case WM_CLOSE:
+        if (window && window->ImplIsFrameWindow())
+        {
+            CancelRequest(window);
+            runDefault = FALSE;
+        }
+        break;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON && SHORT1FROMMP(mp1) == DID_CANCEL)
+            CancelRequest(window);
+        else
+            result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        break;
+    case WM_PAINT:
+        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
+            InterimControlDraw(window, hwnd, msg, mp1, mp2);
+        else if (window)
+            TranslatePaint(window, hwnd);
+        else
+        {
+            RECTL r{};
+            if (const HPS ps = WinBeginPaint(hwnd, 0, &r))
+                WinEndPaint(ps);
+        }
+        result = nullptr;
+        runDefault = FALSE;
+        break;
+    case WM_ERASEBACKGROUND:
+        if (window && (window->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+            return MRFROMLONG(1);
+        if (window && mp1 && mp2)
+            EraseBackground(window, static_cast<HPS>(LONGFROMMP(mp1)), *static_cast<const RECTL*>(PVOIDFROMMP(mp2)));
+        result = nullptr;
+        runDefault = FALSE;
+        break;
+    case WM_CONTEXTMENU:
+    case WM_BEGINDRAG:
+        if (window && !TranslateCommand(window, msg == WM_CONTEXTMENU ? COMMAND_CONTEXTMENU : COMMAND_STARTDRAG, mp1))
+        {
+            result = MRFROMLONG(1);
+            runDefault = FALSE;
+        }
+        break;
+    case WM_LU_DEFERFOCUS:
+        ApplyDeferredFocus(HWNDFROMMP(mp1), HWNDFROMMP(mp2));
+        runDefault = FALSE;
+        break;
+    case WM_LU_TOTOP:
+        if (window)
+            window->ToTop();
+        runDefault = FALSE;
+        break;
+    case WM_LU_RELAYOUT:
+        d->relayoutPending = 0;
+        InterimLayoutAppWindow();
+        runDefault = FALSE;
+        break;
+    case WM_LU_CHECKACTIVE:
+        CheckApplicationActive();
+        runDefault = FALSE;
         break;
     case WM_TIMER:
         if (d->timerManager && d->timerManager->GetSysTimerId() &&
@@ -152,7 +284,23 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     }
     default:
-        if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
+        if (IsMouseMessage(msg) && window)
+        {
+            runDefault = FALSE;
+            result = MRFROMLONG(1);
+            BOOL translated = FALSE;
+            if (msg == WM_MOUSEMOVE)
+                translated = TranslateMouseMove(window, mp1, mp2);
+            else if (PointInChild(hwnd, mp1))
+                result = nullptr;
+            else if (IsButtonDown(msg))
+                translated = TranslateButtonDown(window, msg, mp1, mp2);
+            else
+                translated = TranslateButtonUp(window, msg, mp1, mp2);
+            if (translated && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+        }
+        else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
             result = HandleDdeMessage(window, hwnd, msg, mp1, mp2);
         else
             result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);

@@ -162,7 +162,16 @@ public:
     void ReleasePS();
     HPS GetPS() const { return m_ps; }
     // A PS handed in from outside (a window's paint PS): used instead of acquiring, never released.
-    void SetForeignPS(HPS ps) { m_foreignPS = ps; }
+    void SetForeignPS(HPS ps)
+    {
+        // The PS taken from the previous foreign one is not ours to keep once it is taken back.
+        if (m_ps && m_ps == m_foreignPS)
+        {
+            m_ps = 0;
+            m_pending = 1;
+        }
+        m_foreignPS = ps;
+    }
     HPS GetForeignPS() const { return m_foreignPS; }
     void SelectPen(BOOL recompute);
     void SelectFillBrush(BOOL recompute);
@@ -278,6 +287,10 @@ protected:
             return FALSE;
         return ImplRecordAction(new (std::nothrow) Act(args...));
     }
+    // The window system's defaults are not the program's choice: it clears the background mark
+    // after setting its brush and marks its font as set.
+    void ImplClearBackgroundSet() { m_backgroundSet = 0; }
+    void ImplSetFontSet() { m_fontSet = 1; }
     // The window a window device draws in (0 until the window system gives one).
     virtual HWND ImplGetWindowHandle() const { return 0; }
     // Window kinds that take font and colours as presentation parameters: filled by the window

@@ -126,6 +126,9 @@ public:
     // Open records (0: none).
     SHORT GetDepth() const { return m_top; }
     String GetFileName() const;
+    // The help id a window record without one takes from the records being read: the outer
+    // window's type and id, and at the second level the child's type and id; 0 when none applies.
+    static ULONG ComputeAutoHelpId();
     void TestStack(const Resource*) {}
 
     static USHORT GetString(String& out, const char* text);

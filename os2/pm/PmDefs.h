@@ -303,6 +303,8 @@ inline constexpr ULONG WS_SAVEBITS = 0x04000000;
 inline constexpr ULONG WS_SYNCPAINT = 0x02000000;
 inline constexpr ULONG WS_MINIMIZED = 0x01000000;
 inline constexpr ULONG WS_MAXIMIZED = 0x00800000;
+inline constexpr ULONG WS_TABSTOP = 0x00020000;
+inline constexpr ULONG WS_GROUP = 0x00010000;
 
 // WinSetWindowPos flags (also the state bits of WinQueryWindowPos).
 inline constexpr ULONG SWP_SIZE = 0x0001;

@@ -378,6 +378,11 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
             return WinSendMsg(client, WM_CLOSE, mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DDE_INITIATE:
+        // A program's frame takes part in a conversation through its client.
+        if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+            return WinSendMsg(client, msg, mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -396,7 +401,11 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         return 0;
     {
         std::lock_guard lock(Pm().mutex);
-        FindWindowLocked(frame)->frameFlags = fcf;
+        Window* w = FindWindowLocked(frame);
+        w->frameFlags = fcf;
+        // The border kind shows in the frame's style, as FS_SIZEBORDER, FS_DLGBORDER, FS_BORDER.
+        w->style |= ((fcf & FCF_SIZEBORDER) ? 0x0008 : 0) | ((fcf & FCF_DLGBORDER) ? 0x0004 : 0) |
+                    ((fcf & FCF_BORDER) ? 0x0100 : 0);
     }
     if (fcf & FCF_SYSMENU)
     {

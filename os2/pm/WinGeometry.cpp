@@ -1,4 +1,5 @@
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmState.h"
@@ -324,6 +325,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     lock.unlock();
     PaintDesktop();
+    if ((swp.fl & SWP_ACTIVATE) && visible)
+        WinSetActiveWindow(HWND_DESKTOP, hwnd);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 

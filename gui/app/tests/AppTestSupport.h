@@ -6,6 +6,7 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/main/AppMain.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,25 +73,18 @@ public:
     {
         for (HWND h : m_windows)
             WinDestroyWindow(h);
-        if (d->appWindow)
-            InterimClearNativeHandles(d->appWindow);
+        m_appWindow.reset();
         d->appWindow = nullptr;
         DeInitLU();
         WinDestroyMsgQueue(d->hmq);
         WinTerminate(d->hab);
         os2::testing::Reset();
     }
-    // An application window: a LUWORK window bound to a stand-in Window object.
+    // The application window (a work window with the application style); its client.
     HWND MakeAppWindow()
     {
-        d->windowUnderCreation = reinterpret_cast<Window*>(&m_fakeWindow);
-        d->appWindow = reinterpret_cast<Window*>(&m_fakeWindow); // recorded before its native window
-        const HWND h =
-            WinCreateWindow(HWND_DESKTOP, "LUWORK", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-        d->windowUnderCreation = nullptr;
-        InterimBindWindow(d->appWindow, h, h);
-        m_windows.push_back(h);
-        return h;
+        m_appWindow = std::make_unique<WorkWindow>(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE);
+        return m_appWindow->ImplGetClientHandle();
     }
     // Runs Execute; the loop must end.
     void Run() { Application::Execute(); }
@@ -97,7 +92,7 @@ public:
     TestApp app;
     LUDATA* d = nullptr;
     os2::testing::PmDriver driver{os2::testing::FailTestWhenStuck()};
-    std::vector<HWND> m_windows;
-    int m_fakeWindow = 0;
+    std::vector<HWND> m_windows; // plain native windows of a test, destroyed at its end
+    std::unique_ptr<WorkWindow> m_appWindow;
 };
 } // namespace apptest

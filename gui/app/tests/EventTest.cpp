@@ -5,6 +5,7 @@
 #include "os2/pm/WinDde.h"
 
 #include <cstring>
+#include <thread>
 
 using namespace apptest;
 
@@ -204,6 +205,43 @@ TEST_F(AppTest, DdeServerAnswersItsNameAndDeliversPokes)
     EXPECT_EQ(app.appEvents, (std::vector<std::string>{"Open:a.txt"}));
     EXPECT_EQ(app.appEventSenders, (std::vector<std::string>{"SETUP"}));
     EXPECT_EQ(g_ackCount, 1u);
+}
+
+// Another program's thread: its own queue, a client window that starts a conversation with the
+// application window, pokes an event and waits for the acknowledgement, then ends the loop.
+TEST_F(AppTest, DdeFromAQueueOnAnotherThread)
+{
+    MakeAppWindow();
+    Application::SetAppName("Setup");
+    const HMQ mainQueue = d->hmq;
+    g_clientAcks = 0;
+    g_ackCount = 0;
+    std::thread other(
+        [mainQueue]
+        {
+            const HAB hab = WinInitialize(0);
+            const HMQ hmq = WinCreateMsgQueue(hab, 60);
+            WinRegisterClass(hab, "CLIENT", &ClientProc, 0, 0);
+            const HWND client =
+                WinCreateWindow(HWND_DESKTOP, "CLIENT", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+            WinDdeInitiate(client, "SETUP", "LUAppEvent", nullptr);
+            QMSG q;
+            while (!g_clientAcks && WinGetMsg(hab, &q, 0, 0, 0))
+                WinDispatchMsg(hab, &q);
+            WinDdePostMsg(g_clientAcks, client, WM_DDE_POKE, PokeBlock(std::string("Open\0b.txt\0", 11), 12, 17, 6), 0);
+            while (!g_ackCount && WinGetMsg(hab, &q, 0, 0, 0))
+                WinDispatchMsg(hab, &q);
+            WinDestroyWindow(client);
+            WinDestroyMsgQueue(hmq);
+            WinTerminate(hab);
+            WinPostQueueMsg(mainQueue, WM_QUIT, nullptr, nullptr);
+        });
+    Run();
+    other.join();
+    EXPECT_EQ(g_clientAcks, m_appWindow->ImplGetClientHandle()) << "the application window answered";
+    EXPECT_EQ(app.appEvents, (std::vector<std::string>{"Open:b.txt"}));
+    EXPECT_EQ(g_ackCount, 1u);
+    EXPECT_FALSE(driver.Stuck());
 }
 
 namespace

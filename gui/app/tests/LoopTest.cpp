@@ -120,6 +120,7 @@ TEST_F(AppTest, QuitWithApplicationWindowSkipsQueryExit)
 TEST_F(AppTest, AnyInputKinds)
 {
     const HWND w = MakeAppWindow();
+    driver.Pump(); // the new window's own first messages
     auto keyRelease = [&] { driver.InjectInput(w, WM_CHAR, MPFROM2SHORT(KC_KEYUP | KC_CHAR, 1), nullptr); };
     auto keyPress = [&] { driver.InjectInput(w, WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), nullptr); };
     struct Case
@@ -214,10 +215,11 @@ TEST_F(AppTest, SettingsLiveInTheRecord)
 TEST_F(AppTest, WndProcBindsTheWindowAndAnswersItsPointer)
 {
     const HWND w = MakeAppWindow();
-    EXPECT_EQ(WinQueryWindowPtr(w, 0), &m_fakeWindow);
-    EXPECT_EQ(PVOIDFROMMR(WinSendMsg(w, WM_LU_GETWINDOW, nullptr, nullptr)), &m_fakeWindow);
+    Window* window = m_appWindow.get();
+    EXPECT_EQ(WinQueryWindowPtr(w, 0), window);
+    EXPECT_EQ(PVOIDFROMMR(WinSendMsg(w, WM_LU_GETWINDOW, nullptr, nullptr)), window);
     WinSetFocus(HWND_DESKTOP, w);
-    EXPECT_EQ(static_cast<void*>(Application::GetFocusWindow()), &m_fakeWindow);
+    EXPECT_EQ(Application::GetFocusWindow(), window);
 }
 
 TEST_F(AppTest, ContentsStayAnchoredTopLeft)
@@ -249,7 +251,9 @@ TEST_F(AppTest, ControlPointerDuringWaitAndExtendedHelp)
 TEST_F(AppTest, UICapturedByCaptureOrAHeldButton)
 {
     const HWND w = MakeAppWindow();
-    WinSetWindowPos(w, 0, 0, 0, 100, 100, SWP_SIZE | SWP_SHOW);
+    m_appWindow->SetPosSizePixel(Point(0, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 100), Size(100, 100));
+    m_appWindow->Show();
+    driver.Pump();
     EXPECT_FALSE(Application::IsUICaptured());
     WinSetCapture(HWND_DESKTOP, w);
     EXPECT_TRUE(Application::IsUICaptured());

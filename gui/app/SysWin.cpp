@@ -1,0 +1,267 @@
+#include "gui/app/SysWin.h"
+
+#include "gui/app/AppInterim.h"
+#include "gui/app/Application.h"
+#include "gui/app/WinTranslate.h"
+#include "gui/base/LuData.h"
+#include "gui/base/ResourceData.h"
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+namespace
+{
+LUDATA& D()
+{
+    return *GetLUData();
+}
+
+const ResId& Typed(const ResId& id, USHORT type)
+{
+    if (id.GetClassType() == RSC_NOTYPE)
+        id.SetClassType(type);
+    return id;
+}
+
+// The library window whose frame this is (through the frame's client).
+Window* WindowOfFrame(HWND frame)
+{
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    return client ? static_cast<Window*>(WinQueryWindowPtr(client, 0)) : nullptr;
+}
+} // namespace
+
+// --- system window -------------------------------------------------------------------------
+
+SystemWindow::SystemWindow(SHORT type, Window* parent, WinBits winBits) : Window(type, parent, winBits)
+{
+    ImplInitSystem();
+}
+
+SystemWindow::SystemWindow(Window* parent, const ResId& id) : Window(parent, Typed(id, WINDOW_SYSWINDOW))
+{
+    ImplInitSystem();
+}
+
+void SystemWindow::ImplInitSystem()
+{
+    LUDATA& d = D();
+    m_next = static_cast<SystemWindow*>(d.firstSystemWindow);
+    d.firstSystemWindow = this;
+    if (GetStyle() & WB_CLOSEABLE)
+        m_closeable = 1;
+    else
+        InterimDisableCloseItem(ImplGetFrameHandle());
+}
+
+SystemWindow::~SystemWindow()
+{
+    LUDATA& d = D();
+    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.firstSystemWindow); *link; link = &(*link)->m_next)
+        if (*link == this)
+        {
+            *link = m_next;
+            break;
+        }
+}
+
+void SystemWindow::Activate() {}
+
+void SystemWindow::Deactivate() {}
+
+BOOL SystemWindow::Close()
+{
+    Hide();
+    if (this == D().appWindow)
+        Application::Quit();
+    return TRUE;
+}
+
+// --- work window ---------------------------------------------------------------------------
+
+WorkWindow::WorkWindow(SHORT type, Window* parent, WinBits winBits) : SystemWindow(type, parent, winBits)
+{
+    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+}
+
+WorkWindow::WorkWindow(Window* parent, WinBits winBits) : WorkWindow(WINDOW_WORKWINDOW, parent, winBits) {}
+
+WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, Typed(id, WINDOW_WORKWINDOW))
+{
+    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+    if (!ImplWasResRead())
+        return;
+    USHORT flags = 0, showState = 0;
+    {
+        // The work window's own fields follow the window part of the same record.
+        ResRecordScope record(id, WINDOW_WORKWINDOW);
+        if (!record.IsOpen())
+            return;
+        gfx::ResourceReader reader(record.Own(), record.OwnSize());
+        WindowResFields fields;
+        if (ParseWindowFields(reader, fields) && reader.Word(flags))
+            reader.Word(showState);
+    }
+    // The icon record (flag bit 0) is read with the icons.
+    if (showState == 1)
+        Minimize();
+    else if (showState == 2)
+        Maximize();
+    if (GetType() == WINDOW_WORKWINDOW && !(GetStyle() & WB_HIDE))
+        Show();
+}
+
+WorkWindow::~WorkWindow()
+{
+    if (ImplGetFrameHandle())
+        WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+}
+
+void WorkWindow::ImplSetFrameState(ULONG flag)
+{
+    const ULONG kept = m_state & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
+    WinSetWindowPos(ImplGetFrameHandle(), 0, 0, 0, 0, 0, flag);
+    m_state = (m_state & ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET)) | kept;
+}
+
+void WorkWindow::Minimize()
+{
+    if (IsMaximized())
+        m_state |= WINSTATE_WASMAXIMIZED;
+    else
+        m_state &= ~WINSTATE_WASMAXIMIZED;
+    ImplSetFrameState(SWP_MINIMIZE);
+}
+
+void WorkWindow::Maximize()
+{
+    ImplSetFrameState(SWP_MAXIMIZE);
+}
+
+void WorkWindow::Restore()
+{
+    ImplSetFrameState(SWP_RESTORE);
+}
+
+BOOL WorkWindow::IsMinimized() const
+{
+    SWP swp{};
+    WinQueryWindowPos(ImplGetFrameHandle(), &swp);
+    return (swp.fl & SWP_MINIMIZE) != 0;
+}
+
+BOOL WorkWindow::IsMaximized() const
+{
+    SWP swp{};
+    WinQueryWindowPos(ImplGetFrameHandle(), &swp);
+    return (swp.fl & SWP_MAXIMIZE) != 0;
+}
+
+// --- frame procedures ----------------------------------------------------------------------
+
+MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (D().helpFilterOn && InterimHelpFilterMessage(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
+    const HWND child = WinQueryWindow(hwnd, QW_TOP);
+    switch (msg)
+    {
+    case WM_DESTROY:
+        if (child)
+            WinDestroyWindow(child);
+        break;
+    case WM_SHOW:
+        if (child)
+            WinShowWindow(child, SHORT1FROMMP(mp1));
+        break;
+    case WM_SIZE:
+    {
+        const LONG cx = SHORT1FROMMP(mp2), cy = SHORT2FROMMP(mp2);
+        if (child)
+            WinSetWindowPos(child, 0, 1, 2, cx - 3, cy - 3, SWP_MOVE | SWP_SIZE);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    }
+    case WM_SETWINDOWPARAMS:
+    case WM_QUERYWINDOWPARAMS:
+    case WM_CHAR:
+        return child ? WinSendMsg(child, msg, mp1, mp2) : nullptr;
+    case WM_SETFOCUS:
+        if (SHORT1FROMMP(mp2) && child)
+            SetFocusDeferred(child);
+        break;
+    case WM_PAINT:
+    {
+        RECTL update{};
+        const HPS ps = WinBeginPaint(hwnd, 0, &update);
+        if (ps)
+        {
+            RECTL r{};
+            WinQueryWindowRect(hwnd, &r);
+            const LONG w = r.xRight, h = r.yTop;
+            GpiSetColor(ps, SYSCLR_BUTTONDARK);
+            POINTL p{0, 1};
+            GpiMove(ps, &p);
+            p = {w - 2, h - 1};
+            GpiBox(ps, DRO_OUTLINE, &p, 0, 0);
+            GpiSetColor(ps, SYSCLR_BUTTONLIGHT);
+            p = {0, 0};
+            GpiMove(ps, &p);
+            p = {w - 1, 0};
+            GpiLine(ps, &p);
+            p = {w - 1, h - 1};
+            GpiLine(ps, &p);
+            WinEndPaint(ps);
+        }
+        return nullptr;
+    }
+    case WM_ERASEBACKGROUND:
+        return nullptr;
+    default:
+        break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    LUDATA& d = D();
+    const PFNWP saved = d.savedWorkFrameProc ? d.savedWorkFrameProc : &WinDefFrameProc;
+    Window* window = WindowOfFrame(hwnd);
+    const bool appFrame = window && window == d.appWindow;
+    switch (msg)
+    {
+    case WM_ACTIVATE:
+        // A floating window taking the focus leaves the application frame active.
+        if (appFrame && !SHORT1FROMMP(mp1) && d.focusToFloatingWindow)
+        {
+            d.focusToFloatingWindow = 0;
+            return nullptr;
+        }
+        if (window)
+            TranslateActivate(window, SHORT1FROMMP(mp1));
+        break;
+    case WM_SYSCOMMAND:
+        if (appFrame && d.fullScreenMode)
+        {
+            const USHORT command = SHORT1FROMMP(mp1);
+            if (command == SC_SIZE || command == SC_MOVE || command == SC_MINIMIZE || command == SC_MAXIMIZE ||
+                command == SC_RESTORE)
+            {
+                WinAlarm(HWND_DESKTOP, WA_NOTE);
+                return nullptr;
+            }
+        }
+        break;
+    case WM_HITTEST:
+        if (window && window == d.tipWindow)
+            return MRFROMLONG(HT_TRANSPARENT);
+        break;
+    default:
+        break;
+    }
+    return saved(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,528 @@
+#include "gui/app/Window.h"
+
+#include "gui/app/AppInterim.h"
+#include "gui/app/Application.h"
+#include "gui/base/LuData.h"
+#include "gui/base/ResourceData.h"
+#include "tools/containers/UniqueIndex.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+namespace
+{
+LUDATA& D()
+{
+    return *GetLUData();
+}
+
+// 32-bit values of window records: two little-endian words, the high word first.
+BOOL ReadLong(gfx::ResourceReader& reader, ULONG& value)
+{
+    USHORT high = 0, low = 0;
+    if (!reader.Word(high) || !reader.Word(low))
+        return FALSE;
+    value = (static_cast<ULONG>(high) << 16) | low;
+    return TRUE;
+}
+} // namespace
+
+// The application window lays out its children once, after the changes now running.
+void RequestAppRelayout()
+{
+    LUDATA& d = D();
+    if (!d.appWindow || d.relayoutPending)
+        return;
+    if (WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
+        d.relayoutPending = 1;
+    else
+        InterimLayoutAppWindow();
+}
+
+// --- resource children ---------------------------------------------------------------------
+
+ResChildList::ResChildList(Window* first) : Container(0x3FF0, 2, 16)
+{
+    Insert(first, Count());
+}
+
+ResChildList::~ResChildList()
+{
+    while (Count())
+        delete static_cast<Window*>(Remove(Count() - 1));
+}
+
+// --- construction --------------------------------------------------------------------------
+
+Window::Window(SHORT type, Window* parent, WinBits winBits)
+{
+    ImplInit(type, parent, winBits);
+}
+
+Window::Window(Window* parent, WinBits winBits)
+{
+    ImplInit(WINDOW_WINDOW, parent, winBits);
+}
+
+Window::Window(Window* parent, const ResId& id)
+{
+    if (id.GetClassType() == RSC_NOTYPE)
+        id.SetClassType(WINDOW_WINDOW);
+    ImplLoadRes(parent, id);
+}
+
+void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
+{
+    LUDATA& d = D();
+    m_outDevType = OUTDEV_WINDOW;
+    m_parent = parent;
+    m_type = type;
+    m_style = winBits;
+    m_kind = 0;
+    m_lastChildType = WINDOW_NOTYPE;
+    m_state = WINSTATE_UPDATEMODE | WINSTATE_ACTIVATEONSHOW;
+    if (winBits & WB_CLIPCHILDREN)
+        m_state |= WINSTATE_CLIPCHILDREN;
+    if (type != WINDOW_NOTYPE)
+    {
+        m_state |= WINSTATE_INCREATE;
+        CreatePMWindow(this, parent, winBits, type);
+        m_state &= ~WINSTATE_INCREATE;
+    }
+    if (parent)
+    {
+        parent->m_lastChildType = type;
+        if (!(parent->m_state & WINSTATE_NOCHILDLIST))
+            parent->ImplAppendChild(this);
+    }
+    if (d.lookOn3D)
+    {
+        if (ImplIsFrameWindow() || !parent)
+            m_style |= WB_3DLOOK;
+        else if (parent->m_state & WINSTATE_LULOOK)
+            m_state |= WINSTATE_LULOOK;
+        if ((m_style & WB_3DLOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL)))
+            m_state |= WINSTATE_LULOOK;
+        if (!parent || ImplIsFrameWindow())
+            m_state |= WINSTATE_LULOOK;
+    }
+    else
+        m_state &= ~WINSTATE_LULOOK;
+    if (m_hwnd)
+    {
+        const bool dialogParent = parent && (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE));
+        if (!IsBackgroundSet())
+        {
+            Brush* brush = nullptr;
+            if ((m_kind & (WINKIND_STATIC | WINKIND_PMBUTTON)) && parent)
+                SetBackgroundBrush(parent->GetBackgroundBrush());
+            else if (m_kind & (WINKIND_ENTRYFIELD | WINKIND_LISTBOX | WINKIND_COMBOBOX | WINKIND_DROPDOWN))
+                brush = d.sysBrushes[2];
+            else if ((m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)) ||
+                     ((m_state & WINSTATE_LULOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL))))
+                brush = d.sysBrushes[0];
+            else
+                brush = d.sysBrushes[1];
+            if (brush)
+                SetBackgroundBrush(*brush);
+            ImplClearBackgroundSet();
+        }
+        if (!IsFontSet())
+        {
+            const bool isStatic = (m_kind & WINKIND_STATIC) != 0;
+            bool dialogVariant = dialogParent;
+            if (m_state & WINSTATE_LULOOK)
+                dialogVariant = dialogVariant || isStatic || (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL));
+            Font* font = isStatic ? d.sysFonts[dialogVariant ? 3 : 2] : d.sysFonts[dialogVariant ? 0 : 1];
+            if (font)
+            {
+                SetFont(*font);
+                SelectFont(FALSE);
+            }
+            ImplSetFontSet();
+        }
+        if (m_kind & WINKIND_ENTRYFIELD)
+            m_pointer = Pointer(POINTER_TEXT);
+        RECTL r{};
+        WinQueryWindowRect(m_hwnd, &r);
+        ImplSetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
+    }
+    m_state |= WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET;
+}
+
+void Window::ImplLoadRes(Window* parent, const ResId& id)
+{
+    ResRecordScope record(id, static_cast<USHORT>(id.GetClassType()));
+    if (!record.IsOpen())
+    {
+        ImplInit(static_cast<SHORT>(id.GetClassType()), parent, 0);
+        return;
+    }
+    const BYTE* recordStart = record.Own() - gfx::kResourceHeaderSize;
+    gfx::ResourceHeader header;
+    gfx::ReadResourceHeader(recordStart, record.OwnSize() + gfx::kResourceHeaderSize + 0xFFFF, header);
+    gfx::ResourceReader reader(record.Own(), record.OwnSize());
+    WindowResFields f;
+    ParseWindowFields(reader, f);
+    const USHORT mask = f.mask, options = f.options, style = f.style;
+    const ULONG x = f.x, y = f.y, w = f.w, h = f.h;
+    const USHORT posUnit = f.posUnit, sizeUnit = f.sizeUnit, childCount = f.childCount;
+    const SHORT type = static_cast<SHORT>(id.GetClassType());
+    ImplInit(type, parent, style);
+    m_state |= WINSTATE_INCREATE | WINSTATE_FROMRES;
+    m_helpId = f.helpId;
+    const String& text = f.text;
+    const BYTE* pointerRecord = f.pointerRecord;
+    const Point pos = MapResPosToPixel(Point(static_cast<LONG>(x), static_cast<LONG>(y)), static_cast<MapUnit>(posUnit));
+    const Size size = MapResSizeToPixel(Size(static_cast<LONG>(w), static_cast<LONG>(h)), static_cast<MapUnit>(sizeUnit));
+    const bool hasPos = (mask & 0x0006) != 0, hasSize = (mask & 0x0030) != 0;
+    if (options & 0x0002)
+    {
+        if (hasPos)
+            SetPosPixel(pos);
+        if (hasSize)
+            SetOutputSizePixel(size);
+    }
+    else if (hasPos && hasSize)
+        SetPosSizePixel(pos, size);
+    else if (hasPos)
+        SetPosPixel(pos);
+    else if (hasSize)
+        SetSizePixel(size);
+    if (options & 0x0001)
+        Enable(FALSE);
+    if (type == WINDOW_WINDOW && !(style & WB_HIDE))
+        Show();
+
+    // The child records are the nested records after the own fields, in order.
+    if (record.HasChildren() && childCount)
+    {
+        const BYTE* at = recordStart + header.ownSize;
+        const BYTE* end = recordStart + header.totalSize;
+        for (USHORT i = 0; i < childCount && at + gfx::kResourceHeaderSize <= end; ++i)
+        {
+            gfx::ResourceHeader child;
+            if (!gfx::ReadResourceHeader(at, static_cast<ULONG>(end - at), child))
+                break;
+            ResId childId(at, record.GetResMgr());
+            childId.SetClassType(child.type);
+            if (Window* made = CreateWindowFromRes(this, static_cast<SHORT>(child.type), childId))
+            {
+                if (!m_resChildren)
+                    m_resChildren = new ResChildList(made);
+                else
+                    m_resChildren->Insert(made, m_resChildren->Count());
+            }
+            at += child.totalSize;
+        }
+    }
+    if (mask & 0x0080)
+        SetText(text);
+    m_helpText = f.helpText;
+    m_quickHelpText = f.quickText;
+    if (pointerRecord)
+        SetPointer(Pointer(ResId(pointerRecord, record.GetResMgr())));
+    m_extraValue = f.extra;
+    m_uniqueId = f.unique;
+    if (!m_helpId)
+        m_helpId = ResMgr::ComputeAutoHelpId();
+    if (!m_uniqueId)
+        m_uniqueId = m_helpId;
+    m_state &= ~(WINSTATE_INCREATE | WINSTATE_FROMRES);
+    m_resRead = 1;
+}
+
+BOOL ParseWindowFields(gfx::ResourceReader& reader, WindowResFields& f)
+{
+    if (!reader.Word(f.mask) || !reader.Word(f.options) || !reader.Word(f.style) || !ReadLong(reader, f.helpId))
+    {
+        f = WindowResFields();
+        return FALSE;
+    }
+    const USHORT wanted = f.mask;
+    USHORT found = 0;
+    auto field = [&](USHORT bit, auto read)
+    {
+        if (!(wanted & bit) || found != (wanted & (bit - 1)))
+            return;
+        if (read())
+            found |= bit;
+    };
+    field(0x0001, [&] { return reader.Word(f.posUnit); });
+    field(0x0002, [&] { return ReadLong(reader, f.x); });
+    field(0x0004, [&] { return ReadLong(reader, f.y); });
+    field(0x0008, [&] { return reader.Word(f.sizeUnit); });
+    field(0x0010, [&] { return ReadLong(reader, f.w); });
+    field(0x0020, [&] { return ReadLong(reader, f.h); });
+    field(0x0040, [&] { return reader.Word(f.childCount); });
+    field(0x0080, [&] { return reader.Text(f.text); });
+    field(0x0100, [&] { return reader.Text(f.helpText); });
+    field(0x0200, [&] { return reader.Text(f.quickText); });
+    field(0x0400,
+          [&]
+          {
+              gfx::ResourceHeader header;
+              const BYTE* own = nullptr;
+              ULONG ownSize = 0;
+              const BYTE* at = reader.Position();
+              if (!reader.Embedded(header, own, ownSize))
+                  return FALSE;
+              f.pointerRecord = at;
+              return TRUE;
+          });
+    field(0x0800, [&] { return ReadLong(reader, f.extra); });
+    field(0x1000, [&] { return ReadLong(reader, f.unique); });
+    // A damaged record keeps the fields read before the damage and nothing after it.
+    f.mask = found;
+    return found == (wanted & 0x1FFF);
+}
+
+BOOL ReadResLong(gfx::ResourceReader& reader, ULONG& value)
+{
+    return ReadLong(reader, value);
+}
+
+Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)
+{
+    if (type == WINDOW_WINDOW)
+        return new Window(parent, id);
+    return InterimCreateControlFromRes(parent, type, id);
+}
+
+// --- destruction ---------------------------------------------------------------------------
+
+Window::~Window()
+{
+    LUDATA& d = D();
+    delete m_resChildren;
+    m_resChildren = nullptr;
+    ULONG pmId = 0;
+    if ((m_kind & WINKIND_CONTROL) && !(m_kind & WINKIND_LUCONTROL) && m_hwnd)
+        pmId = WinQueryWindowUShort(m_hwnd, QWS_ID);
+    ReleasePS();
+    if (d.showingComboBox && d.showingComboBox == m_hwnd)
+        d.showingComboBox = 0;
+    if (m_children)
+    {
+        // Children the program still owns outlive this window: they forget it, so that deleting
+        // them later touches nothing of it.
+        for (ULONG i = 0; i < m_children->Count(); ++i)
+            static_cast<Window*>(m_children->GetObject(i))->m_parent = nullptr;
+        delete m_children;
+        m_children = nullptr;
+    }
+    if (m_parent)
+        m_parent->ImplRemoveChild(this);
+    const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !ImplIsFrameWindow();
+    // What the native windows hear while they go (focus and activation leaving) must not reach
+    // an object whose derived parts are already gone.
+    if (m_hwnd && !(m_extra & WINEXTRA_BOUND))
+        WinSetWindowPtr(m_hwnd, 0, nullptr);
+    m_kind = 0;
+    if (m_frame && WinIsWindow(d.hab, m_frame) && !(m_extra & WINEXTRA_BOUND))
+    {
+        if (this == d.appWindow)
+        {
+            InterimSetAppMenuNone();
+            d.appWindow = nullptr;
+            if (d.inExecute)
+            {
+                d.quitCalled = 1;
+                WinPostMsg(m_frame, WM_QUIT, nullptr, nullptr);
+            }
+        }
+        WinDestroyWindow(m_frame);
+    }
+    else if (this == d.appWindow)
+        d.appWindow = nullptr;
+    if (pmId && d.windowIndex)
+        d.windowIndex->Remove(pmId);
+    if (d.focusWindow == this)
+    {
+        d.focusWindow = nullptr;
+        d.cursorState = 0;
+    }
+    if (wasChildOfApp && d.mdiApp)
+        RequestAppRelayout();
+}
+
+// --- tree ----------------------------------------------------------------------------------
+
+void Window::ImplAppendChild(Window* child)
+{
+    if (!m_children)
+        m_children = new Container(1024, 16, 16);
+    m_children->Insert(child, m_children->Count());
+}
+
+void Window::ImplRemoveChild(Window* child)
+{
+    if (!m_children)
+        return;
+    const ULONG pos = m_children->GetPos(child);
+    if (pos != CONTAINER_ENTRY_NOTFOUND)
+        m_children->Remove(pos);
+}
+
+USHORT Window::GetChildCount() const
+{
+    return m_children ? static_cast<USHORT>(m_children->Count()) : 0;
+}
+
+Window* Window::GetChild(USHORT index) const
+{
+    return m_children ? static_cast<Window*>(m_children->GetObject(index)) : nullptr;
+}
+
+void Window::SetParent(Window* parent)
+{
+    if (parent == m_parent)
+        return;
+    LUDATA& d = D();
+    const bool relayout = d.mdiApp && !ImplIsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
+    if (m_parent)
+        m_parent->ImplRemoveChild(this);
+    m_parent = parent;
+    HWND pmParent = HWND_DESKTOP, owner = HWND_DESKTOP;
+    if (parent)
+    {
+        parent->ImplAppendChild(this);
+        if ((m_kind & (WINKIND_OWNDRAWN | WINKIND_CONTROL)) && (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+            pmParent = owner = parent->m_frame;
+        else if (ImplIsFrameWindow())
+            owner = parent->m_frame;
+        else
+            pmParent = owner = parent->m_hwnd;
+    }
+    InterimReparent(m_frame, pmParent, owner);
+    if (relayout)
+        ImplRelayoutRequest();
+}
+
+void Window::ImplRelayoutRequest()
+{
+    LUDATA& d = D();
+    if (d.mdiApp && !ImplIsFrameWindow() && m_parent && m_parent == d.appWindow)
+        RequestAppRelayout();
+}
+
+// --- default event handlers ----------------------------------------------------------------
+
+BOOL Window::ImplOfferToParent(USHORT type, const void* event)
+{
+    if (!m_parent || ImplIsFrameWindow())
+        return FALSE;
+    return m_parent->PreParentNotify(NotifyEvent(type, this, event)) != 0;
+}
+
+namespace
+{
+void NotifyParent(Window* self, Window* parent, USHORT type, const void* event)
+{
+    parent->ParentNotify(NotifyEvent(type, self, event));
+}
+} // namespace
+
+void Window::MouseMove(const MouseEvent& event)
+{
+    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+        NotifyParent(this, m_parent, EVENT_MOUSEMOVE, &event);
+    m_state |= WINSTATE_DEFMOUSEMOVE;
+}
+
+void Window::MouseButtonDown(const MouseEvent& event)
+{
+    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+        NotifyParent(this, m_parent, EVENT_MOUSEBUTTONDOWN, &event);
+    m_state |= WINSTATE_DEFBUTTONDOWN;
+}
+
+void Window::MouseButtonUp(const MouseEvent& event)
+{
+    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+        NotifyParent(this, m_parent, EVENT_MOUSEBUTTONUP, &event);
+    m_state |= WINSTATE_DEFBUTTONUP;
+}
+
+void Window::KeyInput(const KeyEvent& event)
+{
+    if (m_parent && !ImplIsFrameWindow())
+        NotifyParent(this, m_parent, EVENT_KEYINPUT, &event);
+    m_state |= WINSTATE_DEFKEYINPUT;
+}
+
+void Window::Paint(const Rectangle&)
+{
+    m_state |= WINSTATE_DEFPAINT;
+}
+
+void Window::Command(const CommandEvent& event)
+{
+    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+        NotifyParent(this, m_parent, EVENT_COMMAND, &event);
+    m_state |= WINSTATE_DEFCOMMAND;
+}
+
+void Window::GetFocus()
+{
+    if (m_parent && !ImplIsFrameWindow())
+        NotifyParent(this, m_parent, EVENT_GETFOCUS, nullptr);
+}
+
+void Window::LoseFocus()
+{
+    if (m_parent && !ImplIsFrameWindow())
+        NotifyParent(this, m_parent, EVENT_LOSEFOCUS, nullptr);
+}
+
+void Window::Resize() {}
+
+void Window::Move() {}
+
+void Window::SysChange(USHORT) {}
+
+BOOL Window::Drop(const DropEvent&)
+{
+    return FALSE;
+}
+
+BOOL Window::QueryDrop(DropEvent&)
+{
+    return FALSE;
+}
+
+long Window::PreParentNotify(const NotifyEvent& event)
+{
+    return m_parent && !ImplIsFrameWindow() ? m_parent->PreParentNotify(event) : 0;
+}
+
+long Window::ParentNotify(const NotifyEvent& event)
+{
+    return m_parent && !ImplIsFrameWindow() ? m_parent->ParentNotify(event) : 0;
+}
+
+void Window::RequestHelp(const HelpEvent& event)
+{
+    InterimRequestHelp(this, event);
+}
+
+String Window::GetHelpText()
+{
+    if (!m_helpText.Len() && m_helpId)
+        m_helpText = InterimHelpText(m_helpId);
+    return m_helpText;
+}
+
+Window* GetWindowOfHwnd(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    return static_cast<Window*>(PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)));
+}
+
+void Window::ImplMapModeChanged()
+{
+    OutputDevice::ImplMapModeChanged();
+    if (GetLUData()->focusWindow == this && m_cursor)
+        Cursor::CreatePMCursor();
+}

@@ -1,0 +1,134 @@
+// Painting library windows, checked on the screen's pixels: erasing, a partial invalidation,
+// scrolling, the border window's edge and snapshots.
+#include "gui/app/tests/AppTestSupport.h"
+#include "gui/app/tests/WindowScene.h"
+
+#include "gui/base/VirtualDevice.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+
+using namespace apptest;
+using namespace windowscene;
+
+namespace
+{
+class WindowPaintTest : public AppTest
+{
+public:
+    void SetUp() override
+    {
+        os2::testing::ResetGraphics();
+        AppTest::SetUp();
+    }
+    void TearDown() override
+    {
+        scene = Scene();
+        AppTest::TearDown();
+        os2::testing::ResetGraphics();
+    }
+    Scene scene;
+};
+} // namespace
+
+TEST_F(WindowPaintTest, TheSceneErasesFillsAndDrawsTheBorder)
+{
+    scene.Build();
+    driver.Pump();
+    EXPECT_EQ(scene.ProbeAll(), Scene::ExpectedColours(scene.Expected()));
+    EXPECT_TRUE(os2::testing::SaveScreenshotPng("window-scene.png"));
+}
+
+TEST_F(WindowPaintTest, InvalidatingASquareOfAHundredHighWindowRepaintsThatSquare)
+{
+    scene.Build();
+    FillWindow w(scene.frame.get(), 0, kBlue);
+    w.SetPosSizePixel(Point(80, 60), Size(100, 100));
+    w.Show();
+    driver.Pump();
+    w.m_rgb = kGreen;
+    w.painted.clear();
+    w.Invalidate(Rectangle(0, 0, 9, 9));
+    RECTL update{};
+    WinQueryUpdateRect(w.ImplGetClientHandle(), &update);
+    EXPECT_EQ(update.xLeft, 0);
+    EXPECT_EQ(update.yBottom, 90);
+    EXPECT_EQ(update.xRight, 10);
+    EXPECT_EQ(update.yTop, 100);
+    driver.Pump();
+    ASSERT_EQ(w.painted.size(), 1u);
+    EXPECT_EQ(w.painted[0], Rectangle(0, 0, 9, 9));
+    EXPECT_EQ(ProbeAt(w, 0, 0), kGreen);
+    EXPECT_EQ(ProbeAt(w, 9, 9), kGreen);
+    EXPECT_EQ(ProbeAt(w, 10, 9), kBlue);
+    EXPECT_EQ(ProbeAt(w, 9, 10), kBlue);
+    // The foreground form leaves the children alone but asks for the same area.
+    w.InvalidateForeground(Rectangle(0, 0, 9, 9));
+    WinQueryUpdateRect(w.ImplGetClientHandle(), &update);
+    EXPECT_EQ(update.yBottom, 90);
+    EXPECT_EQ(update.yTop, 100);
+    driver.Pump();
+    // An empty rectangle asks for nothing.
+    w.painted.clear();
+    w.Invalidate(Rectangle(0, 0, RECT_EMPTY, RECT_EMPTY));
+    driver.Pump();
+    EXPECT_TRUE(w.painted.empty());
+}
+
+TEST_F(WindowPaintTest, ScrollMovesThePixelsAndRepaintsWhatItUncovers)
+{
+    scene.Build();
+    FillWindow w(scene.frame.get(), 0, kBlue);
+    w.SetPosSizePixel(Point(80, 60), Size(100, 80));
+    w.Show();
+    driver.Pump();
+    // A red mark drawn outside Paint.
+    w.SetPen(Pen(PEN_NULL));
+    w.SetFillInBrush(Brush(Rgb(kRed)));
+    w.DrawRect(Rectangle(20, 20, 21, 21));
+    ASSERT_EQ(ProbeAt(w, 20, 20), kRed);
+    w.m_rgb = kGreen;
+    w.painted.clear();
+    w.Scroll(5, 7);
+    driver.Pump();
+    EXPECT_EQ(ProbeAt(w, 25, 27), kRed) << "moved right and down";
+    EXPECT_EQ(ProbeAt(w, 20, 20), kBlue) << "what was above and left of it moved in";
+    EXPECT_EQ(ProbeAt(w, 2, 40), kGreen) << "the uncovered strip on the left";
+    EXPECT_EQ(ProbeAt(w, 50, 3), kGreen) << "the uncovered strip at the top";
+    EXPECT_EQ(ProbeAt(w, 50, 40), kBlue) << "not repainted";
+    EXPECT_FALSE(w.painted.empty());
+}
+
+TEST_F(WindowPaintTest, SnapShotHoldsWhatTheScreenShows)
+{
+    scene.Build();
+    driver.Pump();
+    const Bitmap shot = scene.filled->SnapShot();
+    ASSERT_FALSE(!shot);
+    EXPECT_EQ(shot.GetSizePixel(), Size(60, 40));
+    VirtualDevice device;
+    ASSERT_TRUE(device.SetOutputSizePixel(Size(60, 40)));
+    device.DrawBitmap(Point(0, 0), shot);
+    EXPECT_EQ(device.GetPixel(Point(0, 0)).GetPackedRGB(), kBlue);
+    EXPECT_EQ(device.GetPixel(Point(59, 39)).GetPackedRGB(), kBlue);
+    // A window without a native window gives an empty bitmap.
+    Window none(WINDOW_NOTYPE, nullptr, 0);
+    const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    const Bitmap other = none.SnapShot();
+    EXPECT_EQ(!other, active == 0) << "the active window's area stands in";
+}
+
+TEST_F(WindowPaintTest, ControlTextsMeasureWithoutTheirMnemonicMarks)
+{
+    scene.Build();
+    driver.Pump();
+    Window& w = *scene.erased;
+    const Size plain = w.GetCtrlTextSize("File");
+    ASSERT_GT(plain.Width(), 0);
+    EXPECT_EQ(w.GetCtrlTextSize("~File"), plain);
+    // A doubled mark is one tilde: the same glyphs wherever it stands.
+    EXPECT_EQ(w.GetCtrlTextSize("a~~b"), w.GetCtrlTextSize("~~ab"));
+    EXPECT_GT(w.GetCtrlTextSize("a~~b").Width(), w.GetCtrlTextSize("ab").Width());
+    EXPECT_EQ(w.GetCtrlTextSize("xx~File", 2), plain) << "from an index";
+    EXPECT_EQ(w.GetCtrlTextSize("~File", 0, 3), w.GetCtrlTextSize("Fi"));
+    EXPECT_EQ(w.GetCtrlTextSize(""), Size(0, 0));
+}

@@ -1,0 +1,570 @@
+// The window tree on the window manager: the order in which events reach library windows
+// (creation, showing, focus, activation, clicks, capture, press series, parent notification),
+// geometry conversions, and the two tree and focus faults.
+#include "gui/app/tests/AppTestSupport.h"
+
+#include "gui/app/SysWin.h"
+#include "gui/app/WinTranslate.h"
+#include "gui/app/Window.h"
+#include "os2/pm/PmControl.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinSysValues.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace apptest;
+
+namespace
+{
+std::vector<std::string> g_log;
+
+std::string Name(const Window* w);
+
+// Windows that write every event they get into the log, with their name.
+template <class Base> class Rec : public Base
+{
+public:
+    template <class... A> Rec(const char* name, A&&... args) : Base(std::forward<A>(args)...), m_name(name) {}
+    const char* m_name;
+    long consume = 0; // PreParentNotify answer for mouse presses
+    std::vector<MouseEvent> presses;
+
+    void Log(const std::string& what) { g_log.push_back(std::string(m_name) + ":" + what); }
+    void MouseButtonDown(const MouseEvent& e) override
+    {
+        presses.push_back(e);
+        Log("down" + std::to_string(e.GetClicks()));
+        Base::MouseButtonDown(e);
+    }
+    void MouseButtonUp(const MouseEvent& e) override
+    {
+        Log("up");
+        Base::MouseButtonUp(e);
+    }
+    void MouseMove(const MouseEvent& e) override
+    {
+        if (logMoves)
+            Log("move");
+        Base::MouseMove(e);
+    }
+    void Resize() override { Log("Resize"); }
+    void Move() override { Log("Move"); }
+    void GetFocus() override
+    {
+        Log("GetFocus");
+        Base::GetFocus();
+    }
+    void LoseFocus() override
+    {
+        Log("LoseFocus");
+        Base::LoseFocus();
+    }
+    void Paint(const Rectangle& r) override
+    {
+        painted.push_back(r);
+        Base::Paint(r);
+    }
+    long PreParentNotify(const NotifyEvent& e) override
+    {
+        Log("Pre" + std::to_string(e.GetType()) + "<" + Name(e.GetWindow()));
+        return e.GetType() == EVENT_MOUSEBUTTONDOWN ? consume : 0;
+    }
+    long ParentNotify(const NotifyEvent& e) override
+    {
+        Log("Notify" + std::to_string(e.GetType()) + "<" + Name(e.GetWindow()));
+        return 0;
+    }
+    bool logMoves = false;
+    std::vector<Rectangle> painted;
+};
+
+class RecWork : public Rec<WorkWindow>
+{
+public:
+    RecWork(const char* name, WinBits bits = WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE)
+        : Rec<WorkWindow>(name, nullptr, bits)
+    {
+    }
+    void Activate() override { Log("Activate"); }
+    void Deactivate() override { Log("Deactivate"); }
+};
+using RecWin = Rec<Window>;
+
+std::string Name(const Window* w)
+{
+    if (auto* r = dynamic_cast<const RecWin*>(w))
+        return r->m_name;
+    if (auto* r = dynamic_cast<const RecWork*>(w))
+        return r->m_name;
+    return "?";
+}
+
+class WindowTest : public AppTest
+{
+public:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        g_log.clear();
+        screenH = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    }
+    // A frame placed with its client's top-left at (x, y) of the screen, shown and settled.
+    void Place(WorkWindow& w, LONG x, LONG y, LONG cx = 200, LONG cy = 150)
+    {
+        w.SetPosSizePixel(Point(x, y), Size(cx, cy));
+        w.Show();
+        driver.Pump();
+    }
+    // Screen point (library orientation) of a window's output point.
+    POINTL Pm(const Window& w, LONG x, LONG y) const
+    {
+        const Point s = w.OutputToScreenPixel(Point(x, y));
+        return POINTL{s.X(), screenH - s.Y() - 1};
+    }
+    void Click(const Window& w, LONG x, LONG y, USHORT kc = 0)
+    {
+        const POINTL p = Pm(w, x, y);
+        os2::pm::InjectMouse(p.x, p.y, WM_BUTTON1DOWN, kc);
+        os2::pm::InjectMouse(p.x, p.y, WM_BUTTON1UP, kc);
+        driver.Pump();
+    }
+    LONG screenH = 0;
+};
+} // namespace
+
+TEST_F(WindowTest, FrameAndClientCreatedShownAndDestroyed)
+{
+    auto* frame = new RecWork("F");
+    auto* child = new RecWin("C", frame, WB_BORDER);
+    EXPECT_TRUE(g_log.empty()) << "construction raises no events";
+    EXPECT_EQ(frame->GetChildCount(), 1);
+    EXPECT_EQ(frame->GetChild(0), child);
+    EXPECT_NE(child->ImplGetFrameHandle(), child->ImplGetClientHandle()) << "a border window";
+    child->SetPosSizePixel(Point(5, 5), Size(40, 30));
+    child->Show();
+    frame->SetPosSizePixel(Point(50, 50), Size(300, 200));
+    frame->Show();
+    driver.Pump();
+    // Resizes come as the sizes are set; a work window hears Resize once more before it shows.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "F:Resize", "F:Resize", "F:Activate", "F:GetFocus"}));
+    EXPECT_TRUE(frame->IsActive());
+    EXPECT_TRUE(frame->HasFocus());
+    EXPECT_FALSE(child->painted.empty()) << "the child was painted";
+    EXPECT_EQ(child->GetOutputSizePixel(), Size(37, 27)) << "inside its border window";
+    g_log.clear();
+    delete child;
+    EXPECT_EQ(frame->GetChildCount(), 0);
+    delete frame;
+    driver.Pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{})) << "destruction raises no events";
+}
+
+TEST_F(WindowTest, FocusBetweenTwoFramesLosingSideFirst)
+{
+    RecWork a("A"), b("B");
+    Place(a, 10, 10);
+    Place(b, 300, 10);
+    a.GrabFocus();
+    driver.Pump();
+    g_log.clear();
+    b.GrabFocus();
+    driver.Pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:Deactivate", "A:LoseFocus", "B:Activate", "B:GetFocus"}));
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_TRUE(b.IsActive());
+    EXPECT_EQ(Application::GetFocusWindow(), &b);
+}
+
+TEST_F(WindowTest, ClickOnAnInactiveFrameActivatesItBeforeThePress)
+{
+    RecWork a("A"), b("B");
+    Place(a, 10, 10);
+    Place(b, 300, 10);
+    a.GrabFocus();
+    driver.Pump();
+    g_log.clear();
+    Click(b, 20, 20);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:Deactivate", "A:LoseFocus", "B:Activate", "B:GetFocus", "B:down1",
+                                               "B:up"}));
+    ASSERT_EQ(b.presses.size(), 1u);
+    EXPECT_EQ(b.presses[0].GetPosPixel(), Point(20, 20));
+}
+
+TEST_F(WindowTest, CaptureTakesTheMouseOutsideTheWindow)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100);
+    // Placed after the frame: a child keeps its native place when its parent is resized.
+    RecWin child("C", &frame, 0);
+    child.SetPosSizePixel(Point(10, 10), Size(50, 50));
+    child.Show();
+    driver.Pump();
+    g_log.clear();
+    // A press outside the child goes to the frame's client ...
+    Click(frame, 150, 120);
+    // ... until the child captures the mouse.
+    child.CaptureMouse();
+    EXPECT_TRUE(child.IsMouseCaptured());
+    EXPECT_TRUE(Application::IsUICaptured());
+    Click(frame, 150, 120);
+    frame.ReleaseMouse(); // not the capture's owner: nothing
+    EXPECT_TRUE(child.IsMouseCaptured());
+    child.ReleaseMouse();
+    EXPECT_FALSE(child.IsMouseCaptured());
+    Click(frame, 150, 120);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"F:down1", "F:up", "F:Pre4<C", "C:down1", "F:Notify4<C", "F:Pre5<C", "C:up",
+                                               "F:Notify5<C", "F:down1", "F:up"}));
+    ASSERT_EQ(child.presses.size(), 1u);
+    EXPECT_EQ(child.presses[0].GetPosPixel(), Point(140, 110)) << "in the child's own coordinates";
+}
+
+TEST_F(WindowTest, PressSeriesByTimeDistanceAndCode)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100);
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK);
+    const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+    const ULONG dblTime = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME));
+    struct Press
+    {
+        const char* what;
+        LONG x, y;
+        ULONG waitMs;
+        USHORT kc;
+        USHORT clicks;
+    } presses[] = {
+        {"first", 50, 50, 0, 0, 1},
+        {"same place", 50, 50, 10, 0, 2},
+        {"third", 50, 50, 10, 0, 3},
+        {"exactly the distance away", 50 + cx, 50 + cy, 10, 0, 4},
+        {"one pixel more", 51 + 2 * cx, 50 + cy, 10, 0, 1},
+        {"within the time", 51 + 2 * cx, 50 + cy, dblTime, 0, 2},
+        {"after the time", 51 + 2 * cx, 50 + cy, dblTime + 1, 0, 1},
+        {"with Shift", 51 + 2 * cx, 50 + cy, 10, KC_SHIFT, 1},
+        {"with Shift again", 51 + 2 * cx, 50 + cy, 10, KC_SHIFT, 2},
+    };
+    for (const Press& p : presses)
+    {
+        driver.Advance(p.waitMs);
+        Click(frame, p.x, p.y, p.kc);
+        ASSERT_FALSE(frame.presses.empty());
+        EXPECT_EQ(frame.presses.back().GetClicks(), p.clicks) << p.what;
+    }
+}
+
+TEST_F(WindowTest, MouseModeBits)
+{
+    struct Case
+    {
+        USHORT code;
+        bool move;
+        USHORT mode;
+    } cases[] = {
+        {MOUSE_LEFT, false, MOUSE_SIMPLECLICK | MOUSE_SELECT},
+        {MOUSE_LEFT | KEY_MOD1, false, MOUSE_SELECT | MOUSE_MULTISELECT},
+        {MOUSE_LEFT | KEY_SHIFT, false, MOUSE_SELECT | MOUSE_RANGESELECT},
+        {MOUSE_LEFT | KEY_SHIFT | KEY_MOD1, false, MOUSE_SELECT},
+        {MOUSE_LEFT | KEY_MOD2, false, MOUSE_SELECT},
+        {MOUSE_RIGHT, false, 0},
+        {MOUSE_MIDDLE | KEY_SHIFT, false, 0},
+        {0, true, MOUSE_SIMPLEMOVE},
+        {KEY_SHIFT, true, 0},
+        {MOUSE_LEFT, true, MOUSE_DRAGMOVE},
+        {MOUSE_LEFT | KEY_SHIFT, true, MOUSE_DRAGMOVE},
+        {MOUSE_LEFT | KEY_MOD1, true, MOUSE_DRAGCOPY},
+        {MOUSE_RIGHT, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MouseMode(c.code, c.move), c.mode) << "code " << c.code << (c.move ? " move" : " press");
+    // Through the window: a Ctrl press reaches the window with its code and mode.
+    RecWork frame("F");
+    Place(frame, 100, 100);
+    Click(frame, 30, 30, KC_CTRL);
+    ASSERT_EQ(frame.presses.size(), 1u);
+    EXPECT_EQ(frame.presses[0].GetCode(), MOUSE_LEFT | KEY_MOD1);
+    EXPECT_EQ(frame.presses[0].GetMode(), MOUSE_SELECT | MOUSE_MULTISELECT);
+}
+
+TEST_F(WindowTest, PositionsAndSizesConvertToTheNativeOrigin)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100, 400, 300);
+    RecWin child("C", &frame, 0);
+    const LONG h = frame.GetOutputSizePixel().Height();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        struct
+        {
+            LONG fl, cy, cx, y, x; // as SWP orders them, in the parent's native coordinates
+        } expected;
+        Point pos;
+    } cases[] = {
+        {"pos and size", [&] { child.SetPosSizePixel(Point(10, 20), Size(50, 40)); }, {0, 40, 50, h - 20 - 40, 10}, Point(10, 20)},
+        {"size keeps the top-left", [&] { child.SetSizePixel(Size(80, 60)); }, {0, 60, 80, h - 20 - 60, 10}, Point(10, 20)},
+        {"pos keeps the size", [&] { child.SetPosPixel(Point(0, 0)); }, {0, 60, 80, h - 60, 0}, Point(0, 0)},
+        {"negative size is none", [&] { child.SetSizePixel(Size(-5, -5)); }, {0, 0, 0, h, 0}, Point(0, 0)},
+        {"beyond the native range held at its edge",
+         [&] { child.SetPosSizePixel(Point(0x7FFFFFF0, -0x7FFFFFF0), Size(0x10000000, 0x10000000)); },
+         {0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF},
+         Point(0x7FFF, h - 0x7FFF - 0x7FFF)},
+    };
+    for (const Case& c : cases)
+    {
+        c.act();
+        SWP swp{};
+        WinQueryWindowPos(child.ImplGetFrameHandle(), &swp);
+        EXPECT_EQ(swp.x, c.expected.x) << c.what;
+        EXPECT_EQ(swp.y, c.expected.y) << c.what;
+        EXPECT_EQ(swp.cx, c.expected.cx) << c.what;
+        EXPECT_EQ(swp.cy, c.expected.cy) << c.what;
+        EXPECT_EQ(child.GetPosPixel(), c.pos) << c.what;
+    }
+    // A top-level window counts from the screen.
+    SWP swp{};
+    WinQueryWindowPos(frame.ImplGetFrameHandle(), &swp);
+    EXPECT_EQ(swp.x, 100);
+    EXPECT_EQ(swp.y, screenH - 100 - 300);
+    EXPECT_EQ(frame.GetPosPixel(), Point(100, 100));
+    // Output to screen and back.
+    child.SetPosSizePixel(Point(10, 20), Size(50, 40));
+    const Point screen = child.OutputToScreenPixel(Point(3, 4));
+    EXPECT_EQ(child.ScreenToOutputPixel(screen), Point(3, 4));
+}
+
+TEST_F(WindowTest, SetOutputSizeSizesTheFrameAroundIt)
+{
+    RecWork frame("F");
+    frame.SetOutputSizePixel(Size(320, 240));
+    EXPECT_EQ(frame.GetOutputSizePixel(), Size(320, 240));
+    EXPECT_GT(frame.GetSizePixel().Width(), 320);
+    RecWin bordered("B", &frame, WB_BORDER);
+    bordered.SetOutputSizePixel(Size(40, 30));
+    EXPECT_EQ(bordered.GetSizePixel(), Size(43, 33));
+    EXPECT_EQ(bordered.GetOutputSizePixel(), Size(40, 30));
+}
+
+TEST_F(WindowTest, ConsumingPreParentNotifyKeepsTheClickFromTheChild)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100);
+    // Placed after the frame: a child keeps its native place when its parent is resized.
+    RecWin child("C", &frame, 0);
+    child.SetPosSizePixel(Point(10, 10), Size(50, 50));
+    child.Show();
+    driver.Pump();
+    struct Case
+    {
+        long consume;
+        std::vector<std::string> log;
+    } cases[] = {
+        {1, {"F:Pre4<C", "F:Pre5<C", "C:up", "F:Notify5<C"}},
+        {0, {"F:Pre4<C", "C:down1", "F:Notify4<C", "F:Pre5<C", "C:up", "F:Notify5<C"}},
+    };
+    for (const Case& c : cases)
+    {
+        frame.consume = c.consume;
+        g_log.clear();
+        driver.Advance(5000);
+        Click(child, 5, 5);
+        EXPECT_EQ(g_log, c.log) << "consume " << c.consume;
+    }
+}
+
+TEST_F(WindowTest, ParentDeletedFirstLeavesOwnedChildrenWithoutParent)
+{
+    auto* parent = new RecWork("P");
+    auto* child = new RecWin("C", parent, WB_BORDER);
+    auto* grandChild = new RecWin("G", child, 0);
+    delete parent;
+    EXPECT_EQ(child->GetParent(), nullptr);
+    EXPECT_EQ(child->ImplGetClientHandle(), 0u) << "its native window went with the parent's";
+    EXPECT_EQ(child->ImplGetFrameHandle(), 0u);
+    EXPECT_EQ(grandChild->GetParent(), child);
+    // Deleting them now touches nothing of the parent (the sanitizer build would see it).
+    delete grandChild;
+    EXPECT_EQ(child->GetChildCount(), 0);
+    delete child;
+}
+
+TEST_F(WindowTest, DeferredFocusEndsTheFocusChangeWhetherAppliedOrDropped)
+{
+    MakeAppWindow();
+    RecWork a("A"), b("B");
+    Place(a, 10, 10);
+    Place(b, 300, 10);
+    b.GrabFocus();
+    driver.Pump();
+    // Applied: the focus has not moved since.
+    d->focusChangeRunning = 1;
+    a.GrabFocus();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b.ImplGetClientHandle()) << "deferred";
+    EXPECT_FALSE(b.HasFocus()) << "the focus window is told at once";
+    driver.Pump();
+    EXPECT_TRUE(a.HasFocus());
+    EXPECT_EQ(d->focusChangeRunning, 0);
+    // Dropped: the focus moved before it came.
+    d->focusChangeRunning = 1;
+    b.GrabFocus();
+    WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
+    driver.Pump();
+    EXPECT_FALSE(b.HasFocus());
+    EXPECT_EQ(d->focusChangeRunning, 0) << "otherwise every later GrabFocus stays deferred";
+    b.GrabFocus();
+    EXPECT_TRUE(b.HasFocus()) << "at once";
+}
+
+TEST_F(WindowTest, CloseAndDeletionOfTheApplicationWindowEndTheLoop)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(AppTest&)> act;
+    } cases[] = {
+        {"Close hides it and quits", [](AppTest& t) { t.m_appWindow->Close(); }},
+        {"the user closes the frame",
+         [](AppTest& t) { WinPostMsg(t.m_appWindow->ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr); }},
+        {"deleting it", [](AppTest& t) { t.m_appWindow.reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        MakeAppWindow();
+        m_appWindow->Show();
+        d->quitCalled = 0;
+        d->quitSeen = 0;
+        app.queryExitCalls = 0;
+        app.onUserEvent = [&](ULONG, void*) { c.act(*this); };
+        Application::PostUserEvent(1);
+        Run();
+        EXPECT_EQ(app.queryExitCalls, 0) << c.what;
+        if (m_appWindow)
+        {
+            EXPECT_FALSE(m_appWindow->IsVisible()) << c.what;
+        }
+        EXPECT_FALSE(driver.Stuck()) << c.what;
+    }
+}
+
+TEST_F(WindowTest, FullScreenModeCoversTheScreenAndRefusesFrameCommands)
+{
+    MakeAppWindow();
+    m_appWindow->SetPosSizePixel(Point(50, 50), Size(300, 200));
+    m_appWindow->Show();
+    driver.Pump();
+    SWP before{};
+    const HWND frame = m_appWindow->ImplGetFrameHandle();
+    WinQueryWindowPos(frame, &before);
+    Application::StartFullScreenMode();
+    EXPECT_TRUE(Application::IsFullScreenMode());
+    const Point origin = m_appWindow->OutputToScreenPixel(Point(0, 0));
+    EXPECT_EQ(origin, Point(0, 0)) << "the client starts at the screen's corner";
+    EXPECT_EQ(m_appWindow->GetOutputSizePixel(), Size(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screenH));
+    const ULONG alarms = os2::pm::AlarmCount(WA_NOTE);
+    for (USHORT command : {SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
+        WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), nullptr);
+    EXPECT_EQ(os2::pm::AlarmCount(WA_NOTE), alarms + 5);
+    EXPECT_FALSE(m_appWindow->IsMinimized());
+    Application::EndFullScreenMode();
+    SWP after{};
+    WinQueryWindowPos(frame, &after);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.cy, before.cy);
+}
+
+TEST_F(WindowTest, PresentationModeShowsTheWindowMaximizedAndEndsHidden)
+{
+    RecWork w("W");
+    Application::StartPresentationMode(&w);
+    EXPECT_TRUE(Application::IsPresentationMode());
+    EXPECT_TRUE(w.IsVisible());
+    EXPECT_TRUE(w.IsMaximized());
+    Application::EndPresentationMode();
+    EXPECT_FALSE(Application::IsPresentationMode());
+    EXPECT_FALSE(w.IsVisible());
+}
+
+TEST_F(WindowTest, ResizeDuringShowSeesTheWindowVisible)
+{
+    struct Probe : WorkWindow
+    {
+        Probe() : WorkWindow(nullptr, WB_MOVEABLE | WB_SIZEABLE) {}
+        void Resize() override { seen.push_back(IsVisible()); }
+        std::vector<bool> seen;
+    } w;
+    w.Show();
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_TRUE(w.seen.front()) << "Show is in progress";
+}
+
+TEST_F(WindowTest, ClosingWindowsThatAreNotTheApplicationWindow)
+{
+    RecWork closeable("A"), fixed("B", WB_MOVEABLE | WB_SIZEABLE);
+    Place(closeable, 10, 10);
+    Place(fixed, 300, 10);
+    for (WorkWindow* w : {static_cast<WorkWindow*>(&closeable), static_cast<WorkWindow*>(&fixed)})
+        WinSendMsg(w->ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+    driver.Pump();
+    EXPECT_FALSE(closeable.IsVisible()) << "hidden, still owned by the program";
+    EXPECT_TRUE(fixed.IsVisible()) << "closing is not allowed";
+    EXPECT_FALSE(d->quitCalled);
+}
+
+TEST_F(WindowTest, SetParentMovesTheWindowBetweenChildLists)
+{
+    RecWork a("A"), b("B");
+    RecWin child("C", &a, 0);
+    child.SetParent(&a);
+    EXPECT_EQ(a.GetChildCount(), 1) << "the same parent changes nothing";
+    child.SetParent(&b);
+    EXPECT_EQ(a.GetChildCount(), 0);
+    ASSERT_EQ(b.GetChildCount(), 1);
+    EXPECT_EQ(b.GetChild(0), &child);
+    EXPECT_EQ(child.GetParent(), &b);
+    child.SetParent(nullptr);
+    EXPECT_EQ(b.GetChildCount(), 0);
+    EXPECT_EQ(child.GetParent(), nullptr);
+    EXPECT_EQ(b.GetChild(0), nullptr);
+}
+
+TEST_F(WindowTest, TheApplicationTurnsInactiveWhenAnotherProgramIsActivated)
+{
+    MakeAppWindow();
+    m_appWindow->Show();
+    driver.Pump();
+    EXPECT_TRUE(d->appActive);
+    EXPECT_TRUE(d->appWindowActive);
+    std::atomic<HWND> otherWindow{0};
+    std::atomic<bool> stop{false};
+    std::thread other(
+        [&]
+        {
+            const HAB hab = WinInitialize(0);
+            WinCreateMsgQueue(hab, 10);
+            otherWindow = WinCreateWindow(HWND_DESKTOP, "LUWORK", "", WS_VISIBLE, 300, 0, 50, 50, 0, HWND_TOP, 0,
+                                          nullptr, nullptr);
+            QMSG q;
+            while (!stop)
+                if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+                    WinDispatchMsg(hab, &q);
+            WinDestroyWindow(otherWindow);
+            WinTerminate(hab);
+        });
+    while (!otherWindow)
+        std::this_thread::yield();
+    WinSetActiveWindow(HWND_DESKTOP, otherWindow);
+    driver.Pump(); // the check the deactivation posted
+    EXPECT_FALSE(d->appWindowActive);
+    EXPECT_FALSE(d->appActive) << "the active window belongs to another queue";
+    stop = true;
+    other.join();
+    m_appWindow->ToTop();
+    driver.Pump();
+    EXPECT_TRUE(d->appActive);
+}
