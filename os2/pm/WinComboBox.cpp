@@ -10,6 +10,7 @@
 #include "os2/pm/WinKeys.h"
 
 #include <algorithm>
+#include <string>
 
 namespace os2::pm
 {
@@ -73,6 +74,9 @@ void TakeSelection(HWND hwnd)
     char text[1024];
     WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(sel), sizeof text), MPFROMP(text));
     WinSetWindowText(Entry(hwnd), text);
+    // The chosen text stands selected, so that typing replaces it.
+    WinSendMsg(Entry(hwnd), EM_SETSEL, MPFROM2SHORT(0, static_cast<USHORT>(std::char_traits<char>::length(text))),
+               nullptr);
 }
 
 void Move(HWND hwnd, LONG by)
