@@ -352,7 +352,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
     {
         if (!WinGetMsg(hab, &qmsg, 0, 0, 0))
         {
-            WinDismissDlg(hwndDlg, WinQueryWindowUShort(hwndDlg, QWS_RESULT));
+            WinSetWindowUShort(hwndDlg, QWS_FLAGS, WinQueryWindowUShort(hwndDlg, QWS_FLAGS) | FF_DLGDISMISSED);
             WinPostQueueMsg(static_cast<HMQ>(WinQueryWindowULong(hwndDlg, QWL_HMQ)), WM_QUIT, qmsg.mp1, qmsg.mp2);
             break;
         }
@@ -374,6 +374,9 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
     WinSetWindowUShort(hwndDlg, QWS_FLAGS, WinQueryWindowUShort(hwndDlg, QWS_FLAGS) | FF_DLGDISMISSED);
     WinSetWindowUShort(hwndDlg, QWS_RESULT, static_cast<USHORT>(usResult));
     WinShowWindow(hwndDlg, FALSE);
+    // A loop waiting for messages wakes to see that it is done.
+    PostToQueue(static_cast<HMQ>(WinQueryWindowULong(hwndDlg, QWL_HMQ)),
+                QMSG{hwndDlg, WM_NULL, nullptr, nullptr, 0, POINTL{0, 0}, 0}, true);
     return TRUE;
 }
 
