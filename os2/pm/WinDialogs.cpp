@@ -337,6 +337,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
     }
     WinSetWindowPos(hwndDlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_NOADJUST);
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const HWND focusBefore = focus == hwndDlg || ChildOf(hwndDlg, focus) ? 0 : focus;
     if (!record.focusTaken && focus != hwndDlg && !ChildOf(hwndDlg, focus))
     {
         HWND to = record.focusItem && WinIsWindow(0, record.focusItem) ? record.focusItem
@@ -364,6 +365,10 @@ ULONG WinProcessDlg(HWND hwndDlg)
     if (!WinIsWindow(0, hwndDlg))
         return DID_ERROR;
     WinShowWindow(hwndDlg, FALSE);
+    // The focus goes back to where it was before the dialog took it.
+    const HWND now = WinQueryFocus(HWND_DESKTOP);
+    if (focusBefore && WinIsWindow(0, focusBefore) && (now == hwndDlg || ChildOf(hwndDlg, now)))
+        WinSetFocus(HWND_DESKTOP, focusBefore);
     return WinQueryWindowUShort(hwndDlg, QWS_RESULT);
 }
 

@@ -292,6 +292,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         box = MakeBox(hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
     if (box)
     {
+        const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
         {
             std::lock_guard lock(B().mutex);
             B().running.push_back(box);
@@ -302,6 +303,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
             B().running.erase(std::remove(B().running.begin(), B().running.end(), box), B().running.end());
         }
         WinDestroyWindow(box);
+        // The focus goes back to where it was before the box took it.
+        if (focusBefore && WinIsWindow(0, focusBefore) && !WinQueryFocus(HWND_DESKTOP))
+            WinSetFocus(HWND_DESKTOP, focusBefore);
     }
     else
         WriteUnanswered(pszCaption, pszText);

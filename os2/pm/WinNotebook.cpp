@@ -159,6 +159,16 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case BKM_DELETEPAGE:
     {
+        if (SHORT1FROMMP(mp2) & BKA_ALL)
+        {
+            for (Page& p : b->pages)
+                if (p.window)
+                    WinShowWindow(p.window, FALSE);
+            b->pages.clear();
+            b->top = 0;
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return MRFROMLONG(TRUE);
+        }
         auto it = std::find_if(b->pages.begin(), b->pages.end(), [&](const Page& p) { return p.id == LONGFROMMP(mp1); });
         if (it == b->pages.end())
             return MRFROMLONG(FALSE);

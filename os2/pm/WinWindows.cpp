@@ -301,9 +301,14 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             if (Window* w = FindWindowLocked(hwnd))
                 next = msg == WM_CHAR ? w->owner : w->parent;
         }
-        if (next == HWND_DESKTOP || next == HWND_OBJECT || !next)
+        // An owner chain that loops back on itself ends somewhere all the same.
+        static thread_local int depth = 0;
+        if (next == HWND_DESKTOP || next == HWND_OBJECT || !next || depth > 64)
             return nullptr;
-        return WinSendMsg(next, msg, mp1, mp2);
+        ++depth;
+        const MRESULT r = WinSendMsg(next, msg, mp1, mp2);
+        --depth;
+        return r;
     }
     default:
         return nullptr;

@@ -309,5 +309,7 @@ TEST_F(PmControlsTest, ANotebookTurnsToAPageAndShowsOnlyItsWindow)
     EXPECT_FALSE(WinIsWindowVisible(w1));
     EXPECT_TRUE(WinIsWindowVisible(w2));
     EXPECT_EQ(Heard(m_owner), (std::vector<std::pair<ULONG, ULONG>>{{WM_CONTROL, IdCode(13, BKN_PAGESELECTED)}}));
+    WinSendMsg(book, BKM_DELETEPAGE, MPFROMLONG(p1), MPFROMSHORT(BKA_ALL));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, nullptr, nullptr)), 0);
 }
 } // namespace

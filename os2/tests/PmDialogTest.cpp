@@ -91,7 +91,9 @@ TEST_F(PmDialogTest, ATemplateIsReadWholeAndAnyOffsetOutsideItIsRefused)
         EXPECT_FALSE(os2::pm::ReadDlgTemplate(bad.data(), bad.size(), t)) << c.what;
         // WinCreateDlg has only the template's own size to go by.
         if (c.at != 0 || c.value < size)
+        {
             EXPECT_EQ(Create(bad), 0u) << c.what;
+        }
     }
 }
 
@@ -199,7 +201,9 @@ TEST_F(PmDialogTest, KeysMoveThroughTabItemsAndGroupsAndEndTheDialog)
             return;
         }
         if (stepIndex > 0)
+        {
             EXPECT_EQ(FocusId(), steps[stepIndex - 1].focus) << steps[stepIndex - 1].what;
+        }
         const Step& s = steps[stepIndex++];
         if (s.vk)
             m_driver.Key(s.vk, s.kc);
@@ -231,7 +235,9 @@ TEST_F(PmDialogTest, EscapeCancelsAndEnterInAFieldClicksTheDefaultButtonOnce)
         EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(), [](auto& r) { return r.msg == WM_COMMAND; }), 1);
         for (const auto& r : msgs)
             if (r.msg == WM_COMMAND)
+            {
                 EXPECT_EQ(SHORT1FROMMP(r.mp2), CMDSRC_PUSHBUTTON);
+            }
         WinDestroyWindow(dlg);
     }
     // WM_CLOSE gives the cancel command.
@@ -284,5 +290,23 @@ TEST_F(PmDialogTest, ADialogDrawsItsDefaultButtonItsEntryTextAndACheckMark)
             textPixels += os2::testing::ProbeScreen(x, y) == textColour ? 1 : 0;
     EXPECT_GT(textPixels, 20);
     EXPECT_TRUE(os2::testing::SaveScreenshotPng(::testing::TempDir() + "pm-dialog.png"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PmDialogTest, TheFocusReturnsWhereItWasAndAnOwnerLoopEnds)
+{
+    const HWND before = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, before));
+    const HWND dlg = Create(SampleDialog(), &SampleProc);
+    m_driver.AddStep([&] { m_driver.Key(VK_ESC); });
+    EXPECT_EQ(WinProcessDlg(dlg), DID_CANCEL);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), before);
+    // Two windows owning each other pass an unused key round only so often.
+    const HWND a = WinCreateWindow(HWND_DESKTOP, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 2, nullptr, nullptr);
+    const HWND b = WinCreateWindow(HWND_DESKTOP, "REC", "", 0, 0, 0, 0, 0, a, HWND_TOP, 3, nullptr, nullptr);
+    ASSERT_TRUE(WinSetOwner(a, b));
+    EXPECT_EQ(WinSendMsg(a, WM_CHAR, nullptr, nullptr), nullptr);
 }
 } // namespace
