@@ -32,6 +32,9 @@ BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // A key as the keyboard sends it: WM_CHAR (mp1 fs, repeat 1, scan code; mp2 character, virtual
 // key) queued for the focus window, else the active one. FALSE when there is neither.
 BOOL InjectChar(USHORT fs, USHORT ch, USHORT vk, UCHAR scan);
+// A WM_CHAR (os2/pm/WinKeys.h) queued as input for the window that has the focus when it is
+// taken. FALSE when no window has the focus or is active.
+BOOL InjectKey(USHORT fs, UCHAR repeat, UCHAR scan, USHORT ch, USHORT vk);
 // Mouse input at a screen point, routed as the pointer would be (os2/pm/WinInput.h): moves the
 // pointer, turns presses into double clicks, hit-tests and queues the message. FALSE when no
 // window takes it. msg is WM_MOUSEMOVE or a WM_BUTTONnDOWN or UP; kc the KC_ modifier flags.

@@ -338,6 +338,11 @@ inline constexpr LONG QWS_ID = -1;
 inline constexpr LONG QWL_STYLE = -2;
 inline constexpr LONG QWP_PFNWP = -3;
 inline constexpr LONG QWL_HMQ = -4;
+// Frame words (dialogs keep their state there).
+inline constexpr LONG QWS_FLAGS = -8;
+inline constexpr LONG QWS_RESULT = -9;
+inline constexpr LONG QWL_DEFBUTTON = -21;
+inline constexpr USHORT FF_DLGDISMISSED = 0x0010;
 
 // WinGetClipPS clipping and WinScrollWindow flags.
 inline constexpr ULONG PSF_LOCKWINDOWUPDATE = 0x0001;

@@ -85,6 +85,9 @@ struct Window
     std::vector<RECTL> update; // invalid parts, window coordinates; none kept: the whole window
     ULONG frameFlags = 0;      // frames: the FCF_ flags they were made with
     HPOINTER icon = 0;
+    USHORT dlgFlags = 0;  // frames: QWS_FLAGS
+    USHORT dlgResult = 0; // frames: QWS_RESULT
+    HWND defButton = 0;   // frames: QWL_DEFBUTTON
     std::vector<std::pair<USHORT, std::string>> items;             // "#4" windows: id and text per item
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
     bool destroying = false;
@@ -220,5 +223,12 @@ bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf);
 // the key state follows it; TRUE when the press should first activate its top-level window.
 bool TakeInputLocked(const QMSG& m, HWND& activate);
 void ForgetWindowInputLocked(HWND hwnd);
+
+// Keys of os2/pm/WinKeys.cpp: addresses the first unaddressed WM_CHAR of the input to the focus
+// window (lock held); sends WM_TRANSLATEACCEL for a taken key (no lock held).
+void AddressKeysLocked(Queue* q);
+void TranslateTakenKey(QMSG& m);
+// Control classes (os2/pm/WinControls.h), registered with the frame classes.
+void RegisterControlClasses();
 void ResetInputLocked();
 } // namespace os2::pm

@@ -361,6 +361,9 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_TRACKFRAME:
         return MRFROMLONG(FALSE);
+    case WM_TRANSLATEACCEL:
+        // The frame's accelerator table would translate here; frames get tables with the menus.
+        return MRFROMLONG(FALSE);
     case WM_SETICON:
     {
         std::lock_guard lock(Pm().mutex);

@@ -9,6 +9,7 @@ inline constexpr LONG HK_HELP = 5;
 inline constexpr HMQ HMQ_CURRENT = 1;
 
 inline constexpr ULONG MSGF_DIALOGBOX = 1;
+inline constexpr ULONG MSGF_MESSAGEBOX = 2;
 inline constexpr ULONG MSGF_TRACK = 8;
 inline constexpr ULONG MSGF_DRAG = 0x0010;
 

@@ -79,6 +79,7 @@ bool RetrieveLocked(Queue* q, HWND filter, ULONG first, ULONG last, bool remove,
 {
     activate = 0;
     bool found = TakeFrom(q->posted, filter, first, last, remove, out);
+    AddressKeysLocked(q);
     if (!found && TakeFrom(q->input, filter, first, last, remove, out))
     {
         found = true;
@@ -336,15 +337,7 @@ BOOL InjectInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL InjectChar(USHORT fs, USHORT ch, USHORT vk, UCHAR scan)
 {
-    HWND target = 0;
-    {
-        std::lock_guard lock(Pm().mutex);
-        target = FindWindowLocked(Pm().focus) ? Pm().focus : (FindWindowLocked(Pm().active) ? Pm().active : 0);
-    }
-    if (!target)
-        return FALSE;
-    const ULONG mp1 = static_cast<ULONG>(fs) | (1u << 16) | (static_cast<ULONG>(scan) << 24);
-    return InjectInput(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(ch, vk));
+    return InjectKey(fs, 1, scan, ch, vk);
 }
 
 ULONG InjectShutdown()
@@ -384,6 +377,7 @@ HAB WinInitialize(ULONG)
     {
         lock.unlock();
         RegisterFrameClasses();
+        RegisterControlClasses();
         StartDisplay();
         StartScriptFromEnvironment();
     }
@@ -602,6 +596,7 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
             lock.unlock();
             if (activate)
                 WinSetActiveWindow(HWND_DESKTOP, activate);
+            TranslateTakenKey(*pqmsg);
             return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
         }
         if (!WaitForWorkLocked(lock, q))
@@ -638,6 +633,8 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
             lock.unlock();
             if (activate)
                 WinSetActiveWindow(HWND_DESKTOP, activate);
+            if (fl & PM_REMOVE)
+                TranslateTakenKey(*pqmsg);
             return TRUE;
         }
         if (!stepTried && s.driver.active && s.driver.runStep)

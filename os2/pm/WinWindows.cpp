@@ -4,6 +4,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
@@ -58,6 +59,16 @@ std::uintptr_t* WordLocked(Window* w, LONG index)
         return nullptr;
     const std::size_t slot = static_cast<std::size_t>(index) / 4;
     return slot < w->words.size() ? &w->words[slot] : nullptr;
+}
+
+// A combo box keeps its text in its entry field.
+Window* TextHolderLocked(Window* w)
+{
+    if (w && w->className == WC_COMBOBOX)
+        for (HWND h : w->children)
+            if (Window* c = FindWindowLocked(h); c && c->id == CBID_EDIT)
+                return c;
+    return w;
 }
 
 void DumpLocked(std::string& out, HWND hwnd, int depth)
@@ -280,6 +291,25 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(static_cast<ULONG>(WinIsWindowEnabled(hwnd) ? HT_NORMAL : HT_ERROR));
     case WM_CONTROLPOINTER:
         return mp2;
+    case WM_TRANSLATEACCEL:
+    case WM_CHAR:
+    {
+        // Accelerators are asked up to the frame; an unused key goes on to the owner.
+        HWND next = 0;
+        {
+            std::lock_guard lock(Pm().mutex);
+            if (Window* w = FindWindowLocked(hwnd))
+                next = msg == WM_CHAR ? w->owner : w->parent;
+        }
+        // An owner chain that loops back on itself ends somewhere all the same.
+        static thread_local int depth = 0;
+        if (next == HWND_DESKTOP || next == HWND_OBJECT || !next || depth > 64)
+            return nullptr;
+        ++depth;
+        const MRESULT r = WinSendMsg(next, msg, mp1, mp2);
+        --depth;
+        return r;
+    }
     default:
         return nullptr;
     }
@@ -412,6 +442,12 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index)
         return w->id;
     case QWL_HMQ:
         return w->queue ? static_cast<ULONG>(w->queue->hmq) : 0;
+    case QWS_FLAGS:
+        return w->dlgFlags;
+    case QWS_RESULT:
+        return w->dlgResult;
+    case QWL_DEFBUTTON:
+        return static_cast<ULONG>(w->defButton);
     default:
     {
         std::uintptr_t* word = WordLocked(w, index);
@@ -430,6 +466,16 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul)
     {
         w->style = ul;
         TouchGeometryLocked();
+        return TRUE;
+    }
+    if (index == QWL_DEFBUTTON)
+    {
+        w->defButton = ul;
+        return TRUE;
+    }
+    if (index == QWS_FLAGS || index == QWS_RESULT)
+    {
+        (index == QWS_FLAGS ? w->dlgFlags : w->dlgResult) = static_cast<USHORT>(ul);
         return TRUE;
     }
     std::uintptr_t* word = WordLocked(w, index);
@@ -455,6 +501,11 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us)
         w->id = us;
         return TRUE;
     }
+    if (index == QWS_FLAGS || index == QWS_RESULT)
+    {
+        (index == QWS_FLAGS ? w->dlgFlags : w->dlgResult) = us;
+        return TRUE;
+    }
     std::uintptr_t* word = WordLocked(w, index);
     if (!word)
         return FALSE;
@@ -465,7 +516,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us)
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer)
 {
     std::lock_guard lock(Pm().mutex);
-    Window* w = FindWindowLocked(hwnd);
+    Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     if (!w || !pchBuffer || cchBufferMax <= 0)
         return 0;
     const std::size_t n = std::min<std::size_t>(w->text.size(), static_cast<std::size_t>(cchBufferMax - 1));
@@ -477,17 +528,30 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer)
 LONG WinQueryWindowTextLength(HWND hwnd)
 {
     std::lock_guard lock(Pm().mutex);
-    Window* w = FindWindowLocked(hwnd);
+    Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     return w ? static_cast<LONG>(w->text.size()) : 0;
+}
+
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || (hwndNewOwner && !FindWindowLocked(hwndNewOwner)))
+        return FALSE;
+    w->owner = hwndNewOwner;
+    return TRUE;
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
 {
     std::lock_guard lock(Pm().mutex);
-    Window* w = FindWindowLocked(hwnd);
+    Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     if (!w)
         return FALSE;
     w->text = pszText ? pszText : "";
+    // The system's own classes show their text: they draw it anew.
+    if (w->className.size() > 1 && w->className[0] == '#')
+        InvalidateLocked(w, nullptr, false);
     return TRUE;
 }
 

@@ -24,6 +24,7 @@ HAB WinQueryAnchorBlock(HWND hwnd);
 BOOL WinQueryWindowProcess(HWND hwnd, PID* ppid, TID* ptid);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch);
 
 // Window words: index 0, 4, 8 ... name the class's slots (each holds a pointer); QWS_ID,

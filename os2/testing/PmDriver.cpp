@@ -5,11 +5,16 @@
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinKeys.h"
+#include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/GpiTesting.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace os2::testing
@@ -214,26 +219,6 @@ BOOL PmDriver::Click(HWND hwnd, LONG x, LONG y, USHORT button)
                                                                                                   : FALSE;
 }
 
-BOOL PmDriver::Key(USHORT ch, USHORT vk, USHORT kc)
-{
-    USHORT fs = kc;
-    if (ch)
-        fs |= KC_CHAR;
-    if (vk)
-        fs |= KC_VIRTUALKEY;
-    return os2::pm::InjectChar(fs, ch, vk, 0) && os2::pm::InjectChar(static_cast<USHORT>(fs | KC_KEYUP), ch, vk, 0)
-               ? TRUE
-               : FALSE;
-}
-
-BOOL PmDriver::Type(const std::string& text)
-{
-    for (const char c : text)
-        if (!Key(static_cast<unsigned char>(c)))
-            return FALSE;
-    return TRUE;
-}
-
 namespace
 {
 template <class Match>
@@ -301,5 +286,109 @@ bool PmDriver::Screenshot(const std::string& path) const
 std::string PmDriver::DumpTree() const
 {
     return os2::pm::DumpWindowTree();
+}
+
+namespace
+{
+BOOL PressAndRelease(USHORT fs, UCHAR repeat, UCHAR scan, USHORT ch, USHORT vk)
+{
+    return os2::pm::InjectKey(fs, repeat, scan, ch, vk) &&
+                   os2::pm::InjectKey(static_cast<USHORT>(fs | KC_KEYUP | KC_PREVDOWN), 1, scan, ch, vk)
+               ? TRUE
+               : FALSE;
+}
+
+std::string TextOfWindow(HWND hwnd)
+{
+    char buf[1024];
+    const LONG n = WinQueryWindowText(hwnd, sizeof buf, buf);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+} // namespace
+
+BOOL PmDriver::Key(USHORT vk, USHORT kc, UCHAR repeat)
+{
+    const USHORT mods = kc & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (vk == VK_TAB && (mods & KC_SHIFT))
+        vk = VK_BACKTAB;
+    USHORT ch = 0;
+    switch (vk)
+    {
+    case VK_TAB:
+    case VK_BACKTAB:
+        ch = '\t';
+        break;
+    case VK_NEWLINE:
+    case VK_ENTER:
+        ch = '\r';
+        break;
+    case VK_ESC:
+        ch = 0x1B;
+        break;
+    case VK_SPACE:
+        ch = ' ';
+        break;
+    case VK_BACKSPACE:
+        ch = 8;
+        break;
+    default:
+        break;
+    }
+    const USHORT fs = static_cast<USHORT>(KC_VIRTUALKEY | KC_SCANCODE | mods | (ch && !(mods & (KC_CTRL | KC_ALT)) ? KC_CHAR : 0));
+    return PressAndRelease(fs, repeat, os2::pm::ScanCodeOf(vk, 0), ch, vk);
+}
+
+BOOL PmDriver::Char(char ch, USHORT kc)
+{
+    const USHORT mods = kc & (KC_SHIFT | KC_CTRL | KC_ALT);
+    const USHORT fs = static_cast<USHORT>(KC_SCANCODE | mods | ((mods & (KC_CTRL | KC_ALT)) ? 0 : KC_CHAR));
+    const UCHAR c = static_cast<UCHAR>(ch);
+    return PressAndRelease(fs, 1, os2::pm::ScanCodeOf(0, ch), c, c == ' ' ? VK_SPACE : 0);
+}
+
+BOOL PmDriver::Type(const std::string& text)
+{
+    for (char c : text)
+        if (!(c == '\n' ? Key(VK_NEWLINE) : Char(c, std::isupper(static_cast<unsigned char>(c)) ? KC_SHIFT : 0)))
+            return FALSE;
+    return TRUE;
+}
+
+bool PmDriver::ReadMessageBox(HWND box, MessageBoxView& view)
+{
+    view = MessageBoxView{};
+    if (!WinIsWindow(0, box))
+        return false;
+    view.windowId = WinQueryWindowUShort(box, QWS_ID);
+    if (const HWND title = WinWindowFromID(box, FID_TITLEBAR))
+        view.title = TextOfWindow(title);
+    view.text = TextOfWindow(WinWindowFromID(box, os2::MB_TEXT_ID));
+    if (const HWND icon = WinWindowFromID(box, os2::MB_ICON_ID))
+    {
+        const HPOINTER shown = static_cast<HPOINTER>(reinterpret_cast<std::uintptr_t>(WinSendMsg(icon, SM_QUERYHANDLE, nullptr, nullptr)));
+        for (LONG sptr = SPTR_ARROW; sptr <= SPTR_CPTR; ++sptr)
+            if (WinQuerySysPointer(HWND_DESKTOP, sptr, FALSE) == shown)
+                view.iconPointer = sptr;
+    }
+    for (HWND h = WinQueryWindow(box, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    {
+        char cls[8];
+        if (!WinQueryClassName(h, sizeof cls, cls) || std::string(cls) != WC_BUTTON)
+            continue;
+        const USHORT id = WinQueryWindowUShort(h, QWS_ID);
+        view.buttons.emplace_back(id, TextOfWindow(h));
+        if (WinQueryWindowULong(h, QWL_STYLE) & BS_DEFAULT)
+            view.defaultId = id;
+    }
+    return true;
+}
+
+BOOL PmDriver::PressButton(HWND parent, ULONG id)
+{
+    const HWND button = WinWindowFromID(parent, id);
+    SWP swp{};
+    if (!button || !WinQueryWindowPos(button, &swp))
+        return FALSE;
+    return Click(button, swp.cx / 2, swp.cy / 2);
 }
 } // namespace os2::testing

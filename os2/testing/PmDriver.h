@@ -75,10 +75,6 @@ public:
     // A press and release of button 1, 2 or 3 at a point of the window; FALSE when either
     // message found no window.
     BOOL Click(HWND hwnd, LONG x, LONG y, USHORT button = 1);
-    // A key pressed and released in the focus window: a character and/or a virtual key, with the
-    // KC_SHIFT, KC_CTRL and KC_ALT flags held. Type sends each character as a key of its own.
-    BOOL Key(USHORT ch, USHORT vk = 0, USHORT kc = 0);
-    BOOL Type(const std::string& text);
     std::string DumpTree() const;
 
     // The first visible window (top of the z-order first, parents before children) with the
@@ -89,10 +85,32 @@ public:
     // A screen pixel (PM coordinates, 0x00RRGGBB; 0xFFFFFFFF outside) and the screen as a PNG.
     ULONG Pixel(LONG x, LONG y) const;
     bool Screenshot(const std::string& path) const;
+    // Keys as a keyboard gives them, each a press and a release, to the window that has the
+    // focus when the queue hands them out. Key: a virtual key (with its character for Tab,
+    // Return, Enter, Escape, Space and Backspace); Shift+Tab comes as VK_BACKTAB. Char: a
+    // character, KC_CHAR unless Ctrl or Alt is held. kc adds KC_SHIFT, KC_CTRL or KC_ALT;
+    // repeat is the press's repeat count. FALSE when no window has the focus.
+    BOOL Key(USHORT vk, USHORT kc = 0, UCHAR repeat = 1);
+    BOOL Char(char ch, USHORT kc = 0);
+    BOOL Type(const std::string& text);
 
     bool Stuck() const { return m_stuck; }
     // Real time allowed for other threads before a blocked loop counts as stuck.
     void SetGrace(ULONG ms);
+
+    // What a message box shows, read from its windows.
+    struct MessageBoxView
+    {
+        std::string title;
+        std::string text;
+        std::vector<std::pair<ULONG, std::string>> buttons; // id and text, left to right
+        ULONG defaultId = 0;                                // 0 without a default button
+        LONG iconPointer = 0;                               // SPTR_ of the icon, 0 without one
+        USHORT windowId = 0;
+    };
+    static bool ReadMessageBox(HWND box, MessageBoxView& view);
+    // Presses a button of a window (a click at its centre); FALSE without such a button.
+    BOOL PressButton(HWND parent, ULONG id);
 
 private:
     static bool RunStep();

@@ -381,7 +381,7 @@ TEST_F(PmPaintTest, TheDriverFindsWindowsReadsThemTypesAndTakesScreenshots)
 
     TakeSeen();
     ASSERT_TRUE(m_driver.Type("ok"));
-    ASSERT_TRUE(m_driver.Key(0, VK_TAB, KC_SHIFT));
+    ASSERT_TRUE(m_driver.Key(VK_TAB, KC_SHIFT));
     m_driver.Pump();
     std::vector<ULONG> chars;
     for (const Seen& s : TakeSeen())

@@ -1,0 +1,213 @@
+#include "os2/pm/ControlSupport.h"
+
+#include "os2/pm/PmState.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinKeys.h"
+#include "os2/pm/WinSysValues.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace os2::pm
+{
+ULONG StyleOf(HWND hwnd)
+{
+    return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+USHORT IdOf(HWND hwnd)
+{
+    return WinQueryWindowUShort(hwnd, QWS_ID);
+}
+
+std::string TextOf(HWND hwnd)
+{
+    std::string text(static_cast<std::size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
+    return text;
+}
+
+bool HasFocus(HWND hwnd)
+{
+    return hwnd && WinQueryFocus(HWND_DESKTOP) == hwnd;
+}
+
+MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM mp2)
+{
+    const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+    if (!owner)
+        return nullptr;
+    return WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(IdOf(hwnd), code), mp2);
+}
+
+MRESULT NotifyOwner(HWND hwnd, USHORT code)
+{
+    return NotifyOwner(hwnd, code, MPFROMHWND(hwnd));
+}
+
+std::vector<HWND> GroupOf(HWND hwnd)
+{
+    std::vector<HWND> siblings;
+    for (HWND h = WinQueryWindow(WinQueryWindow(hwnd, QW_PARENT), QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+        siblings.push_back(h);
+    const auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (at == siblings.end())
+        return {hwnd};
+    auto first = at;
+    while (first != siblings.begin() && !(StyleOf(*first) & WS_GROUP))
+        --first;
+    auto last = at + 1;
+    while (last != siblings.end() && !(StyleOf(*last) & WS_GROUP))
+        ++last;
+    return {first, last};
+}
+
+char MnemonicOf(const std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '~')
+        {
+            if (text[i + 1] != '~')
+                return text[i + 1];
+            ++i;
+        }
+    return 0;
+}
+
+std::string WithoutMnemonic(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '~' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == '~')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+bool MatchesMnemonic(const std::string& text, MPARAM mp1)
+{
+    const char m = MnemonicOf(text);
+    const int ch = SHORT1FROMMP(mp1) & 0xFF;
+    return m && ch && std::tolower(static_cast<unsigned char>(m)) == std::tolower(ch);
+}
+
+void SetControlPointer(HWND hwnd)
+{
+    const HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+    const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+    HPOINTER pointer = arrow;
+    if (owner)
+        pointer = static_cast<HPOINTER>(LONGFROMMR(
+            WinSendMsg(owner, WM_CONTROLPOINTER, MPFROMSHORT(IdOf(hwnd)), MPFROMLONG(static_cast<ULONG>(arrow)))));
+    if (pointer)
+        WinSetPointer(HWND_DESKTOP, pointer);
+}
+
+bool CommonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, MRESULT& result)
+{
+    switch (msg)
+    {
+    case WM_MOUSEMOVE:
+        SetControlPointer(hwnd);
+        result = MRFROMLONG(TRUE);
+        return true;
+    case WM_MATCHMNEMONIC:
+        result = MRFROMLONG(MatchesMnemonic(TextOf(hwnd), mp1) ? TRUE : FALSE);
+        return true;
+    case WM_ENABLE:
+    case WM_SIZE:
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        result = nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+Key KeyOf(MPARAM mp1, MPARAM mp2)
+{
+    const USHORT fs = CharFlags(mp1);
+    return Key{!(fs & KC_KEYUP), fs, static_cast<USHORT>((fs & KC_VIRTUALKEY) ? CharVKey(mp2) : 0),
+               static_cast<USHORT>((fs & KC_CHAR) ? CharCode(mp2) : 0)};
+}
+
+Painter::Painter(HWND hwnd) : m_hwnd(hwnd)
+{
+    RECTL update{};
+    m_hps = WinBeginPaint(hwnd, 0, &update);
+    WinQueryWindowRect(hwnd, &m_whole);
+}
+
+Painter::~Painter()
+{
+    if (m_hps)
+        WinEndPaint(m_hps);
+}
+
+void Painter::Fill(const RECTL& r, LONG color)
+{
+    if (m_hps && r.xRight > r.xLeft && r.yTop > r.yBottom)
+        WinFillRect(m_hps, &r, color);
+}
+
+void Painter::Outline(const RECTL& r, LONG color, LONG width)
+{
+    for (LONG i = 0; i < width; ++i)
+    {
+        const RECTL o{r.xLeft + i, r.yBottom + i, r.xRight - i, r.yTop - i};
+        if (o.xRight <= o.xLeft || o.yTop <= o.yBottom)
+            return;
+        Fill({o.xLeft, o.yBottom, o.xRight, o.yBottom + 1}, color);
+        Fill({o.xLeft, o.yTop - 1, o.xRight, o.yTop}, color);
+        Fill({o.xLeft, o.yBottom, o.xLeft + 1, o.yTop}, color);
+        Fill({o.xRight - 1, o.yBottom, o.xRight, o.yTop}, color);
+    }
+}
+
+void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG flags)
+{
+    const std::string shown = WithoutMnemonic(text);
+    if (!m_hps || shown.empty() || r.xRight <= r.xLeft || r.yTop <= r.yBottom)
+        return;
+    RECTL box = r;
+    WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &box, color, 0,
+                flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE | DT_WORDBREAK));
+}
+
+LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
+{
+    n = std::min(n, text.size());
+    if (n == 0)
+        return 0;
+    const HPS hps = WinGetPS(hwnd);
+    if (!hps)
+        return 0;
+    POINTL box[TXTBOX_CONCAT + 1]{};
+    LONG width = 0;
+    if (GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
+        width = box[TXTBOX_CONCAT].x;
+    WinReleasePS(hps);
+    return width;
+}
+
+LONG LineHeight()
+{
+    return 16;
+}
+
+void RegisterControlClasses()
+{
+    RegisterButtonClass();
+    RegisterStaticClass();
+    RegisterEntryFieldClass();
+    RegisterMleClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterScrollBarClass();
+    RegisterNotebookClass();
+}
+} // namespace os2::pm

@@ -1,0 +1,97 @@
+// What the standard controls of os2/pm share: their state in window word 0, telling the owner,
+// groups of siblings, mnemonics, the pointer question and plain drawing. Internal to os2/pm.
+#pragma once
+
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/PmDefs.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+#include <string>
+#include <vector>
+
+namespace os2::pm
+{
+// The control's state object: made on WM_CREATE, deleted on WM_DESTROY.
+template <class T>
+T* StateOf(HWND hwnd)
+{
+    return static_cast<T*>(WinQueryWindowPtr(hwnd, 0));
+}
+template <class T>
+void CreateState(HWND hwnd)
+{
+    WinSetWindowPtr(hwnd, 0, new T);
+}
+template <class T>
+void DestroyState(HWND hwnd)
+{
+    delete StateOf<T>(hwnd);
+    WinSetWindowPtr(hwnd, 0, nullptr);
+}
+
+ULONG StyleOf(HWND hwnd);
+USHORT IdOf(HWND hwnd);
+std::string TextOf(HWND hwnd);
+bool HasFocus(HWND hwnd);
+// WM_CONTROL (id, code) to the owner, sent; its answer.
+MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
+MRESULT NotifyOwner(HWND hwnd, USHORT code);
+// The siblings from the nearest WS_GROUP window at or before hwnd up to the next one.
+std::vector<HWND> GroupOf(HWND hwnd);
+// The character marked with "~" in a text, 0 for none; the text without the marks.
+char MnemonicOf(const std::string& text);
+std::string WithoutMnemonic(const std::string& text);
+// WM_MATCHMNEMONIC's answer for a text.
+bool MatchesMnemonic(const std::string& text, MPARAM mp1);
+// Asks the owner which pointer to show (WM_CONTROLPOINTER) and sets it.
+void SetControlPointer(HWND hwnd);
+// Handles what every control answers alike; true when it did.
+bool CommonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result);
+// A key press (not a release): flags, virtual key and character of a WM_CHAR.
+struct Key
+{
+    bool press;
+    USHORT flags;
+    USHORT vk;
+    USHORT ch;
+};
+Key KeyOf(MPARAM mp1, MPARAM mp2);
+
+// Plain drawing between WinBeginPaint and WinEndPaint.
+class Painter
+{
+public:
+    explicit Painter(HWND hwnd);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    bool Ok() const { return m_hps != 0; }
+    HPS Ps() const { return m_hps; }
+    const RECTL& Whole() const { return m_whole; }
+    void Fill(const RECTL& r, LONG color);
+    void Outline(const RECTL& r, LONG color, LONG width = 1);
+    // Text in a rectangle with DT_ flags; the "~" marks are not drawn.
+    void Text(const RECTL& r, const std::string& text, LONG color, ULONG flags);
+
+private:
+    HWND m_hwnd;
+    HPS m_hps = 0;
+    RECTL m_whole{};
+};
+
+// Width in pixels of the first n characters of a text in the default font.
+LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n);
+LONG LineHeight();
+
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEntryFieldClass();
+void RegisterMleClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+void RegisterScrollBarClass();
+void RegisterNotebookClass();
+} // namespace os2::pm

@@ -1,0 +1,86 @@
+// "#5": texts (the DT_ flags in the style), group boxes, icons and plain rectangles. Statics
+// take no input: the mouse passes through them to what lies beneath.
+#include "os2/pm/ControlSupport.h"
+
+#include <algorithm>
+
+namespace os2::pm
+{
+namespace
+{
+void Paint(HWND hwnd)
+{
+    Painter p(hwnd);
+    if (!p.Ok())
+        return;
+    const RECTL whole = p.Whole();
+    const ULONG style = StyleOf(hwnd);
+    const ULONG half = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
+    switch (style & 0x7F)
+    {
+    case SS_TEXT:
+        p.Fill(whole, SYSCLR_DIALOGBACKGROUND);
+        p.Text(whole, TextOf(hwnd), SYSCLR_WINDOWSTATICTEXT, (style & 0xFF00) | half);
+        break;
+    case SS_GROUPBOX:
+    {
+        const LONG top = whole.yTop - LineHeight() / 2;
+        p.Outline({whole.xLeft, whole.yBottom, whole.xRight, top}, SYSCLR_BUTTONDARK);
+        p.Text({whole.xLeft + 6, top - LineHeight() / 2, whole.xRight - 6, whole.yTop}, TextOf(hwnd),
+               SYSCLR_WINDOWSTATICTEXT, half);
+        break;
+    }
+    case SS_ICON:
+    case SS_SYSICON:
+        // Icons show as a framed square until icons are drawn.
+        p.Fill(whole, SYSCLR_DIALOGBACKGROUND);
+        p.Outline({whole.xLeft, whole.yBottom, whole.xLeft + std::min<LONG>(whole.xRight, 32),
+                   std::min<LONG>(whole.yTop, 32)},
+                  SYSCLR_WINDOWTEXT, 2);
+        break;
+    case SS_FGNDRECT:
+        p.Fill(whole, SYSCLR_WINDOWTEXT);
+        break;
+    case SS_FGNDFRAME:
+        p.Outline(whole, SYSCLR_WINDOWTEXT);
+        break;
+    case SS_HALFTONERECT:
+        p.Fill(whole, SYSCLR_BUTTONDARK);
+        break;
+    default:
+        p.Fill(whole, SYSCLR_DIALOGBACKGROUND);
+        break;
+    }
+}
+
+MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    MRESULT common = nullptr;
+    if (msg != WM_MOUSEMOVE && CommonControlMessage(hwnd, msg, mp1, mp2, common))
+        return common;
+    switch (msg)
+    {
+    case WM_PAINT:
+        Paint(hwnd);
+        return nullptr;
+    case WM_HITTEST:
+        return MRFROMLONG(static_cast<ULONG>(HT_TRANSPARENT));
+    case WM_QUERYDLGCODE:
+        return MRFROMLONG(DLGC_STATIC);
+    case SM_SETHANDLE:
+        WinSetWindowPtr(hwnd, 0, mp1);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return mp1;
+    case SM_QUERYHANDLE:
+        return WinQueryWindowPtr(hwnd, 0);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+} // namespace
+
+void RegisterStaticClass()
+{
+    WinRegisterClass(0, WC_STATIC, &StaticProc, 0, 4);
+}
+} // namespace os2::pm
