@@ -3590,10 +3590,16 @@ bool CloseScreenDc(HDC hdc)
 void BindWindowPs(HPS hps, HWND hwnd)
 {
     GPI_LOCK;
-    if (Ps* ps = FindPs(hps); ps && hwnd != HWND_DESKTOP)
+    Ps* ps = FindPs(hps);
+    if (!ps || hwnd == HWND_DESKTOP)
+        return;
+    auto& pm = os2::pm::Pm();
+    std::lock_guard<std::mutex> lock(pm.mutex);
+    if (const os2::pm::Window* w = os2::pm::FindWindowLocked(hwnd))
     {
+        ps->screenPs = true;
         ps->window = hwnd;
-        WindowArea(*ps, hwnd);
+        ps->psf = os2::pm::DefaultClipFlagsLocked(w);
     }
 }
 } // namespace os2::gpi

@@ -22,8 +22,6 @@ inline constexpr PCSZ WC_SCROLLBAR = "#8";
 inline constexpr PCSZ WC_MLE = "#10";
 inline constexpr PCSZ WC_NOTEBOOK = "#40";
 
-inline constexpr ULONG WS_GROUP = 0x00010000;
-inline constexpr ULONG WS_TABSTOP = 0x00020000;
 
 inline constexpr ULONG DLGC_CHECKBOX = 0x0040;
 inline constexpr ULONG DLGC_SCROLLBAR = 0x0080;
