@@ -4,6 +4,7 @@
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinWindows.h"
 
@@ -106,7 +107,12 @@ void PressKey(USHORT fs, USHORT ch, USHORT vk)
         flags |= KC_CHAR;
     if (vk)
         flags |= KC_VIRTUALKEY;
-    if (!InjectChar(flags, ch, vk, 0) || !InjectChar(static_cast<USHORT>(flags | KC_KEYUP), ch, vk, 0))
+    // Packed as a keyboard packs it: with its scan code, the release flagged as after a press.
+    const UCHAR scan = ScanCodeOf(vk, static_cast<char>(ch));
+    if (scan)
+        flags |= KC_SCANCODE;
+    if (!InjectKey(flags, 1, scan, ch, vk) ||
+        !InjectKey(static_cast<USHORT>(flags | KC_KEYUP | KC_PREVDOWN), 1, scan, ch, vk))
         Fail(2, "no window has the focus for a key");
 }
 

@@ -386,9 +386,10 @@ TEST_F(PmPaintTest, TheDriverFindsWindowsReadsThemTypesAndTakesScreenshots)
     std::vector<ULONG> chars;
     for (const Seen& s : TakeSeen())
         if (s.hwnd == client && s.msg == WM_CHAR)
-            chars.push_back(s.mp1 & 0xFFFF);
+            chars.push_back(s.mp1 & (KC_CHAR | KC_VIRTUALKEY | KC_SHIFT | KC_KEYUP));
     EXPECT_EQ(chars, (std::vector<ULONG>{KC_CHAR, KC_CHAR | KC_KEYUP, KC_CHAR, KC_CHAR | KC_KEYUP,
-                                         KC_VIRTUALKEY | KC_SHIFT, KC_VIRTUALKEY | KC_SHIFT | KC_KEYUP}));
+                                         KC_CHAR | KC_VIRTUALKEY | KC_SHIFT,
+                                         KC_CHAR | KC_VIRTUALKEY | KC_SHIFT | KC_KEYUP}));
     EXPECT_TRUE(m_driver.Screenshot("paint-driven.png"));
     EXPECT_FALSE(m_driver.Screenshot("/nonexistent-dir/x.png"));
 }

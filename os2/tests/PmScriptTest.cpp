@@ -107,7 +107,8 @@ TEST(PmScript, AProgramRunsToItsEndUnattended)
     RunProgram(WriteScript("run.script", "wait Scripted\nclick Scripted\ntype hi\nanswer 7\nkey ENTER\n"
                                          "screenshot " + shot + "\nquit\n"),
                1000);
-    ASSERT_EQ(g_input.size(), 8u);
+    // Enter's release goes to the message box its press opened, which has the focus by then.
+    ASSERT_EQ(g_input.size(), 7u);
     EXPECT_EQ(g_input[0].msg, WM_BUTTON1DOWN);
     EXPECT_EQ(g_input[1].msg, WM_BUTTON1UP);
     EXPECT_EQ(SHORT1FROMMP(g_input[2].mp2), 'h');
