@@ -339,17 +339,17 @@ void KoEngine::BuildFolderItemInstall(KoFolderItem& item, KoHashTable& visited, 
                                                         SupportFileOf(folder->GetOs2OpenIcon()),
                                                         SupportFileOf(folder->GetOs2CloseIcon())));
     if (reference)
-    {
         AddGeneralAction(new KoMakeFolderItemAction(this, folder->GetOs2Id(), item.GetItemName(),
                                                     KoSupportFile(), item.GetOs2Id(), String(), String(),
                                                     String(), reference->GetOs2Id()));
-        return;
-    }
-    AddGeneralAction(new KoMakeFolderItemAction(
-        this, folder->GetOs2Id(), item.GetItemName(), SupportFileOf(item.GetFile()), item.GetOs2Id(),
-        item.GetOs2Class() ? item.GetOs2Class()->GetClassName() : String(),
-        item.GetOs2Creator() ? item.GetOs2Creator()->GetCreatorName() : String(), item.GetOs2Filters(),
-        String()));
+    else
+        AddGeneralAction(new KoMakeFolderItemAction(
+            this, folder->GetOs2Id(), item.GetItemName(), SupportFileOf(item.GetFile()), item.GetOs2Id(),
+            item.GetOs2Class() ? item.GetOs2Class()->GetClassName() : String(),
+            item.GetOs2Creator() ? item.GetOs2Creator()->GetCreatorName() : String(), item.GetOs2Filters(),
+            String()));
+    // A shadow counts as the removal counts it: else removing it would leave the count below the
+    // items still in the folder, and the folder would be destroyed with them.
     if (newModule)
         folder->AddItemCount(1);
 }

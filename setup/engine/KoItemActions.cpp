@@ -171,9 +171,17 @@ String KoProfileItemAction::ExpandValue(KoEngine& engine, KoEnvironment& env, co
         if (close == STRING_NOTFOUND)
             break;
         const USHORT tokenLen = USHORT(close - open + 1);
-        const String expanded = engine.ExpandPath(result.Copy(open, tokenLen), env);
+        const String token = result.Copy(open, tokenLen);
+        const String expanded = engine.ExpandPath(token, env);
+        if (expanded == token)
+        {
+            // Not a macro: a later '<' inside it may open one ("a<b <workpath>").
+            from = USHORT(open + 1);
+            continue;
+        }
         result.Erase(open, tokenLen);
         result.Insert(expanded, open);
+        // On after the inserted text, so that a value holding a token cannot loop.
         from = USHORT(open + expanded.Len());
     }
     return result;

@@ -359,6 +359,43 @@ Os2Template TPL
 End
 )";
 
+// A shadow of MOD_SUB in the folder of MOD_ROOT's program object.
+const char kShadow[] = R"(
+File F_EXE
+    Name = "app.exe";
+    Dir = DIR_APP;
+    Carrier = DISK1;
+    Size = 1;
+End
+Module MOD_ROOT
+    Name = "App";
+    Files = (F_EXE);
+End
+Module MOD_SUB
+    ParentID = MOD_ROOT;
+    Name = "Sub";
+End
+Folder FLD
+    Name = "App";
+    Os2ID = "<APP_FOLDER>";
+End
+FolderItem FI_A
+    ModuleID = MOD_ROOT;
+    Name = "A";
+    FolderID = FLD;
+    FileID = F_EXE;
+    Os2ID = "<APP_A>";
+    Os2ClassID = PD_OS2_PROGRAMCLASS;
+End
+FolderItem FI_S
+    ModuleID = MOD_SUB;
+    Name = "S";
+    FolderID = FLD;
+    Os2ID = "<APP_S>";
+    Os2ReferenceID = FI_A;
+End
+)";
+
 using Prepare = std::function<void(KoEngine&, ParsedScript&)>;
 
 void SelectOnly(ParsedScript& s, std::initializer_list<const char*> selected,
@@ -560,6 +597,17 @@ TEST_F(KoBuildTest, ScriptTextToRunList)
           "KoDeleteFolderItemAction 7: <APP_START>, , A", "KoDeleteFolderItemAction 7: <APP_A>, App, A",
           "KoDeleteFolderAction 7: <APP_FOLDER>, App", "KoDeleteAction 5: APP\\app.exe",
           "KoDeleteAction 5: APP\\app.ico", "KoRmDirAction 6: APP\\DATA", "KoRmDirAction 6: APP"}},
+        {"desktop uninstall of a shadow's module: the folder stays for the other module's item",
+         Script("STANDALONE", kShadow),
+         [](KoEngine& engine, ParsedScript& s)
+         {
+             s.script.GetRootModule()->Select(KO_SELECT_ALL_TREE);
+             KoEngine install;
+             install.PrepareInstall(s.script, KO_MODE_STANDALONE, FALSE);
+             s.Module("MOD_SUB")->Select(KO_SELECT_ALL);
+             EXPECT_TRUE(engine.Prepare(s.script, KO_PREPARE_UNINSTALL));
+         },
+         {"KoDeleteFolderItemAction 7: <APP_S>, App, S"}},
     };
     for (const Case& c : cases)
         Check(c);

@@ -343,7 +343,10 @@ TEST_F(ItemActionTest, ProfileValuesExpandEachTokenOnce)
         {"<loop>", "x<loop>y"},
         {"<loop>-<loop>", "x<loop>y-x<loop>y"},
         {"a>b<workpath>", "a>bD:\\INST"},
-        {"<<workpath>", "<<workpath>"},
+        // A lone '<' before a macro: the search goes on from the next '<'.
+        {"<<workpath>", "<D:\\INST"},
+        {"a<b <workpath>\\x", "a<b D:\\INST\\x"},
+        {"<loop><workpath>", "x<loop>yD:\\INST"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(KoProfileItemAction::ExpandValue(engine, m_env, String(c.value)).GetStr()),
