@@ -65,7 +65,9 @@ if command -v Xvfb >/dev/null; then
     rm -f "$displayfile"
     [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
     x11_display=":$display"
-    run_ctest build/release -L x11 --no-tests=error -j "$jobs"
+    # One at a time: each shows a full-screen window on the one X server, and a window another
+    # test puts on top would hide the pixels a test reads back.
+    run_ctest build/release -L x11 --no-tests=error -j 1
     x11_display=
     kill "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null || true
