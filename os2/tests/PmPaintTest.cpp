@@ -122,6 +122,20 @@ TEST_F(PmPaintTest, InvalidatingASquareRepaintsThatSquareOnly)
     EXPECT_EQ(m_driver.Pump(), 0u);
 }
 
+TEST_F(PmPaintTest, WindowsOffTheScreenGoWithoutTouchingIt)
+{
+    // What they uncover lies off the screen: the desktop has nothing of it to fill.
+    const std::pair<LONG, LONG> places[] = {{2000, 100}, {-500, 100}, {100, 5000}, {100, -400}};
+    for (const auto& [x, y] : places)
+    {
+        const HWND w = Paint(HWND_DESKTOP, x, y, 100, 100, kRed);
+        m_driver.Pump();
+        EXPECT_TRUE(WinDestroyWindow(w));
+        m_driver.Pump();
+    }
+    EXPECT_EQ(CountScreen(0, 0, 1024, 768, kRed), 0);
+}
+
 TEST_F(PmPaintTest, WindowPSsClipAsTheirStylesAndFlagsAsk)
 {
     struct Case
