@@ -370,7 +370,8 @@ BOOL DragServer::ImplStoreFetchedBlock(ULONG format, const void* block, ULONG si
         Bitmap bitmap;
         LuSharedMemoryStream stream(const_cast<void*>(block), size, StreamRead);
         stream >> bitmap;
-        return !stream.GetError() && CopyBitmap(bitmap);
+        // A block that holds no bitmap gives an empty one, not always a stream error.
+        return !stream.GetError() && !!bitmap && CopyBitmap(bitmap);
     }
     case FORMAT_GDIMETAFILE:
     {

@@ -205,6 +205,8 @@ struct Over
 {
     HWND window = 0;
     USHORT answer = DOR_NODROP;
+    POINTL at{};
+    USHORT kc = 0;
 };
 
 void Leave(Over& over, PDRAGINFO info)
@@ -218,10 +220,15 @@ void DragOver(Over& over, PDRAGINFO info, const POINTL& screen, USHORT kc)
 {
     POINTL p = screen;
     const HWND under = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
+    // Only a change of place or keys asks again (setting the pointer to where it is moves nothing).
+    if (under && under == over.window && screen.x == over.at.x && screen.y == over.at.y && kc == over.kc)
+        return;
     if (under != over.window)
         Leave(over, info);
     if (!under || under == HWND_DESKTOP)
         return;
+    over.at = screen;
+    over.kc = kc;
     info->xDrop = static_cast<SHORT>(screen.x);
     info->yDrop = static_cast<SHORT>(screen.y);
     info->usOperation = OperationOfKeys(kc);

@@ -108,8 +108,8 @@ TEST_F(PmDragTest, TheLoopSendsDragOverAndLeaveAndPostsTheDrop)
     m_driver.Pump();
     const std::vector<std::tuple<HWND, ULONG, USHORT>> expected{
         {first, DM_DRAGOVER, DO_COPY},    {first, DM_DRAGLEAVE, DO_COPY},  {second, DM_DRAGOVER, DO_MOVE},
-        {second, DM_DRAGOVER, DO_LINK},   {second, DM_DRAGOVER, DO_DEFAULT}, {second, DM_DRAGOVER, DO_DEFAULT},
-        {second, DM_DROP, DO_DEFAULT}};
+        {second, DM_DRAGOVER, DO_LINK},   {second, DM_DRAGOVER, DO_DEFAULT},
+        {second, DM_DROP, DO_DEFAULT}}; // the release where the last move was asks nothing new
     ASSERT_EQ(g_heard.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
