@@ -463,7 +463,9 @@ MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
             }
             window->Paint(area);
         }
-        delete rect;
+        // Only a rectangle this library posted is its to free.
+        if (held)
+            delete rect;
         return nullptr;
     }
     case DM_RENDER:
