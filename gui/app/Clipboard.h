@@ -18,7 +18,7 @@ public:
     ~Clipboard() override;
 
     void Request() override;
-    virtual void Cleared();
+    void Cleared() override;
     void SetClearedHdl(const Link& link) { m_clearedHdl = link; }
     const Link& GetClearedHdl() const { return m_clearedHdl; }
 

@@ -32,7 +32,6 @@ private:
     Point m_pos;
     BYTE m_leaving = 0;
     BYTE m_default = 0;
-    ULONG m_reserved = 0;
 };
 
 inline constexpr ULONG WM_LU_RENDERDATA = WM_USER + 160;
