@@ -353,6 +353,7 @@ TEST_F(DragTest, TheSourceAnswersAnotherProgram)
     EXPECT_EQ(other.FetchFromSource(hwnd, raw, 0), std::string("\x05\0\0\0" "12345", 9));
 
     // A file item rendered to the name the target gives.
+    os2::testing::FreshRoot root;
     ASSERT_EQ(DosCreateDir("C:\\DRAG", nullptr), NO_ERROR);
     {
         HFILE f = 0;
@@ -382,6 +383,7 @@ TEST_F(DragTest, TheSourceAnswersAnotherProgram)
 
 TEST_F(DragTest, PrintedAndDiscardedDropsAtAnotherProgram)
 {
+    os2::testing::FreshRoot root;
     std::filesystem::create_directories(std::filesystem::path(os2::SpoolerQueueFile()).parent_path());
     {
         std::ofstream ini(os2::SpoolerQueueFile());
