@@ -191,3 +191,17 @@ TEST_F(ClipboardTest, DelayedRenderingFromRequestToCleared)
     ASSERT_TRUE(other.Empty());
     EXPECT_EQ(recorder.events.back(), "cleared");
 }
+
+TEST_F(ClipboardTest, AnOwnerWindowThatGoesRendersItsAnnouncedFormats)
+{
+    os2::testing::ForeignProgram other;
+    Recorder recorder;
+    Clipboard::Clear();
+    ASSERT_TRUE(Clipboard::CopyRequest(FORMAT_STRING));
+    CloseOpenClipboard();
+    m_appWindow.reset();
+    d->appWindow = nullptr;
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.front(), "request 1") << "WM_RENDERALLFMTS asked for every format";
+    EXPECT_EQ(other.QueryText(CF_TEXT), "late") << "still there without its owner";
+}
