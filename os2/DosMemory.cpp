@@ -210,6 +210,7 @@ struct SharedObject
     std::string name; // upper case; empty for an unnamed object
     ULONG flag;
     ULONG uses;
+    ULONG requested; // bytes asked for; what DosQueryMem reports of a giveable object
 };
 
 std::mutex& SharedMutex()
@@ -343,7 +344,7 @@ APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag)
     void* base = nullptr;
     if (APIRET rc = MapPages(&base, length, flag))
         return rc;
-    objects.push_back({reinterpret_cast<std::uintptr_t>(base), length, name, flag, 1});
+    objects.push_back({reinterpret_cast<std::uintptr_t>(base), length, name, flag, 1, cb});
     *ppb = base;
     return NO_ERROR;
 }
@@ -417,7 +418,10 @@ APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag)
     for (const SharedObject& o : Shared())
         if (at >= o.base && at - o.base < o.length)
         {
-            *pcb = static_cast<ULONG>(o.length - (at - o.base));
+            // A giveable object carries its exact size to the receiver (clipboard and drag data
+            // is read back at that length); the others report their whole pages.
+            const std::size_t end = (o.flag & OBJ_GIVEABLE) ? o.requested : o.length;
+            *pcb = at - o.base < end ? static_cast<ULONG>(end - (at - o.base)) : 0;
             *pFlag = (o.flag & fPERM) | PAG_COMMIT | PAG_SHARED | (at == o.base ? PAG_BASE : 0);
             return NO_ERROR;
         }

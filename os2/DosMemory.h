@@ -38,7 +38,8 @@ APIRET DosGetSharedMem(PVOID pb, ULONG flag);
 // Gives one more use of a giveable object to a process (in this stand-in only the own process
 // exists: ERROR_INVALID_PROCID for any other); the receiver frees it with DosFreeMem.
 APIRET DosGiveSharedMem(PVOID pb, PID pid, ULONG flag);
-// Size from pb to the end of its shared object and the object's flags (PAG_COMMIT, PAG_SHARED,
+// Size from pb to the end of its shared object (a giveable one: of the bytes it was allocated
+// with, not its whole pages) and the object's flags (PAG_COMMIT, PAG_SHARED,
 // PAG_BASE at the base and the access bits); ERROR_INVALID_ADDRESS outside every shared object.
 APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag);
 inline constexpr ULONG PAG_SHARED = 0x00002000;

@@ -1,6 +1,8 @@
 #include "gui/app/AppInterim.h"
 
 #include "gui/app/Application.h"
+#include "gui/app/Clipboard.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "os2/gpi/Gpi.h"
@@ -23,8 +25,7 @@ BOOL InterimEmbeddingPreTranslate(QMSG*)
 
 void InterimCloseOpenClipboard()
 {
-    if (LUDATA* d = GetLUData())
-        d->clipboardOpen = 0;
+    CloseOpenClipboard();
 }
 
 MRESULT InterimWindowMessage(Window*, HWND, ULONG, MPARAM, MPARAM, BOOL& runDefault)
@@ -117,18 +118,13 @@ BOOL InterimHelpFilterMessage(HWND, ULONG, MPARAM, MPARAM)
 
 void InterimPostDeferredInvalidate(Window* window, const Rectangle* pixelRect)
 {
-    const HWND hwnd = window->ImplGetClientHandle();
-    if (!pixelRect)
-    {
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return;
-    }
-    const LONG h = window->GetOutputSizePixel().Height();
-    const RECTL r{pixelRect->Left(), h - pixelRect->Bottom() - 1, pixelRect->Right() + 1, h - pixelRect->Top()};
-    WinInvalidateRect(hwnd, &r, FALSE);
+    PostDragPaint(window, pixelRect);
 }
 
-void InterimFlushDeferredPaints() {}
+void InterimFlushDeferredPaints()
+{
+    FlushDragPaints();
+}
 
 Size InterimTextSize(const OutputDevice& device, const String& text)
 {
@@ -143,7 +139,10 @@ Size InterimTextSize(const OutputDevice& device, const String& text)
 
 void InterimAttachAppMenu(HWND) {}
 
-void InterimSubclassSysMenu(HWND) {}
+void InterimSubclassSysMenu(HWND frame)
+{
+    SubclassSysMenuForDrag(frame);
+}
 
 void InterimSetAppMenuNone()
 {

@@ -16,7 +16,7 @@ BOOL InterimHelpFilter(QMSG* qmsg);
 // Application and menu accelerators and the embedding key pre-translation: none yet.
 BOOL InterimTranslateAccelerators(QMSG* qmsg);
 BOOL InterimEmbeddingPreTranslate(QMSG* qmsg);
-// Closes a clipboard left open (no clipboard yet: only the flag).
+// Closes a clipboard left open.
 void InterimCloseOpenClipboard();
 // The window translations of messages the loop layer does not handle itself: no event is made
 // and the system default runs.
@@ -59,12 +59,12 @@ void InterimDisableCloseItem(HWND frame);
 void InterimRequestHelp(Window* window, const HelpEvent& event);
 String InterimHelpText(ULONG helpId);
 BOOL InterimHelpFilterMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Invalidations during a drag are deferred by the drag code; without one they happen at once.
+// Invalidations during a drag are held back by the drag code until the drop target returns.
 void InterimPostDeferredInvalidate(Window* window, const class Rectangle* pixelRect);
 void InterimFlushDeferredPaints();
 // The text extent the fonts layer will give the output device: measured with the window's PS.
 Size InterimTextSize(const OutputDevice& device, const String& text);
-// The application menu in a new application frame and the system-menu subclass: menus later.
+// The application menu in a new application frame (menus later) and the system-menu subclass.
 void InterimAttachAppMenu(HWND frame);
 void InterimSubclassSysMenu(HWND frame);
 // Application::SetAppMenu(nullptr) of a dying application window: menus later.

@@ -2,6 +2,8 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/DragStore.h"
+#include "gui/app/Exchange.h"
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
@@ -116,6 +118,8 @@ void DeInitLU()
     DeleteField(d->menuItemIndex);
     DeleteField(d->menuIndex);
     DeleteField(d->openMenus);
+    DeleteDragStore();
+    Exchange::ImplDeleteTable();
     DeleteField(d->clipboardObjects);
     DeleteField(d->dragServers);
     FreePendingUserEvents();

@@ -17,6 +17,7 @@ class Window;
 class KeyEvent;
 class HelpEvent;
 class DropEvent;
+class Region;
 using WinBits = USHORT;
 
 // Window types (equal to the resource types of their records).
@@ -264,6 +265,11 @@ public:
     BOOL GetUpdateMode() const { return (m_state & WINSTATE_UPDATEMODE) != 0; }
     void EnableDrop(BOOL enable = TRUE);
     BOOL IsDropEnabled() const { return (m_state & WINSTATE_DROPENABLED) != 0; }
+    // Drags the items of the drag server from this window: 0 nothing dropped, 1 moved (or the
+    // default operation), 2 copied, 3 linked, 4 printed, 5 discarded.
+    USHORT ExecuteDrag(const Pointer& image, const Pointer& copyImage, const Pointer& linkImage, USHORT options,
+                       const Region* region = nullptr);
+    USHORT ExecuteDrag(const Pointer& image, const Pointer& other, USHORT options, const Region* region = nullptr);
     BOOL IsLULook() const { return (m_state & WINSTATE_LULOOK) != 0; }
     void Flash();
 

@@ -2,6 +2,8 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/Clipboard.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
@@ -302,6 +304,13 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
             result = HandleDdeMessage(window, hwnd, msg, mp1, mp2);
+        else if (msg == WM_RENDERFMT || msg == WM_RENDERALLFMTS || msg == WM_DESTROYCLIPBOARD)
+            result = HandleClipboardMessage(msg, mp1, mp2);
+        else if (IsDragMessage(msg))
+        {
+            result = HandleDragMessage(window, hwnd, msg, mp1, mp2);
+            runDefault = FALSE;
+        }
         else
             result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
         break;

@@ -30,7 +30,8 @@ class NotifyList;
 using LuWndProcHook = LONG (*)(HWND, ULONG, MPARAM, MPARAM, MRESULT*);
 // Dispatch hook: replaces WinDispatchMsg in the message loop.
 using LuDispatchHook = void (*)(QMSG*);
-using LuDragHandler = LONG (*)(HWND, ULONG, MPARAM, MPARAM);
+// The system-menu document drag: fills the document window's file name; TRUE starts the drag.
+using LuDragHandler = BOOL (*)(Window* document, String& fileName);
 
 // The resource manager's record that InitLU creates (gui/base/ResMgr.h): the tool box's two
 // slots, then the module list and the default and current managers.
@@ -186,6 +187,7 @@ struct LUDATA
     BYTE relayoutPending;
     Window* modelessDialog;
     BYTE floatReactivation;
+    void* clipboardPrivate; // the pointer of CopyPrivateData, while the private flag is set
     // The user-event records still in the queue, so that a stale handle is recognised.
     std::unordered_set<void*>* pendingUserEvents;
 };

@@ -276,6 +276,11 @@ void Sysdepen::EnableMultiThread(BOOL enable)
     ::EnableMultiThread(enable ? 1 : 0);
 }
 
+void Sysdepen::SetDragHdl(LuDragHandler handler)
+{
+    GetLUData()->sysMenuDragHandler = handler;
+}
+
 void Sysdepen::LockLU(int lock)
 {
     if (lock)

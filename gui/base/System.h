@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/base/Font.h"
+#include "gui/base/LuData.h"
 #include "os2/gpi/GpiDefs.h"
 #include "tools/containers/Rectangle.h"
 #include "tools/text/String.h"
@@ -68,6 +69,8 @@ public:
     // Own actions into a carried OS/2 metafile, and back.
     static void ConvertToSysMetaFile(GDIMetaFile& metaFile);
     static void ConvertToLUMetaFile(GDIMetaFile& metaFile);
+    // The handler of the right-button document drag on frame system menus (null: none).
+    static void SetDragHdl(LuDragHandler handler);
 };
 
 // One entry of the printer list (in queue enumeration order).

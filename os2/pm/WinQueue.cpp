@@ -6,6 +6,8 @@
 #include "os2/pm/Display.h"
 #include "os2/pm/WinScript.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinClipboard.h"
+#include "os2/pm/WinDrag.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/PmControl.h"
@@ -428,6 +430,8 @@ BOOL WinTerminate(HAB hab)
         ResetSysValues();
         ResetSessions();
         ResetMessageBoxes();
+        ResetClipboard();
+        ResetDrag();
         StopDisplay();
         StopScript();
     }

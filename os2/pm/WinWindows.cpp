@@ -4,6 +4,8 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinClipboard.h"
+#include "os2/pm/WinDrag.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -229,8 +231,10 @@ BOOL WinDestroyWindow(HWND hwnd)
         Window* each = FindWindowLocked(h);
         PFNWP proc = each ? each->proc : nullptr;
         lock.unlock();
-        if (each)
-            CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
+        if (!each)
+            continue;
+        ClipboardWindowGoing(h);
+        CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
     }
     lock.lock();
     TouchGeometryLocked();
@@ -335,7 +339,7 @@ BOOL WinQueryWindowProcess(HWND hwnd, PID* ppid, TID* ptid)
     if (!w)
         return FALSE;
     if (ppid)
-        *ppid = os2::CurrentProcessId();
+        *ppid = ProcessOfThread(w->queue ? w->queue->tid : 0);
     if (ptid)
         *ptid = w->queue ? w->queue->tid : 0;
     return TRUE;

@@ -190,10 +190,11 @@ TEST_F(PmTest, GiveAndQuerySharedMemory)
     EXPECT_EQ(DosGiveSharedMem(gettable, os2::CurrentProcessId(), PAG_READ), ERROR_ACCESS_DENIED);
     ULONG cb = 0, flags = 0;
     ASSERT_EQ(DosQueryMem(static_cast<char*>(giveable) + 10, &cb, &flags), NO_ERROR);
-    EXPECT_GE(cb, 90u);
-    EXPECT_EQ(cb % 2, 0u) << "whole pages less the offset";
+    EXPECT_EQ(cb, 90u) << "a giveable block: the bytes it was made with, less the offset";
     EXPECT_TRUE(flags & PAG_SHARED);
     EXPECT_FALSE(flags & PAG_BASE);
+    ASSERT_EQ(DosQueryMem(gettable, &cb, &flags), NO_ERROR);
+    EXPECT_GT(cb, 100u) << "only gettable: its whole pages";
     EXPECT_EQ(DosFreeMem(giveable), NO_ERROR);
     EXPECT_EQ(DosFreeMem(giveable), NO_ERROR) << "the given use";
     EXPECT_EQ(DosFreeMem(giveable), ERROR_INVALID_ADDRESS);
