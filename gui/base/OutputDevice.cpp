@@ -2,6 +2,8 @@
 // stack.
 #include "gui/base/OutputDevice.h"
 
+#include "os2/pm/WinDrag.h"
+
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/GDIMetaFile.h"
 #include "gui/base/LuData.h"
@@ -9,6 +11,7 @@
 #include "gui/base/RealizedFont.h"
 #include "gui/base/ResourceData.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinDrag.h"
 #include "tools/containers/Container.h"
 
 #include <cstdlib>
@@ -242,10 +245,14 @@ void OutputDevice::ReleasePS()
         switch (m_outDevType)
         {
         case OUTDEV_WINDOW:
-            if (PSCache* cache = GetPSCache())
-                cache->Forget(this);
-            WinReleasePS(m_ps);
+        {
+            PSCache* cache = GetPSCache();
+            if (cache && cache->Forget(this))
+                DrgReleasePS(m_ps);
+            else
+                WinReleasePS(m_ps);
             break;
+        }
         case OUTDEV_PRINTER:
             GpiAssociate(m_ps, 0);
             GpiDestroyPS(m_ps);

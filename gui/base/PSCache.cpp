@@ -3,21 +3,13 @@
 #include "gui/base/LuData.h"
 #include "gui/base/OutputDevice.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinDrag.h"
 
 PSCache* GetPSCache()
 {
     LUDATA* d = GetLUData();
     return d ? d->psCache : nullptr;
 }
-
-namespace
-{
-// The drag PS comes with drag and drop; until then a drag draws through the window's own PS.
-HPS ImplGetDragPS(HWND hwnd)
-{
-    return WinGetPS(hwnd);
-}
-} // namespace
 
 PSCache::~PSCache()
 {
@@ -54,23 +46,28 @@ HPS PSCache::GetWindowPS(OutputDevice* device, HWND hwnd, BOOL drag)
         // Its ReleasePS calls Forget, which frees the slot.
         m_windows[slot]->ReleasePS();
     }
-    const HPS ps = drag ? ImplGetDragPS(hwnd) : WinGetPS(hwnd);
+    const HPS ps = drag ? DrgGetPS(hwnd) : WinGetPS(hwnd);
     if (ps)
     {
         m_windows[slot] = device;
+        m_drag[slot] = drag;
         ++m_count;
     }
     return ps;
 }
 
-void PSCache::Forget(const OutputDevice* device)
+BOOL PSCache::Forget(const OutputDevice* device)
 {
-    for (auto& w : m_windows)
-        if (w == device && w)
+    BOOL drag = FALSE;
+    for (int i = 0; i < 2; ++i)
+        if (m_windows[i] == device && device)
         {
-            w = nullptr;
+            drag = drag || m_drag[i];
+            m_windows[i] = nullptr;
+            m_drag[i] = FALSE;
             --m_count;
         }
+    return drag;
 }
 
 void PSCache::ReleaseWindowPSs()
@@ -79,6 +76,7 @@ void PSCache::ReleaseWindowPSs()
         if (w)
             w->ReleasePS();
     m_windows[0] = m_windows[1] = nullptr;
+    m_drag[0] = m_drag[1] = FALSE;
     m_count = 0;
     m_protected = nullptr;
 }

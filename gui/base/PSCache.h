@@ -17,7 +17,9 @@ public:
     // A PS for the window of `device`; with both slots taken the first unprotected device loses
     // its PS. 0 when none can be had.
     HPS GetWindowPS(OutputDevice* device, HWND hwnd, BOOL drag);
-    void Forget(const OutputDevice* device);
+    // Takes the device out of its slot; TRUE when its PS was a drag PS (given back with
+    // DrgReleasePS).
+    BOOL Forget(const OutputDevice* device);
     void ReleaseWindowPSs();
     BOOL HasWindowPSs() const { return m_count > 0; }
     USHORT GetWindowPSCount() const { return m_count; }
@@ -41,6 +43,7 @@ private:
 
     const OutputDevice* m_protected = nullptr;
     OutputDevice* m_windows[2] = {nullptr, nullptr};
+    BOOL m_drag[2] = {FALSE, FALSE};
     USHORT m_count = 0;
     MemorySlot m_memory[3];
 };

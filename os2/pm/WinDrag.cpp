@@ -1,6 +1,7 @@
 #include "os2/pm/WinDrag.h"
 
 #include "os2/DosThreads.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
@@ -309,6 +310,16 @@ HWND DrgDrag(HWND hwndSource, PDRAGINFO pinfo, PDRAGIMAGE, ULONG, LONG vkTermina
         WinPostMsg(hwndSource, WM_QUIT, nullptr, nullptr);
     G().loops.fetch_sub(1);
     return result;
+}
+
+HPS DrgGetPS(HWND hwnd)
+{
+    return WinGetPS(hwnd);
+}
+
+BOOL DrgReleasePS(HPS hps)
+{
+    return WinReleasePS(hps);
 }
 
 BOOL DrgQueryDragStatus()

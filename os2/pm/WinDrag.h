@@ -126,6 +126,10 @@ ULONG DrgQueryStrNameLen(HSTR hstr);
 HWND DrgDrag(HWND hwndSource, PDRAGINFO pinfo, PDRAGIMAGE pdimg, ULONG cdimg, LONG vkTerminate, PVOID pRsvd);
 // TRUE while a drag loop runs in the process.
 BOOL DrgQueryDragStatus();
+// A PS for drawing target emphasis in a window while a drag runs. This screen shows no drag
+// image to keep clear of, so it is the window's own PS; DrgReleasePS gives it back.
+HPS DrgGetPS(HWND hwnd);
+BOOL DrgReleasePS(HPS hps);
 
 PDRAGTRANSFER DrgAllocDragtransfer(ULONG cdxfer);
 BOOL DrgFreeDragtransfer(PDRAGTRANSFER pdxfer);

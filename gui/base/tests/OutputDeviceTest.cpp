@@ -277,6 +277,17 @@ TEST(OutputDeviceState, AThirdWindowTakesTheFirstOnesPS)
     GetPSCache()->ReleaseWindowPSs();
     EXPECT_EQ(a.GetPS(), 0u);
     EXPECT_EQ(c.GetPS(), 0u);
+
+    // While a drag runs a window gets a drag PS, and the cache knows which one to give back so.
+    GetLUData()->dragRunning = TRUE;
+    ASSERT_TRUE(a.AcquirePS());
+    GetLUData()->dragRunning = FALSE;
+    ASSERT_TRUE(b.AcquirePS());
+    EXPECT_TRUE(GetPSCache()->Forget(&a));
+    EXPECT_FALSE(GetPSCache()->Forget(&b));
+    EXPECT_EQ(GetPSCache()->GetWindowPSCount(), 0);
+    a.ReleasePS();
+    b.ReleasePS();
 }
 
 class Drawing : public ::testing::Test
