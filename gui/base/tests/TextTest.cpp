@@ -561,3 +561,54 @@ TEST_F(Text, PlayedTextFollowsMoveAndScale)
     EXPECT_EQ(Differing(*m_dev, other), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(Text, ControlTextThroughABitmapMarksTheMnemonicAndGreysDisabledText)
+{
+    Font f(String("Helv"), Size(0, 16));
+    f.SetColor(Color(0xFFFF, 0, 0));
+    Use(f);
+    const LONG h = Realized().lineHeight;
+    const LONG w = m_dev->GetTextSize(String("Ab")).Width() + 4;
+    const auto draw = [&](const char* text, ULONG flags) {
+        m_dev->Erase();
+        m_dev->DrawTextViaBitmap(POINTL{20, 100}, text, static_cast<USHORT>(std::strlen(text)), nullptr, w, h, flags);
+        const auto ink = Ink();
+        for (const auto& [x, y] : ink)
+            EXPECT_TRUE(m_dev->GetPixel(Point(x, y)).IsRGBEqual(Color(0xFFFF, 0, 0))) << x << "," << y;
+        return ink;
+    };
+    const auto plain = draw("Ab", DT_MNEMONIC | DT_BOTTOM);
+    const auto marked = draw("~Ab", DT_MNEMONIC | DT_BOTTOM);
+    const auto grey = draw("~Ab", DT_MNEMONIC | DT_BOTTOM | DT_HALFTONE);
+    ASSERT_FALSE(plain.empty());
+    // The mark is no character: the text is the same, with a line under the "A" alone.
+    std::set<std::pair<LONG, LONG>> extra;
+    for (const auto& p : marked)
+        if (!plain.count(p))
+            extra.insert(p);
+    for (const auto& p : plain)
+        EXPECT_EQ(marked.count(p), 1u) << p.first << "," << p.second;
+    ASSERT_FALSE(extra.empty());
+    LONG minX = 1 << 20, maxX = -1, plainMaxY = -1;
+    for (const auto& [x, y] : extra)
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+    for (const auto& [x, y] : plain)
+        plainMaxY = std::max(plainMaxY, y);
+    for (const auto& [x, y] : extra)
+        EXPECT_GE(y, plainMaxY - 2) << "the mark lies under the text";
+    EXPECT_GE(minX, 20);
+    EXPECT_LT(maxX, 20 + m_dev->GetTextSize(String("A")).Width() + 1);
+    // The bitmap's upper-left lies a line height above the baseline less the descender.
+    const LONG desc = Realized().metrics.lMaxDescender;
+    for (const auto& [x, y] : marked)
+        EXPECT_TRUE(x >= 20 && x < 20 + (w + 7) / 8 * 8 && y <= 200 - 1 - (100 - desc) && y > 200 - 1 - (100 - desc) - (h + 7) / 8 * 8)
+            << x << "," << y;
+    // Disabled text keeps part of the same pixels.
+    EXPECT_FALSE(grey.empty());
+    EXPECT_LT(grey.size(), marked.size());
+    for (const auto& p : grey)
+        EXPECT_EQ(marked.count(p), 1u) << p.first << "," << p.second;
+}
+} // namespace
