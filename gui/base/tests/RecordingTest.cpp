@@ -739,27 +739,29 @@ TEST_F(Recording, RadialBorderOfAllDrawsOnlyTheFirstShape)
 TEST_F(Recording, XorRingsPaintEveryPixelOnce)
 {
     // XOR onto black shows a pixel's colour when it was painted once and a mix when twice; it
-    // must show what overpainting shows. (Turned ellipses are left out: their rings are polygons
-    // of rounded points one pixel apart, which can meet on a pixel.)
+    // must show what overpainting shows, turned shapes and off-centre rectangles included.
     VirtualDevice xored;
     ASSERT_TRUE(xored.SetOutputSizePixel(Size(40, 30)));
-    const Rectangle rect(0, 0, 39, 29);
-    for (GradientStyle style = GRADIENT_RADIAL; style <= GRADIENT_RECT; ++style)
-        for (USHORT angle : {USHORT(0), USHORT(300)})
-        {
-            if (style == GRADIENT_ELLIPTICAL && angle != 0)
-                continue;
-            Gradient gradient(style, Color(0x1200, 0x3400, 0x5600), Color(0xF000, 0x8000, 0x1000));
-            gradient.SetAngle(angle);
-            m_dev.Erase();
-            m_dev.DrawGradient(rect, gradient);
-            xored.SetBackgroundBrush(Brush(Color(0, 0, 0)));
-            xored.SetRasterOp(ROP_OVERPAINT);
-            xored.Erase();
-            xored.SetRasterOp(ROP_XOR);
-            xored.DrawGradient(rect, gradient);
-            EXPECT_EQ(Differing(m_dev, xored), 0) << "style " << style << " angle " << angle;
-        }
+    for (const Rectangle& rect : {Rectangle(0, 0, 39, 29), Rectangle(3, 2, 36, 20), Rectangle(5, 1, 22, 28)})
+        for (GradientStyle style = GRADIENT_RADIAL; style <= GRADIENT_RECT; ++style)
+            for (USHORT angle : {USHORT(0), USHORT(300), USHORT(450), USHORT(1234), USHORT(2700)})
+            {
+                Gradient gradient(style, Color(0x1200, 0x3400, 0x5600), Color(0xF000, 0x8000, 0x1000));
+                gradient.SetAngle(angle);
+                gradient.SetOfsX(30);
+                m_dev.Erase();
+                m_dev.DrawGradient(rect, gradient);
+                xored.SetBackgroundBrush(Brush(Color(0, 0, 0)));
+                xored.SetRasterOp(ROP_OVERPAINT);
+                xored.Erase();
+                xored.SetRasterOp(ROP_XOR);
+                xored.DrawGradient(rect, gradient);
+                LONG wrong = 0;
+                for (LONG y = rect.Top(); y <= rect.Bottom(); ++y)
+                    for (LONG x = rect.Left(); x <= rect.Right(); ++x)
+                        wrong += m_dev.GetPixel(Point(x, y)).IsRGBEqual(xored.GetPixel(Point(x, y))) ? 0 : 1;
+                EXPECT_EQ(wrong, 0) << "style " << style << " angle " << angle << " width " << rect.GetWidth();
+            }
 }
 
 TEST_F(Recording, ARecordedGradientIsOneAction)
