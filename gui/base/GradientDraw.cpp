@@ -143,14 +143,31 @@ Polygon NestInside(const Polygon& shape, const Polygon& outer, const Point& cent
 {
     const Polygon hull = ConvexHull(shape);
     const USHORT n = outer.GetSize();
-    const auto inside = [&](const Point& p) {
-        for (USHORT i = 0; i < n; ++i)
-            if (Cross(outer.GetPoint(i), outer.GetPoint(static_cast<USHORT>((i + 1) % n)), p) <= 0)
-                return false;
-        return true;
+    const auto strictlyLeft = [&](LONG i, const Point& p) {
+        const USHORT a = static_cast<USHORT>(((i % n) + n) % n), b = static_cast<USHORT>((a + 1) % n);
+        return Cross(outer.GetPoint(a), outer.GetPoint(b), p) > 0;
     };
-    if (n < 3 || !inside(centre))
+    bool around = n >= 3;
+    for (USHORT i = 0; i < n && around; ++i)
+        around = strictlyLeft(i, centre);
+    if (!around)
         return hull;
+    // The outer corners by their angle about the centre, which rises along a convex outline that
+    // holds the centre: a point is tested against the edge of its sector and the two beside it
+    // (rounding of the angles can pick a neighbouring sector).
+    std::vector<std::pair<double, USHORT>> corners(n);
+    for (USHORT i = 0; i < n; ++i)
+    {
+        const Point& q = outer.GetPoint(i);
+        corners[i] = {std::atan2(static_cast<double>(q.Y() - centre.Y()), static_cast<double>(q.X() - centre.X())), i};
+    }
+    std::sort(corners.begin(), corners.end());
+    const auto inside = [&](const Point& p) {
+        const double angle = std::atan2(static_cast<double>(p.Y() - centre.Y()), static_cast<double>(p.X() - centre.X()));
+        const auto at = std::upper_bound(corners.begin(), corners.end(), std::make_pair(angle, USHORT(0xFFFF)));
+        const LONG from = corners[static_cast<std::size_t>(((at - corners.begin()) + n - 1) % n)].second;
+        return strictlyLeft(from - 1, p) && strictlyLeft(from, p) && strictlyLeft(from + 1, p);
+    };
     Polygon nested(hull);
     bool moved = false;
     for (USHORT i = 0; i < nested.GetSize(); ++i)
