@@ -104,6 +104,21 @@ void GDIPolyPolygonAct::Execute(void* output)
     static_cast<OutputDevice*>(output)->DrawPolyPolygon(GetPolyPolygon());
 }
 
+void GDITextAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawText(m_point, m_text, m_index, m_length);
+}
+
+void GDITextArrayAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawTextArray(m_point, m_text, m_distances, m_index, m_length);
+}
+
+void GDIStretchTextAct::Execute(void* output)
+{
+    static_cast<OutputDevice*>(output)->DrawStretchText(m_point, m_width, m_text, m_index, m_length);
+}
+
 void GDIIconAct::Execute(void* output)
 {
     static_cast<OutputDevice*>(output)->DrawIcon(GetPoint(), GetIcon());

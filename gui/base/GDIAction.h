@@ -252,8 +252,6 @@ private:
     PolyPolygon m_polyPolygon;
 };
 
-// The text actions (13, 14, 15) are played by the device's text output, which joins them with
-// the text operations; until then they play nothing.
 class GDITextAct : public MetaAction
 {
 public:
@@ -266,6 +264,7 @@ public:
     const String& GetText() const { return m_text; }
     USHORT GetIndex() const { return m_index; }
     USHORT GetLength() const { return m_length; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -289,6 +288,7 @@ public:
     const LONG* GetDistances() const { return m_distances; }
     // Entries in the distance array: length - 1, or 0 without an array.
     USHORT GetDistanceCount() const { return m_distances && m_length > 1 ? static_cast<USHORT>(m_length - 1) : 0; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;
@@ -312,6 +312,7 @@ public:
     USHORT GetIndex() const { return m_index; }
     USHORT GetLength() const { return m_length; }
     ULONG GetWidth() const { return m_width; }
+    void Execute(void* output) override;
 
 private:
     friend struct GDIActionAccess;

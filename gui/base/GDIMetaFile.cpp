@@ -448,6 +448,8 @@ GDIMetaFile::GDIMetaFile(const GDIMetaFile& other)
     // The base resumed recording like the source before this class could link itself in.
     if (IsRecord() && !IsPause())
         Linker(GetOutput(), TRUE);
+    else if (IsRecord())
+        SetSuspendedOn(static_cast<OutputDevice*>(GetOutput()));
 }
 
 GDIMetaFile& GDIMetaFile::operator=(const GDIMetaFile& other)
@@ -468,7 +470,27 @@ GDIMetaFile::~GDIMetaFile()
 {
     if (IsRecord())
         Stop();
+    SetSuspendedOn(nullptr);
     ReleaseSysMetaFile();
+}
+
+void GDIMetaFile::SetSuspendedOn(OutputDevice* device)
+{
+    // The base stops a paused recording without a word to this class, so an entry may outlive
+    // the pause; the device checks each before it acts on it.
+    if (m_suspendSlot)
+    {
+        *m_suspendSlot = nullptr;
+        m_suspendSlot.reset();
+    }
+    if (!device)
+        return;
+    auto& recorders = device->ImplSuspendedRecorders();
+    std::erase_if(recorders, [device](const std::shared_ptr<GDIMetaFile*>& slot) {
+        return !*slot || !(*slot)->ImplIsSuspendedOn(device);
+    });
+    m_suspendSlot = std::make_shared<GDIMetaFile*>(this);
+    recorders.push_back(m_suspendSlot);
 }
 
 void GDIMetaFile::ReleaseSysMetaFile()
@@ -503,6 +525,8 @@ void GDIMetaFile::Linker(void* output, BOOL link)
     auto* device = static_cast<OutputDevice*>(output);
     if (!device)
         return;
+    // Unlinked while still recording: the recording pauses.
+    SetSuspendedOn(!link && IsRecord() ? device : nullptr);
     if (link)
     {
         GDIMetaFile* head = device->ImplGetMetaFile();

@@ -9,6 +9,8 @@
 #include "tools/containers/MetaFile.h"
 #include "tools/containers/Pair.h"
 
+#include <memory>
+
 class LuStream;
 class OutputDevice;
 
@@ -76,6 +78,11 @@ public:
     GDIMetaFile* ImplGetPrev() const { return m_prev; }
     void ImplSetNext(GDIMetaFile* next) { m_next = next; }
     void ImplSetPrev(GDIMetaFile* prev) { m_prev = prev; }
+    // The device's recording by this metafile is paused.
+    BOOL ImplIsSuspendedOn(const OutputDevice* device) const
+    {
+        return IsRecord() && IsPause() && GetOutput() == device;
+    }
 
     // Writes all records of `metaFile` and returns how many it wrote.
     static ULONG WriteActions(LuStream& stream, const GDIMetaFile& metaFile);
@@ -85,6 +92,10 @@ public:
 
 private:
     void ReleaseSysMetaFile();
+    // Enters this metafile in, or takes it off, the paused recorders of its device.
+    void SetSuspendedOn(OutputDevice* device);
+
+    std::shared_ptr<GDIMetaFile*> m_suspendSlot;
 
     GDIMetaFile* m_next = nullptr;
     GDIMetaFile* m_prev = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -98,6 +99,91 @@ struct ShapeClip
     }
 };
 
+std::int64_t Cross(const Point& o, const Point& a, const Point& b)
+{
+    return static_cast<std::int64_t>(a.X() - o.X()) * (b.Y() - o.Y()) -
+           static_cast<std::int64_t>(a.Y() - o.Y()) * (b.X() - o.X());
+}
+
+// The convex hull of the points, counter-clockwise in the maths sense, without repeats.
+Polygon ConvexHull(const Polygon& shape)
+{
+    std::vector<Point> points;
+    for (USHORT i = 0; i < shape.GetSize(); ++i)
+        points.push_back(shape.GetPoint(i));
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.X() != b.X() ? a.X() < b.X() : a.Y() < b.Y();
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return shape;
+    std::vector<Point> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const Point& p : points)
+    {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;)
+    {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull.size() < 3 ? shape : Polygon(static_cast<USHORT>(hull.size()), hull.data());
+}
+
+// A ring's inner shape made convex and strictly inside its outer one (convex as well). Turned
+// shapes are polygons of rounded points a pixel apart, and a point rounded outward could poke
+// through the shape before it: the pixel under it would then belong to two rings and be painted
+// twice. Such a point moves a pixel at a time toward the centre.
+Polygon NestInside(const Polygon& shape, const Polygon& outer, const Point& centre)
+{
+    const Polygon hull = ConvexHull(shape);
+    const USHORT n = outer.GetSize();
+    const auto strictlyLeft = [&](LONG i, const Point& p) {
+        const USHORT a = static_cast<USHORT>(((i % n) + n) % n), b = static_cast<USHORT>((a + 1) % n);
+        return Cross(outer.GetPoint(a), outer.GetPoint(b), p) > 0;
+    };
+    bool around = n >= 3;
+    for (USHORT i = 0; i < n && around; ++i)
+        around = strictlyLeft(i, centre);
+    if (!around)
+        return hull;
+    // The outer corners by their angle about the centre, which rises along a convex outline that
+    // holds the centre: a point is tested against the edge of its sector and the two beside it
+    // (rounding of the angles can pick a neighbouring sector).
+    std::vector<std::pair<double, USHORT>> corners(n);
+    for (USHORT i = 0; i < n; ++i)
+    {
+        const Point& q = outer.GetPoint(i);
+        corners[i] = {std::atan2(static_cast<double>(q.Y() - centre.Y()), static_cast<double>(q.X() - centre.X())), i};
+    }
+    std::sort(corners.begin(), corners.end());
+    const auto inside = [&](const Point& p) {
+        const double angle = std::atan2(static_cast<double>(p.Y() - centre.Y()), static_cast<double>(p.X() - centre.X()));
+        const auto at = std::upper_bound(corners.begin(), corners.end(), std::make_pair(angle, USHORT(0xFFFF)));
+        const LONG from = corners[static_cast<std::size_t>(((at - corners.begin()) + n - 1) % n)].second;
+        return strictlyLeft(from - 1, p) && strictlyLeft(from, p) && strictlyLeft(from + 1, p);
+    };
+    Polygon nested(hull);
+    bool moved = false;
+    for (USHORT i = 0; i < nested.GetSize(); ++i)
+    {
+        Point p = nested.GetPoint(i);
+        while (!inside(p))
+        {
+            p.X() += p.X() < centre.X() ? 1 : p.X() > centre.X() ? -1 : 0;
+            p.Y() += p.Y() < centre.Y() ? 1 : p.Y() > centre.Y() ? -1 : 0;
+            moved = true;
+        }
+        nested.SetPoint(p, i);
+    }
+    return moved ? ConvexHull(nested) : nested;
+}
+
 PolyPolygon Ring(const Polygon& outer, const Polygon& inner)
 {
     PolyPolygon ring(2, 16);
@@ -122,6 +208,8 @@ void PaintRings(const Rectangle& rect, Rectangle r, const Point& centre, const G
 
     Polygon inner(r);
     inner.Rotate(centre, gradient.GetAngle() % 3600);
+    if (!simple)
+        inner = ConvexHull(inner);
     // Polygons leave out the pixels on their right and top edges: the first shape reaches one
     // past the rectangle there so that it covers the rectangle's last column and first row.
     const Polygon whole(Rectangle(rect.Left(), rect.Top() - 1, rect.Right() + 1, rect.Bottom()));
@@ -144,6 +232,8 @@ void PaintRings(const Rectangle& rect, Rectangle r, const Point& centre, const G
         Polygon shape = makeShape(r);
         if (rotateShapes)
             shape.Rotate(centre, gradient.GetAngle() % 3600);
+        if (!simple)
+            shape = NestInside(shape, inner, centre);
         if (simple)
             painter.FillPolygon(clip.Apply(shape));
         else

@@ -77,6 +77,11 @@ OutputDevice::~OutputDevice()
         if (m_metaFile == head)
             m_metaFile = head->ImplGetNext();
     }
+    // So do paused ones, which would otherwise resume into it.
+    for (const std::shared_ptr<GDIMetaFile*>& slot : std::vector(m_suspendedRecorders))
+        if (GDIMetaFile* paused = *slot; paused && paused->ImplIsSuspendedOn(this))
+            paused->Stop();
+    m_suspendedRecorders.clear();
     // States left by a Push without its Pop go with the device.
     if (m_savedStates)
     {

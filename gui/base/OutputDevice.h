@@ -17,7 +17,9 @@
 #include "tools/containers/Pair.h"
 #include "tools/containers/Rectangle.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 using DeviceKind = USHORT;
 inline constexpr DeviceKind OUTDEV_DONTKNOW = 0;
@@ -208,6 +210,10 @@ public:
     // themselves as their recording starts, pauses, resumes and stops.
     GDIMetaFile* ImplGetMetaFile() const { return m_metaFile; }
     void ImplSetMetaFile(GDIMetaFile* metaFile) { m_metaFile = metaFile; }
+    // Metafiles whose recording of this device is paused: they are out of the chain, yet the
+    // device must end their recording when it goes. A slot holds null once its metafile has
+    // resumed or gone.
+    std::vector<std::shared_ptr<GDIMetaFile*>>& ImplSuspendedRecorders() { return m_suspendedRecorders; }
     // Appends an action built by the caller (null when it could not be built) to the recording
     // chain, taking over its reference; TRUE when the device only records.
     BOOL ImplRecordAction(MetaAction* action) const;
@@ -348,6 +354,7 @@ private:
     BYTE m_recordOnly = 0;
     Container* m_savedStates = nullptr;
     GDIMetaFile* m_metaFile = nullptr; // head of the recording chain
+    std::vector<std::shared_ptr<GDIMetaFile*>> m_suspendedRecorders;
     mutable HPS m_ps = 0;
     HPS m_foreignPS = 0;
     LONG m_fgMix = FM_OVERPAINT;

@@ -215,13 +215,18 @@ const std::vector<KerningPair>& FontInstance::KerningPairs() const
 }
 
 LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                              const ClipBox& clip, PixelSink sink, void* context) const
+                              const ClipBox& clip, PixelSink sink, void* context, bool hollow) const
 {
     std::lock_guard<std::mutex> guard(FreeTypeLock());
     LONG penX = x;
     for (std::size_t i = 0; i < count; ++i)
     {
         const Glyph& g = m_impl->Rendered(chars[i]);
+        const auto set = [&g](LONG r, LONG c) {
+            return r >= 0 && r < g.rows && c >= 0 && c < g.width &&
+                   (g.bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch) + static_cast<std::size_t>(c >> 3)] &
+                    (0x80 >> (c & 7)));
+        };
         for (LONG r = 0; r < g.rows; ++r)
         {
             const LONG py = y + g.top - 1 - r;
@@ -231,6 +236,8 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
             for (LONG c = 0; c < g.width; ++c)
             {
                 if (!(row[c >> 3] & (0x80 >> (c & 7))))
+                    continue;
+                if (hollow && set(r - 1, c) && set(r + 1, c) && set(r, c - 1) && set(r, c + 1))
                     continue;
                 const LONG px = penX + g.left + c;
                 if (px >= clip.x0 && px < clip.x1)

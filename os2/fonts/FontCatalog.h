@@ -88,9 +88,10 @@ public:
 
     // Draws the codes with their baseline origin at (x, y) (PM coordinates). Each glyph's origin
     // moves by `increments[i]` when given, else by its advance. Returns the pen position after
-    // the last glyph. Glyph pixels are set fully; nothing else is touched.
+    // the last glyph. Glyph pixels are set fully; nothing else is touched. `hollow` (the outline
+    // effect) sets only the glyph pixels next to one outside the glyph, left, right, up or down.
     LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                    const ClipBox& clip, PixelSink sink, void* context) const;
+                    const ClipBox& clip, PixelSink sink, void* context, bool hollow = false) const;
     // The same over a surface with a colour, overpainting.
     LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                     TextSurface& surface, ULONG colour) const;

@@ -3232,14 +3232,14 @@ void SurfaceBox(const Ps& ps, const RECTL& r, LONG& x0, LONG& y0, LONG& x1, LONG
 // Draws a string with its baseline starting at the surface point; underscore and strikeout as
 // the font's lines. Returns the pen advance.
 LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, const LONG* inc, LONG sx, LONG sy,
-                 const TextPaint& paint, bool underscore, bool strikeout)
+                 const TextPaint& paint, bool underscore, bool strikeout, bool hollow)
 {
     // Collected pixels may land anywhere once turned.
     const os2::fonts::ClipBox box = paint.collect ? os2::fonts::ClipBox{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000}
                                                   : os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy};
     const LONG end = font.DrawString(chars, n, inc, sx, sy, box,
                                      [](void* c, LONG x, LONG y) { static_cast<const TextPaint*>(c)->Plot(x, y); },
-                                     const_cast<TextPaint*>(&paint));
+                                     const_cast<TextPaint*>(&paint), hollow);
     const FONTMETRICS& m = font.Metrics();
     if (end > sx && underscore)
     {
@@ -3451,7 +3451,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         if (!turn.upright)
             ink.collect = &collected;
         PaintString(*font, chars, n, steps.data(), sx, sy, ink, lf.underscore || (flOptions & CHS_UNDERSCORE),
-                    lf.strikeout || (flOptions & CHS_STRIKEOUT));
+                    lf.strikeout || (flOptions & CHS_STRIKEOUT), lf.outlineEffect);
         if (!turn.upright)
             PlotTurned(turn, collected, sx, sy, paint);
     }
@@ -3551,7 +3551,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     const bool textAttrs = flCmd & DT_TEXTATTRS;
     const LogicalFont& lf = CurrentLogicalFont(*ps);
     PaintString(*font, line.chars.data(), line.chars.size(), nullptr, sx, sy, paint,
-                (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore), (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout));
+                (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore), (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout),
+                lf.outlineEffect);
     if (line.mnemonic >= 0)
     {
         const auto x = os2::fonts::CharPositions(*font, line.chars.data(), line.chars.size(), nullptr, false);

@@ -36,8 +36,14 @@ public:
         {
             const auto a = m_times.find(name);
             const auto b = m_times.find(peer);
-            if (a != m_times.end() && b != m_times.end() && b->second > 0)
-                std::printf("ratio %s / %s: %.2f\n", name.c_str(), peer.c_str(), a->second / b->second);
+            if (a == m_times.end() || b == m_times.end() || b->second <= 0)
+                continue;
+            // Two places would show a very small ratio as 0.00.
+            const double ratio = a->second / b->second;
+            if (ratio < 0.01)
+                std::printf("ratio %s / %s: %.2g\n", name.c_str(), peer.c_str(), ratio);
+            else
+                std::printf("ratio %s / %s: %.2f\n", name.c_str(), peer.c_str(), ratio);
         }
     }
 

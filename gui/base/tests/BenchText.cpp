@@ -64,7 +64,9 @@ void TextSizeLibrary(benchmark::State& state)
     }
 }
 
-void TextSizeFreeType(benchmark::State& state)
+// FreeType's advances at `flags`: hinted for the device's monochrome glyphs, or unhinted,
+// which FreeType answers from the metrics table without loading the glyph.
+void TextSizeFreeType(benchmark::State& state, FT_Int32 flags)
 {
     FT_Library library;
     FT_Init_FreeType(&library);
@@ -78,8 +80,7 @@ void TextSizeFreeType(benchmark::State& state)
         for (const char c : std::string(kText, 100))
         {
             FT_Fixed advance = 0;
-            FT_Get_Advance(face, FT_Get_Char_Index(face, table[static_cast<unsigned char>(c)]), FT_LOAD_TARGET_MONO,
-                           &advance);
+            FT_Get_Advance(face, FT_Get_Char_Index(face, table[static_cast<unsigned char>(c)]), flags, &advance);
             total += advance;
         }
         benchmark::DoNotOptimize(total);
@@ -132,12 +133,15 @@ void RealiseFreeType(benchmark::State& state)
 } // namespace
 
 BENCHMARK(TextSizeLibrary)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(TextSizeFreeType)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TextSizeFreeType, Hinted, FT_LOAD_TARGET_MONO)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TextSizeFreeType, Unhinted, FT_LOAD_NO_HINTING)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(RealiseLibrary)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(RealiseFreeType)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"TextSizeLibrary", "TextSizeFreeType"}, {"RealiseLibrary", "RealiseFreeType"}});
+                                   {{"TextSizeLibrary", "TextSizeFreeType/Hinted"},
+                                    {"TextSizeLibrary", "TextSizeFreeType/Unhinted"},
+                                    {"RealiseLibrary", "RealiseFreeType"}});
 }

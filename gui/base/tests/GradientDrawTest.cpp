@@ -154,7 +154,7 @@ TEST(GradientDraw, RingModePaintsEveryPixelOnce)
 {
     const GradientStyle styles[] = {GRADIENT_RADIAL, GRADIENT_ELLIPTICAL, GRADIENT_SQUARE, GRADIENT_RECT};
     for (GradientStyle style : styles)
-        for (USHORT angle : {USHORT(0), USHORT(300)})
+        for (USHORT angle : {USHORT(0), USHORT(300), USHORT(450), USHORT(1234)})
         {
             Raster raster(40, 24);
             Gradient gradient(style, Color(COL_BLACK), Color(COL_WHITE));

@@ -1,10 +1,12 @@
 // Devices recording into metafiles, metafiles played back on devices, and gradients drawn on
 // devices, checked by the recorded actions and by reading the pixels back.
+#include "gui/base/DeviceMaps.h"
 #include "gui/base/GDIMetaFile.h"
 #include "gui/base/Gradient.h"
 #include "gui/base/LuData.h"
 #include "gui/base/OutputDevice.h"
 #include "gui/base/PSCache.h"
+#include "gui/base/RealizedFont.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/testing/GpiTesting.h"
 #include "tools/stream/LuMemoryStream.h"
@@ -33,6 +35,8 @@ public:
     }
     ~LibraryRecord()
     {
+        DeleteGlobalRealizedFontList();
+        delete static_cast<DeviceFontList*>(m_data->deviceFonts);
         delete m_data->psCache;
         SetLUData(nullptr);
         os2::testing::ResetGraphics();
@@ -119,6 +123,13 @@ std::vector<Operation> EveryOperation()
         {GDI_POLYLINE_ACTION, [triangle](OutputDevice& d) { d.DrawPolyLine(triangle); }},
         {GDI_POLYGON_ACTION, [triangle](OutputDevice& d) { d.DrawPolygon(triangle); }},
         {GDI_POLYPOLYGON_ACTION, [polys](OutputDevice& d) { d.DrawPolyPolygon(polys); }},
+        {GDI_TEXT_ACTION, [](OutputDevice& d) { d.DrawText(Point(2, 20), String("ab")); }},
+        {GDI_TEXTARRAY_ACTION,
+         [](OutputDevice& d) {
+             const LONG distances[] = {6, 12};
+             d.DrawTextArray(Point(2, 20), String("abc"), distances);
+         }},
+        {GDI_STRETCHTEXT_ACTION, [](OutputDevice& d) { d.DrawStretchText(Point(2, 20), 30, String("abc")); }},
         {GDI_BITMAPSCALE_ACTION,
          [](OutputDevice& d) { d.DrawOutDev(Point(0, 0), Size(4, 4), Point(0, 0), Size(4, 4), d); }},
         {GDI_GRADIENT_ACTION,
@@ -335,6 +346,48 @@ TEST_F(Recording, SaveStatusRecordsTheDeviceState)
     EXPECT_EQ(m_dev.ImplGetMetaFile(), nullptr);
     mf.Stop();
 }
+TEST_F(Recording, PausedRecordingEndsWithItsDevice)
+{
+    GDIMetaFile active, paused;
+    {
+        VirtualDevice dev;
+        ASSERT_TRUE(dev.SetOutputSizePixel(Size(10, 10)));
+        active.Record(&dev);
+        paused.Record(&dev);
+        dev.DrawPoint(Point(1, 1));
+        paused.Pause(TRUE);
+        GDIMetaFile copy(paused);
+        EXPECT_TRUE(copy.IsPause());
+        // Recorders that paused and stopped, or paused and went, leave the device nothing to end.
+        {
+            GDIMetaFile stopped, gone;
+            stopped.Record(&dev);
+            stopped.Pause(TRUE);
+            stopped.Stop();
+            gone.Record(&dev);
+            gone.Pause(TRUE);
+        }
+        // The copy is gone before its device; the other paused one goes with it.
+    }
+    EXPECT_FALSE(active.IsRecord());
+    EXPECT_FALSE(paused.IsRecord());
+    // Nothing resumes into the device that went (the sanitizer build watches) and its state is
+    // not asked for.
+    paused.Pause(FALSE);
+    EXPECT_FALSE(paused.IsRecord());
+    EXPECT_FALSE(paused.SaveStatus());
+    EXPECT_EQ(paused.GetActionCount(), 1u);
+
+    // A paused recorder resumed on a live device records again.
+    paused.Record(&m_dev);
+    paused.Pause(TRUE);
+    m_dev.DrawPoint(Point(2, 2));
+    paused.Pause(FALSE);
+    m_dev.DrawPoint(Point(3, 3));
+    EXPECT_EQ(paused.GetActionCount(), 2u);
+    paused.Stop();
+}
+
 // Playback.
 
 // A drawing of most kinds of action, recorded from the device's present state on.
@@ -686,27 +739,29 @@ TEST_F(Recording, RadialBorderOfAllDrawsOnlyTheFirstShape)
 TEST_F(Recording, XorRingsPaintEveryPixelOnce)
 {
     // XOR onto black shows a pixel's colour when it was painted once and a mix when twice; it
-    // must show what overpainting shows. (Turned ellipses are left out: their rings are polygons
-    // of rounded points one pixel apart, which can meet on a pixel.)
+    // must show what overpainting shows, turned shapes and off-centre rectangles included.
     VirtualDevice xored;
     ASSERT_TRUE(xored.SetOutputSizePixel(Size(40, 30)));
-    const Rectangle rect(0, 0, 39, 29);
-    for (GradientStyle style = GRADIENT_RADIAL; style <= GRADIENT_RECT; ++style)
-        for (USHORT angle : {USHORT(0), USHORT(300)})
-        {
-            if (style == GRADIENT_ELLIPTICAL && angle != 0)
-                continue;
-            Gradient gradient(style, Color(0x1200, 0x3400, 0x5600), Color(0xF000, 0x8000, 0x1000));
-            gradient.SetAngle(angle);
-            m_dev.Erase();
-            m_dev.DrawGradient(rect, gradient);
-            xored.SetBackgroundBrush(Brush(Color(0, 0, 0)));
-            xored.SetRasterOp(ROP_OVERPAINT);
-            xored.Erase();
-            xored.SetRasterOp(ROP_XOR);
-            xored.DrawGradient(rect, gradient);
-            EXPECT_EQ(Differing(m_dev, xored), 0) << "style " << style << " angle " << angle;
-        }
+    for (const Rectangle& rect : {Rectangle(0, 0, 39, 29), Rectangle(3, 2, 36, 20), Rectangle(5, 1, 22, 28)})
+        for (GradientStyle style = GRADIENT_RADIAL; style <= GRADIENT_RECT; ++style)
+            for (USHORT angle : {USHORT(0), USHORT(300), USHORT(450), USHORT(1234), USHORT(2700)})
+            {
+                Gradient gradient(style, Color(0x1200, 0x3400, 0x5600), Color(0xF000, 0x8000, 0x1000));
+                gradient.SetAngle(angle);
+                gradient.SetOfsX(30);
+                m_dev.Erase();
+                m_dev.DrawGradient(rect, gradient);
+                xored.SetBackgroundBrush(Brush(Color(0, 0, 0)));
+                xored.SetRasterOp(ROP_OVERPAINT);
+                xored.Erase();
+                xored.SetRasterOp(ROP_XOR);
+                xored.DrawGradient(rect, gradient);
+                LONG wrong = 0;
+                for (LONG y = rect.Top(); y <= rect.Bottom(); ++y)
+                    for (LONG x = rect.Left(); x <= rect.Right(); ++x)
+                        wrong += m_dev.GetPixel(Point(x, y)).IsRGBEqual(xored.GetPixel(Point(x, y))) ? 0 : 1;
+                EXPECT_EQ(wrong, 0) << "style " << style << " angle " << angle << " width " << rect.GetWidth();
+            }
 }
 
 TEST_F(Recording, ARecordedGradientIsOneAction)

@@ -12,6 +12,7 @@
 #include "gui/base/VirtualDevice.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/testing/GpiTesting.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -448,5 +449,166 @@ TEST_F(Text, DeviceFontsAndSizesOfASyntheticList)
         EXPECT_EQ(dev.GetDevFontSize(tms, i), Size(0, want[i])) << i;
     EXPECT_EQ(dev.GetDevFontSize(tms, 3), Size(0, 0));
     EXPECT_EQ(dev.GetDevFontSizeCount(Font(String("Courier"), Size())), 0);
+}
+} // namespace
+
+namespace
+{
+// Pixels where two devices of the same size differ.
+LONG Differing(const OutputDevice& a, const OutputDevice& b)
+{
+    LONG n = 0;
+    const Size size = a.GetOutputSizePixel();
+    for (LONG y = 0; y < size.Height(); ++y)
+        for (LONG x = 0; x < size.Width(); ++x)
+            n += a.GetPixel(Point(x, y)).IsRGBEqual(b.GetPixel(Point(x, y))) ? 0 : 1;
+    return n;
+}
+
+TEST_F(Text, RecordedTextReplaysToTheSamePixels)
+{
+    // Under a map mode the distances and the stretch width are converted on playback as they
+    // were when drawn; the decorated, shadowed and turned fonts take the library's own paths.
+    for (const MapMode& mapMode : {MapMode(), MapMode(MAP_POINT)})
+    {
+        m_dev->Erase();
+        GDIMetaFile mf;
+        mf.Record(m_dev.get());
+        m_dev->SetMapMode(mapMode);
+        Font plain(String("Helvetica"), m_dev->PixelToLogic(Size(0, 18)));
+        plain.SetColor(Color(0, 0, 0x8000));
+        plain.SetUnderline(UNDERLINE_DOUBLE);
+        m_dev->SetFont(plain);
+        m_dev->DrawText(m_dev->PixelToLogic(Point(10, 30)), String("Replayed text"), 2, 6);
+        const LONG distances[] = {20, 45, 60};
+        m_dev->DrawTextArray(m_dev->PixelToLogic(Point(10, 70)), String("ABCD"), distances);
+        m_dev->DrawStretchText(m_dev->PixelToLogic(Point(10, 110)), m_dev->PixelToLogic(Size(150, 0)).Width(),
+                               String("stretched"));
+        Font shadow(String("Times New Roman"), m_dev->PixelToLogic(Size(0, 20)));
+        shadow.SetShadow(1);
+        shadow.SetWeight(WEIGHT_BOLD);
+        m_dev->SetFont(shadow);
+        m_dev->DrawText(m_dev->PixelToLogic(Point(200, 40)), String("Shadow"));
+        Font turned(String("Helv"), Size(0, 16));
+        turned.SetTransparent(1);
+        turned.SetLineOrientation(900);
+        m_dev->SetMapMode(MapMode());
+        m_dev->SetFont(turned);
+        m_dev->DrawText(Point(300, 180), String("Up"));
+        mf.Stop();
+        const std::vector<USHORT> types = {GDI_MAPMODE_ACTION, GDI_FONT_ACTION,    GDI_TEXT_ACTION,
+                                           GDI_TEXTARRAY_ACTION, GDI_STRETCHTEXT_ACTION, GDI_FONT_ACTION,
+                                           GDI_TEXT_ACTION,    GDI_MAPMODE_ACTION, GDI_FONT_ACTION,
+                                           GDI_TEXT_ACTION};
+        ASSERT_EQ(mf.GetActionCount(), types.size());
+        for (ULONG i = 0; i < mf.GetActionCount(); ++i)
+            EXPECT_EQ(mf.GetAction(i)->GetType(), types[i]) << i;
+        ASSERT_GT(Ink().size(), 300u);
+
+        // Played back directly, and after a trip through the stream format.
+        LuMemoryStream out(1024, 1024);
+        out << mf;
+        GDIMetaFile read;
+        char* data = const_cast<char*>(out.GetData());
+        LuMemoryStream in(data, out.GetEndOfData(), StreamRead);
+        in >> read;
+        ASSERT_EQ(in.GetError(), 0u);
+        for (GDIMetaFile* played : {&mf, &read})
+        {
+            VirtualDevice other;
+            other.SetOutputSizePixel(Size(400, 200));
+            played->WindStart();
+            played->Play(&other);
+            EXPECT_EQ(Differing(*m_dev, other), 0) << (played == &mf ? "played" : "read back");
+        }
+    }
+}
+
+TEST_F(Text, PlayedTextFollowsMoveAndScale)
+{
+    Use("Helvetica", 16);
+    GDIMetaFile mf;
+    mf.Record(m_dev.get());
+    m_dev->DrawText(Point(10, 30), String("moved"));
+    const LONG distances[] = {15, 30};
+    m_dev->DrawTextArray(Point(10, 60), String("xyz"), distances);
+    m_dev->DrawStretchText(Point(10, 90), 80, String("wide"));
+    mf.Stop();
+    // Moved by (50, 40): the same as drawing 50 right and 40 down.
+    m_dev->Erase();
+    m_dev->DrawText(Point(60, 70), String("moved"));
+    m_dev->DrawTextArray(Point(60, 100), String("xyz"), distances);
+    m_dev->DrawStretchText(Point(60, 130), 80, String("wide"));
+    GDIMetaFile moved(mf);
+    moved.Move(50, 40);
+    VirtualDevice other;
+    other.SetOutputSizePixel(Size(400, 200));
+    other.SetFont(m_dev->GetFont());
+    moved.WindStart();
+    moved.Play(&other);
+    EXPECT_EQ(Differing(*m_dev, other), 0);
+    // Scaled by 2 across: distances and the stretch width double, the font stays.
+    m_dev->Erase();
+    m_dev->DrawText(Point(20, 30), String("moved"));
+    const LONG doubled[] = {30, 60};
+    m_dev->DrawTextArray(Point(20, 60), String("xyz"), doubled);
+    m_dev->DrawStretchText(Point(20, 90), 160, String("wide"));
+    GDIMetaFile scaled(mf);
+    scaled.Scale(Fraction(2, 1), Fraction(1, 1));
+    other.Erase();
+    scaled.WindStart();
+    scaled.Play(&other);
+    EXPECT_EQ(Differing(*m_dev, other), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Text, ControlTextThroughABitmapMarksTheMnemonicAndGreysDisabledText)
+{
+    Font f(String("Helv"), Size(0, 16));
+    f.SetColor(Color(0xFFFF, 0, 0));
+    Use(f);
+    const LONG h = Realized().lineHeight;
+    const LONG w = m_dev->GetTextSize(String("Ab")).Width() + 4;
+    const auto draw = [&](const char* text, ULONG flags) {
+        m_dev->Erase();
+        m_dev->DrawTextViaBitmap(POINTL{20, 100}, text, static_cast<USHORT>(std::strlen(text)), nullptr, w, h, flags);
+        const auto ink = Ink();
+        for (const auto& [x, y] : ink)
+            EXPECT_TRUE(m_dev->GetPixel(Point(x, y)).IsRGBEqual(Color(0xFFFF, 0, 0))) << x << "," << y;
+        return ink;
+    };
+    const auto plain = draw("Ab", DT_MNEMONIC | DT_BOTTOM);
+    const auto marked = draw("~Ab", DT_MNEMONIC | DT_BOTTOM);
+    const auto grey = draw("~Ab", DT_MNEMONIC | DT_BOTTOM | DT_HALFTONE);
+    ASSERT_FALSE(plain.empty());
+    // The mark is no character: the text is the same, with a line under the "A" alone.
+    std::set<std::pair<LONG, LONG>> extra;
+    for (const auto& p : marked)
+        if (!plain.count(p))
+            extra.insert(p);
+    for (const auto& p : plain)
+        EXPECT_EQ(marked.count(p), 1u) << p.first << "," << p.second;
+    ASSERT_FALSE(extra.empty());
+    LONG minX = 1 << 20, maxX = -1, plainMaxY = -1;
+    for (const auto& [x, y] : extra)
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+    for (const auto& [x, y] : plain)
+        plainMaxY = std::max(plainMaxY, y);
+    for (const auto& [x, y] : extra)
+        EXPECT_GE(y, plainMaxY - 2) << "the mark lies under the text";
+    EXPECT_GE(minX, 20);
+    EXPECT_LT(maxX, 20 + m_dev->GetTextSize(String("A")).Width() + 1);
+    // The bitmap's upper-left lies a line height above the baseline less the descender.
+    const LONG desc = Realized().metrics.lMaxDescender;
+    for (const auto& [x, y] : marked)
+        EXPECT_TRUE(x >= 20 && x < 20 + (w + 7) / 8 * 8 && y <= 200 - 1 - (100 - desc) && y > 200 - 1 - (100 - desc) - (h + 7) / 8 * 8)
+            << x << "," << y;
+    // Disabled text keeps part of the same pixels.
+    EXPECT_FALSE(grey.empty());
+    EXPECT_LT(grey.size(), marked.size());
+    for (const auto& p : grey)
+        EXPECT_EQ(marked.count(p), 1u) << p.first << "," << p.second;
 }
 } // namespace

@@ -320,3 +320,41 @@ TEST_F(GpiText, DrawTextMnemonicBottomAndHalftone)
     EXPECT_EQ(q.yTop, m.lMaxBaselineExt);
     EXPECT_EQ(q.xLeft, (CX - 4 * m.lAveCharWidth) / 2);
 }
+
+namespace
+{
+TEST_F(GpiText, OutlineEffectDrawsTheEdgeOfEachGlyph)
+{
+    const auto ink = [&](USHORT selection) {
+        Clear(WHITE);
+        EXPECT_TRUE(GpiSetCharSet(m_ps, LCID_DEFAULT));
+        GpiDeleteSetId(m_ps, 1);
+        UseFont("Helvetica", 40, selection);
+        EXPECT_TRUE(GpiSetColor(m_ps, BLUE));
+        POINTL at{10, 14};
+        EXPECT_EQ(GpiCharStringPosAt(m_ps, &at, nullptr, 0, 3, "H O", nullptr), GPI_OK);
+        std::vector<bool> set(static_cast<std::size_t>(CX * CY));
+        for (LONG y = 0; y < CY; ++y)
+            for (LONG x = 0; x < CX; ++x)
+                set[static_cast<std::size_t>(y * CX + x)] = ProbePM(m_ps, x, y) == BLUE;
+        return set;
+    };
+    const std::vector<bool> solid = ink(0);
+    const std::vector<bool> hollow = ink(FATTR_SEL_OUTLINE);
+    const auto at = [](const std::vector<bool>& v, LONG x, LONG y) {
+        return x >= 0 && x < CX && y >= 0 && y < CY && v[static_cast<std::size_t>(y * CX + x)];
+    };
+    LONG edge = 0, inner = 0;
+    for (LONG y = 0; y < CY; ++y)
+        for (LONG x = 0; x < CX; ++x)
+        {
+            const bool onEdge = at(solid, x, y) && !(at(solid, x - 1, y) && at(solid, x + 1, y) &&
+                                                     at(solid, x, y - 1) && at(solid, x, y + 1));
+            EXPECT_EQ(at(hollow, x, y), onEdge) << x << "," << y;
+            edge += onEdge;
+            inner += at(solid, x, y) && !onEdge;
+        }
+    EXPECT_GT(edge, 40);
+    EXPECT_GT(inner, 40);
+}
+} // namespace
