@@ -3595,9 +3595,9 @@ void BindWindowPs(HPS hps, HWND hwnd)
         return;
     auto& pm = os2::pm::Pm();
     std::lock_guard<std::mutex> lock(pm.mutex);
+    // Clipped as a window PS, but made by GpiCreatePS and so destroyed by GpiDestroyPS.
     if (const os2::pm::Window* w = os2::pm::FindWindowLocked(hwnd))
     {
-        ps->screenPs = true;
         ps->window = hwnd;
         ps->psf = os2::pm::DefaultClipFlagsLocked(w);
     }
