@@ -90,9 +90,9 @@ TEST_F(Goca, BoxRoundingIsHalvedAndColoursComeFromTheTable)
         Color expected;
     };
     const Case cases[] = {
-        {{0x26, 2, 0xFF, 0x03}, Color(0x1100, 0x2200, 0x3300)},
-        {{0x26, 2, 0x00, 0x03}, Color(0, 0, 0)},
-        {{0x26, 2, 0x00, 0x07}, Color(COL_WHITE)},
+        {{0x26, 2, 0x03, 0xFF}, Color(0x1100, 0x2200, 0x3300)},
+        {{0x26, 2, 0x03, 0x00}, Color(0, 0, 0)},
+        {{0x26, 2, 0x07, 0x00}, Color(COL_WHITE)},
         {{0x0A, 3}, Color(0x1100, 0x2200, 0x3300)},
         {{0x0A, 9}, Color(0, 0, 0)},
         {{0x14, 6, 1, 1, 0, 0x10, 0x20, 0x30}, Color(0x3030, 0x2020, 0x1010)},
@@ -127,21 +127,35 @@ TEST_F(Goca, CharacterAngleAndMoveAlongIt)
     EXPECT_EQ(text->GetText(), String("Ab"));
     EXPECT_EQ(text->GetPoint(), Point(10, 10));
 
-    // With move at (1, 0) the position advances by the text's width; y stays.
-    m_goca.DrawCharString(Point(10, 10), String("WWW"), TRUE);
-    const Point after = m_goca.GetCurrentPosition();
-    EXPECT_GT(after.X(), 10);
-    EXPECT_EQ(after.Y(), 10);
-    m_goca.DrawCharString(Point(10, 10), String("WWWWWW"), TRUE);
-    EXPECT_EQ(m_goca.GetCurrentPosition().X() - 10, 2 * (after.X() - 10));
+    // With move the position advances by the text's width along the angle: at (1, 0) to the
+    // right, at (0, 1) upwards (the device's y runs down).
+    const LONG width = m_device.GetTextSize(String("WWW")).Width();
+    ASSERT_GT(width, 0);
+    struct Move
+    {
+        SHORT x, y;
+        LONG dx, dy; // in fifths of the width
+    };
+    for (const Move& c : {Move{1, 0, 5, 0}, Move{0, 1, 0, -5}})
+    {
+        Run({0x34, 4, static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8), static_cast<BYTE>(c.y),
+             static_cast<BYTE>(c.y >> 8)});
+        m_goca.DrawCharString(Point(10, 50), String("WWW"), TRUE);
+        const LONG w = m_device.GetTextSize(String("WWW")).Width();
+        EXPECT_GT(w, 0) << c.x << ", " << c.y;
+        EXPECT_EQ(m_goca.GetCurrentPosition(), Point(10 + w * c.dx / 5, 50 + w * c.dy / 5)) << c.x << ", " << c.y;
+        if (c.y == 0)
+            EXPECT_EQ(w, width);
+    }
 
-    // On the y axis: upward 900, downward 2700 (the device's y runs down: angle y < 0 is up).
+    // On the y axis as the general rule turns: upward 900, downward 2700; a vector just beside the
+    // upward axis comes out just below 900.
     struct Case
     {
         SHORT x, y;
         SHORT orientation;
     };
-    for (const Case& c : {Case{0, -1, 900}, Case{0, 1, 2700}, Case{-1, 0, 1800}})
+    for (const Case& c : {Case{0, 1, 900}, Case{0, -1, 2700}, Case{-1, 0, 1800}, Case{1, 1000, 899}})
     {
         Bytes angle = {0x34, 4};
         angle.insert(angle.end(), {static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8), static_cast<BYTE>(c.y),
