@@ -134,18 +134,14 @@ TEST_F(Goca, CharacterAngleAndMoveAlongIt)
     struct Move
     {
         SHORT x, y;
-        LONG dx, dy; // in fifths of the width
+        Point end;
     };
-    for (const Move& c : {Move{1, 0, 5, 0}, Move{0, 1, 0, -5}})
+    for (const Move& c : {Move{1, 0, Point(10 + width, 50)}, Move{0, 1, Point(10, 50 - width)}})
     {
         Run({0x34, 4, static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8), static_cast<BYTE>(c.y),
              static_cast<BYTE>(c.y >> 8)});
         m_goca.DrawCharString(Point(10, 50), String("WWW"), TRUE);
-        const LONG w = m_device.GetTextSize(String("WWW")).Width();
-        EXPECT_GT(w, 0) << c.x << ", " << c.y;
-        EXPECT_EQ(m_goca.GetCurrentPosition(), Point(10 + w * c.dx / 5, 50 + w * c.dy / 5)) << c.x << ", " << c.y;
-        if (c.y == 0)
-            EXPECT_EQ(w, width);
+        EXPECT_EQ(m_goca.GetCurrentPosition(), c.end) << c.x << ", " << c.y;
     }
 
     // On the y axis as the general rule turns: upward 900, downward 2700; a vector just beside the
