@@ -160,6 +160,13 @@ TEST_F(Goca, CharacterAngleAndMoveAlongIt)
         m_goca.DrawCharString(Point(0, 0), String("x"), FALSE);
         EXPECT_EQ(m_device.GetFont().GetLineOrientation(), c.orientation) << c.x << ", " << c.y;
     }
+
+    // 32-bit components are scaled down together: (0x30000, 0x30000) turns as (1, 1).
+    m_goca.SetWindow(0, 0, 100, 0, TRUE);
+    Run({0x34, 8, 0, 0, 3, 0, 0, 0, 3, 0});
+    m_goca.DrawCharString(Point(0, 0), String("x"), FALSE);
+    const SHORT diagonal = m_device.GetFont().GetLineOrientation();
+    EXPECT_NEAR(diagonal, 450, 1);
 }
 
 TEST_F(Goca, OrdersPastTheirDataOrRunStopThere)

@@ -71,7 +71,17 @@ TEST(SysMetaFileExport, PageUnitsAndBounds)
     EXPECT_EQ(mtf.ImplGetSysMetaFile()->bounds, Rectangle(0, 0, RECT_EMPTY, RECT_EMPTY));
     EXPECT_EQ(mtf.GetPrefSize(), Size(0, 0));
     VirtualDevice device;
+    ASSERT_TRUE(device.SetOutputSizePixel(Size(20, 20)));
     EXPECT_FALSE(PlaySysMetaFile(mtf, &device, Point(0, 0), Size(10, 10)));
+
+    // A horizontal line has bounds of no height: nothing to scale by, nothing drawn.
+    Parts flat;
+    flat.graphics = {{0x14, 6, 1, 1, 0, 0, 0, 0xFF, 0xC1, 8, 0, 0, 20, 0, 10, 0, 20, 0}};
+    GDIMetaFile line;
+    ASSERT_TRUE(Carry(Document(flat), line));
+    EXPECT_EQ(line.ImplGetSysMetaFile()->bounds, Rectangle(0, 20, 10, 20));
+    EXPECT_FALSE(PlaySysMetaFile(line, &device, Point(0, 0), Size(10, 10)));
+    EXPECT_NE(device.GetPixel(Point(5, 5)), Color(0xFFFF, 0, 0));
 }
 
 TEST(SysMetaFileExport, PlayingIntoATwiceAsWideRectangleDoublesXAboutTheCentre)
@@ -226,6 +236,20 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              ASSERT_EQ(pp.Count(), 2);
              EXPECT_EQ(pp.GetObject(0).GetPoint(0), tri[0]);
              EXPECT_EQ(pp.GetObject(1).GetPoint(0), Point(30, 10));
+         }},
+        {"map mode: the coordinates after it are in it, the picture stays in pixels",
+         [](GDIMetaFile& m) {
+             m.AddAction(new GDIMapModeAct(MapMode(MAP_100TH_MM)));
+             m.AddAction(new GDILineAct(Point(0, 0), Point(1000, 500)));
+         },
+         {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
+         [](const GDIMetaFile& m) {
+             VirtualDevice pixels;
+             const Size end = pixels.LogicToPixel(Size(1000, 500), MapMode(MAP_100TH_MM));
+             const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
+             ASSERT_EQ(p.GetSize(), 2);
+             EXPECT_EQ(p.GetPoint(1), Point(end.Width(), end.Height()));
+             EXPECT_LT(end.Width(), 1000);
          }},
         {"push, pop, clip and raster op leave nothing",
          [](GDIMetaFile& m) {
