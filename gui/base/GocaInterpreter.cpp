@@ -1,35 +1,13 @@
 #include "gui/base/GocaInterpreter.h"
 
 #include "gui/base/FixMath.h"
-#include "gui/base/GDIAction.h"
 #include "gui/base/OutputDevice.h"
-#include "os2/gpi/Gpi.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 namespace
 {
-// Text output of the device comes with the text code; a record-only device records the text
-// action and stops, which is all this device ever does with it.
-void ImplDrawText(OutputDevice& device, const Point& position, const String& text)
-{
-    device.ImplRecordAction(new (std::nothrow) GDITextAct(position, text, 0, 0xFFFF));
-}
-
-// The device's text measuring comes with the text code; until then the width is the stand-in
-// font's for the text at the cell height, measured on the device's PS.
-Size ImplGetTextSize(const OutputDevice& device, const String& text)
-{
-    if (!device.AcquirePS() || text.Len() == 0)
-        return Size(0, 0);
-    POINTL box[TXTBOX_COUNT] = {};
-    if (!GpiQueryTextBox(device.GetPS(), text.Len(), text.GetStr(), TXTBOX_COUNT, box))
-        return Size(0, 0);
-    return Size(box[TXTBOX_CONCAT].x, box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y);
-}
-
 void AppendPoints(Polygon& target, const Polygon& source)
 {
     const USHORT old = target.GetSize();
@@ -69,37 +47,42 @@ Color GocaInterpreter::TableColor(ULONG index) const
     return index < m_table.size() ? m_table[index] : Color(0, 0, 0);
 }
 
+BOOL GocaInterpreter::OrderFrame(const BYTE* run, ULONG size, ULONG& header, ULONG& length)
+{
+    if (size == 0)
+        return FALSE;
+    const BYTE code = run[0];
+    header = 1;
+    length = 0;
+    if (code == 0xFE || code == 0xF3)
+    {
+        header = code == 0xFE ? 2 : 1;
+        if (size < header + 2)
+            return FALSE;
+        length = static_cast<ULONG>(run[header]) << 8 | run[header + 1];
+        header += 2;
+    }
+    else if (code == 0x36 || code == 0x76)
+        length = 2;
+    else if (!(code & 0x80) && (code & 0x08))
+        length = 1;
+    else if (code == 0x00 || code == 0xFF)
+        length = 0;
+    else
+    {
+        if (size < 2)
+            return FALSE;
+        length = run[1];
+        header = 2;
+    }
+    return static_cast<std::uint64_t>(header) + length <= size;
+}
+
 ULONG GocaInterpreter::ExecuteRun(const BYTE* run, ULONG size)
 {
-    ULONG pos = 0;
-    while (pos < size)
+    ULONG pos = 0, header = 0, length = 0;
+    while (pos < size && OrderFrame(run + pos, size - pos, header, length))
     {
-        const BYTE code = run[pos];
-        ULONG header = 1, length = 0;
-        const ULONG left = size - pos;
-        if (code == 0xFE || code == 0xF3)
-        {
-            header = code == 0xFE ? 2 : 1;
-            if (left < header + 2)
-                break;
-            length = static_cast<ULONG>(run[pos + header]) << 8 | run[pos + header + 1];
-            header += 2;
-        }
-        else if (code == 0x36 || code == 0x76)
-            length = 2;
-        else if (!(code & 0x80) && (code & 0x08))
-            length = 1;
-        else if (code == 0x00 || code == 0xFF)
-            length = 0;
-        else
-        {
-            if (left < 2)
-                break;
-            length = run[pos + 1];
-            header = 2;
-        }
-        if (static_cast<std::uint64_t>(header) + length > left)
-            break;
         ExecuteOrder(run + pos, header, length);
         pos += header + length;
     }
@@ -373,8 +356,8 @@ BOOL GocaInterpreter::ExecuteOrder(const BYTE* order, ULONG header, ULONG length
     {
         if (!Has(2))
             break;
-        const ULONG hi = Byte(), lo = Byte();
-        const ULONG v = hi << 8 | lo;
+        // Little-endian like every value inside the data: 0xFF03 comes as 03 FF.
+        const ULONG v = U16(), hi = v >> 8, lo = v & 0xFF;
         if (v == 0 || (hi == 0xFF && lo == 0))
             SetAll(m_default.color);
         else if (v == 7)
@@ -512,9 +495,10 @@ void GocaInterpreter::DrawCharString(const Point& position, const String& text, 
 {
     const LONG x = m_angle.X(), y = m_angle.Y();
     SHORT orientation;
-    if (x == 0 && y < 0)
+    // On the y axis as the general rule turns: upward (y > 0 in the picture) 900, downward 2700.
+    if (x == 0 && y > 0)
         orientation = 900;
-    else if (x == 0 && y > 0)
+    else if (x == 0 && y < 0)
         orientation = 2700;
     else if (y == 0 && x < 0)
         orientation = 1800;
@@ -538,11 +522,11 @@ void GocaInterpreter::DrawCharString(const Point& position, const String& text, 
     font.SetSize(m_cell);
     if (!(font == m_device.GetFont()))
         m_device.SetFont(font);
-    ImplDrawText(m_device, position, text);
+    m_device.DrawText(position, text, 0, 0xFFFF);
     if (!move)
         return;
     // Along the angle: dx = w * x / len, dy = -w * y / len (the device's y runs downwards).
-    const Size size = ImplGetTextSize(m_device, text);
+    const Size size = m_device.GetTextSize(text, 0, 0xFFFF);
     LONG ax = x, ay = y;
     while (ax > 32767 || ax < -32768 || ay > 32767 || ay < -32768)
     {

@@ -52,6 +52,9 @@ public:
     // Carries out the complete orders at the start of the run and returns how many bytes they
     // took; an order whose header or data passes the end is left (it may continue elsewhere).
     ULONG ExecuteRun(const BYTE* run, ULONG size);
+    // The header and data lengths of the order at the start of `run`; FALSE when it passes the
+    // end.
+    static BOOL OrderFrame(const BYTE* run, ULONG size, ULONG& header, ULONG& length);
     // One order: `header` bytes of header, then `length` bytes of data.
     BOOL ExecuteOrder(const BYTE* order, ULONG header, ULONG length);
     void DrawCharString(const Point& position, const String& text, BOOL move);

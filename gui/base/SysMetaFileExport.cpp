@@ -59,18 +59,6 @@ FIXED Factor(LONG to, LONG from)
     return static_cast<FIXED>((whole << 16) + fraction);
 }
 
-// Text output of devices comes with the text code; until then the text is written through the
-// target's PS with the PS's current font, at the converted point (PM baseline).
-void ImplExportText(OutputDevice& target, Point point, const String& text, USHORT index, USHORT length)
-{
-    const HPS ps = target.GetPS();
-    if (!ps || index >= text.Len())
-        return;
-    const USHORT n = std::min<USHORT>(length, static_cast<USHORT>(text.Len() - index));
-    const POINTL at{point.X(), target.GetOutputSizePixel().Height() - point.Y() - 1};
-    GpiCharStringPosAt(ps, &at, nullptr, 0, n, text.GetStr() + index, nullptr);
-}
-
 Point NonNegative(Point p)
 {
     return Point(std::max<LONG>(0, p.X()), std::max<LONG>(0, p.Y()));
@@ -133,22 +121,34 @@ void ExportAction(MetaAction* action, VirtualDevice& target, VirtualDevice& c)
     {
         auto& a = *static_cast<GDITextAct*>(action);
         // Text left of or above the origin starts at 0.
-        ImplExportText(target, NonNegative(c.LogicToPixel(a.GetPoint())), a.GetText(), a.GetIndex(), a.GetLength());
+        target.DrawText(NonNegative(c.LogicToPixel(a.GetPoint())), a.GetText(), a.GetIndex(), a.GetLength());
         break;
     }
     case GDI_TEXTARRAY_ACTION:
     {
         auto& a = *static_cast<GDITextArrayAct*>(action);
-        ImplExportText(target, c.LogicToPixel(a.GetPoint()), a.GetText(), a.GetIndex(), a.GetLength());
+        const USHORT n = a.GetDistanceCount();
+        std::vector<LONG> distances(n);
+        for (USHORT i = 0; i < n; ++i)
+            distances[i] = Length(c, a.GetDistances()[i]);
+        target.DrawTextArray(c.LogicToPixel(a.GetPoint()), a.GetText(), n ? distances.data() : nullptr,
+                             a.GetIndex(), a.GetLength());
         break;
     }
     case GDI_STRETCHTEXT_ACTION:
     {
         auto& a = *static_cast<GDIStretchTextAct*>(action);
-        ImplExportText(target, c.LogicToPixel(a.GetPoint()), a.GetText(), a.GetIndex(), a.GetLength());
+        const LONG width = Length(c, static_cast<LONG>(a.GetWidth()));
+        target.DrawStretchText(c.LogicToPixel(a.GetPoint()), static_cast<ULONG>(std::abs(width)), a.GetText(),
+                               a.GetIndex(), a.GetLength());
         break;
     }
-    case GDI_ICON_ACTION: break; // the icon itself is not kept in the action
+    case GDI_ICON_ACTION:
+    {
+        auto& a = *static_cast<GDIIconAct*>(action);
+        target.DrawIcon(c.LogicToPixel(a.GetPoint()), a.GetIcon());
+        break;
+    }
     case GDI_BITMAP_ACTION:
     {
         auto& a = *static_cast<GDIBitmapAct*>(action);

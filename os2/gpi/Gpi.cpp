@@ -681,6 +681,7 @@ private:
         return false;
     }
 
+public:
     static bool ClipSegment(POINTL& a, POINTL& b, LONG x0, LONG y0, LONG x1, LONG y1, bool& skipFirst)
     {
         auto inside = [&](POINTL p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
@@ -719,6 +720,7 @@ private:
         return true;
     }
 
+private:
     Ps& m_ps;
     const std::vector<BYTE>& m_runs;
     std::vector<POINTL> m_pixels;
@@ -2241,6 +2243,10 @@ LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions,
             const POINTL first = Rounded(f.points.front());
             POINTL prev = first;
             auto add = [&](POINTL p, POINTL q) {
+                // Far-away edges (a metafile's 32-bit coordinates): only the part near the surface.
+                bool cut = false;
+                if (!LineTracer::ClipSegment(p, q, lx0 - 4, ly0 - 4, lx1 + 4, ly1 + 4, cut))
+                    return;
                 TraceLine(p.x, p.y, q.x, q.y, [&](LONG x, LONG y) {
                     if (y >= ly0 && y < ly1)
                         cover.Add(y, x, x + 1);
@@ -3599,9 +3605,9 @@ void BindWindowPs(HPS hps, HWND hwnd)
         return;
     auto& pm = os2::pm::Pm();
     std::lock_guard<std::mutex> lock(pm.mutex);
+    // Clipped as a window PS, but made by GpiCreatePS and so destroyed by GpiDestroyPS.
     if (const os2::pm::Window* w = os2::pm::FindWindowLocked(hwnd))
     {
-        ps->screenPs = true;
         ps->window = hwnd;
         ps->psf = os2::pm::DefaultClipFlagsLocked(w);
     }

@@ -132,7 +132,9 @@ private:
         }
         if (m_pathDepth > 0)
         {
-            if (m_path.empty() || m_path.back().back().x != start.x || m_path.back().back().y != start.y)
+            // An empty area closed inside the path leaves an empty figure.
+            if (m_path.empty() || m_path.back().empty() || m_path.back().back().x != start.x ||
+                m_path.back().back().y != start.y)
                 m_path.push_back(all);
             else
                 m_path.back().insert(m_path.back().end(), pts.begin(), pts.end());
@@ -230,10 +232,13 @@ private:
 
     void Text(const POINTL& at, const BYTE* chars, std::size_t n, bool move)
     {
+        // Cells and positions come from the document: the far corner is formed wide and cut.
+        auto cut = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+        const LONG endX = cut(at.x + static_cast<std::int64_t>(n) * m_cellW);
         Extend(at);
-        Extend(POINTL{at.x + static_cast<LONG>(n) * m_cellW, at.y + m_cellH});
+        Extend(POINTL{endX, cut(static_cast<std::int64_t>(at.y) + m_cellH)});
         if (move)
-            m_cp = POINTL{at.x + static_cast<LONG>(n) * m_cellW, at.y};
+            m_cp = POINTL{endX, at.y};
         if (!m_draw || n == 0)
             return;
         CHARBUNDLE cb{};
@@ -350,7 +355,7 @@ private:
         case 0x26:
         case 0x66:
         {
-            const BYTE hi = Byte(), lo = Byte();
+            const BYTE lo = Byte(), hi = Byte();
             const ULONG v = static_cast<ULONG>(hi) << 8 | lo;
             SetAll(v == 7 ? 0xFFFFFF : (hi == 0xFF && lo != 0 ? TableColour(lo) : 0));
             break;

@@ -90,9 +90,9 @@ TEST_F(Goca, BoxRoundingIsHalvedAndColoursComeFromTheTable)
         Color expected;
     };
     const Case cases[] = {
-        {{0x26, 2, 0xFF, 0x03}, Color(0x1100, 0x2200, 0x3300)},
-        {{0x26, 2, 0x00, 0x03}, Color(0, 0, 0)},
-        {{0x26, 2, 0x00, 0x07}, Color(COL_WHITE)},
+        {{0x26, 2, 0x03, 0xFF}, Color(0x1100, 0x2200, 0x3300)},
+        {{0x26, 2, 0x03, 0x00}, Color(0, 0, 0)},
+        {{0x26, 2, 0x07, 0x00}, Color(COL_WHITE)},
         {{0x0A, 3}, Color(0x1100, 0x2200, 0x3300)},
         {{0x0A, 9}, Color(0, 0, 0)},
         {{0x14, 6, 1, 1, 0, 0x10, 0x20, 0x30}, Color(0x3030, 0x2020, 0x1010)},
@@ -127,21 +127,31 @@ TEST_F(Goca, CharacterAngleAndMoveAlongIt)
     EXPECT_EQ(text->GetText(), String("Ab"));
     EXPECT_EQ(text->GetPoint(), Point(10, 10));
 
-    // With move at (1, 0) the position advances by the text's width; y stays.
-    m_goca.DrawCharString(Point(10, 10), String("WWW"), TRUE);
-    const Point after = m_goca.GetCurrentPosition();
-    EXPECT_GT(after.X(), 10);
-    EXPECT_EQ(after.Y(), 10);
-    m_goca.DrawCharString(Point(10, 10), String("WWWWWW"), TRUE);
-    EXPECT_EQ(m_goca.GetCurrentPosition().X() - 10, 2 * (after.X() - 10));
+    // With move the position advances by the text's width along the angle: at (1, 0) to the
+    // right, at (0, 1) upwards (the device's y runs down).
+    const LONG width = m_device.GetTextSize(String("WWW")).Width();
+    ASSERT_GT(width, 0);
+    struct Move
+    {
+        SHORT x, y;
+        Point end;
+    };
+    for (const Move& c : {Move{1, 0, Point(10 + width, 50)}, Move{0, 1, Point(10, 50 - width)}})
+    {
+        Run({0x34, 4, static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8), static_cast<BYTE>(c.y),
+             static_cast<BYTE>(c.y >> 8)});
+        m_goca.DrawCharString(Point(10, 50), String("WWW"), TRUE);
+        EXPECT_EQ(m_goca.GetCurrentPosition(), c.end) << c.x << ", " << c.y;
+    }
 
-    // On the y axis: upward 900, downward 2700 (the device's y runs down: angle y < 0 is up).
+    // On the y axis as the general rule turns: upward 900, downward 2700; a vector just beside the
+    // upward axis comes out just below 900.
     struct Case
     {
         SHORT x, y;
         SHORT orientation;
     };
-    for (const Case& c : {Case{0, -1, 900}, Case{0, 1, 2700}, Case{-1, 0, 1800}})
+    for (const Case& c : {Case{0, 1, 900}, Case{0, -1, 2700}, Case{-1, 0, 1800}, Case{1, 1000, 899}})
     {
         Bytes angle = {0x34, 4};
         angle.insert(angle.end(), {static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8), static_cast<BYTE>(c.y),
@@ -150,6 +160,13 @@ TEST_F(Goca, CharacterAngleAndMoveAlongIt)
         m_goca.DrawCharString(Point(0, 0), String("x"), FALSE);
         EXPECT_EQ(m_device.GetFont().GetLineOrientation(), c.orientation) << c.x << ", " << c.y;
     }
+
+    // 32-bit components are scaled down together: (0x30000, 0x30000) turns as (1, 1).
+    m_goca.SetWindow(0, 0, 100, 0, TRUE);
+    Run({0x34, 8, 0, 0, 3, 0, 0, 0, 3, 0});
+    m_goca.DrawCharString(Point(0, 0), String("x"), FALSE);
+    const SHORT diagonal = m_device.GetFont().GetLineOrientation();
+    EXPECT_NEAR(diagonal, 450, 1);
 }
 
 TEST_F(Goca, OrdersPastTheirDataOrRunStopThere)

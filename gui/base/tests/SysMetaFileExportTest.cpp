@@ -3,6 +3,7 @@
 // the raw bytes in streams.
 #include "gui/base/SysMetaFile.h"
 
+#include "gui/base/FontInfo.h"
 #include "gui/base/System.h"
 #include "gui/base/VirtualDevice.h"
 #include "gui/base/tests/MetFixture.h"
@@ -70,7 +71,17 @@ TEST(SysMetaFileExport, PageUnitsAndBounds)
     EXPECT_EQ(mtf.ImplGetSysMetaFile()->bounds, Rectangle(0, 0, RECT_EMPTY, RECT_EMPTY));
     EXPECT_EQ(mtf.GetPrefSize(), Size(0, 0));
     VirtualDevice device;
+    ASSERT_TRUE(device.SetOutputSizePixel(Size(20, 20)));
     EXPECT_FALSE(PlaySysMetaFile(mtf, &device, Point(0, 0), Size(10, 10)));
+
+    // A horizontal line has bounds of no height: nothing to scale by, nothing drawn.
+    Parts flat;
+    flat.graphics = {{0x14, 6, 1, 1, 0, 0, 0, 0xFF, 0xC1, 8, 0, 0, 20, 0, 10, 0, 20, 0}};
+    GDIMetaFile line;
+    ASSERT_TRUE(Carry(Document(flat), line));
+    EXPECT_EQ(line.ImplGetSysMetaFile()->bounds, Rectangle(0, 20, 10, 20));
+    EXPECT_FALSE(PlaySysMetaFile(line, &device, Point(0, 0), Size(10, 10)));
+    EXPECT_NE(device.GetPixel(Point(5, 5)), Color(0xFFFF, 0, 0));
 }
 
 TEST(SysMetaFileExport, PlayingIntoATwiceAsWideRectangleDoublesXAboutTheCentre)
@@ -148,16 +159,97 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              ASSERT_EQ(p.GetSize(), 2);
              EXPECT_EQ(p.GetPoint(1), Point(7, 8));
          }},
-        {"text, and text left of the origin at 0",
+        {"text, and text left of the origin at 0: on the baseline, with a font aligned to it",
          [](GDIMetaFile& m) {
              m.AddAction(new GDITextAct(Point(12, 20), String("abc"), 0, 3));
              m.AddAction(new GDITextAct(Point(-5, 30), String("de"), 0, 2));
          },
          {GDI_FONT_ACTION, GDI_TEXT_ACTION, GDI_TEXT_ACTION},
          [](const GDIMetaFile& m) {
+             const LONG ascent = VirtualDevice().GetFontMetric().GetAscent();
+             EXPECT_EQ(Find<GDIFontAct>(m, GDI_FONT_ACTION)->GetFont().GetAlign(), ALIGN_BASELINE);
              EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION)->GetText(), String("abc"));
-             EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION)->GetPoint(), Point(12, 20));
-             EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION, 1)->GetPoint(), Point(0, 30));
+             // The baseline row lies ascent - 1 below the top.
+             EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION)->GetPoint(), Point(12, 20 + ascent - 1));
+             EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION, 1)->GetPoint(), Point(0, 30 + ascent - 1));
+         }},
+        {"text array and stretched text: their characters, not their spacing",
+         [](GDIMetaFile& m) {
+             const LONG distances[2] = {9, 20};
+             m.AddAction(new GDITextArrayAct(Point(3, 5), String("abc"), distances, 0, 3));
+             m.AddAction(new GDIStretchTextAct(Point(3, 25), String("xyz"), 0, 3, 40));
+         },
+         {GDI_FONT_ACTION, GDI_TEXT_ACTION, GDI_TEXT_ACTION},
+         [](const GDIMetaFile& m) {
+             EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION)->GetText(), String("abc"));
+             EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION, 1)->GetText(), String("xyz"));
+         }},
+        {"point: a one-point line in the pen's colour",
+         [](GDIMetaFile& m) { m.AddAction(new GDIPointAct(Point(7, 8))); },
+         {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
+         [](const GDIMetaFile& m) {
+             const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
+             ASSERT_EQ(p.GetSize(), 2);
+             EXPECT_EQ(p.GetPoint(0), Point(7, 8));
+             EXPECT_EQ(p.GetPoint(1), Point(7, 8));
+         }},
+        {"ellipse: a box rounded by its whole size, read back halved",
+         [](GDIMetaFile& m) { m.AddAction(new GDIEllipseAct(Rectangle(10, 10, 30, 20))); },
+         {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION},
+         [](const GDIMetaFile& m) {
+             const auto* box = Find<GDIRectAct>(m, GDI_RECT_ACTION);
+             EXPECT_EQ(box->GetRect(), Rectangle(10, 10, 30, 20));
+             EXPECT_EQ(box->GetRoundX(), 21u / 2);
+             EXPECT_EQ(box->GetRoundY(), 11u / 2);
+         }},
+        {"arc: lines from its start to its end",
+         [](GDIMetaFile& m) { m.AddAction(new GDIArcAct(Rectangle(10, 10, 30, 20), Point(30, 15), Point(10, 15))); },
+         {GDI_PEN_ACTION, GDI_POLYLINE_ACTION, GDI_POLYLINE_ACTION},
+         [](const GDIMetaFile& m) {
+             const Polygon& first = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
+             const Polygon& rest = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION, 1)->GetPolygon();
+             EXPECT_EQ(first.GetPoint(0), Point(30, 15));
+             EXPECT_EQ(rest.GetPoint(0), first.GetPoint(static_cast<USHORT>(first.GetSize() - 1)));
+             EXPECT_EQ(rest.GetPoint(static_cast<USHORT>(rest.GetSize() - 1)), Point(10, 15));
+         }},
+        {"pie: a filled path, then its outline as lines",
+         [](GDIMetaFile& m) { m.AddAction(new GDIPieAct(Rectangle(10, 10, 30, 20), Point(30, 15), Point(10, 15))); },
+         {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_POLYPOLYGON_ACTION, GDI_PEN_ACTION, GDI_POLYLINE_ACTION,
+          GDI_POLYLINE_ACTION, GDI_POLYLINE_ACTION},
+         [](const GDIMetaFile& m) {
+             const PolyPolygon& pp = Find<GDIPolyPolygonAct>(m, GDI_POLYPOLYGON_ACTION)->GetPolyPolygon();
+             ASSERT_GE(pp.Count(), 1);
+             EXPECT_EQ(pp.GetObject(0).GetPoint(0), Point(20, 15));
+         }},
+        {"poly-polygon: one filled path of both; a thin outline is not drawn on a metafile PS",
+         [&](GDIMetaFile& m) {
+             PolyPolygon pp;
+             pp.Insert(triangle);
+             Polygon moved = triangle;
+             moved.Move(20, 0);
+             pp.Insert(moved);
+             m.AddAction(new GDIPolyPolygonAct(pp));
+         },
+         {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_POLYPOLYGON_ACTION},
+         [&](const GDIMetaFile& m) {
+             const PolyPolygon& pp = Find<GDIPolyPolygonAct>(m, GDI_POLYPOLYGON_ACTION)->GetPolyPolygon();
+             ASSERT_EQ(pp.Count(), 2);
+             EXPECT_EQ(pp.GetObject(0).GetPoint(0), tri[0]);
+             EXPECT_EQ(pp.GetObject(1).GetPoint(0), Point(30, 10));
+         }},
+        {"map mode: the coordinates after it are in it, the picture stays in pixels",
+         [](GDIMetaFile& m) {
+             m.AddAction(new GDIMapModeAct(MapMode(MAP_100TH_MM)));
+             m.AddAction(new GDILineAct(Point(0, 0), Point(1000, 500)));
+         },
+         {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
+         [](const GDIMetaFile& m) {
+             VirtualDevice pixels;
+             const Size end = pixels.LogicToPixel(Size(1000, 500), MapMode(MAP_100TH_MM));
+             const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
+             ASSERT_EQ(p.GetSize(), 2);
+             EXPECT_EQ(p.GetPoint(1), Point(end.Width(), end.Height()));
+             EXPECT_LT(end.Width(), 1000);
          }},
         {"push, pop, clip and raster op leave nothing",
          [](GDIMetaFile& m) {

@@ -4,7 +4,10 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiMeta.h"
 #include "os2/gpi/GpiMetaDoc.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/Os2Testing.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,11 @@ std::vector<BYTE> Bits(HMF hmf)
     std::vector<BYTE> bytes(static_cast<std::size_t>(GpiQueryMetaFileLength(hmf)));
     EXPECT_TRUE(GpiQueryMetaFileBits(hmf, 0, static_cast<LONG>(bytes.size()), bytes.data()));
     return bytes;
+}
+
+MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 class GpiMetaFile : public ::testing::Test
@@ -226,4 +234,40 @@ TEST_F(GpiMetaFile, DefaultViewMatrixScalesAboutTheCentre)
     EXPECT_EQ(ProbePM(s.ps, 33, 9), RED);
     EXPECT_EQ(ProbePM(s.ps, 34, 5), WHITE);
     EXPECT_EQ(ProbePM(s.ps, 20, 10), WHITE);
+}
+
+TEST_F(GpiMetaFile, PlaysThroughAWindowContextIntoTheWindowOnly)
+{
+    os2::testing::Reset();
+    const HAB hab = WinInitialize(0);
+    const HMQ hmq = WinCreateMsgQueue(hab, 10);
+    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
+    // The window covers x 100..129, y 200..214 of the screen: the box (5, 10) - (15, 20) is cut
+    // at its top.
+    const HWND hwnd =
+        WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 30, 15, 0, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(hwnd, 0u);
+    const HMF hmf = Record(50, 30);
+    for (int round = 0; round < 2; ++round)
+    {
+        const HDC dc = WinOpenWindowDC(hwnd);
+        ASSERT_NE(dc, 0u);
+        SIZEL zero{0, 0};
+        const HPS ps = GpiCreatePS(hab, dc, &zero, PU_PELS | GPIA_ASSOC);
+        ASSERT_NE(ps, 0u);
+        ASSERT_EQ(GpiPlayMetaFile(ps, hmf, 9, PLAY, nullptr, 0, nullptr), GPI_OK) << round;
+        EXPECT_EQ(os2::testing::ProbeScreen(110, 202), RED) << round;
+        EXPECT_EQ(os2::testing::ProbeScreen(110, 214), BLUE) << round;
+        EXPECT_NE(os2::testing::ProbeScreen(110, 215), BLUE) << round;
+        EXPECT_NE(os2::testing::ProbeScreen(132, 208), RED) << "the triangle past the window's right";
+        // The PS is the caller's to destroy, and then the context closes.
+        EXPECT_TRUE(GpiAssociate(ps, 0)) << round;
+        EXPECT_TRUE(GpiDestroyPS(ps)) << round;
+        EXPECT_EQ(DevCloseDC(dc), DEV_OK) << round;
+    }
+    GpiDeleteMetaFile(hmf);
+    WinDestroyWindow(hwnd);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    os2::testing::Reset();
 }
