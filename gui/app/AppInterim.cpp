@@ -16,6 +16,11 @@ BOOL InterimTranslateAccelerators(QMSG*)
     return FALSE;
 }
 
+BOOL InterimAppAcceleratorFires(const KeyCode&, USHORT, BOOL)
+{
+    return FALSE;
+}
+
 BOOL InterimEmbeddingPreTranslate(QMSG*)
 {
     return FALSE;
@@ -48,19 +53,9 @@ void InterimDeleteMenuAccelTable()
 
 void InterimDeleteMenuBar(MenuBar*) {}
 
-BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
-{
-    return FALSE;
-}
-
 BOOL InterimIsMenuRunning()
 {
     return FALSE;
-}
-
-Window* InterimCreateControlFromRes(Window*, SHORT, const ResId&)
-{
-    return nullptr;
 }
 
 namespace
@@ -71,11 +66,6 @@ void NotCreated()
         d->application->Exception(EXC_SYSOBJNOTCREATED);
 }
 } // namespace
-
-void InterimCreateControlWindow(Window*, Window*, WinBits, SHORT, HWND, HWND, ULONG)
-{
-    NotCreated();
-}
 
 Window* InterimCreateSpinInner(Window*, Window*, WinBits, SHORT)
 {
@@ -157,9 +147,3 @@ void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)
         TranslatePaint(window, hwnd);
 }
 
-void InterimDialogCancel(Window*) {}
-
-Window* InterimFirstTabControl(Window*)
-{
-    return nullptr;
-}

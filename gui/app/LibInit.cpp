@@ -2,6 +2,7 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/AppInterim.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
@@ -22,7 +23,7 @@ namespace
 {
 PVOID FilterHook()
 {
-    return reinterpret_cast<PVOID>(&InterimMsgFilterHook);
+    return reinterpret_cast<PVOID>(&MsgFilterHook);
 }
 
 template <class T> void DeleteField(T*& field)

@@ -2,6 +2,7 @@
 
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/Window.h"
@@ -310,7 +311,7 @@ BOOL TranslateFocus(Window* window, BOOL gained)
             const bool top = window->ImplIsFrameWindow() || !window->GetParent() ||
                              !(window->GetParent()->ImplGetState() & WINSTATE_DIALOGCONTROL);
             if (top)
-                if (Window* first = InterimFirstTabControl(window))
+                if (Window* first = GetFirstTabWindow(window))
                 {
                     first->GrabFocus();
                     return TRUE;

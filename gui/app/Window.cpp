@@ -1,6 +1,7 @@
 #include "gui/app/Window.h"
 
 #include "gui/app/AppInterim.h"
+#include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
@@ -286,7 +287,7 @@ Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)
 {
     if (type == WINDOW_WINDOW)
         return new Window(parent, id);
-    return InterimCreateControlFromRes(parent, type, id);
+    return CreateControlFromRes(parent, type, id);
 }
 
 // --- destruction ---------------------------------------------------------------------------
