@@ -512,6 +512,8 @@ void ModalDialog::EndDialog(SHORT result)
     {
         m_result = result;
         m_inExecute = 0;
+        // The loop sees the end after its next message; one is on the way.
+        WinPostQueueMsg(d.hmq, WM_NULL, nullptr, nullptr);
         return;
     }
     EnableOtherWindows();
