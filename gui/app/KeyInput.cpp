@@ -40,9 +40,11 @@ constexpr USHORT kVirtualKeys[57] = {
     0};
 constexpr char kSymbols[] = "+-*/.,<>=";
 
+// Wrapped native controls answer for themselves (their window pointer is their own).
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) && WinQueryWindowPtr(hwnd, 0) == window;
+    return WinIsWindow(D().hab, hwnd) &&
+           (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 ULONG NativeStyle(const Window* window)

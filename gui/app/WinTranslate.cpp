@@ -56,9 +56,11 @@ USHORT ButtonOf(ULONG msg)
 }
 
 // The window is still in the tree of its native window (an event may delete it).
+// A wrapped native control keeps its own data in the window pointer: it is asked instead.
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) && WinQueryWindowPtr(hwnd, 0) == window;
+    return WinIsWindow(D().hab, hwnd) &&
+           (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 void SetMousePointer(Window* window)

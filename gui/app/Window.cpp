@@ -317,7 +317,7 @@ Window::~Window()
     const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !ImplIsFrameWindow();
     // What the native windows hear while they go (focus and activation leaving) must not reach
     // an object whose derived parts are already gone.
-    if (m_hwnd && !(m_extra & WINEXTRA_BOUND))
+    if (m_hwnd && !(m_extra & WINEXTRA_BOUND) && !pmId)
         WinSetWindowPtr(m_hwnd, 0, nullptr);
     m_kind = 0;
     if (m_frame && WinIsWindow(d.hab, m_frame) && !(m_extra & WINEXTRA_BOUND))
