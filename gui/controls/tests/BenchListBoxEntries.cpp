@@ -1,6 +1,6 @@
 // 10,000 entries inserted into a list box and read back, against the same with a
 // std::vector<std::string>; prints the ratio.
-// Run: build/release/bin/BenchListBox
+// Run: build/release/bench/BenchListBoxEntries
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
 #include "gui/app/SysWin.h"
