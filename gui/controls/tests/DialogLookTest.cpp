@@ -77,6 +77,10 @@ TEST_F(ControlTest, DialogShowsDefaultButtonEntryTextAndCheckMark)
         EXPECT_EQ(driver.Pixel(on.xLeft + 7, boxMidOn), text) << "check mark";
         EXPECT_EQ(driver.Pixel(off.xLeft + 7, boxMidOff), Sys(SYSCLR_ENTRYFIELD));
 
+        char title[32] = {};
+        WinQueryWindowText(WinWindowFromID(dialog.ImplGetFrameHandle(), FID_TITLEBAR), sizeof title, title);
+        EXPECT_STREQ(title, "Install") << "the dialog's text is its title";
+
         const char* dir = std::getenv("LU_SCREENSHOT_DIR");
         const std::filesystem::path out =
             std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lugui-dialog.png";
