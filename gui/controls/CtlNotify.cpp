@@ -7,6 +7,7 @@
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/TabControl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
@@ -134,7 +135,15 @@ void Notify(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2)
         return;
     const USHORT code = SHORT2FROMMP(mp1);
     const ULONG kind = control->ImplGetKind();
-    if (kind & WINKIND_PMBUTTON)
+    if (control->GetType() == WINDOW_TABCONTROL)
+    {
+        if (code == BKN_PAGESELECTED && mp2)
+        {
+            const auto* change = static_cast<const PAGESELECTNOTIFY*>(PVOIDFROMMP(mp2));
+            static_cast<TabControl*>(control)->ImplPageSelected(change->ulPageIdCur, change->ulPageIdNew);
+        }
+    }
+    else if (kind & WINKIND_PMBUTTON)
     {
         if (code == BN_CLICKED || code == BN_DBLCLICKED)
             ButtonClicked(control);

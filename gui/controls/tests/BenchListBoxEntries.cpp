@@ -7,6 +7,7 @@
 #include "gui/app/main/AppMain.h"
 #include "gui/controls/ListBox.h"
 #include "os2/testing/BenchRatio.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <cstdio>

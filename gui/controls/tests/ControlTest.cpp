@@ -5,6 +5,7 @@
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/TabControl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 
@@ -259,4 +260,46 @@ TEST_F(ControlTest, LineDownAtTheEndOfTheRangeStopsExactlyThere)
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar.ImplGetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)), 90);
     EXPECT_EQ(endDelta, 2);
     EXPECT_EQ(bar.GetType(), SCROLL_DONTKNOW);
+}
+
+TEST_F(ControlTest, TabControlKeepsItsPageWhenDeactivationIsRefused)
+{
+    TabControl tabs(m_appWindow.get());
+    tabs.SetPosSizePixel(Point(10, 10), Size(400, 200));
+    tabs.Show();
+    Counter activated;
+    struct Gate
+    {
+        BOOL allow = FALSE;
+        int asked = 0;
+        LONG Ask(void*)
+        {
+            ++asked;
+            return allow;
+        }
+    } gate;
+    tabs.SetActivatePageHdl(activated.Get());
+    tabs.SetDeactivatePageHdl(Link::Create<&Gate::Ask>(&gate));
+    tabs.InsertPage(1, "General");
+    tabs.InsertPage(2, "Files");
+    EXPECT_EQ(tabs.GetCurPageId(), 1) << "the first page becomes current without activation";
+    EXPECT_STREQ(tabs.GetPageText(2).GetStr(), "Files");
+    const HWND book = tabs.ImplGetClientHandle();
+    const ULONG second = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_LAST, BKA_MAJOR)));
+    const ULONG first = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(second), nullptr);
+    Pump();
+    EXPECT_EQ(gate.asked, 1);
+    EXPECT_EQ(tabs.GetCurPageId(), 1);
+    EXPECT_EQ(activated.calls, 0);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR))), first)
+        << "turned back to the page it had";
+    gate.allow = TRUE;
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(second), nullptr);
+    Pump();
+    EXPECT_EQ(tabs.GetCurPageId(), 2);
+    EXPECT_EQ(activated.calls, 1);
+    tabs.SetCurPageId(1);
+    EXPECT_EQ(gate.asked, 2) << "the program's own page change asks nobody";
+    EXPECT_EQ(activated.calls, 1);
 }

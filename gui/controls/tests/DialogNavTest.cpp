@@ -128,7 +128,9 @@ TEST_P(NavigationTest, KeyMovesTheFocusAndClicksAsTheTableSays)
     EXPECT_EQ(nav.sendClicks.calls, c.sendClicks) << c.name;
     EXPECT_EQ(nav.okClicks.calls, c.okClicks) << c.name;
     if (std::string(c.to) == "r3" || (std::string(c.to) == "r1" && c.vk == VK_DOWN))
+    {
         EXPECT_TRUE(static_cast<RadioButton*>(ByName(nav, c.to))->IsChecked()) << "a radio button reached is clicked";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, NavigationTest, ::testing::ValuesIn(kCases),
