@@ -1,3 +1,5 @@
+#include "gui/app/tests/AppTestSupport.h"
+
 #include "gui/app/KeyEvent.h"
 #include "os2/pm/WinKeys.h"
 
@@ -60,3 +62,48 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyConversion, ::testing::ValuesIn(kCases),
                                  n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return n;
                          });
+
+namespace
+{
+class KeyWindow : public Window
+{
+public:
+    explicit KeyWindow(Window* parent) : Window(parent, 0) {}
+    void KeyInput(const KeyEvent& event) override
+    {
+        events.push_back(event);
+        if (passOn)
+            Window::KeyInput(event);
+    }
+    std::vector<KeyEvent> events;
+    bool passOn = false;
+};
+
+class KeyInputTest : public apptest::AppTest
+{
+};
+} // namespace
+
+TEST_F(KeyInputTest, HeldKeyReportsRepeatMinusOneAndAHandledKeyStopsThere)
+{
+    MakeAppWindow();
+    m_appWindow->Show();
+    KeyWindow w(m_appWindow.get());
+    w.SetPosSizePixel(Point(0, 0), Size(50, 50));
+    w.Show();
+    WinSetFocus(HWND_DESKTOP, w.ImplGetClientHandle());
+    ASSERT_TRUE(w.HasFocus());
+    const HWND hwnd = w.ImplGetClientHandle();
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwnd, WM_CHAR, CharMp1(KC_CHAR, 3, 0x1E), CharMp2('a', 0))))
+        << "handled: the default does not run";
+    WinSendMsg(hwnd, WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2('a', 0));
+    WinSendMsg(hwnd, WM_CHAR, CharMp1(KC_CHAR | KC_KEYUP, 1, 0x1E), CharMp2('a', 0));
+    ASSERT_EQ(w.events.size(), 2u) << "releases make no event";
+    EXPECT_EQ(w.events[0].GetRepeat(), 2);
+    EXPECT_EQ(w.events[1].GetRepeat(), 0);
+    EXPECT_EQ(w.events[0].GetKeyCode().GetFullCode(), KEY_A);
+    EXPECT_EQ(w.events[0].GetCharCode(), 'a');
+    w.passOn = true;
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(hwnd, WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2('b', 0))))
+        << "the default ran for a key the window passed on";
+}
