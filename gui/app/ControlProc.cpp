@@ -314,7 +314,9 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
         WinSetWindowText(control, intl.GetButtonText(which).GetStr());
         window->m_helpText = intl.GetButtonHelpText(which);
     }
-    if ((type == 327 || type == 328) && parent && (parent->m_kind & WINKIND_DIALOG))
+    // A dialog still being built from its record registers its buttons once it is complete.
+    if ((type == 327 || type == 328) && parent && (parent->m_kind & WINKIND_DIALOG) &&
+        !(parent->m_state & WINSTATE_INCREATE))
     {
         auto* dialog = static_cast<Dialog*>(parent);
         if (type == 327)

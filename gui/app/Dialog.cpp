@@ -277,6 +277,14 @@ Dialog::Dialog(SHORT type, Window* parent, WinBits winBits) : SystemWindow(type,
 Dialog::Dialog(Window* parent, const ResId& id) : SystemWindow(parent, Typed(id, WINDOW_DIALOG))
 {
     ImplSetActive(TRUE);
+    for (USHORT i = 0; i < GetChildCount(); ++i)
+    {
+        Window* child = GetChild(i);
+        if (child->GetType() == 327 && !m_okButton)
+            m_okButton = child;
+        else if (child->GetType() == 328 && !m_cancelButton)
+            m_cancelButton = child;
+    }
 }
 
 Dialog::~Dialog()
