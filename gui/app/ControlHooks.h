@@ -25,6 +25,8 @@ const ControlHooks& GetControlHooks();
 
 // The subclass procedure of wrapped native controls.
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The subclass of the entry field inside a drop-down list box: its focus is the list box's.
+MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // WM_CONTROL, WM_VSCROLL and WM_HSCROLL reaching a library window: the control with that id.
 void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
 // WM_CONTROLPOINTER: the pointer of the control with that id (none for combo boxes), or 0.

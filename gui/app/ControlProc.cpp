@@ -324,6 +324,13 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
         else
             dialog->ImplSetCancelButton(window);
     }
+    if (type == 340 && (winBits & 0x0800))
+        if (const HWND entry = WinWindowFromID(control, CBID_EDIT))
+        {
+            const PFNWP saved = WinSubclassWindow(entry, &DDLBEditProc);
+            if (!d.savedComboEntryProc)
+                d.savedComboEntryProc = saved;
+        }
     if (row.kind & WINKIND_ENTRYFIELD && !(row.kind & WINKIND_MLE))
         WinSendMsg(control, EM_SETTEXTLIMIT, MPFROMSHORT(1024), nullptr);
 }
@@ -368,6 +375,29 @@ HPOINTER ControlPointer(MPARAM mp1)
 Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id)
 {
     return g_hooks.createFromRes ? g_hooks.createFromRes(parent, type, id) : nullptr;
+}
+
+MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    LUDATA& d = D();
+    const PFNWP saved = d.savedComboEntryProc;
+    Window* control = ControlOf(WinQueryWindow(hwnd, QW_PARENT));
+    if (control && msg == WM_SETFOCUS)
+    {
+        const HWND combo = control->ImplGetClientHandle();
+        if (!SHORT1FROMMP(mp2))
+            TranslateFocus(control, FALSE);
+        else if (!control->HasFocus() && !LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)))
+            TranslateFocus(control, TRUE);
+    }
+    else if (control && msg == WM_CHAR)
+    {
+        if (CharFlags(mp1) & KC_KEYUP)
+            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_KEYHELD);
+        else
+            control->m_ctlMarks |= CTLMARK_KEYHELD;
+    }
+    return saved ? saved(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -303,3 +303,26 @@ TEST_F(ControlTest, TabControlKeepsItsPageWhenDeactivationIsRefused)
     EXPECT_EQ(gate.asked, 2) << "the program's own page change asks nobody";
     EXPECT_EQ(activated.calls, 1);
 }
+
+TEST_F(ControlTest, DropDownListBoxReportsKeySelectionsOnly)
+{
+    ListBox list(m_appWindow.get(), WB_BORDER | 0x0800);
+    list.SetPosSizePixel(Point(10, 10), Size(150, 120));
+    list.Show();
+    for (const char* s : {"alpha", "beta", "gamma"})
+        list.InsertEntry(s);
+    Counter selects;
+    list.SetSelectHdl(selects.Get());
+    list.SelectEntryPos(0);
+    EXPECT_EQ(selects.calls, 0);
+    const HWND entry = WinWindowFromID(list.ImplGetClientHandle(), CBID_EDIT);
+    ASSERT_TRUE(entry);
+    WinSetFocus(HWND_DESKTOP, entry);
+    Pump();
+    EXPECT_TRUE(list.HasFocus()) << "the entry's focus is the list box's";
+    driver.Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(list.GetSelectEntryPos(), 1);
+    EXPECT_EQ(selects.calls, 1);
+    EXPECT_FALSE(list.m_ctlMarks & CTLMARK_KEYHELD) << "the release clears the mark";
+}
