@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MessBoxRecord record;
     if (ParseMessBoxRecord(data, static_cast<ULONG>(size), record))
     {
-        // Three even-padded texts behind the 10 fixed bytes.
+        // Three texts with their NULs behind the 10 fixed bytes (the last may lack its pad).
         const std::size_t used = 10 + (record.title.Len() + 2u) / 2 * 2 + (record.text.Len() + 2u) / 2 * 2 +
-                                 (record.helpText.Len() + 2u) / 2 * 2;
+                                 record.helpText.Len() + 1u;
         if (used > size)
             std::abort();
     }
