@@ -495,11 +495,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case BM_SETCHECK:
         if (!SHORT1FROMMP(mp1))
-        {
             window->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
-            if (g_hooks.radioUnchecked)
-                g_hooks.radioUnchecked(window);
-        }
         break;
     case WM_CONTEXTMENU:
     case WM_BEGINDRAG:

@@ -164,8 +164,6 @@ void Notify(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2)
         ComboNotify(control, code);
 }
 
-void RadioUnchecked(Window*) {}
-
 Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
 {
     switch (type)
@@ -205,7 +203,7 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
     }
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, &RadioUnchecked, nullptr};
+const ControlHooks kHooks{&CreateFromRes, &Notify, nullptr};
 
 struct Registration
 {
