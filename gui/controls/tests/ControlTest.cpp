@@ -168,6 +168,20 @@ TEST_F(ControlTest, EditReportsTheUsersChangesOnly)
     EXPECT_EQ(modified.calls, 2);
     EXPECT_TRUE(edit.IsModified());
     EXPECT_STREQ(edit.GetText().GetStr(), "presetab");
+
+    MultiLineEdit notes(m_appWindow.get());
+    notes.SetPosSizePixel(Point(10, 40), Size(200, 80));
+    notes.Show();
+    Counter notesModified;
+    notes.SetModifyHdl(notesModified.Get());
+    WinSetFocus(HWND_DESKTOP, notes.ImplGetClientHandle());
+    Pump();
+    EXPECT_TRUE(notes.HasFocus());
+    EXPECT_FALSE(edit.HasFocus());
+    driver.Type("x");
+    Pump();
+    EXPECT_EQ(notesModified.calls, 1);
+    EXPECT_TRUE(notes.IsModified());
 }
 
 TEST_F(ControlTest, ListSelectionByMouseAndKeysCallsSelect)
