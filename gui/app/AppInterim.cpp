@@ -18,6 +18,11 @@ BOOL InterimTranslateAccelerators(QMSG*)
     return FALSE;
 }
 
+BOOL InterimAppAcceleratorFires(const KeyCode&, USHORT, BOOL)
+{
+    return FALSE;
+}
+
 BOOL InterimEmbeddingPreTranslate(QMSG*)
 {
     return FALSE;
@@ -49,19 +54,9 @@ void InterimDeleteMenuAccelTable()
 
 void InterimDeleteMenuBar(MenuBar*) {}
 
-BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
-{
-    return FALSE;
-}
-
 BOOL InterimIsMenuRunning()
 {
     return FALSE;
-}
-
-Window* InterimCreateControlFromRes(Window*, SHORT, const ResId&)
-{
-    return nullptr;
 }
 
 namespace
@@ -72,11 +67,6 @@ void NotCreated()
         d->application->Exception(EXC_SYSOBJNOTCREATED);
 }
 } // namespace
-
-void InterimCreateControlWindow(Window*, Window*, WinBits, SHORT, HWND, HWND, ULONG)
-{
-    NotCreated();
-}
 
 Window* InterimCreateSpinInner(Window*, Window*, WinBits, SHORT)
 {
@@ -156,9 +146,3 @@ void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)
         TranslatePaint(window, hwnd);
 }
 
-void InterimDialogCancel(Window*) {}
-
-Window* InterimFirstTabControl(Window*)
-{
-    return nullptr;
-}

@@ -15,6 +15,8 @@ using WinBits = USHORT;
 BOOL InterimHelpFilter(QMSG* qmsg);
 // Application and menu accelerators and the embedding key pre-translation: none yet.
 BOOL InterimTranslateAccelerators(QMSG* qmsg);
+// The application accelerator list asked with a key (repeat = native count - 1): none fires.
+BOOL InterimAppAcceleratorFires(const class KeyCode& key, USHORT repeat, BOOL onlyApp);
 BOOL InterimEmbeddingPreTranslate(QMSG* qmsg);
 // Closes a clipboard left open.
 void InterimCloseOpenClipboard();
@@ -27,22 +29,13 @@ MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void InterimBuildMenuAccelTable();
 void InterimDeleteMenuAccelTable();
 void InterimDeleteMenuBar(MenuBar* menu);
-// The message-filter hook of key translation: passes everything on.
-BOOL InterimMsgFilterHook(HAB hab, QMSG* qmsg, ULONG msgf);
 // A popup menu running or a menu open: no menus exist yet.
 BOOL InterimIsMenuRunning();
 
 // --- windows ---------------------------------------------------------------------------------
-// The control classes of the child-window factory (Control and the controls): none yet, so
-// such a child record builds no window.
-Window* InterimCreateControlFromRes(Window* parent, SHORT type, const ResId& id);
-// The native control rows of the child creator (buttons, entry fields, lists, statics, scroll
-// bars, notebooks): not created yet; reported as a window that could not be created.
-void InterimCreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
-                                HWND owner, ULONG style);
 // The inner entry field of a spin form: comes with the spin field.
 Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, SHORT type);
-// The MDI, floating-window and dialog creators: reported as not created.
+// The MDI and floating-window creators and the tab pages: reported as not created.
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type);
 // The application-window layout of an MDI application (WM_USER+190): none yet.
 void InterimLayoutAppWindow();
@@ -71,7 +64,3 @@ void InterimSubclassSysMenu(HWND frame);
 void InterimSetAppMenuNone();
 // The look handler of library-drawn controls: only their paint is done (as a plain window).
 void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// A dialog's cancel request: dialogs later.
-void InterimDialogCancel(Window* window);
-// The first control in tab order under a window with dialog navigation: navigation later.
-Window* InterimFirstTabControl(Window* window);

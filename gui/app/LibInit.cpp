@@ -4,6 +4,7 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/DragStore.h"
 #include "gui/app/Exchange.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
@@ -24,7 +25,7 @@ namespace
 {
 PVOID FilterHook()
 {
-    return reinterpret_cast<PVOID>(&InterimMsgFilterHook);
+    return reinterpret_cast<PVOID>(&MsgFilterHook);
 }
 
 template <class T> void DeleteField(T*& field)

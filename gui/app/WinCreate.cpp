@@ -111,6 +111,8 @@ void Window::CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHO
         return;
     case 312:
     case 313:
+        InterimCreateOtherFrame(window, parent, winBits, type);
+        return;
     case 314:
     case 315:
     case 316:
@@ -120,8 +122,10 @@ void Window::CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHO
     case 321:
     case 322:
     case 323:
-    case 369:
     case 371:
+        CreateDialogWindow(window, parent, winBits, type);
+        return;
+    case 369:
         InterimCreateOtherFrame(window, parent, winBits, type);
         return;
     default:
@@ -151,8 +155,7 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     ChildRow row;
     if (!OwnDrawnRow(type, winBits, row))
     {
-        // The native control rows come with the controls.
-        InterimCreateControlWindow(window, parent, winBits, type, pmParent, owner, style);
+        CreateControlWindow(window, parent, winBits, type, pmParent, owner, style);
         return;
     }
     if (row.ownDrawnBase)

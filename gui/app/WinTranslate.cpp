@@ -2,6 +2,7 @@
 
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/Window.h"
@@ -55,9 +56,11 @@ USHORT ButtonOf(ULONG msg)
 }
 
 // The window is still in the tree of its native window (an event may delete it).
+// A wrapped native control keeps its own data in the window pointer: it is asked instead.
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) && WinQueryWindowPtr(hwnd, 0) == window;
+    return WinIsWindow(D().hab, hwnd) &&
+           (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 void SetMousePointer(Window* window)
@@ -310,7 +313,7 @@ BOOL TranslateFocus(Window* window, BOOL gained)
             const bool top = window->ImplIsFrameWindow() || !window->GetParent() ||
                              !(window->GetParent()->ImplGetState() & WINSTATE_DIALOGCONTROL);
             if (top)
-                if (Window* first = InterimFirstTabControl(window))
+                if (Window* first = GetFirstTabWindow(window))
                 {
                     first->GrabFocus();
                     return TRUE;

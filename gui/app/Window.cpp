@@ -1,6 +1,7 @@
 #include "gui/app/Window.h"
 
 #include "gui/app/AppInterim.h"
+#include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
@@ -286,7 +287,7 @@ Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)
 {
     if (type == WINDOW_WINDOW)
         return new Window(parent, id);
-    return InterimCreateControlFromRes(parent, type, id);
+    return CreateControlFromRes(parent, type, id);
 }
 
 // --- destruction ---------------------------------------------------------------------------
@@ -316,7 +317,7 @@ Window::~Window()
     const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !ImplIsFrameWindow();
     // What the native windows hear while they go (focus and activation leaving) must not reach
     // an object whose derived parts are already gone.
-    if (m_hwnd && !(m_extra & WINEXTRA_BOUND))
+    if (m_hwnd && !(m_extra & WINEXTRA_BOUND) && !pmId)
         WinSetWindowPtr(m_hwnd, 0, nullptr);
     m_kind = 0;
     if (m_frame && WinIsWindow(d.hab, m_frame) && !(m_extra & WINEXTRA_BOUND))

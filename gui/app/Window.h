@@ -3,6 +3,7 @@
 // procedures call.
 #pragma once
 
+#include "gui/app/KeyCode.h"
 #include "gui/app/Pointer.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/OutputDevice.h"
@@ -28,6 +29,7 @@ inline constexpr SHORT WINDOW_WORKWINDOW = 311;
 inline constexpr SHORT WINDOW_MDIWINDOW = 312;
 inline constexpr SHORT WINDOW_FLOATINGWINDOW = 313;
 inline constexpr SHORT WINDOW_DIALOG = 314;
+inline constexpr SHORT WINDOW_MODELESSDIALOG = 315;
 inline constexpr SHORT WINDOW_MODALDIALOG = 316;
 inline constexpr SHORT WINDOW_CONTROL = 324;
 inline constexpr SHORT WINDOW_NOTYPE = 256;
@@ -72,6 +74,8 @@ inline constexpr ULONG WINKIND_FIXEDTEXT = 0x00800000;
 inline constexpr ULONG WINKIND_MDIWINDOW = 0x01000000;
 inline constexpr ULONG WINKIND_FLOATINGWINDOW = 0x02000000;
 inline constexpr ULONG WINKIND_MODALDIALOG = 0x04000000;
+inline constexpr ULONG WINKIND_MODELESSDIALOG = 0x08000000;
+inline constexpr ULONG WINKIND_STDDIALOG = 0x10000000;
 inline constexpr ULONG WINKIND_TABPAGE = 0x20000000;
 
 // State flags.
@@ -113,9 +117,6 @@ inline constexpr BYTE WINEXTRA_BOUND = 0x04;
 inline constexpr USHORT MOUSE_LEFT = 0x0001;
 inline constexpr USHORT MOUSE_MIDDLE = 0x0002;
 inline constexpr USHORT MOUSE_RIGHT = 0x0004;
-inline constexpr USHORT KEY_SHIFT = 0x1000;
-inline constexpr USHORT KEY_MOD1 = 0x2000; // Ctrl
-inline constexpr USHORT KEY_MOD2 = 0x4000; // Alt
 inline constexpr USHORT MOUSE_SIMPLECLICK = 0x0001;
 inline constexpr USHORT MOUSE_SELECT = 0x0002;
 inline constexpr USHORT MOUSE_MULTISELECT = 0x0004;
@@ -335,6 +336,14 @@ public:
     static void CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
     static void CreateChildWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
     static void CreateWorkFrame(Window* window, Window* parent, WinBits winBits);
+    // The native control rows of the child creator, and the dialog creator.
+    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
+                                    HWND owner, ULONG style);
+    static void CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    // The procedure a wrapped native control had before the library subclassed it.
+    PFNWP ImplGetPrevProc() const { return m_prevProc; }
+    void ImplSetType(SHORT type) { m_type = type; }
+    void ImplSetStyle(WinBits style) { m_style = style; }
     // Binds a native window created elsewhere (the later creators and the tests' controls).
     void ImplSetNativeHandles(HWND frame, HWND client, ULONG kind)
     {
@@ -394,7 +403,16 @@ public:
     // Set by the resize translation around Resize: the window grew.
     BYTE m_grew = 0;
     BYTE m_maximized = 0;
+    // The keyboard and selection marks of wrapped controls (CTLMARK_).
+    BYTE m_ctlMarks = 0;
 };
+
+inline constexpr BYTE CTLMARK_SELECTPENDING = 0x01;
+inline constexpr BYTE CTLMARK_TRAVELSELECT = 0x02;
+inline constexpr BYTE CTLMARK_KEYHELD = 0x04;
+inline constexpr BYTE CTLMARK_CLEARSELECTION = 0x08;
+inline constexpr BYTE CTLMARK_RADIOCHECKED = 0x10;
+inline constexpr BYTE CTLMARK_MODIFIED = 0x20;
 
 namespace gfx
 {

@@ -5,12 +5,16 @@
 #include "gui/app/Clipboard.h"
 #include "gui/app/DropTarget.h"
 #include "gui/app/Application.h"
+#include "gui/app/ControlHooks.h"
+#include "gui/app/Dialog.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "gui/base/BaseInterim.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
@@ -65,7 +69,7 @@ void CancelRequest(Window* window)
         return;
     if (window->ImplGetKind() & WINKIND_DIALOG)
     {
-        InterimDialogCancel(window);
+        DialogCancelRequest(window);
         return;
     }
     auto* sys = static_cast<SystemWindow*>(window);
@@ -91,7 +95,7 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
             consumed = true;
             break;
         case WM_CHAR:
-            consumed = DisabledOnTheWay(qmsg.hwnd) || InterimTranslateAccelerators(&qmsg) ||
+            consumed = DisabledOnTheWay(qmsg.hwnd) || PreTranslateKey(&qmsg, FALSE) ||
                        (d->embeddingObject && InterimEmbeddingPreTranslate(&qmsg));
             break;
         case WM_TIMER:
@@ -198,8 +202,25 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_COMMAND:
         if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON && SHORT1FROMMP(mp1) == DID_CANCEL)
             CancelRequest(window);
+        else if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON)
+            TranslateControlMessage(WM_CONTROL, MPFROM2SHORT(SHORT1FROMMP(mp1), BN_CLICKED), nullptr);
         else
             result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        break;
+    case WM_CONTROL:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        TranslateControlMessage(msg, mp1, mp2);
+        break;
+    case WM_CHAR:
+        if (window)
+        {
+            runDefault = HandleKeyInput(window, mp1, mp2);
+            if (runDefault && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            if (!runDefault)
+                result = MRFROMLONG(TRUE);
+        }
         break;
     case WM_PAINT:
         if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
@@ -266,6 +287,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)));
         if (d->extHelpActive && d->helpPointer)
             return MRFROMLONG(static_cast<ULONG>(d->helpPointer));
+        if (const HPOINTER pointer = ControlPointer(mp1))
+            return MRFROMLONG(static_cast<ULONG>(pointer));
         result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
         break;
     case WM_CALCVALIDRECTS:

@@ -64,9 +64,10 @@ void Click(HWND hwnd, bool mouse)
         SetCheck(hwnd, static_cast<USHORT>((b->check + 1) % 3));
     else if (kind == BS_AUTORADIOBUTTON)
     {
+        // The others hear it as BM_SETCHECK, as a subclass watching them expects.
         for (HWND other : GroupOf(hwnd))
             if (other != hwnd && KindOf(other) == BS_AUTORADIOBUTTON)
-                SetCheck(other, 0);
+                WinSendMsg(other, BM_SETCHECK, MPFROMSHORT(0), nullptr);
         SetCheck(hwnd, 1);
     }
     NotifyOwner(hwnd, BN_CLICKED);

@@ -241,6 +241,12 @@ inline constexpr USHORT BKA_TOP = 0x0020;
 inline constexpr USHORT BKA_MAJOR = 0x0040;
 inline constexpr USHORT BKA_END = 0x0200;
 inline constexpr USHORT BKN_PAGESELECTED = 130;
+// BKM_QUERYTABTEXT's buffer (mp2): the text is copied with its NUL; the answer is its length.
+struct BOOKTEXT
+{
+    char* pString;
+    ULONG textLen;
+};
 // BKN_PAGESELECTED's second parameter.
 struct PAGESELECTNOTIFY
 {

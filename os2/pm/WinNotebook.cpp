@@ -32,12 +32,6 @@ struct Book
     ULONG nextId = 1;
 };
 
-struct BOOKTEXT
-{
-    char* pString;
-    ULONG textLen;
-};
-
 RECTL PageRect(HWND hwnd)
 {
     RECTL r{};

@@ -64,12 +64,16 @@ std::uintptr_t* WordLocked(Window* w, LONG index)
 }
 
 // A combo box keeps its text in its entry field.
+// A combo box's text is its entry's; a frame's is its title bar's, when it has one.
 Window* TextHolderLocked(Window* w)
 {
-    if (w && w->className == WC_COMBOBOX)
+    if (w && (w->className == WC_COMBOBOX || w->className == "#1"))
+    {
+        const USHORT holder = w->className == WC_COMBOBOX ? CBID_EDIT : FID_TITLEBAR;
         for (HWND h : w->children)
-            if (Window* c = FindWindowLocked(h); c && c->id == CBID_EDIT)
+            if (Window* c = FindWindowLocked(h); c && c->id == holder)
                 return c;
+    }
     return w;
 }
 

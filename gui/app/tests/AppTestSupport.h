@@ -40,6 +40,8 @@ public:
     BOOL QueryExit() override
     {
         ++queryExitCalls;
+        if (onQueryExit)
+            onQueryExit();
         return queryExitAnswers.empty() ? TRUE : Take();
     }
     void Exception(short code) override { exceptions.push_back(code); }
@@ -55,6 +57,7 @@ public:
     std::vector<std::string> appEventSenders;
     std::function<void(ULONG, void*)> onUserEvent;
     std::vector<BOOL> queryExitAnswers;
+    std::function<void()> onQueryExit;
     int queryExitCalls = 0;
     std::vector<short> exceptions;
 };

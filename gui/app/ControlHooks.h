@@ -1,0 +1,34 @@
+// What the window system asks of the control classes, which sit in the layer above it: the
+// controls register these at load, and each call does nothing when none is registered.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+
+class Window;
+class ResId;
+
+struct ControlHooks
+{
+    // The child-window factory's control rows: the control a resource record builds, or null.
+    Window* (*createFromRes)(Window* parent, SHORT type, const ResId& id) = nullptr;
+    // WM_CONTROL, WM_VSCROLL and WM_HSCROLL of a control found by its id (and the click a push
+    // button's WM_COMMAND stands for): the notification's effect and the control's event.
+    void (*notify)(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
+    // The window of a tab control's current page (the tab order follows the control with it);
+    // tab pages come with the tab dialogs, until then no page has a window.
+    Window* (*currentTabPage)(Window* tabControl) = nullptr;
+};
+
+void SetControlHooks(const ControlHooks* hooks);
+const ControlHooks& GetControlHooks();
+
+// The subclass procedure of wrapped native controls.
+MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The subclass of the entry field inside a drop-down list box: its focus is the list box's.
+MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_CONTROL, WM_VSCROLL and WM_HSCROLL reaching a library window: the control with that id.
+void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_CONTROLPOINTER: the pointer of the control with that id (none for combo boxes), or 0.
+HPOINTER ControlPointer(MPARAM mp1);
+// The child-window factory's control records.
+Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id);

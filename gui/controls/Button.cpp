@@ -1,0 +1,157 @@
+#include "gui/controls/Button.h"
+
+#include "gui/app/Application.h"
+#include "gui/app/Dialog.h"
+#include "gui/controls/CtlRes.h"
+#include "gui/base/LuData.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+Button::~Button() = default;
+
+void Button::Click()
+{
+    m_clickHdl.Call(this);
+}
+
+PushButton::PushButton(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_PUSHBUTTON)) {}
+
+PushButton::PushButton(SHORT type, Window* parent, WinBits winBits) : Button(type, parent, winBits) {}
+
+PushButton::~PushButton() = default;
+
+OKButton::OKButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_OKBUTTON)) {}
+
+OKButton::~OKButton() = default;
+
+namespace
+{
+// The standard reaction of OK and Cancel without a handler: a modal dialog ends with the
+// answer, a closeable frame window closes.
+void EndParent(Window* parent, BOOL ok)
+{
+    if (!parent)
+        return;
+    if (parent->ImplGetKind() & WINKIND_MODALDIALOG)
+        static_cast<ModalDialog*>(parent)->EndDialog(ok ? TRUE : FALSE);
+    else if (parent->ImplIsFrameWindow() && static_cast<SystemWindow*>(parent)->IsCloseable())
+        static_cast<SystemWindow*>(parent)->Close();
+}
+} // namespace
+
+void OKButton::Click()
+{
+    if (GetClickHdl().IsSet())
+        Button::Click();
+    else
+        EndParent(GetParent(), TRUE);
+}
+
+CancelButton::CancelButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_CANCELBUTTON)) {}
+
+CancelButton::~CancelButton() = default;
+
+void CancelButton::Click()
+{
+    if (GetClickHdl().IsSet())
+        Button::Click();
+    else
+        EndParent(GetParent(), FALSE);
+}
+
+HelpButton::HelpButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_HELPBUTTON)) {}
+
+HelpButton::~HelpButton() = default;
+
+void HelpButton::Click()
+{
+    if (GetClickHdl().IsSet())
+    {
+        Button::Click();
+        return;
+    }
+    LUDATA* d = GetLUData();
+    Window* focus = d->focusWindow;
+    // Help for the button itself comes with the help component's events.
+    if (focus && focus != this)
+        WinSendMsg(focus->ImplGetClientHandle(), WM_HELP, MPFROMSHORT(WinQueryWindowUShort(focus->ImplGetClientHandle(), QWS_ID)),
+                   MPFROM2SHORT(1, 1));
+}
+
+RadioButton::RadioButton(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_RADIOBUTTON))
+{
+    USHORT checked = 0;
+    if (ReadControlWords(id, WINDOW_RADIOBUTTON, &checked, 1) && checked)
+        Check(TRUE);
+}
+
+RadioButton::~RadioButton() = default;
+
+void RadioButton::Check(BOOL check)
+{
+    check = check ? TRUE : FALSE;
+    WinSendMsg(ImplGetClientHandle(), BM_SETCHECK, MPFROMSHORT(check), nullptr);
+    if (check)
+        m_ctlMarks |= CTLMARK_RADIOCHECKED;
+    else
+        m_ctlMarks &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
+}
+
+BOOL RadioButton::IsChecked() const
+{
+    return LONGFROMMR(WinSendMsg(ImplGetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
+}
+
+CheckBox::CheckBox(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_CHECKBOX))
+{
+    USHORT checked = 0;
+    if (ReadControlWords(id, WINDOW_CHECKBOX, &checked, 1) && checked)
+        Check(TRUE);
+}
+
+CheckBox::~CheckBox() = default;
+
+void CheckBox::Check(BOOL check)
+{
+    WinSendMsg(ImplGetClientHandle(), BM_SETCHECK, MPFROMSHORT(check ? 1 : 0), nullptr);
+}
+
+BOOL CheckBox::IsChecked() const
+{
+    return LONGFROMMR(WinSendMsg(ImplGetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
+}
+
+TriStateBox::TriStateBox(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_TRISTATEBOX))
+{
+    USHORT words[2] = {};
+    if (ReadControlWords(id, WINDOW_TRISTATEBOX, words, 2))
+    {
+        if (words[1])
+            EnableTriState(FALSE);
+        if (words[0])
+            SetState(static_cast<TriState>(words[0] > 2 ? 1 : words[0]));
+    }
+}
+
+TriStateBox::~TriStateBox() = default;
+
+void TriStateBox::SetState(TriState state)
+{
+    if (state == STATE_DONTKNOW && !m_triStateEnabled)
+        return;
+    WinSendMsg(ImplGetClientHandle(), BM_SETCHECK, MPFROMSHORT(state), nullptr);
+}
+
+TriState TriStateBox::GetState() const
+{
+    return static_cast<TriState>(LONGFROMMR(WinSendMsg(ImplGetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)));
+}
+
+void TriStateBox::EnableTriState(BOOL enable)
+{
+    if (!enable && GetState() == STATE_DONTKNOW)
+        SetState(STATE_NOCHECK);
+    m_triStateEnabled = enable ? 1 : 0;
+}

@@ -1,0 +1,215 @@
+// The controls' side of the window system: their notifications turned into their events, and
+// the control rows of the child-window factory. Registered with the window system at load.
+#include "gui/app/ControlHooks.h"
+#include "gui/base/LuData.h"
+#include "gui/controls/Button.h"
+#include "gui/controls/Edit.h"
+#include "gui/controls/FixedCtrl.h"
+#include "gui/controls/ListBox.h"
+#include "gui/controls/ScrollBar.h"
+#include "gui/controls/TabControl.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+namespace
+{
+constexpr ULONG WINKIND_RADIOBUTTON = 0x00000400;
+constexpr ULONG WINKIND_TRISTATEBOX = 0x00001000;
+
+bool LeftButtonDown()
+{
+    return (WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000) != 0;
+}
+
+void ButtonClicked(Window* control)
+{
+    const ULONG kind = control->ImplGetKind();
+    const HWND hwnd = control->ImplGetClientHandle();
+    if (kind & WINKIND_TRISTATEBOX)
+    {
+        auto* box = static_cast<TriStateBox*>(control);
+        const USHORT modulo = box->IsTriStateEnabled() ? 3 : 2;
+        const USHORT state = SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, nullptr, nullptr));
+        WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT(static_cast<USHORT>((state + 1) % modulo)), nullptr);
+    }
+    else if (kind & WINKIND_RADIOBUTTON)
+    {
+        if (control->m_ctlMarks & CTLMARK_RADIOCHECKED)
+            return;
+        control->m_ctlMarks |= CTLMARK_RADIOCHECKED;
+    }
+    LUDATA* d = GetLUData();
+    const BYTE running = d->clickRunning;
+    d->clickRunning = 1;
+    static_cast<Button*>(control)->Click();
+    d->clickRunning = running;
+}
+
+template <class Box> void Modified(Window* control)
+{
+    control->m_ctlMarks |= CTLMARK_MODIFIED;
+    static_cast<Box*>(control)->Modify();
+}
+
+void ListNotify(Window* control, USHORT code)
+{
+    auto* list = static_cast<ListBox*>(control);
+    if (!(control->ImplGetKind() & WINKIND_DROPDOWN))
+    {
+        if (code == LN_SELECT)
+            list->Select();
+        else if (code == LN_ENTER)
+            list->DoubleClick();
+        return;
+    }
+    switch (code)
+    {
+    case CBN_LBSELECT:
+        if (control->m_ctlMarks & CTLMARK_KEYHELD)
+        {
+            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_KEYHELD);
+            list->Select();
+        }
+        else if (control->m_ctlMarks & CTLMARK_CLEARSELECTION)
+        {
+            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_CLEARSELECTION);
+            list->SetNoSelection();
+        }
+        break;
+    case CBN_SHOWLIST:
+        GetLUData()->showingComboBox = control->ImplGetClientHandle();
+        if (list->GetEntryCount() && LeftButtonDown() && list->GetSelectEntryPos() == LISTBOX_ENTRY_NOTFOUND)
+            control->m_ctlMarks |= CTLMARK_CLEARSELECTION;
+        break;
+    case CBN_ENTER:
+        list->Select();
+        break;
+    default:
+        break;
+    }
+}
+
+void ComboNotify(Window* control, USHORT code)
+{
+    auto* box = static_cast<ComboBox*>(control);
+    const bool dropDown = (control->ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    switch (code)
+    {
+    case CBN_EFCHANGE:
+        Modified<ComboBox>(control);
+        break;
+    case CBN_LBSELECT:
+        if (!dropDown && LeftButtonDown())
+            control->m_ctlMarks |= CTLMARK_SELECTPENDING;
+        if (control->m_ctlMarks & CTLMARK_SELECTPENDING)
+        {
+            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_SELECTPENDING);
+            box->Select();
+        }
+        break;
+    case CBN_SHOWLIST:
+        GetLUData()->showingComboBox = control->ImplGetClientHandle();
+        break;
+    case CBN_ENTER:
+        if (dropDown)
+            box->Select();
+        else if (box->GetText().Len())
+            box->DoubleClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void Notify(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL)
+    {
+        if (control->GetType() == WINDOW_SCROLLBAR)
+            static_cast<ScrollBar*>(control)->ImplUserAction(SHORT2FROMMP(mp2), static_cast<SHORT>(SHORT1FROMMP(mp2)));
+        return;
+    }
+    if (msg != WM_CONTROL)
+        return;
+    const USHORT code = SHORT2FROMMP(mp1);
+    const ULONG kind = control->ImplGetKind();
+    if (control->GetType() == WINDOW_TABCONTROL)
+    {
+        if (code == BKN_PAGESELECTED && mp2)
+        {
+            const auto* change = static_cast<const PAGESELECTNOTIFY*>(PVOIDFROMMP(mp2));
+            static_cast<TabControl*>(control)->ImplPageSelected(change->ulPageIdCur, change->ulPageIdNew);
+        }
+    }
+    else if (kind & WINKIND_PMBUTTON)
+    {
+        if (code == BN_CLICKED || code == BN_DBLCLICKED)
+            ButtonClicked(control);
+    }
+    else if (kind & WINKIND_MLE)
+    {
+        if (code == MLN_CHANGE)
+            Modified<Edit>(control);
+    }
+    else if (kind & WINKIND_ENTRYFIELD)
+    {
+        if (code == EN_CHANGE)
+            Modified<Edit>(control);
+    }
+    else if (kind & WINKIND_LISTBOX)
+        ListNotify(control, code);
+    else if (kind & WINKIND_COMBOBOX)
+        ComboNotify(control, code);
+}
+
+Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
+{
+    switch (type)
+    {
+    case WINDOW_CONTROL:
+        return new Control(parent, id);
+    case WINDOW_PUSHBUTTON:
+        return new PushButton(parent, id);
+    case WINDOW_OKBUTTON:
+        return new OKButton(parent, id);
+    case WINDOW_CANCELBUTTON:
+        return new CancelButton(parent, id);
+    case WINDOW_HELPBUTTON:
+        return new HelpButton(parent, id);
+    case WINDOW_RADIOBUTTON:
+        return new RadioButton(parent, id);
+    case WINDOW_CHECKBOX:
+        return new CheckBox(parent, id);
+    case WINDOW_TRISTATEBOX:
+        return new TriStateBox(parent, id);
+    case WINDOW_EDIT:
+        return new Edit(parent, id);
+    case WINDOW_MULTILINEEDIT:
+        return new MultiLineEdit(parent, id);
+    case WINDOW_COMBOBOX:
+        return new ComboBox(parent, id);
+    case WINDOW_LISTBOX:
+        return new ListBox(parent, id);
+    case WINDOW_FIXEDTEXT:
+        return new FixedText(parent, id);
+    case WINDOW_GROUPBOX:
+        return new GroupBox(parent, id);
+    case WINDOW_SCROLLBAR:
+        return new ScrollBar(parent, id);
+    default:
+        return nullptr;
+    }
+}
+
+const ControlHooks kHooks{&CreateFromRes, &Notify, nullptr};
+
+struct Registration
+{
+    Registration() { SetControlHooks(&kHooks); }
+} g_registration;
+} // namespace
+
+FixedText::~FixedText() = default;
+GroupBox::~GroupBox() = default;

@@ -1,0 +1,40 @@
+#include "gui/controls/Edit.h"
+
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+Edit::Edit(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_EDIT)) {}
+
+Edit::~Edit() = default;
+
+void Edit::Modify()
+{
+    m_modifyHdl.Call(this);
+}
+
+void Edit::SetMaxTextLen(USHORT len)
+{
+    if (ImplGetKind() & WINKIND_MLE)
+        WinSendMsg(ImplGetClientHandle(), MLM_SETTEXTLIMIT, MPFROMLONG(len), nullptr);
+    else
+        WinSendMsg(ImplGetClientHandle(), EM_SETTEXTLIMIT, MPFROMSHORT(len), nullptr);
+}
+
+void Edit::SetReadOnly(BOOL readOnly)
+{
+    WinSendMsg(ImplGetClientHandle(), (ImplGetKind() & WINKIND_MLE) ? MLM_SETREADONLY : EM_SETREADONLY,
+               MPFROMSHORT(readOnly ? 1 : 0), nullptr);
+}
+
+void Edit::SetSelection(USHORT from, USHORT to)
+{
+    if (ImplGetKind() & WINKIND_MLE)
+        WinSendMsg(ImplGetClientHandle(), MLM_SETSEL, MPFROMLONG(from), MPFROMLONG(to));
+    else
+        WinSendMsg(ImplGetClientHandle(), EM_SETSEL, MPFROM2SHORT(from, to), nullptr);
+}
+
+MultiLineEdit::MultiLineEdit(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_MULTILINEEDIT)) {}
+
+MultiLineEdit::~MultiLineEdit() = default;

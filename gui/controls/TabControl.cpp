@@ -1,0 +1,126 @@
+#include "gui/controls/TabControl.h"
+
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinWindows.h"
+
+TabControl::TabControl(Window* parent, WinBits winBits) : Control(WINDOW_TABCONTROL, parent, winBits)
+{
+    const HWND hwnd = ImplGetClientHandle();
+    WinSendMsg(hwnd, BKM_SETDIMENSIONS, MPFROM2SHORT(0, 0), MPFROMSHORT(2));
+    const LONG background = WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0);
+    WinSendMsg(hwnd, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(background), MPFROMSHORT(2));
+    WinSendMsg(hwnd, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(background), MPFROMSHORT(4));
+}
+
+TabControl::~TabControl() = default;
+
+void TabControl::ActivatePage()
+{
+    m_activateHdl.Call(this);
+}
+
+BOOL TabControl::DeactivatePage()
+{
+    return m_deactivateHdl.IsSet() ? m_deactivateHdl.Call(this) != 0 : TRUE;
+}
+
+USHORT TabControl::GetPagePos(USHORT pageId) const
+{
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].id == pageId)
+            return static_cast<USHORT>(i);
+    return TAB_PAGE_NOTFOUND;
+}
+
+void TabControl::InsertPage(USHORT pageId, const String& text, USHORT pos)
+{
+    if (!m_curPageId)
+        m_curPageId = pageId;
+    const HWND hwnd = ImplGetClientHandle();
+    const bool before = pos < m_pages.size();
+    const ULONG beforeId = before ? m_pages[pos].nativeId : 0;
+    const ULONG nativeId = LONGFROMMR(WinSendMsg(hwnd, BKM_INSERTPAGE, MPFROMLONG(beforeId),
+                                                 MPFROM2SHORT(BKA_MAJOR, before ? BKA_PREV : BKA_LAST)));
+    m_pages.insert(before ? m_pages.begin() + pos : m_pages.end(), Page{pageId, nativeId});
+    WinSendMsg(hwnd, BKM_SETTABTEXT, MPFROMLONG(nativeId), MPFROMP(text.GetStr()));
+    const Size size = GetCtrlTextSize(text);
+    const LONG w = size.Width() + 12, h = size.Height() + 7;
+    if (w > m_widestTab || h > m_highestTab)
+    {
+        m_widestTab = static_cast<USHORT>(w > m_widestTab ? w : m_widestTab);
+        m_highestTab = static_cast<USHORT>(h > m_highestTab ? h : m_highestTab);
+        WinSendMsg(hwnd, BKM_SETDIMENSIONS, MPFROM2SHORT(m_widestTab, m_highestTab), MPFROMSHORT(1));
+    }
+}
+
+void TabControl::RemovePage(USHORT pageId)
+{
+    const USHORT pos = GetPagePos(pageId);
+    if (pos == TAB_PAGE_NOTFOUND)
+        return;
+    WinSendMsg(ImplGetClientHandle(), BKM_DELETEPAGE, MPFROMLONG(m_pages[pos].nativeId), MPFROMSHORT(BKA_SINGLE));
+    m_pages.erase(m_pages.begin() + pos);
+}
+
+void TabControl::Clear()
+{
+    m_pages.clear();
+    WinSendMsg(ImplGetClientHandle(), BKM_DELETEPAGE, nullptr, MPFROMSHORT(BKA_ALL));
+}
+
+void TabControl::ImplTurnQuietly(ULONG nativeId)
+{
+    const BOOL held = (ImplGetState() & WINSTATE_INCREATE) != 0;
+    ImplSetState(WINSTATE_INCREATE, TRUE);
+    WinSendMsg(ImplGetClientHandle(), BKM_TURNTOPAGE, MPFROMLONG(nativeId), nullptr);
+    ImplSetState(WINSTATE_INCREATE, held);
+}
+
+void TabControl::SetCurPageId(USHORT pageId)
+{
+    const USHORT pos = GetPagePos(pageId);
+    if (pageId == m_curPageId || pos == TAB_PAGE_NOTFOUND)
+        return;
+    m_curPageId = pageId;
+    ImplTurnQuietly(m_pages[pos].nativeId);
+}
+
+void TabControl::SetPageText(USHORT pageId, const String& text)
+{
+    const USHORT pos = GetPagePos(pageId);
+    if (pos != TAB_PAGE_NOTFOUND)
+        WinSendMsg(ImplGetClientHandle(), BKM_SETTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(text.GetStr()));
+}
+
+String TabControl::GetPageText(USHORT pageId) const
+{
+    const USHORT pos = GetPagePos(pageId);
+    if (pos == TAB_PAGE_NOTFOUND)
+        return String();
+    char text[256] = {};
+    BOOKTEXT query{text, sizeof text};
+    WinSendMsg(ImplGetClientHandle(), BKM_QUERYTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(&query));
+    return String(text);
+}
+
+void TabControl::ImplPageSelected(ULONG oldPage, ULONG newPage)
+{
+    if (oldPage == newPage)
+        return;
+    const Page* target = nullptr;
+    for (const Page& p : m_pages)
+        if (p.nativeId == newPage)
+            target = &p;
+    if (!target || target->id == m_curPageId)
+        return;
+    const USHORT newId = target->id;
+    if (!DeactivatePage())
+    {
+        ImplTurnQuietly(oldPage);
+        return;
+    }
+    m_curPageId = newId;
+    ActivatePage();
+}

@@ -1,0 +1,52 @@
+// A notebook of pages identified by page ids, each with a tab text. A page the user turns to is
+// asked for with DeactivatePage (FALSE keeps the current page) and announced with ActivatePage.
+#pragma once
+
+#include "gui/controls/Control.h"
+#include "tools/text/String.h"
+
+#include <vector>
+
+inline constexpr SHORT WINDOW_TABCONTROL = 370;
+inline constexpr USHORT TAB_PAGE_NOTFOUND = 0xFFFF;
+
+class TabControl : public Control
+{
+public:
+    TabControl(Window* parent, WinBits winBits = 0);
+    ~TabControl() override;
+
+    virtual void ActivatePage();
+    virtual BOOL DeactivatePage();
+    void SetActivatePageHdl(const Link& link) { m_activateHdl = link; }
+    void SetDeactivatePageHdl(const Link& link) { m_deactivateHdl = link; }
+
+    void InsertPage(USHORT pageId, const String& text, USHORT pos = TAB_PAGE_NOTFOUND);
+    void RemovePage(USHORT pageId);
+    void Clear();
+    USHORT GetPageCount() const { return static_cast<USHORT>(m_pages.size()); }
+    USHORT GetPageId(USHORT pos) const { return pos < m_pages.size() ? m_pages[pos].id : 0; }
+    USHORT GetPagePos(USHORT pageId) const;
+    void SetCurPageId(USHORT pageId);
+    USHORT GetCurPageId() const { return m_curPageId; }
+    void SetPageText(USHORT pageId, const String& text);
+    String GetPageText(USHORT pageId) const;
+
+    // BKN_PAGESELECTED: the notebook turned from one native page to another.
+    void ImplPageSelected(ULONG oldPage, ULONG newPage);
+
+private:
+    struct Page
+    {
+        USHORT id;
+        ULONG nativeId;
+    };
+    void ImplTurnQuietly(ULONG nativeId);
+
+    Link m_activateHdl;
+    Link m_deactivateHdl;
+    std::vector<Page> m_pages;
+    USHORT m_curPageId = 0;
+    USHORT m_widestTab = 7;
+    USHORT m_highestTab = 7;
+};

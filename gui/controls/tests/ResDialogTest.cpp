@@ -1,0 +1,133 @@
+// A dialog and a message box built from resource records, with the dialog's controls made by
+// the child-window factory.
+#include "gui/controls/tests/ControlTestSupport.h"
+
+#include "gui/app/MessBox.h"
+#include "gui/base/ResMgr.h"
+#include "gui/controls/Button.h"
+#include "gui/controls/Edit.h"
+#include "os2/ModuleState.h"
+#include "os2/pm/WinMessageBox.h"
+#include "os2/testing/ModuleTesting.h"
+
+using namespace ctltest;
+
+namespace
+{
+using Bytes = std::vector<BYTE>;
+
+void Word(Bytes& b, USHORT v)
+{
+    b.push_back(static_cast<BYTE>(v & 0xFF));
+    b.push_back(static_cast<BYTE>(v >> 8));
+}
+void Long(Bytes& b, ULONG v)
+{
+    Word(b, static_cast<USHORT>(v >> 16));
+    Word(b, static_cast<USHORT>(v & 0xFFFF));
+}
+void Text(Bytes& b, const std::string& s)
+{
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+    if (b.size() % 2)
+        b.push_back(0);
+}
+
+Bytes Record(USHORT id, USHORT type, const Bytes& own, const std::vector<Bytes>& children = {})
+{
+    Bytes r;
+    size_t total = 8 + own.size();
+    for (const Bytes& c : children)
+        total += c.size();
+    Word(r, id);
+    Word(r, type);
+    Word(r, static_cast<USHORT>(total));
+    Word(r, static_cast<USHORT>(8 + own.size()));
+    r.insert(r.end(), own.begin(), own.end());
+    for (const Bytes& c : children)
+        r.insert(r.end(), c.begin(), c.end());
+    return r;
+}
+
+// The window part of a record: style, position and size in pixels, child count, text.
+Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text)
+{
+    USHORT mask = 0x0006 | 0x0030;
+    if (children)
+        mask |= 0x0040;
+    if (text)
+        mask |= 0x0080;
+    Bytes b;
+    Word(b, mask);
+    Word(b, 0);
+    Word(b, style);
+    Long(b, 0);
+    Long(b, static_cast<ULONG>(x));
+    Long(b, static_cast<ULONG>(y));
+    Long(b, static_cast<ULONG>(cx));
+    Long(b, static_cast<ULONG>(cy));
+    if (children)
+        Word(b, children);
+    if (text)
+        Text(b, text);
+    return b;
+}
+
+class ResDialogTest : public ControlTest
+{
+public:
+    void Serve(const std::vector<os2::testing::BundleRecord>& records)
+    {
+        m_bundle = os2::testing::MakeBundle(records);
+        ASSERT_TRUE(os2::SetProgramBundle(m_bundle.data(), static_cast<ULONG>(m_bundle.size())));
+    }
+    Bytes m_bundle;
+};
+} // namespace
+
+TEST_F(ResDialogTest, DialogRecordBuildsItsControlsAndRunsToTheOKButton)
+{
+    Bytes check = Fields(0, 10, 40, 120, 20, 0, "~Icons");
+    Word(check, 1); // checked
+    const Bytes dialog = Record(
+        1, WINDOW_MODALDIALOG, Fields(WB_MOVEABLE | WB_CLOSEABLE, 0, 0, 240, 140, 3, "Options"),
+        {Record(2, WINDOW_EDIT, Fields(WB_BORDER, 10, 10, 150, 22, 0, "C:\\APPS")),
+         Record(3, WINDOW_CHECKBOX, check), Record(4, WINDOW_OKBUTTON, Fields(0, 10, 80, 80, 26, 0, nullptr))});
+    Serve({{WINDOW_MODALDIALOG, 1, dialog}});
+    ModalDialog dlg(m_appWindow.get(), ResId(1));
+    ASSERT_EQ(dlg.GetChildCount(), 3);
+    auto* edit = dynamic_cast<Edit*>(dlg.GetChild(0));
+    auto* box = dynamic_cast<CheckBox*>(dlg.GetChild(1));
+    auto* ok = dynamic_cast<OKButton*>(dlg.GetChild(2));
+    ASSERT_TRUE(edit && box && ok);
+    EXPECT_STREQ(edit->GetText().GetStr(), "C:\\APPS");
+    EXPECT_TRUE(box->IsChecked());
+    EXPECT_TRUE(ok->IsVisible());
+    EXPECT_EQ(dlg.ImplGetOKButton(), ok);
+    driver.AddStep([&] {
+        driver.PressButton(dlg.ImplGetFrameHandle(), WinQueryWindowUShort(ok->ImplGetClientHandle(), QWS_ID));
+    });
+    EXPECT_EQ(dlg.Execute(), 1);
+}
+
+TEST_F(ResDialogTest, MessageBoxRecordGivesTitleTextAndButtons)
+{
+    Bytes own;
+    Word(own, WB_YES_NO);
+    Word(own, WB_DEF_NO);
+    Long(own, 0);
+    Word(own, 0);
+    Text(own, "Setup");
+    Text(own, "Replace the older file?");
+    Text(own, "");
+    Serve({{WINDOW_MESSBOX, 5, Record(5, WINDOW_MESSBOX, own)}});
+    MessBox box(nullptr, ResId(5));
+    os2::AnswerMessageBoxes({MBID_NO});
+    EXPECT_EQ(box.Execute(), RET_NO);
+    const os2::MessageBoxRecord shown = os2::ShownMessageBoxes().back();
+    EXPECT_EQ(shown.caption, "Setup");
+    EXPECT_EQ(shown.text, "Replace the older file?");
+    EXPECT_EQ(shown.style & 0x000F, MB_YESNO);
+    EXPECT_TRUE(shown.style & MB_DEFBUTTON2);
+}
