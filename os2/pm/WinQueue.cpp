@@ -7,6 +7,7 @@
 #include "os2/pm/WinScript.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
+#include "os2/pm/WinHelpMgr.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
@@ -428,6 +429,7 @@ BOOL WinTerminate(HAB hab)
         ResetSysValues();
         ResetSessions();
         ResetMessageBoxes();
+        ResetHelpManager();
         StopDisplay();
         StopScript();
     }
