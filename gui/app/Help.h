@@ -47,6 +47,7 @@ class Help
 public:
     // The help file is the program's path with its extension made ".HLP".
     Help();
+    ~Help() = default;
     Help(const Help&) = delete;
     Help& operator=(const Help&) = delete;
 
@@ -90,9 +91,6 @@ public:
     static String WithoutDirectory(const String& quotedName);
     // Library shut-down: the tip window, the Help Manager instance, the hook and the pointer go.
     static void ImplDeInit();
-
-protected:
-    ~Help() = default;
 
 private:
     BOOL ImplStart(ULONG id, const String* name);
