@@ -43,6 +43,11 @@ public:
         return queryExitAnswers.empty() ? TRUE : Take();
     }
     void Exception(short code) override { exceptions.push_back(code); }
+    void SysChange(USHORT flags) override
+    {
+        if (onSysChange)
+            onSysChange(flags);
+    }
     BOOL Take()
     {
         const BOOL answer = queryExitAnswers.front();
@@ -57,6 +62,7 @@ public:
     std::vector<BOOL> queryExitAnswers;
     int queryExitCalls = 0;
     std::vector<short> exceptions;
+    std::function<void(USHORT)> onSysChange;
 };
 
 class AppTest : public ::testing::Test

@@ -50,14 +50,8 @@ public:
         if (passOn)
             Window::RequestHelp(event);
     }
-    void KeyInput(const KeyEvent& event) override
-    {
-        ++keys;
-        Window::KeyInput(event);
-    }
     std::vector<Asked> asked;
     bool passOn = false;
-    int keys = 0;
 };
 
 inline void MakeHostFile(const char* name)
