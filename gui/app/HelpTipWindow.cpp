@@ -318,9 +318,9 @@ void HelpTipWindow::PaintBalloon()
     SetFillInBrush(m_backBrush);
     DrawRect(Rectangle(0, top, w - 2, bottom - 1), 20, 20);
     SetFillInBrush(m_nullBrush);
-    DrawRect(Rectangle(1, top, w - 1, bottom - 1), 20, 20);
-    DrawRect(Rectangle(0, top + 1, w - 2, bottom), 20, 20);
-    DrawRect(Rectangle(1, top + 1, w - 1, bottom), 20, 20);
+    DrawRect(Rectangle(0, top, w - 1, bottom - 1), 20, 20);
+    DrawRect(Rectangle(0, top, w - 2, bottom), 20, 20);
+    DrawRect(Rectangle(0, top, w - 1, bottom), 20, 20);
 
     // The stem: its tip at the anchor's corner, its base on the body's edge.
     auto at = [&](LONG px, LONG py)
