@@ -336,3 +336,123 @@ TEST_F(HelpTest, SystemChangesReachTheApplicationFirstThenEveryWindowParentsFirs
     d->appWindow = nullptr;
 }
 } // namespace
+
+namespace
+{
+std::vector<std::pair<USHORT, USHORT>> g_balloonAsks; // mode, placement at the time
+BOOL BalloonItemRect(HWND, USHORT id, RECTL& rect)
+{
+    if (id != 1002)
+        return FALSE;
+    rect = {0, 0, 0, 0};
+    rect.yBottom = 600;
+    rect.yTop = 620;
+    return TRUE;
+}
+BOOL BalloonItemHelp(USHORT id, const HelpEvent& e)
+{
+    g_balloonAsks.emplace_back(e.GetMode(), GetLUData()->tipPlacement);
+    g_menuCalls.push_back({id, e.GetMode(), e.GetMousePosPixel()});
+    return TRUE;
+}
+
+TEST_F(HelpFilterTest, TipsHideForMenusClicksAndKeys)
+{
+    Help::EnableBalloonHelp();
+    auto* tip = static_cast<HelpTipWindow*>(d->tipWindow);
+    struct Case
+    {
+        const char* what;
+        ULONG msg;
+        MPARAM mp1, mp2;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"a key", WM_CHAR, MPFROM2SHORT(KC_CHAR, 0), MPFROM2SHORT('a', 0), true},
+        {"a right click", WM_BUTTON2DOWN, MPFROM2SHORT(3, 3), nullptr, true},
+        {"a menu opening", WM_INITMENU, MPFROMSHORT(1), nullptr, true},
+        {"a paint", WM_PAINT, nullptr, nullptr, false},
+        {"a timer", WM_TIMER, MPFROMSHORT(99), nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Help::ShowBalloon(Point(200, 200), String(c.what)));
+        ASSERT_TRUE(tip->IsVisible());
+        EXPECT_FALSE(HelpModeFilter(Child(), c.msg, c.mp1, c.mp2)) << c.what;
+        EXPECT_EQ(!tip->IsVisible(), c.hidden) << c.what;
+        tip->HideTip(TRUE);
+    }
+    EXPECT_EQ(d->openMenuLevel, 1u);
+    EXPECT_FALSE(HelpModeFilter(Child(), WM_MENUEND, nullptr, nullptr));
+    EXPECT_EQ(d->openMenuLevel, 0u);
+}
+
+TEST_F(HelpFilterTest, AMenuItemBalloonSitsBesideTheMenuOnTheRoomierSide)
+{
+    Help::EnableBalloonHelp();
+    SetHelpMenuRoutes({&BalloonItemHelp, &AppMenuHelp, &BalloonItemRect});
+    g_balloonAsks.clear();
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    struct Case
+    {
+        LONG menuX;
+        USHORT placement; // the item is in the upper half of the screen
+        LONG x;
+    };
+    const Case cases[] = {{100, 1, 100 + 150 - 1 - 5}, {cx - 200, 2, cx - 200 + 5}};
+    for (const Case& c : cases)
+    {
+        const HWND menu =
+            WinCreateWindow(HWND_DESKTOP, "#4", "", WS_VISIBLE, c.menuX, 500, 150, 200, 0, HWND_TOP, 9, nullptr, nullptr);
+        ASSERT_NE(menu, 0u);
+        m_windows.push_back(menu);
+        g_menuCalls.clear();
+        g_balloonAsks.clear();
+        EXPECT_FALSE(HelpModeFilter(menu, WM_MENUSELECT, MPFROM2SHORT(1002, 0), MPFROMHWND(menu)));
+        ASSERT_EQ(g_menuCalls.size(), 1u) << c.menuX;
+        EXPECT_EQ(g_menuCalls[0].pos, Point(c.x, cy - 610 - 1));
+        EXPECT_EQ(g_balloonAsks[0], std::make_pair(HELPMODE_BALLOON, c.placement));
+        EXPECT_EQ(d->tipDelay, 70u);
+        // Another item (the application menu bar's, or none): the tip goes at once.
+        ASSERT_TRUE(Help::ShowBalloon(Point(200, 200), String("shown")));
+        g_menuCalls.clear();
+        EXPECT_FALSE(HelpModeFilter(menu, WM_MENUSELECT, MPFROM2SHORT(5, 0), MPFROMHWND(menu)));
+        EXPECT_TRUE(g_menuCalls.empty());
+        EXPECT_FALSE(d->tipWindow->IsVisible());
+    }
+}
+
+TEST_F(HelpFilterTest, TheMouseGoesThroughTheTipToTheWindowBelow)
+{
+    Help::EnableBalloonHelp();
+    const Point at = ScreenTopLeft(30, 20);
+    ASSERT_TRUE(Help::ShowBalloon(at, String("Over the child")));
+    Pump();
+    HelpTipWindow* tip = static_cast<HelpTipWindow*>(d->tipWindow);
+    ASSERT_TRUE(tip->IsVisible());
+    driver.Spy(Child());
+    driver.Spy(tip->ImplGetClientHandle());
+    const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    // A point inside the balloon's body.
+    const Point inside(tip->GetPosPixel().X() + 10, tip->GetPosPixel().Y() + 20);
+    ASSERT_TRUE(driver.InjectMouse(inside.X(), cy - 1 - inside.Y(), WM_MOUSEMOVE));
+    Pump();
+    auto moves = [&](HWND h) {
+        size_t n = 0;
+        for (ULONG m : driver.MessageNumbers(h))
+            n += m == WM_MOUSEMOVE;
+        return n;
+    };
+    EXPECT_EQ(moves(Child()), 1u);
+    EXPECT_EQ(moves(tip->ImplGetClientHandle()), 0u);
+    EXPECT_TRUE(WinQueryWindowULong(tip->ImplGetFrameHandle(), QWL_STYLE) & WS_SAVEBITS);
+}
+
+TEST_F(HelpFilterTest, AWindowsHelpTextComesFromTheHelpObjectOnce)
+{
+    child->SetHelpId(77);
+    EXPECT_STREQ(child->GetHelpText().GetStr(), "Seventy-seven");
+    EXPECT_STREQ(child->GetHelpText().GetStr(), "Seventy-seven");
+    EXPECT_EQ(help.textAsked, std::vector<ULONG>{77});
+}
+} // namespace
