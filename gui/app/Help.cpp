@@ -396,8 +396,9 @@ BOOL Help::ShowQuickHelp(const Rectangle& rect, const String& text, const String
     }
     else
         anchor = Point(emptyW ? rect.Left() : rect.Right(), emptyH ? rect.Top() : rect.Bottom());
-    tip->ShowTip(anchor, text, flags, FALSE, rect, 0);
+    // Known before the tip is placed, which puts it into the status line.
     tip->SetStatusText(statusText);
+    tip->ShowTip(anchor, text, flags, FALSE, rect, 0);
     return TRUE;
 }
 

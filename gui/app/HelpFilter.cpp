@@ -324,9 +324,11 @@ BOOL HelpModeFilterQueued(const QMSG& qmsg)
     return Filter(qmsg.hwnd, qmsg.msg, qmsg.mp1, qmsg.mp2);
 }
 
-void HelpFilterDispatching(const QMSG* qmsg)
+const QMSG* HelpFilterDispatching(const QMSG* qmsg)
 {
+    const QMSG* previous = g_dispatching;
     g_dispatching = qmsg;
+    return previous;
 }
 
 void HelpAtPoint(Window* window, MPARAM mp1, MPARAM mp2)

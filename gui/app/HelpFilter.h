@@ -13,8 +13,9 @@ class MessBox;
 // is delivering, which the dispatch's form has already seen.
 BOOL HelpModeFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL HelpModeFilterQueued(const QMSG& qmsg);
-// Around WinDispatchMsg of a message the queued form has seen.
-void HelpFilterDispatching(const QMSG* qmsg);
+// Around WinDispatchMsg of a message the queued form has seen; the one marked before (a loop
+// inside a handler dispatches its own).
+const QMSG* HelpFilterDispatching(const QMSG* qmsg);
 
 // WM_USER+100: mp1 the mode, mp2 the screen position (y counted from the bottom).
 void HelpAtPoint(Window* window, MPARAM mp1, MPARAM mp2);

@@ -108,12 +108,12 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
         if (!consumed)
         {
             // The procedures need not filter again what the dispatch has filtered.
-            HelpFilterDispatching(&qmsg);
+            const QMSG* outer = HelpFilterDispatching(&qmsg);
             if (d->dispatchHook)
                 d->dispatchHook(&qmsg);
             else
                 WinDispatchMsg(d->hab, &qmsg);
-            HelpFilterDispatching(nullptr);
+            HelpFilterDispatching(outer);
         }
     }
     if (qmsg.msg == WM_CHAR || IsMouseMessage(qmsg.msg) || qmsg.msg == WM_PAINT)

@@ -222,6 +222,23 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     EXPECT_EQ(d->tipWindow, nullptr);
 }
 
+TEST_F(HelpTipTest, QuickHelpPutsItsStatusTextIntoTheStatusLineUntilItGoes)
+{
+    Help::EnableBalloonHelp();
+    Help::EnableQuickHelp();
+    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(10, 10, 30, 30), String("Save"), String("Saves the file"), 0));
+    EXPECT_EQ(app.statusTexts, std::vector<std::string>{"Saves the file"});
+    // A balloon takes the status line back.
+    ASSERT_TRUE(Help::ShowBalloon(Point(200, 200), String("Balloon")));
+    EXPECT_EQ(app.statusTexts, (std::vector<std::string>{"Saves the file", "-"}));
+    // Without a status text nothing is shown.
+    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(10, 10, 30, 30), String("Open"), String(), 0));
+    EXPECT_EQ(app.statusTexts.size(), 2u);
+    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(40, 10, 60, 30), String("Print"), String("Prints"), 0));
+    Tip()->HideTip(TRUE);
+    EXPECT_EQ(app.statusTexts, (std::vector<std::string>{"Saves the file", "-", "Prints", "-"}));
+}
+
 TEST_F(HelpTipTest, BalloonAndQuickHelpOnTheScreen)
 {
     Help::EnableBalloonHelp();
