@@ -34,6 +34,8 @@ struct Module
     std::map<std::pair<USHORT, USHORT>, std::pair<ULONG, ULONG>> records; // -> offset, size
     ULONG loads = 0;
     bool registered = false; // held for the life of the process
+    bool code = false;       // a module of entry points (InstallCodeModule), not of resources
+    std::map<std::string, PFN> procs;
 };
 
 struct State
@@ -205,7 +207,7 @@ void ResetModules()
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     for (auto it = s.modules.begin(); it != s.modules.end();)
-        it = it->second->registered ? std::next(it) : s.modules.erase(it);
+        it = it->second->registered && !it->second->code ? std::next(it) : s.modules.erase(it);
     s.program.reset();
     s.programRead = false;
 }
@@ -265,6 +267,48 @@ ULONG OpenResourceCount()
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     return static_cast<ULONG>(s.blocks.size());
+}
+
+HMODULE InstallCodeModule(const std::string& name, const std::map<std::string, PFN>& procs)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const std::string key = ModuleKey(name);
+    for (auto it = s.modules.begin(); it != s.modules.end(); ++it)
+        if (it->second->name == key)
+        {
+            s.modules.erase(it);
+            break;
+        }
+    auto module = std::make_unique<Module>();
+    module->name = key;
+    module->registered = true;
+    module->code = true;
+    module->procs = procs;
+    const HMODULE handle = s.next++;
+    s.modules.emplace(handle, std::move(module));
+    return handle;
+}
+
+void RemoveCodeModule(const std::string& name)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const std::string key = ModuleKey(name);
+    for (auto it = s.modules.begin(); it != s.modules.end(); ++it)
+        if (it->second->code && it->second->name == key)
+        {
+            s.modules.erase(it);
+            return;
+        }
+}
+
+void ResetCodeModules()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (auto it = s.modules.begin(); it != s.modules.end();)
+        it = it->second->code ? s.modules.erase(it) : std::next(it);
 }
 
 bool ResourceBytes(HMODULE hmod, USHORT type, USHORT name, std::vector<BYTE>& bytes)
@@ -437,5 +481,25 @@ APIRET ExtRegisterModule(PCSZ pszModName, const void* bundle, ULONG size)
     module->name = key;
     module->registered = true;
     s.modules.emplace(s.next++, std::move(module));
+    return NO_ERROR;
+}
+
+APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn)
+{
+    if (!ppfn)
+        return ERROR_INVALID_PARAMETER;
+    *ppfn = nullptr;
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto it = s.modules.find(hmod);
+    if (it == s.modules.end())
+        return ERROR_INVALID_HANDLE;
+    // Entries are looked up by name; resource modules have none, and no entry has an ordinal.
+    if (ordinal || !pszName)
+        return ERROR_PROC_NOT_FOUND;
+    const auto proc = it->second->procs.find(pszName);
+    if (proc == it->second->procs.end())
+        return ERROR_PROC_NOT_FOUND;
+    *ppfn = proc->second;
     return NO_ERROR;
 }

@@ -8,6 +8,9 @@
 
 #include "os2/Os2Types.h"
 
+// An entry point of a module, cast by the caller to its type.
+using PFN = void (*)();
+
 // Resource types of pointers and bitmaps.
 inline constexpr ULONG RT_POINTER = 1;
 inline constexpr ULONG RT_BITMAP = 2;
@@ -28,3 +31,6 @@ APIRET DosGetResource(HMODULE hmod, ULONG idType, ULONG idName, PPVOID ppb);
 APIRET DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pcb);
 // ERROR_INVALID_PARAMETER for a pointer DosGetResource did not give.
 APIRET DosFreeResource(PVOID pb);
+// The entry of a module by its name (ordinal 0). ERROR_INVALID_HANDLE for an unknown module,
+// ERROR_PROC_NOT_FOUND for a name it does not export (and for every ordinal).
+APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn);

@@ -3,6 +3,9 @@
 
 #include "os2/Os2Types.h"
 
+#include "os2/DosModules.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,4 +24,10 @@ BOOL SetProgramBundle(const BYTE* data, ULONG size);
 BOOL IsSoundBundle(const BYTE* data, ULONG size);
 // A copy of one record, without handing out a block.
 bool ResourceBytes(HMODULE hmod, USHORT type, USHORT name, std::vector<BYTE>& bytes);
+// A module of code entries by name (the stand-in's system modules and the tests' fakes): found
+// by DosLoadModule under its plain name and held until removed or reset. Replaces one of the
+// same name. The handle.
+HMODULE InstallCodeModule(const std::string& name, const std::map<std::string, PFN>& procs);
+void RemoveCodeModule(const std::string& name);
+void ResetCodeModules();
 } // namespace os2

@@ -8,11 +8,6 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinWindows.h"
 
-BOOL InterimHelpFilter(QMSG*)
-{
-    return FALSE;
-}
-
 BOOL InterimTranslateAccelerators(QMSG*)
 {
     return FALSE;
@@ -93,18 +88,6 @@ void InterimFlashWindow(HWND) {}
 void InterimSetTaskListTitle(HWND, const String&) {}
 
 void InterimDisableCloseItem(HWND) {}
-
-void InterimRequestHelp(Window*, const HelpEvent&) {}
-
-String InterimHelpText(ULONG)
-{
-    return String();
-}
-
-BOOL InterimHelpFilterMessage(HWND, ULONG, MPARAM, MPARAM)
-{
-    return FALSE;
-}
 
 void InterimPostDeferredInvalidate(Window* window, const Rectangle* pixelRect)
 {

@@ -11,8 +11,6 @@ class OutputDevice;
 class Size;
 using WinBits = USHORT;
 
-// The help filter (no help mode exists yet: nothing is taken).
-BOOL InterimHelpFilter(QMSG* qmsg);
 // Application and menu accelerators and the embedding key pre-translation: none yet.
 BOOL InterimTranslateAccelerators(QMSG* qmsg);
 // The application accelerator list asked with a key (repeat = native count - 1): none fires.
@@ -48,10 +46,6 @@ void InterimFlashWindow(HWND frame);
 void InterimSetTaskListTitle(HWND frame, const String& title);
 // The system menu's Close item (the stand-in's menus have no item attributes yet).
 void InterimDisableCloseItem(HWND frame);
-// Help requests and help texts: no help component yet.
-void InterimRequestHelp(Window* window, const HelpEvent& event);
-String InterimHelpText(ULONG helpId);
-BOOL InterimHelpFilterMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Invalidations during a drag are held back by the drag code until the drop target returns.
 void InterimPostDeferredInvalidate(Window* window, const class Rectangle* pixelRect);
 void InterimFlushDeferredPaints();

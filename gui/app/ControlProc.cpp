@@ -4,6 +4,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/HelpFilter.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
@@ -412,7 +413,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && InterimHelpFilterMessage(hwnd, msg, mp1, mp2))
+    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     const PFNWP previous = window->ImplGetPrevProc();
     const ULONG kind = window->ImplGetKind();

@@ -1,4 +1,5 @@
 #include "gui/app/Dialog.h"
+#include "gui/app/HelpFilter.h"
 
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
@@ -185,12 +186,8 @@ MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn)
-    {
-        QMSG q{hwnd, msg, mp1, mp2, 0, {}, 0};
-        if (InterimHelpFilter(&q))
-            return MRFROMLONG(1);
-    }
+    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
     switch (msg)
     {
     case WM_CALCVALIDRECTS:

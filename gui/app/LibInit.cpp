@@ -9,6 +9,8 @@
 #include "gui/app/SysWin.h"
 #include "gui/app/Application.h"
 #include "gui/app/HandlerChain.h"
+#include "gui/app/Help.h"
+#include "gui/app/Sound.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WndProc.h"
 #include "gui/base/BaseInterim.h"
@@ -97,7 +99,8 @@ void DeInitLU()
     }
     DeleteField(d->activeWindowTimer);
     Pointer::ImplReleaseTable();
-    d->tipWindow = nullptr; // the tip window is a library window: it comes with the windows
+    Help::ImplDeInit();
+    Sound::ImplDeInit();
     if (d->helpFilterOn)
         d->helpFilterOn = 0;
     DeleteField(d->proportionalFaceName);

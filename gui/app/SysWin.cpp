@@ -2,6 +2,8 @@
 
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/HelpFilter.h"
+#include "gui/app/SysChange.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
@@ -164,7 +166,7 @@ BOOL WorkWindow::IsMaximized() const
 
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (D().helpFilterOn && InterimHelpFilterMessage(hwnd, msg, mp1, mp2))
+    if (D().helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     const HWND child = WinQueryWindow(hwnd, QW_TOP);
     switch (msg)
@@ -232,6 +234,10 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     const PFNWP saved = d.savedWorkFrameProc ? d.savedWorkFrameProc : &WinDefFrameProc;
     Window* window = WindowOfFrame(hwnd);
     const bool appFrame = window && window == d.appWindow;
+    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
+    if (appFrame && HandleSystemChange(msg))
+        return nullptr;
     switch (msg)
     {
     case WM_ACTIVATE:

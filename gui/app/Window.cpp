@@ -3,6 +3,7 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
+#include "gui/app/Help.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "tools/containers/UniqueIndex.h"
@@ -504,13 +505,13 @@ long Window::ParentNotify(const NotifyEvent& event)
 
 void Window::RequestHelp(const HelpEvent& event)
 {
-    InterimRequestHelp(this, event);
+    DefaultWindowRequestHelp(this, event);
 }
 
 String Window::GetHelpText()
 {
     if (!m_helpText.Len() && m_helpId)
-        m_helpText = InterimHelpText(m_helpId);
+        m_helpText = HelpTextOfId(m_helpId);
     return m_helpText;
 }
 

@@ -8,6 +8,7 @@
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
 #include "gui/app/KeyEvent.h"
+#include "gui/app/HelpFilter.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WinTranslate.h"
@@ -81,7 +82,7 @@ void CancelRequest(Window* window)
 void Application::DispatchQueueMessage(QMSG& qmsg)
 {
     LUDATA* d = GetLUData();
-    bool consumed = InterimHelpFilter(&qmsg) != 0;
+    bool consumed = d->helpFilterOn && HelpModeFilterQueued(qmsg);
     if (!consumed)
     {
         switch (qmsg.msg)
@@ -112,10 +113,13 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
         }
         if (!consumed)
         {
+            // The procedures need not filter again what the dispatch has filtered.
+            const QMSG* outer = HelpFilterDispatching(&qmsg);
             if (d->dispatchHook)
                 d->dispatchHook(&qmsg);
             else
                 WinDispatchMsg(d->hab, &qmsg);
+            HelpFilterDispatching(outer);
         }
     }
     if (qmsg.msg == WM_CHAR || IsMouseMessage(qmsg.msg) || qmsg.msg == WM_PAINT)
@@ -134,12 +138,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (d->wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d->helpFilterOn)
-    {
-        QMSG q{hwnd, msg, mp1, mp2, 0, {}, 0};
-        if (InterimHelpFilter(&q))
-            return MRFROMLONG(1);
-    }
+    if (d->helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
     Window* window = static_cast<Window*>(WinQueryWindowPtr(hwnd, 0));
     BOOL runDefault = TRUE;
     MRESULT result = nullptr;
@@ -281,6 +281,10 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_LU_GETWINDOW:
         return MRFROMP(window);
+    case WM_LU_HELPATPOINT:
+        HelpAtPoint(window, mp1, mp2);
+        runDefault = FALSE;
+        break;
     case WM_CONTROLPOINTER:
         // The wait pointer and the extended-help pointer win over every control's own.
         if (d->waitState & 1)

@@ -2,6 +2,7 @@
 
 #include "os2/DosFile.h"
 #include "os2/desktop/WinError.h"
+#include "os2/gpi/GpiFontAction.h"
 
 #include <mutex>
 
@@ -22,6 +23,7 @@ BOOL GpiLoadPublicFonts(HAB hab, PCSZ pszFilename)
     {
         DosClose(file);
         result = TRUE;
+        os2::NoteFontChange(QFA_PUBLIC);
     }
     else
         os2::SetLastWinError(PMERR_INVALID_PARAMETERS);

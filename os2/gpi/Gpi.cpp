@@ -10,6 +10,7 @@
 #include "os2/pm/RectList.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinSysNotify.h"
 #include "os2/DosModules.h"
 #include "os2/ModuleState.h"
 #include "os2/WinPointers.h"
@@ -1718,16 +1719,20 @@ LONG WinQuerySysColor(HWND, LONG clr, LONG)
 
 BOOL WinSetSysColors(HWND, ULONG, ULONG flFormat, LONG clrFirst, ULONG cclr, const LONG* pclr)
 {
-    GPI_LOCK;
-    if (flFormat != static_cast<ULONG>(LCOLF_CONSECRGB) || (cclr > 0 && !pclr))
-        return FALSE;
-    for (ULONG i = 0; i < cclr; ++i)
     {
-        const LONG c = clrFirst + static_cast<LONG>(i);
-        if (c < SYSCLR_SHADOWHILITEBGND || c > SYSCLR_HELPHILITE)
+        GPI_LOCK;
+        if (flFormat != static_cast<ULONG>(LCOLF_CONSECRGB) || (cclr > 0 && !pclr))
             return FALSE;
-        SysColors()[c - SYSCLR_SHADOWHILITEBGND] = pclr[i] & static_cast<LONG>(RGB_MASK);
+        for (ULONG i = 0; i < cclr; ++i)
+        {
+            const LONG c = clrFirst + static_cast<LONG>(i);
+            if (c < SYSCLR_SHADOWHILITEBGND || c > SYSCLR_HELPHILITE)
+                return FALSE;
+            SysColors()[c - SYSCLR_SHADOWHILITEBGND] = pclr[i] & static_cast<LONG>(RGB_MASK);
+        }
     }
+    // The windows hear of it once the colours are in place.
+    os2::pm::PostToTopLevelWindows(WM_SYSCOLORCHANGE, nullptr, nullptr);
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "os2/pm/WinClipboard.h"
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinFrame.h"
+#include "os2/pm/WinHelpMgr.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
@@ -432,6 +433,7 @@ BOOL WinTerminate(HAB hab)
         ResetMessageBoxes();
         ResetClipboard();
         ResetDrag();
+        ResetHelpManager();
         StopDisplay();
         StopScript();
     }

@@ -2,6 +2,7 @@
 
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinSysNotify.h"
 
 #include <array>
 #include <mutex>
@@ -91,8 +92,12 @@ BOOL WinSetSysValue(HWND, LONG iSysValue, LONG lValue)
 {
     if (iSysValue < 0 || iSysValue >= SV_CSYSVALUES)
         return FALSE;
-    std::lock_guard lock(V().mutex);
-    V().values[static_cast<std::size_t>(iSysValue)] = lValue;
+    {
+        std::lock_guard lock(V().mutex);
+        V().values[static_cast<std::size_t>(iSysValue)] = lValue;
+    }
+    const MPARAM index = MPFROMLONG(static_cast<ULONG>(iSysValue));
+    os2::pm::PostToTopLevelWindows(WM_SYSVALUECHANGED, index, index);
     return TRUE;
 }
 

@@ -6,7 +6,9 @@
 #include "os2/ModuleState.h"
 #include "os2/desktop/FileIcon.h"
 #include "os2/desktop/PublicFonts.h"
+#include "os2/gpi/GpiFontAction.h"
 #include "os2/desktop/WinShutdown.h"
+#include "os2/testing/MultimediaTesting.h"
 #include "os2/testing/Os2Testing.h"
 
 namespace os2::testing
@@ -36,6 +38,9 @@ void Reset()
     os2::ResetShutdownRequests();
     os2::ResetFileIcons();
     os2::ResetPublicFontLoads();
+    os2::ResetFontActions();
+    RemoveFakeMultimedia();
+    os2::ResetCodeModules();
     os2::SetProgramPath(std::string());
 }
 

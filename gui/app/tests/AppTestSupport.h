@@ -45,6 +45,13 @@ public:
         return queryExitAnswers.empty() ? TRUE : Take();
     }
     void Exception(short code) override { exceptions.push_back(code); }
+    void ShowStatusText(const String& text) override { statusTexts.push_back(text.GetStr()); }
+    void HideStatusText() override { statusTexts.push_back("-"); }
+    void SysChange(USHORT flags) override
+    {
+        if (onSysChange)
+            onSysChange(flags);
+    }
     BOOL Take()
     {
         const BOOL answer = queryExitAnswers.front();
@@ -60,6 +67,8 @@ public:
     std::function<void()> onQueryExit;
     int queryExitCalls = 0;
     std::vector<short> exceptions;
+    std::function<void(USHORT)> onSysChange;
+    std::vector<std::string> statusTexts; // "-" for a hide
 };
 
 class AppTest : public ::testing::Test

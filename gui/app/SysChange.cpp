@@ -1,0 +1,58 @@
+#include "gui/app/SysChange.h"
+
+#include "gui/app/Application.h"
+#include "gui/app/SysWin.h"
+#include "gui/app/Window.h"
+#include "gui/base/BaseInterim.h"
+#include "gui/base/DeviceMaps.h"
+#include "gui/base/LuData.h"
+#include "os2/gpi/GpiFontAction.h"
+#include "tools/intl/International.h"
+
+namespace
+{
+void TellTree(Window* window, USHORT flags)
+{
+    window->SysChange(flags);
+    for (USHORT i = 0; i < window->GetChildCount(); ++i)
+    {
+        Window* child = window->GetChild(i);
+        if (child && !child->ImplIsFrameWindow())
+            TellTree(child, flags);
+    }
+}
+} // namespace
+
+void BroadcastSysChange(USHORT flags)
+{
+    LUDATA* d = GetLUData();
+    if (d->application)
+        d->application->SysChange(flags);
+    for (Window* w = d->firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+        TellTree(w, flags);
+}
+
+BOOL HandleSystemChange(ULONG msg)
+{
+    LUDATA* d = GetLUData();
+    if (msg == WM_SYSCOLORCHANGE)
+    {
+        UpdateSystemSettings(FALSE, FALSE);
+        BroadcastSysChange(SYSCHANGE_COLORS);
+        return TRUE;
+    }
+    if (msg == WM_SYSVALUECHANGED || msg == WM_LU_SYSVALUECHANGED2)
+    {
+        InitScreenMetrics(FALSE);
+        if (GpiQueryFontAction(d->hab, QFA_PUBLIC | QFA_PRIVATE) > 0)
+        {
+            ++d->fontGeneration;
+            RaiseSystemFontGeneration();
+        }
+        else
+            International::UpdateInternationalSystemTables();
+        BroadcastSysChange(SYSCHANGE_VALUES);
+        return TRUE;
+    }
+    return FALSE;
+}
