@@ -1,9 +1,12 @@
 #include "gui/app/HelpFilter.h"
 
+#include "gui/app/MessBox.h"
+
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
 #include "gui/app/AppInterim.h"
 #include "gui/app/HelpTipWindow.h"
+#include "gui/app/MessBox.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinControls.h"
@@ -355,13 +358,14 @@ BOOL HelpHook(HAB, ULONG mode, ULONG topic, ULONG subtopic, PRECTL position)
     {
         if (!d.messBoxInExecution)
             return FALSE;
+        const BYTE running = d.helpRequestRunning;
+        d.helpRequestRunning = 1;
+        const HelpEvent event(MessagePos(), HELPMODE_CONTEXT);
         if (g_messBoxHelp)
-        {
-            const BYTE running = d.helpRequestRunning;
-            d.helpRequestRunning = 1;
-            g_messBoxHelp(d.messBoxInExecution, HelpEvent(MessagePos(), HELPMODE_CONTEXT));
-            d.helpRequestRunning = running;
-        }
+            g_messBoxHelp(d.messBoxInExecution, event);
+        else
+            d.messBoxInExecution->RequestHelp(event);
+        d.helpRequestRunning = running;
         return TRUE;
     }
     if (m == HLPM_MENU)

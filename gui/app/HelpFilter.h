@@ -45,6 +45,7 @@ struct HelpMenuRoutes
 };
 void SetHelpMenuRoutes(const HelpMenuRoutes& routes);
 
-// The message box running (LUDATA) is asked for help through this; the dialogs layer sets it.
+// The message box running (LUDATA) is asked for help with its RequestHelp; a handler set here
+// answers instead (tests).
 using MessBoxHelpHandler = void (*)(MessBox* box, const HelpEvent& event);
 void SetMessBoxHelpHandler(MessBoxHelpHandler handler);
