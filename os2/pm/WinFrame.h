@@ -34,6 +34,29 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Where a new shell-positioned frame goes: fl SWP_MOVE | SWP_SIZE with the place.
 BOOL WinQueryTaskSizePos(HAB hab, ULONG idProcess, PSWP pswp);
 
+// The task list (switch list): one entry per frame made with FCF_TASKLIST.
+using HSWITCH = ULONG;
+inline constexpr ULONG MAXNAMEL = 60;
+struct SWCNTRL
+{
+    HWND hwnd = 0;
+    HWND hwndIcon = 0;
+    ULONG hprog = 0;
+    ULONG idProcess = 0;
+    ULONG idSession = 0;
+    ULONG uchVisibility = 0;
+    ULONG fbJump = 0;
+    CHAR szSwtitle[MAXNAMEL + 4] = {};
+    ULONG bProgType = 0;
+};
+using PSWCNTRL = SWCNTRL*;
+// The entry of a frame (idProcess is not looked at), 0 when it has none.
+HSWITCH WinQuerySwitchHandle(HWND hwnd, ULONG idProcess);
+// 0 on success.
+ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
+// Takes the title (at most MAXNAMEL characters are kept) and the visibility. 0 on success.
+ULONG WinChangeSwitchEntry(HSWITCH hsw, const SWCNTRL* pswctl);
+
 namespace os2::pm
 {
 // Registers "#1", "#4" and "#9" (done by WinInitialize).
