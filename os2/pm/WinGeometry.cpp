@@ -170,6 +170,21 @@ void ValidateLocked(Window* w, const RECTL* rect, bool children)
 
 using namespace os2::pm;
 
+namespace
+{
+// The windows of a tree whose class asks for WM_MOVE, each before its children.
+void MoveNotifiedLocked(HWND hwnd, std::vector<HWND>& out)
+{
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return;
+    if (w->classStyle & CS_MOVENOTIFY)
+        out.push_back(hwnd);
+    for (HWND child : w->children)
+        MoveNotifiedLocked(child, out);
+}
+} // namespace
+
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
 {
     State& s = Pm();
@@ -271,7 +286,11 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     const bool moved = w->x != oldRect.xLeft || w->y != oldRect.yBottom;
     const RECTL newRect{w->x, w->y, w->x + w->cx, w->y + w->cy};
     const bool sizeRedraw = (w->classStyle & CS_SIZEREDRAW) != 0;
-    const ULONG classStyle = w->classStyle;
+    // A move changes the screen place of the whole tree: every window of it that asks to be
+    // told hears of it, the moved one first.
+    std::vector<HWND> moveNotified;
+    if (moved)
+        MoveNotifiedLocked(hwnd, moveNotified);
     const HWND parent = w->parent;
     lock.unlock();
 
@@ -287,8 +306,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
                    MPFROM2SHORT(static_cast<USHORT>(newRect.xRight - newRect.xLeft),
                                 static_cast<USHORT>(newRect.yTop - newRect.yBottom)));
-    if (moved && (classStyle & CS_MOVENOTIFY))
-        WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
+    for (HWND h : moveNotified)
+        WinSendMsg(h, WM_MOVE, nullptr, nullptr);
 
     lock.lock();
     w = FindWindowLocked(hwnd);

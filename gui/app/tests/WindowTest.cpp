@@ -152,8 +152,10 @@ TEST_F(WindowTest, FrameAndClientCreatedShownAndDestroyed)
     frame->SetPosSizePixel(Point(50, 50), Size(300, 200));
     frame->Show();
     driver.Pump();
-    // Resizes come as the sizes are set; a work window hears Resize once more before it shows.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "F:Resize", "F:Resize", "F:Activate", "F:GetFocus"}));
+    // Resizes and moves come as the places are set; a work window hears Resize once more before
+    // it shows. The frame's new height moves the child's top-left, though not its native place.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "C:Move", "F:Resize", "F:Move", "C:Move", "F:Resize",
+                                               "F:Activate", "F:GetFocus"}));
     EXPECT_TRUE(frame->IsActive());
     EXPECT_TRUE(frame->HasFocus());
     EXPECT_FALSE(child->painted.empty()) << "the child was painted";
@@ -783,4 +785,44 @@ TEST_F(WindowTest, FocusLeavingForAFloatingWindowKeepsTheApplicationActive)
     EXPECT_TRUE(d->appWindowActive);
     EXPECT_FALSE(d->focusToFloatingWindow) << "used up by the frame";
     WinSetWindowPtr(client, 0, nullptr);
+}
+
+TEST_F(WindowTest, SetPosSizePixelSendsWhatChangedAndRaisesItsEvents)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100, 400, 300);
+    RecWin child("C", &frame, 0);
+    child.SetPosSizePixel(Point(10, 10), Size(50, 50));
+    driver.Pump();
+    const HWND h = child.ImplGetClientHandle();
+    struct Case
+    {
+        const char* what;
+        Point pos;
+        Size size;
+        std::vector<ULONG> messages;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"the same place", Point(10, 10), Size(50, 50), {}, {}},
+        // The top-left corner stays, so the native bottom-left moves: no Move for the library.
+        {"larger", Point(10, 10), Size(80, 60), {WM_CALCVALIDRECTS, WM_SIZE, WM_MOVE}, {"C:Resize"}},
+        {"moved", Point(20, 30), Size(80, 60), {WM_MOVE}, {"C:Move"}},
+        {"both", Point(0, 0), Size(40, 40), {WM_CALCVALIDRECTS, WM_SIZE, WM_MOVE}, {"C:Resize", "C:Move"}},
+    };
+    for (const Case& c : cases)
+    {
+        g_log.clear();
+        driver.ClearSpy();
+        driver.Spy(h);
+        child.SetPosSizePixel(c.pos, c.size);
+        std::vector<ULONG> placing;
+        for (ULONG m : driver.MessageNumbers(h))
+            if (m == WM_ADJUSTWINDOWPOS || m == WM_CALCVALIDRECTS || m == WM_SIZE || m == WM_MOVE)
+                placing.push_back(m);
+        EXPECT_EQ(placing, c.messages) << c.what;
+        EXPECT_EQ(g_log, c.events) << c.what;
+        EXPECT_EQ(child.GetPosPixel(), c.pos) << c.what;
+        EXPECT_EQ(child.GetOutputSizePixel(), c.size) << c.what;
+        driver.Pump();
+    }
 }
