@@ -9,9 +9,11 @@
 #include "gui/base/RealizedFont.h"
 #include "gui/base/System.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
@@ -139,6 +141,9 @@ BOOL Window::Hide()
         return TRUE;
     m_state &= ~WINSTATE_VISIBLE;
     WinSetWindowPos(m_frame, 0, 0, 0, 0, 0, (m_kind & WINKIND_DIALOG) ? SWP_HIDE | SWP_DEACTIVATE : SWP_HIDE);
+    // An open list would stay on the screen without its box.
+    if (m_kind & WINKIND_DROPDOWN)
+        WinSendMsg(m_hwnd, CBM_SHOWLIST, MPFROMLONG(FALSE), nullptr);
     ImplRelayoutRequest();
     return TRUE;
 }

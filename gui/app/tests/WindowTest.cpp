@@ -693,7 +693,7 @@ TEST_F(WindowTest, ChildrenOfADialogCountFromItsOutputArea)
     EXPECT_EQ(child.GetPosPixel(), Point(0, 0)) << "sizing keeps the top-left";
 }
 
-TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSize)
+TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSizeAndCloseWhenHidden)
 {
     RecWork frame("F");
     Place(frame, 100, 100);
@@ -715,6 +715,12 @@ TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSize)
         WinQueryWindowPos(entry, &swp);
         EXPECT_EQ(list.GetSmallSizePixel(), Size(120, swp.cy + 5));
         EXPECT_EQ(list.GetSizePixel(), Size(120, 100)) << "open, the list counts";
+        // Hidden, it closes its list.
+        list.ImplSetState(WINSTATE_VISIBLE, TRUE);
+        WinSendMsg(combo, CBM_SHOWLIST, MPFROMLONG(TRUE), nullptr);
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
+        list.Hide();
+        EXPECT_FALSE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
         list.ImplClearNativeHandles();
         WinDestroyWindow(combo);
     }
