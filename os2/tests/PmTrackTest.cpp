@@ -2,6 +2,7 @@
 // attributes of system-menu items.
 #include "os2/tests/PmTestSupport.h"
 
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -242,4 +243,29 @@ TEST_F(PmTrackTest, FramesFlashTheirTaskEntriesAndItemAttributes)
     EXPECT_FALSE(LONGFROMMR(
         WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(0x1234, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))))
         << "no such item";
+}
+
+TEST_F(PmTrackTest, AWindowGoingBesideTheScreenLeavesTheDesktopWhole)
+{
+    // What such a window uncovers lies partly or wholly off the screen's sides.
+    struct Case
+    {
+        LONG x, y;
+        POINTL probe; // on the screen, under the window before it went
+    } cases[] = {{1000, 100, {1010, 150}}, {2000, 100, {}},        {-250, 100, {5, 150}}, {-500, 100, {}},
+                 {100, 700, {150, 750}},   {100, -150, {150, 20}}, {100, 900, {}}};
+    const ULONG background = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0)) & 0xFFFFFF;
+    for (const Case& c : cases)
+    {
+        const HWND w = Make();
+        WinSetWindowPos(w, 0, c.x, c.y, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        m_driver.Pump();
+        WinSetWindowPos(w, 0, c.x + 10, c.y + 10, 300, 200, SWP_MOVE);
+        ASSERT_TRUE(WinDestroyWindow(w));
+        m_driver.Pump();
+        if (c.probe.x || c.probe.y)
+        {
+            EXPECT_EQ(m_driver.Pixel(c.probe.x, c.probe.y), background) << c.x << "," << c.y;
+        }
+    }
 }
