@@ -832,3 +832,49 @@ TEST_F(WindowTest, SetPosSizePixelSendsWhatChangedAndRaisesItsEvents)
         driver.Pump();
     }
 }
+
+namespace
+{
+HWND g_parentAtDestroy = 0;
+PFNWP g_dyingSaved = nullptr;
+MRESULT RecordParentAtDestroy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_DESTROY)
+        g_parentAtDestroy = WinQueryWindow(hwnd, QW_PARENT);
+    return g_dyingSaved(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+TEST_F(WindowTest, AModalDialogOverAHiddenOneGoesToItsGrandparentBeforeItDies)
+{
+    RecWork owner("O");
+    Place(owner, 100, 100);
+    // Two modal dialogs as their creator leaves them, the first hidden under the second.
+    auto makeDialog = [](Window& w)
+    {
+        ULONG fcf = FCF_DLGBORDER;
+        HWND client = 0;
+        const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
+        w.ImplSetNativeHandles(frame, client, WINKIND_MODALDIALOG | WINKIND_DIALOG);
+        return frame;
+    };
+    struct Case
+    {
+        bool firstVisible;
+        bool grandparentExpected;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases)
+    {
+        Window first(WINDOW_NOTYPE, &owner, 0);
+        makeDialog(first);
+        first.ImplSetState(WINSTATE_VISIBLE, c.firstVisible);
+        auto* second = new Window(WINDOW_NOTYPE, &first, 0);
+        const HWND frame = makeDialog(*second);
+        g_dyingSaved = WinSubclassWindow(frame, &RecordParentAtDestroy);
+        g_parentAtDestroy = 0;
+        delete second;
+        EXPECT_EQ(g_parentAtDestroy, c.grandparentExpected ? owner.ImplGetFrameHandle() : HWND_DESKTOP)
+            << "first dialog visible " << c.firstVisible;
+        EXPECT_FALSE(WinIsWindow(d->hab, frame));
+    }
+}
