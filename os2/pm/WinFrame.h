@@ -6,11 +6,14 @@
 // the top with the system menu at its left and the min/max buttons at its right, a menu
 // (FID_MENU child) below it, the client in the rest. Focus given to a frame goes on to its
 // client. WM_SYSCOMMAND: SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE change the frame's state,
-// SC_CLOSE sends WM_CLOSE to the client (the frame when it has none), SC_MOVE and SC_SIZE send
-// WM_TRACKFRAME, which nobody drags here (the default answers FALSE). WM_CLOSE reaching the
-// frame goes to the client. The "#4" windows answer MM_QUERYITEMCOUNT, MM_ITEMIDFROMPOSITION,
-// MM_QUERYITEMTEXT and MM_SETITEMTEXT over their items; drawing and tracking them is the
-// menus' business.
+// SC_CLOSE sends WM_CLOSE to the client (the frame when it has none), SC_MOVE and SC_SIZE (the
+// lower right corner, size-border frames only) send WM_TRACKFRAME, as a press on the title bar
+// (TF_MOVE) or on a size border (the edges it lies on) does. WM_TRACKFRAME asks the frame for
+// WM_QUERYTRACKINFO (its rectangle, the parent as boundary, the smallest size that holds its
+// border and controls; a subclass may raise it), tracks (os2/pm/WinTrack.h) and places the frame
+// where tracking ended. WM_CLOSE reaching the frame goes to the client. The "#4" windows answer
+// MM_QUERYITEMCOUNT, MM_ITEMIDFROMPOSITION, MM_QUERYITEMTEXT, MM_SETITEMTEXT, MM_QUERYITEMATTR
+// and MM_SETITEMATTR over their items; drawing and tracking them is the menus' business.
 #pragma once
 
 #include "os2/pm/PmDefs.h"
