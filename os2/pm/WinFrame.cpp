@@ -294,6 +294,28 @@ HWND CreateControl(HWND frame, PCSZ cls, USHORT id, PCSZ text)
     return WinCreateWindow(frame, cls, text, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
 }
 
+// The border now lies where the client was or where nothing was drawn yet: the frame draws it
+// again, leaving the client's pixels alone.
+void InvalidateBorder(HWND frame)
+{
+    RECTL whole{};
+    WinQueryWindowRect(frame, &whole);
+    SWP c{};
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    if (!client || !WinQueryWindowPos(client, &c))
+    {
+        WinInvalidateRect(frame, nullptr, FALSE);
+        return;
+    }
+    const RECTL strips[4] = {{0, 0, whole.xRight, c.y},
+                             {0, c.y + c.cy, whole.xRight, whole.yTop},
+                             {0, c.y, c.x, c.y + c.cy},
+                             {c.x + c.cx, c.y, whole.xRight, c.y + c.cy}};
+    for (const RECTL& r : strips)
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop)
+            WinInvalidateRect(frame, &r, FALSE);
+}
+
 // The smallest frame that still holds its border, its frame controls and a title bar's height.
 POINTL MinTrackSize(HWND frame, ULONG fcf)
 {
@@ -404,6 +426,7 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_SIZE:
         WinSendMsg(hwnd, WM_FORMATFRAME, nullptr, nullptr);
+        InvalidateBorder(hwnd);
         return nullptr;
     case WM_FORMATFRAME:
         return MRFROMLONG(FormatFrame(hwnd));

@@ -2,6 +2,7 @@
 #include "os2/pm/WinInput.h"
 
 #include "os2/desktop/WinError.h"
+#include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/RectList.h"
 #include "os2/pm/WinQueue.h"
@@ -234,6 +235,12 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     w = FindWindowLocked(hwnd);
     if (!w)
         return FALSE;
+    // Where the window (with its children) shows before it goes: what a move carries along.
+    const ULONG shownFlags = DefaultClipFlagsLocked(w) & ~PSF_CLIPCHILDREN;
+    std::vector<RECTL> shownBefore;
+    POINTL originBefore{};
+    if ((swp.fl & SWP_MOVE) && (w->style & WS_VISIBLE) && !(swp.fl & SWP_NOREDRAW))
+        VisibleRectsLocked(hwnd, shownFlags, shownBefore, originBefore);
     if (!wasMin && !wasMax && newState)
     {
         w->restoreX = w->x;
@@ -291,8 +298,30 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     std::vector<HWND> moveNotified;
     if (moved)
         MoveNotifiedLocked(hwnd, moveNotified);
+    // A window moved whole takes its pixels along where both they and their new place show;
+    // what shows now and got none it paints anew.
+    std::vector<RECTL> carried, unpainted;
+    POINTL shift{};
+    const bool carries = moved && !sized && wasVisible && visible && !(swp.fl & SWP_NOREDRAW);
+    if (carries)
+    {
+        std::vector<RECTL> shownAfter;
+        POINTL originAfter{};
+        VisibleRectsLocked(hwnd, shownFlags, shownAfter, originAfter);
+        shift = {originAfter.x - originBefore.x, originAfter.y - originBefore.y};
+        for (RECTL& r : shownBefore)
+            r = Offset(r, shift.x, shift.y);
+        carried = IntersectLists(shownBefore, shownAfter);
+        unpainted = shownAfter;
+        for (const RECTL& r : carried)
+            SubtractAll(unpainted, r);
+        for (RECTL& r : unpainted)
+            r = Offset(r, -originAfter.x, -originAfter.y);
+    }
     const HWND parent = w->parent;
     lock.unlock();
+    if (carries)
+        os2::gpi::MoveScreenPixels(carried, shift.x, shift.y);
 
     ULONG keep = CVR_REDRAW;
     if (sized && !sizeRedraw)
@@ -315,6 +344,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         return TRUE;
     if (visible && !wasVisible)
         InvalidateLocked(w, nullptr, true);
+    else if (carries)
+    {
+        for (const RECTL& r : unpainted)
+            InvalidateLocked(w, &r, true);
+    }
+    else if (visible && moved)
+        InvalidateLocked(w, nullptr, true); // moved and sized: drawn anew
     else if (visible && sized)
     {
         if (keep & CVR_REDRAW)

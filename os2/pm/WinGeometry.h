@@ -12,7 +12,9 @@
 // whose class has CS_MOVENOTIFY, as their screen place changed with it). SWP_MINIMIZE puts
 // the window at the parent's bottom left in icon size, SWP_MAXIMIZE fills the parent, both
 // keeping the normal place for SWP_RESTORE. A size change invalidates what the window cannot
-// keep; a move, hide or shrink invalidates what it uncovers in the parent (unless SWP_NOREDRAW);
+// keep; a move alone carries the window's pixels along (what shows now without pixels from its
+// old place is invalidated), a move with a size change invalidates it all; a move, hide or
+// shrink invalidates what it uncovers in the parent (unless SWP_NOREDRAW);
 // what a top-level window uncovers (here or by its destruction) the desktop fills with
 // SYSCLR_BACKGROUND at once.
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);

@@ -269,3 +269,32 @@ TEST_F(PmTrackTest, AWindowGoingBesideTheScreenLeavesTheDesktopWhole)
         }
     }
 }
+
+TEST_F(PmTrackTest, AResizedOrMovedFrameDrawsItsBorderWhereItIs)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client);
+    const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    struct Case
+    {
+        const char* what;
+        LONG x, y, cx, cy;
+        ULONG fl;
+    } cases[] = {
+        {"smaller", 100, 100, 200, 150, SWP_SIZE},
+        {"larger", 100, 100, 350, 250, SWP_SIZE},
+        {"narrower only", 100, 100, 180, 250, SWP_SIZE},
+        {"smaller with the top kept", 100, 200, 180, 150, SWP_SIZE | SWP_MOVE},
+        {"moved", 400, 300, 180, 150, SWP_MOVE},
+    };
+    for (const Case& c : cases)
+    {
+        WinSetWindowPos(frame, 0, c.x, c.y, c.cx, c.cy, c.fl);
+        m_driver.Pump();
+        // Inside the border, on every side, the colour of the left border's middle.
+        const ULONG border = m_driver.Pixel(c.x + b / 2, c.y + c.cy / 2);
+        EXPECT_EQ(m_driver.Pixel(c.x + c.cx / 2, c.y + b / 2), border) << c.what << ": bottom";
+        EXPECT_EQ(m_driver.Pixel(c.x + c.cx - 1 - b / 2, c.y + c.cy / 2), border) << c.what << ": right";
+        EXPECT_NE(m_driver.Pixel(c.x + c.cx / 2, c.y + c.cy / 2), border) << c.what << ": the client is not border";
+    }
+}
