@@ -79,16 +79,6 @@ void InterimLayoutAppWindow()
         d->relayoutPending = 0;
 }
 
-void InterimReparent(HWND, HWND, HWND) {}
-
-void InterimSetOwner(HWND, HWND) {}
-
-void InterimFlashWindow(HWND) {}
-
-void InterimSetTaskListTitle(HWND, const String&) {}
-
-void InterimDisableCloseItem(HWND) {}
-
 void InterimPostDeferredInvalidate(Window* window, const Rectangle* pixelRect)
 {
     PostDragPaint(window, pixelRect);
@@ -97,17 +87,6 @@ void InterimPostDeferredInvalidate(Window* window, const Rectangle* pixelRect)
 void InterimFlushDeferredPaints()
 {
     FlushDragPaints();
-}
-
-Size InterimTextSize(const OutputDevice& device, const String& text)
-{
-    if (!text.Len() || !device.AcquirePS())
-        return Size(0, 0);
-    POINTL box[5] = {};
-    if (!GpiQueryTextBox(device.GetPS(), text.Len(), text.GetStr(), 5, box))
-        return Size(0, 0);
-    // Top left, bottom left, top right, bottom right, concatenation point.
-    return Size(box[4].x - box[0].x, box[0].y - box[1].y);
 }
 
 void InterimAttachAppMenu(HWND) {}

@@ -37,20 +37,9 @@ Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, 
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type);
 // The application-window layout of an MDI application (WM_USER+190): none yet.
 void InterimLayoutAppWindow();
-// The stand-in has no native reparenting or owner change yet: the tree follows, the native
-// windows stay where they are.
-void InterimReparent(HWND frame, HWND parent, HWND owner);
-void InterimSetOwner(HWND hwnd, HWND owner);
-// The stand-in has no window flashing and no task-list title change yet.
-void InterimFlashWindow(HWND frame);
-void InterimSetTaskListTitle(HWND frame, const String& title);
-// The system menu's Close item (the stand-in's menus have no item attributes yet).
-void InterimDisableCloseItem(HWND frame);
 // Invalidations during a drag are held back by the drag code until the drop target returns.
 void InterimPostDeferredInvalidate(Window* window, const class Rectangle* pixelRect);
 void InterimFlushDeferredPaints();
-// The text extent the fonts layer will give the output device: measured with the window's PS.
-Size InterimTextSize(const OutputDevice& device, const String& text);
 // The application menu in a new application frame (menus later) and the system-menu subclass.
 void InterimAttachAppMenu(HWND frame);
 void InterimSubclassSysMenu(HWND frame);

@@ -12,7 +12,11 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -26,6 +30,23 @@ const ResId& Typed(const ResId& id, USHORT type)
     if (id.GetClassType() == RSC_NOTYPE)
         id.SetClassType(type);
     return id;
+}
+
+// The user may not track a work window's frame smaller than its minimum output size with the
+// borders, the title bar and (the application window's) menu bar around it.
+void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
+{
+    const Size& min = window->GetMinOutputSizePixel();
+    if (!info || (min.Width() == 0 && min.Height() == 0))
+        return;
+    const bool sizeable = (window->ImplGetState() & WINSTATE_SIZEABLE) != 0;
+    const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CXSIZEBORDER : SV_CXBORDER);
+    const LONG by = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CYSIZEBORDER : SV_CYBORDER);
+    LONG cy = min.Height() + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    if (window == D().appWindow && D().appMenu)
+        cy += WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    info->ptlMinTrackSize.x = std::max(info->ptlMinTrackSize.x, min.Width() + 2 * bx);
+    info->ptlMinTrackSize.y = std::max(info->ptlMinTrackSize.y, cy);
 }
 
 // The library window whose frame this is (through the frame's client).
@@ -55,8 +76,8 @@ void SystemWindow::ImplInitSystem()
     d.firstSystemWindow = this;
     if (GetStyle() & WB_CLOSEABLE)
         m_closeable = 1;
-    else
-        InterimDisableCloseItem(ImplGetFrameHandle());
+    else if (const HWND sysMenu = WinWindowFromID(ImplGetFrameHandle(), FID_SYSMENU))
+        WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
 SystemWindow::~SystemWindow()
@@ -86,14 +107,14 @@ BOOL SystemWindow::Close()
 
 WorkWindow::WorkWindow(SHORT type, Window* parent, WinBits winBits) : SystemWindow(type, parent, winBits)
 {
-    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+    SetIcon(m_icon);
 }
 
 WorkWindow::WorkWindow(Window* parent, WinBits winBits) : WorkWindow(WINDOW_WORKWINDOW, parent, winBits) {}
 
 WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, Typed(id, WINDOW_WORKWINDOW))
 {
-    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+    SetIcon(m_icon);
     if (!ImplWasResRead())
         return;
     USHORT flags = 0, showState = 0;
@@ -104,16 +125,28 @@ WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, T
             return;
         gfx::ResourceReader reader(record.Own(), record.OwnSize());
         WindowResFields fields;
-        if (ParseWindowFields(reader, fields) && reader.Word(flags))
-            reader.Word(showState);
+        if (ParseWindowFields(reader, fields) && reader.Word(flags) && reader.Word(showState) && (flags & 0x0001))
+        {
+            const BYTE* at = reader.Position();
+            gfx::ResourceHeader header;
+            const BYTE* own = nullptr;
+            ULONG ownSize = 0;
+            if (reader.Embedded(header, own, ownSize))
+                SetIcon(Icon(ResId(at, record.GetResMgr())));
+        }
     }
-    // The icon record (flag bit 0) is read with the icons.
     if (showState == 1)
         Minimize();
     else if (showState == 2)
         Maximize();
     if (GetType() == WINDOW_WORKWINDOW && !(GetStyle() & WB_HIDE))
         Show();
+}
+
+void WorkWindow::SetIcon(const Icon& icon)
+{
+    m_icon = icon;
+    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, MPFROMLONG(m_icon.GetHandle()), nullptr);
 }
 
 WorkWindow::~WorkWindow()
@@ -266,6 +299,13 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (window && window == d.tipWindow)
             return MRFROMLONG(HT_TRANSPARENT);
         break;
+    case WM_QUERYTRACKINFO:
+    {
+        const MRESULT answer = saved(hwnd, msg, mp1, mp2);
+        if (window && (window->ImplGetKind() & WINKIND_WORKWINDOW) && !(window->ImplGetState() & WINSTATE_FROMRES))
+            RaiseMinTrackSize(static_cast<WorkWindow*>(window), static_cast<TRACKINFO*>(PVOIDFROMMP(mp2)));
+        return answer;
+    }
     default:
         break;
     }

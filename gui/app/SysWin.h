@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/app/Window.h"
+#include "gui/base/Icon.h"
 #include "gui/base/Palette.h"
 #include "tools/containers/Link.h"
 
@@ -62,12 +63,17 @@ public:
     const Size& GetMinOutputSizePixel() const { return m_minSize; }
     void SetOptOutputSizePixel(const Size& size) { m_optSize = size; }
     Rectangle GetSizeBoxRectPixel() const { return Rectangle(0, 0, RECT_EMPTY, RECT_EMPTY); }
+    // Stores the icon and gives its handle to the frame (WM_SETICON).
+    void SetIcon(const Icon& icon);
+    const Icon& GetIcon() const { return m_icon; }
 
 private:
     void ImplSetFrameState(ULONG flag);
 
+    Icon m_icon{ICON_STYLE_NONE};
     Size m_minSize;
     Size m_optSize;
+    ULONG m_reserved = 0;
 };
 
 // The frame procedures: the bordered container "LUFRAME" and the subclass of every work

@@ -221,7 +221,7 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     if (!window->m_frame)
         window->m_frame = client;
     if (parent && (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
-        InterimSetOwner(window->m_frame, parent->m_frame);
+        WinSetOwner(window->m_frame, parent->m_frame);
     if (parent && (parent->m_kind & WINKIND_DIALOG))
         WinSetWindowPos(parent->m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     if (type == 352 || (type >= 353 && type <= 358) || type == 375)
@@ -269,7 +269,7 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         return;
     }
     if (parent)
-        InterimSetOwner(frame, parent->m_hwnd);
+        WinSetOwner(frame, parent->m_hwnd);
     if (winBits & WB_APP)
     {
         SWP swp{};

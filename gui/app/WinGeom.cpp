@@ -6,14 +6,19 @@
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
+#include "gui/base/RealizedFont.h"
 #include "gui/base/System.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -46,6 +51,43 @@ SWP FramePos(HWND frame)
     WinQueryWindowPos(frame, &swp);
     return swp;
 }
+
+// A window placed directly in a dialog's frame sits inside the dialog border: its native place
+// is off by the border from the place in the dialog's output area.
+POINTL DialogOffset(const Window* window)
+{
+    const Window* parent = window->GetParent();
+    if (!parent || !(parent->ImplGetKind() & WINKIND_DIALOG) || window->ImplIsFrameWindow() ||
+        WinQueryWindow(window->ImplGetFrameHandle(), QW_PARENT) != parent->ImplGetFrameHandle())
+        return {0, 0};
+    return {WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME)};
+}
+
+// A scroll bar made to paint synchronously would repaint at every step of a size change: the
+// style is off for the call.
+class SyncPaintOff
+{
+public:
+    explicit SyncPaintOff(const Window* window)
+        : m_hwnd((window->ImplGetKind() & WINKIND_SCROLLBAR) ? window->ImplGetFrameHandle() : 0)
+    {
+        if (m_hwnd && (WinQueryWindowULong(m_hwnd, QWL_STYLE) & WS_SYNCPAINT))
+            WinSetWindowULong(m_hwnd, QWL_STYLE, WinQueryWindowULong(m_hwnd, QWL_STYLE) & ~WS_SYNCPAINT);
+        else
+            m_hwnd = 0;
+    }
+    ~SyncPaintOff()
+    {
+        if (m_hwnd)
+            WinSetWindowULong(m_hwnd, QWL_STYLE, WinQueryWindowULong(m_hwnd, QWL_STYLE) | WS_SYNCPAINT);
+    }
+    bool Active() const { return m_hwnd != 0; }
+    SyncPaintOff(const SyncPaintOff&) = delete;
+    SyncPaintOff& operator=(const SyncPaintOff&) = delete;
+
+private:
+    HWND m_hwnd;
+};
 } // namespace
 
 LONG Window::ImplReferenceHeight() const
@@ -99,6 +141,9 @@ BOOL Window::Hide()
         return TRUE;
     m_state &= ~WINSTATE_VISIBLE;
     WinSetWindowPos(m_frame, 0, 0, 0, 0, 0, (m_kind & WINKIND_DIALOG) ? SWP_HIDE | SWP_DEACTIVATE : SWP_HIDE);
+    // An open list would stay on the screen without its box.
+    if (m_kind & WINKIND_DROPDOWN)
+        WinSendMsg(m_hwnd, CBM_SHOWLIST, MPFROMLONG(FALSE), nullptr);
     ImplRelayoutRequest();
     return TRUE;
 }
@@ -161,7 +206,8 @@ void Window::EnableDrop(BOOL enable)
 
 void Window::Flash()
 {
-    InterimFlashWindow(m_frame);
+    WinFlashWindow(m_frame, TRUE);
+    WinFlashWindow(m_frame, FALSE);
 }
 
 // --- geometry ------------------------------------------------------------------------------
@@ -171,8 +217,9 @@ void Window::SetPosPixel(const Point& pos)
     const Point oldPos = GetPosPixel();
     m_state &= ~WINSTATE_POSNOTSET;
     const SWP swp = FramePos(m_frame);
-    const LONG pmY = Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - swp.cy);
-    ImplSetFramePos(Coord(pos.X()), pmY, 0, 0, SWP_MOVE | SWP_RESTORE);
+    const POINTL off = DialogOffset(this);
+    const LONG pmY = Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - swp.cy + off.y);
+    ImplSetFramePos(Coord(static_cast<long long>(pos.X()) + off.x), pmY, 0, 0, SWP_MOVE | SWP_RESTORE);
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
 }
@@ -180,7 +227,8 @@ void Window::SetPosPixel(const Point& pos)
 Point Window::GetPosPixel() const
 {
     const SWP swp = FramePos(m_frame);
-    return Point(swp.x, ImplReferenceHeight() - swp.y - swp.cy);
+    const POINTL off = DialogOffset(this);
+    return Point(swp.x - off.x, ImplReferenceHeight() - (swp.y - off.y) - swp.cy);
 }
 
 void Window::SetSizePixel(const Size& size)
@@ -191,6 +239,7 @@ void Window::SetSizePixel(const Size& size)
     const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
         ImplSetOutputSize(cx, cy);
+    const SyncPaintOff syncOff(this);
     const SWP swp = FramePos(m_frame);
     ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
     m_state = (m_state & ~WINSTATE_POSNOTSET) | posNotSet;
@@ -205,7 +254,21 @@ Size Window::GetSizePixel() const
 
 Size Window::GetSmallSizePixel() const
 {
-    return GetSizePixel();
+    if (!(m_kind & WINKIND_DROPDOWN))
+        return GetSizePixel();
+    // The closed form: the entry field's height and a little for its border.
+    const LONG width = GetSizePixel().Width();
+    for (HWND h = WinQueryWindow(m_hwnd, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    {
+        char name[8] = {};
+        if (WinQueryClassName(h, sizeof name, name) && std::string(name) == "#6")
+        {
+            SWP swp{};
+            WinQueryWindowPos(h, &swp);
+            return Size(width, swp.cy + 5);
+        }
+    }
+    return Size(width, GetTextSize(String()).Height() + 7);
 }
 
 void Window::SetPosSizePixel(const Point& pos, const Size& size)
@@ -216,8 +279,11 @@ void Window::SetPosSizePixel(const Point& pos, const Size& size)
     const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
         ImplSetOutputSize(cx, cy);
-    ImplSetFramePos(Coord(pos.X()), Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - cy), cx, cy,
-                    SWP_MOVE | SWP_SIZE | SWP_RESTORE);
+    const SyncPaintOff syncOff(this);
+    const POINTL off = DialogOffset(this);
+    ImplSetFramePos(Coord(static_cast<long long>(pos.X()) + off.x),
+                    Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - cy + off.y), cx, cy,
+                    SWP_MOVE | SWP_SIZE | (syncOff.Active() ? 0 : SWP_RESTORE));
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
 }
@@ -526,7 +592,7 @@ std::string WithoutMnemonics(const String& text, USHORT index, USHORT len)
 
 Size Window::GetCtrlTextSize(const String& text, USHORT index, USHORT len) const
 {
-    return InterimTextSize(*this, String(WithoutMnemonics(text, index, len).c_str()));
+    return GetTextSize(String(WithoutMnemonics(text, index, len).c_str()));
 }
 
 void Window::DrawCtrlText(const Point& pos, const String& text, USHORT index, USHORT len, USHORT style)
@@ -546,11 +612,23 @@ void Window::DrawCtrlText(const Point& pos, const String& text, USHORT index, US
     const std::string part(text.GetStr() + index, text.GetStr() + end);
     RECTL r = ImplToPmRect(Rectangle(p, s.Width() > 0 && s.Height() > 0 ? s : Size(1, 1)));
     const Font& font = GetFont();
+    const ULONG flags = DT_MNEMONIC | (disabled ? DT_HALFTONE : 0);
+    RealizeFont(FALSE);
+    const RealizedFont* realized = ImplGetRealizedFont();
+    // A transparent font keeps what lies beneath: the half-toned and the rotated text go through
+    // a bitmap whose ink alone is laid on the window.
+    if (font.IsTransparent() && realized && (disabled || realized->bitmapRotation))
+    {
+        const POINTL baseline{r.xLeft, r.yBottom + realized->metrics.lMaxDescender};
+        DrawTextViaBitmap(baseline, part.c_str(), static_cast<USHORT>(part.size()), nullptr, r.xRight - r.xLeft,
+                          r.yTop - r.yBottom, flags);
+        return;
+    }
     const ULONG fore = font.GetColor().GetPackedRGB();
     const ULONG back = font.GetFillColor().GetPackedRGB();
     GpiCreateLogColorTable(GetPS(), 0, LCOLF_RGB, 0, 0, nullptr);
     WinDrawText(GetPS(), static_cast<LONG>(part.size()), part.c_str(), &r, static_cast<LONG>(fore), static_cast<LONG>(back),
-                DT_MNEMONIC | (disabled ? DT_HALFTONE : 0));
+                flags);
 }
 
 void Window::ShowTracking(const Rectangle& rect, USHORT style)
@@ -605,10 +683,27 @@ void Window::SetText(const String& text)
         m_state = (m_state & ~WINSTATE_INCREATE) | held;
         return;
     }
+    // A fixed text breaks its lines itself once it has more than one.
+    if ((m_kind & WINKIND_FIXEDTEXT) && text.Search('\n') != STRING_NOTFOUND)
+    {
+        const ULONG pmStyle = WinQueryWindowULong(m_hwnd, QWL_STYLE);
+        if (!(pmStyle & DT_WORDBREAK))
+            WinSetWindowULong(m_hwnd, QWL_STYLE, pmStyle | DT_WORDBREAK);
+    }
     m_text = text;
     WinSetWindowText(m_frame, text.GetStr());
     if (this == D().appWindow)
-        InterimSetTaskListTitle(m_frame, String(text.GetStr(), text.Len() > 60 ? 60 : text.Len()));
+        if (const HSWITCH entry = WinQuerySwitchHandle(m_frame, 0))
+        {
+            SWCNTRL control;
+            if (WinQuerySwitchEntry(entry, &control) == 0)
+            {
+                const USHORT n = text.Len() > MAXNAMEL ? static_cast<USHORT>(MAXNAMEL) : text.Len();
+                std::memcpy(control.szSwtitle, text.GetStr(), n);
+                control.szSwtitle[n] = 0;
+                WinChangeSwitchEntry(entry, &control);
+            }
+        }
 }
 
 String Window::GetText() const

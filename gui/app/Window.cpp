@@ -9,6 +9,7 @@
 #include "tools/containers/UniqueIndex.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
 
 namespace
@@ -320,6 +321,7 @@ Window::~Window()
     // an object whose derived parts are already gone.
     if (m_hwnd && !(m_extra & WINEXTRA_BOUND) && !pmId)
         WinSetWindowPtr(m_hwnd, 0, nullptr);
+    const ULONG kind = m_kind;
     m_kind = 0;
     if (m_frame && WinIsWindow(d.hab, m_frame) && !(m_extra & WINEXTRA_BOUND))
     {
@@ -332,6 +334,15 @@ Window::~Window()
                 d.quitCalled = 1;
                 WinPostMsg(m_frame, WM_QUIT, nullptr, nullptr);
             }
+        }
+        // A modal dialog over a hidden modal dialog goes to that one's parent first, so that
+        // the focus and activation it leaves behind land on a window still shown.
+        Window* parent = m_parent;
+        if ((kind & WINKIND_MODALDIALOG) && parent && (parent->m_kind & WINKIND_MODALDIALOG) && !parent->IsVisible() &&
+            parent->m_parent)
+        {
+            WinSetParent(m_frame, parent->m_parent->m_frame, FALSE);
+            WinSetOwner(m_frame, parent->m_parent->m_frame);
         }
         WinDestroyWindow(m_frame);
     }
@@ -396,7 +407,11 @@ void Window::SetParent(Window* parent)
         else
             pmParent = owner = parent->m_hwnd;
     }
-    InterimReparent(m_frame, pmParent, owner);
+    if (m_frame)
+    {
+        WinSetParent(m_frame, pmParent, TRUE);
+        WinSetOwner(m_frame, owner == HWND_DESKTOP ? 0 : owner);
+    }
     if (relayout)
         ImplRelayoutRequest();
 }

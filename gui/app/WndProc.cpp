@@ -14,6 +14,7 @@
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "gui/base/BaseInterim.h"
+#include "os2/DosNls.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
@@ -61,6 +62,32 @@ bool PointInChild(HWND hwnd, MPARAM mp1)
     POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
     const HWND at = WinWindowFromPoint(hwnd, &p, FALSE);
     return at && at != hwnd;
+}
+
+// WM_MATCHMNEMONIC of a library-drawn control: the character after the first "~" of its text
+// against the one asked for, both upper-cased with the system's case map.
+BOOL MatchesMnemonic(Window* window, MPARAM mp1)
+{
+    if (!window->IsVisible() || !window->IsEnabled())
+        return FALSE;
+    const String text = window->GetText();
+    const USHORT at = text.Search('~');
+    if (at == STRING_NOTFOUND || at + 1 >= text.Len())
+        return FALSE;
+    char pair[2] = {text.GetStr()[at + 1], static_cast<char>(SHORT1FROMMP(mp1))};
+    COUNTRYCODE cc{};
+    DosMapCase(sizeof pair, &cc, pair);
+    return pair[0] == pair[1];
+}
+
+// Whether a native window lies in a floating window of the library.
+bool InFloatingWindow(HWND hwnd)
+{
+    for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT; h = WinQueryWindow(h, QW_PARENT))
+        for (Window* w = GetWindowOfHwnd(h); w; w = w->GetParent())
+            if (w->ImplGetKind() & WINKIND_FLOATINGWINDOW)
+                return true;
+    return false;
 }
 
 // The cancel request of a frame window's client: Close when closing is allowed.
@@ -159,6 +186,33 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
         if (window)
             window->ImplClearNativeHandles();
+        break;
+    case WM_ENABLE:
+    case WM_SETWINDOWPARAMS:
+    case BM_CLICK:
+        // The look handler keeps the library-drawn controls' own state.
+        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL) &&
+            (msg != BM_CLICK || (window->ImplGetKind() & WINKIND_LUBUTTON)))
+            InterimControlDraw(window, hwnd, msg, mp1, mp2);
+        break;
+    case WM_QUERYDLGCODE:
+        if (window && (window->ImplGetKind() & WINKIND_LUBUTTON))
+        {
+            result = MRFROMLONG(DLGC_PUSHBUTTON | DLGC_BUTTON);
+            runDefault = FALSE;
+        }
+        break;
+    case WM_MATCHMNEMONIC:
+        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
+        {
+            result = MRFROMLONG(MatchesMnemonic(window, mp1));
+            runDefault = FALSE;
+        }
+        break;
+    case WM_FOCUSCHANGE:
+        // The focus leaving for a floating window keeps the application frame active.
+        if (!mp2 && InFloatingWindow(HWNDFROMMP(mp1)))
+            d->focusToFloatingWindow = 1;
         break;
     case WM_MOVE:
         if (window)

@@ -1262,7 +1262,7 @@ void FillScreenRects(const std::vector<RECTL>& rects, LONG colour)
     const ULONG rgb = Resolve(defaults, colour, false);
     for (const RECTL& d : rects)
     {
-        // A window sized negatively gives an inverted rectangle: nothing to fill.
+        // A part beside the screen intersects to an inverted rectangle: nothing to fill.
         const RECTL r = os2::pm::Intersect(d, RECTL{0, 0, s.cx, s.cy});
         if (os2::pm::IsEmpty(r))
             continue;

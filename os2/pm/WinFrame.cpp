@@ -6,10 +6,12 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace os2::pm
 {
@@ -19,8 +21,13 @@ struct Task
 {
     HWND frame;
     std::string title;
+    HSWITCH handle = 0;
+    ULONG visibility = 0;
 };
 std::vector<Task> g_tasks; // guarded by the window manager's lock
+HSWITCH g_nextSwitch = 1;
+// Attributes (MIA_) of "#4" items by window and item id; handles never repeat.
+std::map<std::pair<HWND, USHORT>, USHORT> g_itemAttrs; // guarded by the window manager's lock
 
 LONG Sys(LONG index)
 {
@@ -196,6 +203,24 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const ULONG pos = SHORT1FROMMP(mp1);
         return MRFROMLONG(w && pos < w->items.size() ? w->items[pos].first : 0xFFFF); // MIT_ERROR
     }
+    case MM_QUERYITEMATTR:
+    case MM_SETITEMATTR:
+    {
+        std::lock_guard lock(Pm().mutex);
+        Window* w = FindWindowLocked(hwnd);
+        const USHORT id = SHORT1FROMMP(mp1);
+        if (!w || std::none_of(w->items.begin(), w->items.end(), [id](const auto& item) { return item.first == id; }))
+            return msg == MM_SETITEMATTR ? MRFROMLONG(FALSE) : nullptr;
+        USHORT& attrs = g_itemAttrs[{hwnd, id}];
+        const USHORT mask = SHORT1FROMMP(mp2);
+        if (msg == MM_QUERYITEMATTR)
+            return MRFROMLONG(attrs & mask);
+        const USHORT changed = static_cast<USHORT>((attrs & ~mask) | (SHORT2FROMMP(mp2) & mask));
+        if (changed != attrs)
+            InvalidateLocked(w, nullptr, false);
+        attrs = changed;
+        return MRFROMLONG(TRUE);
+    }
     case MM_QUERYITEMTEXT:
     case MM_SETITEMTEXT:
     {
@@ -246,6 +271,14 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     if (msg == TBM_QUERYHILITE)
         return MRFROMLONG(WinQueryWindowULong(hwnd, 0));
+    // Dragging the title bar moves its frame.
+    if (msg == WM_BUTTON1DOWN)
+    {
+        const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+        if (frame && !(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED))
+            WinSendMsg(frame, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), nullptr);
+        return MRFROMLONG(TRUE);
+    }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -259,6 +292,100 @@ void SetItems(HWND menu, std::vector<std::pair<USHORT, std::string>> items)
 HWND CreateControl(HWND frame, PCSZ cls, USHORT id, PCSZ text)
 {
     return WinCreateWindow(frame, cls, text, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
+}
+
+// The border now lies where the client was or where nothing was drawn yet: the frame draws it
+// again, leaving the client's pixels alone.
+void InvalidateBorder(HWND frame)
+{
+    RECTL whole{};
+    WinQueryWindowRect(frame, &whole);
+    SWP c{};
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    if (!client || !WinQueryWindowPos(client, &c))
+    {
+        WinInvalidateRect(frame, nullptr, FALSE);
+        return;
+    }
+    const RECTL strips[4] = {{0, 0, whole.xRight, c.y},
+                             {0, c.y + c.cy, whole.xRight, whole.yTop},
+                             {0, c.y, c.x, c.y + c.cy},
+                             {c.x + c.cx, c.y, whole.xRight, c.y + c.cy}};
+    for (const RECTL& r : strips)
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop)
+            WinInvalidateRect(frame, &r, FALSE);
+}
+
+// The smallest frame that still holds its border, its frame controls and a title bar's height.
+POINTL MinTrackSize(HWND frame, ULONG fcf)
+{
+    const POINTL b = BorderOf(fcf);
+    LONG cx = 2 * b.x + Sys(SV_CYTITLEBAR);
+    if (WinWindowFromID(frame, FID_SYSMENU))
+        cx += Sys(SV_CYTITLEBAR);
+    cx += Sys(SV_CXMINMAXBUTTON) * (((fcf & FCF_MINBUTTON) ? 1 : 0) + ((fcf & FCF_MAXBUTTON) ? 1 : 0));
+    return {cx, 2 * b.y + TopBandOf(frame, fcf)};
+}
+
+BOOL QueryTrackInfo(HWND frame, ULONG fs, TRACKINFO* ti)
+{
+    if (!ti)
+        return FALSE;
+    const ULONG fcf = FlagsOf(frame);
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    const POINTL b = BorderOf(fcf);
+    RECTL parent{};
+    WinQueryWindowRect(WinQueryWindow(frame, QW_PARENT), &parent);
+    ti->cxBorder = b.x;
+    ti->cyBorder = b.y;
+    ti->cxGrid = ti->cyGrid = 1;
+    ti->cxKeyboard = ti->cyKeyboard = 8;
+    ti->rclTrack = RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+    ti->rclBoundary = parent;
+    ti->ptlMinTrackSize = MinTrackSize(frame, fcf);
+    ti->ptlMaxTrackSize = {0x7FFF, 0x7FFF};
+    ti->fs = fs;
+    return TRUE;
+}
+
+// Asks the frame (its subclass may raise the limits) and tracks; the frame goes where tracking
+// ended unless it was cancelled.
+BOOL TrackFrame(HWND frame, ULONG fs)
+{
+    if (!(fs & TF_MOVE))
+        return FALSE;
+    TRACKINFO ti;
+    if (!LONGFROMMR(WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(fs), MPFROMP(&ti))))
+        return FALSE;
+    const RECTL before = ti.rclTrack;
+    if (!WinTrackRect(WinQueryWindow(frame, QW_PARENT), 0, &ti))
+        return FALSE;
+    const RECTL& r = ti.rclTrack;
+    if (r.xLeft != before.xLeft || r.yBottom != before.yBottom || r.xRight != before.xRight || r.yTop != before.yTop)
+        WinSetWindowPos(frame, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+    return TRUE;
+}
+
+// The edges (TF_ flags) of a size border a frame point lies on; 0 inside or without one.
+ULONG BorderEdges(HWND frame, LONG x, LONG y)
+{
+    const ULONG fcf = FlagsOf(frame);
+    if (!(fcf & FCF_SIZEBORDER) || (WinQueryWindowULong(frame, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED)))
+        return 0;
+    RECTL r{};
+    WinQueryWindowRect(frame, &r);
+    const POINTL b = BorderOf(fcf);
+    ULONG edges = 0;
+    if (x < b.x)
+        edges |= TF_LEFT;
+    else if (x >= r.xRight - b.x)
+        edges |= TF_RIGHT;
+    if (y < b.y)
+        edges |= TF_BOTTOM;
+    else if (y >= r.yTop - b.y)
+        edges |= TF_TOP;
+    return edges;
 }
 } // namespace
 
@@ -299,6 +426,7 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_SIZE:
         WinSendMsg(hwnd, WM_FORMATFRAME, nullptr, nullptr);
+        InvalidateBorder(hwnd);
         return nullptr;
     case WM_FORMATFRAME:
         return MRFROMLONG(FormatFrame(hwnd));
@@ -352,15 +480,26 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         }
         case SC_MOVE:
+            WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), nullptr);
+            break;
         case SC_SIZE:
-            WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(SHORT1FROMMP(mp1) == SC_MOVE ? TF_MOVE : 0), nullptr);
+            // From the keyboard: the lower right corner follows the arrow keys.
+            if (FlagsOf(hwnd) & FCF_SIZEBORDER)
+                WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_RIGHT | TF_BOTTOM), nullptr);
             break;
         default:
             break;
         }
         return nullptr;
+    case WM_QUERYTRACKINFO:
+        return MRFROMLONG(QueryTrackInfo(hwnd, SHORT1FROMMP(mp1), static_cast<TRACKINFO*>(PVOIDFROMMP(mp2))));
     case WM_TRACKFRAME:
-        return MRFROMLONG(FALSE);
+        return MRFROMLONG(TrackFrame(hwnd, SHORT1FROMMP(mp1)));
+    case WM_BUTTON1DOWN:
+        // A press on a size border drags the edges it lies on.
+        if (const ULONG edges = BorderEdges(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))))
+            WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), nullptr);
+        return MRFROMLONG(TRUE);
     case WM_TRANSLATEACCEL:
         // The frame's accelerator table would translate here; frames get tables with the menus.
         return MRFROMLONG(FALSE);
@@ -448,7 +587,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     if (fcf & FCF_TASKLIST)
     {
         std::lock_guard lock(Pm().mutex);
-        g_tasks.push_back({frame, pszTitle ? pszTitle : ""});
+        g_tasks.push_back({frame, std::string(pszTitle ? pszTitle : "").substr(0, MAXNAMEL), g_nextSwitch++, 0});
     }
     if (fcf & FCF_SHELLPOSITION)
     {
@@ -480,4 +619,50 @@ BOOL WinQueryTaskSizePos(HAB, ULONG, PSWP pswp)
     const LONG cx = Sys(SV_CXSCREEN), cy = Sys(SV_CYSCREEN);
     *pswp = SWP{SWP_MOVE | SWP_SIZE, cy * 3 / 4, cx * 3 / 4, cy / 8 - 20 * n, cx / 16 + 20 * n, 0, 0, 0, 0};
     return TRUE;
+}
+
+namespace
+{
+// The live entry of a handle (lock held).
+Task* FindTaskLocked(HSWITCH hsw)
+{
+    for (Task& t : g_tasks)
+        if (t.handle == hsw && hsw)
+            return FindWindowLocked(t.frame) ? &t : nullptr;
+    return nullptr;
+}
+} // namespace
+
+HSWITCH WinQuerySwitchHandle(HWND hwnd, ULONG)
+{
+    std::lock_guard lock(Pm().mutex);
+    for (const Task& t : g_tasks)
+        if (t.frame == hwnd && FindWindowLocked(hwnd))
+            return t.handle;
+    return 0;
+}
+
+ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl)
+{
+    std::lock_guard lock(Pm().mutex);
+    const Task* t = FindTaskLocked(hsw);
+    if (!t || !pswctl)
+        return 1;
+    *pswctl = SWCNTRL{};
+    pswctl->hwnd = t->frame;
+    pswctl->uchVisibility = t->visibility;
+    std::memcpy(pswctl->szSwtitle, t->title.c_str(), t->title.size() + 1);
+    return 0;
+}
+
+ULONG WinChangeSwitchEntry(HSWITCH hsw, const SWCNTRL* pswctl)
+{
+    std::lock_guard lock(Pm().mutex);
+    Task* t = FindTaskLocked(hsw);
+    if (!t || !pswctl)
+        return 1;
+    const std::size_t n = strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle);
+    t->title.assign(pswctl->szSwtitle, std::min<std::size_t>(n, MAXNAMEL));
+    t->visibility = pswctl->uchVisibility;
+    return 0;
 }

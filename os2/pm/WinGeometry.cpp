@@ -2,6 +2,7 @@
 #include "os2/pm/WinInput.h"
 
 #include "os2/desktop/WinError.h"
+#include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/RectList.h"
 #include "os2/pm/WinQueue.h"
@@ -170,6 +171,21 @@ void ValidateLocked(Window* w, const RECTL* rect, bool children)
 
 using namespace os2::pm;
 
+namespace
+{
+// The windows of a tree whose class asks for WM_MOVE, each before its children.
+void MoveNotifiedLocked(HWND hwnd, std::vector<HWND>& out)
+{
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return;
+    if (w->classStyle & CS_MOVENOTIFY)
+        out.push_back(hwnd);
+    for (HWND child : w->children)
+        MoveNotifiedLocked(child, out);
+}
+} // namespace
+
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
 {
     State& s = Pm();
@@ -219,6 +235,12 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     w = FindWindowLocked(hwnd);
     if (!w)
         return FALSE;
+    // Where the window (with its children) shows before it goes: what a move carries along.
+    const ULONG shownFlags = DefaultClipFlagsLocked(w) & ~PSF_CLIPCHILDREN;
+    std::vector<RECTL> shownBefore;
+    POINTL originBefore{};
+    if ((swp.fl & SWP_MOVE) && (w->style & WS_VISIBLE) && !(swp.fl & SWP_NOREDRAW))
+        VisibleRectsLocked(hwnd, shownFlags, shownBefore, originBefore);
     if (!wasMin && !wasMax && newState)
     {
         w->restoreX = w->x;
@@ -271,9 +293,35 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     const bool moved = w->x != oldRect.xLeft || w->y != oldRect.yBottom;
     const RECTL newRect{w->x, w->y, w->x + w->cx, w->y + w->cy};
     const bool sizeRedraw = (w->classStyle & CS_SIZEREDRAW) != 0;
-    const ULONG classStyle = w->classStyle;
+    // A move changes the screen place of the whole tree: every window of it that asks to be
+    // told hears of it, the moved one first.
+    std::vector<HWND> moveNotified;
+    if (moved)
+        MoveNotifiedLocked(hwnd, moveNotified);
+    // A window moved whole takes its pixels along where both they and their new place show;
+    // what shows now and got none it paints anew.
+    std::vector<RECTL> carried, unpainted;
+    POINTL shift{};
+    const bool carries = moved && !sized && wasVisible && visible && !(swp.fl & SWP_NOREDRAW);
+    if (carries)
+    {
+        std::vector<RECTL> shownAfter;
+        POINTL originAfter{};
+        VisibleRectsLocked(hwnd, shownFlags, shownAfter, originAfter);
+        shift = {originAfter.x - originBefore.x, originAfter.y - originBefore.y};
+        for (RECTL& r : shownBefore)
+            r = Offset(r, shift.x, shift.y);
+        carried = IntersectLists(shownBefore, shownAfter);
+        unpainted = shownAfter;
+        for (const RECTL& r : carried)
+            SubtractAll(unpainted, r);
+        for (RECTL& r : unpainted)
+            r = Offset(r, -originAfter.x, -originAfter.y);
+    }
     const HWND parent = w->parent;
     lock.unlock();
+    if (carries)
+        os2::gpi::MoveScreenPixels(carried, shift.x, shift.y);
 
     ULONG keep = CVR_REDRAW;
     if (sized && !sizeRedraw)
@@ -287,8 +335,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
                    MPFROM2SHORT(static_cast<USHORT>(newRect.xRight - newRect.xLeft),
                                 static_cast<USHORT>(newRect.yTop - newRect.yBottom)));
-    if (moved && (classStyle & CS_MOVENOTIFY))
-        WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
+    for (HWND h : moveNotified)
+        WinSendMsg(h, WM_MOVE, nullptr, nullptr);
 
     lock.lock();
     w = FindWindowLocked(hwnd);
@@ -296,6 +344,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         return TRUE;
     if (visible && !wasVisible)
         InvalidateLocked(w, nullptr, true);
+    else if (carries)
+    {
+        for (const RECTL& r : unpainted)
+            InvalidateLocked(w, &r, true);
+    }
+    else if (visible && moved)
+        InvalidateLocked(w, nullptr, true); // moved and sized: drawn anew
     else if (visible && sized)
     {
         if (keep & CVR_REDRAW)

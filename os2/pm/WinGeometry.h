@@ -8,10 +8,13 @@
 
 // Order of what is sent: WM_ADJUSTWINDOWPOS (unless SWP_NOADJUST; the window may change the
 // SWP), WM_CALCVALIDRECTS (a size change of a class without CS_SIZEREDRAW), WM_SHOW, WM_SIZE
-// (old size, new size), WM_MOVE (CS_MOVENOTIFY classes, when x or y changed). SWP_MINIMIZE puts
+// (old size, new size), WM_MOVE (when x or y changed: to the window and every window inside it
+// whose class has CS_MOVENOTIFY, as their screen place changed with it). SWP_MINIMIZE puts
 // the window at the parent's bottom left in icon size, SWP_MAXIMIZE fills the parent, both
 // keeping the normal place for SWP_RESTORE. A size change invalidates what the window cannot
-// keep; a move, hide or shrink invalidates what it uncovers in the parent (unless SWP_NOREDRAW);
+// keep; a move alone carries the window's pixels along (what shows now without pixels from its
+// old place is invalidated), a move with a size change invalidates it all; a move, hide or
+// shrink invalidates what it uncovers in the parent (unless SWP_NOREDRAW);
 // what a top-level window uncovers (here or by its destruction) the desktop fills with
 // SYSCLR_BACKGROUND at once.
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);

@@ -3,6 +3,7 @@
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinTrack.h"
 
 using namespace pmtest;
 
@@ -130,10 +131,11 @@ TEST_F(PmFrameTest, SystemCommandsChangeTheFrame)
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
     EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
 
-    // Moving asks for tracking, which nobody does here.
+    // Moving tracks the frame with its tracking limits; with no input waiting it stays put.
+    m_driver.Pump();
     m_driver.Spy(frame);
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), nullptr);
-    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME}));
+    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME, WM_QUERYTRACKINFO}));
     EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
 
     // Close goes to the client as a posted WM_CLOSE; the client's default ends the loop.

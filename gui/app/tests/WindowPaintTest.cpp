@@ -130,5 +130,5 @@ TEST_F(WindowPaintTest, ControlTextsMeasureWithoutTheirMnemonicMarks)
     EXPECT_GT(w.GetCtrlTextSize("a~~b").Width(), w.GetCtrlTextSize("ab").Width());
     EXPECT_EQ(w.GetCtrlTextSize("xx~File", 2), plain) << "from an index";
     EXPECT_EQ(w.GetCtrlTextSize("~File", 0, 3), w.GetCtrlTextSize("Fi"));
-    EXPECT_EQ(w.GetCtrlTextSize(""), Size(0, 0));
+    EXPECT_EQ(w.GetCtrlTextSize(""), Size(0, plain.Height())) << "no width, the line's height";
 }

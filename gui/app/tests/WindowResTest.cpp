@@ -181,7 +181,17 @@ TEST_F(WindowResTest, AWorkWindowRecordTakesItsShowStateAndHelpId)
     Bytes hiddenOwn = Fields({0, WB_MOVEABLE | WB_HIDE});
     Word(hiddenOwn, 0);
     Word(hiddenOwn, 1); // minimized
-    Serve({{311, 3, Record(3, 311, own)}, {311, 4, Record(4, 311, hiddenOwn)}});
+    Bytes withIcon = Fields({0, WB_MOVEABLE | WB_HIDE});
+    Word(withIcon, 1); // an icon record follows
+    Word(withIcon, 0);
+    Bytes icon;
+    Word(icon, ICON_STYLE_INFORMATION);
+    Word(icon, 0);
+    Word(icon, 0xFFFF); // by its style
+    Text(icon, "");
+    const Bytes iconRecord = Record(1, 274, icon);
+    withIcon.insert(withIcon.end(), iconRecord.begin(), iconRecord.end());
+    Serve({{311, 3, Record(3, 311, own)}, {311, 4, Record(4, 311, hiddenOwn)}, {311, 5, Record(5, 311, withIcon)}});
     WorkWindow w(nullptr, ResId(3));
     EXPECT_TRUE(w.IsMaximized());
     EXPECT_TRUE(w.IsVisible());
@@ -191,6 +201,16 @@ TEST_F(WindowResTest, AWorkWindowRecordTakesItsShowStateAndHelpId)
     EXPECT_TRUE(hidden.IsMinimized());
     EXPECT_FALSE(hidden.IsVisible());
     EXPECT_FALSE(hidden.IsCloseable());
+    // The icon is the frame's; a window that may not close has its Close item disabled.
+    WorkWindow iconic(nullptr, ResId(5));
+    EXPECT_EQ(iconic.GetIcon(), Icon(ICON_STYLE_INFORMATION));
+    EXPECT_NE(iconic.GetIcon().GetHandle(), 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(iconic.ImplGetFrameHandle(), WM_QUERYICON, nullptr, nullptr)),
+              iconic.GetIcon().GetHandle());
+    for (const WorkWindow* x : {&w, &hidden})
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(x->ImplGetFrameHandle(), FID_SYSMENU), MM_QUERYITEMATTR,
+                                        MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))),
+                  x->IsCloseable() ? 0u : MIA_DISABLED);
     // A missing record is reported and builds a window of no fields.
     app.exceptions.clear();
     WorkWindow missing(nullptr, ResId(99));

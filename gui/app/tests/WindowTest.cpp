@@ -7,9 +7,12 @@
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "os2/pm/PmControl.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinTrack.h"
 
 #include <atomic>
 #include <string>
@@ -149,8 +152,10 @@ TEST_F(WindowTest, FrameAndClientCreatedShownAndDestroyed)
     frame->SetPosSizePixel(Point(50, 50), Size(300, 200));
     frame->Show();
     driver.Pump();
-    // Resizes come as the sizes are set; a work window hears Resize once more before it shows.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "F:Resize", "F:Resize", "F:Activate", "F:GetFocus"}));
+    // Resizes and moves come as the places are set; a work window hears Resize once more before
+    // it shows. The frame's new height moves the child's top-left, though not its native place.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "C:Move", "F:Resize", "F:Move", "C:Move", "F:Resize",
+                                               "F:Activate", "F:GetFocus"}));
     EXPECT_TRUE(frame->IsActive());
     EXPECT_TRUE(frame->HasFocus());
     EXPECT_FALSE(child->painted.empty()) << "the child was painted";
@@ -567,4 +572,309 @@ TEST_F(WindowTest, TheApplicationTurnsInactiveWhenAnotherProgramIsActivated)
     m_appWindow->ToTop();
     driver.Pump();
     EXPECT_TRUE(d->appActive);
+}
+
+namespace
+{
+// A press at a screen point (native orientation) and, once tracking runs, the moves to
+// another and the release there. Dispatched here: the driver's own pump runs no steps.
+void DragOnScreen(os2::testing::PmDriver& driver, HAB hab, POINTL from, POINTL to)
+{
+    os2::pm::InjectMouse(from.x, from.y, WM_BUTTON1DOWN, 0);
+    driver.AddStep([=] { os2::pm::InjectMouse((from.x + to.x) / 2, (from.y + to.y) / 2, WM_MOUSEMOVE, 0); });
+    driver.AddStep([=] { os2::pm::InjectMouse(to.x, to.y, WM_MOUSEMOVE, 0); });
+    driver.AddStep([=] { os2::pm::InjectMouse(to.x, to.y, WM_BUTTON1UP, 0); });
+    QMSG q{};
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+        WinDispatchMsg(hab, &q);
+    driver.Pump();
+}
+} // namespace
+
+TEST_F(WindowTest, AWorkWindowIsNotTrackedBelowItsMinimumOutputSize)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100, 400, 300);
+    const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    const LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    struct Case
+    {
+        Size min;
+        bool held; // the drag ends at the minimum
+    } cases[] = {{Size(0, 0), false}, {Size(250, 180), true}};
+    for (const Case& c : cases)
+    {
+        frame.SetMinOutputSizePixel(c.min);
+        frame.SetSizePixel(Size(400, 300));
+        driver.Pump();
+        driver.Advance(5000);
+        g_log.clear();
+        SWP swp{};
+        WinQueryWindowPos(frame.ImplGetFrameHandle(), &swp);
+        // The lower right corner, dragged most of the way to the upper left.
+        DragOnScreen(driver, d->hab, POINTL{swp.x + swp.cx - 1, swp.y}, POINTL{swp.x + 20, swp.y + swp.cy - 20});
+        const Size out = frame.GetOutputSizePixel();
+        if (c.held)
+        {
+            EXPECT_EQ(out, c.min);
+            EXPECT_EQ(frame.GetSizePixel(), Size(250 + 2 * b, 180 + 2 * b + title)) << "borders and title around it";
+            EXPECT_EQ(frame.GetPosPixel(), Point(100, 100)) << "the top-left corner stays";
+        }
+        else
+        {
+            EXPECT_LT(out.Width(), 250);
+            EXPECT_LT(out.Height(), 180);
+        }
+        EXPECT_EQ(g_log, (std::vector<std::string>{"F:Resize"}));
+    }
+}
+
+TEST_F(WindowTest, ReparentingMovesTheNativeWindowAndItsOwner)
+{
+    RecWork a("A"), b("B");
+    RecWin child("C", &a, 0);
+    const HWND frame = child.ImplGetFrameHandle();
+    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), a.ImplGetClientHandle());
+    child.SetParent(&b);
+    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), b.ImplGetClientHandle());
+    EXPECT_EQ(WinQueryWindow(frame, QW_OWNER), b.ImplGetClientHandle());
+    // A frame window goes on living on the desktop, owned by its new parent's frame.
+    RecWork top("T");
+    top.SetParent(&a);
+    EXPECT_EQ(WinQueryWindow(top.ImplGetFrameHandle(), QW_PARENT), HWND_DESKTOP);
+    EXPECT_EQ(WinQueryWindow(top.ImplGetFrameHandle(), QW_OWNER), a.ImplGetFrameHandle());
+    child.SetParent(nullptr);
+    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), HWND_DESKTOP);
+    EXPECT_EQ(WinQueryWindow(frame, QW_OWNER), 0u);
+}
+
+TEST_F(WindowTest, TheApplicationWindowsTextNamesItsTaskAndFlashGoesOnAndOff)
+{
+    MakeAppWindow();
+    const std::string text(70, 'T');
+    m_appWindow->SetText(text.c_str());
+    EXPECT_EQ(std::string(m_appWindow->GetText().GetStr()), text);
+    EXPECT_EQ(os2::pm::TaskListTitles(), (std::vector<std::string>{text.substr(0, 60)}));
+    RecWork other("O");
+    other.SetText("Other");
+    EXPECT_EQ(os2::pm::TaskListTitles().size(), 1u) << "only the application window has an entry";
+    m_appWindow->Flash();
+    EXPECT_EQ(os2::pm::FlashCount(m_appWindow->ImplGetFrameHandle()), 1u);
+    EXPECT_FALSE(os2::pm::IsFlashing(m_appWindow->ImplGetFrameHandle()));
+}
+
+TEST_F(WindowTest, ChildrenOfADialogCountFromItsOutputArea)
+{
+    // A dialog as its creator leaves it: a frame with a dialog border and a client.
+    Window dialog(WINDOW_NOTYPE, nullptr, 0);
+    ULONG fcf = FCF_DLGBORDER | FCF_TITLEBAR;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
+    WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    dialog.ImplSetNativeHandles(frame, client, WINKIND_SYSWINDOW | WINKIND_DIALOG);
+    RECTL r{};
+    WinQueryWindowRect(client, &r);
+    dialog.ImplSetOutputSize(r.xRight, r.yTop);
+    const LONG fx = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), fy = WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME);
+
+    RecWin child("C", &dialog, 0);
+    ASSERT_EQ(WinQueryWindow(child.ImplGetFrameHandle(), QW_PARENT), frame);
+    child.SetPosSizePixel(Point(10, 20), Size(50, 40));
+    SWP swp{};
+    WinQueryWindowPos(child.ImplGetFrameHandle(), &swp);
+    EXPECT_EQ(swp.x, 10 + fx);
+    EXPECT_EQ(swp.y, r.yTop - 20 - 40 + fy);
+    EXPECT_EQ(child.GetPosPixel(), Point(10, 20));
+    EXPECT_EQ(child.OutputToScreenPixel(Point(0, 0)), dialog.OutputToScreenPixel(Point(10, 20)))
+        << "where the dialog's output area has that point";
+    child.SetPosPixel(Point(0, 0));
+    EXPECT_EQ(child.GetPosPixel(), Point(0, 0));
+    child.SetSizePixel(Size(30, 30));
+    EXPECT_EQ(child.GetPosPixel(), Point(0, 0)) << "sizing keeps the top-left";
+}
+
+TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSizeAndCloseWhenHidden)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100);
+    struct Case
+    {
+        ULONG style;
+        bool entry; // has an entry field child
+    } cases[] = {{CBS_DROPDOWN, true}, {CBS_DROPDOWNLIST, true}};
+    for (const Case& c : cases)
+    {
+        const HWND combo = WinCreateWindow(frame.ImplGetClientHandle(), WC_COMBOBOX, "", c.style | WS_VISIBLE, 0, 0,
+                                           120, 100, frame.ImplGetClientHandle(), HWND_TOP, 600, nullptr, nullptr);
+        ASSERT_NE(combo, 0u);
+        Window list(WINDOW_NOTYPE, &frame, 0);
+        list.ImplSetNativeHandles(combo, combo, WINKIND_CONTROL | WINKIND_COMBOBOX | WINKIND_DROPDOWN);
+        const HWND entry = WinWindowFromID(combo, CBID_EDIT);
+        ASSERT_EQ(entry != 0, c.entry);
+        SWP swp{};
+        WinQueryWindowPos(entry, &swp);
+        EXPECT_EQ(list.GetSmallSizePixel(), Size(120, swp.cy + 5));
+        EXPECT_EQ(list.GetSizePixel(), Size(120, 100)) << "open, the list counts";
+        // Hidden, it closes its list.
+        list.ImplSetState(WINSTATE_VISIBLE, TRUE);
+        WinSendMsg(combo, CBM_SHOWLIST, MPFROMLONG(TRUE), nullptr);
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
+        list.Hide();
+        EXPECT_FALSE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
+        list.ImplClearNativeHandles();
+        WinDestroyWindow(combo);
+    }
+    // Without an entry field: the text height and the border.
+    Window noEntry(WINDOW_NOTYPE, &frame, 0);
+    RecWin plain("P", &frame, 0);
+    plain.SetSizePixel(Size(80, 60));
+    noEntry.ImplSetNativeHandles(plain.ImplGetFrameHandle(), plain.ImplGetClientHandle(), WINKIND_DROPDOWN);
+    EXPECT_EQ(noEntry.GetSmallSizePixel(), Size(80, noEntry.GetTextSize(String()).Height() + 7));
+    noEntry.ImplClearNativeHandles();
+}
+
+TEST_F(WindowTest, LibraryDrawnControlsAnswerDialogCodesAndMnemonics)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100);
+    Window button(325, &frame, 0); // a library-drawn button
+    button.Show();
+    RecWin plain("P", &frame, 0);
+    plain.Show();
+    const HWND hb = button.ImplGetClientHandle();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(hb, WM_QUERYDLGCODE, nullptr, nullptr)), DLGC_PUSHBUTTON | DLGC_BUTTON);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(plain.ImplGetClientHandle(), WM_QUERYDLGCODE, nullptr, nullptr)), 0u);
+    struct Case
+    {
+        const char* text;
+        char asked;
+        bool enabled, visible;
+        ULONG matches;
+    } cases[] = {
+        {"~Open", 'o', true, true, 1},  {"~Open", 'O', true, true, 1},   {"Op~en", 'e', true, true, 1},
+        {"~Open", 'p', true, true, 0},  {"Open", 'o', true, true, 0},    {"Open~", 'o', true, true, 0},
+        {"~Open", 'o', false, true, 0}, {"~Open", 'o', true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        button.SetText(c.text);
+        button.Enable(c.enabled);
+        if (c.visible)
+            button.Show();
+        else
+            button.Hide();
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(hb, WM_MATCHMNEMONIC, MPFROMSHORT(c.asked), nullptr)), c.matches)
+            << c.text << " '" << c.asked << "' enabled " << c.enabled << " visible " << c.visible;
+    }
+}
+
+TEST_F(WindowTest, FocusLeavingForAFloatingWindowKeepsTheApplicationActive)
+{
+    RecWork app("A", WB_APP | WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE);
+    Place(app, 100, 100);
+    app.GrabFocus();
+    driver.Pump();
+    ASSERT_TRUE(d->appWindowActive);
+    // A floating window as its creator leaves it: a frame of its own, its client bound.
+    Window floating(WINDOW_NOTYPE, nullptr, 0);
+    ULONG fcf = FCF_NOBYTEALIGN;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
+    WinSetWindowPos(frame, 0, 500, 100, 100, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    floating.ImplSetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW);
+    WinSetWindowPtr(client, 0, &floating);
+    g_log.clear();
+    WinSetFocus(HWND_DESKTOP, client);
+    driver.Pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:LoseFocus"})) << "no Deactivate";
+    EXPECT_TRUE(app.IsActive());
+    EXPECT_TRUE(d->appWindowActive);
+    EXPECT_FALSE(d->focusToFloatingWindow) << "used up by the frame";
+    WinSetWindowPtr(client, 0, nullptr);
+}
+
+TEST_F(WindowTest, SetPosSizePixelSendsWhatChangedAndRaisesItsEvents)
+{
+    RecWork frame("F");
+    Place(frame, 100, 100, 400, 300);
+    RecWin child("C", &frame, 0);
+    child.SetPosSizePixel(Point(10, 10), Size(50, 50));
+    driver.Pump();
+    const HWND h = child.ImplGetClientHandle();
+    struct Case
+    {
+        const char* what;
+        Point pos;
+        Size size;
+        std::vector<ULONG> messages;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"the same place", Point(10, 10), Size(50, 50), {}, {}},
+        // The top-left corner stays, so the native bottom-left moves: no Move for the library.
+        {"larger", Point(10, 10), Size(80, 60), {WM_CALCVALIDRECTS, WM_SIZE, WM_MOVE}, {"C:Resize"}},
+        {"moved", Point(20, 30), Size(80, 60), {WM_MOVE}, {"C:Move"}},
+        {"both", Point(0, 0), Size(40, 40), {WM_CALCVALIDRECTS, WM_SIZE, WM_MOVE}, {"C:Resize", "C:Move"}},
+    };
+    for (const Case& c : cases)
+    {
+        g_log.clear();
+        driver.ClearSpy();
+        driver.Spy(h);
+        child.SetPosSizePixel(c.pos, c.size);
+        std::vector<ULONG> placing;
+        for (ULONG m : driver.MessageNumbers(h))
+            if (m == WM_ADJUSTWINDOWPOS || m == WM_CALCVALIDRECTS || m == WM_SIZE || m == WM_MOVE)
+                placing.push_back(m);
+        EXPECT_EQ(placing, c.messages) << c.what;
+        EXPECT_EQ(g_log, c.events) << c.what;
+        EXPECT_EQ(child.GetPosPixel(), c.pos) << c.what;
+        EXPECT_EQ(child.GetOutputSizePixel(), c.size) << c.what;
+        driver.Pump();
+    }
+}
+
+namespace
+{
+HWND g_parentAtDestroy = 0;
+PFNWP g_dyingSaved = nullptr;
+MRESULT RecordParentAtDestroy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_DESTROY)
+        g_parentAtDestroy = WinQueryWindow(hwnd, QW_PARENT);
+    return g_dyingSaved(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+TEST_F(WindowTest, AModalDialogOverAHiddenOneGoesToItsGrandparentBeforeItDies)
+{
+    RecWork owner("O");
+    Place(owner, 100, 100);
+    // Two modal dialogs as their creator leaves them, the first hidden under the second.
+    auto makeDialog = [](Window& w)
+    {
+        ULONG fcf = FCF_DLGBORDER;
+        HWND client = 0;
+        const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
+        w.ImplSetNativeHandles(frame, client, WINKIND_MODALDIALOG | WINKIND_DIALOG);
+        return frame;
+    };
+    struct Case
+    {
+        bool firstVisible;
+        bool grandparentExpected;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases)
+    {
+        Window first(WINDOW_NOTYPE, &owner, 0);
+        makeDialog(first);
+        first.ImplSetState(WINSTATE_VISIBLE, c.firstVisible);
+        auto* second = new Window(WINDOW_NOTYPE, &first, 0);
+        const HWND frame = makeDialog(*second);
+        g_dyingSaved = WinSubclassWindow(frame, &RecordParentAtDestroy);
+        g_parentAtDestroy = 0;
+        delete second;
+        EXPECT_EQ(g_parentAtDestroy, c.grandparentExpected ? owner.ImplGetFrameHandle() : HWND_DESKTOP)
+            << "first dialog visible " << c.firstVisible;
+        EXPECT_FALSE(WinIsWindow(d->hab, frame));
+    }
 }

@@ -1,0 +1,51 @@
+// Tracking rectangles (moving and sizing frames with the mouse or the keyboard), reparenting and
+// flashing windows.
+//
+// WinTrackRect runs its own loop on the calling thread's queue: mouse moves drag the edges named
+// by TRACKINFO.fs (TF_MOVE all four), held to the minimum and maximum tracking sizes and, with
+// TF_ALLINBOUNDARY, inside the boundary; a button release or Enter ends it (TRUE), Esc cancels
+// it (FALSE, the rectangle as it was); arrow keys move the tracked edges by the keyboard step.
+// Other messages are dispatched meanwhile. When nothing waits (and no scripted step brings
+// anything) without a presenter, tracking ends where it is: there is no user to wait for.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+
+inline constexpr ULONG WM_QUERYTRACKINFO = 0x004C;
+
+inline constexpr ULONG TF_LEFT = 0x0001;
+inline constexpr ULONG TF_TOP = 0x0002;
+inline constexpr ULONG TF_RIGHT = 0x0004;
+inline constexpr ULONG TF_BOTTOM = 0x0008;
+inline constexpr ULONG TF_SETPOINTERPOS = 0x0010;
+inline constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
+
+struct TRACKINFO
+{
+    LONG cxBorder = 0, cyBorder = 0;
+    LONG cxGrid = 0, cyGrid = 0;
+    LONG cxKeyboard = 0, cyKeyboard = 0;
+    RECTL rclTrack{};    // in hwndTrack's coordinates; the result comes back here
+    RECTL rclBoundary{}; // for TF_ALLINBOUNDARY
+    POINTL ptlMinTrackSize{};
+    POINTL ptlMaxTrackSize{};
+    ULONG fs = 0;
+};
+using PTRACKINFO = TRACKINFO*;
+
+// hps is not used: the stand-in draws no tracking frame of its own.
+BOOL WinTrackRect(HWND hwndTrack, HPS hps, PTRACKINFO pti);
+
+// Moves hwnd (with its children) under a new parent at the top of its siblings, keeping its
+// position relative to the parent. FALSE for a parent that is the window or lies inside it.
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
+
+// Starts or stops flashing a frame (recorded: os2::pm::IsFlashing).
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash);
+
+namespace os2::pm
+{
+bool IsFlashing(HWND hwnd);
+// How many times the window was set flashing since it was created.
+ULONG FlashCount(HWND hwnd);
+} // namespace os2::pm
