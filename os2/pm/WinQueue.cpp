@@ -8,6 +8,7 @@
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
 
@@ -425,6 +426,7 @@ BOOL WinTerminate(HAB hab)
         ResetTimersLocked();
         lock.unlock();
         ResetAtoms();
+        ResetMenus();
         ResetSysValues();
         ResetSessions();
         ResetMessageBoxes();

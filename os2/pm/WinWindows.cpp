@@ -542,6 +542,27 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
     return TRUE;
 }
 
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = FindWindowLocked(hwnd);
+    std::vector<HWND>* to = ChildListLocked(hwndNewParent);
+    if (!w || !to || hwndNewParent == hwnd || IsDescendantLocked(hwndNewParent, hwnd))
+        return FALSE;
+    if (w->parent == hwndNewParent)
+        return TRUE;
+    if (std::vector<HWND>* from = ChildListLocked(w->parent))
+        from->erase(std::remove(from->begin(), from->end(), hwnd), from->end());
+    if ((w->style & WS_VISIBLE) && fRedraw)
+        ExposeInParentLocked(w->parent, hwnd, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
+    to->push_back(hwnd);
+    w->parent = hwndNewParent;
+    TouchGeometryLocked();
+    if ((w->style & WS_VISIBLE) && fRedraw)
+        InvalidateLocked(w, nullptr, true);
+    return TRUE;
+}
+
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
 {
     std::lock_guard lock(Pm().mutex);
