@@ -1,5 +1,12 @@
 #include "gui/app/AppInterim.h"
 
+#include "gui/app/Accelerator.h"
+#include "gui/app/Menu.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinHooks.h"
+#include "os2/pm/WinMenu.h"
+#include "os2/pm/WinQueue.h"
+
 #include "gui/app/Application.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
@@ -11,9 +18,9 @@ BOOL InterimHelpFilter(QMSG*)
     return FALSE;
 }
 
-BOOL InterimTranslateAccelerators(QMSG*)
+BOOL InterimTranslateAccelerators(QMSG* qmsg)
 {
-    return FALSE;
+    return qmsg && ImplPreTranslateAccel(*qmsg, FALSE);
 }
 
 BOOL InterimEmbeddingPreTranslate(QMSG*)
@@ -27,10 +34,23 @@ void InterimCloseOpenClipboard()
         d->clipboardOpen = 0;
 }
 
-MRESULT InterimWindowMessage(Window*, HWND, ULONG, MPARAM, MPARAM, BOOL& runDefault)
+MRESULT InterimWindowMessage(Window*, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL& runDefault)
 {
     runDefault = TRUE;
-    return nullptr;
+    switch (msg)
+    {
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+        runDefault = FALSE;
+        return ImplMenuMessage(hwnd, msg, mp1, mp2);
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp2) == CMDSRC_MENU)
+            ImplMenuMessage(hwnd, msg, mp1, mp2);
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -38,24 +58,34 @@ MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void InterimBuildMenuAccelTable() {}
+void InterimBuildMenuAccelTable()
+{
+    MenuAccelTable::Build();
+}
 
 void InterimDeleteMenuAccelTable()
 {
-    if (LUDATA* d = GetLUData())
-        d->menuAccelTable = nullptr;
+    MenuAccelTable::Delete();
 }
 
-void InterimDeleteMenuBar(MenuBar*) {}
-
-BOOL InterimMsgFilterHook(HAB, QMSG*, ULONG)
+void InterimDeleteMenuBar(MenuBar* menu)
 {
-    return FALSE;
+    delete menu;
+}
+
+BOOL InterimMsgFilterHook(HAB, QMSG* qmsg, ULONG msgf)
+{
+    // Inside the native dialog and message-box loops only the application accelerators.
+    if (!qmsg || qmsg->msg != WM_CHAR || (msgf != MSGF_DIALOGBOX && msgf != MSGF_MESSAGEBOX))
+        return FALSE;
+    const QMSG copy = *qmsg;
+    return ImplPreTranslateAccel(copy, TRUE);
 }
 
 BOOL InterimIsMenuRunning()
 {
-    return FALSE;
+    LUDATA* d = GetLUData();
+    return PopupMenu::IsInExecute() || (d && d->openMenus && d->openMenus->Count());
 }
 
 Window* InterimCreateControlFromRes(Window*, SHORT, const ResId&)
@@ -101,7 +131,13 @@ void InterimFlashWindow(HWND) {}
 
 void InterimSetTaskListTitle(HWND, const String&) {}
 
-void InterimDisableCloseItem(HWND) {}
+void InterimDisableCloseItem(HWND frame)
+{
+    if (const HWND sys = WinWindowFromID(frame, FID_SYSMENU))
+        WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+}
+
+void InterimMenuRequestHelp(Menu*, const HelpEvent&) {}
 
 void InterimRequestHelp(Window*, const HelpEvent&) {}
 
@@ -141,14 +177,16 @@ Size InterimTextSize(const OutputDevice& device, const String& text)
     return Size(box[4].x - box[0].x, box[0].y - box[1].y);
 }
 
-void InterimAttachAppMenu(HWND) {}
+void InterimAttachAppMenu(HWND frame)
+{
+    ImplAttachAppMenu(frame);
+}
 
 void InterimSubclassSysMenu(HWND) {}
 
 void InterimSetAppMenuNone()
 {
-    if (LUDATA* d = GetLUData())
-        d->appMenu = nullptr;
+    Application::SetAppMenu(nullptr);
 }
 
 void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)

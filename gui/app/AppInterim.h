@@ -13,7 +13,8 @@ using WinBits = USHORT;
 
 // The help filter (no help mode exists yet: nothing is taken).
 BOOL InterimHelpFilter(QMSG* qmsg);
-// Application and menu accelerators and the embedding key pre-translation: none yet.
+// The accelerator pre-translation of the queue dispatch, until the keyboard translation takes
+// it over; the embedding key pre-translation: none yet.
 BOOL InterimTranslateAccelerators(QMSG* qmsg);
 BOOL InterimEmbeddingPreTranslate(QMSG* qmsg);
 // Closes a clipboard left open (no clipboard yet: only the flag).
@@ -23,13 +24,14 @@ void InterimCloseOpenClipboard();
 MRESULT InterimWindowMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL& runDefault);
 // The MDI client procedure.
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Menu accelerator table of the application menu, and the menu bar itself.
+// Menu accelerator table of the application menu, and the menu bar itself (the menus').
 void InterimBuildMenuAccelTable();
 void InterimDeleteMenuAccelTable();
 void InterimDeleteMenuBar(MenuBar* menu);
-// The message-filter hook of key translation: passes everything on.
+// The message-filter hook of key translation: application accelerators inside native dialog
+// and message-box loops, until the keyboard translation takes it over.
 BOOL InterimMsgFilterHook(HAB hab, QMSG* qmsg, ULONG msgf);
-// A popup menu running or a menu open: no menus exist yet.
+// A popup menu running or a menu open.
 BOOL InterimIsMenuRunning();
 
 // --- windows ---------------------------------------------------------------------------------
@@ -53,8 +55,10 @@ void InterimSetOwner(HWND hwnd, HWND owner);
 // The stand-in has no window flashing and no task-list title change yet.
 void InterimFlashWindow(HWND frame);
 void InterimSetTaskListTitle(HWND frame, const String& title);
-// The system menu's Close item (the stand-in's menus have no item attributes yet).
+// The system menu's Close item, disabled.
 void InterimDisableCloseItem(HWND frame);
+// Help for a menu item: no help component yet.
+void InterimMenuRequestHelp(class Menu* menu, const HelpEvent& event);
 // Help requests and help texts: no help component yet.
 void InterimRequestHelp(Window* window, const HelpEvent& event);
 String InterimHelpText(ULONG helpId);
@@ -64,10 +68,11 @@ void InterimPostDeferredInvalidate(Window* window, const class Rectangle* pixelR
 void InterimFlushDeferredPaints();
 // The text extent the fonts layer will give the output device: measured with the window's PS.
 Size InterimTextSize(const OutputDevice& device, const String& text);
-// The application menu in a new application frame and the system-menu subclass: menus later.
+// The application menu in a new application frame (the menus'), and the system-menu subclass:
+// the drag source later.
 void InterimAttachAppMenu(HWND frame);
 void InterimSubclassSysMenu(HWND frame);
-// Application::SetAppMenu(nullptr) of a dying application window: menus later.
+// Application::SetAppMenu(nullptr) of a dying application window.
 void InterimSetAppMenuNone();
 // The look handler of library-drawn controls: only their paint is done (as a plain window).
 void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

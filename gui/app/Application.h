@@ -95,10 +95,16 @@ public:
 
     // Application window and accelerators.
     static Window* GetAppWindow();
+    // The application window's menu bar (none: nullptr).
+    static void SetAppMenu(MenuBar* menu);
     static MenuBar* GetAppMenu();
     static void EnableMenuAccel();
     static void DisableMenuAccel();
     static BOOL IsMenuAccelEnabled();
+    // The application accelerators (the newest registration is asked first).
+    static BOOL InsertAccel(class Accelerator* accel, ULONG type = 0);
+    static void RemoveAccel(class Accelerator* accel);
+    static void FlushAccel();
 
     // Settings.
     // The application font; the application-font units are measured anew from it.

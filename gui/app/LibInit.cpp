@@ -1,6 +1,7 @@
 #include "gui/app/LibInit.h"
 
 #include "gui/app/AppEvents.h"
+#include "gui/app/Accelerator.h"
 #include "gui/app/AppInterim.h"
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
@@ -72,7 +73,7 @@ BOOL InitLU()
     d->proportionalFaceName = new String("System Proportional");
     d->appFont = CreateStandardAppFont();
     d->menuAccelEnabled = 1;
-    d->appAccelerators = nullptr; // the accelerator list comes with the accelerators
+    d->appAccelerators = new AppAccelList;
     WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     d->idleScheduler = new IdleScheduler;
     d->activeWindowTimer = new Timer;
@@ -112,6 +113,7 @@ void DeInitLU()
     DeleteField(d->idleScheduler);
     DeleteField(d->timerManager);
     WinReleaseHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
+    AppAccelList::Delete();
     DeleteField(d->windowIndex);
     DeleteField(d->menuItemIndex);
     DeleteField(d->menuIndex);

@@ -3,6 +3,7 @@
 // procedures call.
 #pragma once
 
+#include "gui/app/KeyCode.h"
 #include "gui/app/Pointer.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/OutputDevice.h"
@@ -112,9 +113,6 @@ inline constexpr BYTE WINEXTRA_BOUND = 0x04;
 inline constexpr USHORT MOUSE_LEFT = 0x0001;
 inline constexpr USHORT MOUSE_MIDDLE = 0x0002;
 inline constexpr USHORT MOUSE_RIGHT = 0x0004;
-inline constexpr USHORT KEY_SHIFT = 0x1000;
-inline constexpr USHORT KEY_MOD1 = 0x2000; // Ctrl
-inline constexpr USHORT KEY_MOD2 = 0x4000; // Alt
 inline constexpr USHORT MOUSE_SIMPLECLICK = 0x0001;
 inline constexpr USHORT MOUSE_SELECT = 0x0002;
 inline constexpr USHORT MOUSE_MULTISELECT = 0x0004;
