@@ -164,6 +164,7 @@ CreditsDialog::CreditsDialog(Window* parent, BYTE variant)
     font.SetTransparent(TRUE);
     SetFont(font);
     Show();
+    ToTop();
     m_timer.SetTimeoutHdl(Link::Create<&CreditsDialog::ScrollHdl>(this));
     m_timer.SetTimeout(30);
     m_timer.Start();
