@@ -273,9 +273,9 @@ KeyCode Accelerator::GetKeyCode(USHORT id) const
 
 AccelItem* Accelerator::FindItemByKey(const KeyCode& key) const
 {
-    const KeyFuncType function = key.GetFunction();
     if (key.IsFunction())
     {
+        const KeyFuncType function = key.GetFunction();
         if (auto* it = static_cast<AccelItem*>(m_functions.Get(function)))
             return it;
         Table& keys = const_cast<Table&>(m_keys);
@@ -286,6 +286,10 @@ AccelItem* Accelerator::FindItemByKey(const KeyCode& key) const
     }
     if (auto* it = static_cast<AccelItem*>(m_keys.Get(key.GetFullCode())))
         return it;
+    // The key's function is worked out only when there are function items to meet.
+    if (!m_functions.Count())
+        return nullptr;
+    const KeyFuncType function = key.GetFunction();
     return function ? static_cast<AccelItem*>(m_functions.Get(function)) : nullptr;
 }
 
@@ -502,14 +506,17 @@ BOOL AppAccelList::HandleKey(USHORT mode, const KeyCode& key, USHORT repeat)
         m_live.pop_back();
         return TRUE;
     }
-    for (ULONG pos = 0; pos < m_registered->Count(); ++pos)
+    // The walk only looks; the events come after it has ended.
+    Accelerator* a = nullptr;
+    AccelItem* item = nullptr;
+    for (void* p = m_registered->First(); p && !item; p = m_registered->Next())
     {
-        Accelerator* a = At(m_registered, pos);
-        if (a->m_type != mode && a->m_type != ACCEL_ALWAYS)
-            continue;
-        AccelItem* item = a->FindItemByKey(key);
-        if (!item)
-            continue;
+        a = static_cast<Accelerator*>(p);
+        if (a->m_type == mode || a->m_type == ACCEL_ALWAYS)
+            item = a->FindItemByKey(key);
+    }
+    if (item)
+    {
         if (Accelerator* sub = item->linked)
         {
             m_sequence = NewList();
