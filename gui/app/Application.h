@@ -12,6 +12,7 @@ class Font;
 class FileDialog;
 class ApplicationEvent;
 class Help;
+class ResId;
 using WinBits = USHORT;
 
 // Values passed to Application::Property.
@@ -95,6 +96,8 @@ public:
 
     // Application window and accelerators.
     static Window* GetAppWindow();
+    // Reads the application's resource record (type 259): font, menu bar, International, look.
+    static void InitAppRes(const ResId& id);
     // The application window's menu bar (none: nullptr).
     static void SetAppMenu(MenuBar* menu);
     static MenuBar* GetAppMenu();

@@ -2,6 +2,7 @@
 
 #include "gui/app/AppEvents.h"
 #include "gui/app/Accelerator.h"
+#include "gui/app/Menu.h"
 #include "gui/app/AppInterim.h"
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
@@ -114,6 +115,7 @@ void DeInitLU()
     DeleteField(d->timerManager);
     WinReleaseHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     AppAccelList::Delete();
+    MenuAccelTable::Delete();
     DeleteField(d->windowIndex);
     DeleteField(d->menuItemIndex);
     DeleteField(d->menuIndex);

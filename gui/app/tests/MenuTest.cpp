@@ -516,3 +516,34 @@ TEST_F(MenuTest, QuitEndsExecuteAndTheMainLoopAVanishedPopupOnlyItself)
     Run(); // ends: the quit seen by the popup's loop ends this one too
     EXPECT_EQ(app.userEvents, (std::vector<ULONG>{1}));
 }
+
+TEST_F(MenuTest, InitAppResMakesTheResourceMenuBarTheApplicationMenu)
+{
+    std::vector<BYTE> item = {0x0A, 0x00, 0xD0, 0x07, 'T', 'o', 'p', 0}; // id 2000, text "Top"
+    auto record = [](USHORT type, const std::vector<BYTE>& body)
+    {
+        const USHORT size = static_cast<USHORT>(8 + body.size());
+        std::vector<BYTE> r = {0, 0, static_cast<BYTE>(type), static_cast<BYTE>(type >> 8),
+                               static_cast<BYTE>(size), static_cast<BYTE>(size >> 8),
+                               static_cast<BYTE>(size), static_cast<BYTE>(size >> 8)};
+        r.insert(r.end(), body.begin(), body.end());
+        return r;
+    };
+    std::vector<BYTE> barBody = {0x01, 0x00, 0x01, 0x00};
+    const auto itemRecord = record(RSC_MENUITEM, item);
+    barBody.insert(barBody.end(), itemRecord.begin(), itemRecord.end());
+    std::vector<BYTE> appBody = {0x14, 0x00};
+    const auto barRecord = record(RSC_MENU, barBody);
+    appBody.insert(appBody.end(), barRecord.begin(), barRecord.end());
+    appBody.insert(appBody.end(), {0x00, 0x00}); // the look word: off
+    const auto app = record(RSC_APPLICATION, appBody);
+    Application::EnableLULook();
+    Application::InitAppRes(ResId(app.data()));
+    ASSERT_NE(Application::GetAppMenu(), nullptr);
+    EXPECT_EQ(Application::GetAppMenu(), d->resMenuBar);
+    EXPECT_EQ(Application::GetAppMenu()->GetItemId(0), 2000u);
+    EXPECT_EQ(WinQueryWindow(Application::GetAppMenu()->ImplGetHandle(), QW_PARENT),
+              m_appWindow->ImplGetFrameHandle())
+        << "the bar sits in the application frame";
+    EXPECT_FALSE(Application::IsLULookEnabled());
+}
