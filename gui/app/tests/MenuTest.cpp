@@ -519,24 +519,43 @@ TEST_F(MenuTest, QuitEndsExecuteAndTheMainLoopAVanishedPopupOnlyItself)
 
 TEST_F(MenuTest, InitAppResMakesTheResourceMenuBarTheApplicationMenu)
 {
-    std::vector<BYTE> item = {0x0A, 0x00, 0xD0, 0x07, 'T', 'o', 'p', 0}; // id 2000, text "Top"
-    auto record = [](USHORT type, const std::vector<BYTE>& body)
+    // Words pushed one by one; a record's sizes are patched in when it is closed.
+    std::vector<BYTE> app;
+    auto word = [&app](USHORT w)
     {
-        const USHORT size = static_cast<USHORT>(8 + body.size());
-        std::vector<BYTE> r = {0, 0, static_cast<BYTE>(type), static_cast<BYTE>(type >> 8),
-                               static_cast<BYTE>(size), static_cast<BYTE>(size >> 8),
-                               static_cast<BYTE>(size), static_cast<BYTE>(size >> 8)};
-        r.insert(r.end(), body.begin(), body.end());
-        return r;
+        app.push_back(static_cast<BYTE>(w & 0xFF));
+        app.push_back(static_cast<BYTE>(w >> 8));
     };
-    std::vector<BYTE> barBody = {0x01, 0x00, 0x01, 0x00};
-    const auto itemRecord = record(RSC_MENUITEM, item);
-    barBody.insert(barBody.end(), itemRecord.begin(), itemRecord.end());
-    std::vector<BYTE> appBody = {0x14, 0x00};
-    const auto barRecord = record(RSC_MENU, barBody);
-    appBody.insert(appBody.end(), barRecord.begin(), barRecord.end());
-    appBody.insert(appBody.end(), {0x00, 0x00}); // the look word: off
-    const auto app = record(RSC_APPLICATION, appBody);
+    auto open = [&](USHORT type)
+    {
+        const std::size_t at = app.size();
+        for (USHORT w : {USHORT(0), type, USHORT(0), USHORT(0)})
+            word(w);
+        return at;
+    };
+    auto close = [&app](std::size_t at)
+    {
+        const auto size = static_cast<USHORT>(app.size() - at);
+        for (std::size_t i : {std::size_t{4}, std::size_t{6}})
+        {
+            app[at + i] = static_cast<BYTE>(size & 0xFF);
+            app[at + i + 1] = static_cast<BYTE>(size >> 8);
+        }
+    };
+    const std::size_t appAt = open(RSC_APPLICATION);
+    word(0x0014); // a menu bar and the look word
+    const std::size_t barAt = open(RSC_MENU);
+    word(0x0001);
+    word(1);
+    const std::size_t itemAt = open(RSC_MENUITEM);
+    word(0x000A); // id 2000, text "Top"
+    word(2000);
+    word('T' | ('o' << 8));
+    word('p');
+    close(itemAt);
+    close(barAt);
+    word(0); // the look: off
+    close(appAt);
     Application::EnableLULook();
     Application::InitAppRes(ResId(app.data()));
     ASSERT_NE(Application::GetAppMenu(), nullptr);
