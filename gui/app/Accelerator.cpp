@@ -144,9 +144,12 @@ void Accelerator::ReadItem(const BYTE* own, ULONG size)
         if (header.type == RSC_KEYCODE)
             key = KeyCode::FromRecord(sub, subSize);
     }
+    // A record whose id is already in the table changes nothing of that item.
+    if (m_ids.IsKeyValid(id))
+        return;
     InsertItem(id, key);
     auto* item = static_cast<AccelItem*>(m_ids.Get(id));
-    if (!item || item->key != key)
+    if (!item)
         return;
     if (disabled)
         item->enabled = 0;

@@ -289,6 +289,22 @@ TEST_F(AccelTest, CopiesAreDeepAndResourceRecordsRead)
     EXPECT_EQ(copy.GetItemCount(), 1u);
     copy = Accelerator();
     EXPECT_EQ(copy.GetItemCount(), 0u);
+
+    // A second item record with the same id and key, bringing a nested accelerator, changes
+    // nothing (and leaks nothing).
+    std::vector<BYTE> twice = {0, 0};
+    Words(twice, {2});
+    std::vector<BYTE> plain;
+    Words(plain, {0x0002, 1, 0});
+    plain.insert(plain.end(), kk.begin(), kk.end());
+    const auto first = Record(0, RSC_ACCELITEM, plain);
+    twice.insert(twice.end(), first.begin(), first.end());
+    twice.insert(twice.end(), oi.begin(), oi.end());
+    const auto twiceRecord = Record(2, RSC_ACCEL, twice);
+    Accelerator dup{ResId(twiceRecord.data())};
+    EXPECT_EQ(dup.GetItemCount(), 1u);
+    EXPECT_EQ(dup.GetAccel(1), nullptr);
+    EXPECT_EQ(dup.GetKeyCode(1), kCtrlK);
 }
 
 TEST_F(AccelTest, ApplicationAcceleratorFiresInsideAMessageBoxAMenuAcceleratorDoesNot)
