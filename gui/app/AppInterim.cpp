@@ -1,5 +1,12 @@
 #include "gui/app/AppInterim.h"
 
+#include "gui/app/Accelerator.h"
+#include "gui/app/Menu.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinHooks.h"
+#include "os2/pm/WinMenu.h"
+#include "os2/pm/WinQueue.h"
+
 #include "gui/app/Application.h"
 #include "gui/app/Clipboard.h"
 #include "gui/app/DropTarget.h"
@@ -7,16 +14,6 @@
 #include "gui/app/Window.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinWindows.h"
-
-BOOL InterimTranslateAccelerators(QMSG*)
-{
-    return FALSE;
-}
-
-BOOL InterimAppAcceleratorFires(const KeyCode&, USHORT, BOOL)
-{
-    return FALSE;
-}
 
 BOOL InterimEmbeddingPreTranslate(QMSG*)
 {
@@ -28,10 +25,23 @@ void InterimCloseOpenClipboard()
     CloseOpenClipboard();
 }
 
-MRESULT InterimWindowMessage(Window*, HWND, ULONG, MPARAM, MPARAM, BOOL& runDefault)
+MRESULT InterimWindowMessage(Window*, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL& runDefault)
 {
     runDefault = TRUE;
-    return nullptr;
+    switch (msg)
+    {
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+        runDefault = FALSE;
+        return ImplMenuMessage(hwnd, msg, mp1, mp2);
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp2) == CMDSRC_MENU)
+            ImplMenuMessage(hwnd, msg, mp1, mp2);
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -39,19 +49,25 @@ MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void InterimBuildMenuAccelTable() {}
+void InterimBuildMenuAccelTable()
+{
+    MenuAccelTable::Build();
+}
 
 void InterimDeleteMenuAccelTable()
 {
-    if (LUDATA* d = GetLUData())
-        d->menuAccelTable = nullptr;
+    MenuAccelTable::Delete();
 }
 
-void InterimDeleteMenuBar(MenuBar*) {}
+void InterimDeleteMenuBar(MenuBar* menu)
+{
+    delete menu;
+}
 
 BOOL InterimIsMenuRunning()
 {
-    return FALSE;
+    LUDATA* d = GetLUData();
+    return PopupMenu::IsInExecute() || (d && d->openMenus && d->openMenus->Count());
 }
 
 namespace
@@ -89,7 +105,10 @@ void InterimFlushDeferredPaints()
     FlushDragPaints();
 }
 
-void InterimAttachAppMenu(HWND) {}
+void InterimAttachAppMenu(HWND frame)
+{
+    ImplAttachAppMenu(frame);
+}
 
 void InterimSubclassSysMenu(HWND frame)
 {
@@ -98,8 +117,7 @@ void InterimSubclassSysMenu(HWND frame)
 
 void InterimSetAppMenuNone()
 {
-    if (LUDATA* d = GetLUData())
-        d->appMenu = nullptr;
+    Application::SetAppMenu(nullptr);
 }
 
 void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)

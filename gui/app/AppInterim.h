@@ -11,10 +11,7 @@ class OutputDevice;
 class Size;
 using WinBits = USHORT;
 
-// Application and menu accelerators and the embedding key pre-translation: none yet.
-BOOL InterimTranslateAccelerators(QMSG* qmsg);
-// The application accelerator list asked with a key (repeat = native count - 1): none fires.
-BOOL InterimAppAcceleratorFires(const class KeyCode& key, USHORT repeat, BOOL onlyApp);
+// The embedding key pre-translation: none yet.
 BOOL InterimEmbeddingPreTranslate(QMSG* qmsg);
 // Closes a clipboard left open.
 void InterimCloseOpenClipboard();
@@ -23,11 +20,11 @@ void InterimCloseOpenClipboard();
 MRESULT InterimWindowMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL& runDefault);
 // The MDI client procedure.
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Menu accelerator table of the application menu, and the menu bar itself.
+// Menu accelerator table of the application menu, and the menu bar itself (the menus').
 void InterimBuildMenuAccelTable();
 void InterimDeleteMenuAccelTable();
 void InterimDeleteMenuBar(MenuBar* menu);
-// A popup menu running or a menu open: no menus exist yet.
+// A popup menu running or a menu open.
 BOOL InterimIsMenuRunning();
 
 // --- windows ---------------------------------------------------------------------------------
@@ -43,7 +40,7 @@ void InterimFlushDeferredPaints();
 // The application menu in a new application frame (menus later) and the system-menu subclass.
 void InterimAttachAppMenu(HWND frame);
 void InterimSubclassSysMenu(HWND frame);
-// Application::SetAppMenu(nullptr) of a dying application window: menus later.
+// Application::SetAppMenu(nullptr) of a dying application window.
 void InterimSetAppMenuNone();
 // The look handler of library-drawn controls: only their paint is done (as a plain window).
 void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -12,6 +12,7 @@ class Font;
 class FileDialog;
 class ApplicationEvent;
 class Help;
+class ResId;
 using WinBits = USHORT;
 
 // Values passed to Application::Property.
@@ -95,10 +96,18 @@ public:
 
     // Application window and accelerators.
     static Window* GetAppWindow();
+    // Reads the application's resource record (type 259): font, menu bar, International, look.
+    static void InitAppRes(const ResId& id);
+    // The application window's menu bar (none: nullptr).
+    static void SetAppMenu(MenuBar* menu);
     static MenuBar* GetAppMenu();
     static void EnableMenuAccel();
     static void DisableMenuAccel();
     static BOOL IsMenuAccelEnabled();
+    // The application accelerators (the newest registration is asked first).
+    static BOOL InsertAccel(class Accelerator* accel, ULONG type = 0);
+    static void RemoveAccel(class Accelerator* accel);
+    static void FlushAccel();
 
     // Settings.
     // The application font; the application-font units are measured anew from it.

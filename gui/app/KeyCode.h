@@ -53,6 +53,8 @@ public:
     BOOL IsMod2() const { return (m_code & KEY_MOD2) != 0; }
 
     KeyFuncType GetFunction() const;
+    // Whether the KeyCode names a standard function rather than a key.
+    BOOL IsFunction() const { return m_function != 0; }
     String GetName() const;
 
     bool operator==(const KeyCode& other) const

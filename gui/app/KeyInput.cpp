@@ -1,5 +1,7 @@
 #include "gui/app/KeyEvent.h"
+#include "gui/app/Menu.h"
 
+#include "gui/app/Accelerator.h"
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
@@ -318,11 +320,13 @@ BOOL PreTranslateKey(QMSG* qmsg, BOOL onlyAppAccel)
     if (d.focusFrameMinimized)
         onlyAppAccel = TRUE;
     const UCHAR repeat = CharRepeat(qmsg->mp1);
-    if (InterimAppAcceleratorFires(key, repeat ? static_cast<USHORT>(repeat - 1) : 0, onlyAppAccel))
+    if (AppAccelList* list = AppAccelList::Get();
+        list && list->HandleKey(onlyAppAccel ? 1 : 0, key, repeat ? static_cast<USHORT>(repeat - 1) : 0))
         return TRUE;
-    if (onlyAppAccel || !d.menuAccelTable || d.accelBlockingWindowActive)
+    MenuAccelTable* table = MenuAccelTable::Get();
+    if (onlyAppAccel || !table || d.accelBlockingWindowActive)
         return FALSE;
-    return InterimTranslateAccelerators(qmsg);
+    return table->Dispatch(key);
 }
 
 BOOL MsgFilterHook(HAB, QMSG* qmsg, ULONG filter)

@@ -1,6 +1,8 @@
 #include "gui/app/LibInit.h"
 
 #include "gui/app/AppEvents.h"
+#include "gui/app/Accelerator.h"
+#include "gui/app/Menu.h"
 #include "gui/app/AppInterim.h"
 #include "gui/app/DragStore.h"
 #include "gui/app/Exchange.h"
@@ -77,8 +79,9 @@ BOOL InitLU()
     d->proportionalFaceName = new String("System Proportional");
     d->appFont = CreateStandardAppFont();
     d->menuAccelEnabled = 1;
-    d->appAccelerators = nullptr; // the accelerator list comes with the accelerators
+    d->appAccelerators = new AppAccelList;
     WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
+    InstallMenuHelpRoutes();
     d->idleScheduler = new IdleScheduler;
     d->activeWindowTimer = new Timer;
     d->activeWindowTimer->SetTimeout(30);
@@ -118,6 +121,8 @@ void DeInitLU()
     DeleteField(d->idleScheduler);
     DeleteField(d->timerManager);
     WinReleaseHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
+    AppAccelList::Delete();
+    MenuAccelTable::Delete();
     DeleteField(d->windowIndex);
     DeleteField(d->menuItemIndex);
     DeleteField(d->menuIndex);

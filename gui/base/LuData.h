@@ -188,6 +188,13 @@ struct LUDATA
     Window* modelessDialog;
     BYTE floatReactivation;
     void* clipboardPrivate; // the pointer of CopyPrivateData, while the private flag is set
+    // Menus: the menu and item of a running Highlight or Select, the last item chosen, the menu
+    // procedure saved under a popup's height correction, items per popup column.
+    class Menu* curMenu;
+    USHORT curMenuItem;
+    USHORT lastMenuItem;
+    PFNWP savedMenuProc;
+    USHORT menuItemsPerColumn;
     // The user-event records still in the queue, so that a stale handle is recognised.
     std::unordered_set<void*>* pendingUserEvents;
 };

@@ -88,8 +88,8 @@ struct Window
     USHORT dlgFlags = 0;  // frames: QWS_FLAGS
     USHORT dlgResult = 0; // frames: QWS_RESULT
     HWND defButton = 0;   // frames: QWL_DEFBUTTON
-    std::vector<std::pair<USHORT, std::string>> items;             // "#4" windows: id and text per item
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
+    LHANDLE accel = 0;                                               // frames: the HACCEL set on them
     bool destroying = false;
 };
 

@@ -3,7 +3,10 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinAccel.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinKeys.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
@@ -27,7 +30,6 @@ struct Task
 std::vector<Task> g_tasks; // guarded by the window manager's lock
 HSWITCH g_nextSwitch = 1;
 // Attributes (MIA_) of "#4" items by window and item id; handles never repeat.
-std::map<std::pair<HWND, USHORT>, USHORT> g_itemAttrs; // guarded by the window manager's lock
 
 LONG Sys(LONG index)
 {
@@ -182,77 +184,6 @@ void PaintTitleBar(HWND hwnd)
     WinEndPaint(hps);
 }
 
-MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    switch (msg)
-    {
-    case WM_PAINT:
-        // Plain until the menus draw their items.
-        PaintPlain(hwnd, 0, SYSCLR_MENU, SYSCLR_WINDOWFRAME);
-        return nullptr;
-    case MM_QUERYITEMCOUNT:
-    {
-        std::lock_guard lock(Pm().mutex);
-        Window* w = FindWindowLocked(hwnd);
-        return MRFROMLONG(w ? static_cast<ULONG>(w->items.size()) : 0);
-    }
-    case MM_ITEMIDFROMPOSITION:
-    {
-        std::lock_guard lock(Pm().mutex);
-        Window* w = FindWindowLocked(hwnd);
-        const ULONG pos = SHORT1FROMMP(mp1);
-        return MRFROMLONG(w && pos < w->items.size() ? w->items[pos].first : 0xFFFF); // MIT_ERROR
-    }
-    case MM_QUERYITEMATTR:
-    case MM_SETITEMATTR:
-    {
-        std::lock_guard lock(Pm().mutex);
-        Window* w = FindWindowLocked(hwnd);
-        const USHORT id = SHORT1FROMMP(mp1);
-        if (!w || std::none_of(w->items.begin(), w->items.end(), [id](const auto& item) { return item.first == id; }))
-            return msg == MM_SETITEMATTR ? MRFROMLONG(FALSE) : nullptr;
-        USHORT& attrs = g_itemAttrs[{hwnd, id}];
-        const USHORT mask = SHORT1FROMMP(mp2);
-        if (msg == MM_QUERYITEMATTR)
-            return MRFROMLONG(attrs & mask);
-        const USHORT changed = static_cast<USHORT>((attrs & ~mask) | (SHORT2FROMMP(mp2) & mask));
-        if (changed != attrs)
-            InvalidateLocked(w, nullptr, false);
-        attrs = changed;
-        return MRFROMLONG(TRUE);
-    }
-    case MM_QUERYITEMTEXT:
-    case MM_SETITEMTEXT:
-    {
-        std::lock_guard lock(Pm().mutex);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w)
-            return nullptr;
-        for (auto& [id, text] : w->items)
-        {
-            if (id != SHORT1FROMMP(mp1))
-                continue;
-            if (msg == MM_SETITEMTEXT)
-            {
-                text = mp2 ? static_cast<const char*>(PVOIDFROMMP(mp2)) : "";
-                return MRFROMLONG(TRUE);
-            }
-            const ULONG room = SHORT2FROMMP(mp1);
-            char* out = static_cast<char*>(PVOIDFROMMP(mp2));
-            if (!out || room == 0)
-                return MRFROMLONG(0);
-            const std::size_t n = std::min<std::size_t>(text.size(), room - 1);
-            std::memcpy(out, text.data(), n);
-            out[n] = 0;
-            return MRFROMLONG(static_cast<ULONG>(n));
-        }
-        return nullptr;
-    }
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
-}
-
 MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     // The highlight lives in the first window word.
@@ -282,11 +213,10 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void SetItems(HWND menu, std::vector<std::pair<USHORT, std::string>> items)
+void AddItem(HWND menu, USHORT id, USHORT style, PCSZ text, HWND sub = 0)
 {
-    std::lock_guard lock(Pm().mutex);
-    if (Window* w = FindWindowLocked(menu))
-        w->items = std::move(items);
+    MENUITEM mi{MIT_END, style, 0, id, sub, 0};
+    WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text));
 }
 
 HWND CreateControl(HWND frame, PCSZ cls, USHORT id, PCSZ text)
@@ -392,7 +322,7 @@ ULONG BorderEdges(HWND frame, LONG x, LONG y)
 void RegisterFrameClasses()
 {
     WinRegisterClass(0, WC_FRAME, &WinDefFrameProc, CS_FRAME | CS_MOVENOTIFY, 4);
-    WinRegisterClass(0, WC_MENU, &MenuProc, 0, 4);
+    RegisterMenuClass();
     WinRegisterClass(0, WC_TITLEBAR, &TitleBarProc, 0, 4);
 }
 
@@ -479,6 +409,14 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinPostMsg(client ? client : hwnd, WM_CLOSE, nullptr, nullptr);
             break;
         }
+        case SC_APPMENU:
+            if (const HWND bar = WinWindowFromID(hwnd, FID_MENU))
+                WinSendMsg(bar, MM_STARTMENUMODE, MPFROMSHORT(FALSE), nullptr);
+            break;
+        case SC_SYSMENU:
+            if (const HWND sys = WinWindowFromID(hwnd, FID_SYSMENU))
+                WinSendMsg(sys, MM_STARTMENUMODE, MPFROMSHORT(TRUE), nullptr);
+            break;
         case SC_MOVE:
             WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), nullptr);
             break;
@@ -501,8 +439,27 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), nullptr);
         return MRFROMLONG(TRUE);
     case WM_TRANSLATEACCEL:
-        // The frame's accelerator table would translate here; frames get tables with the menus.
-        return MRFROMLONG(FALSE);
+        // The frame's own table first, then the system table.
+        return MRFROMLONG(TranslateFrameAccel(hwnd, static_cast<QMSG*>(PVOIDFROMMP(mp1))) ? TRUE : FALSE);
+    case WM_CHAR:
+    {
+        // Alt and a mnemonic of the menu bar open that menu.
+        const USHORT fs = SHORT1FROMMP(mp1);
+        if (!(fs & (KC_KEYUP | KC_VIRTUALKEY | KC_CTRL)) && (fs & KC_ALT) && SHORT1FROMMP(mp2))
+            if (const HWND bar = WinWindowFromID(hwnd, FID_MENU); bar && StartMenuAtMnemonic(bar, SHORT1FROMMP(mp2)))
+                return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_COMMAND:
+    case WM_HELP:
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+    case WM_NEXTMENU:
+        // What the frame's menus tell it is the client's business.
+        if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+            return WinSendMsg(client, msg, mp1, mp2);
+        return msg == WM_MENUSELECT ? MRFROMLONG(TRUE) : nullptr;
     case WM_SETICON:
     {
         std::lock_guard lock(Pm().mutex);
@@ -551,26 +508,29 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     }
     if (fcf & FCF_SYSMENU)
     {
+        // A one-item bar whose pull-down holds the system commands.
         const HWND sys = CreateControl(frame, WC_MENU, FID_SYSMENU, "");
-        SetItems(sys, {{SC_RESTORE, "~Restore\tAlt+F5"},
-                       {SC_MOVE, "~Move\tAlt+F7"},
-                       {SC_SIZE, "~Size\tAlt+F8"},
-                       {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
-                       {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"},
-                       {SC_CLOSE, "~Close\tAlt+F4"},
-                       {SC_TASKMANAGER, "~Window list\tCtrl+Esc"}});
+        const HWND pull = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, sys, HWND_TOP, SC_SYSMENU,
+                                          nullptr, nullptr);
+        for (const auto& [id, text] : {std::pair<USHORT, PCSZ>{SC_RESTORE, "~Restore\tAlt+F5"},
+                                       {SC_MOVE, "~Move\tAlt+F7"},
+                                       {SC_SIZE, "~Size\tAlt+F8"},
+                                       {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
+                                       {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"},
+                                       {SC_CLOSE, "~Close\tAlt+F4"},
+                                       {SC_TASKMANAGER, "~Window list\tCtrl+Esc"}})
+            AddItem(pull, id, MIS_TEXT | MIS_SYSCOMMAND, text);
+        AddItem(sys, SC_SYSMENU, MIS_SUBMENU | MIS_SYSCOMMAND, "", pull);
     }
     if (fcf & FCF_TITLEBAR)
         CreateControl(frame, WC_TITLEBAR, FID_TITLEBAR, pszTitle ? pszTitle : "");
     if (fcf & FCF_MINMAX)
     {
         const HWND mm = CreateControl(frame, WC_MENU, FID_MINMAX, "");
-        std::vector<std::pair<USHORT, std::string>> items;
         if (fcf & FCF_MINBUTTON)
-            items.emplace_back(SC_MINIMIZE, "");
+            AddItem(mm, SC_MINIMIZE, MIS_TEXT | MIS_SYSCOMMAND, "");
         if (fcf & FCF_MAXBUTTON)
-            items.emplace_back(SC_MAXIMIZE, "");
-        SetItems(mm, std::move(items));
+            AddItem(mm, SC_MAXIMIZE, MIS_TEXT | MIS_SYSCOMMAND, "");
     }
     HWND client = 0;
     if (pszClientClass && *pszClientClass)

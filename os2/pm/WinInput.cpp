@@ -312,8 +312,9 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
             return TRUE;
         oldActive = FindWindowLocked(s.active) ? s.active : 0;
         newActive = hwndNewFocus ? TopLevelLocked(hwndNewFocus) : 0;
-        if (hwndNewFocus && !newActive)
-            newActive = oldActive; // an object window takes the focus without activation
+        // An object window and a menu take the focus without activation.
+        if (hwndNewFocus && (!newActive || FindWindowLocked(newActive)->className == "#4"))
+            newActive = oldActive;
         if (const HWND oldTop = TopLevelLocked(old))
             SaveFocusLocked(oldTop, old);
         s.focus = hwndNewFocus;

@@ -11,6 +11,7 @@
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinHelpMgr.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
 
@@ -428,6 +429,7 @@ BOOL WinTerminate(HAB hab)
         ResetTimersLocked();
         lock.unlock();
         ResetAtoms();
+        ResetMenus();
         ResetSysValues();
         ResetSessions();
         ResetMessageBoxes();

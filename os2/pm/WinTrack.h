@@ -36,10 +36,6 @@ using PTRACKINFO = TRACKINFO*;
 // hps is not used: the stand-in draws no tracking frame of its own.
 BOOL WinTrackRect(HWND hwndTrack, HPS hps, PTRACKINFO pti);
 
-// Moves hwnd (with its children) under a new parent at the top of its siblings, keeping its
-// position relative to the parent. FALSE for a parent that is the window or lies inside it.
-BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
-
 // Starts or stops flashing a frame (recorded: os2::pm::IsFlashing).
 BOOL WinFlashWindow(HWND hwnd, BOOL fFlash);
 

@@ -25,6 +25,9 @@ BOOL WinQueryWindowProcess(HWND hwnd, PID* ppid, TID* ptid);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
 BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
+// Moves hwnd (with its children) under a new parent at the top of its siblings, keeping its
+// position relative to the parent. FALSE for a parent that is the window or lies inside it.
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch);
 
 // Window words: index 0, 4, 8 ... name the class's slots (each holds a pointer); QWS_ID,

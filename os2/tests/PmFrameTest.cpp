@@ -1,6 +1,7 @@
 #include "os2/tests/PmTestSupport.h"
 
 #include "os2/pm/WinFrame.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinTrack.h"
@@ -153,9 +154,14 @@ TEST_F(PmFrameTest, SystemMenuItemsIconAndTaskList)
     const HWND frame = MakeFrame(kFull, client, "Program");
     const HWND sys = WinWindowFromID(frame, FID_SYSMENU);
     ASSERT_NE(sys, 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMCOUNT, nullptr, nullptr)), 7u);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr)), SC_RESTORE);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(7), nullptr)), 0xFFFF);
+    // One item whose pull-down holds the commands.
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMCOUNT, nullptr, nullptr)), 1u);
+    MENUITEM item{};
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item))));
+    const HWND pull = item.hwndSubMenu;
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(pull, MM_QUERYITEMCOUNT, nullptr, nullptr)), 7u);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr)), SC_RESTORE);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pull, MM_ITEMIDFROMPOSITION, MPFROMSHORT(7), nullptr)), 0xFFFF);
     char text[40];
     EXPECT_EQ(
         LONGFROMMR(WinSendMsg(sys, MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text))),

@@ -4,6 +4,7 @@
 
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinFrame.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"

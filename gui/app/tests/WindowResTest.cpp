@@ -6,6 +6,7 @@
 #include "gui/app/Window.h"
 #include "gui/base/ResMgr.h"
 #include "os2/ModuleState.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/testing/ModuleTesting.h"
 
 using namespace apptest;
