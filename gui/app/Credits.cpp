@@ -143,7 +143,7 @@ void CreditsKeyWatch(const KeyCode& key)
 }
 
 CreditsDialog::CreditsDialog(Window* parent, BYTE variant)
-    : CreditsDialogBase(parent, static_cast<WinBits>(0x124)), m_variant(variant)
+    : ModelessDialog(parent, static_cast<WinBits>(0x124)), m_variant(variant)
 {
     g_open = this;
     // "\x9A" is the capital U with diaeresis of code page 850.

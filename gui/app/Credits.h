@@ -3,17 +3,14 @@
 // itself when they have gone; "BRAVE" first plays a tune on the speaker.
 #pragma once
 
+#include "gui/app/Dialog.h"
 #include "gui/app/KeyCode.h"
-#include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 
 // Sees every key the application accelerators are asked about; never takes one.
 void CreditsKeyWatch(const KeyCode& key);
 
-// The credits window stands on a work window until the modeless dialog comes with the dialogs.
-using CreditsDialogBase = WorkWindow;
-
-class CreditsDialog : public CreditsDialogBase
+class CreditsDialog : public ModelessDialog
 {
 public:
     // Variant 1 for the first word, 0 for the second.
