@@ -2,6 +2,7 @@
 
 #include "os2/DosNls.h"
 #include "os2/FileInfo.h"
+#include "os2/HostDirCache.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
 
@@ -175,6 +176,20 @@ bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
     struct stat lst;
     return ::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && !LinkStaysInside(drive.hostRoot, host);
 }
+
+namespace
+{
+// FindInHostDir for a directory whose status is known: from its kept listing when it has one.
+std::string FindInStattedDir(const std::string& dir, const struct stat& dirSt, std::string_view name)
+{
+    if (NamesEqual(name, kEaSidecarDir))
+        return std::string();
+    std::string found;
+    if (S_ISDIR(dirSt.st_mode) && LookUpInDirCache(dir, dirSt.st_dev, dirSt.st_ino, name, found))
+        return found;
+    return FindInHostDir(dir, name);
+}
+} // namespace
 
 std::string FindInHostDir(const std::string& dir, std::string_view name)
 {
@@ -358,6 +373,9 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     const size_t n = comps.size();
     const size_t lookUpTo = use == PathUse::Search && n ? n - 1 : n;
     bool missing = false;
+    // The status of the directory looked in: the root's, then each component's on the way.
+    struct stat dirSt;
+    bool haveDirSt = false;
     for (size_t i = 0; i < n; ++i)
     {
         parent = host;
@@ -366,7 +384,10 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             host = JoinHost(host, comps[i]);
             continue;
         }
-        const std::string found = FindInHostDir(host, comps[i]);
+        if (!haveDirSt && ::stat(host.c_str(), &dirSt) != 0)
+            dirSt.st_mode = 0;
+        haveDirSt = false;
+        const std::string found = FindInStattedDir(host, dirSt, comps[i]);
         if (found.empty())
         {
             if (i + 1 < n && use != PathUse::FullName)
@@ -381,13 +402,13 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
         if (i + 1 < n)
         {
-            struct stat st;
-            if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            if (::stat(host.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode))
             {
                 if (use != PathUse::FullName)
                     return ERROR_PATH_NOT_FOUND;
                 missing = true;
             }
+            haveDirSt = true;
         }
     }
     out.components = std::move(comps);
