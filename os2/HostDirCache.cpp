@@ -18,7 +18,7 @@ namespace os2
 {
 namespace
 {
-constexpr std::size_t kMaxDirs = 64;
+constexpr std::size_t kMaxDirs = 1024;
 constexpr std::uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -34,14 +34,16 @@ struct Listing
 class DirCache
 {
 public:
-    bool LookUp(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, std::string& found)
+    bool LookUp(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool drain,
+                std::string& found)
     {
         std::lock_guard lock(m_mutex);
         if (g_forked.exchange(false))
             Reset(false);
         if (m_fd < 0 && !Open())
             return false;
-        Drain();
+        if (drain)
+            Drain();
         auto it = m_dirs.find(dir);
         if (it != m_dirs.end() && (it->second.dev != dev || it->second.ino != ino))
         {
@@ -51,7 +53,7 @@ public:
         if (it == m_dirs.end())
         {
             if (m_dirs.size() >= kMaxDirs)
-                Reset(true);
+                Drop(m_dirs.begin(), true);
             it = Fill(dir, dev, ino);
             if (it == m_dirs.end())
                 return false;
@@ -214,8 +216,9 @@ DirCache& Cache()
 }
 } // namespace
 
-bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, std::string& found)
+bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool catchUp,
+                      std::string& found)
 {
-    return Cache().LookUp(dir, dev, ino, name, found);
+    return Cache().LookUp(dir, dev, ino, name, catchUp, found);
 }
 } // namespace os2

@@ -14,6 +14,8 @@ namespace os2
 // The stored name in the directory (dev, ino identify it as it is now at that host path) that
 // equals name without regard to case: the exact spelling when present, otherwise the least
 // byte-wise. Returns false when no listing can be kept for the directory (the caller looks on
-// its own); found is empty when no name matches.
-bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, std::string& found);
+// its own); found is empty when no name matches. catchUp applies the changes made so far first;
+// only further lookups of one path resolution may leave it out.
+bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool catchUp,
+                      std::string& found);
 } // namespace os2

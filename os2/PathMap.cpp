@@ -180,12 +180,12 @@ bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
 namespace
 {
 // FindInHostDir for a directory whose status is known: from its kept listing when it has one.
-std::string FindInStattedDir(const std::string& dir, const struct stat& dirSt, std::string_view name)
+std::string FindInStattedDir(const std::string& dir, const struct stat& dirSt, std::string_view name, bool catchUp)
 {
     if (NamesEqual(name, kEaSidecarDir))
         return std::string();
     std::string found;
-    if (S_ISDIR(dirSt.st_mode) && LookUpInDirCache(dir, dirSt.st_dev, dirSt.st_ino, name, found))
+    if (S_ISDIR(dirSt.st_mode) && LookUpInDirCache(dir, dirSt.st_dev, dirSt.st_ino, name, catchUp, found))
         return found;
     return FindInHostDir(dir, name);
 }
@@ -387,7 +387,7 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         if (!haveDirSt && ::stat(host.c_str(), &dirSt) != 0)
             dirSt.st_mode = 0;
         haveDirSt = false;
-        const std::string found = FindInStattedDir(host, dirSt, comps[i]);
+        const std::string found = FindInStattedDir(host, dirSt, comps[i], i == 0);
         if (found.empty())
         {
             if (i + 1 < n && use != PathUse::FullName)
@@ -398,11 +398,19 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
         comps[i] = found;
         host = JoinHost(host, found);
-        if (use != PathUse::FullName && HostLinkLeavesDrive(out.drive, host))
+        // One lstat tells a link (checked as HostLinkLeavesDrive checks it) and, for anything
+        // else, is the status the next component needs.
+        struct stat lst;
+        if (::lstat(host.c_str(), &lst) != 0)
+            lst.st_mode = 0;
+        const bool isLink = S_ISLNK(lst.st_mode);
+        if (use != PathUse::FullName && isLink && !LinkStaysInside(out.drive.hostRoot, host))
             return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
         if (i + 1 < n)
         {
-            if (::stat(host.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode))
+            if (!isLink)
+                dirSt = lst;
+            if ((isLink && ::stat(host.c_str(), &dirSt) != 0) || !S_ISDIR(dirSt.st_mode))
             {
                 if (use != PathUse::FullName)
                     return ERROR_PATH_NOT_FOUND;
