@@ -180,12 +180,12 @@ bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
 namespace
 {
 // FindInHostDir for a directory whose status is known: from its kept listing when it has one.
-std::string FindInStattedDir(const std::string& dir, const struct stat& dirSt, std::string_view name, bool catchUp)
+std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name, bool catchUp)
 {
     if (NamesEqual(name, kEaSidecarDir))
         return std::string();
     std::string found;
-    if (S_ISDIR(dirSt.st_mode) && LookUpInDirCache(dir, dirSt.st_dev, dirSt.st_ino, name, catchUp, found))
+    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, catchUp, found))
         return found;
     return FindInHostDir(dir, name);
 }
@@ -374,8 +374,10 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     const size_t lookUpTo = use == PathUse::Search && n ? n - 1 : n;
     bool missing = false;
     // The status of the directory looked in: the root's, then each component's on the way.
-    struct stat dirSt;
+    HostStat dirSt;
     bool haveDirSt = false;
+    HostStat leafSt;
+    bool haveLeafSt = false; // the leaf was found and is no link: leafSt is its status
     for (size_t i = 0; i < n; ++i)
     {
         parent = host;
@@ -384,8 +386,8 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             host = JoinHost(host, comps[i]);
             continue;
         }
-        if (!haveDirSt && ::stat(host.c_str(), &dirSt) != 0)
-            dirSt.st_mode = 0;
+        if (!haveDirSt && !StatHost(host, dirSt))
+            dirSt.mode = 0;
         haveDirSt = false;
         const std::string found = FindInStattedDir(host, dirSt, comps[i], i == 0);
         if (found.empty())
@@ -400,17 +402,17 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         host = JoinHost(host, found);
         // One lstat tells a link (checked as HostLinkLeavesDrive checks it) and, for anything
         // else, is the status the next component needs.
-        struct stat lst;
-        if (::lstat(host.c_str(), &lst) != 0)
-            lst.st_mode = 0;
-        const bool isLink = S_ISLNK(lst.st_mode);
+        HostStat lst;
+        if (!StatHostAt(AT_FDCWD, host.c_str(), lst, false))
+            lst.mode = 0;
+        const bool isLink = S_ISLNK(lst.mode);
         if (use != PathUse::FullName && isLink && !LinkStaysInside(out.drive.hostRoot, host))
             return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
         if (i + 1 < n)
         {
             if (!isLink)
                 dirSt = lst;
-            if ((isLink && ::stat(host.c_str(), &dirSt) != 0) || !S_ISDIR(dirSt.st_mode))
+            if ((isLink && !StatHost(host, dirSt)) || !dirSt.IsDir())
             {
                 if (use != PathUse::FullName)
                     return ERROR_PATH_NOT_FOUND;
@@ -418,12 +420,25 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             }
             haveDirSt = true;
         }
+        else if (!isLink && lst.mode != 0)
+        {
+            leafSt = lst;
+            haveLeafSt = true;
+        }
     }
     out.components = std::move(comps);
     out.host = host;
     out.hostParent = parent;
     if (!missing && !(use == PathUse::Search && n))
-        out.exists = StatHost(out.host, out.st);
+    {
+        if (haveLeafSt)
+        {
+            out.st = leafSt;
+            out.exists = true;
+        }
+        else
+            out.exists = StatHost(out.host, out.st);
+    }
     if (use == PathUse::Create && !out.exists && n)
         if (APIRET rc = CheckNewName(out.drive, out.components.back()))
             return rc;
