@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,27 @@ namespace
 constexpr std::size_t kMaxDirs = 1024;
 constexpr std::uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// Only where every change reaches inotify: local file systems. On a network or FUSE file system
+// another machine's changes raise no event, so those directories are read on every lookup.
+bool ChangesAreSeen(const std::string& dir)
+{
+    struct statfs fs;
+    if (::statfs(dir.c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type))
+    {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0x794C7630: // overlayfs
+    case 0xF2F52010: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct Listing
 {
@@ -112,6 +134,8 @@ private:
     // The watch comes before the reading, so that no change between the two is missed.
     Iter Fill(const std::string& dir, dev_t dev, ino_t ino)
     {
+        if (!ChangesAreSeen(dir))
+            return m_dirs.end();
         const int wd = ::inotify_add_watch(m_fd, dir.c_str(), kWatchMask);
         if (wd < 0)
             return m_dirs.end();

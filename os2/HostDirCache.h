@@ -2,7 +2,8 @@
 // so that a name missing from a large directory costs no walk over it. Each listing is watched
 // with inotify and brought up to date from its events before every use; a listing whose
 // directory is no longer the one at its path, whose watch was lost, or that cannot be watched is
-// not used. Not an interface of the system's own.
+// not used; directories on file systems whose changes inotify may miss (network, FUSE) are read
+// on every lookup. Not an interface of the system's own.
 #pragma once
 
 #include <string>
