@@ -1,6 +1,7 @@
 #include "os2/DosMemory.h"
 
 #include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -263,7 +264,8 @@ void* ReuseSpare(std::size_t length, ULONG flag)
         ::munmap(p, length);
         return nullptr;
     }
-    std::memset(p, 0, length);
+    if (!(flag & PAG_EXT_UNCLEARED))
+        std::memset(p, 0, length);
     if (prot != (PROT_READ | PROT_WRITE) && ::mprotect(p, length, prot) != 0)
     {
         ::munmap(p, length);
@@ -275,7 +277,7 @@ void* ReuseSpare(std::size_t length, ULONG flag)
 
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
 {
-    if (!ppb || cb == 0 || (flag & ~kAllocFlags) || !CheckAccess(flag))
+    if (!ppb || cb == 0 || (flag & ~(kAllocFlags | PAG_EXT_UNCLEARED)) || !CheckAccess(flag))
         return ERROR_INVALID_PARAMETER;
     if (TakeInjectedFailure())
         return ERROR_NOT_ENOUGH_MEMORY;

@@ -56,15 +56,36 @@ bool IsLink(const std::string& path)
 
 // The stand-in makes its stores as a plain directory of plain files; a link in their place came
 // from outside and may lead anywhere on the host, so it is neither read, written nor removed through.
+// The store's directory comes first: where it is missing (the common case) nothing else is
+// looked at.
+enum class StoreDir
+{
+    Missing,
+    Link,
+    Present
+};
+
+StoreDir StoreDirOf(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.substr(0, path.rfind('/')).c_str(), &st) != 0)
+        return StoreDir::Missing;
+    return S_ISLNK(st.st_mode) ? StoreDir::Link : StoreDir::Present;
+}
+
 bool ForeignStore(const std::string& path)
 {
-    return IsLink(path) || IsLink(path.substr(0, path.rfind('/')));
+    const StoreDir dir = StoreDirOf(path);
+    return dir == StoreDir::Link || (dir == StoreDir::Present && IsLink(path));
 }
 
 APIRET ReadSidecar(const std::string& path, std::vector<Record>& out)
 {
     out.clear();
-    if (path.empty() || ForeignStore(path)) // empty: the directory has no store at all
+    if (path.empty()) // the directory has no store at all
+        return NO_ERROR;
+    const StoreDir dir = StoreDirOf(path);
+    if (dir != StoreDir::Present || IsLink(path))
         return NO_ERROR;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -582,7 +603,8 @@ void EaForget(const EaTarget& target)
 
 void EaMoved(const EaTarget& from, const EaTarget& to)
 {
-    if (ForeignStore(from.sidecar) || ForeignStore(to.sidecar) || ::access(from.sidecar.c_str(), F_OK) != 0)
+    // Most files have no store: the cheap probe first (it reads nothing through a link).
+    if (::access(from.sidecar.c_str(), F_OK) != 0 || ForeignStore(from.sidecar) || ForeignStore(to.sidecar))
         return;
     ::mkdir(to.sidecar.substr(0, to.sidecar.rfind('/')).c_str(), 0777);
     if (std::rename(from.sidecar.c_str(), to.sidecar.c_str()) == 0)

@@ -64,3 +64,8 @@ APIRET ExtHostPathToOs2(const char* hostPath, PSZ pszBuffer, ULONG cbBuffer);
 // unloads it. ERROR_BAD_FORMAT for a bundle that is not sound, ERROR_DUPLICATE_NAME when a module
 // of that name exists. A library registers its own resources at load.
 APIRET ExtRegisterModule(PCSZ pszModName, const void* bundle, ULONG size);
+
+// An allocation flag of DosAllocMem for private objects whose caller overwrites what it uses
+// (the tools heap's pools): a reused spare mapping comes back as it was left, not cleared. Fresh
+// pages still read as zero.
+inline constexpr ULONG PAG_EXT_UNCLEARED = 0x00400000;

@@ -2,6 +2,7 @@
 
 #include "os2/DosNls.h"
 #include "os2/FileInfo.h"
+#include "os2/HostDirCache.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Root.h"
 
@@ -175,6 +176,20 @@ bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
     struct stat lst;
     return ::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && !LinkStaysInside(drive.hostRoot, host);
 }
+
+namespace
+{
+// FindInHostDir for a directory whose status is known: from its kept listing when it has one.
+std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name, bool catchUp)
+{
+    if (NamesEqual(name, kEaSidecarDir))
+        return std::string();
+    std::string found;
+    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, catchUp, found))
+        return found;
+    return FindInHostDir(dir, name);
+}
+} // namespace
 
 std::string FindInHostDir(const std::string& dir, std::string_view name)
 {
@@ -358,6 +373,11 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     const size_t n = comps.size();
     const size_t lookUpTo = use == PathUse::Search && n ? n - 1 : n;
     bool missing = false;
+    // The status of the directory looked in: the root's, then each component's on the way.
+    HostStat dirSt;
+    bool haveDirSt = false;
+    HostStat leafSt;
+    bool haveLeafSt = false; // the leaf was found and is no link: leafSt is its status
     for (size_t i = 0; i < n; ++i)
     {
         parent = host;
@@ -366,7 +386,10 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             host = JoinHost(host, comps[i]);
             continue;
         }
-        const std::string found = FindInHostDir(host, comps[i]);
+        if (!haveDirSt && !StatHost(host, dirSt))
+            dirSt.mode = 0;
+        haveDirSt = false;
+        const std::string found = FindInStattedDir(host, dirSt, comps[i], i == 0);
         if (found.empty())
         {
             if (i + 1 < n && use != PathUse::FullName)
@@ -377,24 +400,45 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
         comps[i] = found;
         host = JoinHost(host, found);
-        if (use != PathUse::FullName && HostLinkLeavesDrive(out.drive, host))
+        // One lstat tells a link (checked as HostLinkLeavesDrive checks it) and, for anything
+        // else, is the status the next component needs.
+        HostStat lst;
+        if (!StatHostAt(AT_FDCWD, host.c_str(), lst, false))
+            lst.mode = 0;
+        const bool isLink = S_ISLNK(lst.mode);
+        if (use != PathUse::FullName && isLink && !LinkStaysInside(out.drive.hostRoot, host))
             return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
         if (i + 1 < n)
         {
-            struct stat st;
-            if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            if (!isLink)
+                dirSt = lst;
+            if ((isLink && !StatHost(host, dirSt)) || !dirSt.IsDir())
             {
                 if (use != PathUse::FullName)
                     return ERROR_PATH_NOT_FOUND;
                 missing = true;
             }
+            haveDirSt = true;
+        }
+        else if (!isLink && lst.mode != 0)
+        {
+            leafSt = lst;
+            haveLeafSt = true;
         }
     }
     out.components = std::move(comps);
     out.host = host;
     out.hostParent = parent;
     if (!missing && !(use == PathUse::Search && n))
-        out.exists = StatHost(out.host, out.st);
+    {
+        if (haveLeafSt)
+        {
+            out.st = leafSt;
+            out.exists = true;
+        }
+        else
+            out.exists = StatHost(out.host, out.st);
+    }
     if (use == PathUse::Create && !out.exists && n)
         if (APIRET rc = CheckNewName(out.drive, out.components.back()))
             return rc;

@@ -1,5 +1,6 @@
 #include "os2/DosMemory.h"
 #include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <algorithm>
@@ -59,6 +60,26 @@ TEST(DosMemory, ReleasedObjectsAreInaccessibleAndComeBackCleared)
         for (char* p : blocks)
             EXPECT_EQ(DosFreeMem(p), ERROR_INVALID_ADDRESS);
     }
+}
+
+TEST(DosMemory, UnclearedObjectsStillFaultWhenReleased)
+{
+    // Uncleared objects share the spares with the others: an object asked for without the flag
+    // reads as zero even where an uncleared one was kept.
+    const ULONG flags = PAG_COMMIT | PAG_READ | PAG_WRITE;
+    char* p = nullptr;
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags | PAG_EXT_UNCLEARED), NO_ERROR);
+    std::memset(p, 0x5A, 32768);
+    ASSERT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_DEATH(*static_cast<volatile char*>(p + 100) = 1, "");
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags), NO_ERROR);
+    EXPECT_TRUE(std::all_of(p, p + 32768, [](char c) { return c == 0; }));
+    std::memset(p, 0x5A, 32768);
+    ASSERT_EQ(DosFreeMem(p), NO_ERROR);
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags | PAG_EXT_UNCLEARED), NO_ERROR);
+    p[0] = 1; // writable
+    EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 4096, flags | 0x00020000), ERROR_INVALID_PARAMETER);
 }
 
 TEST(DosMemory, ManyObjectsOutgrowTheTable)

@@ -6,6 +6,7 @@
 #include "tools/stream/LuFileStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -77,7 +78,10 @@ ErrCode FileCopier::Execute(ULONG)
     // data is read a chunk ahead and written behind, so that a block costs no system call; what
     // was counted as copied is in the target whenever this returns.
     const ULONG block = m_blockSize ? m_blockSize : 1;
-    const ULONG chunk = kChunkBytes / block * block;
+    // A small file needs a chunk only as large as itself and the block that finds its end.
+    const ULONG fullChunk = kChunkBytes / block * block;
+    const std::uint64_t needed = (std::uint64_t(m_total) / block + 1) * block;
+    const ULONG chunk = needed < fullChunk ? ULONG(needed) : fullChunk;
     std::unique_ptr<char[]> buffer(new char[chunk]);
     ULONG filled = 0;      // bytes of the chunk read
     ULONG handed = 0;      // bytes of the chunk counted as copied

@@ -1,6 +1,7 @@
 #include "tools/memory/Heap.h"
 
 #include "os2/DosMemory.h"
+#include "os2/Os2Extensions.h"
 #include "tools/memory/HeapPools.h"
 #include "tools/memory/Locks.h"
 
@@ -30,7 +31,7 @@ void* AllocSystemBlock(ULONG n)
     if (n > 0xFFFFFFFFu - kSystemHeader)
         return nullptr;
     void* base = nullptr;
-    if (DosAllocMem(&base, n + kSystemHeader, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
+    if (DosAllocMem(&base, n + kSystemHeader, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED) != 0)
         return nullptr;
     const std::uint64_t pages = (std::uint64_t(n) + kSystemHeader + kSystemPage - 1) / kSystemPage * kSystemPage;
     const ULONG usable = static_cast<ULONG>(std::min<std::uint64_t>(pages - kSystemHeader, 0xFFFFFFFFu));

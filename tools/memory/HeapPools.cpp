@@ -1,6 +1,7 @@
 #include "tools/memory/HeapPools.h"
 
 #include "os2/DosMemory.h"
+#include "os2/Os2Extensions.h"
 
 #include <algorithm>
 #include <bit>
@@ -418,7 +419,7 @@ void* HeapPools::AllocDirect(ULONG blockSize)
     }
 
     void* pool = nullptr;
-    if (DosAllocMem(&pool, kPoolSize, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
+    if (DosAllocMem(&pool, kPoolSize, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED) != 0)
         return nullptr;
     ++m_pools;
     Block* first = At(pool, kFirstBlock);

@@ -1,0 +1,248 @@
+#include "os2/HostDirCache.h"
+
+#include "os2/PathMap.h"
+
+#include <dirent.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+namespace os2
+{
+namespace
+{
+constexpr std::size_t kMaxDirs = 1024;
+constexpr std::uint32_t kWatchMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// Only where every change reaches inotify: local file systems. On a network or FUSE file system
+// another machine's changes raise no event, so those directories are read on every lookup.
+bool ChangesAreSeen(const std::string& dir)
+{
+    struct statfs fs;
+    if (::statfs(dir.c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type))
+    {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0x794C7630: // overlayfs
+    case 0xF2F52010: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Listing
+{
+    int wd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    // Folded name -> the stored names that fold to it.
+    std::unordered_map<std::string, std::set<std::string>> names;
+};
+
+class DirCache
+{
+public:
+    bool LookUp(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool drain,
+                std::string& found)
+    {
+        std::lock_guard lock(m_mutex);
+        if (g_forked.exchange(false))
+            Reset(false);
+        if (m_fd < 0 && !Open())
+            return false;
+        if (drain)
+            Drain();
+        auto it = m_dirs.find(dir);
+        if (it != m_dirs.end() && (it->second.dev != dev || it->second.ino != ino))
+        {
+            Drop(it, true);
+            it = m_dirs.end();
+        }
+        if (it == m_dirs.end())
+        {
+            if (m_dirs.size() >= kMaxDirs)
+                Drop(m_dirs.begin(), true);
+            it = Fill(dir, dev, ino);
+            if (it == m_dirs.end())
+                return false;
+        }
+        found.clear();
+        const auto names = it->second.names.find(FoldName(name));
+        if (names != it->second.names.end() && !names->second.empty())
+            found = names->second.count(std::string(name)) ? std::string(name) : *names->second.begin();
+        return true;
+    }
+
+    static void AfterFork() { g_forked = true; }
+
+private:
+    using Iter = std::map<std::string, Listing>::iterator;
+
+    bool Open()
+    {
+        if (m_failed)
+            return false;
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
+        {
+            m_failed = true; // no instance to be had (per-user limit): look up without a cache
+            return false;
+        }
+        return true;
+    }
+
+    // Drops every listing; the watches go too unless the descriptor is one a parent process
+    // shares with this one.
+    void Reset(bool keepFd)
+    {
+        if (!keepFd)
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            m_failed = false;
+            m_byWatch.clear();
+            m_dirs.clear();
+            return;
+        }
+        while (!m_dirs.empty())
+            Drop(m_dirs.begin(), true);
+    }
+
+    void Drop(Iter it, bool removeWatch)
+    {
+        if (removeWatch)
+            ::inotify_rm_watch(m_fd, it->second.wd);
+        m_byWatch.erase(it->second.wd);
+        m_dirs.erase(it);
+    }
+
+    // The watch comes before the reading, so that no change between the two is missed.
+    Iter Fill(const std::string& dir, dev_t dev, ino_t ino)
+    {
+        if (!ChangesAreSeen(dir))
+            return m_dirs.end();
+        const int wd = ::inotify_add_watch(m_fd, dir.c_str(), kWatchMask);
+        if (wd < 0)
+            return m_dirs.end();
+        if (m_byWatch.count(wd))
+        {
+            // The same directory under another path: one listing per watch.
+            Drop(m_dirs.find(m_byWatch[wd]), false);
+        }
+        DIR* d = ::opendir(dir.c_str());
+        if (!d)
+        {
+            ::inotify_rm_watch(m_fd, wd);
+            return m_dirs.end();
+        }
+        Listing listing;
+        listing.wd = wd;
+        listing.dev = dev;
+        listing.ino = ino;
+        while (dirent* e = ::readdir(d))
+            Add(listing, e->d_name);
+        ::closedir(d);
+        m_byWatch[wd] = dir;
+        return m_dirs.insert_or_assign(dir, std::move(listing)).first;
+    }
+
+    static void Add(Listing& listing, std::string_view name)
+    {
+        if (name == "." || name == ".." || NamesEqual(name, kEaSidecarDir))
+            return;
+        listing.names[FoldName(name)].emplace(name);
+    }
+
+    static void Remove(Listing& listing, std::string_view name)
+    {
+        const auto it = listing.names.find(FoldName(name));
+        if (it == listing.names.end())
+            return;
+        it->second.erase(std::string(name));
+        if (it->second.empty())
+            listing.names.erase(it);
+    }
+
+    // Applies every queued event; an overflowed queue drops every listing.
+    void Drain()
+    {
+        alignas(inotify_event) char buffer[16384];
+        for (;;)
+        {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+            {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                return;
+            }
+            for (ssize_t pos = 0; pos < n;)
+            {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + pos);
+                pos += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                if (e->mask & IN_Q_OVERFLOW)
+                {
+                    Reset(true);
+                    continue;
+                }
+                const auto w = m_byWatch.find(e->wd);
+                if (w == m_byWatch.end())
+                    continue;
+                const auto it = m_dirs.find(w->second);
+                if (it == m_dirs.end())
+                    continue;
+                if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
+                    Drop(it, (e->mask & IN_IGNORED) == 0);
+                else if (e->len != 0)
+                {
+                    const std::string_view name(e->name);
+                    if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                        Add(it->second, name);
+                    else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                        Remove(it->second, name);
+                }
+            }
+        }
+    }
+
+    static inline std::atomic<bool> g_forked{false};
+
+    std::mutex m_mutex;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::map<std::string, Listing> m_dirs;
+    std::unordered_map<int, std::string> m_byWatch;
+};
+
+DirCache& Cache()
+{
+    static DirCache* cache = []
+    {
+        ::pthread_atfork(nullptr, nullptr, &DirCache::AfterFork);
+        return new DirCache;
+    }();
+    return *cache;
+}
+} // namespace
+
+bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool catchUp,
+                      std::string& found)
+{
+    return Cache().LookUp(dir, dev, ino, name, catchUp, found);
+}
+} // namespace os2

@@ -1,0 +1,22 @@
+// Listings of host directories kept for the case-insensitive name lookups of path resolution,
+// so that a name missing from a large directory costs no walk over it. Each listing is watched
+// with inotify and brought up to date from its events before every use; a listing whose
+// directory is no longer the one at its path, whose watch was lost, or that cannot be watched is
+// not used; directories on file systems whose changes inotify may miss (network, FUSE) are read
+// on every lookup. Not an interface of the system's own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace os2
+{
+// The stored name in the directory (dev, ino identify it as it is now at that host path) that
+// equals name without regard to case: the exact spelling when present, otherwise the least
+// byte-wise. Returns false when no listing can be kept for the directory (the caller looks on
+// its own); found is empty when no name matches. catchUp applies the changes made so far first;
+// only further lookups of one path resolution may leave it out.
+bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool catchUp,
+                      std::string& found);
+} // namespace os2

@@ -1,0 +1,87 @@
+// Case-insensitive lookups against listings kept of host directories: whatever changes a
+// directory (another program, another process, a directory put in its place) is seen at once.
+#include "os2/PathMap.h"
+#include "os2/tests/FileTestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The stored spelling of the leaf, or "<missing>".
+std::string Stored(const char* path)
+{
+    os2::ResolvedPath r;
+    if (os2::ResolvePath(path, os2::PathUse::Lookup, r) != NO_ERROR || !r.exists)
+        return "<missing>";
+    return r.Leaf();
+}
+
+void Touch(const std::string& host)
+{
+    std::ofstream(host) << "x";
+}
+} // namespace
+
+TEST(HostDirCache, ChangesFromOutsideAreSeenAtOnce)
+{
+    filetest::Root root(filetest::kTwoDrives);
+    const std::string dir = root.Host("c/Data");
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < 300; ++i)
+        Touch(dir + "/f" + std::to_string(i));
+    EXPECT_EQ(Stored("C:\\DATA\\README.TXT"), "<missing>");
+    Touch(dir + "/ReadMe.TXT");
+    EXPECT_EQ(Stored("C:\\DATA\\README.TXT"), "ReadMe.TXT");
+    Touch(dir + "/readme.txt");
+    EXPECT_EQ(Stored("C:\\DATA\\readme.txt"), "readme.txt"); // the exact spelling first
+    EXPECT_EQ(Stored("C:\\DATA\\README.TXT"), "ReadMe.TXT"); // else the least
+    std::filesystem::remove(dir + "/ReadMe.TXT");
+    EXPECT_EQ(Stored("C:\\DATA\\README.TXT"), "readme.txt");
+    std::filesystem::rename(dir + "/readme.txt", dir + "/Other.txt");
+    EXPECT_EQ(Stored("C:\\DATA\\README.TXT"), "<missing>");
+    EXPECT_EQ(Stored("C:\\DATA\\OTHER.TXT"), "Other.txt");
+    EXPECT_EQ(Stored("C:\\DATA\\F299"), "f299");
+
+    // Another directory put at the same path, with its own names.
+    EXPECT_EQ(Stored("C:\\DATA\\SUB\\A"), "<missing>");
+    std::filesystem::rename(root.Host("c"), root.Host("c-old"));
+    std::filesystem::create_directories(dir + "/Sub");
+    Touch(dir + "/Sub/A");
+    EXPECT_EQ(Stored("C:\\DATA\\OTHER.TXT"), "<missing>");
+    EXPECT_EQ(Stored("C:\\DATA\\SUB\\A"), "A");
+    std::filesystem::rename(dir + "/Sub", dir + "/Sub2");
+    std::filesystem::create_directories(dir + "/Sub");
+    EXPECT_EQ(Stored("C:\\DATA\\SUB\\A"), "<missing>");
+}
+
+TEST(HostDirCache, AChildProcessLeavesTheParentsListingsAlone)
+{
+    filetest::Root root(filetest::kTwoDrives);
+    const std::string dir = root.Host("c/Data");
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(Stored("C:\\DATA\\NEW.TXT"), "<missing>");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        char c;
+        const bool ok = ::read(go[0], &c, 1) == 1 && Stored("C:\\DATA\\NEW.TXT") == "New.txt";
+        ::_exit(ok ? 0 : 1);
+    }
+    Touch(dir + "/New.txt");
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Stored("C:\\DATA\\NEW.TXT"), "New.txt");
+    ::close(go[0]);
+    ::close(go[1]);
+}
