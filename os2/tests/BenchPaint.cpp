@@ -5,6 +5,7 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
+#include "os2/testing/BenchPeers.h"
 #include "os2/testing/BenchRatio.h"
 
 #include <algorithm>
@@ -65,19 +66,7 @@ BENCHMARK(BM_Repaint200Children);
 
 void BM_Fill200Rects(benchmark::State& state)
 {
-    std::vector<std::uint32_t> frame(1024 * 768);
-    std::uint32_t colour = 0x0000FF;
-    for (auto _ : state)
-    {
-        for (LONG i = 0; i < kCols * kRows; ++i)
-        {
-            const LONG x = (i % kCols) * kCx, y = (i / kCols) * kCy;
-            for (LONG row = y; row < y + kCy; ++row)
-                std::fill_n(frame.data() + row * 1024 + x, kCx, colour);
-        }
-        ++colour;
-        benchmark::DoNotOptimize(frame.data());
-    }
+    FillRectsIntoAFramebuffer(state, kCols, kRows, kCx, kCy);
 }
 BENCHMARK(BM_Fill200Rects);
 } // namespace

@@ -9,6 +9,7 @@
 #include "gui/base/Brush.h"
 #include "gui/base/Pen.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/testing/BenchPeers.h"
 #include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 
@@ -95,19 +96,7 @@ BENCHMARK(BM_Repaint200LibraryWindows);
 
 void BM_Fill200Rects(benchmark::State& state)
 {
-    std::vector<std::uint32_t> frame(1024 * 768);
-    std::uint32_t colour = 0x0000FF;
-    for (auto _ : state)
-    {
-        for (LONG i = 0; i < kCols * kRows; ++i)
-        {
-            const LONG x = (i % kCols) * kCx, y = (i / kCols) * kCy;
-            for (LONG row = y; row < y + kCy; ++row)
-                std::fill_n(frame.data() + row * 1024 + x, kCx, colour);
-        }
-        ++colour;
-        benchmark::DoNotOptimize(frame.data());
-    }
+    FillRectsIntoAFramebuffer(state, kCols, kRows, kCx, kCy);
 }
 BENCHMARK(BM_Fill200Rects);
 } // namespace
