@@ -12,22 +12,7 @@ using namespace windowscene;
 
 namespace
 {
-class WindowPaintTest : public AppTest
-{
-public:
-    void SetUp() override
-    {
-        os2::testing::ResetGraphics();
-        AppTest::SetUp();
-    }
-    void TearDown() override
-    {
-        scene = Scene();
-        AppTest::TearDown();
-        os2::testing::ResetGraphics();
-    }
-    Scene scene;
-};
+using WindowPaintTest = SceneTest;
 } // namespace
 
 TEST_F(WindowPaintTest, TheSceneErasesFillsAndDrawsTheBorder)

@@ -2,6 +2,8 @@
 // child that fills itself and a plain erased child; probed the same headless and on an X server.
 #pragma once
 
+#include "gui/app/tests/AppTestSupport.h"
+
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
 #include "gui/base/Brush.h"
@@ -123,5 +125,23 @@ struct Scene
             out.push_back(c);
         return out;
     }
+};
+
+// An application test with the scene, on a graphics stand-in reset before and after.
+class SceneTest : public apptest::AppTest
+{
+public:
+    void SetUp() override
+    {
+        os2::testing::ResetGraphics();
+        AppTest::SetUp();
+    }
+    void TearDown() override
+    {
+        scene = Scene();
+        AppTest::TearDown();
+        os2::testing::ResetGraphics();
+    }
+    Scene scene;
 };
 } // namespace windowscene
