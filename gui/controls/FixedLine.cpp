@@ -16,8 +16,8 @@ void FixedLine::Paint(const Rectangle&)
     const LONG y = (size.Height() - 2) / 2;
     const RECTL dark{0, y + 1, size.Width(), y + 2};
     const RECTL light{0, y, size.Width(), y + 1};
-    WinFillRect(hps, &dark, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
-    WinFillRect(hps, &light, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
+    WinFillRect(hps, &dark, SYSCLR_BUTTONDARK);
+    WinFillRect(hps, &light, SYSCLR_BUTTONLIGHT);
     WinReleasePS(hps);
 }
 
