@@ -124,6 +124,13 @@ void TabControl::SetCurPageId(USHORT pageId)
     ImplActivateTabPage(m_pages[pos].page);
 }
 
+void TabControl::ImplForgetTabPage(const TabPage* page)
+{
+    for (Page& entry : m_pages)
+        if (entry.page == page)
+            entry.page = nullptr;
+}
+
 TabPage* TabControl::GetTabPage(USHORT pageId) const
 {
     const USHORT pos = GetPagePos(pageId);

@@ -37,6 +37,8 @@ public:
     TabPage* GetTabPage(USHORT pageId) const;
     USHORT GetTabPageResId(USHORT pageId) const;
 
+    // A page window going away: no entry keeps it.
+    void ImplForgetTabPage(const TabPage* page);
     // BKN_PAGESELECTED: the notebook turned from one native page to another.
     void ImplPageSelected(ULONG oldPage, ULONG newPage);
 

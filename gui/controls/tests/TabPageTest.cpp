@@ -125,6 +125,21 @@ TEST_F(TabPageTest, AttachedPagesLiveInTheNotebookAndTurnWithIt)
     EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(first), nullptr)), 0u);
 }
 
+TEST_F(TabPageTest, APageDestroyedFirstLeavesNoEntryBehind)
+{
+    TabControl tabs(m_appWindow.get());
+    tabs.InsertPage(1, "One");
+    tabs.InsertPage(2, "Two");
+    {
+        TabPage page(&tabs);
+        tabs.SetTabPage(2, &page);
+        ASSERT_EQ(tabs.GetTabPage(2), &page);
+    }
+    EXPECT_EQ(tabs.GetTabPage(2), nullptr);
+    tabs.SetCurPageId(2); // would reach the page that is gone
+    EXPECT_EQ(tabs.GetCurPageId(), 2);
+}
+
 TEST_F(TabPageTest, ThePageBorrowsTheDialogsHelpIdWhileItShows)
 {
     PageDialog d(m_appWindow.get());
