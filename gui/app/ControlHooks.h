@@ -14,8 +14,7 @@ struct ControlHooks
     // WM_CONTROL, WM_VSCROLL and WM_HSCROLL of a control found by its id (and the click a push
     // button's WM_COMMAND stands for): the notification's effect and the control's event.
     void (*notify)(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
-    // The window of a tab control's current page (the tab order follows the control with it);
-    // tab pages come with the tab dialogs, until then no page has a window.
+    // The window of a tab control's current page (the tab order follows the control with it).
     Window* (*currentTabPage)(Window* tabControl) = nullptr;
 };
 

@@ -75,8 +75,12 @@ bool IsClientMessage(ULONG msg)
     }
 }
 
-// The in-memory template of a dialog frame: one WC_FRAME item, empty text, no controls.
-std::array<BYTE, 49> FrameTemplate(WinBits winBits)
+constexpr SHORT kTabPageType = 369;
+constexpr SHORT kTabControlType = 370;
+
+// The in-memory template of a dialog frame: one WC_FRAME item, empty text, no controls. A tab
+// page's frame is a plain disabled one (enabled once made) without border or title.
+std::array<BYTE, 49> FrameTemplate(WinBits winBits, bool tabPage = false)
 {
     std::array<BYTE, 49> t{};
     auto put16 = [&](std::size_t at, ULONG v) {
@@ -92,6 +96,11 @@ std::array<BYTE, 49> FrameTemplate(WinBits winBits)
     }
     if (winBits & WB_MOVEABLE)
         fcf |= FCF_TITLEBAR | FCF_SYSMENU;
+    if (tabPage)
+    {
+        style = WS_DISABLED | FS_SCREENALIGN | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN;
+        fcf = FCF_NOBYTEALIGN;
+    }
     put16(0, 49);
     put16(2, 0);
     put16(4, 850);
@@ -128,9 +137,45 @@ Window* GetDialogOfFrame(HWND frame)
 
 // --- native window ---------------------------------------------------------------------------
 
+// A tab page: a native dialog inside its parent's frame, holding the page's controls itself.
+void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
+{
+    LUDATA& d = D();
+    const HWND pmParent = parent ? parent->ImplGetFrameHandle() : HWND_DESKTOP;
+    window->ImplSetNativeHandles(0, 0, WINKIND_TABPAGE);
+    if (parent && parent->GetType() != kTabControlType)
+    {
+        window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+        parent->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+    }
+    std::array<BYTE, 49> tmpl = FrameTemplate(winBits, true);
+    Window* previous = d.windowUnderCreation;
+    d.windowUnderCreation = window;
+    const HWND page =
+        WinCreateDlg(pmParent, pmParent, &TabPageProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
+    d.windowUnderCreation = previous;
+    if (!page)
+    {
+        if (d.application)
+            d.application->Exception(EXC_SYSOBJNOTCREATED);
+        return;
+    }
+    window->ImplSetNativeHandles(page, page, WINKIND_TABPAGE);
+    WinEnableWindow(page, TRUE);
+    // The page's background: the stand-in paints dialog frames in the dialog colour already.
+    if (parent && (parent->ImplGetKind() & WINKIND_DIALOG))
+        if (const HWND client = WinWindowFromID(parent->ImplGetFrameHandle(), FID_CLIENT))
+            WinSetWindowPos(client, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+}
+
 void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type)
 {
     LUDATA& d = D();
+    if (type == kTabPageType)
+    {
+        CreateTabPageWindow(window, parent, winBits);
+        return;
+    }
     ULONG kind = WINKIND_DIALOG | WINKIND_SYSWINDOW;
     if (type == WINDOW_DIALOG || type == WINDOW_MODELESSDIALOG)
         kind |= WINKIND_MODELESSDIALOG;
@@ -218,6 +263,67 @@ MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (IsClientMessage(msg))
             if (const HWND client = WinWindowFromID(hwnd, FID_CLIENT))
                 return WndProc(client, msg, mp1, mp2);
+        break;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// The dialog holding a tab page: the page's parent when that is a dialog frame, else the
+// parent of the page's owner (the notebook's dialog).
+HWND HoldingDialog(HWND page, bool& parentIsDialog)
+{
+    const HWND parent = WinQueryWindow(page, QW_PARENT);
+    parentIsDialog = parent && WinWindowFromID(parent, FID_CLIENT) != 0;
+    if (parentIsDialog)
+        return parent;
+    const HWND owner = WinQueryWindow(page, QW_OWNER);
+    return owner ? WinQueryWindow(owner, QW_PARENT) : 0;
+}
+
+MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    LUDATA& d = D();
+    if (d.wndProcHook)
+    {
+        MRESULT result = nullptr;
+        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+            return result;
+    }
+    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
+    bool parentIsDialog = false;
+    switch (msg)
+    {
+    case WM_CALCVALIDRECTS:
+        return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
+    case WM_INITDLG:
+        if (Window* window = d.windowUnderCreation)
+            window->ImplSetNativeHandles(hwnd, hwnd, window->ImplGetKind());
+        break;
+    case WM_COMMAND:
+    case WM_HELP:
+    case WM_CLOSE:
+    case WM_CONTROL:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_TRANSLATEACCEL:
+    case WM_USER + 100:
+        if (const HWND dialog = HoldingDialog(hwnd, parentIsDialog))
+            return DlgProc(dialog, msg, mp1, mp2);
+        break;
+    case WM_CHAR:
+    {
+        const HWND dialog = HoldingDialog(hwnd, parentIsDialog);
+        const USHORT flags = SHORT1FROMMP(mp1);
+        const USHORT vk = SHORT2FROMMP(mp2);
+        const bool dialogKey = (flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_ESC);
+        if (dialog && (dialogKey || parentIsDialog))
+            return DlgProc(dialog, msg, mp1, mp2);
+        break;
+    }
+    default:
         break;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);

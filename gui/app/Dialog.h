@@ -61,6 +61,8 @@ private:
 
 // The dialog procedure of library dialogs.
 MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The dialog procedure of tab pages: the dialog's messages go on to the dialog holding the page.
+MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The library dialog whose native frame this is, or null.
 Window* GetDialogOfFrame(HWND frame);
 // Disables every other visible top-level window around a modal run (nesting: only the first

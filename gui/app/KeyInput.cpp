@@ -18,6 +18,7 @@
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -64,12 +65,23 @@ bool Usable(const Window* window)
     return window->IsVisible() && window->IsEnabled();
 }
 
+// A tab page handed to a notebook counts after its tab control, not where it stands among its
+// parent's children.
+bool InNotebook(const Window* window)
+{
+    if (!(window->ImplGetKind() & WINKIND_TABPAGE))
+        return false;
+    char cls[8] = {};
+    WinQueryClassName(WinQueryWindow(window->ImplGetFrameHandle(), QW_PARENT), sizeof cls, cls);
+    return std::strcmp(cls, WC_NOTEBOOK) == 0;
+}
+
 void CollectTabOrder(const Window* container, std::vector<Window*>& out)
 {
     for (USHORT i = 0; i < container->GetChildCount(); ++i)
     {
         Window* child = container->GetChild(i);
-        if (!child || child->ImplIsFrameWindow() || !Usable(child))
+        if (!child || child->ImplIsFrameWindow() || !Usable(child) || InNotebook(child))
             continue;
         if (UsesDialogNavigation(child))
         {

@@ -122,11 +122,9 @@ void Window::CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHO
     case 321:
     case 322:
     case 323:
+    case 369:
     case 371:
         CreateDialogWindow(window, parent, winBits, type);
-        return;
-    case 369:
-        InterimCreateOtherFrame(window, parent, winBits, type);
         return;
     default:
         CreateChildWindow(window, parent, winBits, type);

@@ -203,7 +203,13 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
     }
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, nullptr};
+Window* CurrentTabPage(Window* tabControl)
+{
+    auto* control = static_cast<TabControl*>(tabControl);
+    return control->GetTabPage(control->GetCurPageId());
+}
+
+const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage};
 
 struct Registration
 {

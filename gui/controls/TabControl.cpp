@@ -2,6 +2,9 @@
 
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
+#include "os2/pm/WinDialogs.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 
@@ -78,13 +81,102 @@ void TabControl::ImplTurnQuietly(ULONG nativeId)
     ImplSetState(WINSTATE_INCREATE, held);
 }
 
+void TabControl::ImplActivateTabPage(TabPage* page)
+{
+    if (!page)
+        return;
+    Window* parent = GetParent();
+    if (parent && !parent->GetHelpId())
+    {
+        parent->SetHelpId(page->GetHelpId());
+        m_helpIdBorrowed = 1;
+    }
+    page->ActivatePage();
+    page->ImplSetState(WINSTATE_VISIBLE, TRUE);
+    const HWND first = WinEnumDlgItem(page->ImplGetFrameHandle(), 0, EDI_FIRSTTABITEM);
+    if (first && (WinQueryWindowULong(first, QWL_STYLE) & WS_TABSTOP))
+        WinSetFocus(HWND_DESKTOP, first);
+    else
+        WinSetFocus(HWND_DESKTOP, ImplGetClientHandle());
+}
+
+void TabControl::ImplDeactivateTabPage(TabPage* page)
+{
+    if (!page)
+        return;
+    if (m_helpIdBorrowed && GetParent())
+    {
+        GetParent()->SetHelpId(0);
+        m_helpIdBorrowed = 0;
+    }
+    page->ImplSetState(WINSTATE_VISIBLE, FALSE);
+    page->DeactivatePage();
+}
+
 void TabControl::SetCurPageId(USHORT pageId)
 {
     const USHORT pos = GetPagePos(pageId);
     if (pageId == m_curPageId || pos == TAB_PAGE_NOTFOUND)
         return;
+    ImplDeactivateTabPage(ImplCurTabPage());
     m_curPageId = pageId;
     ImplTurnQuietly(m_pages[pos].nativeId);
+    ImplActivateTabPage(m_pages[pos].page);
+}
+
+void TabControl::ImplForgetTabPage(const TabPage* page)
+{
+    for (Page& entry : m_pages)
+        if (entry.page == page)
+            entry.page = nullptr;
+}
+
+TabPage* TabControl::GetTabPage(USHORT pageId) const
+{
+    const USHORT pos = GetPagePos(pageId);
+    return pos == TAB_PAGE_NOTFOUND ? nullptr : m_pages[pos].page;
+}
+
+USHORT TabControl::GetTabPageResId(USHORT pageId) const
+{
+    const USHORT pos = GetPagePos(pageId);
+    return pos == TAB_PAGE_NOTFOUND ? 0 : m_pages[pos].resId;
+}
+
+void TabControl::SetTabPage(USHORT pageId, TabPage* page)
+{
+    const USHORT pos = GetPagePos(pageId);
+    if (pos == TAB_PAGE_NOTFOUND)
+        return;
+    const BOOL held = (ImplGetState() & WINSTATE_INCREATE) != 0;
+    ImplSetState(WINSTATE_INCREATE, TRUE);
+    Page& entry = m_pages[pos];
+    const bool current = pageId == m_curPageId;
+    if (current)
+        ImplDeactivateTabPage(entry.page);
+    entry.page = page;
+    const HWND book = ImplGetClientHandle();
+    if (page && page->ImplGetFrameHandle())
+    {
+        const HWND pageHwnd = page->ImplGetFrameHandle();
+        // The notebook grows to hold the page in its page area.
+        const Size pageSize = page->GetSizePixel();
+        RECTL r{0, 0, pageSize.Width(), pageSize.Height()};
+        WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&r), MPFROMSHORT(FALSE));
+        SetSizePixel(Size(r.xRight - r.xLeft, r.yTop - r.yBottom));
+        RECTL area{};
+        WinQueryWindowRect(book, &area);
+        WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&area), MPFROMSHORT(TRUE));
+        WinSetOwner(pageHwnd, book);
+        WinSetWindowPos(pageHwnd, HWND_TOP, area.xLeft, area.yTop - pageSize.Height(), 0, 0,
+                        SWP_MOVE | SWP_ZORDER);
+        WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(entry.nativeId), MPFROMHWND(pageHwnd));
+        if (current)
+            ImplActivateTabPage(page);
+    }
+    else if (!page)
+        WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(entry.nativeId), MPFROMHWND(0));
+    ImplSetState(WINSTATE_INCREATE, held);
 }
 
 void TabControl::SetPageText(USHORT pageId, const String& text)
@@ -121,6 +213,8 @@ void TabControl::ImplPageSelected(ULONG oldPage, ULONG newPage)
         ImplTurnQuietly(oldPage);
         return;
     }
+    ImplDeactivateTabPage(ImplCurTabPage());
     m_curPageId = newId;
     ActivatePage();
+    ImplActivateTabPage(GetTabPage(newId));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/controls/Control.h"
+#include "gui/controls/TabPage.h"
 #include "tools/text/String.h"
 
 #include <vector>
@@ -31,7 +32,13 @@ public:
     USHORT GetCurPageId() const { return m_curPageId; }
     void SetPageText(USHORT pageId, const String& text);
     String GetPageText(USHORT pageId) const;
+    // Attaches a page window to a page (null detaches it); the current page's shows at once.
+    void SetTabPage(USHORT pageId, TabPage* page);
+    TabPage* GetTabPage(USHORT pageId) const;
+    USHORT GetTabPageResId(USHORT pageId) const;
 
+    // A page window going away: no entry keeps it.
+    void ImplForgetTabPage(const TabPage* page);
     // BKN_PAGESELECTED: the notebook turned from one native page to another.
     void ImplPageSelected(ULONG oldPage, ULONG newPage);
 
@@ -40,8 +47,13 @@ private:
     {
         USHORT id;
         ULONG nativeId;
+        TabPage* page = nullptr;
+        USHORT resId = 0;
     };
     void ImplTurnQuietly(ULONG nativeId);
+    void ImplActivateTabPage(TabPage* page);
+    void ImplDeactivateTabPage(TabPage* page);
+    TabPage* ImplCurTabPage() const { return GetTabPage(m_curPageId); }
 
     Link m_activateHdl;
     Link m_deactivateHdl;
@@ -49,4 +61,5 @@ private:
     USHORT m_curPageId = 0;
     USHORT m_widestTab = 7;
     USHORT m_highestTab = 7;
+    BYTE m_helpIdBorrowed = 0;
 };

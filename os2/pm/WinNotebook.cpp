@@ -1,9 +1,11 @@
 // "#40": pages by id, each with a tab text and the window it shows in the page area (below a
 // band of tabs, one 80 pixels wide per page). The top page's window is shown, the others
 // hidden. Turning to a page (BKM_TURNTOPAGE or a click on its tab) tells the owner with
-// WM_CONTROL BKN_PAGESELECTED (mp2 a PAGESELECTNOTIFY).
+// WM_CONTROL BKN_PAGESELECTED (mp2 a PAGESELECTNOTIFY). A page's window becomes the
+// notebook's child when it is attached.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinWindows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -201,7 +203,12 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         Page* p = FindPage(*b, LONGFROMMP(mp1));
         if (!p)
             return MRFROMLONG(FALSE);
+        const HWND previous = p->window;
         p->window = HWNDFROMMP(mp2);
+        if (previous && previous != p->window)
+            WinShowWindow(previous, FALSE);
+        if (p->window && WinQueryWindow(p->window, QW_PARENT) != hwnd && !WinSetParent(p->window, hwnd, FALSE))
+            p->window = 0;
         PlacePages(hwnd, *b);
         return MRFROMLONG(TRUE);
     }

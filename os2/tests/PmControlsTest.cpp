@@ -300,6 +300,7 @@ TEST_F(PmControlsTest, ANotebookTurnsToAPageAndShowsOnlyItsWindow)
     const HWND w2 = Make("REC", 0, 0, 0, 0, 0, 21);
     WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(p1), MPFROMHWND(w1));
     WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(p2), MPFROMHWND(w2));
+    EXPECT_EQ(WinQueryWindow(w1, QW_PARENT), book) << "an attached page window is the notebook's";
     EXPECT_TRUE(WinIsWindowVisible(w1));
     EXPECT_FALSE(WinIsWindowVisible(w2));
     TakeSeen();

@@ -1,9 +1,12 @@
-// Pixel probes of a dialog with a default button, an entry with text and a checked box; the
-// screen is also written as a PNG for a look by eye.
+// Pixel probes of a dialog with a default button, an entry with text and a checked box, and of
+// a tab dialog; the screens are also written as PNGs for a look by eye.
 #include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
+#include "gui/controls/FixedCtrl.h"
+#include "gui/controls/TabControl.h"
+#include "gui/controls/TabDialog.h"
 #include "os2/gpi/Gpi.h"
 
 #include <cstdlib>
@@ -84,6 +87,60 @@ TEST_F(ControlTest, DialogShowsDefaultButtonEntryTextAndCheckMark)
         const char* dir = std::getenv("LU_SCREENSHOT_DIR");
         const std::filesystem::path out =
             std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lugui-dialog.png";
+        EXPECT_TRUE(driver.Screenshot(out.string()));
+        dialog.EndDialog(1);
+    });
+    EXPECT_EQ(dialog.Execute(), 1);
+}
+
+TEST_F(ControlTest, TabDialogShowsTheCurrentPageInsideTheNotebookUnderAGroove)
+{
+    TabDialog dialog(m_appWindow.get());
+    dialog.SetText("Options");
+    FixedText header(&dialog);
+    header.SetSizePixel(Size(200, 18));
+    header.SetText("Choose the parts to install");
+    TabControl tabs(&dialog);
+    tabs.SetSizePixel(Size(300, 150));
+    TabPage first(&tabs), second(&tabs);
+    for (TabPage* p : {&first, &second})
+        p->SetSizePixel(Size(280, 100));
+    Edit path(&first), other(&second);
+    path.SetPosSizePixel(Point(10, 10), Size(200, 24));
+    other.SetPosSizePixel(Point(10, 10), Size(200, 24));
+    path.SetText("C:\\APPS");
+    other.SetText("D:\\DATA");
+    PushButton ok(&dialog, 0x0100), cancel(&dialog);
+    ok.SetText("OK");
+    cancel.SetText("Cancel");
+    for (Window* w : std::initializer_list<Window*>{&header, &tabs, &path, &other, &ok, &cancel})
+        w->Show();
+    tabs.InsertPage(1, "Paths");
+    tabs.InsertPage(2, "Data");
+    tabs.SetTabPage(1, &first);
+    tabs.SetTabPage(2, &second);
+    driver.AddStep([&] {
+        const ULONG text = Sys(SYSCLR_WINDOWTEXT);
+        const RECTL book = ScreenRect(driver, tabs), entry = ScreenRect(driver, path);
+        EXPECT_GT(Count(driver, entry, text), 10) << "the current page's entry is drawn";
+        EXPECT_TRUE(entry.xLeft > book.xLeft && entry.xRight < book.xRight && entry.yBottom > book.yBottom &&
+                    entry.yTop < book.yTop)
+            << "inside the notebook's page area";
+        EXPECT_FALSE(WinIsWindowVisible(other.ImplGetClientHandle())) << "the other page stays hidden";
+        // The groove: a dark line right over a light one, between the header and the notebook.
+        os2::testing::WindowState client;
+        ASSERT_TRUE(driver.ReadState(dialog.ImplGetClientHandle(), client));
+        const LONG x = client.screen.xLeft + 40;
+        LONG dark = 0;
+        for (LONG y = book.yTop; y < client.screen.yTop && !dark; ++y)
+            if (driver.Pixel(x, y) == Sys(SYSCLR_BUTTONDARK))
+                dark = y;
+        ASSERT_NE(dark, 0) << "a dark line above the notebook";
+        EXPECT_EQ(driver.Pixel(x, dark - 1), Sys(SYSCLR_BUTTONLIGHT)) << "directly over a light one";
+        EXPECT_GT(dark, book.yTop + 2);
+        const char* dir = std::getenv("LU_SCREENSHOT_DIR");
+        const std::filesystem::path out =
+            std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lugui-tabdialog.png";
         EXPECT_TRUE(driver.Screenshot(out.string()));
         dialog.EndDialog(1);
     });
