@@ -341,6 +341,11 @@ inline constexpr LONG QWL_HMQ = -4;
 // Frame words (dialogs keep their state there).
 inline constexpr LONG QWS_FLAGS = -8;
 inline constexpr LONG QWS_RESULT = -9;
+// Where a minimized or maximized frame goes back to (parent coordinates).
+inline constexpr LONG QWS_XRESTORE = -10;
+inline constexpr LONG QWS_YRESTORE = -11;
+inline constexpr LONG QWS_CXRESTORE = -12;
+inline constexpr LONG QWS_CYRESTORE = -13;
 inline constexpr LONG QWL_DEFBUTTON = -21;
 inline constexpr USHORT FF_DLGDISMISSED = 0x0010;
 

@@ -3,6 +3,7 @@
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinSysValues.h"
 
 using namespace pmtest;
 
@@ -195,4 +196,49 @@ TEST_F(PmFrameTest, CloseReachingTheFrameGoesToTheClient)
     QMSG q;
     EXPECT_FALSE(WinGetMsg(m_hab, &q, 0, 0, 0));
     EXPECT_EQ(q.msg, WM_QUIT);
+}
+
+TEST_F(PmFrameTest, FramesInsideAParentWindowMinimizeMaximizeAndSwitch)
+{
+    HWND top = 0;
+    const HWND outer = MakeFrame(kFull, top);
+    WinSetWindowPos(outer, 0, 0, 0, 600, 400, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND area = Make(top, 7);
+    WinSetWindowPos(area, 0, 0, 0, 500, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+
+    ULONG fcf = kFull & ~FCF_TASKLIST;
+    HWND c1 = 0, c2 = 0;
+    const HWND f1 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "One", 0, 0, 0, &c1);
+    const HWND f2 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "Two", 0, 0, 0, &c2);
+    ASSERT_TRUE(f1 && f2);
+    EXPECT_EQ(WinQueryWindow(f1, QW_PARENT), area);
+    WinSetWindowPos(f1, 0, 30, 40, 200, 100, SWP_MOVE | SWP_SIZE);
+
+    // Maximized: the parent's size, not the screen's; the restore place stays in the frame words.
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
+    EXPECT_EQ(PosOf(f1), (std::vector<LONG>{0, 0, 500, 300}));
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(f1, QWS_XRESTORE)), 30);
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(f1, QWS_YRESTORE)), 40);
+    EXPECT_EQ(WinQueryWindowULong(f1, QWS_CXRESTORE), 200u);
+    // Somebody moving the restore place (the parent shrank) is honoured by the restore.
+    WinSetWindowUShort(f1, QWS_YRESTORE, static_cast<USHORT>(-10));
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+    EXPECT_EQ(PosOf(f1), (std::vector<LONG>{30, -10, 200, 100}));
+
+    // Minimized: an icon at the parent's bottom edge.
+    WinSendMsg(f2, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    const LONG icon = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    EXPECT_EQ(PosOf(f2), (std::vector<LONG>{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXICON), icon}));
+    WinSendMsg(f2, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+
+    // SC_NEXT: the next sibling frame comes to the top, this one goes to the bottom.
+    WinSetWindowPos(f1, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinQueryWindow(area, QW_TOP), f1);
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_NEXT), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    EXPECT_EQ(WinQueryWindow(area, QW_TOP), f2);
+    EXPECT_EQ(WinQueryWindow(area, QW_BOTTOM), f1);
+    // A single frame stays where it is.
+    WinDestroyWindow(f2);
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_NEXT), nullptr);
+    EXPECT_EQ(WinQueryWindow(area, QW_TOP), f1);
 }
