@@ -62,12 +62,16 @@ public:
     const Size& GetMinOutputSizePixel() const { return m_minSize; }
     void SetOptOutputSizePixel(const Size& size) { m_optSize = size; }
     Rectangle GetSizeBoxRectPixel() const { return Rectangle(0, 0, RECT_EMPTY, RECT_EMPTY); }
+    // The compound-object library's in-place client of this window.
+    void ImplSetInPlaceClient(class LuInPlaceClient* client) { m_inPlaceClient = client; }
+    class LuInPlaceClient* ImplGetInPlaceClient() const { return m_inPlaceClient; }
 
 private:
     void ImplSetFrameState(ULONG flag);
 
     Size m_minSize;
     Size m_optSize;
+    class LuInPlaceClient* m_inPlaceClient = nullptr;
 };
 
 // The frame procedures: the bordered container "LUFRAME" and the subclass of every work

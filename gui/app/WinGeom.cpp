@@ -2,6 +2,7 @@
 // library's top-left coordinates turned into the native bottom-left ones and back.
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
@@ -50,6 +51,12 @@ SWP FramePos(HWND frame)
 
 LONG Window::ImplReferenceHeight() const
 {
+    if ((m_kind & WINKIND_MDIWINDOW) && D().mdiClient)
+    {
+        SWP area{};
+        WinQueryWindowPos(D().mdiClient, &area);
+        return area.cy;
+    }
     if (m_parent && !ImplIsFrameWindow())
         return m_parent->GetOutputSizePixel().Height();
     return ScreenHeight();
@@ -81,9 +88,13 @@ BOOL Window::Show()
     m_state |= WINSTATE_INSHOW;
     if (m_parent && !ImplIsFrameWindow() && (m_state & WINSTATE_POSNOTSET))
         SetPosPixel(Point(0, 0));
+    if (m_kind & WINKIND_MDIWINDOW)
+        MdiPlaceOnShow(static_cast<WorkWindow*>(this));
     if ((m_kind & WINKIND_WORKWINDOW) && !(m_kind & WINKIND_MDIWINDOW))
         Resize();
     m_state |= WINSTATE_VISIBLE;
+    if (this == D().appWindow && D().mdiApp)
+        Application::LayoutAppWindow(FALSE);
     ULONG flags = SWP_SHOW;
     if (ImplIsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
         flags |= SWP_ACTIVATE;
@@ -99,6 +110,8 @@ BOOL Window::Hide()
         return TRUE;
     m_state &= ~WINSTATE_VISIBLE;
     WinSetWindowPos(m_frame, 0, 0, 0, 0, 0, (m_kind & WINKIND_DIALOG) ? SWP_HIDE | SWP_DEACTIVATE : SWP_HIDE);
+    if (m_kind & WINKIND_MDIWINDOW)
+        MdiAfterHide(this);
     ImplRelayoutRequest();
     return TRUE;
 }

@@ -196,6 +196,7 @@ inline constexpr ULONG WM_MINMAXFRAME = 0x0046;
 inline constexpr ULONG WM_SETICON = 0x0047;
 inline constexpr ULONG WM_QUERYICON = 0x0048;
 inline constexpr ULONG WM_TRANSLATEACCEL = 0x004B;
+inline constexpr ULONG WM_QUERYTRACKINFO = 0x004E;
 inline constexpr ULONG WM_ERASEBACKGROUND = 0x004F;
 inline constexpr ULONG WM_CALCFRAMERECT = 0x0053;
 inline constexpr ULONG WM_QUERYFRAMECTLCOUNT = 0x0059;
