@@ -2,10 +2,10 @@
 
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
-#include "gui/app/KeyEvent.h"
-#include "gui/app/SysWin.h"
 #include "gui/app/Embedding.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/MDI.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/Window.h"
 #include "gui/base/DeviceMaps.h"
