@@ -422,5 +422,25 @@ inline constexpr USHORT SC_SYSMENU = 0x8007;
 inline constexpr USHORT SC_RESTORE = 0x8008;
 inline constexpr USHORT SC_TASKMANAGER = 0x8011;
 
-// WM_TRACKFRAME: what is tracked.
+// WM_TRACKFRAME: what is tracked (the edges; all four move the rectangle).
+inline constexpr ULONG TF_LEFT = 0x0001;
+inline constexpr ULONG TF_TOP = 0x0002;
+inline constexpr ULONG TF_RIGHT = 0x0004;
+inline constexpr ULONG TF_BOTTOM = 0x0008;
 inline constexpr ULONG TF_MOVE = 0x000F;
+inline constexpr ULONG TF_SETPOINTERPOS = 0x0010;
+inline constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
+
+// What WinTrackRect tracks (WM_QUERYTRACKINFO fills it), in screen coordinates.
+struct TRACKINFO
+{
+    LONG cxBorder, cyBorder;
+    LONG cxGrid, cyGrid;
+    LONG cxKeyboard, cyKeyboard;
+    RECTL rclTrack;
+    RECTL rclBoundary;
+    POINTL ptlMinTrackSize;
+    POINTL ptlMaxTrackSize;
+    ULONG fs;
+};
+using PTRACKINFO = TRACKINFO*;

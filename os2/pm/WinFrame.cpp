@@ -6,6 +6,7 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
@@ -376,14 +377,50 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         case SC_MOVE:
         case SC_SIZE:
-            WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(SHORT1FROMMP(mp1) == SC_MOVE ? TF_MOVE : 0), nullptr);
+            WinSendMsg(hwnd, WM_TRACKFRAME,
+                       MPFROMSHORT(SHORT1FROMMP(mp1) == SC_MOVE ? TF_MOVE : TF_RIGHT | TF_BOTTOM), nullptr);
             break;
         default:
             break;
         }
         return nullptr;
+    case WM_QUERYTRACKINFO:
+    {
+        TRACKINFO* ti = static_cast<TRACKINFO*>(PVOIDFROMMP(mp2));
+        if (!ti)
+            return MRFROMLONG(FALSE);
+        *ti = TRACKINFO{};
+        ti->fs = SHORT1FROMMP(mp1);
+        ti->cxBorder = ti->cyBorder = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+        ti->cxGrid = ti->cyGrid = ti->cxKeyboard = ti->cyKeyboard = 1;
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        POINTL corners[2] = {{swp.x, swp.y}, {swp.x + swp.cx, swp.y + swp.cy}};
+        const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        WinMapWindowPoints(parent, HWND_DESKTOP, corners, 2);
+        ti->rclTrack = RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        SWP area{};
+        WinQueryWindowPos(parent, &area);
+        POINTL bounds[2] = {{0, 0}, {area.cx, area.cy}};
+        WinMapWindowPoints(parent, HWND_DESKTOP, bounds, 2);
+        ti->rclBoundary = RECTL{bounds[0].x, bounds[0].y, bounds[1].x, bounds[1].y};
+        ti->ptlMinTrackSize = POINTL{2 * ti->cxBorder + 1, 2 * ti->cyBorder + 1};
+        ti->ptlMaxTrackSize = POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+        return MRFROMLONG(TRUE);
+    }
     case WM_TRACKFRAME:
-        return MRFROMLONG(FALSE);
+    {
+        TRACKINFO ti{};
+        if (!WinSendMsg(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(SHORT1FROMMP(mp1)), MPFROMP(&ti)))
+            return MRFROMLONG(FALSE);
+        if (!WinTrackRect(HWND_DESKTOP, 0, &ti))
+            return MRFROMLONG(FALSE);
+        POINTL corners[2] = {{ti.rclTrack.xLeft, ti.rclTrack.yBottom}, {ti.rclTrack.xRight, ti.rclTrack.yTop}};
+        WinMapWindowPoints(HWND_DESKTOP, WinQueryWindow(hwnd, QW_PARENT), corners, 2);
+        WinSetWindowPos(hwnd, 0, corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y,
+                        SWP_MOVE | SWP_SIZE);
+        return MRFROMLONG(TRUE);
+    }
     case WM_TRANSLATEACCEL:
         // The frame's accelerator table would translate here; frames get tables with the menus.
         return MRFROMLONG(FALSE);

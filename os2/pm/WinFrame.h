@@ -7,7 +7,9 @@
 // (FID_MENU child) below it, the client in the rest. Focus given to a frame goes on to its
 // client. WM_SYSCOMMAND: SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE change the frame's state,
 // SC_CLOSE sends WM_CLOSE to the client (the frame when it has none), SC_MOVE and SC_SIZE send
-// WM_TRACKFRAME, which nobody drags here (the default answers FALSE). WM_CLOSE reaching the
+// WM_TRACKFRAME (TF_MOVE, or the right and bottom edges), whose default asks WM_QUERYTRACKINFO
+// and tracks with WinTrackRect (os2/pm/WinTrack.h), then moves and sizes the frame. SC_NEXT
+// brings the next visible sibling frame to the top and this one to the bottom. WM_CLOSE reaching the
 // frame goes to the client. The "#4" windows answer MM_QUERYITEMCOUNT, MM_ITEMIDFROMPOSITION,
 // MM_QUERYITEMTEXT and MM_SETITEMTEXT over their items; drawing and tracking them is the
 // menus' business.

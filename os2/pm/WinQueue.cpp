@@ -229,6 +229,14 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
 }
 } // namespace
 
+// A loop that polls with WinPeekMsg waits here between empty peeks instead of spinning.
+bool WaitForQueueWork(HAB hab)
+{
+    std::unique_lock lock(Pm().mutex);
+    Queue* q = CurrentQueueLocked(hab);
+    return q && WaitForWorkLocked(lock, q);
+}
+
 State& Pm()
 {
     static State* state = new State;

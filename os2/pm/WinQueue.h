@@ -36,3 +36,10 @@ BOOL WinQueryMsgPos(HAB hab, PPOINTL pptl);
 // Refuses the system shutdown that posted the WM_QUIT just taken; fCancelAlways refuses every
 // later one as well.
 BOOL WinCancelShutdown(HMQ hmq, BOOL fCancelAlways);
+
+namespace os2::pm
+{
+// Blocks until the calling thread's queue may have something new (input, a post, a send, a
+// timer due, a driver step run). False when the test driver decides nothing can arrive.
+bool WaitForQueueWork(HAB hab);
+} // namespace os2::pm

@@ -4,6 +4,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinTrack.h"
 
 using namespace pmtest;
 
@@ -131,10 +132,15 @@ TEST_F(PmFrameTest, SystemCommandsChangeTheFrame)
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
     EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
 
-    // Moving asks for tracking, which nobody does here.
+    // Moving asks for tracking; Esc ends it where it started.
+    WinSetFocus(HWND_DESKTOP, client);
     m_driver.Spy(frame);
+    m_driver.AddStep([&] { m_driver.Key(VK_ESC); });
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), nullptr);
-    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME}));
+    const std::vector<ULONG> tracking = m_driver.MessageNumbers(frame);
+    ASSERT_GE(tracking.size(), 3u);
+    EXPECT_EQ(std::vector<ULONG>(tracking.begin(), tracking.begin() + 3),
+              (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME, WM_QUERYTRACKINFO}));
     EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
 
     // Close goes to the client as a posted WM_CLOSE; the client's default ends the loop.
@@ -241,4 +247,64 @@ TEST_F(PmFrameTest, FramesInsideAParentWindowMinimizeMaximizeAndSwitch)
     WinDestroyWindow(f2);
     WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_NEXT), nullptr);
     EXPECT_EQ(WinQueryWindow(area, QW_TOP), f1);
+}
+
+TEST_F(PmFrameTest, TrackingMovesAndSizesWithThePointer)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client, "Title", WS_VISIBLE);
+    WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+    // The keys of the tracking come through the focus window's queue.
+    WinSetFocus(HWND_DESKTOP, client);
+    struct Row
+    {
+        const char* what;
+        USHORT command;
+        bool escape;
+        std::vector<LONG> expected;
+    };
+    const std::vector<Row> rows = {
+        {"move", SC_MOVE, false, {150, 130, 300, 200}},
+        {"move cancelled", SC_MOVE, true, {100, 100, 300, 200}},
+        // Right and bottom edges: +50 wider, the bottom 30 higher.
+        {"size", SC_SIZE, false, {100, 130, 350, 170}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+        m_driver.InjectMouse(200, 200, WM_MOUSEMOVE);
+        m_driver.Pump();
+        m_driver.AddStep([&] { m_driver.InjectMouse(250, 230, WM_MOUSEMOVE); });
+        if (row.escape)
+            m_driver.AddStep([&] { m_driver.Key(VK_ESC); });
+        else
+            m_driver.AddStep([&] { m_driver.InjectMouse(250, 230, WM_BUTTON1UP); });
+        WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(row.command), nullptr);
+        EXPECT_EQ(PosOf(frame), row.expected);
+        EXPECT_EQ(m_driver.PendingSteps(), 0u);
+    }
+
+    // Sizing stops at the smallest size; the tracked band is drawn inverted and taken away.
+    TRACKINFO ti{};
+    ti.fs = TF_RIGHT | TF_TOP;
+    ti.cxBorder = ti.cyBorder = 2;
+    ti.rclTrack = RECTL{150, 150, 250, 250};
+    ti.ptlMinTrackSize = POINTL{50, 50};
+    m_driver.InjectMouse(250, 250, WM_MOUSEMOVE);
+    m_driver.Pump();
+    const ULONG before = m_driver.Pixel(150, 150);
+    ULONG during = before;
+    m_driver.AddStep([&] {
+        during = m_driver.Pixel(150, 150);
+        m_driver.InjectMouse(160, 160, WM_MOUSEMOVE);
+    });
+    m_driver.AddStep([&] { m_driver.InjectMouse(160, 160, WM_BUTTON1UP); });
+    EXPECT_TRUE(WinTrackRect(HWND_DESKTOP, 0, &ti));
+    // Right edge 90 to the left, top edge 90 down: both held at the smallest size.
+    EXPECT_EQ(ti.rclTrack.xLeft, 150);
+    EXPECT_EQ(ti.rclTrack.xRight, 200);
+    EXPECT_EQ(ti.rclTrack.yTop, 200);
+    EXPECT_EQ(during, before ^ 0xFFFFFFu);
+    EXPECT_EQ(m_driver.Pixel(150, 150), before);
 }
