@@ -494,7 +494,8 @@ MRESULT MdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     }
     case WM_ERASEBACKGROUND:
-        WinFillRect(static_cast<HPS>(LONGFROMMP(mp1)), static_cast<RECTL*>(PVOIDFROMMP(mp2)), SYSCLR_APPWORKSPACE);
+        if (const auto* rect = static_cast<const RECTL*>(PVOIDFROMMP(mp2)))
+            WinFillRect(static_cast<HPS>(LONGFROMMP(mp1)), rect, SYSCLR_APPWORKSPACE);
         return nullptr;
     default:
         break;
@@ -554,7 +555,10 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     HWND client = 0;
     Window* previous = d.windowUnderCreation;
     d.windowUnderCreation = window;
-    const HWND frame = d.mdiClient ? WinCreateStdWindow(d.mdiClient, 0, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
+    // Overlapping documents: each frame keeps out of its siblings' area, or a lower one that
+    // repaints would cover the top one.
+    const HWND frame =
+        d.mdiClient ? WinCreateStdWindow(d.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
     d.windowUnderCreation = previous;
     window->ImplSetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
     if (!frame || !client)

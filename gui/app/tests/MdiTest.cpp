@@ -3,11 +3,13 @@
 #include "gui/app/Embedding.h"
 #include "gui/app/MDI.h"
 #include "gui/app/WinTranslate.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
 
 #include <string>
 #include <vector>
@@ -488,4 +490,18 @@ TEST_F(MdiTest, DocumentFramesLiveInsideTheArea)
     EXPECT_EQ(MDIApplication::GetWindowCount(), 1);
     m_docs.clear();
     EXPECT_EQ(MDIApplication::GetWindowCount(), 0);
+}
+
+TEST_F(MdiTest, DocumentAreaPaintsInTheWorkspaceColour)
+{
+    AreaSize(400, 300);
+    ShowAll(3);
+    MDIApplication::Cascade();
+    driver.Pump();
+    // The area's bottom-right corner stays uncovered by the cascade.
+    POINTL corner{395, 5};
+    WinMapWindowPoints(d->mdiClient, HWND_DESKTOP, &corner, 1);
+    const ULONG workspace = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
+    EXPECT_EQ(driver.Pixel(corner.x, corner.y), workspace);
+    EXPECT_TRUE(os2::testing::SaveScreenshotPng("mdi-cascade.png"));
 }
