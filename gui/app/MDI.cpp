@@ -395,6 +395,10 @@ void MdiPlaceOnShow(WorkWindow* window)
     LUDATA& d = D();
     Application::LayoutAppWindow(TRUE);
     const BOOL minimized = window->IsMinimized(), maximized = window->IsMaximized();
+    const bool placing = window->ImplGetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
+    // The cascade place and default size are the restored ones.
+    if (placing && (minimized || maximized))
+        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
     const LONG reduce = d.cascadeStep * d.cascadeRows;
     const Size size(ClientWidth() - reduce, ClientHeight() - reduce);
     if (window->ImplGetState() & WINSTATE_SIZENOTSET)
@@ -404,9 +408,9 @@ void MdiPlaceOnShow(WorkWindow* window)
         const LONG n = NextCascadeIndex(size.Height());
         window->SetPosPixel(Point(n * d.cascadeStep, n * d.cascadeStep));
     }
-    if (minimized)
+    if (placing && minimized)
         WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
-    else if (maximized)
+    else if (placing && maximized)
         WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MAXIMIZE);
 }
 

@@ -229,6 +229,14 @@ TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
     }
     EXPECT_EQ(at, (std::vector<Point>{Point(0, 0), Point(20, 20), Point(40, 40), Point(60, 60), Point(80, 80),
                                       Point(0, 0)}));
+    // Minimized before its first Show: still an icon, restored to its cascade place and size.
+    Doc& early = Add("early");
+    early.Minimize();
+    early.Show();
+    EXPECT_TRUE(early.IsMinimized());
+    early.Restore();
+    EXPECT_EQ(early.GetPosPixel(), Point(20, 20));
+    EXPECT_EQ(early.GetSizePixel(), Size(520, 320));
     // Hiding every window starts the cascade over.
     for (auto& doc : m_docs)
         doc->Hide();
