@@ -10,6 +10,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/Clipboard.h"
 #include "gui/app/DropTarget.h"
+#include "gui/app/MDI.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "os2/gpi/Gpi.h"
@@ -46,8 +47,19 @@ MRESULT InterimWindowMessage(Window*, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
 
 MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return MdiClientProc(hwnd, msg, mp1, mp2);
 }
+
+SHORT InterimMenuItemCount(HWND)
+{
+    return 0;
+}
+
+void InterimMenuAppendItem(HWND, USHORT, const String&, BOOL, BOOL) {}
+
+void InterimMenuRemoveItem(HWND, USHORT) {}
+
+void InterimAttachMdiAccelerators(HWND) {}
 
 void InterimBuildMenuAccelTable()
 {
@@ -84,15 +96,21 @@ Window* InterimCreateSpinInner(Window*, Window*, WinBits, SHORT)
     return nullptr;
 }
 
-void InterimCreateOtherFrame(Window*, Window*, WinBits, SHORT)
+void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type)
 {
-    NotCreated();
+    if (type == WINDOW_MDIWINDOW)
+        CreateMdiFrame(window, parent, winBits);
+    else
+        NotCreated();
 }
 
 void InterimLayoutAppWindow()
 {
     if (LUDATA* d = GetLUData())
+    {
         d->relayoutPending = 0;
+        Application::LayoutAppWindow(FALSE);
+    }
 }
 
 void InterimPostDeferredInvalidate(Window* window, const Rectangle* pixelRect)

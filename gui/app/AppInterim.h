@@ -27,12 +27,20 @@ void InterimDeleteMenuBar(MenuBar* menu);
 // A popup menu running or a menu open.
 BOOL InterimIsMenuRunning();
 
+// The window menu's items (menus later): no items are counted, added or removed.
+SHORT InterimMenuItemCount(HWND menu);
+void InterimMenuAppendItem(HWND menu, USHORT id, const String& text, BOOL checked, BOOL newColumn);
+void InterimMenuRemoveItem(HWND menu, USHORT id);
+// The built-in accelerator table of document frames and the Ctrl key names in their system
+// menus (accelerator tables come with the menus): none is attached.
+void InterimAttachMdiAccelerators(HWND frame);
+
 // --- windows ---------------------------------------------------------------------------------
 // The inner entry field of a spin form: comes with the spin field.
 Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, SHORT type);
-// The MDI and floating-window creators and the tab pages: reported as not created.
+// The document-frame creator; the floating-window creator and the tab pages: reported as not created.
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type);
-// The application-window layout of an MDI application (WM_USER+190): none yet.
+// The application-window layout of an MDI application (WM_USER+190).
 void InterimLayoutAppWindow();
 // Invalidations during a drag are held back by the drag code until the drop target returns.
 void InterimPostDeferredInvalidate(Window* window, const class Rectangle* pixelRect);

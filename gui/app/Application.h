@@ -128,6 +128,9 @@ public:
     static void EnableParentModalDialog(BOOL enable);
     static BOOL IsParentModalDialogEnabled();
     static BOOL IsMDIApp();
+    // Keeps the document area of an MDI application clear of the application window's other
+    // children and of the application border.
+    static void LayoutAppWindow(BOOL force);
     static UniqueIdRef CreateUniqueId();
     static BOOL InsertIdleHdl(const Link& link, USHORT priority);
     static void RemoveIdleHdl(const Link& link);

@@ -5,6 +5,7 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
+#include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
@@ -277,7 +278,7 @@ BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
     if (flags & KC_KEYUP)
         return TRUE;
     if (d.focusFrameMinimized)
-        return TRUE;
+        return d.mdiApp ? MdiKeySwitch(flags, CharVKey(mp2)) : TRUE;
     const bool ownDrawn = window->ImplGetKind() == WINKIND_OWNDRAWN;
     const BYTE dropBefore = d.dropKeyReleases;
     if (ownDrawn)
@@ -317,7 +318,7 @@ BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
         window->Command(command);
         d.contextCommandRunning = 0;
     }
-    return TRUE;
+    return d.mdiApp ? MdiKeySwitch(flags, CharVKey(mp2)) : TRUE;
 }
 
 BOOL PreTranslateKey(QMSG* qmsg, BOOL onlyAppAccel)

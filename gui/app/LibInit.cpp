@@ -19,6 +19,7 @@
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinHooks.h"
+#include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 #include "tools/containers/Container.h"
 #include "tools/containers/UniqueIndex.h"
@@ -65,6 +66,8 @@ BOOL InitLU()
         if (!WinRegisterClass(d->hab, "LUMDI", &InterimMdiClientProc, CS_CLIPSIBLINGS, 4))
             return FALSE;
         d->mdiWindows = new Container(1024, 16, 8);
+        // Document windows cascade by a title bar and a sizing border.
+        d->cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     }
     d->appLanguage = 0;
     d->roots = CreateResMgrData();

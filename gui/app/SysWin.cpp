@@ -159,7 +159,15 @@ WorkWindow::~WorkWindow()
 void WorkWindow::ImplSetFrameState(ULONG flag)
 {
     const ULONG kept = m_state & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
+    // An unplaced, hidden document window ignores the size messages of the state change: its
+    // first Show places and sizes it.
+    const bool hold = (ImplGetKind() & WINKIND_MDIWINDOW) && !IsVisible() &&
+                      kept == (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET) && !(m_state & WINSTATE_INCREATE);
+    if (hold)
+        m_state |= WINSTATE_INCREATE;
     WinSetWindowPos(ImplGetFrameHandle(), 0, 0, 0, 0, 0, flag);
+    if (hold)
+        m_state &= ~WINSTATE_INCREATE;
     m_state = (m_state & ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET)) | kept;
 }
 

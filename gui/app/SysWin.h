@@ -66,6 +66,9 @@ public:
     // Stores the icon and gives its handle to the frame (WM_SETICON).
     void SetIcon(const Icon& icon);
     const Icon& GetIcon() const { return m_icon; }
+    // The compound-object library's in-place client of this window.
+    void ImplSetInPlaceClient(class LuInPlaceClient* client) { m_inPlaceClient = client; }
+    class LuInPlaceClient* ImplGetInPlaceClient() const { return m_inPlaceClient; }
 
 private:
     void ImplSetFrameState(ULONG flag);
@@ -74,6 +77,7 @@ private:
     Size m_minSize;
     Size m_optSize;
     ULONG m_reserved = 0;
+    class LuInPlaceClient* m_inPlaceClient = nullptr;
 };
 
 // The frame procedures: the bordered container "LUFRAME" and the subclass of every work

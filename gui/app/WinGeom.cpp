@@ -2,6 +2,7 @@
 // library's top-left coordinates turned into the native bottom-left ones and back.
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
@@ -92,6 +93,12 @@ private:
 
 LONG Window::ImplReferenceHeight() const
 {
+    if ((m_kind & WINKIND_MDIWINDOW) && D().mdiClient)
+    {
+        SWP area{};
+        WinQueryWindowPos(D().mdiClient, &area);
+        return area.cy;
+    }
     if (m_parent && !ImplIsFrameWindow())
         return m_parent->GetOutputSizePixel().Height();
     return ScreenHeight();
@@ -123,9 +130,13 @@ BOOL Window::Show()
     m_state |= WINSTATE_INSHOW;
     if (m_parent && !ImplIsFrameWindow() && (m_state & WINSTATE_POSNOTSET))
         SetPosPixel(Point(0, 0));
+    if (m_kind & WINKIND_MDIWINDOW)
+        MdiPlaceOnShow(static_cast<WorkWindow*>(this));
     if ((m_kind & WINKIND_WORKWINDOW) && !(m_kind & WINKIND_MDIWINDOW))
         Resize();
     m_state |= WINSTATE_VISIBLE;
+    if (this == D().appWindow && D().mdiApp)
+        Application::LayoutAppWindow(FALSE);
     ULONG flags = SWP_SHOW;
     if (ImplIsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
         flags |= SWP_ACTIVATE;
@@ -144,6 +155,8 @@ BOOL Window::Hide()
     // An open list would stay on the screen without its box.
     if (m_kind & WINKIND_DROPDOWN)
         WinSendMsg(m_hwnd, CBM_SHOWLIST, MPFROMLONG(FALSE), nullptr);
+    if (m_kind & WINKIND_MDIWINDOW)
+        MdiAfterHide(this);
     ImplRelayoutRequest();
     return TRUE;
 }

@@ -2,7 +2,9 @@
 
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/Embedding.h"
 #include "gui/app/KeyEvent.h"
+#include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/Window.h"
@@ -349,11 +351,36 @@ BOOL TranslateActivate(Window* window, BOOL active)
     if (window->ImplIsFrameWindow())
     {
         auto* sys = static_cast<SystemWindow*>(window);
+        auto* const mdi = (window->ImplGetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
+        const bool inActivation = mdi && mdi->ImplIsInActivation();
+        const USHORT work = (window->ImplGetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
+        if (active && mdi && d.deferredMdiDeactivation)
+        {
+            const HWND deferred = d.deferredMdiDeactivation;
+            d.deferredMdiDeactivation = 0;
+            WinSendMsg(deferred, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
+        }
         sys->ImplSetActive(active);
-        if (active)
+        if (!active)
+        {
+            if (!inActivation)
+            {
+                sys->Deactivate();
+                if (work)
+                    EbActivationNotice(window, EB_KIND_FRAME, 0);
+            }
+        }
+        else if (mdi && d.activeMdiWindow != window)
+        {
+            if (!inActivation)
+                MdiActivate(mdi, TRUE);
+        }
+        else if (!inActivation)
+        {
             sys->Activate();
-        else
-            sys->Deactivate();
+            if (work)
+                EbActivationNotice(window, EB_KIND_FRAME, 1);
+        }
     }
     if (window == d.appWindow)
         d.appWindowActive = active ? 1 : 0;

@@ -227,6 +227,11 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             d->resizeRunning = running;
             if (window->ImplGetKind() & WINKIND_LUCONTROL)
                 InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            if (d->mdiApp && window == d->appWindow && !running)
+            {
+                Application::LayoutAppWindow(FALSE);
+                window->Resize();
+            }
         }
         break;
     case WM_ACTIVATE:

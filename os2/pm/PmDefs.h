@@ -196,6 +196,7 @@ inline constexpr ULONG WM_MINMAXFRAME = 0x0046;
 inline constexpr ULONG WM_SETICON = 0x0047;
 inline constexpr ULONG WM_QUERYICON = 0x0048;
 inline constexpr ULONG WM_TRANSLATEACCEL = 0x004B;
+inline constexpr ULONG WM_QUERYTRACKINFO = 0x004E;
 inline constexpr ULONG WM_ERASEBACKGROUND = 0x004F;
 inline constexpr ULONG WM_CALCFRAMERECT = 0x0053;
 inline constexpr ULONG WM_QUERYFRAMECTLCOUNT = 0x0059;
@@ -341,6 +342,11 @@ inline constexpr LONG QWL_HMQ = -4;
 // Frame words (dialogs keep their state there).
 inline constexpr LONG QWS_FLAGS = -8;
 inline constexpr LONG QWS_RESULT = -9;
+// Where a minimized or maximized frame goes back to (parent coordinates).
+inline constexpr LONG QWS_XRESTORE = -10;
+inline constexpr LONG QWS_YRESTORE = -11;
+inline constexpr LONG QWS_CXRESTORE = -12;
+inline constexpr LONG QWS_CYRESTORE = -13;
 inline constexpr LONG QWL_DEFBUTTON = -21;
 inline constexpr USHORT FF_DLGDISMISSED = 0x0010;
 
@@ -416,5 +422,25 @@ inline constexpr USHORT SC_SYSMENU = 0x8007;
 inline constexpr USHORT SC_RESTORE = 0x8008;
 inline constexpr USHORT SC_TASKMANAGER = 0x8011;
 
-// WM_TRACKFRAME: what is tracked.
+// WM_TRACKFRAME: what is tracked (the edges; all four move the rectangle).
+inline constexpr ULONG TF_LEFT = 0x0001;
+inline constexpr ULONG TF_TOP = 0x0002;
+inline constexpr ULONG TF_RIGHT = 0x0004;
+inline constexpr ULONG TF_BOTTOM = 0x0008;
 inline constexpr ULONG TF_MOVE = 0x000F;
+inline constexpr ULONG TF_SETPOINTERPOS = 0x0010;
+inline constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
+
+// What WinTrackRect tracks (WM_QUERYTRACKINFO fills it), in screen coordinates.
+struct TRACKINFO
+{
+    LONG cxBorder, cyBorder;
+    LONG cxGrid, cyGrid;
+    LONG cxKeyboard, cyKeyboard;
+    RECTL rclTrack;
+    RECTL rclBoundary;
+    POINTL ptlMinTrackSize;
+    POINTL ptlMaxTrackSize;
+    ULONG fs;
+};
+using PTRACKINFO = TRACKINFO*;

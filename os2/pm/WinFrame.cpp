@@ -341,6 +341,16 @@ std::vector<std::string> TaskListTitles()
 
 using namespace os2::pm;
 
+namespace
+{
+bool IsFrameWindow(HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    const Window* w = FindWindowLocked(hwnd);
+    return w && w->className == WC_FRAME;
+}
+} // namespace
+
 MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg)
@@ -417,6 +427,19 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             if (const HWND sys = WinWindowFromID(hwnd, FID_SYSMENU))
                 WinSendMsg(sys, MM_STARTMENUMODE, MPFROMSHORT(TRUE), nullptr);
             break;
+        case SC_NEXT:
+        {
+            // The next visible sibling frame comes to the top; this one goes to the bottom.
+            HWND next = WinQueryWindow(hwnd, QW_NEXT);
+            while (next && !(WinIsWindowVisible(next) && IsFrameWindow(next)))
+                next = WinQueryWindow(next, QW_NEXT);
+            if (next)
+            {
+                WinSetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+                WinSetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+            }
+            break;
+        }
         case SC_MOVE:
             WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), nullptr);
             break;

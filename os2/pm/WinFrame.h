@@ -11,7 +11,8 @@
 // (TF_MOVE) or on a size border (the edges it lies on) does. WM_TRACKFRAME asks the frame for
 // WM_QUERYTRACKINFO (its rectangle, the parent as boundary, the smallest size that holds its
 // border and controls; a subclass may raise it), tracks (os2/pm/WinTrack.h) and places the frame
-// where tracking ended. WM_CLOSE reaching the frame goes to the client. The "#4" windows answer
+// where tracking ended. SC_NEXT brings the next visible sibling frame to the top and this one to
+// the bottom. WM_CLOSE reaching the frame goes to the client. The "#4" windows answer
 // MM_QUERYITEMCOUNT, MM_ITEMIDFROMPOSITION, MM_QUERYITEMTEXT, MM_SETITEMTEXT, MM_QUERYITEMATTR
 // and MM_SETITEMATTR over their items; drawing and tracking them is the menus' business.
 #pragma once

@@ -11,27 +11,7 @@
 
 #include "os2/pm/PmDefs.h"
 
-inline constexpr ULONG WM_QUERYTRACKINFO = 0x004C;
-
-inline constexpr ULONG TF_LEFT = 0x0001;
-inline constexpr ULONG TF_TOP = 0x0002;
-inline constexpr ULONG TF_RIGHT = 0x0004;
-inline constexpr ULONG TF_BOTTOM = 0x0008;
-inline constexpr ULONG TF_SETPOINTERPOS = 0x0010;
-inline constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
-
-struct TRACKINFO
-{
-    LONG cxBorder = 0, cyBorder = 0;
-    LONG cxGrid = 0, cyGrid = 0;
-    LONG cxKeyboard = 0, cyKeyboard = 0;
-    RECTL rclTrack{};    // in hwndTrack's coordinates; the result comes back here
-    RECTL rclBoundary{}; // for TF_ALLINBOUNDARY
-    POINTL ptlMinTrackSize{};
-    POINTL ptlMaxTrackSize{};
-    ULONG fs = 0;
-};
-using PTRACKINFO = TRACKINFO*;
+// WM_QUERYTRACKINFO, the TF_ flags and TRACKINFO are in os2/pm/PmDefs.h.
 
 // hps is not used: the stand-in draws no tracking frame of its own.
 BOOL WinTrackRect(HWND hwndTrack, HPS hps, PTRACKINFO pti);

@@ -63,7 +63,24 @@ std::uintptr_t* WordLocked(Window* w, LONG index)
     return slot < w->words.size() ? &w->words[slot] : nullptr;
 }
 
-// A combo box keeps its text in its entry field.
+// The restore position of a minimized or maximized window.
+LONG* RestoreWordLocked(Window* w, LONG index)
+{
+    switch (index)
+    {
+    case QWS_XRESTORE:
+        return &w->restoreX;
+    case QWS_YRESTORE:
+        return &w->restoreY;
+    case QWS_CXRESTORE:
+        return &w->restoreCx;
+    case QWS_CYRESTORE:
+        return &w->restoreCy;
+    default:
+        return nullptr;
+    }
+}
+
 // A combo box's text is its entry's; a frame's is its title bar's, when it has one.
 Window* TextHolderLocked(Window* w)
 {
@@ -456,6 +473,14 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index)
         return w->dlgResult;
     case QWL_DEFBUTTON:
         return static_cast<ULONG>(w->defButton);
+    case QWS_XRESTORE:
+        return static_cast<ULONG>(w->restoreX);
+    case QWS_YRESTORE:
+        return static_cast<ULONG>(w->restoreY);
+    case QWS_CXRESTORE:
+        return static_cast<ULONG>(w->restoreCx);
+    case QWS_CYRESTORE:
+        return static_cast<ULONG>(w->restoreCy);
     default:
     {
         std::uintptr_t* word = WordLocked(w, index);
@@ -486,6 +511,11 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul)
         (index == QWS_FLAGS ? w->dlgFlags : w->dlgResult) = static_cast<USHORT>(ul);
         return TRUE;
     }
+    if (LONG* restore = RestoreWordLocked(w, index))
+    {
+        *restore = static_cast<LONG>(ul);
+        return TRUE;
+    }
     std::uintptr_t* word = WordLocked(w, index);
     if (!word)
         return FALSE;
@@ -512,6 +542,12 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us)
     if (index == QWS_FLAGS || index == QWS_RESULT)
     {
         (index == QWS_FLAGS ? w->dlgFlags : w->dlgResult) = us;
+        return TRUE;
+    }
+    if (LONG* restore = RestoreWordLocked(w, index))
+    {
+        // The words are signed 16-bit coordinates.
+        *restore = static_cast<SHORT>(us);
         return TRUE;
     }
     std::uintptr_t* word = WordLocked(w, index);

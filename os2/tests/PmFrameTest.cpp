@@ -4,6 +4,7 @@
 #include "os2/pm/WinMenu.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
 
 using namespace pmtest;
@@ -135,6 +136,7 @@ TEST_F(PmFrameTest, SystemCommandsChangeTheFrame)
     // Moving tracks the frame with its tracking limits; with no input waiting it stays put.
     m_driver.Pump();
     m_driver.Spy(frame);
+    m_driver.AddStep([&] { m_driver.Key(VK_ESC); });
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), nullptr);
     EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME, WM_QUERYTRACKINFO}));
     EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
@@ -203,4 +205,102 @@ TEST_F(PmFrameTest, CloseReachingTheFrameGoesToTheClient)
     QMSG q;
     EXPECT_FALSE(WinGetMsg(m_hab, &q, 0, 0, 0));
     EXPECT_EQ(q.msg, WM_QUIT);
+}
+
+TEST_F(PmFrameTest, FramesInsideAParentWindowMinimizeMaximizeAndSwitch)
+{
+    HWND top = 0;
+    const HWND outer = MakeFrame(kFull, top);
+    WinSetWindowPos(outer, 0, 0, 0, 600, 400, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND area = Make(top, 7);
+    WinSetWindowPos(area, 0, 0, 0, 500, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+
+    ULONG fcf = kFull & ~FCF_TASKLIST;
+    HWND c1 = 0, c2 = 0;
+    const HWND f1 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "One", 0, 0, 0, &c1);
+    const HWND f2 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "Two", 0, 0, 0, &c2);
+    ASSERT_TRUE(f1 && f2);
+    EXPECT_EQ(WinQueryWindow(f1, QW_PARENT), area);
+    WinSetWindowPos(f1, 0, 30, 40, 200, 100, SWP_MOVE | SWP_SIZE);
+
+    // Maximized: the parent's size, not the screen's; the restore place stays in the frame words.
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), nullptr);
+    EXPECT_EQ(PosOf(f1), (std::vector<LONG>{0, 0, 500, 300}));
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(f1, QWS_XRESTORE)), 30);
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(f1, QWS_YRESTORE)), 40);
+    EXPECT_EQ(WinQueryWindowULong(f1, QWS_CXRESTORE), 200u);
+    // Somebody moving the restore place (the parent shrank) is honoured by the restore.
+    WinSetWindowUShort(f1, QWS_YRESTORE, static_cast<USHORT>(-10));
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+    EXPECT_EQ(PosOf(f1), (std::vector<LONG>{30, -10, 200, 100}));
+
+    // Minimized: an icon at the parent's bottom edge.
+    WinSendMsg(f2, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), nullptr);
+    const LONG icon = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    EXPECT_EQ(PosOf(f2), (std::vector<LONG>{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXICON), icon}));
+    WinSendMsg(f2, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+
+    // SC_NEXT: the next sibling frame comes to the top, this one goes to the bottom.
+    WinSetWindowPos(f1, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinQueryWindow(area, QW_TOP), f1);
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_NEXT), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    EXPECT_EQ(WinQueryWindow(area, QW_TOP), f2);
+    EXPECT_EQ(WinQueryWindow(area, QW_BOTTOM), f1);
+    // A single frame stays where it is.
+    WinDestroyWindow(f2);
+    WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_NEXT), nullptr);
+    EXPECT_EQ(WinQueryWindow(area, QW_TOP), f1);
+}
+
+TEST_F(PmFrameTest, TrackingMovesAndSizesWithThePointer)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client, "Title", WS_VISIBLE);
+    WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+    // The keys of the tracking come through the focus window's queue.
+    WinSetFocus(HWND_DESKTOP, client);
+    struct Row
+    {
+        const char* what;
+        USHORT command;
+        bool escape;
+        std::vector<LONG> expected;
+    };
+    const std::vector<Row> rows = {
+        {"move", SC_MOVE, false, {150, 130, 300, 200}},
+        {"move cancelled", SC_MOVE, true, {100, 100, 300, 200}},
+        // Right and bottom edges: +50 wider, the bottom 30 higher.
+        {"size", SC_SIZE, false, {100, 130, 350, 170}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+        m_driver.InjectMouse(200, 200, WM_MOUSEMOVE);
+        m_driver.Pump();
+        m_driver.AddStep([&] { m_driver.InjectMouse(250, 230, WM_MOUSEMOVE); });
+        if (row.escape)
+            m_driver.AddStep([&] { m_driver.Key(VK_ESC); });
+        else
+            m_driver.AddStep([&] { m_driver.InjectMouse(250, 230, WM_BUTTON1UP); });
+        WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(row.command), nullptr);
+        EXPECT_EQ(PosOf(frame), row.expected);
+        EXPECT_EQ(m_driver.PendingSteps(), 0u);
+    }
+
+    // Sizing stops at the smallest size.
+    TRACKINFO ti{};
+    ti.fs = TF_RIGHT | TF_TOP;
+    ti.cxBorder = ti.cyBorder = 2;
+    ti.rclTrack = RECTL{150, 150, 250, 250};
+    ti.ptlMinTrackSize = POINTL{50, 50};
+    m_driver.InjectMouse(250, 250, WM_MOUSEMOVE);
+    m_driver.Pump();
+    m_driver.AddStep([&] { m_driver.InjectMouse(160, 160, WM_MOUSEMOVE); });
+    m_driver.AddStep([&] { m_driver.InjectMouse(160, 160, WM_BUTTON1UP); });
+    EXPECT_TRUE(WinTrackRect(HWND_DESKTOP, 0, &ti));
+    // Right edge 90 to the left, top edge 90 down: both held at the smallest size.
+    EXPECT_EQ(ti.rclTrack.xLeft, 150);
+    EXPECT_EQ(ti.rclTrack.xRight, 200);
+    EXPECT_EQ(ti.rclTrack.yTop, 200);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
+#include "gui/app/MDI.h"
 #include "os2/Os2Extensions.h"
 #include "os2/pm/WinQueue.h"
 
@@ -33,6 +34,11 @@ Application::~Application()
         g_application = nullptr;
     if (GetLUData() && GetLUData()->application == this)
         GetLUData()->application = nullptr;
+}
+
+MDIApplication::MDIApplication()
+{
+    g_luData.mdiApp = 1;
 }
 
 BOOL InitPresentation()

@@ -1,0 +1,689 @@
+#include "gui/app/MDI.h"
+
+#include "gui/app/AppInterim.h"
+#include "gui/app/Embedding.h"
+#include "gui/app/HelpFilter.h"
+#include "gui/app/WinTranslate.h"
+#include "gui/base/LuData.h"
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinCursor.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/pm/WinWindows.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace
+{
+LUDATA& D()
+{
+    return *GetLUData();
+}
+
+constexpr LONG kIconSpace = 84;
+
+Window* WindowOfFrame(HWND frame)
+{
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    return client ? static_cast<Window*>(WinQueryWindowPtr(client, 0)) : nullptr;
+}
+
+MDIWindow* MdiOfFrame(HWND frame)
+{
+    return dynamic_cast<MDIWindow*>(WindowOfFrame(frame));
+}
+
+// The document windows in z-order, from the top.
+std::vector<MDIWindow*> ZOrder()
+{
+    std::vector<MDIWindow*> out;
+    const HWND client = D().mdiClient;
+    if (!client)
+        return out;
+    for (HWND h = WinQueryWindow(client, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+        if (MDIWindow* w = MdiOfFrame(h))
+            out.push_back(w);
+    return out;
+}
+
+std::vector<MDIWindow*> Placed()
+{
+    std::vector<MDIWindow*> out;
+    for (MDIWindow* w : ZOrder())
+        if (w->IsVisible() && !w->IsMinimized())
+            out.push_back(w);
+    return out;
+}
+
+std::vector<MDIWindow*> ListOrder(bool visibleOnly)
+{
+    std::vector<MDIWindow*> out;
+    if (Container* list = D().mdiWindows)
+        for (ULONG i = 0; i < list->Count(); ++i)
+        {
+            auto* w = static_cast<MDIWindow*>(list->GetObject(i));
+            if (!visibleOnly || w->IsVisible())
+                out.push_back(w);
+        }
+    return out;
+}
+
+LONG IconSpace()
+{
+    for (MDIWindow* w : ListOrder(false))
+        if (w->IsMinimized())
+            return kIconSpace;
+    return 0;
+}
+
+LONG ClientWidth()
+{
+    return D().mdiClientWidth;
+}
+
+LONG ClientHeight()
+{
+    return D().mdiClientHeight;
+}
+
+void ArrangeIconsFirst()
+{
+    if (IconSpace())
+        MDIApplication::Arrange();
+}
+
+void Place(MDIWindow* w, LONG x, LONG y, LONG cx, LONG cy)
+{
+    w->SetPosSizePixel(Point(x, y), Size(cx, cy));
+}
+
+void PlaceVertical(const std::vector<MDIWindow*>& windows)
+{
+    if (windows.empty())
+        return;
+    const LONG n = static_cast<LONG>(windows.size());
+    const LONG width = ClientWidth() / n, height = ClientHeight() - IconSpace();
+    for (LONG i = 0; i < n; ++i)
+        Place(windows[static_cast<size_t>(i)], i * width, 0, width, height);
+}
+
+MDIWindow* g_switching = nullptr;
+
+USHORT NextCascadeIndex(LONG defaultHeight)
+{
+    LUDATA& d = D();
+    USHORT n = d.cascadeCounter;
+    if (n * d.cascadeStep + defaultHeight > ClientHeight())
+    {
+        d.cascadeCounter = 1;
+        return 0;
+    }
+    d.cascadeCounter = static_cast<USHORT>(n + 1);
+    return n;
+}
+} // namespace
+
+// --- the application ----------------------------------------------------------------------
+
+void MDIApplication::Horizontal()
+{
+    ArrangeIconsFirst();
+    const std::vector<MDIWindow*> windows = Placed();
+    if (windows.empty())
+        return;
+    const LONG n = static_cast<LONG>(windows.size());
+    const LONG height = (ClientHeight() - IconSpace()) / n;
+    for (LONG i = 0; i < n; ++i)
+        Place(windows[static_cast<size_t>(i)], 0, i * height, ClientWidth(), height);
+}
+
+void MDIApplication::Vertical()
+{
+    ArrangeIconsFirst();
+    PlaceVertical(Placed());
+}
+
+void MDIApplication::Tile()
+{
+    ArrangeIconsFirst();
+    const std::vector<MDIWindow*> windows = Placed();
+    const LONG n = static_cast<LONG>(windows.size());
+    if (n <= 2)
+    {
+        PlaceVertical(windows);
+        return;
+    }
+    LONG columns = 254;
+    if (n <= 64516)
+        for (columns = 1; columns * columns < n; ++columns)
+        {
+        }
+    const LONG width = ClientWidth() / columns;
+    const LONG height = ClientHeight() - IconSpace();
+    const LONG empty = columns * columns - n;
+    const LONG shortColumns = empty < columns ? empty : empty - columns;
+    size_t next = 0;
+    for (LONG j = 0; j < columns && next < windows.size(); ++j)
+    {
+        const LONG count = columns - (j < shortColumns ? 1 : 0) - (empty >= columns ? 1 : 0);
+        if (count <= 0)
+            continue;
+        const LONG each = height / count;
+        for (LONG k = 0; k < count && next < windows.size(); ++k)
+        {
+            const LONG y = k * each;
+            Place(windows[next++], j * width, y, width, k == count - 1 ? height - y : each);
+        }
+    }
+}
+
+void MDIApplication::Cascade()
+{
+    Arrange();
+    LUDATA& d = D();
+    const LONG step = d.cascadeStep, rows = d.cascadeRows;
+    const LONG cx = ClientWidth() - step * rows, cy = ClientHeight() - step * rows;
+    std::vector<MDIWindow*> windows = Placed();
+    std::reverse(windows.begin(), windows.end());
+    LONG counter = 0;
+    for (MDIWindow* w : windows)
+    {
+        if (counter * step + cy > ClientHeight())
+        {
+            Place(w, 0, 0, cx, cy);
+            counter = 1;
+            continue;
+        }
+        Place(w, counter * step, counter * step, cx, cy);
+        ++counter;
+    }
+}
+
+void MDIApplication::Arrange()
+{
+    const LONG width = ClientWidth();
+    // Narrower than the screen: the tighter layout.
+    const bool narrow = width < WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG firstX = narrow ? 35 : 43, rowStep = narrow ? 84 : 85;
+    LONG x = firstX, y = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    for (MDIWindow* w : ZOrder())
+    {
+        if (!w->IsVisible() || !w->IsMinimized())
+            continue;
+        WinSetWindowPos(w->ImplGetFrameHandle(), 0, x, y, 0, 0, SWP_MOVE);
+        x += 100;
+        if (width < x + 200)
+        {
+            x = firstX;
+            y += rowStep;
+        }
+    }
+}
+
+BOOL MDIApplication::CloseAll()
+{
+    // Each window is asked once: a window that closes by hiding stays in the document area.
+    std::set<MDIWindow*> asked;
+    for (bool again = true; again;)
+    {
+        again = false;
+        for (MDIWindow* w : ZOrder())
+        {
+            if (asked.count(w) || !w->IsCloseable())
+                continue;
+            asked.insert(w);
+            if (!w->Close())
+                return FALSE;
+            again = true;
+            break;
+        }
+    }
+    return TRUE;
+}
+
+MDIWindow* MDIApplication::GetActiveWindow()
+{
+    LUDATA& d = D();
+    if (d.activeMdiWindow)
+        return static_cast<MDIWindow*>(d.activeMdiWindow);
+    return d.mdiWindows && d.mdiWindows->Count() ? static_cast<MDIWindow*>(d.mdiWindows->GetObject(0)) : nullptr;
+}
+
+MDIWindow* MDIApplication::ActivateNextWindow()
+{
+    const std::vector<MDIWindow*> list = ListOrder(false);
+    if (list.empty())
+        return nullptr;
+    MDIWindow* active = static_cast<MDIWindow*>(D().activeMdiWindow);
+    auto at = std::find(list.begin(), list.end(), active);
+    MDIWindow* next = (at == list.end() || at + 1 == list.end()) ? list.front() : *(at + 1);
+    next->ToTop(1);
+    return GetActiveWindow();
+}
+
+USHORT MDIApplication::GetWindowCount()
+{
+    return static_cast<USHORT>(ListOrder(false).size());
+}
+
+USHORT MDIApplication::GetVisibleWindowCount()
+{
+    return static_cast<USHORT>(ListOrder(true).size());
+}
+
+void MDIApplication::SetMDIMenu(PopupMenu* menu)
+{
+    D().mdiWindowMenu = menu;
+}
+
+PopupMenu* MDIApplication::GetMDIMenu()
+{
+    return static_cast<PopupMenu*>(D().mdiWindowMenu);
+}
+
+// --- activation -----------------------------------------------------------------------------
+
+void MdiActivate(MDIWindow* window, BOOL activate)
+{
+    LUDATA& d = D();
+    if (!window || g_switching == window)
+        return;
+    MDIWindow* const outer = g_switching;
+    g_switching = window;
+    auto* active = static_cast<MDIWindow*>(d.activeMdiWindow);
+    if (activate)
+    {
+        if (active != window)
+        {
+            if (active)
+            {
+                active->m_mdiActive = 0;
+                active->m_inActivation = 1;
+                active->Deactivate();
+                active->m_inActivation = 0;
+                EbActivationNotice(active, EB_KIND_MDIDOCUMENT, 0);
+            }
+            d.activeMdiWindow = window;
+            window->m_mdiActive = 1;
+            window->m_inActivation = 1;
+            window->Activate();
+            window->m_inActivation = 0;
+            EbActivationNotice(window, EB_KIND_MDIDOCUMENT, 1);
+        }
+    }
+    else if (active == window)
+    {
+        d.activeMdiWindow = nullptr;
+        window->m_mdiActive = 0;
+        window->m_inActivation = 1;
+        window->Deactivate();
+        window->m_inActivation = 0;
+        EbActivationNotice(window, EB_KIND_MDIDOCUMENT, 0);
+    }
+    g_switching = outer;
+}
+
+BOOL MdiKeySwitch(USHORT keyFlags, USHORT virtualKey)
+{
+    LUDATA& d = D();
+    if (!(keyFlags & KC_CTRL) || (keyFlags & KC_KEYUP) || (virtualKey != VK_TAB && virtualKey != VK_BACKTAB))
+        return TRUE;
+    auto* active = static_cast<MDIWindow*>(d.activeMdiWindow);
+    if (!d.appWindowActive || !active || !active->IsActive())
+        return TRUE;
+    const std::vector<MDIWindow*> list = ListOrder(false);
+    auto at = std::find(list.begin(), list.end(), active);
+    if (at == list.end())
+        return TRUE;
+    MDIWindow* target;
+    if (virtualKey == VK_TAB)
+        target = at + 1 == list.end() ? list.front() : *(at + 1);
+    else
+        target = at == list.begin() ? list.back() : *(at - 1);
+    WinPostMsg(target->ImplGetClientHandle(), WM_LU_TOTOP, nullptr, nullptr);
+    return FALSE;
+}
+
+// --- window menu ---------------------------------------------------------------------------
+
+void MdiInitMenu(HWND menu)
+{
+    LUDATA& d = D();
+    const std::vector<MDIWindow*> visible = ListOrder(true);
+    if (!menu || visible.empty())
+        return;
+    SHORT position = InterimMenuItemCount(menu);
+    InterimMenuAppendItem(menu, 1, String(), FALSE, position % 20 == 0);
+    ++position;
+    USHORT id = 2;
+    for (MDIWindow* w : visible)
+    {
+        InterimMenuAppendItem(menu, id++, w->GetText(), w == d.activeMdiWindow, position % 20 == 0);
+        ++position;
+    }
+}
+
+void MdiMenuEnd(HWND menu)
+{
+    if (!menu)
+        return;
+    const USHORT last = static_cast<USHORT>(MDIApplication::GetVisibleWindowCount() + 1);
+    for (USHORT id = 1; id <= last; ++id)
+        InterimMenuRemoveItem(menu, id);
+}
+
+BOOL MdiMenuCommand(USHORT id)
+{
+    if (id >= 1000 || !D().mdiWindowMenu)
+        return FALSE;
+    const std::vector<MDIWindow*> visible = ListOrder(true);
+    if (id < 2 || id > visible.size() + 1)
+        return FALSE;
+    visible[id - 2]->ToTop(1);
+    return TRUE;
+}
+
+// --- show and hide --------------------------------------------------------------------------
+
+void MdiPlaceOnShow(WorkWindow* window)
+{
+    LUDATA& d = D();
+    Application::LayoutAppWindow(TRUE);
+    const BOOL minimized = window->IsMinimized(), maximized = window->IsMaximized();
+    const bool placing = window->ImplGetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
+    // The cascade place and default size are the restored ones.
+    if (placing && (minimized || maximized))
+        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
+    const LONG reduce = d.cascadeStep * d.cascadeRows;
+    const Size size(ClientWidth() - reduce, ClientHeight() - reduce);
+    if (window->ImplGetState() & WINSTATE_SIZENOTSET)
+        window->SetSizePixel(size);
+    if (window->ImplGetState() & WINSTATE_POSNOTSET)
+    {
+        const LONG n = NextCascadeIndex(size.Height());
+        window->SetPosPixel(Point(n * d.cascadeStep, n * d.cascadeStep));
+    }
+    if (placing && minimized)
+        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    else if (placing && maximized)
+        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+}
+
+void MdiAfterHide(Window* window)
+{
+    LUDATA& d = D();
+    if (MDIApplication::GetVisibleWindowCount())
+        return;
+    if (d.activeMdiWindow == window)
+        MdiActivate(dynamic_cast<MDIWindow*>(window), FALSE);
+    d.activeMdiWindow = nullptr;
+    d.cascadeCounter = 0;
+    if (d.appWindow)
+        WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
+}
+
+// --- the document window ----------------------------------------------------------------------
+
+MDIWindow::MDIWindow(WorkWindow* parent, WinBits winBits) : WorkWindow(WINDOW_MDIWINDOW, parent, winBits)
+{
+    ImplInitMDI();
+}
+
+MDIWindow::MDIWindow(WorkWindow* parent, const ResId& id) : WorkWindow(parent, id)
+{
+    ImplInitMDI();
+    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+        Show();
+}
+
+void MDIWindow::ImplInitMDI()
+{
+    m_mdiActive = 0;
+    if (Container* list = D().mdiWindows)
+        list->Insert(this, list->Count());
+}
+
+MDIWindow::~MDIWindow()
+{
+    if (IsVisible())
+        Hide();
+    LUDATA& d = D();
+    if (d.mdiWindows)
+        d.mdiWindows->Remove(d.mdiWindows->GetPos(this));
+    if (d.activeMdiWindow == this)
+        d.activeMdiWindow = nullptr;
+    if (d.deferredMdiDeactivation == ImplGetFrameHandle())
+        d.deferredMdiDeactivation = 0;
+}
+
+// --- procedures -------------------------------------------------------------------------------
+
+MRESULT MdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    LUDATA& d = D();
+    if (d.wndProcHook)
+    {
+        MRESULT hooked = nullptr;
+        if (d.wndProcHook(hwnd, msg, mp1, mp2, &hooked))
+            return hooked;
+    }
+    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
+    switch (msg)
+    {
+    case WM_SIZE:
+    {
+        d.mdiClientWidth = SHORT1FROMMP(mp2);
+        d.mdiClientHeight = SHORT2FROMMP(mp2);
+        const LONG step = std::max<LONG>(d.cascadeStep, 1);
+        LONG rows = d.mdiClientHeight ? (d.mdiClientHeight / 2) / step : 1;
+        if (rows >= 5)
+            rows -= 3;
+        else
+            rows = 2 * d.cascadeStep < d.mdiClientHeight ? 2 : 1;
+        d.cascadeRows = static_cast<USHORT>(rows);
+        break;
+    }
+    case WM_PAINT:
+    {
+        RECTL rect{};
+        const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+        WinFillRect(ps, &rect, SYSCLR_APPWORKSPACE);
+        WinEndPaint(ps);
+        return nullptr;
+    }
+    case WM_ERASEBACKGROUND:
+        if (const auto* rect = static_cast<const RECTL*>(PVOIDFROMMP(mp2)))
+            WinFillRect(static_cast<HPS>(LONGFROMMP(mp1)), rect, SYSCLR_APPWORKSPACE);
+        return nullptr;
+    default:
+        break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    LUDATA& d = D();
+    const PFNWP saved = d.savedMdiFrameProc ? d.savedMdiFrameProc : &WinDefFrameProc;
+    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+        return MRFROMLONG(1);
+    switch (msg)
+    {
+    case WM_QUERYTRACKINFO:
+        return WorkWinFrameProc(hwnd, msg, mp1, mp2);
+    case WM_SYSCOMMAND:
+        // Alt+F4 and its kind close the application; Ctrl+F4 and its kind stay with the document.
+        if (SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR && !(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) &&
+            d.appWindow)
+            return WinSendMsg(d.appWindow->ImplGetFrameHandle(), msg, mp1, mp2);
+        break;
+    case WM_ACTIVATE:
+        if (SHORT1FROMMP(mp1))
+        {
+            if (d.deferredMdiDeactivation == hwnd)
+                d.deferredMdiDeactivation = 0;
+        }
+        else if (d.focusToFloatingWindow)
+        {
+            d.deferredMdiDeactivation = hwnd;
+            return nullptr;
+        }
+        if (Window* window = WindowOfFrame(hwnd))
+            TranslateActivate(window, SHORT1FROMMP(mp1));
+        break;
+    default:
+        break;
+    }
+    return saved(hwnd, msg, mp1, mp2);
+}
+
+// --- the frame --------------------------------------------------------------------------------
+
+void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
+{
+    (void)parent;
+    LUDATA& d = D();
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_NOBYTEALIGN;
+    ULONG clientStyle = WS_CLIPSIBLINGS;
+    if (winBits & WB_CLIPCHILDREN)
+        clientStyle |= WS_CLIPCHILDREN;
+    window->ImplSetState(WINSTATE_SIZEABLE, TRUE);
+    if (winBits & WB_DIALOGCONTROL)
+        window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+    HWND client = 0;
+    Window* previous = d.windowUnderCreation;
+    d.windowUnderCreation = window;
+    // Overlapping documents: each frame keeps out of its siblings' area, or a lower one that
+    // repaints would cover the top one.
+    const HWND frame =
+        d.mdiClient ? WinCreateStdWindow(d.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
+    d.windowUnderCreation = previous;
+    window->ImplSetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
+    if (!frame || !client)
+    {
+        if (d.application)
+            d.application->Exception(EXC_SYSOBJNOTCREATED);
+        return;
+    }
+    InterimAttachMdiAccelerators(frame);
+    const PFNWP saved = WinSubclassWindow(frame, &MDIFrameProc);
+    if (!d.savedMdiFrameProc)
+        d.savedMdiFrameProc = saved;
+    InterimSubclassSysMenu(frame);
+}
+
+void Application::LayoutAppWindow(BOOL force)
+{
+    LUDATA& d = D();
+    d.geometryChangeRunning = 0;
+    Window* app = d.appWindow;
+    if (d.resizeRunning || !app || !d.mdiClient)
+        return;
+    if (!force && !app->IsVisible())
+        return;
+    SWP appPos{};
+    WinQueryWindowPos(app->ImplGetFrameHandle(), &appPos);
+    if ((appPos.fl & SWP_MINIMIZE) && WinIsWindowVisible(app->ImplGetFrameHandle()))
+        return;
+    const HWND cursorWindow = d.focusWindow ? d.focusWindow->ImplGetClientHandle() : 0;
+    if (cursorWindow)
+        WinShowCursor(cursorWindow, FALSE);
+
+    // Library coordinates: top-left origin inside the application window's output area.
+    const Size out = app->GetOutputSizePixel();
+    LONG left = d.appBorder[0], top = d.appBorder[1];
+    LONG right = out.Width() - d.appBorder[2], bottom = out.Height() - d.appBorder[3];
+    for (USHORT i = 0; i < app->GetChildCount(); ++i)
+    {
+        Window* child = app->GetChild(i);
+        if (!child || child->ImplIsFrameWindow() || !child->IsVisible() || child->ImplGetFrameHandle() == d.mdiClient)
+            continue;
+        const Point p = child->GetPosPixel();
+        const Size s = child->GetSizePixel();
+        const LONG cl = p.X(), ct = p.Y(), cr = p.X() + s.Width(), cb = p.Y() + s.Height();
+        struct Part
+        {
+            LONG l, t, r, b;
+        };
+        const Part parts[4] = {{std::max(cr, left), top, right, bottom},
+                               {left, top, std::min(cl, right), bottom},
+                               {left, top, right, std::min(ct, bottom)},
+                               {left, std::max(cb, top), right, bottom}};
+        const long long whole = static_cast<long long>(right - left) * (bottom - top);
+        long long best = -1;
+        const Part* chosen = nullptr;
+        for (const Part& part : parts)
+        {
+            if (part.r <= part.l || part.b <= part.t)
+                continue;
+            const long long area = static_cast<long long>(part.r - part.l) * (part.b - part.t);
+            if (area < whole && area > best)
+            {
+                best = area;
+                chosen = &part;
+            }
+        }
+        if (chosen)
+        {
+            left = chosen->l;
+            top = chosen->t;
+            right = chosen->r;
+            bottom = chosen->b;
+        }
+    }
+    const LONG cx = std::max<LONG>(right - left, 0), cy = std::max<LONG>(bottom - top, 0);
+    const LONG pmX = left, pmY = out.Height() - bottom;
+
+    SWP clientPos{};
+    WinQueryWindowPos(d.mdiClient, &clientPos);
+    const LONG oldCy = clientPos.cy;
+    const LONG oldTop = clientPos.y + clientPos.cy, oldRight = clientPos.x + clientPos.cx;
+    std::vector<MDIWindow*> maximized, minimized;
+    d.layoutRunning = 1;
+    if (cx != clientPos.cx || cy != clientPos.cy)
+    {
+        for (MDIWindow* w : ListOrder(false))
+        {
+            if (w->IsMaximized())
+                maximized.push_back(w);
+            else if (w->IsMinimized())
+                minimized.push_back(w);
+        }
+        WinSetWindowPos(d.mdiClient, 0, pmX, pmY, cx, cy, SWP_MOVE | SWP_SIZE);
+    }
+    else
+        WinSetWindowPos(d.mdiClient, 0, pmX, pmY, 0, 0, SWP_MOVE);
+    d.layoutRunning = 0;
+
+    const LONG dy = cy - oldCy;
+    bool arrange = false;
+    for (MDIWindow* w : maximized)
+        WinSetWindowPos(w->ImplGetFrameHandle(), 0, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
+    for (MDIWindow* w : minimized)
+    {
+        SWP pos{};
+        WinQueryWindowPos(w->ImplGetFrameHandle(), &pos);
+        if ((pos.x > cx && cx > 60) || (pos.y < 0 && cy > 80))
+            arrange = true;
+    }
+    for (std::vector<MDIWindow*>* group : {&maximized, &minimized})
+        for (MDIWindow* w : *group)
+        {
+            const HWND frame = w->ImplGetFrameHandle();
+            const SHORT y = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
+            WinSetWindowUShort(frame, QWS_YRESTORE, static_cast<USHORT>(y + dy));
+        }
+    if (arrange)
+        MDIApplication::Arrange();
+    if (pmX + cx != oldRight || pmY + cy != oldTop)
+        for (MDIWindow* w : ListOrder(false))
+            w->Move();
+    if (cursorWindow)
+        WinShowCursor(cursorWindow, TRUE);
+}

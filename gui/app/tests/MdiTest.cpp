@@ -1,0 +1,515 @@
+#include "gui/app/tests/AppTestSupport.h"
+
+#include "gui/app/Embedding.h"
+#include "gui/app/MDI.h"
+#include "gui/app/WinTranslate.h"
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/PmState.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
+
+#include <string>
+#include <vector>
+
+using namespace apptest;
+
+namespace
+{
+struct Rect
+{
+    LONG x, y, cx, cy;
+    bool operator==(const Rect&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << "(" << r.x << "," << r.y << " " << r.cx << "x" << r.cy << ")";
+}
+
+std::vector<std::string> g_log;
+
+void SetCtrl(bool down)
+{
+    std::lock_guard lock(os2::pm::Pm().mutex);
+    os2::pm::Pm().keys[VK_CTRL] = down ? 0x8000 : 0;
+}
+
+class Doc : public MDIWindow
+{
+public:
+    Doc(WorkWindow* app, const char* name, BOOL closeAnswer = TRUE)
+        : MDIWindow(app, WB_MOVEABLE | WB_SIZEABLE | WB_MINABLE | WB_MAXABLE | WB_CLOSEABLE), m_name(name),
+          m_answer(closeAnswer)
+    {
+        SetText(String(name));
+    }
+    void Activate() override { g_log.push_back(m_name + ".Activate"); }
+    void Deactivate() override { g_log.push_back(m_name + ".Deactivate"); }
+    BOOL Close() override
+    {
+        g_log.push_back(m_name + ".Close");
+        return m_answer ? MDIWindow::Close() : FALSE;
+    }
+    Rect Place() const
+    {
+        const Point p = GetPosPixel();
+        const Size s = GetSizePixel();
+        return {p.X(), p.Y(), s.Width(), s.Height()};
+    }
+
+    std::string m_name;
+    BOOL m_answer;
+};
+
+class Notices : public LuEB
+{
+public:
+    void ActivationNotice(Window* window, USHORT kind, USHORT state) override
+    {
+        g_log.push_back("notice:" + static_cast<Doc*>(window)->m_name + ":" + std::to_string(kind) + ":" +
+                        std::to_string(state));
+    }
+};
+
+class MdiTest : public AppTest
+{
+public:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // Started over as an MDI program.
+        DeInitLU();
+        d->mdiApp = 1;
+        ASSERT_TRUE(InitLU());
+        MakeAppWindow();
+        m_appWindow->SetPosSizePixel(Point(0, 0), Size(640, 480));
+        m_appWindow->Show();
+        ASSERT_TRUE(d->mdiClient);
+        g_log.clear();
+    }
+    void TearDown() override
+    {
+        LuEB::SetEBAppObject(nullptr);
+        m_docs.clear();
+        AppTest::TearDown();
+    }
+    // The document area at this size: the application window's output area, laid out.
+    void AreaSize(LONG cx, LONG cy)
+    {
+        m_appWindow->SetOutputSizePixel(Size(cx, cy));
+        Application::LayoutAppWindow(TRUE);
+        ASSERT_EQ(d->mdiClientWidth, cx);
+        ASSERT_EQ(d->mdiClientHeight, cy);
+    }
+    Doc& Add(const char* name, BOOL closeAnswer = TRUE)
+    {
+        m_docs.push_back(std::make_unique<Doc>(m_appWindow.get(), name, closeAnswer));
+        return *m_docs.back();
+    }
+    void ShowAll(size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            Doc& doc = Add(("d" + std::to_string(i)).c_str());
+            doc.SetPosSizePixel(Point(1, 1), Size(10, 10));
+            doc.Show();
+        }
+        // d0 on top of the z-order.
+        for (size_t i = n; i-- > 0;)
+            WinSetWindowPos(m_docs[i]->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    }
+    std::vector<Rect> Places() const
+    {
+        std::vector<Rect> out;
+        for (const auto& doc : m_docs)
+            out.push_back(doc->Place());
+        return out;
+    }
+
+    std::vector<std::unique_ptr<Doc>> m_docs;
+};
+} // namespace
+
+TEST_F(MdiTest, TileHorizontalVerticalTables)
+{
+    struct Row
+    {
+        const char* what;
+        size_t n;
+        void (*arrange)();
+        std::vector<Rect> expected;
+    };
+    const std::vector<Row> rows = {
+        {"tile 1", 1, &MDIApplication::Tile, {{0, 0, 600, 400}}},
+        {"tile 2", 2, &MDIApplication::Tile, {{0, 0, 300, 400}, {300, 0, 300, 400}}},
+        // Columns of 1, 2 and 2.
+        {"tile 5", 5, &MDIApplication::Tile,
+         {{0, 0, 200, 400}, {200, 0, 200, 200}, {200, 200, 200, 200}, {400, 0, 200, 200}, {400, 200, 200, 200}}},
+        // Columns of 2, 2 and 3; the last of a column takes the rest of the height.
+        {"tile 7", 7, &MDIApplication::Tile,
+         {{0, 0, 200, 200},
+          {0, 200, 200, 200},
+          {200, 0, 200, 200},
+          {200, 200, 200, 200},
+          {400, 0, 200, 133},
+          {400, 133, 200, 133},
+          {400, 266, 200, 134}}},
+        {"horizontal 3", 3, &MDIApplication::Horizontal, {{0, 0, 600, 133}, {0, 133, 600, 133}, {0, 266, 600, 133}}},
+        {"vertical 3", 3, &MDIApplication::Vertical, {{0, 0, 200, 400}, {200, 0, 200, 400}, {400, 0, 200, 400}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_docs.clear();
+        AreaSize(600, 400);
+        ShowAll(row.n);
+        row.arrange();
+        EXPECT_EQ(Places(), row.expected);
+    }
+}
+
+TEST_F(MdiTest, IconsTakeTheirRowsAndTilingLeavesThemRoom)
+{
+    AreaSize(600, 400);
+    ShowAll(3);
+    m_docs[2]->Minimize();
+    MDIApplication::Tile();
+    // The minimized one is an icon; the others share the height above the icon row.
+    EXPECT_EQ(m_docs[0]->Place(), (Rect{0, 0, 300, 316}));
+    EXPECT_EQ(m_docs[1]->Place(), (Rect{300, 0, 300, 316}));
+    SWP icon{};
+    WinQueryWindowPos(m_docs[2]->ImplGetFrameHandle(), &icon);
+    // Narrower than the screen: the first column at 35, on the icon-height row.
+    EXPECT_EQ(icon.x, 35);
+    EXPECT_EQ(icon.y, WinQuerySysValue(HWND_DESKTOP, SV_CYICON));
+
+    // Icons 100 apart, a new row once the width is less than x + 200; 84 between rows.
+    m_docs.clear();
+    AreaSize(450, 400);
+    ShowAll(4);
+    for (auto& doc : m_docs)
+        doc->Minimize();
+    MDIApplication::Arrange();
+    const LONG y0 = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    const std::vector<std::pair<LONG, LONG>> expected = {{35, y0}, {135, y0}, {235, y0}, {35, y0 + 84}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SWP swp{};
+        WinQueryWindowPos(m_docs[i]->ImplGetFrameHandle(), &swp);
+        EXPECT_EQ(std::make_pair(swp.x, swp.y), expected[i]) << i;
+    }
+
+    // As wide as the screen: the other layout.
+    m_docs.clear();
+    AreaSize(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 400);
+    ShowAll(1);
+    m_docs[0]->Minimize();
+    MDIApplication::Arrange();
+    SWP wide{};
+    WinQueryWindowPos(m_docs[0]->ImplGetFrameHandle(), &wide);
+    EXPECT_EQ(wide.x, 43);
+}
+
+TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
+{
+    AreaSize(600, 400);
+    d->cascadeStep = 20;
+    d->cascadeRows = 4;
+    d->cascadeCounter = 0;
+    std::vector<Point> at;
+    for (int i = 0; i < 6; ++i)
+    {
+        Doc& doc = Add(("s" + std::to_string(i)).c_str());
+        doc.Show();
+        at.push_back(doc.GetPosPixel());
+        EXPECT_EQ(doc.GetSizePixel(), Size(520, 320));
+    }
+    EXPECT_EQ(at, (std::vector<Point>{Point(0, 0), Point(20, 20), Point(40, 40), Point(60, 60), Point(80, 80),
+                                      Point(0, 0)}));
+    // Minimized before its first Show: still an icon, restored to its cascade place and size.
+    Doc& early = Add("early");
+    early.Minimize();
+    early.Show();
+    EXPECT_TRUE(early.IsMinimized());
+    early.Restore();
+    EXPECT_EQ(early.GetPosPixel(), Point(20, 20));
+    EXPECT_EQ(early.GetSizePixel(), Size(520, 320));
+    // Hiding every window starts the cascade over.
+    for (auto& doc : m_docs)
+        doc->Hide();
+    EXPECT_EQ(d->cascadeCounter, 0);
+
+    // Cascade: bottom of the z-order first; wrapping to (0, 0) when the next would reach below.
+    m_docs.clear();
+    AreaSize(600, 400);
+    d->cascadeStep = 20;
+    d->cascadeRows = 4;
+    ShowAll(7);
+    MDIApplication::Cascade();
+    // d6 is at the bottom: it goes first.
+    std::vector<Point> cascade;
+    for (size_t i = 7; i-- > 0;)
+        cascade.push_back(m_docs[i]->GetPosPixel());
+    EXPECT_EQ(cascade, (std::vector<Point>{Point(0, 0), Point(20, 20), Point(40, 40), Point(60, 60), Point(80, 80),
+                                           Point(0, 0), Point(20, 20)}));
+    EXPECT_EQ(m_docs[0]->GetSizePixel(), Size(520, 320));
+}
+
+TEST_F(MdiTest, CascadeRowsFollowTheAreaHeight)
+{
+    struct Row
+    {
+        LONG height;
+        USHORT rows;
+    };
+    // Step 35: (h / 2) / 35, less 3 from 5 up; below 5: 2 when two steps fit, else 1.
+    const LONG step = d->cascadeStep;
+    ASSERT_EQ(step, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER));
+    for (const Row& row : {Row{0, 1}, Row{2 * step, 1}, Row{2 * step + 1, 2}, Row{10 * step, 2}, Row{20 * step, 7}})
+    {
+        AreaSize(300, row.height);
+        EXPECT_EQ(d->cascadeRows, row.rows) << row.height;
+    }
+}
+
+TEST_F(MdiTest, CloseAllAsksEachWindowOnce)
+{
+    AreaSize(600, 400);
+    ShowAll(3);
+    // The default Close only hides: every window asked once, all hidden, TRUE.
+    EXPECT_TRUE(MDIApplication::CloseAll());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"d0.Close", "d1.Close", "d2.Close"}));
+    for (auto& doc : m_docs)
+        EXPECT_FALSE(doc->IsVisible());
+
+    // A refusing window stops the walk with FALSE.
+    m_docs.clear();
+    g_log.clear();
+    Add("a").Show();
+    Add("no", FALSE).Show();
+    Add("c").Show();
+    WinSetWindowPos(m_docs[2]->ImplGetFrameHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(m_docs[0]->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_FALSE(MDIApplication::CloseAll());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Close", "no.Close"}));
+    EXPECT_TRUE(m_docs[2]->IsVisible());
+}
+
+TEST_F(MdiTest, ActivationSequenceWithNotices)
+{
+    Notices notices;
+    LuEB::SetEBAppObject(&notices);
+    AreaSize(600, 400);
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    MdiActivate(&a, TRUE);
+    MdiActivate(&a, TRUE); // already active: nothing
+    MdiActivate(&b, TRUE);
+    EXPECT_TRUE(b.IsMDIActivate());
+    EXPECT_FALSE(a.IsMDIActivate());
+    MdiActivate(&a, FALSE); // not the active one: nothing
+    MdiActivate(&b, FALSE);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Activate", "notice:a:1:1", "a.Deactivate", "notice:a:1:0",
+                                               "b.Activate", "notice:b:1:1", "b.Deactivate", "notice:b:1:0"}));
+    EXPECT_EQ(MDIApplication::GetActiveWindow(), &a) << "none active: the first in the list";
+}
+
+TEST_F(MdiTest, DeactivationDeferredWhileFocusGoesToAFloatingWindow)
+{
+    AreaSize(600, 400);
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    a.Show();
+    b.Show();
+    const HWND fa = a.ImplGetFrameHandle(), fb = b.ImplGetFrameHandle();
+    WinSendMsg(fa, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
+    ASSERT_EQ(d->activeMdiWindow, &a);
+    g_log.clear();
+    d->focusToFloatingWindow = 1;
+    WinSendMsg(fa, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
+    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    EXPECT_TRUE(g_log.empty()) << "held back";
+    d->focusToFloatingWindow = 0;
+    // The next activation sends the held deactivation first.
+    WinSendMsg(fb, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
+    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.front(), "a.Deactivate");
+    EXPECT_EQ(g_log.back(), "b.Activate");
+    EXPECT_EQ(d->activeMdiWindow, &b);
+}
+
+TEST_F(MdiTest, CtrlTabSwitchesAmongDocuments)
+{
+    AreaSize(600, 400);
+    struct Row
+    {
+        size_t count, active;
+        USHORT vk;
+        size_t target;
+    };
+    for (const Row& row : {Row{1, 0, VK_TAB, 0}, Row{3, 0, VK_TAB, 1}, Row{3, 2, VK_TAB, 0}, Row{3, 0, VK_BACKTAB, 2},
+                           Row{3, 1, VK_BACKTAB, 0}})
+    {
+        m_docs.clear();
+        ShowAll(row.count);
+        Doc& active = *m_docs[row.active];
+        MdiActivate(&active, TRUE);
+        active.ImplSetActive(TRUE);
+        d->appWindowActive = 1;
+        driver.Spy(m_docs[row.target]->ImplGetClientHandle());
+        EXPECT_FALSE(MdiKeySwitch(KC_CTRL | KC_VIRTUALKEY, row.vk));
+        WinPostMsg(m_docs[row.target]->ImplGetClientHandle(), WM_NULL, nullptr, nullptr);
+        driver.Pump();
+        const std::vector<ULONG> seen = driver.MessageNumbers(m_docs[row.target]->ImplGetClientHandle());
+        EXPECT_NE(std::find(seen.begin(), seen.end(), WM_LU_TOTOP), seen.end()) << row.count << " " << row.active;
+        // Without Ctrl, or with the application inactive, the default runs.
+        EXPECT_TRUE(MdiKeySwitch(KC_VIRTUALKEY, row.vk));
+        d->appWindowActive = 0;
+        EXPECT_TRUE(MdiKeySwitch(KC_CTRL | KC_VIRTUALKEY, row.vk));
+    }
+}
+
+TEST_F(MdiTest, AcceleratorCommandsGoToTheApplicationUnlessCtrlIsHeld)
+{
+    AreaSize(600, 400);
+    Doc& a = Add("a");
+    a.Show();
+    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    driver.Spy(appFrame);
+    // Alt+F4: an accelerator command without Ctrl reaches the application frame.
+    WinSendMsg(a.ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    EXPECT_EQ(driver.MessageNumbers(appFrame), (std::vector<ULONG>{WM_SYSCOMMAND}));
+    // Ctrl+F4: stays with the document (its close is posted to its client).
+    driver.Spy(a.ImplGetClientHandle());
+    SetCtrl(true);
+    WinSendMsg(a.ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    SetCtrl(false);
+    EXPECT_EQ(driver.MessageNumbers(appFrame), (std::vector<ULONG>{WM_SYSCOMMAND}));
+    driver.Pump();
+    const std::vector<ULONG> seen = driver.MessageNumbers(a.ImplGetClientHandle());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_CLOSE), seen.end());
+}
+
+TEST_F(MdiTest, WindowMenuCommandBringsTheWindowUp)
+{
+    AreaSize(600, 400);
+    ShowAll(3);
+    m_docs[1]->Hide();
+    int menu = 0;
+    MDIApplication::SetMDIMenu(reinterpret_cast<PopupMenu*>(&menu));
+    EXPECT_EQ(MDIApplication::GetVisibleWindowCount(), 2);
+    EXPECT_EQ(MDIApplication::GetWindowCount(), 3);
+    // Id 3: the second visible window (d2).
+    EXPECT_TRUE(MdiMenuCommand(3));
+    EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_TOP), m_docs[2]->ImplGetFrameHandle());
+    EXPECT_FALSE(MdiMenuCommand(4));
+    EXPECT_FALSE(MdiMenuCommand(1));
+    EXPECT_FALSE(MdiMenuCommand(1000));
+    MDIApplication::SetMDIMenu(nullptr);
+    EXPECT_FALSE(MdiMenuCommand(2));
+}
+
+TEST_F(MdiTest, LayoutKeepsTheAreaClearOfChildrenAndBorder)
+{
+    const Size out = m_appWindow->GetOutputSizePixel();
+    auto area = [&] {
+        SWP swp{};
+        WinQueryWindowPos(d->mdiClient, &swp);
+        // Back to top-left coordinates.
+        return Rect{swp.x, out.Height() - swp.y - swp.cy, swp.cx, swp.cy};
+    };
+    Application::LayoutAppWindow(TRUE);
+    EXPECT_EQ(area(), (Rect{0, 0, out.Width(), out.Height()}));
+
+    LuEB::SetAppBorder(0, 20, 0, 0);
+    EXPECT_EQ(area(), (Rect{0, 20, out.Width(), out.Height() - 20}));
+    LuEB::SetAppBorder(0, 0, 0, 0);
+
+    struct Row
+    {
+        const char* what;
+        Rect child;
+        Rect expected;
+    };
+    const LONG W = out.Width(), H = out.Height();
+    const std::vector<Row> rows = {
+        {"tool bar at the top", {0, 0, W, 30}, {0, 30, W, H - 30}},
+        {"status bar at the bottom", {0, H - 20, W, 20}, {0, 0, W, H - 20}},
+        {"bar at the left", {0, 0, 40, H}, {40, 0, W - 40, H}},
+        {"bar at the right", {W - 40, 0, 40, H}, {0, 0, W - 40, H}},
+        // Centred square: right and left equal, right wins.
+        {"tie goes right", {W / 2 - 10, H / 2 - 10, 20, 20}, {W / 2 + 10, 0, W - (W / 2 + 10), H}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Window bar(m_appWindow.get(), 0);
+        bar.SetPosSizePixel(Point(row.child.x, row.child.y), Size(row.child.cx, row.child.cy));
+        bar.Show();
+        Application::LayoutAppWindow(TRUE);
+        EXPECT_EQ(area(), row.expected);
+    }
+}
+
+TEST_F(MdiTest, LayoutMovesRestorePlacesAndResizesMaximized)
+{
+    AreaSize(600, 400);
+    Application::LayoutAppWindow(TRUE);
+    SWP before{};
+    WinQueryWindowPos(d->mdiClient, &before);
+    Doc& max = Add("max");
+    max.Show();
+    max.Maximize();
+    const SHORT restoreY = static_cast<SHORT>(WinQueryWindowUShort(max.ImplGetFrameHandle(), QWS_YRESTORE));
+    LuEB::SetAppBorder(0, 50, 0, 0);
+    SWP after{};
+    WinQueryWindowPos(d->mdiClient, &after);
+    ASSERT_EQ(after.cy, before.cy - 50);
+    SWP pos{};
+    WinQueryWindowPos(max.ImplGetFrameHandle(), &pos);
+    EXPECT_EQ(pos.cx, after.cx);
+    EXPECT_EQ(pos.cy, after.cy);
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(max.ImplGetFrameHandle(), QWS_YRESTORE)), restoreY - 50);
+}
+
+TEST_F(MdiTest, InPlaceClientFoundThroughAControl)
+{
+    LuInPlaceClient client;
+    AreaSize(600, 400);
+    Doc& doc = Add("doc");
+    Window inner(&doc, 0);
+    EXPECT_EQ(LuEB::GetInPlaceClient(&inner), nullptr);
+    LuEB::SetInPlaceClient(&doc, &client);
+    EXPECT_EQ(LuEB::GetInPlaceClient(&inner), &client);
+    EXPECT_EQ(LuEB::GetInPlaceClient(&doc), &client);
+    EXPECT_EQ(LuEB::GetInPlaceClient(nullptr), nullptr);
+}
+
+TEST_F(MdiTest, DocumentFramesLiveInsideTheArea)
+{
+    Doc& doc = Add("doc");
+    EXPECT_EQ(WinQueryWindow(doc.ImplGetFrameHandle(), QW_PARENT), d->mdiClient);
+    EXPECT_TRUE(doc.ImplGetKind() & WINKIND_MDIWINDOW);
+    EXPECT_TRUE(app.exceptions.empty());
+    EXPECT_EQ(MDIApplication::GetWindowCount(), 1);
+    m_docs.clear();
+    EXPECT_EQ(MDIApplication::GetWindowCount(), 0);
+}
+
+TEST_F(MdiTest, DocumentAreaPaintsInTheWorkspaceColour)
+{
+    AreaSize(400, 300);
+    ShowAll(3);
+    MDIApplication::Cascade();
+    driver.Pump();
+    // The area's bottom-right corner stays uncovered by the cascade.
+    POINTL corner{395, 5};
+    WinMapWindowPoints(d->mdiClient, HWND_DESKTOP, &corner, 1);
+    const ULONG workspace = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
+    EXPECT_EQ(driver.Pixel(corner.x, corner.y), workspace);
+    EXPECT_TRUE(os2::testing::SaveScreenshotPng("mdi-cascade.png"));
+}
