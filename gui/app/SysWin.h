@@ -76,7 +76,6 @@ private:
     Icon m_icon{ICON_STYLE_NONE};
     Size m_minSize;
     Size m_optSize;
-    ULONG m_reserved = 0;
     class LuInPlaceClient* m_inPlaceClient = nullptr;
 };
 

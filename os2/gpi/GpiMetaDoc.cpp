@@ -176,8 +176,10 @@ std::vector<BYTE> BuildDoc(const Doc& doc)
             const std::size_t n = std::min(FIELD_DATA, im.data.size() - at);
             std::vector<BYTE> piece = {0xFE, 0x92};
             Be16(piece, static_cast<ULONG>(n));
-            piece.insert(piece.end(), im.data.begin() + static_cast<std::ptrdiff_t>(at),
-                         im.data.begin() + static_cast<std::ptrdiff_t>(at + n));
+            // Sized first and copied into: GCC sees a range insert into the 4-byte head as out of bounds.
+            const std::size_t headLen = piece.size();
+            piece.resize(headLen + n);
+            std::copy_n(im.data.data() + at, n, piece.data() + headLen);
             out.Field(SF_IPD, piece);
         }
         out.Field(SF_IPD, {0x93, 0x00, 0x71, 0x00});
