@@ -1,9 +1,14 @@
 // The handle accessors and hooks of the system layer that need nothing of the window system.
+#include "gui/base/Color.h"
 #include "gui/base/Icon.h"
 #include "gui/base/LuData.h"
+#include "gui/base/Palette.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
+#include "os2/gpi/GpiPalette.h"
 #include "tools/stream/LuFileStream.h"
+
+#include <vector>
 
 LuDragHandler Sysdepen::GetDragHdl()
 {
@@ -47,6 +52,15 @@ HFILE Sysdepen::GethFile(const LuFileStream& stream)
 HMODULE Sysdepen::GethModule(const ResMgr& resMgr)
 {
     return resMgr.GetModuleHandle();
+}
+
+HPAL Sysdepen::GethPalette(const Palette& palette)
+{
+    const USHORT count = palette.GetEntryCount();
+    std::vector<ULONG> table(count);
+    for (USHORT i = 0; i < count; ++i)
+        table[i] = palette.GetColor(i).GetPackedRGB();
+    return GpiCreatePalette(GetLUData()->hab, LCOL_PURECOLOR, LCOLF_CONSECRGB, count, table.data());
 }
 
 LuWndProcHook Sysdepen::SetHook(LuWndProcHook hook)

@@ -42,6 +42,7 @@ class KeyCode;
 class LuFileStream;
 class Menu;
 class OutputDevice;
+class Palette;
 class Pointer;
 class ResMgr;
 class Window;
@@ -93,6 +94,8 @@ public:
     // 0 for a stream that is not open.
     static HFILE GethFile(const LuFileStream& stream);
     static HMODULE GethModule(const ResMgr& resMgr);
+    // A new native palette of the entries' colours, which the caller deletes; 0 for none.
+    static HPAL GethPalette(const Palette& palette);
     // The window takes the native client (and frame; 0: the client is both). Without a frame
     // its control id moves to the new handle, which the library then subclasses; the old frame
     // is destroyed.
