@@ -47,6 +47,7 @@ public:
     static void ImplReleaseTable();
 
 private:
+    friend class Sysdepen;
     static void Release(PointerData* data);
     PointerData* m_data = nullptr;
 };

@@ -86,7 +86,17 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
     m_state = WINSTATE_UPDATEMODE | WINSTATE_ACTIVATEONSHOW;
     if (winBits & WB_CLIPCHILDREN)
         m_state |= WINSTATE_CLIPCHILDREN;
-    if (type != WINDOW_NOTYPE)
+    if (d.externalWindow)
+    {
+        // A native window made elsewhere: it stays its maker's (not destroyed with this object).
+        m_hwnd = m_frame = d.externalWindow;
+        d.externalWindow = 0;
+        m_extra |= WINEXTRA_BOUND;
+        m_kind = type == WINDOW_WORKWINDOW ? (WINKIND_OWNDRAWN | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW)
+                                           : WINKIND_OWNDRAWN;
+        m_state |= WINSTATE_VISIBLE;
+    }
+    else if (type != WINDOW_NOTYPE)
     {
         m_state |= WINSTATE_INCREATE;
         CreatePMWindow(this, parent, winBits, type);

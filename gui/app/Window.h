@@ -362,6 +362,7 @@ protected:
     void ImplMapModeChanged() override;
 
 private:
+    friend class Sysdepen;
     friend class SystemWindow;
     friend class WorkWindow;
     void ImplInit(SHORT type, Window* parent, WinBits winBits);

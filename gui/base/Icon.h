@@ -45,6 +45,7 @@ public:
     IconData* ImplGetData() const { return m_data; }
 
 private:
+    friend class Sysdepen;
     void Release();
 
     IconData* m_data;

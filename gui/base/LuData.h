@@ -175,7 +175,7 @@ struct LUDATA
     USHORT dropResult, dropEnd;
     String* printTargetName;
     void* embeddingObject;
-    Window* externalWindow;
+    HWND externalWindow; // the native window the next library window adopts
     BYTE lookOn3D;
     Brush* sysBrushes[3];
     Font* sysFonts[4];

@@ -276,9 +276,9 @@ void Sysdepen::EnableMultiThread(BOOL enable)
     ::EnableMultiThread(enable ? 1 : 0);
 }
 
-void Sysdepen::SetDragHdl(LuDragHandler handler)
+LuDragHandler Sysdepen::SetDragHdl(LuDragHandler handler)
 {
-    GetLUData()->sysMenuDragHandler = handler;
+    return GetLUData()->sysMenuDragHandler = handler;
 }
 
 void Sysdepen::LockLU(int lock)

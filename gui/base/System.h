@@ -37,7 +37,16 @@ public:
 
 class Bitmap;
 class GDIMetaFile;
+class Icon;
+class KeyCode;
+class LuFileStream;
+class Menu;
 class OutputDevice;
+class Palette;
+class Pointer;
+class ResMgr;
+class Window;
+class WorkWindow;
 struct BmpDataOS2;
 
 class Sysdepen
@@ -70,7 +79,46 @@ public:
     static void ConvertToSysMetaFile(GDIMetaFile& metaFile);
     static void ConvertToLUMetaFile(GDIMetaFile& metaFile);
     // The handler of the right-button document drag on frame system menus (null: none).
-    static void SetDragHdl(LuDragHandler handler);
+    static LuDragHandler SetDragHdl(LuDragHandler handler);
+    static LuDragHandler GetDragHdl();
+
+    // The native handles behind library objects (0 when there is none).
+    static HWND GethWnd(const Window& window);
+    static HWND GethWndFrame(const Window& window);
+    static HWND GethMenu(const Menu& menu);
+    static HPOINTER GethIcon(const Icon& icon);
+    static HPOINTER GethPointer(const Pointer& pointer);
+    static HAB GethAB();
+    static HMQ GethMQ();
+    static HWND GethMDIClient();
+    // 0 for a stream that is not open.
+    static HFILE GethFile(const LuFileStream& stream);
+    static HMODULE GethModule(const ResMgr& resMgr);
+    // A new native palette of the entries' colours, which the caller deletes; 0 for none.
+    static HPAL GethPalette(const Palette& palette);
+    // The window takes the native client (and frame; 0: the client is both). Without a frame
+    // its control id moves to the new handle, which the library then subclasses; the old frame
+    // is destroyed.
+    static void SethWnd(Window& window, HWND client, HWND frame);
+    // The object gets a new record around the pointer handle (destroyed with it when `owns`).
+    static void SethIcon(Icon& icon, HPOINTER handle, BOOL owns);
+    static void SethPointer(Pointer& pointer, HPOINTER handle, BOOL owns);
+
+    // The window-procedure pre-hook and the hook that dispatches queue messages in place of
+    // WinDispatchMsg; each setter stores and returns the hook.
+    static LuWndProcHook SetHook(LuWndProcHook hook);
+    static LuWndProcHook GetHook();
+    static LuDispatchHook SetMsgHook(LuDispatchHook hook);
+    static LuDispatchHook GetMsgHook();
+    // A menu is open.
+    static BOOL IsMenuActive();
+    // The key code of a WM_CHAR queue message; FALSE for other messages and keys without code.
+    static BOOL ConvertKeyCode(const QMSG& msg, KeyCode& key);
+
+    // A library window around a native window made elsewhere: a Window (style 0) or a
+    // WorkWindow without parent (style 0x1F0) that adopts the handle instead of creating one.
+    static Window* CreateWindowExtern(Window* parent, HWND hwnd);
+    static WorkWindow* CreateWorkWindowExtern(HWND hwnd);
 };
 
 // One entry of the printer list (in queue enumeration order).

@@ -1,0 +1,84 @@
+// The handle accessors and hooks of the system layer that need nothing of the window system.
+#include "gui/base/Color.h"
+#include "gui/base/Icon.h"
+#include "gui/base/LuData.h"
+#include "gui/base/Palette.h"
+#include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
+#include "os2/gpi/GpiPalette.h"
+#include "tools/stream/LuFileStream.h"
+
+#include <vector>
+
+LuDragHandler Sysdepen::GetDragHdl()
+{
+    return GetLUData()->sysMenuDragHandler;
+}
+
+HPOINTER Sysdepen::GethIcon(const Icon& icon)
+{
+    return icon.GetHandle();
+}
+
+void Sysdepen::SethIcon(Icon& icon, HPOINTER handle, BOOL owns)
+{
+    auto* fresh = new IconData;
+    fresh->handle = handle;
+    fresh->owns = owns ? 1 : 0;
+    icon.Release();
+    icon.m_data = fresh;
+}
+
+HAB Sysdepen::GethAB()
+{
+    return GetLUData()->hab;
+}
+
+HMQ Sysdepen::GethMQ()
+{
+    return GetLUData()->hmq;
+}
+
+HWND Sysdepen::GethMDIClient()
+{
+    return GetLUData()->mdiClient;
+}
+
+HFILE Sysdepen::GethFile(const LuFileStream& stream)
+{
+    return stream.IsOpen() ? stream.GetFileHandle() : 0;
+}
+
+HMODULE Sysdepen::GethModule(const ResMgr& resMgr)
+{
+    return resMgr.GetModuleHandle();
+}
+
+HPAL Sysdepen::GethPalette(const Palette& palette)
+{
+    const USHORT count = palette.GetEntryCount();
+    std::vector<ULONG> table(count);
+    for (USHORT i = 0; i < count; ++i)
+        table[i] = palette.GetColor(i).GetPackedRGB();
+    return GpiCreatePalette(GetLUData()->hab, LCOL_PURECOLOR, LCOLF_CONSECRGB, count, table.data());
+}
+
+LuWndProcHook Sysdepen::SetHook(LuWndProcHook hook)
+{
+    return GetLUData()->wndProcHook = hook;
+}
+
+LuWndProcHook Sysdepen::GetHook()
+{
+    return GetLUData()->wndProcHook;
+}
+
+LuDispatchHook Sysdepen::SetMsgHook(LuDispatchHook hook)
+{
+    return GetLUData()->dispatchHook = hook;
+}
+
+LuDispatchHook Sysdepen::GetMsgHook()
+{
+    return GetLUData()->dispatchHook;
+}
