@@ -174,12 +174,13 @@ std::vector<BYTE> BuildDoc(const Doc& doc)
         for (std::size_t at = 0; at < im.data.size(); at += FIELD_DATA)
         {
             const std::size_t n = std::min(FIELD_DATA, im.data.size() - at);
-            std::vector<BYTE> piece = {0xFE, 0x92};
-            Be16(piece, static_cast<ULONG>(n));
-            // Sized first and copied into: GCC sees a range insert into the 4-byte head as out of bounds.
-            const std::size_t headLen = piece.size();
-            piece.resize(headLen + n);
-            std::copy_n(im.data.data() + at, n, piece.data() + headLen);
+            // The self-defining field's head (FE 92, length) and the data, in one buffer of its size.
+            std::vector<BYTE> piece(4 + n);
+            piece[0] = 0xFE;
+            piece[1] = 0x92;
+            piece[2] = static_cast<BYTE>(n >> 8);
+            piece[3] = static_cast<BYTE>(n);
+            std::copy_n(im.data.data() + at, n, piece.data() + 4);
             out.Field(SF_IPD, piece);
         }
         out.Field(SF_IPD, {0x93, 0x00, 0x71, 0x00});
