@@ -12,6 +12,7 @@
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/testing/PmGTest.h"
+#include "tools/memory/Locks.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,18 @@ public:
 class AppTest : public ::testing::Test
 {
 public:
+    // The window manager's own threads and the tests' second programs allocate beside the test's
+    // thread, so the tools heap (operator new of the release build) runs thread-safe, as a
+    // program with threads switches it; off again once every member of the test has gone.
+    ~AppTest() override
+    {
+        if (m_multiThread)
+            EnableMultiThread(FALSE);
+    }
     void SetUp() override
     {
+        EnableMultiThread(TRUE);
+        m_multiThread = true;
         os2::testing::Reset();
         os2::testing::SetMsCount(100000);
         ASSERT_TRUE(InitPresentation());
@@ -106,5 +117,8 @@ public:
     os2::testing::PmDriver driver{os2::testing::FailTestWhenStuck()};
     std::vector<HWND> m_windows; // plain native windows of a test, destroyed at its end
     std::unique_ptr<WorkWindow> m_appWindow;
+
+private:
+    bool m_multiThread = false;
 };
 } // namespace apptest
