@@ -1,6 +1,7 @@
 // A dialog and a message box built from resource records, with the dialog's controls made by
 // the child-window factory.
 #include "gui/controls/tests/ControlTestSupport.h"
+#include "gui/app/tests/ResRecordBytes.h"
 
 #include "gui/app/MessBox.h"
 #include "gui/base/ResMgr.h"
@@ -14,41 +15,7 @@ using namespace ctltest;
 
 namespace
 {
-using Bytes = std::vector<BYTE>;
-
-void Word(Bytes& b, USHORT v)
-{
-    b.push_back(static_cast<BYTE>(v & 0xFF));
-    b.push_back(static_cast<BYTE>(v >> 8));
-}
-void Long(Bytes& b, ULONG v)
-{
-    Word(b, static_cast<USHORT>(v >> 16));
-    Word(b, static_cast<USHORT>(v & 0xFFFF));
-}
-void Text(Bytes& b, const std::string& s)
-{
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-    if (b.size() % 2)
-        b.push_back(0);
-}
-
-Bytes Record(USHORT id, USHORT type, const Bytes& own, const std::vector<Bytes>& children = {})
-{
-    Bytes r;
-    size_t total = 8 + own.size();
-    for (const Bytes& c : children)
-        total += c.size();
-    Word(r, id);
-    Word(r, type);
-    Word(r, static_cast<USHORT>(total));
-    Word(r, static_cast<USHORT>(8 + own.size()));
-    r.insert(r.end(), own.begin(), own.end());
-    for (const Bytes& c : children)
-        r.insert(r.end(), c.begin(), c.end());
-    return r;
-}
+using namespace resbytes;
 
 // The window part of a record: style, position and size in pixels, child count, text.
 Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text)
