@@ -13,6 +13,24 @@
 
 namespace
 {
+// The fields an image record and an image-list record begin with: the flags, then the bitmap
+// (flag 1), the mask (flag 2) and the mask colour (flag 4) each when flagged. FALSE without flags.
+BOOL ReadMaskedParts(gfx::ResourceReader& reader, USHORT& flags, Bitmap& bitmap, Bitmap& mask, Color& color,
+                     BOOL& hasColor)
+{
+    if (!reader.Word(flags))
+        return FALSE;
+    gfx::ResourceHeader header;
+    const BYTE* own = nullptr;
+    ULONG ownSize = 0;
+    if ((flags & 0x0001) && reader.Embedded(header, own, ownSize))
+        bitmap = Bitmap::FromResourceData(own, ownSize);
+    if ((flags & 0x0002) && reader.Embedded(header, own, ownSize))
+        mask = Bitmap::FromResourceData(own, ownSize);
+    hasColor = (flags & 0x0004) && reader.EmbeddedColor(color);
+    return TRUE;
+}
+
 constexpr USHORT kNone = 0xFFFF;
 constexpr USHORT kStreamVersion = 100;
 constexpr ErrCode kBadFormat = 0x20D;
@@ -97,18 +115,11 @@ Image::Image(const ResId& id)
     }
     gfx::ResourceReader reader(record.Own(), record.OwnSize());
     USHORT flags = 0;
-    if (!reader.Word(flags))
-        return;
     Bitmap bitmap, mask;
     Color color;
-    gfx::ResourceHeader header;
-    const BYTE* own = nullptr;
-    ULONG ownSize = 0;
-    if ((flags & 0x0001) && reader.Embedded(header, own, ownSize))
-        bitmap = Bitmap::FromResourceData(own, ownSize);
-    if ((flags & 0x0002) && reader.Embedded(header, own, ownSize))
-        mask = Bitmap::FromResourceData(own, ownSize);
-    const BOOL hasColor = (flags & 0x0004) && reader.EmbeddedColor(color);
+    BOOL hasColor = FALSE;
+    if (!ReadMaskedParts(reader, flags, bitmap, mask, color, hasColor))
+        return;
     *this = MaskedImage(bitmap, mask, color, hasColor);
 }
 
@@ -220,18 +231,11 @@ ImageList::ImageList(const ResId& id) : m_initialCount(1), m_growCount(kResource
     }
     gfx::ResourceReader reader(record.Own(), record.OwnSize());
     USHORT flags = 0;
-    if (!reader.Word(flags))
-        return;
     Bitmap bitmap, mask;
     Color color;
-    gfx::ResourceHeader header;
-    const BYTE* own = nullptr;
-    ULONG ownSize = 0;
-    if ((flags & 0x0001) && reader.Embedded(header, own, ownSize))
-        bitmap = Bitmap::FromResourceData(own, ownSize);
-    if ((flags & 0x0002) && reader.Embedded(header, own, ownSize))
-        mask = Bitmap::FromResourceData(own, ownSize);
-    const BOOL hasColor = (flags & 0x0004) && reader.EmbeddedColor(color);
+    BOOL hasColor = FALSE;
+    if (!ReadMaskedParts(reader, flags, bitmap, mask, color, hasColor))
+        return;
     std::vector<USHORT> ids;
     USHORT n = 0;
     if (flags & 0x0008)
