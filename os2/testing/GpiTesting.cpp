@@ -1,5 +1,6 @@
 #include "os2/testing/GpiTesting.h"
 
+#include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiScreen.h"
 
 #include <cstdio>
@@ -86,5 +87,21 @@ FONTMETRICS MakeFontMetrics(const char* family, const char* face, LONG maxBaseli
 void ResetGraphics()
 {
     os2::gpi::Reset();
+}
+HPS OpenMemoryPs(LONG cx, LONG cy, HDC& dc, HBITMAP& bitmap)
+{
+    dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+    SIZEL size{0, 0};
+    const HPS ps = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    h.cx = static_cast<ULONG>(cx);
+    h.cy = static_cast<ULONG>(cy);
+    h.cPlanes = 1;
+    h.cBitCount = 24;
+    bitmap = GpiCreateBitmap(0, &h, 0, nullptr, nullptr);
+    if (!ps || !bitmap || GpiSetBitmap(ps, bitmap) != 0 || !GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr))
+        return 0;
+    return ps;
 }
 } // namespace os2::testing

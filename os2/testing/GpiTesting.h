@@ -18,6 +18,10 @@ ULONG ProbeScreen(LONG x, LONG y);
 // Counts the pixels of a colour inside a rectangle (PM coordinates, exclusive right and top).
 LONG CountPM(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb);
 
+// A PS on a memory DC (pels, micro) with a cx x cy 24-bit bitmap selected into it and an RGB
+// colour table; 0 when any step fails.
+HPS OpenMemoryPs(LONG cx, LONG cy, HDC& dc, HBITMAP& bitmap);
+
 // Writes the screen or a PS's surface as an RGB PNG, top row first; false on failure.
 bool SaveScreenshotPng(const std::string& path);
 bool SavePsPng(HPS hps, const std::string& path);

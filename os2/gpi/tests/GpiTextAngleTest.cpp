@@ -27,18 +27,8 @@ protected:
         if (!os2::fonts::FontCatalog::Instance().IsAvailable())
             GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
         os2::testing::ResetGraphics();
-        m_dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
-        SIZEL size{0, 0};
-        m_ps = GpiCreatePS(0, m_dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-        BITMAPINFOHEADER2 h{};
-        h.cbFix = sizeof h;
-        h.cx = SIDE;
-        h.cy = SIDE;
-        h.cPlanes = 1;
-        h.cBitCount = 24;
-        m_bmp = GpiCreateBitmap(0, &h, 0, nullptr, nullptr);
-        ASSERT_EQ(GpiSetBitmap(m_ps, m_bmp), 0u);
-        ASSERT_TRUE(GpiCreateLogColorTable(m_ps, 0, LCOLF_RGB, 0, 0, nullptr));
+        m_ps = os2::testing::OpenMemoryPs(SIDE, SIDE, m_dc, m_bmp);
+        ASSERT_NE(m_ps, 0u);
         FATTRS a{};
         a.usRecordLength = sizeof a;
         std::strcpy(a.szFacename, "Helvetica");
