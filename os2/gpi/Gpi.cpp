@@ -814,18 +814,30 @@ SpanRegion RoundBox(LONG x0, LONG y0, LONG x1, LONG y1, double rx, double ry, LO
     return r;
 }
 
-// The boundary pixels of a coverage (those with a 4-neighbour outside).
-std::vector<POINTL> Boundary(const SpanRegion& cover)
+// The boundary pixels of a coverage (those with a 4-neighbour outside) that land on the PS's
+// surface: a shape far larger than the surface is walked only where it can be seen.
+std::vector<POINTL> Boundary(Ps& ps, const SpanRegion& cover)
 {
     std::vector<POINTL> out;
+    const Surface* s = SurfaceOf(ps);
     LONG x0, y0, x1, y1;
-    if (!cover.Bounds(x0, y0, x1, y1))
+    if (!s || !cover.Bounds(x0, y0, x1, y1))
         return out;
-    for (LONG y = y0; y < y1; ++y)
+    const auto window = [](long long from, long long org, LONG size, LONG lo, LONG hi, LONG& a, LONG& b) {
+        a = static_cast<LONG>(std::max<long long>(lo, from - org));
+        b = static_cast<LONG>(std::min<long long>(hi, from - org + size));
+    };
+    LONG ya, yb;
+    window(0, ps.orgY, s->cy, y0, y1, ya, yb);
+    for (LONG y = ya; y < yb; ++y)
         for (const auto& sp : *cover.RowSpans(y))
-            for (LONG x = sp.x0; x < sp.x1; ++x)
+        {
+            LONG xa, xb;
+            window(0, ps.orgX, s->cx, sp.x0, sp.x1, xa, xb);
+            for (LONG x = xa; x < xb; ++x)
                 if (x == sp.x0 || x == sp.x1 - 1 || !cover.Contains(x, y - 1) || !cover.Contains(x, y + 1))
                     out.push_back({x, y});
+        }
     return out;
 }
 
@@ -2090,7 +2102,7 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
             ps->phase = savedPhase;
         }
         else
-            PaintLinePixels(*ps, Boundary(cover));
+            PaintLinePixels(*ps, Boundary(*ps, cover));
     }
     return GPI_OK;
 }
@@ -2185,7 +2197,7 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
     if (lControl & DRO_FILL)
         PaintArea(*ps, cover);
     if (lControl & DRO_OUTLINE)
-        PaintLinePixels(*ps, Boundary(cover));
+        PaintLinePixels(*ps, Boundary(*ps, cover));
     return GPI_OK;
 }
 
