@@ -285,7 +285,8 @@ void* ReuseSpare(std::size_t length, ULONG flag)
 
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
 {
-    if (!ppb || cb == 0 || (flag & ~(kAllocFlags | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED)) || !CheckAccess(flag))
+    if (!ppb || cb == 0 || (flag & ~(kAllocFlags | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED)) ||
+        !CheckAccess(flag))
         return ERROR_INVALID_PARAMETER;
     if (TakeInjectedFailure())
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -297,7 +298,8 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
     // Only a readable and writable object may be kept accessible as a spare: the next user of
     // the spare then needs no protection change.
     const bool unguarded = (flag & PAG_EXT_UNGUARDED) && Protection(flag) == (PROT_READ | PROT_WRITE);
-    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base), length | (unguarded ? PrivateObjects::kUnguarded : 0)))
+    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base),
+                          length | (unguarded ? PrivateObjects::kUnguarded : 0)))
     {
         ::munmap(base, length);
         return ERROR_NOT_ENOUGH_MEMORY;

@@ -100,7 +100,8 @@ TEST(DosMemory, UnguardedSparesServeLaterObjectsAsTheyAskedFor)
     EXPECT_TRUE(std::all_of(p, p + 32768, [](char c) { return c == 0; }));
     ASSERT_EQ(DosFreeMem(p), NO_ERROR);
     EXPECT_DEATH(*static_cast<volatile char*>(p + 100) = 1, "");
-    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, PAG_COMMIT | PAG_READ | PAG_EXT_UNGUARDED), NO_ERROR);
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, PAG_COMMIT | PAG_READ | PAG_EXT_UNGUARDED),
+              NO_ERROR);
     EXPECT_EQ(p[5], 0);
     ASSERT_EQ(DosFreeMem(p), NO_ERROR);
     EXPECT_DEATH((void)*static_cast<volatile char*>(p + 5), "");

@@ -421,7 +421,8 @@ void* HeapPools::AllocDirect(ULONG blockSize)
     }
 
     void* pool = nullptr;
-    if (DosAllocMem(&pool, kPoolSize, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
+    if (DosAllocMem(&pool, kPoolSize,
+                    PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
         return nullptr;
     ++m_pools;
     Block* first = At(pool, kFirstBlock);
