@@ -86,31 +86,31 @@ public:
         return true;
     }
 
-    // A spare mapping of the given length, or 0. Spares are kept for objects of up to 256 KB:
-    // the tools heap's pools and its blocks of their own come and go in bursts, and mapping,
-    // unmapping and faulting the pages in again was half the time of such a burst.
-    std::uintptr_t TakeSpare(std::size_t length)
+    // A spare mapping of the given length (base 0: none). Spares are kept for objects of up to
+    // 256 KB: the tools heap's pools and its blocks of their own come and go in bursts, and
+    // mapping, unmapping and faulting the pages in again was half the time of such a burst.
+    Entry TakeSpare(std::size_t length)
     {
         if (length > kSpareLimit)
-            return 0;
+            return {0, 0};
         std::lock_guard lock(m_mutex);
         for (std::size_t i = m_spareCount; i-- > 0;)
-            if (m_spares[i].length == length)
+            if (LengthOf(m_spares[i]) == length)
             {
-                const std::uintptr_t base = m_spares[i].base;
+                const Entry spare = m_spares[i];
                 std::copy(m_spares + i + 1, m_spares + m_spareCount, m_spares + i);
                 --m_spareCount;
-                return base;
+                return spare;
             }
-        return 0;
+        return {0, 0};
     }
 
     // Keeps a released mapping as a spare when it is small enough; with all places taken the
     // longest-kept spare makes room. Returns the mapping to unmap, if any (base 0: none).
-    Entry KeepSpare(std::uintptr_t base, std::size_t length)
+    Entry KeepSpare(Entry object)
     {
-        if (length > kSpareLimit)
-            return {base, length};
+        if (LengthOf(object) > kSpareLimit)
+            return object;
         std::lock_guard lock(m_mutex);
         Entry evicted{0, 0};
         if (m_spareCount == kSpares)
@@ -119,26 +119,32 @@ public:
             std::copy(m_spares + 1, m_spares + m_spareCount, m_spares);
             --m_spareCount;
         }
-        m_spares[m_spareCount++] = {base, length};
+        m_spares[m_spareCount++] = object;
         return evicted;
     }
 
-    // Length of the object at base, removed from the table; 0 when unknown.
-    std::size_t Remove(std::uintptr_t base)
+    // The length word of an entry holds the length (whole pages) and, in bit 0, kUnguarded: an
+    // object asked for with PAG_EXT_UNGUARDED, or a spare that was left accessible.
+    static constexpr std::size_t kUnguarded = 1;
+    static std::size_t LengthOf(Entry e) { return e.length & ~kUnguarded; }
+
+    // The object at base (its length word as inserted), removed from the table; length 0 when
+    // unknown.
+    Entry Remove(std::uintptr_t base)
     {
         std::lock_guard lock(m_mutex);
         if (m_capacity == 0)
-            return 0;
+            return {base, 0};
         for (std::size_t i = Hash(base);; i = (i + 1) & (m_capacity - 1))
         {
             Entry& e = m_entries[i];
             if (e.base == kEmpty)
-                return 0;
+                return {base, 0};
             if (e.base == base)
             {
                 e.base = kDeleted;
                 --m_count;
-                return e.length;
+                return {base, e.length};
             }
         }
     }
@@ -250,16 +256,18 @@ bool CheckAccess(ULONG flag)
     return (flag & fPERM) != 0;
 }
 
-// A spare mapping made ready as a new object: it was inaccessible while spare (so a released
-// object faults on every access, as an unmapped one would), and reads as zero like fresh pages.
+// A spare mapping made ready as a new object: unless it was kept unguarded it was inaccessible
+// while spare (so a released object faults on every access, as an unmapped one would), and it
+// reads as zero like fresh pages unless the caller asked for it uncleared.
 void* ReuseSpare(std::size_t length, ULONG flag)
 {
-    const std::uintptr_t spare = Private().TakeSpare(length);
-    if (!spare)
+    const auto spare = Private().TakeSpare(length);
+    if (!spare.base)
         return nullptr;
-    void* p = reinterpret_cast<void*>(spare);
+    void* p = reinterpret_cast<void*>(spare.base);
     const int prot = Protection(flag);
-    if (::mprotect(p, length, PROT_READ | PROT_WRITE) != 0)
+    const bool accessible = (spare.length & PrivateObjects::kUnguarded) != 0;
+    if (!accessible && ::mprotect(p, length, PROT_READ | PROT_WRITE) != 0)
     {
         ::munmap(p, length);
         return nullptr;
@@ -277,7 +285,8 @@ void* ReuseSpare(std::size_t length, ULONG flag)
 
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
 {
-    if (!ppb || cb == 0 || (flag & ~(kAllocFlags | PAG_EXT_UNCLEARED)) || !CheckAccess(flag))
+    if (!ppb || cb == 0 || (flag & ~(kAllocFlags | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED)) ||
+        !CheckAccess(flag))
         return ERROR_INVALID_PARAMETER;
     if (TakeInjectedFailure())
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -286,7 +295,11 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
     if (!base)
         if (APIRET rc = MapPages(&base, length, flag))
             return rc;
-    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base), length))
+    // Only a readable and writable object may be kept accessible as a spare: the next user of
+    // the spare then needs no protection change.
+    const bool unguarded = (flag & PAG_EXT_UNGUARDED) && Protection(flag) == (PROT_READ | PROT_WRITE);
+    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base),
+                          length | (unguarded ? PrivateObjects::kUnguarded : 0)))
     {
         ::munmap(base, length);
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -300,12 +313,13 @@ APIRET DosFreeMem(PVOID pb)
     const auto base = reinterpret_cast<std::uintptr_t>(pb);
     if (base == 0 || base % PageSize() != 0)
         return ERROR_INVALID_ADDRESS;
-    if (std::size_t length = Private().Remove(base))
+    if (const auto object = Private().Remove(base); object.length != 0)
     {
-        if (::mprotect(pb, length, PROT_NONE) != 0)
+        const std::size_t length = PrivateObjects::LengthOf(object);
+        if (!(object.length & PrivateObjects::kUnguarded) && ::mprotect(pb, length, PROT_NONE) != 0)
             ::munmap(pb, length);
-        else if (const auto evicted = Private().KeepSpare(base, length); evicted.base)
-            ::munmap(reinterpret_cast<void*>(evicted.base), evicted.length);
+        else if (const auto evicted = Private().KeepSpare(object); evicted.base)
+            ::munmap(reinterpret_cast<void*>(evicted.base), PrivateObjects::LengthOf(evicted));
         return NO_ERROR;
     }
     std::lock_guard lock(SharedMutex());

@@ -69,3 +69,8 @@ APIRET ExtRegisterModule(PCSZ pszModName, const void* bundle, ULONG size);
 // (the tools heap's pools): a reused spare mapping comes back as it was left, not cleared. Fresh
 // pages still read as zero.
 inline constexpr ULONG PAG_EXT_UNCLEARED = 0x00400000;
+// An allocation flag of DosAllocMem for readable and writable private objects that nothing
+// touches once released (the tools heap's pools and large blocks): a released one may be kept as
+// a spare without first being made inaccessible, as two protection changes cost more than the
+// object's whole use. Released objects without the flag still fault on every access.
+inline constexpr ULONG PAG_EXT_UNGUARDED = 0x00800000;

@@ -82,6 +82,31 @@ TEST(DosMemory, UnclearedObjectsStillFaultWhenReleased)
     EXPECT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 4096, flags | 0x00020000), ERROR_INVALID_PARAMETER);
 }
 
+TEST(DosMemory, UnguardedSparesServeLaterObjectsAsTheyAskedFor)
+{
+    // A spare kept accessible comes back cleared to a caller without the flags, and that object
+    // faults once released; a read-only object is guarded even with the flag.
+    const ULONG flags = PAG_COMMIT | PAG_READ | PAG_WRITE;
+    char* p = nullptr;
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags | PAG_EXT_UNGUARDED | PAG_EXT_UNCLEARED),
+              NO_ERROR);
+    std::memset(p, 0x5A, 32768);
+    ASSERT_EQ(DosFreeMem(p), NO_ERROR);
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags | PAG_EXT_UNGUARDED | PAG_EXT_UNCLEARED),
+              NO_ERROR);
+    p[32767] = 1;
+    ASSERT_EQ(DosFreeMem(p), NO_ERROR);
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags), NO_ERROR);
+    EXPECT_TRUE(std::all_of(p, p + 32768, [](char c) { return c == 0; }));
+    ASSERT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_DEATH(*static_cast<volatile char*>(p + 100) = 1, "");
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, PAG_COMMIT | PAG_READ | PAG_EXT_UNGUARDED),
+              NO_ERROR);
+    EXPECT_EQ(p[5], 0);
+    ASSERT_EQ(DosFreeMem(p), NO_ERROR);
+    EXPECT_DEATH((void)*static_cast<volatile char*>(p + 5), "");
+}
+
 TEST(DosMemory, ManyObjectsOutgrowTheTable)
 {
     std::vector<void*> blocks(5000);

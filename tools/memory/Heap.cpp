@@ -31,7 +31,8 @@ void* AllocSystemBlock(ULONG n)
     if (n > 0xFFFFFFFFu - kSystemHeader)
         return nullptr;
     void* base = nullptr;
-    if (DosAllocMem(&base, n + kSystemHeader, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED) != 0)
+    if (DosAllocMem(&base, n + kSystemHeader,
+                    PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
         return nullptr;
     const std::uint64_t pages = (std::uint64_t(n) + kSystemHeader + kSystemPage - 1) / kSystemPage * kSystemPage;
     const ULONG usable = static_cast<ULONG>(std::min<std::uint64_t>(pages - kSystemHeader, 0xFFFFFFFFu));

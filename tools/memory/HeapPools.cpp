@@ -8,7 +8,7 @@
 
 struct HeapPools::Block
 {
-    std::int32_t order; // free blocks only: the place in the free list
+    std::int32_t order; // free blocks: the place in the free list; in use: 1 after a free block
     USHORT size;        // bit 15: in use
     USHORT prevSize;
     // Free blocks only, the heap of their size: the first child, the next sibling, and the
@@ -414,15 +414,19 @@ void* HeapPools::AllocDirect(ULONG blockSize)
             if (fromFront)
                 m_front = nullptr;
             found->size |= kInUse;
+            After(found)->order = 0; // (the end marker's word is not read)
         }
+        found->order = 0; // a free block has no free neighbour
         return reinterpret_cast<char*>(found) + kTagSize;
     }
 
     void* pool = nullptr;
-    if (DosAllocMem(&pool, kPoolSize, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED) != 0)
+    if (DosAllocMem(&pool, kPoolSize,
+                    PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
         return nullptr;
     ++m_pools;
     Block* first = At(pool, kFirstBlock);
+    first->order = 0;
     first->size = static_cast<USHORT>(blockSize | kInUse);
     first->prevSize = 0;
     Block* rest = At(first, blockSize);
@@ -443,10 +447,9 @@ void HeapPools::FreeDirect(void* p)
     bool atFront = false; // the result takes the front's place
     std::int32_t order = 0;
     // A block merged into the one before it keeps that block's place in the list.
-    if (b->prevSize != 0)
+    if (b->order != 0)
     {
         Block* before = Before(b);
-        if (IsFree(before))
         {
             order = before->order;
             if (before == m_front)
@@ -478,6 +481,7 @@ void HeapPools::FreeDirect(void* p)
 
     if (!merged)
     {
+        next->order = 1;
         PushFront(b);
         return;
     }
@@ -494,7 +498,9 @@ void HeapPools::FreeDirect(void* p)
     }
     else
         Insert(b, order);
-    After(b)->prevSize = b->size;
+    Block* after = After(b);
+    after->prevSize = b->size;
+    after->order = 1;
 }
 
 ULONG HeapPools::BlockSizeOf(const void* p)
@@ -537,7 +543,7 @@ bool HeapPools::CheckPool(const Block* anyBlock) const
         const Block* cur = At(reinterpret_cast<void*>(base), offset);
         const ULONG size = cur->size & kSizeMask;
         if (cur->prevSize != prevSize || size < kMinBlock || size % kAlignment != 0 ||
-            (prevFree && IsFree(cur)))
+            (prevFree && IsFree(cur)) || (!IsFree(cur) && cur->order != (prevFree ? 1 : 0)))
             return false;
         prevFree = IsFree(cur);
         prevSize = static_cast<USHORT>(size);

@@ -3,8 +3,9 @@
 //
 // On this 64-bit host the caller's bytes are 16-byte aligned and the list links are pointers,
 // so the figures are those of the 32-bit layout scaled up:
-//   tag 8 bytes: u32 (free blocks: the order number below; otherwise unused), u16 size (bit
-//   15 = in use), u16 size of the block before (0 for the first block); the caller's bytes
+//   tag 8 bytes: u32 (free blocks: the order number below; blocks in use: 1 when the block
+//   before is free, else 0, so that a release reads that block only to merge with it), u16 size
+//   (bit 15 = in use), u16 size of the block before (0 for the first block); the caller's bytes
 //   follow at offset 8. Blocks start at pool offset 8 (so
 //   that offset 8 of every block is 16-byte aligned) and end at the end marker at offset 32760
 //   (an 8-byte tag whose size word is 0xFFFF and whose preceding-size word follows the last
