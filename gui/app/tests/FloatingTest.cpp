@@ -432,3 +432,195 @@ TEST_F(FloatingTest, DockingModeReportsTheDragAndACancelGivesTheStartRectangle)
     w.ImplSetDockingWindow(nullptr);
 }
 } // namespace
+
+namespace
+{
+// A tool box as popup mode sees it: a window with a current item.
+struct FakeToolBox
+{
+    Window* window = nullptr;
+    Rectangle item;
+    BOOL horizontal = TRUE;
+    BOOL floating = FALSE;
+    USHORT align = 1;
+    std::vector<int> states;
+};
+
+BOOL FakeCurrentItem(ToolBox* box, ToolBoxPopupItem& item)
+{
+    auto* fake = reinterpret_cast<FakeToolBox*>(box);
+    if (fake->item.IsEmpty())
+        return FALSE;
+    item.toolBox = fake->window;
+    item.itemRect = fake->item;
+    item.horizontal = fake->horizontal;
+    item.floating = fake->floating;
+    item.align = fake->align;
+    return TRUE;
+}
+
+void FakeSetPopupState(ToolBox* box, BYTE state)
+{
+    reinterpret_cast<FakeToolBox*>(box)->states.push_back(state);
+}
+
+class PopupTest : public FloatingTest
+{
+public:
+    void SetUp() override
+    {
+        FloatingTest::SetUp();
+        SetToolBoxPopupHooks({&FakeCurrentItem, &FakeSetPopupState});
+        boxWindow = std::make_unique<WorkWindow>(nullptr, 0);
+        fake.window = boxWindow.get();
+    }
+    void TearDown() override
+    {
+        SetToolBoxPopupHooks({});
+        boxWindow.reset();
+        FloatingTest::TearDown();
+    }
+    // The item's screen rectangle: the tool box window is placed so that its item (10, 10) to
+    // (29, 29) lies there.
+    void PlaceItem(LONG x, LONG y)
+    {
+        boxWindow->SetPosSizePixel(Point(x - 10, y - 10), Size(40, 40));
+        fake.item = Rectangle(10, 10, 29, 29);
+    }
+    ToolBox* TheBox() { return reinterpret_cast<ToolBox*>(&fake); }
+    // A screen point of the library's screen coordinates, as the mouse gives it.
+    static POINTL Screen(LONG x, LONG y) { return POINTL{x, 768 - 1 - y}; }
+
+    FakeToolBox fake;
+    std::unique_ptr<WorkWindow> boxWindow;
+};
+
+TEST_F(PopupTest, PlacedBesideTheItemAndKeptOnTheDesktop)
+{
+    Floater popup(m_appWindow.get(), WB_BORDER);
+    popup.SetOutputSizePixel(Size(98, 58)); // a 100 x 60 frame
+    struct Row
+    {
+        const char* what;
+        LONG itemX, itemY;
+        BOOL horizontal, floating;
+        USHORT align;
+        LONG x, y;
+    } rows[] = {
+        {"horizontal, top: below, left edges aligned", 100, 100, TRUE, FALSE, 1, 100, 120},
+        {"floating: as the top", 300, 300, TRUE, TRUE, 3, 300, 320},
+        {"near the right edge: right edges aligned", 1000, 100, TRUE, FALSE, 1, 920, 120},
+        {"near the bottom: above", 100, 720, TRUE, FALSE, 1, 100, 660},
+        {"horizontal, bottom: above", 100, 700, TRUE, FALSE, 3, 100, 640},
+        {"bottom, near the top: below", 100, 20, TRUE, FALSE, 3, 100, 40},
+        {"vertical, right: left of it, tops aligned", 1000, 100, FALSE, FALSE, 2, 900, 100},
+        {"right, near the left edge: right of it", 50, 100, FALSE, FALSE, 2, 70, 100},
+        {"vertical, left: right of it", 0, 100, FALSE, FALSE, 0, 20, 100},
+        {"left, near the right edge: left of it", 950, 100, FALSE, FALSE, 0, 850, 100},
+        {"vertical near the bottom: bottoms aligned", 0, 740, FALSE, FALSE, 0, 20, 700},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        PlaceItem(r.itemX, r.itemY);
+        fake.horizontal = r.horizontal;
+        fake.floating = r.floating;
+        fake.align = r.align;
+        fake.states.clear();
+        popup.StartPopupMode(TheBox(), TRUE);
+        EXPECT_TRUE(popup.IsInPopupMode());
+        EXPECT_TRUE(popup.IsVisible());
+        EXPECT_EQ(Of(popup), (Box{r.x, r.y, 100, 60}));
+        EXPECT_EQ(d->popupFloatingWindow, &popup);
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.ImplGetClientHandle());
+        popup.EndPopup(FALSE);
+        EXPECT_EQ(fake.states, (std::vector<int>{1, 0}));
+        EXPECT_EQ(d->popupFloatingWindow, nullptr);
+        driver.Advance(50);
+        EXPECT_FALSE(popup.IsInPopupMode());
+    }
+    // A tool box without a current item starts nothing.
+    fake.item.SetEmpty();
+    fake.states.clear();
+    popup.StartPopupMode(TheBox(), TRUE);
+    EXPECT_FALSE(popup.IsInPopupMode());
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_TRUE(fake.states.empty());
+}
+
+TEST_F(PopupTest, ReleaseOverTheItemKeepsItOpenAPressOutsideEndsIt)
+{
+    Floater popup(m_appWindow.get(), WB_BORDER);
+    popup.SetOutputSizePixel(Size(98, 58));
+    PlaceItem(200, 200);
+    popup.StartPopupMode(TheBox(), TRUE);
+    ASSERT_EQ(Of(popup), (Box{200, 220, 100, 60}));
+
+    // The release of the press that opened it, over the item: still open.
+    Mouse(Screen(215, 215), WM_BUTTON1UP);
+    driver.Pump();
+    EXPECT_TRUE(popup.IsInPopupMode());
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.ImplGetClientHandle());
+    // A press elsewhere: hidden, and PopupModeEnd only once the timer ran.
+    Mouse(Screen(600, 600), WM_BUTTON1DOWN);
+    driver.Pump();
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_EQ(fake.states, (std::vector<int>{1, 0}));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+    EXPECT_TRUE(popup.log.empty());
+    EXPECT_TRUE(popup.IsInPopupMode());
+    driver.Advance(50);
+    EXPECT_EQ(popup.log, (std::vector<std::string>{"PopupModeEnd"}));
+    EXPECT_FALSE(popup.IsInPopupMode());
+
+    // Pressed inside and released inside the popup: it ends (hidden).
+    popup.log.clear();
+    popup.StartPopupMode(TheBox(), TRUE);
+    Mouse(Screen(250, 250), WM_BUTTON1DOWN);
+    Mouse(Screen(250, 250), WM_BUTTON1UP);
+    driver.Pump();
+    EXPECT_FALSE(popup.IsVisible());
+    driver.Advance(50);
+    EXPECT_EQ(popup.log, (std::vector<std::string>{"PopupModeEnd"}));
+}
+
+TEST_F(PopupTest, TornOffLandsInsideTheScreenWithItsTitleBack)
+{
+    Floater popup(m_appWindow.get(), kTitled);
+    popup.SetText(String("Palette"));
+    popup.SetOutputSizePixel(Size(100, 60));
+    ASSERT_EQ(popup.GetSizePixel(), Size(106, 79));
+    PlaceItem(200, 200);
+    popup.StartPopupMode(TheBox(), TRUE);
+    // The title bar goes while it pops up; the output size stays.
+    EXPECT_EQ(Of(popup), (Box{200, 220, 106, 66}));
+    EXPECT_EQ(popup.GetOutputSizePixel(), Size(100, 60));
+
+    // Pressed inside, dragged out below it and far to the bottom right, released there.
+    Mouse(Screen(250, 250), WM_BUTTON1DOWN);
+    Mouse(Screen(250, 400), WM_MOUSEMOVE);
+    Mouse(Screen(1020, 760), WM_MOUSEMOVE);
+    Mouse(Screen(1020, 760), WM_BUTTON1UP);
+    driver.Pump();
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_EQ(Of(popup), (Box{1024 - 106, 768 - 66 - 13, 106, 79}));
+    EXPECT_EQ(popup.GetOutputSizePixel(), Size(100, 60));
+    EXPECT_TRUE(popup.ImplGetFloatFlags() & FLOAT_HASTITLE);
+    EXPECT_EQ(d->popupFloatingWindow, nullptr);
+    driver.Advance(50);
+    EXPECT_EQ(popup.log, (std::vector<std::string>{"PopupModeEnd"}));
+
+    // Torn off to the left, well inside the screen: the pointer keeps its place on the window.
+    popup.log.clear();
+    popup.StartPopupMode(TheBox(), TRUE);
+    ASSERT_EQ(Of(popup), (Box{200, 220, 106, 66}));
+    Mouse(Screen(230, 250), WM_BUTTON1DOWN);
+    Mouse(Screen(150, 250), WM_MOUSEMOVE);
+    Mouse(Screen(100, 300), WM_MOUSEMOVE);
+    Mouse(Screen(100, 300), WM_BUTTON1UP);
+    driver.Pump();
+    // Left of it: dx 0, dy the pointer's height in the output area with the border above it.
+    EXPECT_EQ(Of(popup), (Box{100, 300 - (250 - 223) - 3, 106, 79}));
+}
+} // namespace
