@@ -3,6 +3,7 @@
 #include "gui/app/FloatFrame.h"
 #include "gui/app/FloatingWindow.h"
 #include "gui/base/System.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
@@ -622,5 +623,126 @@ TEST_F(PopupTest, TornOffLandsInsideTheScreenWithItsTitleBack)
     driver.Pump();
     // Left of it: dx 0, dy the pointer's height in the output area with the border above it.
     EXPECT_EQ(Of(popup), (Box{100, 300 - (250 - 223) - 3, 106, 79}));
+}
+} // namespace
+
+namespace
+{
+ULONG Sys(LONG color)
+{
+    return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, color, 0)) & 0xFFFFFF;
+}
+
+class FramePaintTest : public FloatingTest
+{
+public:
+    // A screen pixel of a frame point (native frame coordinates).
+    ULONG At(const FloatingWindow& w, LONG x, LONG y) const
+    {
+        SWP swp{};
+        WinQueryWindowPos(w.ImplGetFrameHandle(), &swp);
+        return driver.Pixel(swp.x + x, swp.y + y);
+    }
+    LONG Count(const FloatingWindow& w, const RECTL& r, ULONG color) const
+    {
+        LONG n = 0;
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x)
+                n += At(w, x, y) == color ? 1 : 0;
+        return n;
+    }
+    void Repaint(FloatingWindow& w)
+    {
+        WinInvalidateRect(w.ImplGetFrameHandle(), nullptr, TRUE);
+        driver.Pump();
+    }
+};
+
+TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
+{
+    Floater w(m_appWindow.get(), kTitled);
+    w.SetText(String("Tools"));
+    w.SetPosSizePixel(Point(100, 100), Size(206, 159));
+    Floater thin(m_appWindow.get(), WB_BORDER | WB_SIZEABLE);
+    thin.SetPosSizePixel(Point(400, 100), Size(100, 80));
+    Floater untitled(m_appWindow.get(), WB_BORDER | WB_3DLOOK | WB_MOVEABLE);
+    untitled.SetPosSizePixel(Point(600, 100), Size(100, 80));
+    d->floatingWindowsActive = 1;
+    w.Show();
+    thin.Show();
+    untitled.Show();
+    driver.Pump();
+    const LONG top = 158, right = 205;
+
+    // The 3D border: light outside at the top and left, dark outside at the bottom and right, the
+    // middle band, and the inner lines the other way round.
+    struct Probe
+    {
+        LONG x, y;
+        LONG color;
+    } border[] = {{0, top, SYSCLR_BUTTONLIGHT},       {0, 50, SYSCLR_BUTTONLIGHT},      {100, 0, SYSCLR_BUTTONDARK},
+                  {right, 50, SYSCLR_BUTTONDARK},      {1, 50, SYSCLR_BUTTONMIDDLE},     {100, top - 1, SYSCLR_BUTTONMIDDLE},
+                  {100, 1, SYSCLR_BUTTONMIDDLE},       {right - 1, 50, SYSCLR_BUTTONMIDDLE}, {2, 50, SYSCLR_BUTTONDARK},
+                  {100, 2, SYSCLR_BUTTONLIGHT},        {right - 2, 50, SYSCLR_BUTTONLIGHT}};
+    for (const Probe& p : border)
+        EXPECT_EQ(At(w, p.x, p.y), Sys(p.color)) << p.x << "," << p.y;
+    EXPECT_EQ(At(thin, 0, 40), Sys(SYSCLR_WINDOWFRAME));
+    EXPECT_EQ(At(thin, 99, 0), Sys(SYSCLR_WINDOWFRAME));
+
+    // The title bar: active colour, its bottom line, the text in the title text colour only
+    // where there is a text.
+    const RECTL title = w.ImplTitleRect();
+    ASSERT_EQ((std::vector<LONG>{title.xLeft, title.yBottom, title.xRight, title.yTop}),
+              (std::vector<LONG>{3, 143, 203, 156}));
+    EXPECT_EQ(At(w, 150, 150), Sys(SYSCLR_ACTIVETITLE));
+    EXPECT_EQ(At(w, 150, 143), Sys(SYSCLR_TITLEBOTTOM));
+    const RECTL textArea{15, 144, 191, 156};
+    EXPECT_GT(Count(w, textArea, Sys(SYSCLR_ACTIVETITLETEXT)), 10);
+    untitled.LayoutTitleBar();
+    EXPECT_EQ(Count(untitled, untitled.ImplTitleRect(), Sys(SYSCLR_ACTIVETITLETEXT)), 0);
+    ASSERT_TRUE(driver.Screenshot(::testing::TempDir() + "floating-frame.png"));
+
+    // Inactive: the other title colour and a raised edge around the text area.
+    d->floatingWindowsActive = 0;
+    Repaint(w);
+    EXPECT_EQ(At(w, 150, 150), Sys(SYSCLR_INACTIVETITLE));
+    EXPECT_EQ(At(w, 100, 155), Sys(SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(At(w, 15, 150), Sys(SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(At(w, 190, 150), Sys(SYSCLR_BUTTONDARK));
+    EXPECT_GT(Count(w, textArea, Sys(SYSCLR_INACTIVETITLETEXT)), 10);
+
+    // The buttons raised: light top-left, dark bottom-right, the symbols in the menu text colour.
+    // Close: a small window (box and its thick top); zoom: the rolled-up bar.
+    struct Button
+    {
+        LONG x, y;
+        LONG color;
+    } raised[] = {{3, 155, SYSCLR_BUTTONLIGHT}, {14, 143, SYSCLR_BUTTONDARK}, {5, 146, SYSCLR_MENUTEXT},
+                  {11, 153, SYSCLR_MENUTEXT},   {8, 152, SYSCLR_MENUTEXT},   {8, 149, SYSCLR_BUTTONMIDDLE},
+                  {6, 145, SYSCLR_BUTTONMIDDLE}, {193, 152, SYSCLR_MENUTEXT}, {199, 153, SYSCLR_MENUTEXT},
+                  {193, 149, SYSCLR_BUTTONMIDDLE}, {191, 155, SYSCLR_BUTTONLIGHT}};
+    for (const Button& b : raised)
+        EXPECT_EQ(At(w, b.x, b.y), Sys(b.color)) << "raised " << b.x << "," << b.y;
+
+    // Pressed: sunken, the symbol one pixel to the right and down.
+    Mouse(FramePoint(w, 8, 8), WM_BUTTON1DOWN);
+    driver.Pump();
+    ASSERT_TRUE(w.ImplGetFloatFlags() & FLOAT_CLOSEPRESSED);
+    Button sunken[] = {{3, 155, SYSCLR_BUTTONDARK}, {14, 143, SYSCLR_BUTTONLIGHT}, {6, 145, SYSCLR_MENUTEXT},
+                       {12, 152, SYSCLR_MENUTEXT},  {5, 146, SYSCLR_BUTTONMIDDLE}};
+    for (const Button& b : sunken)
+        EXPECT_EQ(At(w, b.x, b.y), Sys(b.color)) << "sunken " << b.x << "," << b.y;
+    ASSERT_TRUE(driver.Screenshot(::testing::TempDir() + "floating-frame-pressed.png"));
+    Mouse(FramePoint(w, 100, 80), WM_BUTTON1UP);
+    driver.Pump();
+    EXPECT_EQ(At(w, 3, 155), Sys(SYSCLR_BUTTONLIGHT));
+
+    // Zoomed in: the zoom symbol is the whole small window.
+    w.ZoomIn();
+    driver.Pump();
+    ASSERT_EQ(w.GetSizePixel(), Size(206, 19));
+    EXPECT_EQ(At(w, 193, 6), Sys(SYSCLR_MENUTEXT));
+    EXPECT_EQ(At(w, 199, 13), Sys(SYSCLR_MENUTEXT));
+    EXPECT_EQ(At(w, 196, 9), Sys(SYSCLR_BUTTONMIDDLE));
 }
 } // namespace
