@@ -744,6 +744,17 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     Mouse(FramePoint(w, 100, 80), WM_BUTTON1UP);
     driver.Pump();
     EXPECT_EQ(At(w, 3, 155), Sys(SYSCLR_BUTTONLIGHT));
+    // The zoom button pressed: sunken, its bar one pixel right and down.
+    Mouse(FramePoint(w, 196, 8), WM_BUTTON1DOWN);
+    driver.Pump();
+    ASSERT_TRUE(w.ImplGetFloatFlags() & FLOAT_ZOOMPRESSED);
+    Button zoomSunken[] = {{191, 155, SYSCLR_BUTTONDARK}, {202, 143, SYSCLR_BUTTONLIGHT}, {194, 151, SYSCLR_MENUTEXT},
+                           {200, 152, SYSCLR_MENUTEXT},  {193, 153, SYSCLR_BUTTONMIDDLE}};
+    for (const Button& b : zoomSunken)
+        EXPECT_EQ(At(w, b.x, b.y), Sys(b.color)) << "zoom sunken " << b.x << "," << b.y;
+    Mouse(FramePoint(w, 100, 80), WM_BUTTON1UP);
+    driver.Pump();
+    EXPECT_FALSE(w.IsZoomedIn()) << "released off the button";
 
     // Zoomed in: the zoom symbol is the whole small window.
     w.ZoomIn();
