@@ -354,7 +354,7 @@ void TellFloatingWindows(BOOL active)
     d.floatingWindowsActive = active ? 1 : 0;
     if (d.floatingWindows)
         for (ULONG i = 0; i < d.floatingWindows->Count(); ++i)
-            if (auto* w = static_cast<Window*>(d.floatingWindows->GetObject(i)))
+            if (auto* w = static_cast<FloatingWindow*>(d.floatingWindows->GetObject(i)))
                 WinSendMsg(w->ImplGetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
     if (active && d.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
         d.popupFloatingWindow->CaptureMouse();
