@@ -974,3 +974,64 @@ TEST_F(FloatingTest, TrackInfoHoldsTheMinimumOutputSizeWithTheBorders)
     }
 }
 } // namespace
+
+namespace
+{
+// A docked window dragged out: the rectangle starts as the window's own and gains the borders of
+// the floating frame it would get while Docking says it floats.
+class DockedClient : public DockingClient
+{
+public:
+    explicit DockedClient(Window* window) : m_window(window) {}
+    BYTE Docking(const Point& pos, Rectangle& rect) override
+    {
+        rects.push_back(Of(rect));
+        return pos.X() >= 500;
+    }
+    void EndDocking(const Rectangle& rect, BYTE floating) override
+    {
+        endRect = Of(rect);
+        endFloating = floating;
+    }
+    Window* ImplGetDockingWindow() override { return m_window; }
+    FloatingWindow* ImplGetFloatingFrame() const override { return nullptr; }
+    WinBits ImplGetFloatStyle() const override { return kTitled; }
+    BOOL ImplIsDockable() const override { return TRUE; }
+
+    std::vector<Box> rects;
+    Box endRect{};
+    BYTE endFloating = 0xFF;
+
+private:
+    Window* m_window;
+};
+
+TEST_F(FloatingTest, ADockedWindowDraggedOutGainsTheFloatingBorders)
+{
+    m_appWindow->SetPosSizePixel(Point(100, 100), Size(300, 200));
+    Window docked(m_appWindow.get(), 0);
+    docked.SetPosSizePixel(Point(10, 10), Size(100, 30));
+    docked.Show();
+    driver.Pump();
+    DockedClient client(&docked);
+    const Point at = m_appWindow->OutputToScreenPixel(Point(10, 10));
+    const POINTL grab{at.X() + 5, 768 - 1 - (at.Y() + 5)};
+    Mouse(grab, WM_MOUSEMOVE); // where the press was
+    driver.Pump();
+    driver.AddStep([&] { Mouse(POINTL{grab.x + 450, grab.y - 100}, WM_MOUSEMOVE); });
+    driver.AddStep([&] { Mouse(POINTL{grab.x + 460, grab.y - 100}, WM_MOUSEMOVE); });
+    driver.AddStep([&] { Mouse(POINTL{grab.x + 40, grab.y - 100}, WM_MOUSEMOVE); });
+    driver.AddStep([&] { Mouse(POINTL{grab.x + 40, grab.y - 100}, WM_BUTTON1UP); });
+    TrackFloatMoveSize(WM_BUTTON1DOWN, FLOATHIT_TITLE, nullptr, &client);
+    const LONG x = at.X(), y = at.Y() + 100;
+    // Floating from the first move on: 6 wider and 19 higher; docked again (and as small as the
+    // window) from the third, which the release repeats.
+    EXPECT_EQ(client.rects, (std::vector<Box>{{x + 450, y, 100, 30},
+                                             {x + 460, y, 106, 49},
+                                             {x + 40, y, 106, 49},
+                                             {x + 40, y, 100, 30}}));
+    EXPECT_EQ(client.endFloating, 0);
+    EXPECT_EQ(client.endRect, (Box{x + 40, y, 100, 30}));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+}
+} // namespace
