@@ -2,11 +2,13 @@
 
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/Display.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +97,50 @@ bool IsButtonUp(ULONG msg)
 {
     return msg == WM_BUTTON1UP || msg == WM_BUTTON2UP || msg == WM_BUTTON3UP;
 }
+
+// The pointer that shows what is tracked.
+LONG PointerFor(ULONG fs)
+{
+    switch (fs & TF_MOVE)
+    {
+    case TF_MOVE:
+        return SPTR_MOVE;
+    case TF_LEFT:
+    case TF_RIGHT:
+        return SPTR_SIZEWE;
+    case TF_TOP:
+    case TF_BOTTOM:
+        return SPTR_SIZENS;
+    case TF_LEFT | TF_TOP:
+    case TF_RIGHT | TF_BOTTOM:
+        return SPTR_SIZENWSE;
+    default:
+        return SPTR_SIZENESW;
+    }
+}
+
+// The tracked rectangle's border band inverted on the screen (drawing it twice takes it away).
+void InvertFrame(HPS ps, HWND hwndTrack, const RECTL& tracked, LONG bx, LONG by)
+{
+    POINTL c[2] = {{tracked.xLeft, tracked.yBottom}, {tracked.xRight, tracked.yTop}};
+    WinMapWindowPoints(hwndTrack, HWND_DESKTOP, c, 2);
+    const RECTL r{c[0].x, c[0].y, c[1].x, c[1].y};
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom)
+        return;
+    bx = std::clamp<LONG>(bx, 1, (r.xRight - r.xLeft + 1) / 2);
+    by = std::clamp<LONG>(by, 1, (r.yTop - r.yBottom + 1) / 2);
+    auto box = [ps](LONG x0, LONG y0, LONG x1, LONG y1) {
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        POINTL a{x0, y0}, b{x1 - 1, y1 - 1};
+        GpiMove(ps, &a);
+        GpiBox(ps, DRO_FILL, &b, 0, 0);
+    };
+    box(r.xLeft, r.yBottom, r.xRight, r.yBottom + by);
+    box(r.xLeft, r.yTop - by, r.xRight, r.yTop);
+    box(r.xLeft, r.yBottom + by, r.xLeft + bx, r.yTop - by);
+    box(r.xRight - bx, r.yBottom + by, r.xRight, r.yTop - by);
+}
 } // namespace
 
 bool IsFlashing(HWND hwnd)
@@ -114,7 +160,7 @@ ULONG FlashCount(HWND hwnd)
 
 using namespace os2::pm;
 
-BOOL WinTrackRect(HWND hwndTrack, HPS, PTRACKINFO pti)
+BOOL WinTrackRect(HWND hwndTrack, HPS hps, PTRACKINFO pti)
 {
     if (!pti)
         return FALSE;
@@ -142,6 +188,22 @@ BOOL WinTrackRect(HWND hwndTrack, HPS, PTRACKINFO pti)
         if (ours)
             WinSetCapture(HWND_DESKTOP, ours);
     }
+    // The band shows inverted on the screen while no window repaints under it.
+    const BOOL locked = WinLockWindowUpdate(HWND_DESKTOP, HWND_DESKTOP);
+    const HPS ps = hps ? hps : WinGetScreenPS(HWND_DESKTOP);
+    const LONG mix = GpiQueryMix(ps);
+    GpiSetMix(ps, FM_INVERT);
+    const HPOINTER pointer = WinQueryPointer(HWND_DESKTOP);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, PointerFor(pti->fs), FALSE));
+    RECTL shown = start;
+    InvertFrame(ps, hwndTrack, shown, pti->cxBorder, pti->cyBorder);
+    auto show = [&](const RECTL& r) {
+        if (r.xLeft == shown.xLeft && r.yBottom == shown.yBottom && r.xRight == shown.xRight && r.yTop == shown.yTop)
+            return;
+        InvertFrame(ps, hwndTrack, shown, pti->cxBorder, pti->cyBorder);
+        shown = r;
+        InvertFrame(ps, hwndTrack, shown, pti->cxBorder, pti->cyBorder);
+    };
     LONG dx = 0, dy = 0;
     BOOL accepted = TRUE;
     for (;;)
@@ -167,6 +229,7 @@ BOOL WinTrackRect(HWND hwndTrack, HPS, PTRACKINFO pti)
             dx = at.x - origin.x;
             dy = at.y - origin.y;
             pti->rclTrack = Tracked(*pti, start, dx, dy);
+            show(pti->rclTrack);
             if (IsButtonUp(q.msg))
                 break;
             continue;
@@ -193,12 +256,20 @@ BOOL WinTrackRect(HWND hwndTrack, HPS, PTRACKINFO pti)
                     dx += vkey == VK_LEFT ? -stepX : vkey == VK_RIGHT ? stepX : 0;
                     dy += vkey == VK_DOWN ? -stepY : vkey == VK_UP ? stepY : 0;
                     pti->rclTrack = Tracked(*pti, start, dx, dy);
+                    show(pti->rclTrack);
                 }
             }
             continue;
         }
         WinDispatchMsg(hab, &q);
     }
+    InvertFrame(ps, hwndTrack, shown, pti->cxBorder, pti->cyBorder);
+    GpiSetMix(ps, mix);
+    if (!hps)
+        WinReleasePS(ps);
+    if (locked)
+        WinLockWindowUpdate(HWND_DESKTOP, 0);
+    WinSetPointer(HWND_DESKTOP, pointer);
     if (ours && WinQueryCapture(HWND_DESKTOP) == ours)
         WinSetCapture(HWND_DESKTOP, 0);
     if (!accepted)

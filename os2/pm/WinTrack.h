@@ -7,13 +7,15 @@
 // it (FALSE, the rectangle as it was); arrow keys move the tracked edges by the keyboard step.
 // Other messages are dispatched meanwhile. When nothing waits (and no scripted step brings
 // anything) without a presenter, tracking ends where it is: there is no user to wait for.
+// Meanwhile the desktop is locked (WinLockWindowUpdate), the rectangle's border band (cxBorder
+// by cyBorder) shows inverted on the screen PS (hps, or one of its own when 0) and the pointer
+// shows what is tracked (SPTR_MOVE, SPTR_SIZEWE, SPTR_SIZENS, SPTR_SIZENWSE, SPTR_SIZENESW).
 #pragma once
 
 #include "os2/pm/PmDefs.h"
 
 // WM_QUERYTRACKINFO, the TF_ flags and TRACKINFO are in os2/pm/PmDefs.h.
 
-// hps is not used: the stand-in draws no tracking frame of its own.
 BOOL WinTrackRect(HWND hwndTrack, HPS hps, PTRACKINFO pti);
 
 // Starts or stops flashing a frame (recorded: os2::pm::IsFlashing).

@@ -9,6 +9,8 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
+#include "os2/pm/PmState.h"
+#include "os2/testing/GpiTesting.h"
 
 #include <cstring>
 #include <string>
@@ -102,6 +104,60 @@ TEST_F(PmTrackTest, DraggingTheTitleBarAndTheBordersMovesAndSizesTheFrame)
         EXPECT_EQ(PosOf(frame), c.pos) << c.what;
     }
     WinSubclassWindow(frame, g_savedFrameProc);
+}
+
+TEST_F(PmTrackTest, TheBandShowsInvertedOnTheLockedScreenWithThePointerOfWhatIsTracked)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(kFull, client);
+    const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    const HPOINTER before = WinQueryPointer(HWND_DESKTOP);
+    struct Case
+    {
+        const char* what;
+        POINTL from;
+        LONG pointer;
+        POINTL probe; // on the band once the pointer moved by (30, -20), outside the frame
+    } cases[] = {
+        {"the title bar", {250, 295 - b}, SPTR_MOVE, {250, 80}},
+        {"the right border", {100 + 299, 150}, SPTR_SIZEWE, {100 + 299 + 30, 150}},
+        {"the bottom-left corner", {100, 100}, SPTR_SIZENESW, {200, 80}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+        m_driver.Pump();
+        const ULONG desktop = os2::testing::ProbeScreen(c.probe.x, c.probe.y);
+        ULONG during = desktop;
+        HPOINTER pointer = 0;
+        HWND locked = 0;
+        m_driver.Advance(1000);
+        m_driver.InjectMouse(c.from.x, c.from.y, WM_BUTTON1DOWN);
+        m_driver.AddStep([&] { m_driver.InjectMouse(c.from.x + 30, c.from.y - 20, WM_MOUSEMOVE); });
+        m_driver.AddStep([&] {
+            during = os2::testing::ProbeScreen(c.probe.x, c.probe.y);
+            pointer = WinQueryPointer(HWND_DESKTOP);
+            {
+                std::lock_guard lock(os2::pm::Pm().mutex);
+                locked = os2::pm::Pm().updateLocked;
+            }
+            m_driver.InjectInput(frame, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_ESC));
+        });
+        QMSG q{};
+        while (WinPeekMsg(m_hab, &q, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(m_hab, &q);
+        EXPECT_EQ(during, desktop ^ 0xFFFFFFu);
+        EXPECT_EQ(pointer, WinQuerySysPointer(HWND_DESKTOP, c.pointer, FALSE));
+        EXPECT_EQ(locked, HWND_DESKTOP);
+        m_driver.Pump();
+        // Esc: the frame stays; the band went and the screen is as it was.
+        EXPECT_EQ(PosOf(frame), (std::vector<LONG>{100, 100, 300, 200}));
+        EXPECT_EQ(os2::testing::ProbeScreen(c.probe.x, c.probe.y), desktop);
+        EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), before);
+        std::lock_guard lock(os2::pm::Pm().mutex);
+        EXPECT_EQ(os2::pm::Pm().updateLocked, 0u);
+    }
 }
 
 TEST_F(PmTrackTest, KeyboardTrackingFollowsTheArrowsAndEscGivesItBack)
