@@ -1,11 +1,12 @@
 #include "setup/engine/KoEngine.h"
 
+#include "gui/app/Application.h"
+#include "gui/app/MessBox.h"
 #include "setup/engine/KoAction.h"
 #include "setup/engine/KoArchive.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
 #include "setup/engine/KoItemActions.h"
-#include "setup/engine/PendingEngine.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
 #include "tools/fs/DirEntry.h"
@@ -67,16 +68,17 @@ String KoEngine::ExpandPath(const String& text, KoEnvironment& env)
 
 LONG KoEngine::AskForDisk(KoEnvironment&, const String&, LONG, const String& carrierName)
 {
-    switch (PendingYesNoCancelBox(String("Change Disk"), String("please insert:") + carrierName))
+    MessBox box(Application::GetAppWindow(), WB_YES_NO_CANCEL | WB_DEF_YES, String("Change Disk"),
+                String("please insert:") + carrierName);
+    switch (box.Execute())
     {
-    case PendingBoxAnswer::Yes:
+    case RET_YES:
         return KO_DISK_LOOK_AGAIN;
-    case PendingBoxAnswer::No:
+    case RET_NO:
         return KO_DISK_CANCEL;
-    case PendingBoxAnswer::Cancel:
-        break;
+    default: // Cancel, or the box closed
+        return KO_DISK_SKIP;
     }
-    return KO_DISK_SKIP;
 }
 
 LONG KoEngine::OnActionFailed(KoEnvironment&)
@@ -156,7 +158,7 @@ BOOL KoEngine::OnCopyProgress(FileCopier* copier)
         m_lastCopyPos = 0;
     m_copyDone += position - m_lastCopyPos;
     m_progressHdl.Call(this);
-    PendingReschedule();
+    Application::Reschedule();
     m_lastCopyPos = position;
     return m_cancelled ? FALSE : TRUE;
 }
@@ -168,7 +170,7 @@ BOOL KoEngine::OnUnzipProgress(KoArchive* archive)
         m_lastUnzipPos = 0;
     m_unzipDone += position - m_lastUnzipPos;
     m_progressHdl.Call(this);
-    PendingReschedule();
+    Application::Reschedule();
     m_lastUnzipPos = position;
     return TRUE;
 }
@@ -268,7 +270,7 @@ BOOL KoEngine::Execute(KoEnvironment& env)
                 if (answer != KO_FAILED_RETRY)
                     break;
             }
-        PendingReschedule();
+        Application::Reschedule();
     }
 
     WriteLogFooter(m_errors);

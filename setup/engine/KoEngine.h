@@ -63,7 +63,8 @@ public:
     // source path in mode 3 and the installation directory otherwise (the whole text, case
     // ignored); any other text unchanged.
     virtual String ExpandPath(const String& text, KoEnvironment& env);
-    // KO_DISK_LOOK_AGAIN, KO_DISK_CANCEL or KO_DISK_SKIP.
+    // KO_DISK_LOOK_AGAIN, KO_DISK_CANCEL or KO_DISK_SKIP. The default asks in a message box over
+    // the application window: Yes looks again, No cancels, Cancel (or closing it) skips.
     virtual LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo,
                             const String& carrierName);
     // KO_FAILED_GO_ON, KO_FAILED_STOP or KO_FAILED_RETRY.
