@@ -118,7 +118,7 @@ bool OtherHolds(int fd, Marker m)
 APIRET ClaimShare(OpenFile& f)
 {
     int fd = f.fd;
-    if (!f.CanRead())
+    if (!f.fdReads)
     {
         f.shareFd = ::open(("/proc/self/fd/" + std::to_string(f.fd)).c_str(), O_RDONLY | O_CLOEXEC);
         if (f.shareFd < 0)
