@@ -50,7 +50,7 @@ struct Listing
     dev_t dev = 0;
     ino_t ino = 0;
     // Folded name -> the stored names that fold to it.
-    std::unordered_map<std::string, std::set<std::string>> names;
+    std::unordered_map<std::string, std::set<std::string, std::less<>>> names;
     // Stored name -> the directory it was seen to name (dev, ino), until the name changes.
     std::unordered_map<std::string, std::pair<dev_t, ino_t>> subdirs;
 };
@@ -90,7 +90,7 @@ public:
         Listing& listing = it->second;
         const auto names = listing.names.find(FoldName(name));
         if (names != listing.names.end() && !names->second.empty())
-            found = names->second.count(std::string(name)) ? std::string(name) : *names->second.begin();
+            found = names->second.count(name) ? std::string(name) : *names->second.begin();
         if (subdir && !found.empty())
         {
             const auto known = listing.subdirs.find(found);

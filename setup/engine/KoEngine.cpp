@@ -30,11 +30,6 @@ bool Exists(const String& path)
     return DirEntry(path).Exists() != FALSE;
 }
 
-String DirPath(const KoDirectory* dir)
-{
-    return dir ? dir->GetFullPath() : String();
-}
-
 void Append(Container& list, void* object)
 {
     list.Insert(object, list.Count());
@@ -335,18 +330,30 @@ void KoEngine::AddProfileItemAction(KoProfileItemAction* action)
     m_profileItemList.Insert(static_cast<KoAction*>(action), low);
 }
 
+String KoEngine::DirPathOf(const KoDirectory* dir) const
+{
+    if (!dir)
+        return String();
+    if (m_dirPathScopes == 0)
+        return dir->GetFullPath();
+    const auto [it, added] = m_dirPaths.try_emplace(dir);
+    if (added)
+        it->second = dir->GetFullPath();
+    return it->second;
+}
+
 String KoEngine::GetSourceDir(const KoFile& file) const
 {
     if (!m_fromNetwork && m_mode != KO_MODE_WORKSTATION)
         return String();
-    return DirPath(file.GetNetDir() ? file.GetNetDir() : file.GetDir());
+    return DirPathOf(file.GetNetDir() ? file.GetNetDir() : file.GetDir());
 }
 
 String KoEngine::GetDestDir(const KoFile& file) const
 {
     if (m_mode == KO_MODE_NETWORK && file.GetNetDir())
-        return DirPath(file.GetNetDir());
-    return DirPath(file.GetDir());
+        return DirPathOf(file.GetNetDir());
+    return DirPathOf(file.GetDir());
 }
 
 String KoEngine::GetSourceName(const KoFile& file) const

@@ -10,6 +10,8 @@
 #include "tools/containers/Link.h"
 #include "tools/text/String.h"
 
+#include <unordered_map>
+
 class FileCopier;
 class KoAction;
 class KoArchive;
@@ -188,6 +190,10 @@ private:
     bool IsProcedureOfMode(BYTE styles, BYTE direction) const;
     void BuildFolderItemInstall(KoFolderItem& item, KoHashTable& visited, bool newModule);
     void BuildFolderItemUninstall(KoFolderItem& item, KoHashTable& visited);
+    // The full path of a directory of the script (empty for none). While a Prepare runs the
+    // tree stays as it is, and every File asks for its directory's: each is made once.
+    String DirPathOf(const KoDirectory* dir) const;
+    class DirPathScope;
 
     LONG m_mode = 0;
     BYTE m_fromNetwork = FALSE;
@@ -207,6 +213,8 @@ private:
     // Positions of the file being copied and extracted, as last reported.
     ULONG m_lastCopyPos = 0;
     ULONG m_lastUnzipPos = 0;
+    mutable std::unordered_map<const KoDirectory*, String> m_dirPaths;
+    int m_dirPathScopes = 0;
     Container m_runList;
     Container m_dirList;
     Container m_copyList;
