@@ -120,7 +120,7 @@ public:
     static void AfterFork() { g_forked = true; }
 
 private:
-    using Iter = std::map<std::string, Listing>::iterator;
+    using Iter = std::unordered_map<std::string, Listing>::iterator;
 
     bool Open()
     {
@@ -260,7 +260,7 @@ private:
     std::uint64_t m_applied = 0; // reads of queued changes and listings dropped
     int m_fd = -1;
     bool m_failed = false;
-    std::map<std::string, Listing> m_dirs;
+    std::unordered_map<std::string, Listing> m_dirs;
     std::unordered_map<int, std::string> m_byWatch;
 };
 
