@@ -334,6 +334,8 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     std::vector<std::string> comps;
     if (text.empty() || !IsSep(text[0]))
         comps = CurrentDirOf(letter);
+    // Room for the usual depth at once rather than growing by doubling.
+    comps.reserve(comps.size() + 8);
     size_t pos = 0;
     while (pos < text.size())
     {
