@@ -137,7 +137,9 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         return ERROR_ACCESS_DENIED;
     const bool writes = access != OPEN_ACCESS_READONLY;
     int flags = O_CLOEXEC | O_NOCTTY;
-    flags |= access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
+    // A write-only open takes a descriptor that also reads where the host allows it: the share
+    // markers need one, and a second descriptor costs an open per file.
+    flags |= access == OPEN_ACCESS_READONLY ? O_RDONLY : O_RDWR;
     if (fsOpenMode & OPEN_FLAGS_WRITE_THROUGH)
         flags |= O_DSYNC;
 
@@ -148,6 +150,15 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     file->access = access;
     file->share = share;
     file->ea = EaTargetOf(path);
+    auto openHost = [&](int extra, mode_t mode)
+    {
+        int fd = ::open(path.host.c_str(), flags | extra, mode);
+        if (fd < 0 && errno == EACCES && access == OPEN_ACCESS_WRITEONLY)
+            fd = ::open(path.host.c_str(), (flags & ~O_RDWR) | O_WRONLY | extra, mode);
+        else if (fd >= 0)
+            file->fdReads = true;
+        return fd;
+    };
     ULONG action;
     std::uint64_t oldSize = 0;
     if (path.exists)
@@ -161,7 +172,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             return ERROR_ACCESS_DENIED;
         if (APIRET rc = CheckShare(path.st.dev, path.st.ino, access, share))
             return rc;
-        file->fd = ::open(path.host.c_str(), flags);
+        file->fd = openHost(0, 0);
         if (file->fd < 0)
             return LastHostError(HostOp::Open);
         oldSize = path.st.size;
@@ -172,7 +183,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         if (ifNew != OPEN_ACTION_CREATE_IF_NEW)
             return ERROR_FILE_NOT_FOUND;
         const mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
-        file->fd = ::open(path.host.c_str(), flags | O_CREAT | O_EXCL, mode);
+        file->fd = openHost(O_CREAT | O_EXCL, mode);
         if (file->fd < 0)
             return LastHostError(HostOp::Create);
         action = FILE_CREATED;
@@ -441,6 +452,9 @@ APIRET DosSetFileLocks(HFILE hFile, const FILELOCK* pflUnlock, const FILELOCK* p
             if (LocksOverlap(r, pflLock->lOffset, pflLock->lRange))
                 return ERROR_LOCK_VIOLATION;
         const short type = (flags & 1) ? F_RDLCK : F_WRLCK;
+        // A shared range needs a handle that reads, whatever the host descriptor allows.
+        if (type == F_RDLCK && !f->CanRead())
+            return ERROR_INVALID_HANDLE;
         if (APIRET rc = WaitForLock(f->fd, type, pflLock->lOffset, pflLock->lRange, timeout))
             return rc;
         f->locks.emplace_back(pflLock->lOffset, pflLock->lRange);

@@ -376,10 +376,10 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew)
     }
     else if (::renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
         return LastHostError(HostOp::Rename);
-    ResolvedPath moved = to;
-    moved.host = target;
-    moved.components.back() = to.givenLeaf;
-    EaMoved(EaTargetOf(from), EaTargetOf(moved));
+    // The target as it is now named, for the attribute store that follows the file.
+    to.components.back() = to.givenLeaf;
+    to.host = target;
+    EaMoved(EaTargetOf(from), EaTargetOf(to));
     return NO_ERROR;
 }
 

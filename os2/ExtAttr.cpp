@@ -330,10 +330,17 @@ EaTarget EaTargetOf(const ResolvedPath& path)
     EaTarget t;
     t.host = path.host;
     t.sidecarOnly = path.drive.eaSidecar;
-    if (path.IsRoot())
-        t.sidecar = JoinHost(path.host, kEaSidecarDir) + "/:root";
-    else
-        t.sidecar = JoinHost(path.hostParent, kEaSidecarDir) + "/" + path.Leaf();
+    // One string, grown in place: every file call makes one of these.
+    const std::string& dir = path.IsRoot() ? path.host : path.hostParent;
+    const std::string_view leaf = path.IsRoot() ? std::string_view(":root") : std::string_view(path.components.back());
+    std::string& s = t.sidecar;
+    s.reserve(dir.size() + std::strlen(kEaSidecarDir) + leaf.size() + 2);
+    s = dir;
+    if (s.empty() || s.back() != '/')
+        s += '/';
+    s += kEaSidecarDir;
+    s += '/';
+    s += leaf;
     return t;
 }
 

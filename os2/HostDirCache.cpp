@@ -50,15 +50,19 @@ struct Listing
     dev_t dev = 0;
     ino_t ino = 0;
     // Folded name -> the stored names that fold to it.
-    std::unordered_map<std::string, std::set<std::string>> names;
+    std::unordered_map<std::string, std::set<std::string, std::less<>>> names;
+    // Stored name -> the directory it was seen to name (dev, ino), until the name changes.
+    std::unordered_map<std::string, std::pair<dev_t, ino_t>> subdirs;
 };
 
 class DirCache
 {
 public:
     bool LookUp(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool drain,
-                std::string& found)
+                std::string& found, KnownSubdir* subdir)
     {
+        if (subdir)
+            *subdir = KnownSubdir();
         std::lock_guard lock(m_mutex);
         if (g_forked.exchange(false))
             Reset(false);
@@ -66,6 +70,8 @@ public:
             return false;
         if (drain)
             Drain();
+        if (subdir)
+            subdir->seen = m_applied;
         auto it = m_dirs.find(dir);
         if (it != m_dirs.end() && (it->second.dev != dev || it->second.ino != ino))
         {
@@ -81,16 +87,40 @@ public:
                 return false;
         }
         found.clear();
-        const auto names = it->second.names.find(FoldName(name));
-        if (names != it->second.names.end() && !names->second.empty())
-            found = names->second.count(std::string(name)) ? std::string(name) : *names->second.begin();
+        Listing& listing = it->second;
+        const auto names = listing.names.find(FoldName(name));
+        if (names != listing.names.end() && !names->second.empty())
+            found = names->second.count(name) ? std::string(name) : *names->second.begin();
+        if (subdir && !found.empty())
+        {
+            const auto known = listing.subdirs.find(found);
+            if (known != listing.subdirs.end())
+            {
+                subdir->known = true;
+                subdir->dev = known->second.first;
+                subdir->ino = known->second.second;
+            }
+        }
         return true;
+    }
+
+    void Remember(const std::string& dir, const std::string& name, std::uint64_t seen, dev_t dev, ino_t ino)
+    {
+        std::lock_guard lock(m_mutex);
+        if (seen != m_applied)
+            return;
+        const auto it = m_dirs.find(dir);
+        if (it == m_dirs.end())
+            return;
+        const auto names = it->second.names.find(FoldName(name));
+        if (names != it->second.names.end() && names->second.count(name))
+            it->second.subdirs[name] = {dev, ino};
     }
 
     static void AfterFork() { g_forked = true; }
 
 private:
-    using Iter = std::map<std::string, Listing>::iterator;
+    using Iter = std::unordered_map<std::string, Listing>::iterator;
 
     bool Open()
     {
@@ -109,6 +139,7 @@ private:
     // shares with this one.
     void Reset(bool keepFd)
     {
+        ++m_applied;
         if (!keepFd)
         {
             if (m_fd >= 0)
@@ -125,6 +156,7 @@ private:
 
     void Drop(Iter it, bool removeWatch)
     {
+        ++m_applied;
         if (removeWatch)
             ::inotify_rm_watch(m_fd, it->second.wd);
         m_byWatch.erase(it->second.wd);
@@ -191,6 +223,7 @@ private:
                     continue;
                 return;
             }
+            ++m_applied;
             for (ssize_t pos = 0; pos < n;)
             {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + pos);
@@ -211,6 +244,7 @@ private:
                 else if (e->len != 0)
                 {
                     const std::string_view name(e->name);
+                    it->second.subdirs.erase(std::string(name));
                     if (e->mask & (IN_CREATE | IN_MOVED_TO))
                         Add(it->second, name);
                     else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
@@ -223,9 +257,10 @@ private:
     static inline std::atomic<bool> g_forked{false};
 
     std::mutex m_mutex;
+    std::uint64_t m_applied = 0; // reads of queued changes and listings dropped
     int m_fd = -1;
     bool m_failed = false;
-    std::map<std::string, Listing> m_dirs;
+    std::unordered_map<std::string, Listing> m_dirs;
     std::unordered_map<int, std::string> m_byWatch;
 };
 
@@ -241,8 +276,14 @@ DirCache& Cache()
 } // namespace
 
 bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool catchUp,
-                      std::string& found)
+                      std::string& found, KnownSubdir* subdir)
 {
-    return Cache().LookUp(dir, dev, ino, name, catchUp, found);
+    return Cache().LookUp(dir, dev, ino, name, catchUp, found, subdir);
+}
+
+void RememberSubdir(const std::string& dir, const std::string& name, const KnownSubdir& lookup, dev_t dev,
+                    ino_t ino)
+{
+    Cache().Remember(dir, name, lookup.seen, dev, ino);
 }
 } // namespace os2

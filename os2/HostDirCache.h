@@ -6,6 +6,7 @@
 // on every lookup. Not an interface of the system's own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -17,6 +18,22 @@ namespace os2
 // byte-wise. Returns false when no listing can be kept for the directory (the caller looks on
 // its own); found is empty when no name matches. catchUp applies the changes made so far first;
 // only further lookups of one path resolution may leave it out.
+//
+// subdir, when given, tells what a path resolution learnt of the found name before: known is
+// set with its dev and ino when the name was recorded as a directory (no link) and no change to
+// that name has been seen since, so that the directory it names is the one recorded.
+struct KnownSubdir
+{
+    bool known = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t seen = 0; // the changes applied so far, for RememberSubdir
+};
 bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_view name, bool catchUp,
-                      std::string& found);
+                      std::string& found, KnownSubdir* subdir = nullptr);
+// Records that the stored name in the kept listing of dir is a directory with that dev and ino,
+// as lstat showed it after the lookup that gave `lookup`; any change to the name forgets it. Not
+// recorded when changes were applied since that lookup (one may be to this name).
+void RememberSubdir(const std::string& dir, const std::string& name, const KnownSubdir& lookup, dev_t dev,
+                    ino_t ino);
 } // namespace os2

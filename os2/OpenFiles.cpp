@@ -77,40 +77,78 @@ bool DeniesWrite(ULONG share)
     return share == OPEN_SHARE_DENYWRITE || share == OPEN_SHARE_DENYREADWRITE;
 }
 
-// Share-mode markers: single bytes far beyond any offset a 32-bit file call reaches.
+// Share-mode markers: single bytes far beyond any offset a 32-bit file call reaches. The order
+// keeps what the usual opens take, and what they test, in runs of neighbouring bytes: each run
+// is one lock call.
 constexpr off_t kMarkerBase = 0x7FFFFFFF00000000ll;
 enum Marker : off_t
 {
-    kOpened = 0,    // every open
-    kReading = 1,   // opens with read access
+    kReading = 0,   // opens with read access
+    kOpened = 1,    // every open
     kWriting = 2,   // opens with write access
-    kDenyRead = 3,  // opens that deny reading
-    kDenyWrite = 4, // opens that deny writing
+    kDenyWrite = 3, // opens that deny writing
+    kDenyRead = 4,  // opens that deny reading
 };
+using MarkerSet = unsigned; // bit m for marker m
 
-bool TakeMarker(int fd, Marker m)
+constexpr MarkerSet Bit(Marker m)
 {
-    struct flock fl
-    {
-    };
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kMarkerBase + m;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    return 1u << m;
 }
 
-// Whether an open file description other than fd's holds the marker.
-bool OtherHolds(int fd, Marker m)
+// Calls fn(first, count) for every run of neighbouring markers in the set, until one fails.
+template <typename Fn>
+bool ForEachRun(MarkerSet set, Fn fn)
 {
-    struct flock fl
+    for (off_t m = 0; set >> m;)
     {
-    };
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kMarkerBase + m;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        if (!(set & (1u << m)))
+        {
+            ++m;
+            continue;
+        }
+        off_t end = m;
+        while (set & (1u << end))
+            ++end;
+        if (!fn(m, end - m))
+            return false;
+        m = end;
+    }
+    return true;
+}
+
+// Takes every marker of the set (shared, so opens that agree can hold them together).
+bool TakeMarkers(int fd, MarkerSet set)
+{
+    return ForEachRun(set,
+                      [fd](off_t first, off_t count)
+                      {
+                          struct flock fl
+                          {
+                          };
+                          fl.l_type = F_RDLCK;
+                          fl.l_whence = SEEK_SET;
+                          fl.l_start = kMarkerBase + first;
+                          fl.l_len = count;
+                          return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+                      });
+}
+
+// Whether an open file description other than fd's holds any marker of the set.
+bool OtherHolds(int fd, MarkerSet set)
+{
+    return !ForEachRun(set,
+                       [fd](off_t first, off_t count)
+                       {
+                           struct flock fl
+                           {
+                           };
+                           fl.l_type = F_WRLCK;
+                           fl.l_whence = SEEK_SET;
+                           fl.l_start = kMarkerBase + first;
+                           fl.l_len = count;
+                           return !(::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK);
+                       });
 }
 
 // Claims the open's markers, then looks for conflicting ones of other opens. Two opens racing
@@ -118,7 +156,7 @@ bool OtherHolds(int fd, Marker m)
 APIRET ClaimShare(OpenFile& f)
 {
     int fd = f.fd;
-    if (!f.CanRead())
+    if (!f.fdReads)
     {
         f.shareFd = ::open(("/proc/self/fd/" + std::to_string(f.fd)).c_str(), O_RDONLY | O_CLOEXEC);
         if (f.shareFd < 0)
@@ -127,15 +165,13 @@ APIRET ClaimShare(OpenFile& f)
     }
     const bool reads = f.CanRead(), writes = f.CanWrite();
     const bool denyRead = DeniesRead(f.share), denyWrite = DeniesWrite(f.share);
-    bool ok = TakeMarker(fd, kOpened);
-    ok = ok && (!reads || TakeMarker(fd, kReading)) && (!writes || TakeMarker(fd, kWriting));
-    ok = ok && (!denyRead || TakeMarker(fd, kDenyRead)) && (!denyWrite || TakeMarker(fd, kDenyWrite));
-    if (!ok)
+    const MarkerSet held = Bit(kOpened) | (reads ? Bit(kReading) : 0) | (writes ? Bit(kWriting) : 0) |
+                           (denyRead ? Bit(kDenyRead) : 0) | (denyWrite ? Bit(kDenyWrite) : 0);
+    if (!TakeMarkers(fd, held))
         return NO_ERROR; // the host keeps no locks here: the process's own table still binds
-    if ((reads && OtherHolds(fd, kDenyRead)) || (writes && OtherHolds(fd, kDenyWrite)) ||
-        (denyRead && OtherHolds(fd, kReading)) || (denyWrite && OtherHolds(fd, kWriting)))
-        return ERROR_SHARING_VIOLATION;
-    return NO_ERROR;
+    const MarkerSet conflicts = (reads ? Bit(kDenyRead) : 0) | (writes ? Bit(kDenyWrite) : 0) |
+                                (denyRead ? Bit(kReading) : 0) | (denyWrite ? Bit(kWriting) : 0);
+    return OtherHolds(fd, conflicts) ? ERROR_SHARING_VIOLATION : NO_ERROR;
 }
 
 // A probe descriptor of the existing file for the marker tests of calls by name.
@@ -299,7 +335,7 @@ bool OpenDenies(const ResolvedPath& path, bool read, bool write)
     const int fd = Probe(path);
     if (fd < 0)
         return false;
-    const bool denied = (read && OtherHolds(fd, kDenyRead)) || (write && OtherHolds(fd, kDenyWrite));
+    const bool denied = OtherHolds(fd, (read ? Bit(kDenyRead) : 0) | (write ? Bit(kDenyWrite) : 0));
     ::close(fd);
     return denied;
 }
@@ -315,7 +351,7 @@ bool IsOpen(const ResolvedPath& path)
     const int fd = Probe(path);
     if (fd < 0)
         return false;
-    const bool open = OtherHolds(fd, kOpened);
+    const bool open = OtherHolds(fd, Bit(kOpened));
     ::close(fd);
     return open;
 }

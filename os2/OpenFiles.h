@@ -30,7 +30,8 @@ struct OpenFile
     ULONG share = 0;      // OPEN_SHARE_*
     dev_t dev = 0;
     ino_t ino = 0;
-    int shareFd = -1; // holds the share-mode markers when fd cannot (write-only opens)
+    bool fdReads = false; // fd was opened for reading (a write-only open may still be)
+    int shareFd = -1;     // holds the share-mode markers when fd cannot (fd does not read)
     EaTarget ea;
     std::mutex lockMutex;                     // guards locks: threads may share a handle
     std::vector<std::pair<LONG, LONG>> locks; // ranges this handle holds (offset, length)

@@ -179,13 +179,17 @@ bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
 
 namespace
 {
-// FindInHostDir for a directory whose status is known: from its kept listing when it has one.
-std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name, bool catchUp)
+// FindInHostDir for a directory whose status is known: from its kept listing when it has one,
+// which may also know the directory the name stands for (subdir).
+std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name, bool catchUp,
+                             KnownSubdir* subdir)
 {
+    if (subdir)
+        *subdir = KnownSubdir();
     if (NamesEqual(name, kEaSidecarDir))
         return std::string();
     std::string found;
-    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, catchUp, found))
+    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, catchUp, found, subdir))
         return found;
     return FindInHostDir(dir, name);
 }
@@ -330,6 +334,8 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     std::vector<std::string> comps;
     if (text.empty() || !IsSep(text[0]))
         comps = CurrentDirOf(letter);
+    // Room for the usual depth at once rather than growing by doubling.
+    comps.reserve(comps.size() + 8);
     size_t pos = 0;
     while (pos < text.size())
     {
@@ -368,9 +374,18 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
 
     if (!comps.empty())
         out.givenLeaf = comps.back();
-    std::string host = out.drive.hostRoot;
-    std::string parent = host;
     const size_t n = comps.size();
+    // The host path grows in place; the directory holding the leaf is a prefix of it.
+    std::string host;
+    host.reserve(out.drive.hostRoot.size() + length + 1);
+    host = out.drive.hostRoot;
+    size_t parentLen = host.size();
+    auto descend = [&host](std::string_view name)
+    {
+        if (host.empty() || host.back() != '/')
+            host += '/';
+        host += name;
+    };
     const size_t lookUpTo = use == PathUse::Search && n ? n - 1 : n;
     bool missing = false;
     // The status of the directory looked in: the root's, then each component's on the way.
@@ -380,26 +395,39 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     bool haveLeafSt = false; // the leaf was found and is no link: leafSt is its status
     for (size_t i = 0; i < n; ++i)
     {
-        parent = host;
+        parentLen = host.size();
         if (i >= lookUpTo || missing)
         {
-            host = JoinHost(host, comps[i]);
+            descend(comps[i]);
             continue;
         }
         if (!haveDirSt && !StatHost(host, dirSt))
             dirSt.mode = 0;
         haveDirSt = false;
-        const std::string found = FindInStattedDir(host, dirSt, comps[i], i == 0);
+        const bool inner = i + 1 < n;
+        KnownSubdir subdir;
+        std::string found = FindInStattedDir(host, dirSt, comps[i], i == 0, inner ? &subdir : nullptr);
         if (found.empty())
         {
-            if (i + 1 < n && use != PathUse::FullName)
+            if (inner && use != PathUse::FullName)
                 return ERROR_PATH_NOT_FOUND;
             missing = true;
-            host = JoinHost(host, comps[i]);
+            descend(comps[i]);
             continue;
         }
-        comps[i] = found;
-        host = JoinHost(host, found);
+        comps[i] = std::move(found);
+        descend(comps[i]);
+        if (subdir.known)
+        {
+            // The listing saw this directory, and no change to its name since: the next
+            // lookup needs nothing more of it.
+            dirSt = HostStat();
+            dirSt.mode = S_IFDIR;
+            dirSt.dev = subdir.dev;
+            dirSt.ino = subdir.ino;
+            haveDirSt = true;
+            continue;
+        }
         // One lstat tells a link (checked as HostLinkLeavesDrive checks it) and, for anything
         // else, is the status the next component needs.
         HostStat lst;
@@ -407,11 +435,15 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             lst.mode = 0;
         const bool isLink = S_ISLNK(lst.mode);
         if (use != PathUse::FullName && isLink && !LinkStaysInside(out.drive.hostRoot, host))
-            return i + 1 < n ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
-        if (i + 1 < n)
+            return inner ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+        if (inner)
         {
             if (!isLink)
+            {
                 dirSt = lst;
+                if (dirSt.IsDir())
+                    RememberSubdir(host.substr(0, parentLen), comps[i], subdir, lst.dev, lst.ino);
+            }
             if ((isLink && !StatHost(host, dirSt)) || !dirSt.IsDir())
             {
                 if (use != PathUse::FullName)
@@ -427,8 +459,8 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
     }
     out.components = std::move(comps);
-    out.host = host;
-    out.hostParent = parent;
+    out.hostParent.assign(host, 0, parentLen);
+    out.host = std::move(host);
     if (!missing && !(use == PathUse::Search && n))
     {
         if (haveLeafSt)

@@ -663,9 +663,14 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
             if (ran)
                 continue;
         }
+        // A loop polling here gives the processor to the other threads of the program that may
+        // post to it; a program with one queue and no driver has none to wait for, and a long
+        // job asking between its steps should not pay for a yield each time.
+        const bool othersMayPost = s.queues.size() > 1 || s.driver.active;
         lock.unlock();
         PollDisplay();
-        std::this_thread::yield();
+        if (othersMayPost)
+            std::this_thread::yield();
         return FALSE;
     }
 }

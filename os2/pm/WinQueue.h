@@ -26,7 +26,8 @@ BOOL WinInSendMsg(HAB hab);
 
 // hwndFilter restricts to that window and its descendants; msgFirst..msgLast to that range (both
 // 0: all; first above last: everything outside last+1..first-1). WinGetMsg waits; it returns
-// FALSE for WM_QUIT. An empty WinPeekMsg yields to other threads and to the test driver.
+// FALSE for WM_QUIT. An empty WinPeekMsg yields to other threads when another thread has a queue
+// or the test driver runs.
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast);
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);

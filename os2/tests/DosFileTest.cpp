@@ -332,6 +332,40 @@ TEST(DosFile, ShareModesBindAcrossProcesses)
     EXPECT_EQ(DosDelete("C:\\X.DAT"), NO_ERROR);
 }
 
+TEST(DosFile, AWriteOnlyOpenBindsOtherProcessesAndStaysWriteOnly)
+{
+    Root root;
+    ASSERT_EQ(MakeFile("C:\\W.DAT", "data"), NO_ERROR);
+    HFILE h;
+    {
+        OtherProcess other("C:\\W.DAT", OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, nullptr);
+        ASSERT_TRUE(other.m_ok);
+        EXPECT_EQ(Open("C:\\W.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(Open("C:\\W.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE), ERROR_SHARING_VIOLATION);
+        ASSERT_EQ(Open("C:\\W.DAT", h, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), NO_ERROR);
+        DosClose(h);
+    }
+    // Here, whether or not the host lets the file be read: no reading and no shared range.
+    for (const auto mode : {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                            std::filesystem::perms::owner_write})
+    {
+        std::filesystem::permissions(root.Host("c/W.DAT"), mode);
+        ASSERT_EQ(Open("C:\\W.DAT", h, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE), NO_ERROR);
+        HFILE second;
+        EXPECT_EQ(Open("C:\\W.DAT", second, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), ERROR_SHARING_VIOLATION);
+        char c;
+        ULONG n = 0;
+        EXPECT_EQ(DosRead(h, &c, 1, &n), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(DosWrite(h, "W", 1, &n), NO_ERROR);
+        FILELOCK range{0, 1};
+        EXPECT_EQ(DosSetFileLocks(h, nullptr, &range, 0, 1), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(DosSetFileLocks(h, nullptr, &range, 0, 0), NO_ERROR);
+        DosClose(h);
+    }
+    std::filesystem::permissions(root.Host("c/W.DAT"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile("C:\\W.DAT"), "Wata");
+}
+
 TEST(DosFile, ReadAndWriteIntoARangeLockedElsewhereAreLockViolations)
 {
     Root root;

@@ -4,6 +4,7 @@
 #include "os2/tests/FileTestSupport.h"
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -84,4 +85,70 @@ TEST(HostDirCache, AChildProcessLeavesTheParentsListingsAlone)
     EXPECT_EQ(Stored("C:\\DATA\\NEW.TXT"), "New.txt");
     ::close(go[0]);
     ::close(go[1]);
+}
+
+// A directory on the way to a file, once looked through, replaced from outside: by another
+// directory, a file, a link within the drive or one leading out of it.
+TEST(HostDirCache, ADirectoryOnThePathReplacedFromOutsideIsSeenAtOnce)
+{
+    filetest::Root root(filetest::kTwoDrives);
+    const std::string outside = root.Host("elsewhere");
+    std::filesystem::create_directories(outside + "/Deep");
+    Touch(outside + "/Deep/A");
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& at)> replace;
+        const char* stored;
+        APIRET rc;
+    };
+    const Case cases[] = {
+        {"another directory",
+         [](const std::string& at)
+         {
+             std::filesystem::create_directories(at + "2/Deep");
+             Touch(at + "2/Deep/A");
+             std::filesystem::rename(at, at + "-old");
+             std::filesystem::rename(at + "2", at);
+         },
+         "A", NO_ERROR},
+        {"a file",
+         [](const std::string& at)
+         {
+             std::filesystem::remove_all(at);
+             Touch(at);
+         },
+         "<missing>", ERROR_PATH_NOT_FOUND},
+        {"a link within the drive",
+         [&root](const std::string& at)
+         {
+             std::filesystem::remove_all(at);
+             std::filesystem::create_directories(root.Host("c/Real/Deep"));
+             Touch(root.Host("c/Real/Deep/A"));
+             std::filesystem::create_directory_symlink(root.Host("c/Real"), at);
+         },
+         "A", NO_ERROR},
+        {"a link out of the drive",
+         [&outside](const std::string& at)
+         {
+             std::filesystem::remove_all(at);
+             std::filesystem::create_directory_symlink(outside, at);
+         },
+         "<missing>", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root.Host("c"));
+        const std::string at = root.Host("c/Top/Mid");
+        std::filesystem::create_directories(at + "/Deep");
+        Touch(at + "/Deep/old");
+        ASSERT_EQ(Stored("C:\\TOP\\MID\\DEEP\\OLD"), "old");
+        ASSERT_EQ(Stored("C:\\TOP\\MID\\DEEP\\OLD"), "old");
+        c.replace(at);
+        EXPECT_EQ(Stored("C:\\TOP\\MID\\DEEP\\OLD"), "<missing>");
+        EXPECT_EQ(Stored("C:\\TOP\\MID\\DEEP\\A"), c.stored);
+        os2::ResolvedPath r;
+        EXPECT_EQ(os2::ResolvePath("C:\\TOP\\MID\\DEEP\\A", os2::PathUse::Lookup, r), c.rc);
+    }
 }

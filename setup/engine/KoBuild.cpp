@@ -140,8 +140,25 @@ bool KoEngine::IsProcedureOfMode(BYTE styles, BYTE direction) const
 
 // Prepare
 
+class KoEngine::DirPathScope
+{
+public:
+    explicit DirPathScope(KoEngine& engine) : m_engine(engine) { ++m_engine.m_dirPathScopes; }
+    ~DirPathScope()
+    {
+        if (--m_engine.m_dirPathScopes == 0)
+            m_engine.m_dirPaths.clear();
+    }
+    DirPathScope(const DirPathScope&) = delete;
+    DirPathScope& operator=(const DirPathScope&) = delete;
+
+private:
+    KoEngine& m_engine;
+};
+
 BOOL KoEngine::PrepareInstall(KoScript& script, LONG mode, BOOL fromNet)
 {
+    const DirPathScope paths(*this);
     SetMode(mode);
     SetFromNetwork(fromNet || mode == KO_MODE_WORKSTATION);
     SetRecover(FALSE);
@@ -153,6 +170,7 @@ BOOL KoEngine::PrepareInstall(KoScript& script, LONG mode, BOOL fromNet)
 
 BOOL KoEngine::PrepareUninstall(KoScript& script)
 {
+    const DirPathScope paths(*this);
     if (const KoInstallation* installation = script.GetInstallation())
         SetMode(installation->GetMode());
     const auto visited = NewVisitedTable();
@@ -168,6 +186,7 @@ BOOL KoEngine::PrepareUninstall(KoScript& script)
 
 BOOL KoEngine::Prepare(KoScript& script, LONG type)
 {
+    const DirPathScope paths(*this);
     if (const KoInstallation* installation = script.GetInstallation())
     {
         SetMode(installation->GetMode());
@@ -211,6 +230,7 @@ BOOL KoEngine::Prepare(KoScript& script, LONG type)
 
 BOOL KoEngine::PrepareRecover(KoScript& script)
 {
+    const DirPathScope paths(*this);
     if (const KoInstallation* installation = script.GetInstallation())
     {
         SetMode(installation->GetMode());
@@ -358,7 +378,7 @@ void KoEngine::BuildDirectoryActions(KoDirectory* dir, KoHashTable& visited)
 {
     if (!dir || dir->IsSystemDir() || !Visit(visited, dir->GetId()))
         return;
-    AddDirAction(new KoMkDirAction(this, dir->GetFullPath()));
+    AddDirAction(new KoMkDirAction(this, DirPathOf(dir)));
 }
 
 void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
@@ -418,7 +438,7 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
     if (const KoOs2Creator* creator = file.GetOs2Creator())
     {
         auto* action =
-            new KoSetOs2CreatorAction(this, targetDir, file.GetFileName(), DirPath(creator->GetIconDir()),
+            new KoSetOs2CreatorAction(this, targetDir, file.GetFileName(), DirPathOf(creator->GetIconDir()),
                                       creator->GetIcon(), creator->GetCreatorName());
         action->SetLink(main);
         AddGeneralAction(action);
@@ -521,7 +541,7 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
         KoProfile& profile = *static_cast<KoProfile*>(entry);
         if ((m_mode == KO_MODE_NETWORK && !profile.IsNetwork()) || !Visit(visited, profile.GetId()))
             continue;
-        AddGeneralAction(new KoDeleteAction(this, DirPath(profile.GetDir()), profile.GetProfileName()));
+        AddGeneralAction(new KoDeleteAction(this, DirPathOf(profile.GetDir()), profile.GetProfileName()));
         BuildDirectoryRemoval(profile.GetDir(), visited);
     }
 

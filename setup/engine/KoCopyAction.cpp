@@ -10,11 +10,6 @@
 
 namespace
 {
-bool Exists(const String& path)
-{
-    return DirEntry(path).Exists() != FALSE;
-}
-
 // Removes a file even when it is read-only.
 void Remove(const String& path)
 {
@@ -79,11 +74,13 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     // The data goes to a sibling that takes the target's name only when it is complete: a run
     // ended half way leaves no torso that a recover run would take for the file.
     const String partial = PartialName(target);
-    if (Exists(partial))
-        Os2ClearReadOnly(partial);
     FileCopier copier{DirEntry(source), DirEntry(partial)};
     copier.SetProgressHdl(engine.GetCopyProgressLink());
     ErrCode result = copier.Execute();
+    // A sibling a killed run left behind may be read-only, which the copier cannot replace: it
+    // goes writable and the copy starts once more.
+    if (result == ERRCODE_INVALID_PATH && copier.GetBytesCopied() == 0 && Os2ClearReadOnly(partial))
+        result = copier.Execute();
     // A cancel stops the copier without an error of its own.
     if (result == 0 && engine.IsCancelled())
         result = ERRCODE_ABORT;

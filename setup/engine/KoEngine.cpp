@@ -1,11 +1,12 @@
 #include "setup/engine/KoEngine.h"
 
+#include "gui/app/Application.h"
+#include "gui/app/MessBox.h"
 #include "setup/engine/KoAction.h"
 #include "setup/engine/KoArchive.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
 #include "setup/engine/KoItemActions.h"
-#include "setup/engine/PendingEngine.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
 #include "tools/fs/DirEntry.h"
@@ -27,11 +28,6 @@ LONG DiskNoOf(const void* action)
 bool Exists(const String& path)
 {
     return DirEntry(path).Exists() != FALSE;
-}
-
-String DirPath(const KoDirectory* dir)
-{
-    return dir ? dir->GetFullPath() : String();
 }
 
 void Append(Container& list, void* object)
@@ -67,16 +63,17 @@ String KoEngine::ExpandPath(const String& text, KoEnvironment& env)
 
 LONG KoEngine::AskForDisk(KoEnvironment&, const String&, LONG, const String& carrierName)
 {
-    switch (PendingYesNoCancelBox(String("Change Disk"), String("please insert:") + carrierName))
+    MessBox box(Application::GetAppWindow(), WB_YES_NO_CANCEL | WB_DEF_YES, String("Change Disk"),
+                String("please insert:") + carrierName);
+    switch (box.Execute())
     {
-    case PendingBoxAnswer::Yes:
+    case RET_YES:
         return KO_DISK_LOOK_AGAIN;
-    case PendingBoxAnswer::No:
+    case RET_NO:
         return KO_DISK_CANCEL;
-    case PendingBoxAnswer::Cancel:
-        break;
+    default: // Cancel, or the box closed
+        return KO_DISK_SKIP;
     }
-    return KO_DISK_SKIP;
 }
 
 LONG KoEngine::OnActionFailed(KoEnvironment&)
@@ -156,7 +153,7 @@ BOOL KoEngine::OnCopyProgress(FileCopier* copier)
         m_lastCopyPos = 0;
     m_copyDone += position - m_lastCopyPos;
     m_progressHdl.Call(this);
-    PendingReschedule();
+    Application::Reschedule();
     m_lastCopyPos = position;
     return m_cancelled ? FALSE : TRUE;
 }
@@ -168,7 +165,7 @@ BOOL KoEngine::OnUnzipProgress(KoArchive* archive)
         m_lastUnzipPos = 0;
     m_unzipDone += position - m_lastUnzipPos;
     m_progressHdl.Call(this);
-    PendingReschedule();
+    Application::Reschedule();
     m_lastUnzipPos = position;
     return TRUE;
 }
@@ -268,7 +265,7 @@ BOOL KoEngine::Execute(KoEnvironment& env)
                 if (answer != KO_FAILED_RETRY)
                     break;
             }
-        PendingReschedule();
+        Application::Reschedule();
     }
 
     WriteLogFooter(m_errors);
@@ -333,18 +330,30 @@ void KoEngine::AddProfileItemAction(KoProfileItemAction* action)
     m_profileItemList.Insert(static_cast<KoAction*>(action), low);
 }
 
+String KoEngine::DirPathOf(const KoDirectory* dir) const
+{
+    if (!dir)
+        return String();
+    if (m_dirPathScopes == 0)
+        return dir->GetFullPath();
+    const auto [it, added] = m_dirPaths.try_emplace(dir);
+    if (added)
+        it->second = dir->GetFullPath();
+    return it->second;
+}
+
 String KoEngine::GetSourceDir(const KoFile& file) const
 {
     if (!m_fromNetwork && m_mode != KO_MODE_WORKSTATION)
         return String();
-    return DirPath(file.GetNetDir() ? file.GetNetDir() : file.GetDir());
+    return DirPathOf(file.GetNetDir() ? file.GetNetDir() : file.GetDir());
 }
 
 String KoEngine::GetDestDir(const KoFile& file) const
 {
     if (m_mode == KO_MODE_NETWORK && file.GetNetDir())
-        return DirPath(file.GetNetDir());
-    return DirPath(file.GetDir());
+        return DirPathOf(file.GetNetDir());
+    return DirPathOf(file.GetDir());
 }
 
 String KoEngine::GetSourceName(const KoFile& file) const

@@ -10,6 +10,8 @@
 #include "tools/containers/Link.h"
 #include "tools/text/String.h"
 
+#include <unordered_map>
+
 class FileCopier;
 class KoAction;
 class KoArchive;
@@ -63,7 +65,8 @@ public:
     // source path in mode 3 and the installation directory otherwise (the whole text, case
     // ignored); any other text unchanged.
     virtual String ExpandPath(const String& text, KoEnvironment& env);
-    // KO_DISK_LOOK_AGAIN, KO_DISK_CANCEL or KO_DISK_SKIP.
+    // KO_DISK_LOOK_AGAIN, KO_DISK_CANCEL or KO_DISK_SKIP. The default asks in a message box over
+    // the application window: Yes looks again, No cancels, Cancel (or closing it) skips.
     virtual LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo,
                             const String& carrierName);
     // KO_FAILED_GO_ON, KO_FAILED_STOP or KO_FAILED_RETRY.
@@ -187,6 +190,10 @@ private:
     bool IsProcedureOfMode(BYTE styles, BYTE direction) const;
     void BuildFolderItemInstall(KoFolderItem& item, KoHashTable& visited, bool newModule);
     void BuildFolderItemUninstall(KoFolderItem& item, KoHashTable& visited);
+    // The full path of a directory of the script (empty for none). While a Prepare runs the
+    // tree stays as it is, and every File asks for its directory's: each is made once.
+    String DirPathOf(const KoDirectory* dir) const;
+    class DirPathScope;
 
     LONG m_mode = 0;
     BYTE m_fromNetwork = FALSE;
@@ -206,6 +213,8 @@ private:
     // Positions of the file being copied and extracted, as last reported.
     ULONG m_lastCopyPos = 0;
     ULONG m_lastUnzipPos = 0;
+    mutable std::unordered_map<const KoDirectory*, String> m_dirPaths;
+    int m_dirPathScopes = 0;
     Container m_runList;
     Container m_dirList;
     Container m_copyList;

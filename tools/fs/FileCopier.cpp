@@ -1,5 +1,6 @@
 #include "tools/fs/FileCopier.h"
 
+#include "os2/DosFile.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Extensions.h"
 #include "tools/fs/FileStat.h"
@@ -11,12 +12,22 @@
 
 namespace
 {
-// Two names of one file (another spelling, a link), told apart from two files.
-bool SameFile(const DirEntry& a, const DirEntry& b)
+// Two names of one file (another spelling, a link), told apart from two files. The target
+// first: mostly it does not exist yet.
+bool SameFile(const DirEntry& source, const DirEntry& target)
 {
-    EXTFILEIDENTITY ia, ib;
-    return ExtQueryFileIdentity(a.GetFull().GetStr(), &ia) == NO_ERROR &&
-           ExtQueryFileIdentity(b.GetFull().GetStr(), &ib) == NO_ERROR && ia == ib;
+    EXTFILEIDENTITY is, it;
+    return ExtQueryFileIdentity(target.GetFull().GetStr(), &it) == NO_ERROR &&
+           ExtQueryFileIdentity(source.GetFull().GetStr(), &is) == NO_ERROR && is == it;
+}
+
+// The size of an open file; 0 when it cannot be asked.
+ULONG SizeOf(const LuFileStream& stream)
+{
+    FILESTATUS3 status;
+    return DosQueryFileInfo(stream.GetFileHandle(), FIL_STANDARD, &status, sizeof status) == NO_ERROR
+               ? status.cbFile
+               : 0;
 }
 
 // Data moves in chunks of this many bytes, a whole number of blocks, read ahead of the blocks
@@ -58,18 +69,24 @@ ErrCode FileCopier::Execute(ULONG)
     DirEntry source(m_source), target(m_target);
     if (!source.ToAbs() || !target.ToAbs() || source == target)
         return ERRCODE_ACCESS_DENIED;
-    if (FileStat(target).IsKind(FSYS_KIND_DIR))
+    const FileStat targetStat(target);
+    // A target that is not there (and no directory to copy into) cannot be the source.
+    bool mayBeSource = !targetStat.GetError();
+    if (targetStat.IsKind(FSYS_KIND_DIR))
         target += DirEntry(source.GetName(), FSYS_STYLE_HOST);
     // The final target may name the source by another spelling or through a link: copying a
     // file onto itself would truncate it before reading.
-    if (source == target || SameFile(source, target))
+    if (source == target || (mayBeSource && SameFile(source, target)))
         return ERRCODE_ACCESS_DENIED;
 
     m_copied = 0;
-    m_total = FileStat(source).GetSize();
     LuFileStream in(source.GetFull(), StreamRead | StreamNoCreate | StreamShareDenyNone);
     if (in.GetError())
+    {
+        m_total = FileStat(source).GetSize();
         return ERRCODE_INVALID_PATH;
+    }
+    m_total = SizeOf(in);
     LuFileStream out(target.GetFull(), StreamWrite | StreamTruncate | StreamShareDenyWrite);
     if (out.GetError())
         return ERRCODE_INVALID_PATH;

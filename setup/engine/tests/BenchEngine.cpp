@@ -7,6 +7,7 @@
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
+#include "setup/engine/tests/EngineApp.h"
 
 #include "os2/DosDisk.h"
 #include "os2/Drives.h"
@@ -204,6 +205,10 @@ int main(int argc, char** argv)
         return 1;
     std::filesystem::create_directories(g_target + "/join");
     MakeData();
+    // The engine dispatches waiting messages after every block, as under the installer.
+    enginetest::EngineGui gui;
+    if (!gui.Start())
+        return 1;
     RatioReporter reporter({
         {"copy action / cp --reflink=never, one 512 MiB file", "KoCopy", "", "Cp", ""},
         {"unzip action / unzip -qqo, 256 MiB deflated ARCHIVE", "KoUnzip", "", "Unzip", ""},
@@ -211,6 +216,7 @@ int main(int argc, char** argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    gui.Stop();
     delete g_root;
     return 0;
 }

@@ -9,6 +9,7 @@
 // would not see.
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
+#include "setup/engine/tests/EngineApp.h"
 
 #include "os2/Drives.h"
 #include "os2/testing/DriveMap.h"
@@ -234,6 +235,11 @@ int main(int argc, char** argv)
                       std::ios::binary)
             << data;
     g_installText = PackageScript(kInstallFiles, 100);
+    // The engine dispatches waiting messages after every action and block, as under the
+    // installer.
+    enginetest::EngineGui gui;
+    if (!gui.Start())
+        return 1;
     benchmark::Initialize(&argc, argv);
     ziptest::RatioReporter reporter({
         {"PrepareInstall / parse, 100,000 Files", "PrepareLarge", "", "ParseLarge", ""},

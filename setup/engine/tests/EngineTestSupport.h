@@ -10,7 +10,7 @@
 #include "setup/engine/KoAction.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
-#include "setup/engine/PendingEngine.h"
+#include "setup/engine/tests/EngineApp.h"
 #include "tools/text/String.h"
 
 #include <deque>
@@ -25,7 +25,8 @@
 namespace enginetest
 {
 // The hooks answer from their queues (AskForDisk: skip when empty; OnActionFailed: go on) and
-// record what they were asked.
+// record what they were asked; with askTheUser, AskForDisk puts its question in the default
+// message box, whose buttons the test presses (os2::AnswerMessageBoxes).
 class ScriptedEngine : public KoEngine
 {
 public:
@@ -40,6 +41,8 @@ public:
         askedCarriers.push_back(carrierName.GetStr());
         if (onAsk)
             onAsk(env);
+        if (askTheUser)
+            return KoEngine::AskForDisk(env, fileName, diskNo, carrierName);
         if (diskAnswers.empty())
             return KO_DISK_SKIP;
         const LONG answer = diskAnswers.front();
@@ -58,6 +61,7 @@ public:
         return answer;
     }
 
+    bool askTheUser = false;
     std::deque<LONG> diskAnswers;
     std::deque<LONG> failedAnswers;
     std::function<void(KoEnvironment&)> onAsk;
@@ -150,7 +154,8 @@ inline DATETIME FixedClock()
     return dt;
 }
 
-// C: boot drive, D: the installation's drive (D:\INST), S: the data carriers (S:\DISK1 ...).
+// C: boot drive, D: the installation's drive (D:\INST), S: the data carriers (S:\DISK1 ...); the
+// GUI library started as the installer has it.
 class EngineTest : public ::testing::Test
 {
 protected:
@@ -158,7 +163,7 @@ protected:
     {
         os2::testing::UseDriveMap(std::string("[C]\npath=c\nboot=1\n[D]\npath=d\n[S]\npath=s\n") + MoreDrives());
         os2::testing::SetClock(FixedClock());
-        ClearPendingRescheduleCount();
+        ASSERT_TRUE(m_gui.Start());
         m_env.SetInstallDir(String("D:\\INST"));
         m_env.SetSourcePath(String("S:\\DISK1"));
         m_engine.SetMode(KO_MODE_STANDALONE);
@@ -191,6 +196,7 @@ protected:
 
     os2::testing::ResetGuard m_reset;
     os2::testing::FreshRoot m_root;
+    EngineGui m_gui;
     KoEnvironment m_env;
     ScriptedEngine m_engine;
 };

@@ -134,12 +134,16 @@ TEST_F(CopyTest, ACancelInsideTheCopyFailsAndRemovesThePartialFile)
 {
     WriteHost(Host("S:\\DISK1\\big"), std::string(3 << 20, 'b'));
     std::vector<std::string> trace;
+    // The user cancels once a MiB is copied: the handler runs while the engine dispatches the
+    // waiting messages after a block.
     LinkCounter progress;
-    progress.inside = [](KoEngine& e)
+    bool posted = false;
+    progress.inside = [&posted](KoEngine& e)
     {
-        if (e.GetCopyDone() > (1u << 20))
-            e.SetCancelled();
+        if (e.GetCopyDone() > (1u << 20) && !posted)
+            posted = Application::PostUserEvent(1) != 0;
     };
+    m_gui.app.onUserEvent = [this](ULONG) { m_engine.SetCancelled(); };
     m_engine.SetProgressHdl(progress.Get());
     Copy("big");
     Stage(new ScriptedAction(&m_engine, "after", &trace));
@@ -152,7 +156,7 @@ TEST_F(CopyTest, ACancelInsideTheCopyFailsAndRemovesThePartialFile)
     EXPECT_EQ(m_engine.failedCalls, 0);
     EXPECT_EQ(m_engine.GetErrorCount(), 1u);
     EXPECT_TRUE(trace.empty());
-    EXPECT_GE(PendingRescheduleCount(), ULONG(progress.calls));
+    EXPECT_EQ(m_gui.app.userEvents, std::vector<ULONG>{1});
 }
 
 TEST_F(EngineTest, ASkippedFileFailsItsCopy)

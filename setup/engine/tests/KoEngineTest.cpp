@@ -2,6 +2,8 @@
 // and the overall percentage, staging, and the run with header, footer, retry, stop and recover.
 #include "setup/engine/tests/EngineTestSupport.h"
 
+#include "gui/app/SysWin.h"
+#include "os2/pm/WinMessageBox.h"
 
 using namespace enginetest;
 
@@ -84,10 +86,28 @@ TEST_F(EngineTest, TheDefaultHooks)
 {
     KoEngine engine;
     EXPECT_EQ(engine.OnActionFailed(m_env), KO_FAILED_GO_ON);
-    // Until message boxes exist the question box counts as closed: skip.
-    EXPECT_EQ(engine.AskForDisk(m_env, String("f"), 2, String("Disk 2")), KO_DISK_SKIP);
-    EXPECT_EQ(PendingLastBoxTitle(), "Change Disk");
-    EXPECT_EQ(PendingLastBoxText(), "please insert:Disk 2");
+
+    // The disk question: a box over the application window with Yes, No and Cancel, Yes first.
+    WorkWindow appWindow(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE);
+    const struct
+    {
+        ULONG pressed;
+        LONG answer;
+    } cases[] = {{MBID_YES, KO_DISK_LOOK_AGAIN}, {MBID_NO, KO_DISK_CANCEL}, {MBID_CANCEL, KO_DISK_SKIP}};
+    for (const auto& c : cases)
+    {
+        os2::AnswerMessageBoxes({c.pressed});
+        EXPECT_EQ(engine.AskForDisk(m_env, String("f"), 2, String("Disk 2")), c.answer) << c.pressed;
+    }
+    const std::vector<os2::MessageBoxRecord> shown = os2::ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 3u);
+    for (const os2::MessageBoxRecord& box : shown)
+    {
+        EXPECT_EQ(box.caption, "Change Disk");
+        EXPECT_EQ(box.text, "please insert:Disk 2");
+        EXPECT_EQ(box.style, MB_YESNOCANCEL | MB_DEFBUTTON1 | MB_MOVEABLE);
+        EXPECT_EQ(box.owner, appWindow.ImplGetFrameHandle());
+    }
 }
 
 // The carrier search as a copy action sees it: the run's log body, the answer, the questions.
@@ -176,10 +196,28 @@ TEST_F(EngineTest, StopEndsTheRunAfterTheAction)
     m_engine.failedAnswers = {KO_FAILED_STOP};
     m_engine.GetRunList().Insert(new ScriptedAction(&m_engine, "a", &trace, {false}), ULONG(0));
     m_engine.GetRunList().Insert(new ScriptedAction(&m_engine, "b", &trace), ULONG(1));
+    for (ULONG id = 1; id <= 3; ++id)
+        Application::PostUserEvent(id);
     EXPECT_FALSE(m_engine.Execute(m_env));
     EXPECT_EQ(trace, std::vector<std::string>{"a"});
     EXPECT_EQ(m_engine.GetErrorCount(), 1u);
-    EXPECT_EQ(PendingRescheduleCount(), 1u);
+    // One action ran: one waiting message was dispatched after it.
+    EXPECT_EQ(m_gui.app.userEvents, std::vector<ULONG>{1});
+}
+
+TEST_F(EngineTest, ACancelFromAnEventHandlerEndsTheRunAfterTheAction)
+{
+    // The installer's cancel button: its handler runs while the engine dispatches messages.
+    std::vector<std::string> trace;
+    for (int i = 0; i < 3; ++i)
+        m_engine.GetRunList().Insert(new ScriptedAction(&m_engine, std::to_string(i), &trace),
+                                     m_engine.GetRunList().Count());
+    static_cast<ScriptedAction*>(m_engine.GetRunList().GetObject(1))->onExecute = []
+    { Application::PostUserEvent(7); };
+    m_gui.app.onUserEvent = [this](ULONG) { m_engine.SetCancelled(); };
+    EXPECT_TRUE(m_engine.Execute(m_env));
+    EXPECT_EQ(trace, (std::vector<std::string>{"0", "1"}));
+    EXPECT_TRUE(m_engine.IsCancelled());
 }
 
 TEST_F(EngineTest, TheHookGoingOnCountsEachFailure)
@@ -226,13 +264,15 @@ TEST_F(EngineTest, RecoverSkipsWhatIsDoneAndReschedulesForEveryAction)
     list.Insert(linked, list.Count());
     list.Insert(open, list.Count());
     list.Insert(final, list.Count());
+    for (ULONG id = 1; id <= 5; ++id)
+        Application::PostUserEvent(id);
     EXPECT_TRUE(m_engine.Execute(m_env));
     EXPECT_EQ(trace, std::vector<std::string>{"open"});
     EXPECT_FALSE(linked->IsEnabled());
     EXPECT_FALSE(final->IsEnabled());
     EXPECT_TRUE(open->IsEnabled());
     EXPECT_EQ(actionLink.calls, 1);
-    EXPECT_EQ(PendingRescheduleCount(), 3u);
+    EXPECT_EQ(m_gui.app.userEvents, (std::vector<ULONG>{1, 2, 3}));
 }
 
 TEST_F(EngineTest, WithoutTotalsThePercentFollowsTheIndex)

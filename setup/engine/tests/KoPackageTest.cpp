@@ -3,12 +3,23 @@
 // and setup.log; then the disk-change answers.
 #include "setup/engine/tests/PackageTestSupport.h"
 
+#include "os2/pm/WinMessageBox.h"
+
 #include <gtest/gtest.h>
 
 using namespace enginetest;
 
 namespace
 {
+// The message boxes shown so far: title, text and the button pressed.
+std::vector<std::string> ShownBoxes()
+{
+    std::vector<std::string> out;
+    for (const os2::MessageBoxRecord& box : os2::ShownMessageBoxes())
+        out.push_back(box.caption + ": " + box.text + " -> " + std::to_string(box.answer));
+    return out;
+}
+
 // The whole stand-in state and the log bodies, one per step.
 const char kInstalled[] = R"(C:\INST\APP\
 C:\INST\APP\DATA\
@@ -236,7 +247,8 @@ TEST_F(PackageTest, DiskAnswers)
     {
         ParsedScript package(kPackage);
         ScriptedEngine engine;
-        engine.diskAnswers = {KO_DISK_LOOK_AGAIN, KO_DISK_LOOK_AGAIN};
+        engine.askTheUser = true;
+        os2::AnswerMessageBoxes({MBID_YES, MBID_YES});
         int asked = 0;
         engine.onAsk = [&asked](KoEnvironment& env)
         {
@@ -247,6 +259,7 @@ TEST_F(PackageTest, DiskAnswers)
         EXPECT_EQ(engine.askedNames, (std::vector<std::string>{"", "app.exe"}));
         EXPECT_EQ(engine.askedDisks, (std::vector<LONG>{2, 2}));
         EXPECT_EQ(engine.askedCarriers, (std::vector<std::string>{"App Disk 2", "App Disk 2"}));
+        EXPECT_EQ(ShownBoxes(), std::vector<std::string>(2, "Change Disk: please insert:App Disk 2 -> 6"));
         EXPECT_EQ(LastErrors(), 1u) << Log();
     }
     EXPECT_EQ(State(), kInstalled);
@@ -264,7 +277,10 @@ TEST_F(PackageTest, DiskAnswersSkipAndCancel)
         // Skip: every file of the second carrier is missing, the run goes on.
         ParsedScript package(kPackage);
         ScriptedEngine engine;
+        engine.askTheUser = true;
+        os2::AnswerMessageBoxes(std::vector<ULONG>(5, MBID_CANCEL));
         Install(package, engine);
+        EXPECT_EQ(ShownBoxes(), std::vector<std::string>(5, "Change Disk: please insert:App Disk 2 -> 2"));
         const std::string body = LogBody();
         for (const char* name : {"app.exe", "tools.zip", "big.1", "shr.txt", "extra.txt"})
             EXPECT_NE(body.find(std::string("missing: ") + name + "\n"), std::string::npos) << name;
@@ -283,8 +299,12 @@ TEST_F(PackageTest, DiskAnswersSkipAndCancel)
         ParsedScript package(kPackage);
         m_env.SetSourcePath(String("S:\\DISK1"));
         ScriptedEngine engine;
-        engine.diskAnswers = {KO_DISK_CANCEL};
+        engine.askTheUser = true;
+        os2::AnswerMessageBoxes({MBID_NO});
+        const std::size_t before = ShownBoxes().size();
         Install(package, engine);
+        EXPECT_EQ(ShownBoxes().size(), before + 1);
+        EXPECT_EQ(ShownBoxes().back(), "Change Disk: please insert:App Disk 2 -> 7");
         EXPECT_TRUE(engine.IsCancelled());
         const std::string body = LogBody();
         EXPECT_NE(body.find("change disk: 2\n*** canceled *** "), std::string::npos) << body;
