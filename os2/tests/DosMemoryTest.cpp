@@ -32,7 +32,9 @@ TEST(DosMemory, PrivateObjectsArePageAlignedAndFreedOnce)
 TEST(DosMemory, ReleasedObjectsAreInaccessibleAndComeBackCleared)
 {
     // A few small objects are kept for reuse; whether kept or unmapped, a released object
-    // faults and a new one reads as zero.
+    // faults and a new one reads as zero. The death checks run in a fresh process: threads left
+    // by earlier tests could map a released address again before the check touches it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr int kCount = 40;
     for (ULONG size : {32768u, 69632u})
     {
