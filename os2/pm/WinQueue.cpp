@@ -180,6 +180,9 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
     State& s = Pm();
     ULONG delay = 0;
     const bool hasTimer = NextTimerDelayLocked(q, delay);
+    // Counted before the driver's step lets go of the lock: a post from another thread while
+    // the step runs is then still seen as new.
+    const ULONG before = q->events;
     if (s.driver.active)
     {
         if (s.driver.runStep)
@@ -199,7 +202,6 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
             lock.lock();
             return true;
         }
-        const ULONG before = q->events;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.driver.graceMs);
         while (q->events == before && q->sent.empty())
         {
