@@ -10,6 +10,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/Clipboard.h"
 #include "gui/app/DropTarget.h"
+#include "gui/app/FloatFrame.h"
 #include "gui/app/MDI.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
@@ -89,6 +90,8 @@ void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SH
 {
     if (type == WINDOW_MDIWINDOW)
         CreateMdiFrame(window, parent, winBits);
+    else if (type == WINDOW_FLOATINGWINDOW)
+        CreateFloatFrame(window, parent, winBits);
     else
         NotCreated();
 }

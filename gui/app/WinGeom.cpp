@@ -2,6 +2,7 @@
 // library's top-left coordinates turned into the native bottom-left ones and back.
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/FloatingWindow.h"
 #include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/WinTranslate.h"
@@ -246,6 +247,8 @@ Point Window::GetPosPixel() const
 
 void Window::SetSizePixel(const Size& size)
 {
+    if (m_kind & WINKIND_FLOATINGWINDOW)
+        static_cast<FloatingWindow*>(this)->ImplZoomOutFirst();
     const ULONG posNotSet = m_state & WINSTATE_POSNOTSET;
     m_state &= ~WINSTATE_SIZENOTSET;
     const LONG cx = Extent(size.Width());
@@ -286,6 +289,8 @@ Size Window::GetSmallSizePixel() const
 
 void Window::SetPosSizePixel(const Point& pos, const Size& size)
 {
+    if (m_kind & WINKIND_FLOATINGWINDOW)
+        static_cast<FloatingWindow*>(this)->ImplZoomOutFirst();
     const Point oldPos = GetPosPixel();
     m_state &= ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     const LONG cx = Extent(size.Width());
@@ -303,6 +308,8 @@ void Window::SetPosSizePixel(const Point& pos, const Size& size)
 
 void Window::SetOutputSizePixel(const Size& size)
 {
+    if (m_kind & WINKIND_FLOATINGWINDOW)
+        static_cast<FloatingWindow*>(this)->ImplZoomOutFirst();
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
     {
         SetSizePixel(size);

@@ -3,6 +3,7 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/Embedding.h"
+#include "gui/app/FloatFrame.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
@@ -343,6 +344,23 @@ BOOL TranslateFocus(Window* window, BOOL gained)
     return TRUE;
 }
 
+namespace
+{
+// The floating windows' title bars follow the application window's activation; a popup takes
+// the mouse back when the application returns.
+void TellFloatingWindows(BOOL active)
+{
+    LUDATA& d = *GetLUData();
+    d.floatingWindowsActive = active ? 1 : 0;
+    if (d.floatingWindows)
+        for (ULONG i = 0; i < d.floatingWindows->Count(); ++i)
+            if (auto* w = static_cast<Window*>(d.floatingWindows->GetObject(i)))
+                WinSendMsg(w->ImplGetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
+    if (active && d.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
+        d.popupFloatingWindow->CaptureMouse();
+}
+} // namespace
+
 BOOL TranslateActivate(Window* window, BOOL active)
 {
     if (window->ImplEventsSuppressed())
@@ -383,7 +401,10 @@ BOOL TranslateActivate(Window* window, BOOL active)
         }
     }
     if (window == d.appWindow)
+    {
         d.appWindowActive = active ? 1 : 0;
+        TellFloatingWindows(active);
+    }
     if (active && !d.appActive)
         d.appActive = 1;
     else if (!active && d.appActive && d.appWindow)

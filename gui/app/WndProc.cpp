@@ -7,6 +7,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/FloatFrame.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/SysWin.h"
@@ -239,6 +240,13 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             runDefault = TranslateActivate(window, SHORT1FROMMP(mp1));
         break;
     case WM_SETFOCUS:
+        // A floating window leaves the focus translation alone; its frame passes the focus on.
+        if (window && (window->ImplGetKind() & WINKIND_FLOATINGWINDOW))
+        {
+            if (SHORT1FROMMP(mp2))
+                WinPostMsg(window->ImplGetFrameHandle(), WM_FLOAT_FOCUS, mp1, nullptr);
+            return nullptr;
+        }
         if (window)
         {
             char className[8] = {};

@@ -197,6 +197,11 @@ struct LUDATA
     USHORT menuItemsPerColumn;
     // The user-event records still in the queue, so that a stale handle is recognised.
     std::unordered_set<void*>* pendingUserEvents;
+    // Floating windows: their title bars show active while the flag is set; the window the frames
+    // re-activate with the application's title; the procedure their frames had before.
+    BYTE floatingWindowsActive;
+    HWND floatReactivationWindow;
+    PFNWP savedFloatFrameProc;
 };
 
 void SetLUData(LUDATA* data);

@@ -230,6 +230,13 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
 }
 } // namespace
 
+bool WaitForQueueWork(HAB hab)
+{
+    std::unique_lock lock(Pm().mutex);
+    Queue* q = CurrentQueueLocked(hab);
+    return q && WaitForWorkLocked(lock, q);
+}
+
 State& Pm()
 {
     static State* state = new State;

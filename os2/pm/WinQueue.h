@@ -36,3 +36,11 @@ BOOL WinQueryMsgPos(HAB hab, PPOINTL pptl);
 // Refuses the system shutdown that posted the WM_QUIT just taken; fCancelAlways refuses every
 // later one as well.
 BOOL WinCancelShutdown(HMQ hmq, BOOL fCancelAlways);
+
+namespace os2::pm
+{
+// What a loop that polls with WinPeekMsg does between empty peeks instead of spinning: blocks
+// until the calling thread's queue may hold something new (input, a post, a send, a timer due,
+// a driver step run). False when the test driver finds that nothing can arrive.
+bool WaitForQueueWork(HAB hab);
+} // namespace os2::pm
