@@ -13,7 +13,6 @@
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
-#include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMenu.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
@@ -618,7 +617,7 @@ constexpr std::array<MdiKey, 10> kMdiKeys = {{
 }};
 
 // The system-menu items whose key texts name the document keys.
-constexpr USHORT kSysItemHide = 0x802A;
+constexpr USHORT kSysItemF11 = 0x802A;
 constexpr std::array<std::pair<USHORT, const char*>, 7> kSysMenuKeys = {{
     {SC_CLOSE, "+F4"},
     {SC_RESTORE, "+F5"},
@@ -626,7 +625,7 @@ constexpr std::array<std::pair<USHORT, const char*>, 7> kSysMenuKeys = {{
     {SC_SIZE, "+F8"},
     {SC_MINIMIZE, "+F9"},
     {SC_MAXIMIZE, "+F10"},
-    {kSysItemHide, "+F11"},
+    {kSysItemF11, "+F11"},
 }};
 
 void AttachMdiKeys(HWND frame)

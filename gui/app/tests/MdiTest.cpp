@@ -724,6 +724,12 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
         {"Ctrl+F5 restores it", &a, static_cast<USHORT>(VK_F1 + 4), KC_CTRL, [&] { EXPECT_FALSE(a.IsMaximized()); }},
         {"Ctrl+F9 minimizes it", &a, static_cast<USHORT>(VK_F1 + 8), KC_CTRL, [&] { EXPECT_TRUE(a.IsMinimized()); }},
         {"Ctrl+Alt+Enter restores it", &a, VK_ENTER, KC_CTRL | KC_ALT, [&] { EXPECT_FALSE(a.IsMinimized()); }},
+        {"Ctrl+F6 brings the next document up, this one down", &a, static_cast<USHORT>(VK_F1 + 5), KC_CTRL,
+         [&]
+         {
+             EXPECT_EQ(TopDocument(), b.ImplGetFrameHandle());
+             EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_BOTTOM), a.ImplGetFrameHandle());
+         }},
         {"Ctrl+F4 closes the document, not the application", &a, static_cast<USHORT>(VK_F1 + 3), KC_CTRL,
          [&]
          {
@@ -754,6 +760,7 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
         g_log.clear();
         driver.ClearSpy();
         driver.Spy(appFrame);
+        WinSetWindowPos(row.focus->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
         WinSetFocus(HWND_DESKTOP, row.focus->ImplGetClientHandle());
         Pump();
         g_log.clear();
