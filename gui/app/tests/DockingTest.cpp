@@ -30,7 +30,9 @@ public:
     void StartDocking() override { log.push_back("StartDocking"); }
     BYTE Docking(const Point& pos, Rectangle& rect) override
     {
-        const BYTE answer = floatWhileCtrl ? (IsDockInhibited() ? 1 : 0) : DockingWindow::Docking(pos, rect);
+        const BYTE answer = dockAlways       ? 0
+                            : floatWhileCtrl ? (IsDockInhibited() ? 1 : 0)
+                                             : DockingWindow::Docking(pos, rect);
         log.push_back(std::string("Docking") + (IsDockInhibited() ? " ctrl" : ""));
         return answer;
     }
@@ -47,6 +49,7 @@ public:
     Rectangle endRect;
     BYTE allowToggle = TRUE;
     bool floatWhileCtrl = false;
+    bool dockAlways = false;
 };
 
 // A docking window that fills itself in blue.
@@ -290,6 +293,41 @@ TEST_F(DockingTest, EscCancelsTheDragAndCtrlReachesDocking)
               Size(120 + border.left + border.right, 40 + border.top + border.bottom));
     EXPECT_EQ(dock.GetSizePixel(), Size(120, 40)) << "the frame's output area";
     EXPECT_TRUE(frame->IsVisible());
+}
+
+TEST_F(DockingTest, DraggedByItsFrameTitleItDocksWhereItIsDropped)
+{
+    Dock dock(m_appWindow.get(), WB_DOCKABLE | WB_MOVEABLE);
+    dock.SetPosSizePixel(Point(20, 30), Size(120, 40));
+    dock.Show();
+    dock.SetFloatingMode(TRUE);
+    FloatingWindow* frame = dock.GetFloatingWindow();
+    frame->SetPosPixel(Point(300, 20));
+    driver.Pump();
+    const FloatBorder border = FloatFrameMetrics(frame);
+    ASSERT_EQ(frame->GetSizePixel(), Size(120 + border.left + border.right, 40 + border.top + border.bottom));
+    SWP swp{};
+    WinQueryWindowPos(frame->ImplGetFrameHandle(), &swp);
+    // A point in the title bar, 4 pixels above its bottom edge.
+    const POINTL inFrame{20, swp.cy - 1 - (border.top - 4)};
+    ASSERT_EQ(FloatHitTest(frame, inFrame), FLOATHIT_TITLE);
+    const POINTL title{swp.x + inFrame.x, swp.y + inFrame.y};
+
+    // Docking answers docked all the way: the rectangle sheds the frame's border and the window
+    // lands in its docking parent at the dropped place.
+    dock.dockAlways = true;
+    dock.log.clear();
+    Press(title);
+    driver.AddStep([&] { driver.InjectMouse(title.x - 200, title.y - 250, WM_MOUSEMOVE); });
+    driver.AddStep([&] { driver.InjectMouse(title.x - 200, title.y - 250, WM_BUTTON1UP); });
+    Run();
+    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking", "Docking", "EndDocking 0", "Toggle docked"}));
+    EXPECT_EQ(dock.endRect, Rectangle(Point(100, 270), Size(120, 40)));
+    ASSERT_FALSE(dock.IsFloatingMode());
+    EXPECT_EQ(dock.GetParent(), m_appWindow.get());
+    EXPECT_EQ(dock.GetPosPixel(), m_appWindow->ScreenToOutputPixel(Point(100, 270)));
+    EXPECT_EQ(dock.GetSizePixel(), Size(120, 40));
+    EXPECT_TRUE(dock.IsVisible());
 }
 
 TEST_F(DockingTest, DeletingAFloatingWindowDeletesItsFrame)
