@@ -164,6 +164,26 @@ void FloatingWindow::SetZoomInOutputSizePixel(const Size& size)
     m_floatFlags = (m_floatFlags & ~FLOAT_ZOOMCHANGE) | held;
 }
 
+FloatingWindow* FloatingWindow::ImplOf(Window* window)
+{
+    LUDATA* d = GetLUData();
+    if (!window || !d || !d->floatingWindows)
+        return nullptr;
+    for (ULONG i = 0; i < d->floatingWindows->Count(); ++i)
+    {
+        auto* w = static_cast<FloatingWindow*>(d->floatingWindows->GetObject(i));
+        if (w && static_cast<Window*>(w) == window)
+            return w;
+    }
+    return nullptr;
+}
+
+void FloatingZoomOutFirst(Window* window)
+{
+    if (FloatingWindow* w = FloatingWindow::ImplOf(window))
+        w->ImplZoomOutFirst();
+}
+
 void FloatingWindow::ImplZoomOutFirst()
 {
     if (IsZoomedIn() && !(m_floatFlags & FLOAT_ZOOMCHANGE))

@@ -80,6 +80,9 @@ struct ToolBoxPopupHooks
 };
 void SetToolBoxPopupHooks(const ToolBoxPopupHooks& hooks);
 
+// The size operations' first step on a floating window (nothing while it is being built).
+void FloatingZoomOutFirst(Window* window);
+
 class FloatingWindow : public SystemWindow
 {
 public:
@@ -125,6 +128,8 @@ public:
     void EndPopup(BOOL keepVisible);
     // Zooms out before a size change that is not itself a zoom change.
     void ImplZoomOutFirst();
+    // The floating window a window is, once it is built that far (null before and for others).
+    static FloatingWindow* ImplOf(Window* window);
     ToolBox* ImplGetPopupToolBox() const { return m_popupToolBox; }
 
 private:

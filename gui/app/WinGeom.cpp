@@ -248,7 +248,7 @@ Point Window::GetPosPixel() const
 void Window::SetSizePixel(const Size& size)
 {
     if (m_kind & WINKIND_FLOATINGWINDOW)
-        static_cast<FloatingWindow*>(this)->ImplZoomOutFirst();
+        FloatingZoomOutFirst(this);
     const ULONG posNotSet = m_state & WINSTATE_POSNOTSET;
     m_state &= ~WINSTATE_SIZENOTSET;
     const LONG cx = Extent(size.Width());
@@ -290,7 +290,7 @@ Size Window::GetSmallSizePixel() const
 void Window::SetPosSizePixel(const Point& pos, const Size& size)
 {
     if (m_kind & WINKIND_FLOATINGWINDOW)
-        static_cast<FloatingWindow*>(this)->ImplZoomOutFirst();
+        FloatingZoomOutFirst(this);
     const Point oldPos = GetPosPixel();
     m_state &= ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     const LONG cx = Extent(size.Width());
@@ -309,7 +309,7 @@ void Window::SetPosSizePixel(const Point& pos, const Size& size)
 void Window::SetOutputSizePixel(const Size& size)
 {
     if (m_kind & WINKIND_FLOATINGWINDOW)
-        static_cast<FloatingWindow*>(this)->ImplZoomOutFirst();
+        FloatingZoomOutFirst(this);
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
     {
         SetSizePixel(size);

@@ -478,15 +478,23 @@ BOOL WinLockWindowUpdate(HWND, HWND hwndLock)
     State& s = Pm();
     std::lock_guard lock(s.mutex);
     Window* locked = FindWindowLocked(s.updateLocked);
+    // The desktop locks every window (screen tracking draws over them meanwhile).
+    const bool desktopLocked = s.updateLocked == HWND_DESKTOP;
     if (!hwndLock)
     {
         s.updateLocked = 0;
         TouchGeometryLocked();
         if (locked)
             InvalidateLocked(locked, nullptr, true);
+        else if (desktopLocked)
+            if (const std::vector<HWND>* top = ChildListLocked(HWND_DESKTOP))
+                for (HWND h : *top)
+                    if (Window* w = FindWindowLocked(h))
+                        InvalidateLocked(w, nullptr, true);
         return TRUE;
     }
-    if (!FindWindowLocked(hwndLock) || (locked && s.updateLocked != hwndLock))
+    if ((hwndLock != HWND_DESKTOP && !FindWindowLocked(hwndLock)) ||
+        ((locked || desktopLocked) && s.updateLocked != hwndLock))
         return FALSE;
     s.updateLocked = hwndLock;
     TouchGeometryLocked();

@@ -31,8 +31,9 @@ HWND WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL fChildren);
 // Bounding rectangle of the update region; FALSE when nothing is invalid.
 BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
 
-// While a window is locked, neither it nor its descendants get WM_PAINT; unlocking (hwndLock 0)
-// repaints the whole tree. One window at a time: FALSE while another is locked.
+// While a window is locked, neither it nor its descendants get WM_PAINT or show drawing;
+// unlocking (hwndLock 0) repaints the whole tree. HWND_DESKTOP locks every window while the
+// screen PS still draws (tracking rectangles). One at a time: FALSE while another is locked.
 BOOL WinLockWindowUpdate(HWND hwndDesktop, HWND hwndLock);
 
 // Sends WM_PAINT now to the window and to each descendant with something to repaint, parents

@@ -21,7 +21,8 @@ RECTL RectOf(const Window* w, LONG originX, LONG originY)
 bool InLockedTreeLocked(HWND hwnd)
 {
     const HWND locked = Pm().updateLocked;
-    return locked && FindWindowLocked(locked) && (hwnd == locked || IsDescendantLocked(hwnd, locked));
+    return locked && (locked == HWND_DESKTOP || FindWindowLocked(locked)) &&
+           (hwnd == locked || IsDescendantLocked(hwnd, locked));
 }
 
 // Takes away the visible siblings above `hwnd` in its parent's list (screen coordinates).

@@ -363,6 +363,37 @@ TEST_F(PmPaintTest, UpdateWindowPaintsAtOnceParentFirstAndTheLockHoldsPaintBack)
     EXPECT_EQ(ProbeScreen(15, 15), kBlue);
 }
 
+// Screen tracking: the whole desktop locked, its windows wait and draw nothing, the screen PS
+// draws over them; unlocking repaints every window.
+TEST_F(PmPaintTest, TheLockedDesktopHoldsEveryWindowButNotTheScreenPS)
+{
+    const HWND a = Paint(HWND_DESKTOP, 0, 0, 100, 100, kRed);
+    const HWND b = Paint(HWND_DESKTOP, 200, 0, 100, 100, kBlue);
+    m_driver.Pump();
+    ASSERT_TRUE(WinLockWindowUpdate(HWND_DESKTOP, HWND_DESKTOP));
+    EXPECT_FALSE(WinLockWindowUpdate(HWND_DESKTOP, a)) << "one at a time";
+    WinSetWindowULong(a, 0, kGreen);
+    WinInvalidateRect(a, nullptr, FALSE);
+    TakeSeen();
+    m_driver.Pump();
+    EXPECT_TRUE(Numbers(TakeSeen(), a).empty());
+    const HPS window = Rgb(WinGetPS(b));
+    const RECTL r{10, 10, 20, 20};
+    WinFillRect(window, &r, kGreen);
+    WinReleasePS(window);
+    EXPECT_EQ(ProbeScreen(215, 15), kBlue);
+    const HPS screen = Rgb(WinGetScreenPS(HWND_DESKTOP));
+    const RECTL over{50, 50, 60, 60};
+    WinFillRect(screen, &over, kGrey);
+    WinReleasePS(screen);
+    EXPECT_EQ(ProbeScreen(55, 55), kGrey);
+    ASSERT_TRUE(WinLockWindowUpdate(HWND_DESKTOP, 0));
+    m_driver.Pump();
+    EXPECT_EQ(ProbeScreen(55, 55), kGreen);
+    EXPECT_EQ(ProbeScreen(215, 15), kBlue);
+    EXPECT_FALSE(Numbers(TakeSeen(), b).empty()) << "unlocking repaints the other windows too";
+}
+
 // The same scene under an X server: os2/tests/X11PresenterTest.cpp.
 TEST_F(PmPaintTest, SceneHeadless)
 {

@@ -1,14 +1,17 @@
 #include "gui/app/tests/AppTestSupport.h"
+#include "gui/app/tests/ResRecordBytes.h"
 
 #include "gui/app/FloatFrame.h"
 #include "gui/app/FloatingWindow.h"
 #include "gui/base/System.h"
+#include "os2/ModuleState.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/testing/ModuleTesting.h"
 
 #include <string>
 #include <vector>
@@ -179,6 +182,8 @@ TEST_F(FloatingTest, FrameInsetsTheClientByItsDrawnBorderAndTitle)
     EXPECT_EQ(s.top, 16);
     EXPECT_EQ(FloatStyleMetrics(0).left, 1);
     EXPECT_FALSE(IsFloatingWindowHandle(m_appWindow->ImplGetFrameHandle()));
+    // Owned by the application window's client, on the desktop.
+    EXPECT_EQ(WinQueryWindow(plain.ImplGetFrameHandle(), QW_OWNER), m_appWindow->ImplGetClientHandle());
     EXPECT_TRUE(app.exceptions.empty());
 }
 
@@ -288,7 +293,7 @@ TEST_F(FloatingTest, TitleButtonsActOnlyWhenReleasedOverThemselves)
     w.SetPosSizePixel(Point(100, 100), Size(206, 159));
     w.Show();
     driver.Pump();
-    const POINTL close = FramePoint(w, 8, 8), zoom = FramePoint(w, 196, 8), title = FramePoint(w, 100, 8);
+    const POINTL close = FramePoint(w, 8, 8), zoom = FramePoint(w, 196, 8);
     const POINTL away = FramePoint(w, 100, 80);
 
     // Pressed on the close button, released elsewhere: the window stays.
@@ -328,7 +333,10 @@ TEST_F(FloatingTest, TitleButtonsActOnlyWhenReleasedOverThemselves)
     WinSendMsg(w.ImplGetFrameHandle(), WM_BUTTON1DBLCLK, MPFROM2SHORT(100, 19 - 1 - 8), nullptr);
     EXPECT_FALSE(w.IsZoomedIn());
     EXPECT_EQ(w.log, (std::vector<std::string>{"Zoom", "Zoom"}));
-    (void)title;
+    // WM_CLOSE reaching the frame asks the window once.
+    w.log.clear();
+    WinSendMsg(w.ImplGetFrameHandle(), WM_CLOSE, nullptr, nullptr);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"Close"}));
 }
 
 TEST_F(FloatingTest, ResizeTrackingFollowsThePointerAndEscLeavesTheFrame)
@@ -744,5 +752,176 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     EXPECT_EQ(At(w, 193, 6), Sys(SYSCLR_MENUTEXT));
     EXPECT_EQ(At(w, 199, 13), Sys(SYSCLR_MENUTEXT));
     EXPECT_EQ(At(w, 196, 9), Sys(SYSCLR_BUTTONMIDDLE));
+}
+} // namespace
+
+namespace
+{
+TEST_F(FramePaintTest, TrackingDrawsAnInvertedFrameOnTheLockedScreen)
+{
+    Floater w(m_appWindow.get(), kSizeable3D);
+    w.SetPosSizePixel(Point(100, 100), Size(200, 150));
+    w.Show();
+    driver.Pump();
+    // Desktop pixels just right of the frame, where the dragged right edge goes.
+    auto band = [&](LONG from) {
+        std::vector<ULONG> px;
+        for (LONG y = 0; y < 150; ++y)
+            for (LONG x = from; x < 230; ++x)
+                px.push_back(At(w, x, y));
+        return px;
+    };
+    auto differing = [](const std::vector<ULONG>& a, const std::vector<ULONG>& b) {
+        LONG n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    const std::vector<ULONG> before = band(200), beforeRest = band(221);
+    LONG changed = -1;
+    HWND lockedWhileTracking = 0;
+    const POINTL right = FramePoint(w, 199, 75);
+    Mouse(right, WM_BUTTON1DOWN);
+    driver.AddStep([&] { Mouse(POINTL{right.x + 20, right.y}, WM_MOUSEMOVE); });
+    driver.AddStep([&] {
+        changed = differing(band(200), before);
+        {
+            std::lock_guard lock(os2::pm::Pm().mutex);
+            lockedWhileTracking = os2::pm::Pm().updateLocked;
+        }
+        Mouse(POINTL{right.x + 20, right.y}, WM_BUTTON1UP);
+    });
+    Run();
+    // The thick frame of the dense halftone, inverted: some pixels of the new right edge changed.
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 30 * 150 / 2);
+    EXPECT_EQ(lockedWhileTracking, HWND_DESKTOP);
+    {
+        std::lock_guard lock(os2::pm::Pm().mutex);
+        EXPECT_EQ(os2::pm::Pm().updateLocked, 0u);
+    }
+    driver.Pump();
+    EXPECT_EQ(w.GetSizePixel(), Size(220, 150));
+    // The frame took the band's first 20 columns; the rest shows what was there again.
+    EXPECT_EQ(differing(band(221), beforeRest), 0);
+}
+
+TEST_F(FloatingTest, TitleBarsFollowTheApplicationsActivation)
+{
+    Floater a(m_appWindow.get(), kTitled), b(m_appWindow.get(), WB_BORDER);
+    a.SetPosSizePixel(Point(100, 100), Size(100, 60));
+    b.SetPosSizePixel(Point(300, 100), Size(100, 60));
+    a.Show();
+    b.Show();
+    driver.Pump();
+    std::vector<std::string> seen;
+    auto log = [&](const char* what) {
+        seen.push_back(std::string(what) + " floating:" + std::to_string(d->floatingWindowsActive) +
+                       " a:" + std::to_string(a.IsActive()) + " b:" + std::to_string(b.IsActive()));
+    };
+    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    WinSendMsg(appFrame, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
+    log("app off");
+    // A floating frame activated while the floating windows are inactive asks for the
+    // application's title to come on.
+    WinSendMsg(a.ImplGetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
+    log("a activated");
+    driver.Pump();
+    log("pumped");
+    // Told FALSE while active: everything goes off; told FALSE again: nothing more.
+    WinSendMsg(a.ImplGetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(FALSE), nullptr);
+    log("title off");
+    WinSendMsg(a.ImplGetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(FALSE), nullptr);
+    // A running modal dialog keeps the title off.
+    d->modalCount = 1;
+    WinSendMsg(a.ImplGetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(TRUE), nullptr);
+    log("modal");
+    d->modalCount = 0;
+    EXPECT_EQ(seen, (std::vector<std::string>{"app off floating:0 a:0 b:0", "a activated floating:0 a:0 b:0",
+                                              "pumped floating:1 a:1 b:1", "title off floating:0 a:0 b:0",
+                                              "modal floating:0 a:0 b:0"}));
+    EXPECT_FALSE(m_appWindow->IsActive());
+}
+
+TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)
+{
+    Floater w(m_appWindow.get(), kTitled);
+    Floater other(m_appWindow.get(), kTitled);
+    w.SetPosSizePixel(Point(100, 100), Size(100, 60));
+    w.Show();
+    driver.Pump();
+    const HWND appClient = m_appWindow->ImplGetClientHandle();
+    const HWND client = w.ImplGetClientHandle();
+    struct Case
+    {
+        const char* what;
+        HWND from;
+        HWND expected;
+    } cases[] = {
+        {"from the application's client: back there", appClient, appClient},
+        {"from another floating window: to the application's client", other.ImplGetClientHandle(), appClient},
+        {"from nowhere: to the application's client", 0, appClient},
+    };
+    for (const Case& c : cases)
+    {
+        WinSetFocus(HWND_DESKTOP, client);
+        d->floatReactivationWindow = appClient;
+        WinSendMsg(w.ImplGetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(c.from), nullptr);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c.expected) << c.what;
+        EXPECT_EQ(d->floatReactivationWindow, 0u);
+    }
+    // Without the focus in its client the frame moves nothing.
+    WinSetFocus(HWND_DESKTOP, appClient);
+    WinSendMsg(w.ImplGetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(other.ImplGetClientHandle()), nullptr);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), appClient);
+}
+} // namespace
+
+namespace
+{
+using namespace resbytes;
+
+// A floating-window record: the window part (style and size), then the zoom mask and values.
+Bytes FloatRecord(USHORT id, USHORT style, const std::vector<USHORT>& zoomPart)
+{
+    Bytes own;
+    Word(own, 0x0030); // window mask: the size
+    Word(own, 0);
+    Word(own, style);
+    Long(own, 0);
+    Long(own, 206);
+    Long(own, 159);
+    for (USHORT w : zoomPart)
+        Word(own, w);
+    return Record(id, WINDOW_FLOATINGWINDOW, own);
+}
+
+TEST_F(FloatingTest, ARecordGivesTheZoomInSizeAndMayStartZoomedIn)
+{
+    const Bytes zoomed = FloatRecord(1, kTitled, {0x0E, 80, 20, 1});
+    const Bytes hidden = FloatRecord(2, kTitled | WB_HIDE, {0x04, 30});
+    const Bytes plain = FloatRecord(3, kTitled, {0});
+    const Bytes bundle =
+        os2::testing::MakeBundle({{WINDOW_FLOATINGWINDOW, 1, zoomed}, {WINDOW_FLOATINGWINDOW, 2, hidden}, {WINDOW_FLOATINGWINDOW, 3, plain}});
+    ASSERT_TRUE(os2::SetProgramBundle(bundle.data(), static_cast<ULONG>(bundle.size())));
+    FloatingWindow a(m_appWindow.get(), ResId(1));
+    EXPECT_TRUE(a.IsZoomedIn());
+    EXPECT_TRUE(a.IsVisible());
+    EXPECT_EQ(a.GetZoomInOutputSizePixel(), Size(80, 20));
+    EXPECT_EQ(a.GetOutputSizePixel(), Size(80, 20));
+    a.ZoomOut();
+    EXPECT_EQ(a.GetSizePixel(), Size(206, 159));
+    // Only the height given: the width stays 0, the window's own width when zoomed.
+    FloatingWindow b(m_appWindow.get(), ResId(2));
+    EXPECT_FALSE(b.IsVisible());
+    EXPECT_FALSE(b.IsZoomedIn());
+    EXPECT_EQ(b.GetZoomInOutputSizePixel(), Size(0, 30));
+    b.ZoomIn();
+    EXPECT_EQ(b.GetOutputSizePixel(), Size(200, 30));
+    FloatingWindow c(m_appWindow.get(), ResId(3));
+    EXPECT_TRUE(c.IsVisible());
+    EXPECT_FALSE(c.IsZoomedIn());
+    EXPECT_EQ(c.GetSizePixel(), Size(206, 159));
+    EXPECT_TRUE(app.exceptions.empty());
 }
 } // namespace
