@@ -554,7 +554,7 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_NEXTMENU:
         // From the document's system menu on to the application's menus.
-        if (d.appWindow && WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID) == FID_SYSMENU)
+        if (d.appWindow && HWNDFROMMP(mp1) && HWNDFROMMP(mp1) == WinWindowFromID(hwnd, FID_SYSMENU))
         {
             const HWND appFrame = d.appWindow->ImplGetFrameHandle();
             const HWND bar = d.appMenu ? WinWindowFromID(appFrame, FID_MENU) : 0;

@@ -791,6 +791,7 @@ TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
         {"application menu bar, forwards: not ours", appFrame, appBar, FALSE, 0},
         {"document system menu, forwards", a.ImplGetFrameHandle(), docSys, FALSE, appBar},
         {"document system menu, backwards", a.ImplGetFrameHandle(), docSys, TRUE, appSys},
+        {"a menu not the document's own: not ours", a.ImplGetFrameHandle(), appSys, FALSE, 0},
     };
     for (const Row& row : rows)
         EXPECT_EQ(static_cast<HWND>(LONGFROMMR(WinSendMsg(row.to, WM_NEXTMENU, MPFROMHWND(row.from),
