@@ -925,3 +925,41 @@ TEST_F(FloatingTest, ARecordGivesTheZoomInSizeAndMayStartZoomedIn)
     EXPECT_TRUE(app.exceptions.empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(FloatingTest, TrackInfoHoldsTheMinimumOutputSizeWithTheBorders)
+{
+    Floater w(m_appWindow.get(), kTitled);
+    w.SetPosSizePixel(Point(100, 100), Size(206, 159));
+    auto minimum = [&] {
+        TRACKINFO ti{};
+        WinSendMsg(w.ImplGetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&ti));
+        return std::vector<LONG>{ti.ptlMinTrackSize.x, ti.ptlMinTrackSize.y};
+    };
+    // The default frame's own answer stays the floor under the library's.
+    TRACKINFO base{};
+    WinDefFrameProc(w.ImplGetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&base));
+    auto atLeast = [&](LONG x, LONG y) {
+        return std::vector<LONG>{std::max(x, base.ptlMinTrackSize.x), std::max(y, base.ptlMinTrackSize.y)};
+    };
+    struct Row
+    {
+        Size min;
+        bool zoomed;
+        LONG x, y;
+    } rows[] = {
+        {Size(50, 40), false, 56, 59}, // the borders (3 each side, 16 on top) around it
+        {Size(0, 0), false, 10, 19},   // only the borders, and not under 10 wide
+        {Size(50, 40), true, 10, 19},  // zoomed in: only the floors
+    };
+    for (const Row& r : rows)
+    {
+        w.SetMinOutputSizePixel(r.min);
+        if (r.zoomed)
+            w.ZoomIn();
+        EXPECT_EQ(minimum(), atLeast(r.x, r.y)) << r.min.Width() << "x" << r.min.Height() << (r.zoomed ? " zoomed" : "");
+        w.ZoomOut();
+    }
+}
+} // namespace
