@@ -310,13 +310,16 @@ void MdiActivate(MDIWindow* window, BOOL activate)
             {
                 active->m_mdiActive = 0;
                 active->m_inActivation = 1;
-                active->Deactivate();
+                if (!active->m_deactivated)
+                    active->Deactivate();
+                active->m_deactivated = 1;
                 active->m_inActivation = 0;
                 EbActivationNotice(active, EB_KIND_MDIDOCUMENT, 0);
             }
             d.activeMdiWindow = window;
             window->m_mdiActive = 1;
             window->m_inActivation = 1;
+            window->m_deactivated = 0;
             window->Activate();
             window->m_inActivation = 0;
             EbActivationNotice(window, EB_KIND_MDIDOCUMENT, 1);
@@ -327,7 +330,9 @@ void MdiActivate(MDIWindow* window, BOOL activate)
         d.activeMdiWindow = nullptr;
         window->m_mdiActive = 0;
         window->m_inActivation = 1;
-        window->Deactivate();
+        if (!window->m_deactivated)
+            window->Deactivate();
+        window->m_deactivated = 1;
         window->m_inActivation = 0;
         EbActivationNotice(window, EB_KIND_MDIDOCUMENT, 0);
     }

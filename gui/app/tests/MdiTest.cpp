@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,15 @@ public:
         std::vector<Rect> out;
         for (const auto& doc : m_docs)
             out.push_back(doc->Place());
+        return out;
+    }
+
+    // The log without the activation that showing and hiding documents brings.
+    static std::vector<std::string> Closes()
+    {
+        std::vector<std::string> out;
+        std::copy_if(g_log.begin(), g_log.end(), std::back_inserter(out),
+                     [](const std::string& e) { return e.ends_with(".Close"); });
         return out;
     }
 
@@ -289,7 +299,7 @@ TEST_F(MdiTest, CloseAllAsksEachWindowOnce)
     ShowAll(3);
     // The default Close only hides: every window asked once, all hidden, TRUE.
     EXPECT_TRUE(MDIApplication::CloseAll());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"d0.Close", "d1.Close", "d2.Close"}));
+    EXPECT_EQ(Closes(), (std::vector<std::string>{"d0.Close", "d1.Close", "d2.Close"}));
     for (auto& doc : m_docs)
         EXPECT_FALSE(doc->IsVisible());
 
@@ -302,7 +312,7 @@ TEST_F(MdiTest, CloseAllAsksEachWindowOnce)
     WinSetWindowPos(m_docs[2]->ImplGetFrameHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     WinSetWindowPos(m_docs[0]->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     EXPECT_FALSE(MDIApplication::CloseAll());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Close", "no.Close"}));
+    EXPECT_EQ(Closes(), (std::vector<std::string>{"a.Close", "no.Close"}));
     EXPECT_TRUE(m_docs[2]->IsVisible());
 }
 
@@ -680,7 +690,8 @@ TEST_F(MdiMenuTest, WindowItemsStartAColumnEveryTwentyAndLeaveWhenAWindowHidesMe
     std::vector<std::string> items = Items(menu);
     ASSERT_EQ(items.size(), 21u);
     EXPECT_EQ(std::vector<std::string>(items.begin() + 18, items.end()),
-              (std::vector<std::string>{"1:-", "2:a", "3:b|"}));
+              (std::vector<std::string>{"1:-", "2:a", "3:b*|"}))
+        << "b, shown last, is the active one";
     // A window hidden while the menu is open leaves no item behind.
     b.Hide();
     WinSendMsg(client, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(menu));
@@ -820,9 +831,79 @@ TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
     driver.Char('c');
     Pump();
     EXPECT_EQ(os2::pm::TrackedMenu(), 0u);
-    ASSERT_FALSE(g_log.empty());
-    EXPECT_EQ(g_log.front(), "a.Close");
+    // The focus going back to the application client deactivates the document first.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Deactivate", "a.Close"}));
     EXPECT_FALSE(a.IsVisible());
     EXPECT_TRUE(m_appWindow->IsVisible());
     EXPECT_FALSE(d->quitCalled);
+}
+
+TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
+{
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    Doc& c = Add("c");
+    a.SetPosSizePixel(Point(0, 0), Size(200, 150));
+    b.SetPosSizePixel(Point(100, 80), Size(200, 150));
+    c.SetPosSizePixel(Point(200, 160), Size(200, 150));
+    for (Doc* doc : {&a, &b, &c})
+        doc->Show();
+    for (Doc* doc : {&a, &b, &c})
+        WinSetWindowPos(doc->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    Pump();
+    ASSERT_EQ(d->activeMdiWindow, &c) << "shown last";
+    const HWND menu = m_window->ImplGetHandle();
+    const HWND appClient = m_appWindow->ImplGetClientHandle();
+    const auto hilite = [](Doc& doc)
+    {
+        const HWND title = WinWindowFromID(doc.ImplGetFrameHandle(), FID_TITLEBAR);
+        return LONGFROMMR(WinSendMsg(title, TBM_QUERYHILITE, nullptr, nullptr)) != 0;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        Doc* active;
+        std::vector<std::string> log;
+        std::vector<std::string> windowItems; // the document items of the window menu
+    };
+    const Step steps[] = {
+        {"a click into the covered a", [&] { ASSERT_TRUE(driver.Click(a.ImplGetClientHandle(), 10, 10)); }, &a,
+         {"c.Deactivate", "a.Activate"}, {"1:-", "2:a*", "3:b", "4:c"}},
+        {"b brought to the top", [&] { b.ToTop(); }, &b, {"a.Deactivate", "b.Activate"}, {"1:-", "2:a", "3:b*", "4:c"}},
+        {"the focus grabbed by c", [&] { c.GrabFocus(); }, &c, {"b.Deactivate", "c.Activate"},
+         {"1:-", "2:a", "3:b", "4:c*"}},
+        {"Ctrl+Tab after the last: the first", [&] { Keys({{VK_TAB, KC_CTRL}}); }, &a, {"c.Deactivate", "a.Activate"},
+         {"1:-", "2:a*", "3:b", "4:c"}},
+        {"Ctrl+Tab again", [&] { Keys({{VK_TAB, KC_CTRL}}); }, &b, {"a.Deactivate", "b.Activate"},
+         {"1:-", "2:a", "3:b*", "4:c"}},
+        {"Ctrl+Back Tab", [&] { Keys({{VK_BACKTAB, KC_CTRL}}); }, &a, {"b.Deactivate", "a.Activate"},
+         {"1:-", "2:a*", "3:b", "4:c"}},
+        {"a click into the active a changes nothing", [&] { ASSERT_TRUE(driver.Click(a.ImplGetClientHandle(), 10, 10)); },
+         &a, {}, {"1:-", "2:a*", "3:b", "4:c"}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        g_log.clear();
+        step.run();
+        Pump();
+        EXPECT_EQ(g_log, step.log);
+        EXPECT_EQ(d->activeMdiWindow, step.active);
+        for (Doc* doc : {&a, &b, &c})
+        {
+            EXPECT_EQ(doc->IsMDIActivate() != 0, doc == step.active) << doc->m_name;
+            EXPECT_EQ(hilite(*doc), doc == step.active) << doc->m_name << "'s title bar";
+        }
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), m_appWindow->ImplGetFrameHandle());
+        {
+            std::lock_guard lock(os2::pm::Pm().mutex);
+            EXPECT_TRUE(os2::pm::InsideLocked(os2::pm::Pm().focus, step.active->ImplGetFrameHandle()));
+        }
+        WinSendMsg(appClient, WM_INITMENU, MPFROMSHORT(0), MPFROMHWND(menu));
+        const std::vector<std::string> items = Items(menu);
+        WinSendMsg(appClient, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(menu));
+        ASSERT_GE(items.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(items.begin() + 2, items.end()), step.windowItems);
+    }
 }
