@@ -1,6 +1,7 @@
 #include "gui/app/tests/AppTestSupport.h"
 
 #include "gui/app/Embedding.h"
+#include "gui/app/FloatingWindow.h"
 #include "gui/app/KeyCode.h"
 #include "gui/app/MDI.h"
 #include "gui/app/Menu.h"
@@ -906,4 +907,39 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
         ASSERT_GE(items.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(items.begin() + 2, items.end()), step.windowItems);
     }
+}
+
+TEST_F(MdiTest, FocusLentToAFloatingWindowKeepsTheDocumentActive)
+{
+    AreaSize(600, 400);
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    b.Show();
+    a.Show();
+    FloatingWindow palette(m_appWindow.get(), WB_BORDER);
+    palette.SetPosSizePixel(Point(700, 100), Size(100, 60));
+    palette.Show();
+    const auto pump = [&] { driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); }); };
+    a.GrabFocus();
+    pump();
+    ASSERT_EQ(d->activeMdiWindow, &a);
+    const HWND fa = a.ImplGetFrameHandle();
+    g_log.clear();
+    // The palette hands the focus back where it came from; meanwhile a's deactivation waits.
+    WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
+    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    EXPECT_TRUE(g_log.empty()) << "held back";
+    EXPECT_EQ(d->appWindowActive, 1) << "the application frame stays active";
+    pump();
+    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->activeMdiWindow, &a);
+    EXPECT_TRUE(a.IsMDIActivate());
+    // Lent again, then taken by b: a's held deactivation comes before b's activation.
+    WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
+    g_log.clear();
+    b.GrabFocus();
+    pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Deactivate", "b.Activate"}));
+    EXPECT_EQ(d->activeMdiWindow, &b);
+    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
 }
