@@ -51,17 +51,6 @@ MRESULT InterimMdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return MdiClientProc(hwnd, msg, mp1, mp2);
 }
 
-SHORT InterimMenuItemCount(HWND)
-{
-    return 0;
-}
-
-void InterimMenuAppendItem(HWND, USHORT, const String&, BOOL, BOOL) {}
-
-void InterimMenuRemoveItem(HWND, USHORT) {}
-
-void InterimAttachMdiAccelerators(HWND) {}
-
 void InterimBuildMenuAccelTable()
 {
     MenuAccelTable::Build();

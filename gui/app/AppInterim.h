@@ -27,14 +27,6 @@ void InterimDeleteMenuBar(MenuBar* menu);
 // A popup menu running or a menu open.
 BOOL InterimIsMenuRunning();
 
-// The window menu's items (menus later): no items are counted, added or removed.
-SHORT InterimMenuItemCount(HWND menu);
-void InterimMenuAppendItem(HWND menu, USHORT id, const String& text, BOOL checked, BOOL newColumn);
-void InterimMenuRemoveItem(HWND menu, USHORT id);
-// The built-in accelerator table of document frames and the Ctrl key names in their system
-// menus (accelerator tables come with the menus): none is attached.
-void InterimAttachMdiAccelerators(HWND frame);
-
 // --- windows ---------------------------------------------------------------------------------
 // The inner entry field of a spin form: comes with the spin field.
 Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, SHORT type);

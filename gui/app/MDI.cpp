@@ -3,18 +3,24 @@
 #include "gui/app/AppInterim.h"
 #include "gui/app/Embedding.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/KeyCode.h"
+#include "gui/app/Menu.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/base/LuData.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinAccel.h"
 #include "os2/pm/WinCursor.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -304,13 +310,16 @@ void MdiActivate(MDIWindow* window, BOOL activate)
             {
                 active->m_mdiActive = 0;
                 active->m_inActivation = 1;
-                active->Deactivate();
+                if (!active->m_deactivated)
+                    active->Deactivate();
+                active->m_deactivated = 1;
                 active->m_inActivation = 0;
                 EbActivationNotice(active, EB_KIND_MDIDOCUMENT, 0);
             }
             d.activeMdiWindow = window;
             window->m_mdiActive = 1;
             window->m_inActivation = 1;
+            window->m_deactivated = 0;
             window->Activate();
             window->m_inActivation = 0;
             EbActivationNotice(window, EB_KIND_MDIDOCUMENT, 1);
@@ -321,7 +330,9 @@ void MdiActivate(MDIWindow* window, BOOL activate)
         d.activeMdiWindow = nullptr;
         window->m_mdiActive = 0;
         window->m_inActivation = 1;
-        window->Deactivate();
+        if (!window->m_deactivated)
+            window->Deactivate();
+        window->m_deactivated = 1;
         window->m_inActivation = 0;
         EbActivationNotice(window, EB_KIND_MDIDOCUMENT, 0);
     }
@@ -351,30 +362,53 @@ BOOL MdiKeySwitch(USHORT keyFlags, USHORT virtualKey)
 
 // --- window menu ---------------------------------------------------------------------------
 
+namespace
+{
+// Whether the native menu is the window menu's.
+bool IsWindowMenu(HWND menu)
+{
+    const auto* windowMenu = static_cast<const PopupMenu*>(D().mdiWindowMenu);
+    return menu && windowMenu && windowMenu->ImplGetHandle() == menu;
+}
+
+// How many items the last opening appended: a window hidden while the menu was open must not
+// leave its item behind.
+USHORT g_windowItemsAdded = 0;
+
+void AppendWindowItem(HWND menu, USHORT id, USHORT style, USHORT attr, PCSZ text)
+{
+    MENUITEM mi{MIT_END, style, attr, id, 0, 0};
+    WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text));
+}
+} // namespace
+
 void MdiInitMenu(HWND menu)
 {
     LUDATA& d = D();
     const std::vector<MDIWindow*> visible = ListOrder(true);
-    if (!menu || visible.empty())
+    if (!IsWindowMenu(menu) || visible.empty())
         return;
-    SHORT position = InterimMenuItemCount(menu);
-    InterimMenuAppendItem(menu, 1, String(), FALSE, position % 20 == 0);
-    ++position;
+    auto position = static_cast<USHORT>(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, nullptr, nullptr)));
+    auto breakAt = [&position] { return static_cast<USHORT>(position++ % 20 == 0 ? MIS_BREAK : 0); };
+    AppendWindowItem(menu, 1, static_cast<USHORT>(MIS_SEPARATOR | breakAt()), 0, nullptr);
     USHORT id = 2;
     for (MDIWindow* w : visible)
     {
-        InterimMenuAppendItem(menu, id++, w->GetText(), w == d.activeMdiWindow, position % 20 == 0);
-        ++position;
+        const String title = w->GetText();
+        AppendWindowItem(menu, id++, static_cast<USHORT>(MIS_TEXT | breakAt()),
+                         w == d.activeMdiWindow ? MIA_CHECKED : 0, title.GetStr());
     }
+    g_windowItemsAdded = static_cast<USHORT>(visible.size() + 1);
 }
 
 void MdiMenuEnd(HWND menu)
 {
-    if (!menu)
+    if (!IsWindowMenu(menu))
         return;
-    const USHORT last = static_cast<USHORT>(MDIApplication::GetVisibleWindowCount() + 1);
+    const USHORT last = std::max<USHORT>(static_cast<USHORT>(MDIApplication::GetVisibleWindowCount() + 1), g_windowItemsAdded);
     for (USHORT id = 1; id <= last; ++id)
-        InterimMenuRemoveItem(menu, id);
+        WinSendMsg(menu, MM_DELETEITEM, MPFROM2SHORT(id, FALSE), nullptr);
+    g_windowItemsAdded = 0;
 }
 
 BOOL MdiMenuCommand(USHORT id)
@@ -523,6 +557,24 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             d.appWindow)
             return WinSendMsg(d.appWindow->ImplGetFrameHandle(), msg, mp1, mp2);
         break;
+    case WM_NEXTMENU:
+        // From the document's system menu on to the application's menus.
+        if (d.appWindow && HWNDFROMMP(mp1) && HWNDFROMMP(mp1) == WinWindowFromID(hwnd, FID_SYSMENU))
+        {
+            const HWND appFrame = d.appWindow->ImplGetFrameHandle();
+            const HWND bar = d.appMenu ? WinWindowFromID(appFrame, FID_MENU) : 0;
+            if (SHORT1FROMMP(mp2) || !bar)
+                return MRFROMLONG(WinWindowFromID(appFrame, FID_SYSMENU));
+            return MRFROMLONG(bar);
+        }
+        break;
+    case WM_DESTROY:
+        if (const HACCEL table = WinQueryAccelTable(d.hab, hwnd))
+        {
+            WinSetAccelTable(d.hab, 0, hwnd);
+            WinDestroyAccelTable(table);
+        }
+        break;
     case WM_ACTIVATE:
         if (SHORT1FROMMP(mp1))
         {
@@ -544,6 +596,76 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }
 
 // --- the frame --------------------------------------------------------------------------------
+
+namespace
+{
+struct MdiKey
+{
+    USHORT flags;
+    USHORT key;
+    USHORT command;
+};
+
+// The document keys: the system ones with Ctrl where the application's have Alt.
+constexpr USHORT kCtrlKey = AF_VIRTUALKEY | AF_SYSCOMMAND | AF_CONTROL;
+constexpr std::array<MdiKey, 10> kMdiKeys = {{
+    {kCtrlKey | AF_ALT, VK_SPACE, SC_SYSMENU},
+    {kCtrlKey, static_cast<USHORT>(VK_F1 + 3), SC_CLOSE},
+    {kCtrlKey, static_cast<USHORT>(VK_F1 + 4), SC_RESTORE},
+    {kCtrlKey, static_cast<USHORT>(VK_F1 + 5), SC_NEXT},
+    {kCtrlKey, static_cast<USHORT>(VK_F1 + 6), SC_MOVE},
+    {kCtrlKey, static_cast<USHORT>(VK_F1 + 7), SC_SIZE},
+    {kCtrlKey, static_cast<USHORT>(VK_F1 + 8), SC_MINIMIZE},
+    {kCtrlKey, VK_F10, SC_MAXIMIZE},
+    {kCtrlKey | AF_ALT, VK_ENTER, SC_RESTORE},
+    {kCtrlKey | AF_ALT, VK_NEWLINE, SC_RESTORE},
+}};
+
+// The system-menu items whose key texts name the document keys.
+constexpr USHORT kSysItemF11 = 0x802A;
+constexpr std::array<std::pair<USHORT, const char*>, 7> kSysMenuKeys = {{
+    {SC_CLOSE, "+F4"},
+    {SC_RESTORE, "+F5"},
+    {SC_MOVE, "+F7"},
+    {SC_SIZE, "+F8"},
+    {SC_MINIMIZE, "+F9"},
+    {SC_MAXIMIZE, "+F10"},
+    {kSysItemF11, "+F11"},
+}};
+
+void AttachMdiKeys(HWND frame)
+{
+    LUDATA& d = D();
+    std::vector<BYTE> buffer(offsetof(ACCELTABLE, aaccel) + kMdiKeys.size() * sizeof(ACCEL));
+    auto* table = reinterpret_cast<ACCELTABLE*>(buffer.data());
+    table->cAccel = static_cast<USHORT>(kMdiKeys.size());
+    table->codepage = 850;
+    for (size_t i = 0; i < kMdiKeys.size(); ++i)
+        table->aaccel[i] = ACCEL{kMdiKeys[i].flags, kMdiKeys[i].key, kMdiKeys[i].command};
+    if (const HACCEL haccel = WinCreateAccelTable(d.hab, table); haccel && !WinSetAccelTable(d.hab, haccel, frame))
+        WinDestroyAccelTable(haccel);
+
+    const HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+    if (!sysMenu)
+        return;
+    const String ctrl = KeyCode(KEY_MOD1).GetName();
+    for (const auto& [id, suffix] : kSysMenuKeys)
+    {
+        MENUITEM item{};
+        if (!WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item)))
+            continue;
+        char text[256] = {};
+        WinSendMsg(sysMenu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+        // The item's name stays; its key text becomes the document's.
+        char* tab = std::strchr(text, '\t');
+        String name = tab ? String(text, static_cast<USHORT>(tab - text)) : String(text);
+        name += '\t';
+        name += ctrl;
+        name += suffix;
+        WinSendMsg(sysMenu, MM_SETITEMTEXT, MPFROMSHORT(id), MPFROMP(name.GetStr()));
+    }
+}
+} // namespace
 
 void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
 {
@@ -571,7 +693,7 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
     }
-    InterimAttachMdiAccelerators(frame);
+    AttachMdiKeys(frame);
     const PFNWP saved = WinSubclassWindow(frame, &MDIFrameProc);
     if (!d.savedMdiFrameProc)
         d.savedMdiFrameProc = saved;

@@ -40,6 +40,10 @@ public:
 
     BOOL IsMDIActivate() const { return m_mdiActive != 0; }
     BOOL ImplIsInActivation() const { return m_inActivation != 0; }
+    // Deactivate has been called since the last Activate: by the frame's deactivation or by the
+    // document switch, whichever comes first; the other one does not call it again.
+    BOOL ImplIsDeactivated() const { return m_deactivated != 0; }
+    void ImplSetDeactivated(BOOL on) { m_deactivated = on ? 1 : 0; }
 
 private:
     friend void MdiActivate(MDIWindow* window, BOOL activate);
@@ -47,6 +51,7 @@ private:
 
     BYTE m_mdiActive = 0;
     BYTE m_inActivation = 0;
+    BYTE m_deactivated = 0;
 };
 
 // The activation of a document window (the active one changes, with its notices).

@@ -1,6 +1,7 @@
 // The running side of menus: the application menu, the native menu messages turned into menu
 // events, PopupMenu::Execute with its popup procedure, and the menu accelerator table.
 #include "gui/app/Application.h"
+#include "gui/app/MDI.h"
 #include "gui/app/Menu.h"
 #include "gui/app/Window.h"
 #include "os2/pm/WinFrame.h"
@@ -145,6 +146,8 @@ MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_INITMENU:
+        if (d.mdiApp)
+            MdiInitMenu(HWNDFROMMP(mp2));
         if (Menu* menu = Menu::ImplFindMenu(HWNDFROMMP(mp2)))
         {
             if (!Top() && d.appMenu && menu != d.appMenu)
@@ -176,6 +179,8 @@ MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(1);
     }
     case WM_MENUEND:
+        if (d.mdiApp)
+            MdiMenuEnd(HWNDFROMMP(mp2));
         if (Executing() && HWNDFROMMP(mp2) == d.popupHwnd)
             Ended() = 1;
         if (Menu* menu = Menu::ImplFindMenu(HWNDFROMMP(mp2)); menu && IsOpen(menu))
@@ -188,6 +193,8 @@ MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         if (SHORT1FROMMP(mp2) != CMDSRC_MENU)
             return nullptr;
+        if (d.mdiApp)
+            MdiMenuCommand(SHORT1FROMMP(mp1));
         ImplDeactivateOpenMenus();
         USHORT id = 0;
         Menu* menu = Menu::ImplFindItem(SHORT1FROMMP(mp1), id);

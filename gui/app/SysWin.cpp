@@ -304,6 +304,19 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             }
         }
         break;
+    case WM_NEXTMENU:
+        // The active document's system menu sits between the application's system menu and
+        // its menu bar.
+        if (appFrame && d.mdiApp && d.activeMdiWindow)
+        {
+            const HWND from = HWNDFROMMP(mp1);
+            const BOOL backwards = SHORT1FROMMP(mp2);
+            if ((!backwards && from == WinWindowFromID(hwnd, FID_SYSMENU)) ||
+                (backwards && from == WinWindowFromID(hwnd, FID_MENU)))
+                if (const HWND docMenu = WinWindowFromID(d.activeMdiWindow->ImplGetFrameHandle(), FID_SYSMENU))
+                    return MRFROMLONG(docMenu);
+        }
+        break;
     case WM_HITTEST:
         if (window && window == d.tipWindow)
             return MRFROMLONG(HT_TRANSPARENT);

@@ -383,7 +383,10 @@ BOOL TranslateActivate(Window* window, BOOL active)
         {
             if (!inActivation)
             {
-                sys->Deactivate();
+                if (!mdi || !mdi->ImplIsDeactivated())
+                    sys->Deactivate();
+                if (mdi)
+                    mdi->ImplSetDeactivated(TRUE);
                 if (work)
                     EbActivationNotice(window, EB_KIND_FRAME, 0);
             }
@@ -395,6 +398,8 @@ BOOL TranslateActivate(Window* window, BOOL active)
         }
         else if (!inActivation)
         {
+            if (mdi)
+                mdi->ImplSetDeactivated(FALSE);
             sys->Activate();
             if (work)
                 EbActivationNotice(window, EB_KIND_FRAME, 1);

@@ -348,6 +348,7 @@ inline constexpr LONG QWS_YRESTORE = -11;
 inline constexpr LONG QWS_CXRESTORE = -12;
 inline constexpr LONG QWS_CYRESTORE = -13;
 inline constexpr LONG QWL_DEFBUTTON = -21;
+inline constexpr USHORT FF_ACTIVE = 0x0002; // a frame inside another window: holds the focus
 inline constexpr USHORT FF_DLGDISMISSED = 0x0010;
 
 // WinGetClipPS clipping and WinScrollWindow flags.

@@ -152,7 +152,7 @@ struct State
     ULONG cursorFlags = 0;
     RECTL cursorClip{};
     LONG cursorHideLevel = 1;
-    std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window -> its last focus window
+    std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window or inner frame -> its last focus window
     ULONG nextHandle = 1;
 };
 
@@ -200,6 +200,11 @@ void ValidateLocked(Window* w, const RECTL* rect, bool children);
 void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r);
 // The window below `hwnd` whose parent is the desktop, or 0.
 HWND TopLevelLocked(HWND hwnd);
+// The innermost frame around hwnd (hwnd itself included) that lies inside another window; 0 when
+// there is none below the top-level window.
+HWND InnerFrameLocked(HWND hwnd);
+// hwnd is `outer` or lies inside it.
+bool InsideLocked(HWND hwnd, HWND outer);
 
 // Painting of os2/pm/WinPaint.cpp (lock held). Every change of window geometry calls this.
 inline void TouchGeometryLocked()

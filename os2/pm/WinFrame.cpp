@@ -113,9 +113,45 @@ ULONG FormatFrame(HWND frame)
     return count;
 }
 
+bool IsInnerFrame(HWND frame)
+{
+    std::lock_guard lock(Pm().mutex);
+    return InnerFrameLocked(frame) == frame;
+}
+
 bool IsActiveFrame(HWND frame)
 {
+    if (IsInnerFrame(frame))
+        return (WinQueryWindowUShort(frame, QWS_FLAGS) & FF_ACTIVE) != 0;
     return WinQueryActiveWindow(HWND_DESKTOP) == frame;
+}
+
+// A frame inside another window is active while the focus is inside it; a menu or object window
+// taking the focus leaves it as it was, as for top-level windows.
+void FollowFocus(HWND frame, HWND other, bool gaining)
+{
+    if (!gaining)
+    {
+        std::lock_guard lock(Pm().mutex);
+        if (InsideLocked(other, frame))
+            return;
+        if (const Window* w = FindWindowLocked(other); w && (w->className == "#4" || !TopLevelLocked(other)))
+            return;
+    }
+    const USHORT flags = WinQueryWindowUShort(frame, QWS_FLAGS);
+    if (((flags & FF_ACTIVE) != 0) == gaining)
+        return;
+    WinSetWindowUShort(frame, QWS_FLAGS, static_cast<USHORT>(gaining ? flags | FF_ACTIVE : flags & ~FF_ACTIVE));
+    if (gaining)
+    {
+        WinSendMsg(frame, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(frame));
+        WinSendMsg(frame, WM_SETSELECTION, MPFROMSHORT(TRUE), nullptr);
+    }
+    else
+    {
+        WinSendMsg(frame, WM_SETSELECTION, MPFROMSHORT(FALSE), nullptr);
+        WinSendMsg(frame, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(frame));
+    }
 }
 
 // Fills a window's update region with a colour and outlines its rectangle with another (-1:
@@ -395,6 +431,10 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         r->yTop -= sign * (b.y + band);
         return MRFROMLONG(TRUE);
     }
+    case WM_FOCUSCHANGE:
+        if (IsInnerFrame(hwnd))
+            FollowFocus(hwnd, HWNDFROMMP(mp1), SHORT1FROMMP(mp2) != 0);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SETFOCUS:
         // The focus given to a frame goes on to its client.
         if (SHORT1FROMMP(mp2))

@@ -138,6 +138,25 @@ HWND TopLevelLocked(HWND hwnd)
     return 0;
 }
 
+HWND InnerFrameLocked(HWND hwnd)
+{
+    for (Window* w = FindWindowLocked(hwnd); w && w->parent != HWND_DESKTOP; w = FindWindowLocked(w->parent))
+        if (w->className == "#1")
+        {
+            const Window* parent = FindWindowLocked(w->parent);
+            return parent && parent->self != HWND_OBJECT ? w->self : 0;
+        }
+    return 0;
+}
+
+bool InsideLocked(HWND hwnd, HWND outer)
+{
+    for (Window* w = FindWindowLocked(hwnd); w && outer; w = FindWindowLocked(w->parent))
+        if (w->self == outer)
+            return true;
+    return false;
+}
+
 bool TakeInputLocked(const QMSG& m, HWND& activate)
 {
     State& s = Pm();
@@ -149,8 +168,12 @@ bool TakeInputLocked(const QMSG& m, HWND& activate)
         if (IsPress(m.msg) || IsDouble(m.msg))
         {
             Press(s.keys[ButtonOf(m.msg)]);
+            // A press in a frame inside another window (a document) activates that frame.
             const HWND top = TopLevelLocked(m.hwnd);
-            if (top && top != s.active)
+            const HWND inner = InnerFrameLocked(m.hwnd);
+            if (inner && !InsideLocked(s.focus, inner))
+                activate = inner;
+            else if (top && top != s.active)
                 activate = top;
         }
         else if (IsRelease(m.msg))
@@ -317,6 +340,8 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
             newActive = oldActive;
         if (const HWND oldTop = TopLevelLocked(old))
             SaveFocusLocked(oldTop, old);
+        for (HWND inner = InnerFrameLocked(old); inner; inner = InnerFrameLocked(FindWindowLocked(inner)->parent))
+            SaveFocusLocked(inner, old);
         s.focus = hwndNewFocus;
         s.active = newActive;
     }
@@ -352,11 +377,13 @@ BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd)
         const HWND top = TopLevelLocked(hwnd);
         if (!top)
             return FALSE;
+        // A frame inside another window is activated on its own (a document in its work area).
+        const HWND scope = InnerFrameLocked(hwnd) == hwnd ? hwnd : top;
         const HWND focus = FindWindowLocked(Pm().focus) ? Pm().focus : 0;
-        if (Pm().active == top && focus && TopLevelLocked(focus) == top)
+        if (Pm().active == top && InsideLocked(focus, scope))
             return TRUE;
-        const HWND saved = SavedFocusLocked(top);
-        target = saved && TopLevelLocked(saved) == top ? saved : top;
+        const HWND saved = SavedFocusLocked(scope);
+        target = InsideLocked(saved, scope) ? saved : scope;
     }
     return WinFocusChange(hwndDesktop, target, 0);
 }

@@ -573,7 +573,9 @@ void MoveBar(LONG step, bool open)
         const HWND other = static_cast<HWND>(LONGFROMMR(Notify(WM_NEXTMENU, MPFROMHWND(bar), MPFROMSHORT(step < 0 ? TRUE : FALSE))));
         if (other && other != bar && DataOf(other) && IsBar(other))
         {
-            const HWND owner = g_track.owner, focus = g_track.oldFocus;
+            // The other bar reports to its own owner (a document's system menu to the document's
+            // frame), so that its commands reach the window it belongs to.
+            const HWND owner = OwnerOf(other), focus = g_track.oldFocus;
             CloseFrom(0);
             g_track.chain = {other};
             g_track.owner = owner;

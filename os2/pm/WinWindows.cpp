@@ -316,6 +316,19 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(static_cast<ULONG>(WinIsWindowEnabled(hwnd) ? HT_NORMAL : HT_ERROR));
     case WM_CONTROLPOINTER:
         return mp2;
+    case WM_FOCUSCHANGE:
+    {
+        // Up the parent chain, so that a frame inside another window hears of the focus entering
+        // or leaving it; top-level windows are told of activation directly (WinFocusChange).
+        HWND parent = 0;
+        {
+            std::lock_guard lock(Pm().mutex);
+            if (const Window* w = FindWindowLocked(hwnd); w && w->parent != HWND_DESKTOP)
+                if (const Window* p = FindWindowLocked(w->parent); p && p->queue && p->parent != HWND_DESKTOP)
+                    parent = p->self;
+        }
+        return parent ? WinSendMsg(parent, msg, mp1, mp2) : nullptr;
+    }
     case WM_TRANSLATEACCEL:
     case WM_CHAR:
     {

@@ -7,6 +7,10 @@
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 using namespace pmtest;
 
 namespace
@@ -250,6 +254,128 @@ TEST_F(PmFrameTest, FramesInsideAParentWindowMinimizeMaximizeAndSwitch)
     WinDestroyWindow(f2);
     WinSendMsg(f1, WM_SYSCOMMAND, MPFROMSHORT(SC_NEXT), nullptr);
     EXPECT_EQ(WinQueryWindow(area, QW_TOP), f1);
+}
+
+namespace
+{
+// Frames record what tells them of the focus and of their activation.
+MRESULT FrameRec(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_FOCUSCHANGE || msg == WM_ACTIVATE || msg == WM_SETSELECTION)
+    {
+        std::lock_guard lock(g_seenMutex);
+        g_seen.push_back({hwnd, msg, msg == WM_FOCUSCHANGE ? LONGFROMMP(mp1) : SHORT1FROMMP(mp1)});
+    }
+    return WinDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+std::vector<Seen> FramesOnly(const std::vector<Seen>& seen, std::initializer_list<HWND> frames)
+{
+    std::vector<Seen> out;
+    for (const Seen& s : seen)
+        if (std::find(frames.begin(), frames.end(), s.hwnd) != frames.end())
+            out.push_back(s);
+    return out;
+}
+
+std::string Show(const std::vector<Seen>& seen)
+{
+    std::string out;
+    for (const Seen& s : seen)
+        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" + std::to_string(s.mp1 & 0xFFFF) +
+               ") ";
+    return out;
+}
+} // namespace
+
+TEST_F(PmFrameTest, FramesInsideAParentWindowActivatedAsTheFocusEntersAndLeaves)
+{
+    HWND top = 0;
+    const HWND outer = MakeFrame(kFull, top);
+    WinSetWindowPos(outer, 0, 0, 0, 600, 400, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND area = Make(top, 7);
+    WinSetWindowPos(area, 0, 0, 0, 500, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+    HWND c1 = 0, c2 = 0;
+    const HWND f1 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "One", 0, 0, 0, &c1);
+    const HWND f2 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "Two", 0, 0, 0, &c2);
+    ASSERT_TRUE(f1 && f2);
+    WinSetWindowPos(f1, 0, 10, 10, 200, 150, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(f2, 0, 250, 10, 200, 150, SWP_MOVE | SWP_SIZE);
+    const HWND control = Make(c1);
+    WinSetWindowPos(control, 0, 0, 0, 20, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND other = Make();
+    const HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    ASSERT_TRUE(menu);
+    for (HWND frame : {outer, f1, f2})
+        WinSubclassWindow(frame, &FrameRec);
+    WinSetFocus(HWND_DESKTOP, top);
+    TakeSeen();
+    const auto hilite = [](HWND frame)
+    { return LONGFROMMR(WinSendMsg(WinWindowFromID(frame, FID_TITLEBAR), TBM_QUERYHILITE, nullptr, nullptr)) != 0; };
+    const auto clickAt = [&](HWND hwnd)
+    {
+        POINTL p{60, 60};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+        ASSERT_TRUE(m_driver.InjectMouse(p.x, p.y, WM_BUTTON1DOWN));
+        QMSG q;
+        ASSERT_TRUE(WinGetMsg(m_hab, &q, 0, 0, 0));
+        EXPECT_EQ(q.hwnd, hwnd);
+        WinDispatchMsg(m_hab, &q);
+    };
+    const auto u = [](HWND h) { return static_cast<ULONG>(h); };
+    constexpr ULONG FC = WM_FOCUSCHANGE, ACT = WM_ACTIVATE, SEL = WM_SETSELECTION;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        std::vector<Seen> frames; // what the three frames hear, in order
+        HWND focus;
+        bool active1, active2;
+    };
+    const Step steps[] = {
+        {"into one's client: one activated, the outer frame told nothing",
+         [&] { WinSetFocus(HWND_DESKTOP, c1); },
+         {{f1, FC, u(top)}, {f1, ACT, TRUE}, {f1, SEL, TRUE}}, c1, true, false},
+        {"on to a control inside one: no activation",
+         [&] { WinSetFocus(HWND_DESKTOP, control); },
+         {{f1, FC, u(control)}, {f1, FC, u(c1)}}, control, true, false},
+        {"over to two: one deactivated first",
+         [&] { WinSetFocus(HWND_DESKTOP, c2); },
+         {{f1, FC, u(c2)}, {f1, SEL, FALSE}, {f1, ACT, FALSE}, {f2, FC, u(control)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}},
+         c2, false, true},
+        {"to a menu: two stays active", [&] { WinSetFocus(HWND_DESKTOP, menu); }, {{f2, FC, u(menu)}}, menu, false,
+         true},
+        {"back from the menu: nothing new", [&] { WinSetFocus(HWND_DESKTOP, c2); }, {{f2, FC, u(menu)}}, c2, false,
+         true},
+        {"to another top-level window: two, then the outer frame deactivated",
+         [&] { WinSetFocus(HWND_DESKTOP, other); },
+         {{f2, FC, u(other)}, {f2, SEL, FALSE}, {f2, ACT, FALSE}, {outer, SEL, FALSE}, {outer, ACT, FALSE}}, other,
+         false, false},
+        {"the outer frame activated again: two with it, its focus back",
+         [&] { WinSetActiveWindow(HWND_DESKTOP, outer); },
+         {{f2, FC, u(other)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}, {outer, ACT, TRUE}, {outer, SEL, TRUE}}, c2, false,
+         true},
+        {"a press into one: activated before the press, its control's focus back", [&] { clickAt(c1); },
+         {{f2, FC, u(control)}, {f2, SEL, FALSE}, {f2, ACT, FALSE}, {f1, FC, u(c2)}, {f1, ACT, TRUE}, {f1, SEL, TRUE}},
+         control, true, false},
+        {"a press into the active one: nothing", [&] { clickAt(c1); }, {}, control, true, false},
+        {"two brought up with SWP_ACTIVATE",
+         [&] { WinSetWindowPos(f2, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE); },
+         {{f1, FC, u(c2)}, {f1, SEL, FALSE}, {f1, ACT, FALSE}, {f2, FC, u(control)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}},
+         c2, false, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.run();
+        const auto seen = FramesOnly(TakeSeen(), {outer, f1, f2});
+        EXPECT_EQ(Show(seen), Show(step.frames));
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), step.focus);
+        EXPECT_EQ(hilite(f1), step.active1);
+        EXPECT_EQ(hilite(f2), step.active2);
+        EXPECT_EQ((WinQueryWindowUShort(f1, QWS_FLAGS) & FF_ACTIVE) != 0, step.active1);
+    }
 }
 
 TEST_F(PmFrameTest, TrackingMovesAndSizesWithThePointer)

@@ -1,16 +1,26 @@
 #include "gui/app/tests/AppTestSupport.h"
 
 #include "gui/app/Embedding.h"
+#include "gui/app/FloatingWindow.h"
+#include "gui/app/KeyCode.h"
 #include "gui/app/MDI.h"
+#include "gui/app/Menu.h"
 #include "gui/app/WinTranslate.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinAccel.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinKeys.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,6 +136,15 @@ public:
         std::vector<Rect> out;
         for (const auto& doc : m_docs)
             out.push_back(doc->Place());
+        return out;
+    }
+
+    // The log without the activation that showing and hiding documents brings.
+    static std::vector<std::string> Closes()
+    {
+        std::vector<std::string> out;
+        std::copy_if(g_log.begin(), g_log.end(), std::back_inserter(out),
+                     [](const std::string& e) { return e.ends_with(".Close"); });
         return out;
     }
 
@@ -281,7 +300,7 @@ TEST_F(MdiTest, CloseAllAsksEachWindowOnce)
     ShowAll(3);
     // The default Close only hides: every window asked once, all hidden, TRUE.
     EXPECT_TRUE(MDIApplication::CloseAll());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"d0.Close", "d1.Close", "d2.Close"}));
+    EXPECT_EQ(Closes(), (std::vector<std::string>{"d0.Close", "d1.Close", "d2.Close"}));
     for (auto& doc : m_docs)
         EXPECT_FALSE(doc->IsVisible());
 
@@ -294,7 +313,7 @@ TEST_F(MdiTest, CloseAllAsksEachWindowOnce)
     WinSetWindowPos(m_docs[2]->ImplGetFrameHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     WinSetWindowPos(m_docs[0]->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     EXPECT_FALSE(MDIApplication::CloseAll());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Close", "no.Close"}));
+    EXPECT_EQ(Closes(), (std::vector<std::string>{"a.Close", "no.Close"}));
     EXPECT_TRUE(m_docs[2]->IsVisible());
 }
 
@@ -512,4 +531,415 @@ TEST_F(MdiTest, DocumentAreaPaintsInTheWorkspaceColour)
     const ULONG workspace = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
     EXPECT_EQ(driver.Pixel(corner.x, corner.y), workspace);
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("mdi-cascade.png"));
+}
+
+namespace
+{
+constexpr USHORT kFileItem = 1000, kNewItem = 1001, kWindowItem = 1010, kTileItem = 1011, kCascadeItem = 1012;
+
+// An application menu (File: New; Window: Tile, Cascade) whose Window popup is the window menu,
+// driven by keys and the mouse through the program's dispatch.
+class MdiMenuTest : public MdiTest
+{
+public:
+    void SetUp() override
+    {
+        MdiTest::SetUp();
+        m_bar = std::make_unique<MenuBar>();
+        m_file = std::make_unique<PopupMenu>();
+        m_window = std::make_unique<PopupMenu>();
+        m_bar->InsertItem(kFileItem, String("~File"));
+        m_bar->InsertItem(kWindowItem, String("~Window"));
+        m_file->InsertItem(kNewItem, String("~New"));
+        m_window->InsertItem(kTileItem, String("~Tile"));
+        m_window->InsertItem(kCascadeItem, String("~Cascade"));
+        m_bar->SetPopupMenu(kFileItem, m_file.get());
+        m_bar->SetPopupMenu(kWindowItem, m_window.get());
+        Application::SetAppMenu(m_bar.get());
+        MDIApplication::SetMDIMenu(m_window.get());
+        AreaSize(600, 400);
+        Pump();
+    }
+    void TearDown() override
+    {
+        MDIApplication::SetMDIMenu(nullptr);
+        Application::SetAppMenu(nullptr);
+        m_bar.reset();
+        m_file.reset();
+        m_window.reset();
+        MdiTest::TearDown();
+    }
+    void Pump()
+    {
+        driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
+    }
+    void Keys(std::initializer_list<std::pair<USHORT, USHORT>> keys)
+    {
+        for (auto [vk, kc] : keys)
+        {
+            driver.Key(vk, kc);
+            Pump();
+        }
+    }
+    // The native items of a menu: library items by text, the others as "id:text", a separator
+    // as "-", then "*" when checked and "|" when the item starts a column.
+    static std::vector<std::string> Items(HWND menu)
+    {
+        std::vector<std::string> out;
+        const auto n = static_cast<SHORT>(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, nullptr, nullptr)));
+        for (SHORT pos = 0; pos < n; ++pos)
+        {
+            const USHORT id = SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), nullptr));
+            MENUITEM mi{};
+            WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi));
+            char text[80] = {};
+            WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+            std::string item = (mi.afStyle & MIS_SEPARATOR) ? "-" : text;
+            if (id < 1000)
+                item = std::to_string(id) + ":" + item;
+            if (mi.afAttribute & MIA_CHECKED)
+                item += "*";
+            if (mi.afStyle & MIS_BREAK)
+                item += "|";
+            out.push_back(item);
+        }
+        return out;
+    }
+    void ClickItem(HWND menu, USHORT nativeId)
+    {
+        RECTL r{};
+        WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(nativeId, FALSE), MPFROMP(&r));
+        POINTL p{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+        WinMapWindowPoints(menu, HWND_DESKTOP, &p, 1);
+        for (ULONG msg : {WM_MOUSEMOVE, WM_BUTTON1DOWN, WM_BUTTON1UP})
+        {
+            driver.InjectMouse(p.x, p.y, msg);
+            Pump();
+        }
+    }
+    HWND TopDocument() const { return WinQueryWindow(d->mdiClient, QW_TOP); }
+    HWND SysMenuOf(Window& w) const { return WinWindowFromID(w.ImplGetFrameHandle(), FID_SYSMENU); }
+
+    std::unique_ptr<MenuBar> m_bar;
+    std::unique_ptr<PopupMenu> m_file, m_window;
+};
+} // namespace
+
+TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
+{
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    Doc& c = Add("c");
+    for (Doc* doc : {&a, &b, &c})
+        doc->Show();
+    b.Hide();
+    c.ToTop(1);
+    MdiActivate(&c, TRUE);
+    WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
+    Pump();
+    const HWND menu = m_window->ImplGetHandle();
+    const std::vector<std::string> closed = {"~Tile", "~Cascade"};
+    const std::vector<std::string> open = {"~Tile", "~Cascade", "1:-", "2:a", "3:c*"};
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> items;
+        HWND top;
+    };
+    const Step steps[] = {
+        {"F10, Right, Down open the window menu: its windows appended, the active one checked",
+         [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open, c.ImplGetFrameHandle()},
+        {"Esc twice closes it: the window items leave", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed,
+         c.ImplGetFrameHandle()},
+        {"opened again, the same list, no doubles", [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open,
+         c.ImplGetFrameHandle()},
+        {"choosing a brings it to the top; the menu is empty again", [&] { ClickItem(menu, 2); }, closed,
+         a.ImplGetFrameHandle()},
+        {"b shown and a active: b listed between a and c, a checked",
+         [&]
+         {
+             b.Show();
+             MdiActivate(&a, TRUE);
+             Pump();
+             Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}});
+         },
+         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"}, a.ImplGetFrameHandle()},
+        {"Esc twice", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed, a.ImplGetFrameHandle()},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(Items(menu), step.items);
+        EXPECT_EQ(TopDocument(), step.top);
+    }
+}
+
+TEST_F(MdiMenuTest, WindowItemsStartAColumnEveryTwentyAndLeaveWhenAWindowHidesMeanwhile)
+{
+    // 18 items of its own: the separator lands at 18, the second window at 20.
+    for (USHORT i = 0; i < 16; ++i)
+        m_window->InsertItem(static_cast<USHORT>(2000 + i), String("x"));
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    a.Show();
+    b.Show();
+    const HWND menu = m_window->ImplGetHandle();
+    const HWND client = m_appWindow->ImplGetClientHandle();
+    WinSendMsg(client, WM_INITMENU, MPFROMSHORT(0), MPFROMHWND(menu));
+    std::vector<std::string> items = Items(menu);
+    ASSERT_EQ(items.size(), 21u);
+    EXPECT_EQ(std::vector<std::string>(items.begin() + 18, items.end()),
+              (std::vector<std::string>{"1:-", "2:a", "3:b*|"}))
+        << "b, shown last, is the active one";
+    // A window hidden while the menu is open leaves no item behind.
+    b.Hide();
+    WinSendMsg(client, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(menu));
+    EXPECT_EQ(Items(menu).size(), 18u);
+    // Another menu is left alone.
+    const HWND file = m_file->ImplGetHandle();
+    WinSendMsg(client, WM_INITMENU, MPFROMSHORT(0), MPFROMHWND(file));
+    EXPECT_EQ(Items(file), (std::vector<std::string>{"~New"}));
+}
+
+TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
+{
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    a.Show();
+    b.Show();
+    Pump();
+    // The document's table, and the Ctrl names in its system menu.
+    const HWND frame = a.ImplGetFrameHandle();
+    EXPECT_EQ(WinCopyAccelTable(WinQueryAccelTable(d->hab, frame), nullptr, 0),
+              offsetof(ACCELTABLE, aaccel) + 10 * sizeof(ACCEL));
+    const std::string ctrl = KeyCode(KEY_MOD1).GetName().GetStr();
+    char text[80] = {};
+    WinSendMsg(SysMenuOf(a), MM_QUERYITEMTEXT, MPFROM2SHORT(SC_CLOSE, sizeof text), MPFROMP(text));
+    EXPECT_EQ(std::string(text), "~Close\t" + ctrl + "+F4");
+    WinSendMsg(SysMenuOf(a), MM_QUERYITEMTEXT, MPFROM2SHORT(SC_MAXIMIZE, sizeof text), MPFROMP(text));
+    EXPECT_EQ(std::string(text), "Ma~ximize\t" + ctrl + "+F10");
+    WinSendMsg(SysMenuOf(a), MM_QUERYITEMTEXT, MPFROM2SHORT(SC_TASKMANAGER, sizeof text), MPFROMP(text));
+    EXPECT_EQ(std::string(text), "~Window list\tCtrl+Esc") << "not a document key";
+
+    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    struct Row
+    {
+        const char* what;
+        Doc* focus;
+        USHORT vk, kc;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"Ctrl+F10 maximizes the document", &a, VK_F10, KC_CTRL, [&] { EXPECT_TRUE(a.IsMaximized()); }},
+        {"Ctrl+F5 restores it", &a, static_cast<USHORT>(VK_F1 + 4), KC_CTRL, [&] { EXPECT_FALSE(a.IsMaximized()); }},
+        {"Ctrl+F9 minimizes it", &a, static_cast<USHORT>(VK_F1 + 8), KC_CTRL, [&] { EXPECT_TRUE(a.IsMinimized()); }},
+        {"Ctrl+Alt+Enter restores it", &a, VK_ENTER, KC_CTRL | KC_ALT, [&] { EXPECT_FALSE(a.IsMinimized()); }},
+        {"Ctrl+F6 brings the next document up, this one down", &a, static_cast<USHORT>(VK_F1 + 5), KC_CTRL,
+         [&]
+         {
+             EXPECT_EQ(TopDocument(), b.ImplGetFrameHandle());
+             EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_BOTTOM), a.ImplGetFrameHandle());
+         }},
+        {"Ctrl+F4 closes the document, not the application", &a, static_cast<USHORT>(VK_F1 + 3), KC_CTRL,
+         [&]
+         {
+             EXPECT_EQ(g_log, (std::vector<std::string>{"a.Close"}));
+             EXPECT_FALSE(a.IsVisible());
+             EXPECT_TRUE(m_appWindow->IsVisible());
+             EXPECT_FALSE(d->quitCalled);
+         }},
+        {"Alt+F4 on a document closes the application", &b, static_cast<USHORT>(VK_F1 + 3), KC_ALT,
+         [&]
+         {
+             EXPECT_TRUE(g_log.empty()) << "the document is not asked";
+             EXPECT_TRUE(b.IsVisible());
+             EXPECT_FALSE(m_appWindow->IsVisible());
+             EXPECT_TRUE(d->quitCalled);
+             const auto seen = driver.Messages(appFrame);
+             EXPECT_NE(std::find_if(seen.begin(), seen.end(),
+                                    [](const auto& m) {
+                                        return m.msg == WM_SYSCOMMAND && SHORT1FROMMP(m.mp1) == SC_CLOSE &&
+                                               SHORT1FROMMP(m.mp2) == CMDSRC_ACCELERATOR;
+                                    }),
+                       seen.end());
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        g_log.clear();
+        driver.ClearSpy();
+        driver.Spy(appFrame);
+        WinSetWindowPos(row.focus->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        WinSetFocus(HWND_DESKTOP, row.focus->ImplGetClientHandle());
+        Pump();
+        g_log.clear();
+        Keys({{row.vk, row.kc}});
+        row.check();
+    }
+}
+
+TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
+{
+    Doc& a = Add("a");
+    a.Show();
+    MdiActivate(&a, TRUE);
+    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    const HWND appSys = WinWindowFromID(appFrame, FID_SYSMENU), appBar = WinWindowFromID(appFrame, FID_MENU);
+    const HWND docSys = SysMenuOf(a);
+    ASSERT_TRUE(appSys && appBar && docSys);
+    struct Row
+    {
+        const char* what;
+        HWND to, from;
+        BOOL backwards;
+        HWND answer;
+    };
+    const Row rows[] = {
+        {"application system menu, forwards", appFrame, appSys, FALSE, docSys},
+        {"application menu bar, backwards", appFrame, appBar, TRUE, docSys},
+        {"application menu bar, forwards: not ours", appFrame, appBar, FALSE, 0},
+        {"document system menu, forwards", a.ImplGetFrameHandle(), docSys, FALSE, appBar},
+        {"document system menu, backwards", a.ImplGetFrameHandle(), docSys, TRUE, appSys},
+        {"a menu not the document's own: not ours", a.ImplGetFrameHandle(), appSys, FALSE, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(static_cast<HWND>(LONGFROMMR(WinSendMsg(row.to, WM_NEXTMENU, MPFROMHWND(row.from),
+                                                          MPFROMSHORT(row.backwards)))),
+                  row.answer)
+            << row.what;
+    MdiActivate(&a, FALSE);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(appFrame, WM_NEXTMENU, MPFROMHWND(appSys), MPFROMSHORT(FALSE))), 0u)
+        << "no active document";
+    MdiActivate(&a, TRUE);
+
+    // Walked with the keys: Left from the bar's first item reaches the document's system menu,
+    // whose Close closes the document only.
+    WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
+    Pump();
+    Keys({{VK_F10, 0}});
+    EXPECT_EQ(os2::pm::TrackedMenu(), appBar);
+    Keys({{VK_LEFT, 0}});
+    EXPECT_EQ(os2::pm::TrackedMenu(), docSys);
+    Keys({{VK_LEFT, 0}});
+    EXPECT_EQ(os2::pm::TrackedMenu(), appSys);
+    Keys({{VK_RIGHT, 0}});
+    EXPECT_EQ(os2::pm::TrackedMenu(), docSys);
+    g_log.clear();
+    Keys({{VK_DOWN, 0}});
+    driver.Char('c');
+    Pump();
+    EXPECT_EQ(os2::pm::TrackedMenu(), 0u);
+    // The focus going back to the application client deactivates the document first.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Deactivate", "a.Close"}));
+    EXPECT_FALSE(a.IsVisible());
+    EXPECT_TRUE(m_appWindow->IsVisible());
+    EXPECT_FALSE(d->quitCalled);
+}
+
+TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
+{
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    Doc& c = Add("c");
+    a.SetPosSizePixel(Point(0, 0), Size(200, 150));
+    b.SetPosSizePixel(Point(100, 80), Size(200, 150));
+    c.SetPosSizePixel(Point(200, 160), Size(200, 150));
+    for (Doc* doc : {&a, &b, &c})
+        doc->Show();
+    for (Doc* doc : {&a, &b, &c})
+        WinSetWindowPos(doc->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    Pump();
+    ASSERT_EQ(d->activeMdiWindow, &c) << "shown last";
+    const HWND menu = m_window->ImplGetHandle();
+    const HWND appClient = m_appWindow->ImplGetClientHandle();
+    const auto hilite = [](Doc& doc)
+    {
+        const HWND title = WinWindowFromID(doc.ImplGetFrameHandle(), FID_TITLEBAR);
+        return LONGFROMMR(WinSendMsg(title, TBM_QUERYHILITE, nullptr, nullptr)) != 0;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        Doc* active;
+        std::vector<std::string> log;
+        std::vector<std::string> windowItems; // the document items of the window menu
+    };
+    const Step steps[] = {
+        {"a click into the covered a", [&] { ASSERT_TRUE(driver.Click(a.ImplGetClientHandle(), 10, 10)); }, &a,
+         {"c.Deactivate", "a.Activate"}, {"1:-", "2:a*", "3:b", "4:c"}},
+        {"b brought to the top", [&] { b.ToTop(); }, &b, {"a.Deactivate", "b.Activate"}, {"1:-", "2:a", "3:b*", "4:c"}},
+        {"the focus grabbed by c", [&] { c.GrabFocus(); }, &c, {"b.Deactivate", "c.Activate"},
+         {"1:-", "2:a", "3:b", "4:c*"}},
+        {"Ctrl+Tab after the last: the first", [&] { Keys({{VK_TAB, KC_CTRL}}); }, &a, {"c.Deactivate", "a.Activate"},
+         {"1:-", "2:a*", "3:b", "4:c"}},
+        {"Ctrl+Tab again", [&] { Keys({{VK_TAB, KC_CTRL}}); }, &b, {"a.Deactivate", "b.Activate"},
+         {"1:-", "2:a", "3:b*", "4:c"}},
+        {"Ctrl+Back Tab", [&] { Keys({{VK_BACKTAB, KC_CTRL}}); }, &a, {"b.Deactivate", "a.Activate"},
+         {"1:-", "2:a*", "3:b", "4:c"}},
+        {"a click into the active a changes nothing", [&] { ASSERT_TRUE(driver.Click(a.ImplGetClientHandle(), 10, 10)); },
+         &a, {}, {"1:-", "2:a*", "3:b", "4:c"}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        g_log.clear();
+        step.run();
+        Pump();
+        EXPECT_EQ(g_log, step.log);
+        EXPECT_EQ(d->activeMdiWindow, step.active);
+        for (Doc* doc : {&a, &b, &c})
+        {
+            EXPECT_EQ(doc->IsMDIActivate() != 0, doc == step.active) << doc->m_name;
+            EXPECT_EQ(hilite(*doc), doc == step.active) << doc->m_name << "'s title bar";
+        }
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), m_appWindow->ImplGetFrameHandle());
+        {
+            std::lock_guard lock(os2::pm::Pm().mutex);
+            EXPECT_TRUE(os2::pm::InsideLocked(os2::pm::Pm().focus, step.active->ImplGetFrameHandle()));
+        }
+        WinSendMsg(appClient, WM_INITMENU, MPFROMSHORT(0), MPFROMHWND(menu));
+        const std::vector<std::string> items = Items(menu);
+        WinSendMsg(appClient, WM_MENUEND, MPFROMSHORT(0), MPFROMHWND(menu));
+        ASSERT_GE(items.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(items.begin() + 2, items.end()), step.windowItems);
+    }
+}
+
+TEST_F(MdiTest, FocusLentToAFloatingWindowKeepsTheDocumentActive)
+{
+    AreaSize(600, 400);
+    Doc& a = Add("a");
+    Doc& b = Add("b");
+    b.Show();
+    a.Show();
+    FloatingWindow palette(m_appWindow.get(), WB_BORDER);
+    palette.SetPosSizePixel(Point(700, 100), Size(100, 60));
+    palette.Show();
+    const auto pump = [&] { driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); }); };
+    a.GrabFocus();
+    pump();
+    ASSERT_EQ(d->activeMdiWindow, &a);
+    const HWND fa = a.ImplGetFrameHandle();
+    g_log.clear();
+    // The palette hands the focus back where it came from; meanwhile a's deactivation waits.
+    WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
+    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    EXPECT_TRUE(g_log.empty()) << "held back";
+    EXPECT_EQ(d->appWindowActive, 1) << "the application frame stays active";
+    pump();
+    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->activeMdiWindow, &a);
+    EXPECT_TRUE(a.IsMDIActivate());
+    // Lent again, then taken by b: a's held deactivation comes before b's activation.
+    WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
+    g_log.clear();
+    b.GrabFocus();
+    pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Deactivate", "b.Activate"}));
+    EXPECT_EQ(d->activeMdiWindow, &b);
+    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
 }
