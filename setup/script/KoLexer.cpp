@@ -136,12 +136,15 @@ constexpr std::array<ULONG, 256> MakeKeywordShapes()
 }
 constexpr std::array<ULONG, 256> kKeywordShapes = MakeKeywordShapes();
 
-// The place of the keyword spelt by the name of len characters (0-terminated), or -1.
+// The place of the keyword spelt by the name of len characters (not terminated), or -1.
 int KeywordIndex(const char* name, std::size_t len)
 {
     if (len >= 32 || !((kKeywordShapes[static_cast<BYTE>(name[0])] >> len) & 1))
         return -1;
-    return KeywordIndex(name);
+    char text[32];
+    std::memcpy(text, name, len);
+    text[len] = 0;
+    return KeywordIndex(text);
 }
 
 // What a String can hold; the rest of a longer token is read but dropped.
@@ -204,7 +207,7 @@ bool KoLexer::Refill()
     return true;
 }
 
-char KoLexer::PeekChar()
+inline char KoLexer::PeekChar()
 {
     if (!m_started)
     {
@@ -212,13 +215,6 @@ char KoLexer::PeekChar()
         ReadChar();
     }
     return m_char;
-}
-
-const KoToken& KoLexer::CurrentToken()
-{
-    if (m_token->kind == KoTokenKind::None)
-        NextToken();
-    return *m_token;
 }
 
 void KoLexer::Append(char c)
@@ -287,7 +283,8 @@ void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
     m_token->kind = kind;
     m_token->value = 0;
-    m_token->text = text;
+    if (m_token->text.GetStr() != text.GetStr())
+        m_token->text = text;
 }
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
@@ -301,7 +298,7 @@ void KoLexer::SetToken(KoTokenKind kind, LONG value)
 
 const KoToken& KoLexer::NextToken()
 {
-    m_token = m_token == &m_tokens[0] ? &m_tokens[1] : &m_tokens[0];
+    m_token = m_token == &m_tokens[kTokenSlots - 1] ? &m_tokens[0] : m_token + 1;
     m_scratch.clear();
     char c = PeekChar();
     if (IsBlank(c))
@@ -364,22 +361,42 @@ void KoLexer::ScanNumber()
 
 void KoLexer::ScanName()
 {
-    AppendRun(IsNameChar);
-    const int keyword = KeywordIndex(m_scratch.c_str(), m_scratch.size());
+    // A name that ends inside the window is taken from there; one that may go on in the next
+    // window is collected.
+    const char* start = m_next - 1;
+    const char* p = m_next;
+    while (p != m_end && IsNameChar(*p))
+        ++p;
+    if (p == m_end)
+    {
+        AppendRun(IsNameChar);
+        return SetNameToken(m_scratch.data(), m_scratch.size());
+    }
+    m_char = *p;
+    m_next = p + 1;
+    SetNameToken(start, static_cast<std::size_t>(p - start));
+}
+
+void KoLexer::SetNameToken(const char* name, std::size_t len)
+{
+    const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
         return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
     // FNV-1a over the text.
     ULONG hash = 2166136261u;
-    for (char c : m_scratch)
-        hash = (hash ^ static_cast<BYTE>(c)) * 16777619u;
+    for (std::size_t i = 0; i < len; ++i)
+        hash = (hash ^ static_cast<BYTE>(name[i])) * 16777619u;
     if (!m_names)
         m_names = std::make_unique<String[]>(kNameSlots);
     String& slot = m_names[hash % kNameSlots];
-    if (slot.Len() == m_scratch.size() && std::memcmp(slot.GetStr(), m_scratch.data(), m_scratch.size()) == 0)
+    if (slot.Len() == len && std::memcmp(slot.GetStr(), name, len) == 0)
         return SetSharedToken(KoTokenKind::Identifier, slot);
-    SetToken(KoTokenKind::Identifier, 0);
-    // A name that had to be cut to the longest String is not shared.
-    if (m_token->text.Len() == m_scratch.size())
+    m_token->kind = KoTokenKind::Identifier;
+    m_token->value = 0;
+    // What a String holds of a longer name; such a cut name is not shared.
+    const std::size_t kept = std::min(len, kMaxTokenText);
+    std::memcpy(m_token->text.AllocStrBuf(static_cast<USHORT>(kept)), name, kept);
+    if (kept == len)
         slot = m_token->text;
 }
 
