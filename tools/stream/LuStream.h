@@ -241,20 +241,42 @@ private:
         m_readEnd = m_ioMode == STREAM_IO_READ ? m_fastEnd : m_buffer;
         m_writeEnd = m_ioMode == STREAM_IO_WRITE ? m_fastEnd : m_buffer;
     }
+    // The out-of-line halves of the typed transfers: the value written goes in a register, so
+    // that the inline half need not keep it in memory.
+    template <typename T> [[gnu::noinline]] T ReadSpill(T& value)
+    {
+        // A short read leaves the bytes it did not reach as they were.
+        Read(&value, sizeof(T));
+        return value;
+    }
+    template <typename T> [[gnu::noinline]] void WriteSpill(T value) { Write(&value, sizeof(T)); }
     template <typename T> LuStream& ReadInteger(T& value)
     {
-        // Taken before the copy, which may alias the flag.
         const BOOL swap = m_swap;
-        ReadRaw(&value, sizeof(T));
-        if (swap)
-            value = SwapBytes(value);
+        BYTE* cursor = m_cursor;
+        T read;
+        if (std::ptrdiff_t(sizeof(T)) <= m_readEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(&read, cursor, sizeof(T));
+        }
+        else
+            read = ReadSpill(value);
+        value = swap ? SwapBytes(read) : read;
         return *this;
     }
     template <typename T> LuStream& WriteInteger(T value)
     {
         if (m_swap)
             value = SwapBytes(value);
-        WriteRaw(&value, sizeof(T));
+        BYTE* cursor = m_cursor;
+        if (std::ptrdiff_t(sizeof(T)) <= m_writeEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(cursor, &value, sizeof(T));
+        }
+        else
+            WriteSpill(value);
         return *this;
     }
 
