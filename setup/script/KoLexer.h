@@ -101,6 +101,8 @@ private:
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
+    // The token with a text of len characters (1 or more, fewer than a String's limit).
+    void SetTextToken(KoTokenKind kind, const char* text, std::size_t len);
     // The token with a text shared by every token of that text.
     void SetSharedToken(KoTokenKind kind, const String& text);
     void Append(char c);
