@@ -95,6 +95,7 @@ void LuStream::SetNumberFormatInt(USHORT format)
 {
     m_numberFormat = format;
     m_swap = (format == 0) ? TRUE : FALSE;
+    ArmNumberTransfers();
 }
 
 // Base device operations: positioned transfers on the byte store.

@@ -240,17 +240,19 @@ private:
     {
         m_readEnd = m_ioMode == STREAM_IO_READ ? m_fastEnd : m_buffer;
         m_writeEnd = m_ioMode == STREAM_IO_WRITE ? m_fastEnd : m_buffer;
+        ArmNumberTransfers();
     }
-    // The out-of-line halves of the typed transfers: the value written goes in a register, so
-    // that the inline half need not keep it in memory.
-    template <typename T> [[gnu::noinline]] T ReadSpill(T& value)
+    // Numbers in the stream's byte order move inline only when no swap is needed, so that the
+    // inline half tests one limit and nothing else.
+    void ArmNumberTransfers()
     {
-        // A short read leaves the bytes it did not reach as they were.
-        Read(&value, sizeof(T));
-        return value;
+        m_numberReadEnd = m_swap ? m_buffer : m_readEnd;
+        m_numberWriteEnd = m_swap ? m_buffer : m_writeEnd;
     }
-    template <typename T> [[gnu::noinline]] void WriteSpill(T value) { Write(&value, sizeof(T)); }
-    template <typename T> LuStream& ReadInteger(T& value)
+    // The out-of-line halves of the number transfers: the byte swap, then the buffer or Read and
+    // Write. The value written goes in a register, so that the inline half need not keep it in
+    // memory.
+    template <typename T> [[gnu::noinline]] T ReadNumberSlowly(T& value)
     {
         const BOOL swap = m_swap;
         BYTE* cursor = m_cursor;
@@ -261,11 +263,14 @@ private:
             std::memcpy(&read, cursor, sizeof(T));
         }
         else
-            read = ReadSpill(value);
-        value = swap ? SwapBytes(read) : read;
-        return *this;
+        {
+            // A short read leaves the bytes it did not reach as they were.
+            Read(&value, sizeof(T));
+            read = value;
+        }
+        return swap ? SwapBytes(read) : read;
     }
-    template <typename T> LuStream& WriteInteger(T value)
+    template <typename T> [[gnu::noinline]] void WriteNumberSlowly(T value)
     {
         if (m_swap)
             value = SwapBytes(value);
@@ -276,7 +281,30 @@ private:
             std::memcpy(cursor, &value, sizeof(T));
         }
         else
-            WriteSpill(value);
+            Write(&value, sizeof(T));
+    }
+    template <typename T> LuStream& ReadInteger(T& value)
+    {
+        BYTE* cursor = m_cursor;
+        if (std::ptrdiff_t(sizeof(T)) <= m_numberReadEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(&value, cursor, sizeof(T));
+        }
+        else
+            value = ReadNumberSlowly(value);
+        return *this;
+    }
+    template <typename T> LuStream& WriteInteger(T value)
+    {
+        BYTE* cursor = m_cursor;
+        if (std::ptrdiff_t(sizeof(T)) <= m_numberWriteEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(cursor, &value, sizeof(T));
+        }
+        else
+            WriteNumberSlowly(value);
         return *this;
     }
 
@@ -293,8 +321,11 @@ private:
     BYTE* m_fastEnd;
     // The free count's end in the matching I/O mode, else the buffer start, which no transfer
     // of at least one byte fits before.
-    BYTE* m_readEnd;
-    BYTE* m_writeEnd;
+    BYTE* m_readEnd = nullptr;
+    BYTE* m_writeEnd = nullptr;
+    // The same for numbers: the buffer start while the number format swaps bytes.
+    BYTE* m_numberReadEnd = nullptr;
+    BYTE* m_numberWriteEnd = nullptr;
     ErrCode m_error;
     BOOL m_dirty;
     BOOL m_consistent; // FALSE after PutBack: the next Read or Write refills the buffer first
