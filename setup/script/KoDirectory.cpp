@@ -77,15 +77,30 @@ bool KoDirectory::IsWorkstationDir() const
         return true;
     // Below a directory that is no system directory, a subdirectory is one by its own flag
     // alone; the subtree is searched without recursion.
-    std::vector<const KoDirectory*> pending{this};
-    while (!pending.empty())
+    // A chain of directories keeps the list short: it starts in place and moves to the heap
+    // only for a wide subtree.
+    const KoDirectory* local[16];
+    std::vector<const KoDirectory*> spilled;
+    const KoDirectory** pending = local;
+    size_t count = 0, room = 16;
+    pending[count++] = this;
+    while (count != 0)
     {
-        const KoDirectory* dir = pending.back();
-        pending.pop_back();
+        const KoDirectory* dir = pending[--count];
         if (dir->m_workstation || dir->m_systemDir)
             return true;
         for (ULONG i = dir->m_subdirectories.Count(); i-- > 0;)
-            pending.push_back(static_cast<const KoDirectory*>(dir->m_subdirectories.GetObject(i)));
+        {
+            if (count == room)
+            {
+                if (pending == local)
+                    spilled.assign(local, local + count);
+                spilled.resize(room * 2);
+                pending = spilled.data();
+                room *= 2;
+            }
+            pending[count++] = static_cast<const KoDirectory*>(dir->m_subdirectories.GetObject(i));
+        }
     }
     return false;
 }

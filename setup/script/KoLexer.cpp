@@ -136,12 +136,64 @@ constexpr std::array<ULONG, 256> MakeKeywordShapes()
 }
 constexpr std::array<ULONG, 256> kKeywordShapes = MakeKeywordShapes();
 
-// The place of the keyword spelt by the name of len characters (0-terminated), or -1.
+// The sorted table puts the keywords of one first byte together: for each first byte, the
+// place of the first of them (the count is in the shapes).
+constexpr std::array<BYTE, 256> MakeKeywordStarts()
+{
+    std::array<BYTE, 256> starts{};
+    for (int i = kKeywordCount - 1; i >= 0; --i)
+        starts[static_cast<BYTE>(kKeywords[i].name[0])] = static_cast<BYTE>(i);
+    return starts;
+}
+constexpr std::array<BYTE, 256> kKeywordStarts = MakeKeywordStarts();
+
+constexpr std::size_t TextLength(const char* text)
+{
+    std::size_t len = 0;
+    while (text[len])
+        ++len;
+    return len;
+}
+
+constexpr std::array<BYTE, kKeywordCount> MakeKeywordLengths()
+{
+    std::array<BYTE, kKeywordCount> lengths{};
+    for (int i = 0; i < kKeywordCount; ++i)
+        lengths[i] = static_cast<BYTE>(TextLength(kKeywords[i].name));
+    return lengths;
+}
+constexpr std::array<BYTE, kKeywordCount> kKeywordLengths = MakeKeywordLengths();
+
+// The place of the keyword spelt by the name of len characters (not terminated), or -1: the
+// one or few keywords of its first byte and length are compared whole.
 int KeywordIndex(const char* name, std::size_t len)
 {
-    if (len >= 32 || !((kKeywordShapes[static_cast<BYTE>(name[0])] >> len) & 1))
+    const BYTE first = static_cast<BYTE>(name[0]);
+    if (len >= 32 || !((kKeywordShapes[first] >> len) & 1))
         return -1;
-    return KeywordIndex(name);
+    for (int i = kKeywordStarts[first]; i < kKeywordCount && kKeywords[i].name[0] == name[0]; ++i)
+        if (kKeywordLengths[i] == len && std::memcmp(kKeywords[i].name, name, len) == 0)
+            return i;
+    return -1;
+}
+
+// The slot of a name among the names met lately: eight bytes at a time, so that the hash of a
+// name costs a multiplication per eight characters and not one per character.
+inline std::size_t NameHash(const char* name, std::size_t len)
+{
+    constexpr unsigned long long kMix = 0x9E3779B97F4A7C15ull;
+    unsigned long long h = len * kMix;
+    for (; len >= 8; name += 8, len -= 8)
+    {
+        unsigned long long word;
+        std::memcpy(&word, name, 8);
+        h = (h ^ word) * kMix;
+    }
+    unsigned long long tail = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        tail |= static_cast<unsigned long long>(static_cast<BYTE>(name[i])) << (8 * i);
+    h = (h ^ tail) * kMix;
+    return static_cast<std::size_t>(h >> 32);
 }
 
 // What a String can hold; the rest of a longer token is read but dropped.
@@ -204,7 +256,7 @@ bool KoLexer::Refill()
     return true;
 }
 
-char KoLexer::PeekChar()
+inline char KoLexer::PeekChar()
 {
     if (!m_started)
     {
@@ -212,13 +264,6 @@ char KoLexer::PeekChar()
         ReadChar();
     }
     return m_char;
-}
-
-const KoToken& KoLexer::CurrentToken()
-{
-    if (m_token->kind == KoTokenKind::None)
-        NextToken();
-    return *m_token;
 }
 
 void KoLexer::Append(char c)
@@ -287,7 +332,16 @@ void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
     m_token->kind = kind;
     m_token->value = 0;
-    m_token->text = text;
+    if (m_token->text.GetStr() != text.GetStr())
+        m_token->text = text;
+}
+
+void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
+{
+    m_token->kind = kind;
+    m_token->value = 0;
+    // Shorter than a window, so within what a String holds; never empty.
+    std::memcpy(m_token->text.AllocStrBuf(static_cast<USHORT>(len)), text, len);
 }
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
@@ -301,7 +355,7 @@ void KoLexer::SetToken(KoTokenKind kind, LONG value)
 
 const KoToken& KoLexer::NextToken()
 {
-    m_token = m_token == &m_tokens[0] ? &m_tokens[1] : &m_tokens[0];
+    m_token = m_token == &m_tokens[kTokenSlots - 1] ? &m_tokens[0] : m_token + 1;
     m_scratch.clear();
     char c = PeekChar();
     if (IsBlank(c))
@@ -358,28 +412,53 @@ const KoToken& KoLexer::NextToken()
 
 void KoLexer::ScanNumber()
 {
-    AppendRun(IsDigit);
-    SetToken(KoTokenKind::Integer, 0);
+    // As a name: taken from the window when it ends there.
+    const char* start = m_next - 1;
+    const char* p = m_next;
+    while (p != m_end && IsDigit(*p))
+        ++p;
+    if (p == m_end)
+    {
+        AppendRun(IsDigit);
+        return SetToken(KoTokenKind::Integer, 0);
+    }
+    m_char = *p;
+    m_next = p + 1;
+    SetTextToken(KoTokenKind::Integer, start, static_cast<std::size_t>(p - start));
 }
 
 void KoLexer::ScanName()
 {
-    AppendRun(IsNameChar);
-    const int keyword = KeywordIndex(m_scratch.c_str(), m_scratch.size());
+    // A name that ends inside the window is taken from there; one that may go on in the next
+    // window is collected.
+    const char* start = m_next - 1;
+    const char* p = m_next;
+    while (p != m_end && IsNameChar(*p))
+        ++p;
+    if (p == m_end)
+    {
+        AppendRun(IsNameChar);
+        return SetNameToken(m_scratch.data(), m_scratch.size());
+    }
+    m_char = *p;
+    m_next = p + 1;
+    SetNameToken(start, static_cast<std::size_t>(p - start));
+}
+
+void KoLexer::SetNameToken(const char* name, std::size_t len)
+{
+    const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
         return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
-    // FNV-1a over the text.
-    ULONG hash = 2166136261u;
-    for (char c : m_scratch)
-        hash = (hash ^ static_cast<BYTE>(c)) * 16777619u;
     if (!m_names)
         m_names = std::make_unique<String[]>(kNameSlots);
-    String& slot = m_names[hash % kNameSlots];
-    if (slot.Len() == m_scratch.size() && std::memcmp(slot.GetStr(), m_scratch.data(), m_scratch.size()) == 0)
+    String& slot = m_names[NameHash(name, len) % kNameSlots];
+    if (slot.Len() == len && std::memcmp(slot.GetStr(), name, len) == 0)
         return SetSharedToken(KoTokenKind::Identifier, slot);
-    SetToken(KoTokenKind::Identifier, 0);
-    // A name that had to be cut to the longest String is not shared.
-    if (m_token->text.Len() == m_scratch.size())
+    // What a String holds of a longer name; such a cut name is not shared.
+    const std::size_t kept = std::min(len, kMaxTokenText);
+    SetTextToken(KoTokenKind::Identifier, name, kept);
+    if (kept == len)
         slot = m_token->text;
 }
 
@@ -393,7 +472,27 @@ void KoLexer::ScanString(bool block)
         const auto b = static_cast<unsigned char>(c);
         return b >= 0x20 && b != 0x7F && c != close && c != '\\';
     };
-    for (char c = ReadChar();; c = ReadChar())
+    // The plain run at the start, when the window holds what follows it: a text closed there is
+    // taken from the window, else the run is collected and the scan goes on behind it.
+    const char* start = m_next;
+    const char* p = start;
+    while (p != m_end && plain(*p))
+        ++p;
+    char c;
+    if (p == m_end)
+        c = ReadChar();
+    else
+    {
+        m_next = p + 1;
+        if (*p == close && p != start)
+        {
+            ReadChar();
+            return SetTextToken(KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start));
+        }
+        m_scratch.append(start, p);
+        c = m_char = *p;
+    }
+    for (;; c = ReadChar())
     {
         if (!escaped && plain(c))
         {

@@ -75,11 +75,11 @@ public:
     KoLexer(const KoLexer&) = delete;
     KoLexer& operator=(const KoLexer&) = delete;
 
-    // The token returned stays as it was through the next call (the one after overwrites it),
+    // The token returned stays as it was through the next call (a later one may overwrite it),
     // so a caller can keep the previous token at hand without copying its text.
     const KoToken& NextToken();
     // Scans the first token when nothing has been scanned yet.
-    const KoToken& CurrentToken();
+    const KoToken& CurrentToken() { return m_token->kind == KoTokenKind::None ? NextToken() : *m_token; }
     // The line on which the lexer stands after the last scanned token.
     LONG GetLine() const { return m_line; }
 
@@ -96,9 +96,13 @@ private:
 
     void ScanNumber();
     void ScanName();
+    // The name of len characters just scanned: a keyword, a name met lately, or a new one.
+    void SetNameToken(const char* name, std::size_t len);
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
+    // The token with a text of len characters (1 or more, fewer than a String's limit).
+    void SetTextToken(KoTokenKind kind, const char* text, std::size_t len);
     // The token with a text shared by every token of that text.
     void SetSharedToken(KoTokenKind kind, const String& text);
     void Append(char c);
@@ -110,8 +114,11 @@ private:
     LuStream& m_stream;
     char m_char = 0;
     bool m_started = false;
-    // The current token and the one before it, which stays as it was until the next call.
-    KoToken m_tokens[2];
+    // The current token and the ones before it, taken in turn. A script's lines repeat a few
+    // shapes of four tokens, so a slot often gets the very text it holds already (the "=" and
+    // the ";", a property name), which then costs nothing.
+    static constexpr std::size_t kTokenSlots = 4;
+    KoToken m_tokens[kTokenSlots];
     KoToken* m_token = &m_tokens[0];
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.

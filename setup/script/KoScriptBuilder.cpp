@@ -53,27 +53,27 @@ const char* const kPlatformConstants[] = {
     "YES_IF_SINIX_MIPS",  "YES_IF_SOLARIS_SPARC", "YES_IF_SOLARIS_X86",
     "YES_IF_HPUX_HP9000", "YES_IF_AIX_RS6000",    "YES_IF_LINUX_X86",
 };
-const char kNo[] = "NO";
+// The index in kConstants of the text NO.
+constexpr size_t kNoIndex = 2;
+static_assert(sizeof kConstants / sizeof kConstants[0] == 28, "m_constantTexts holds one String per constant");
 
 const char* const kRegistryRoots[] = {
     "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE",
     "HKEY_USERS",        "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
 };
 
-void* ConstantValue(const char* text)
-{
-    // The table stores untyped pointers; the texts are never written through them.
-    return const_cast<char*>(text);
-}
 } // namespace
 
 KoScriptBuilder::KoScriptBuilder(LuStream& script, LONG os, LONG language)
     : KoParser(script), m_language(language), m_os(os), m_constants(100, false, 0.8, 2.0)
 {
-    for (const char* name : kConstants)
-        m_constants.Insert(String(name), ConstantValue(name));
+    for (size_t i = 0; i < sizeof kConstants / sizeof kConstants[0]; ++i)
+    {
+        m_constantTexts[i] = String(kConstants[i]);
+        m_constants.Insert(m_constantTexts[i], &m_constantTexts[i]);
+    }
     for (const char* name : kPlatformConstants)
-        m_constants.Insert(String(name), ConstantValue(kNo));
+        m_constants.Insert(String(name), &m_constantTexts[kNoIndex]);
 }
 
 bool KoScriptBuilder::IsConstantName(const String& name)
@@ -171,13 +171,15 @@ void KoScriptBuilder::CreatePredefinedObjects(KoScript& script)
 
 void KoScriptBuilder::ReportError(const String& text)
 {
+    static const String head("error:");
     m_failed = true;
-    Error(GetLine(), "error:", text);
+    Error(GetLine(), head, text);
 }
 
 void KoScriptBuilder::ReportWarning(const String& text)
 {
-    Error(GetLine(), "warning:", text);
+    static const String head("warning:");
+    Error(GetLine(), head, text);
 }
 
 void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
@@ -311,16 +313,16 @@ void KoScriptBuilder::SetIdentifier(const String& value)
     if (m_current == nullptr || !IsLanguageSelected())
         return;
     KoObject* object = m_script != nullptr ? m_script->Find(value) : nullptr;
-    if (object == nullptr && m_script != nullptr && value.Len() > 3 && value.Copy(0, 3) == "PD_")
+    if (object == nullptr && m_script != nullptr && value.Len() > 3 && value.Compare("PD_", 3) == 0)
         object = m_script->Find("PREDEFINED_" + value.Copy(3));
     if (object != nullptr || value == "NULL")
     {
         m_current->SetId(m_propertyName, object);
         return;
     }
-    if (const char* text = static_cast<const char*>(m_constants.Find(value)))
+    if (const String* text = static_cast<const String*>(m_constants.Find(value)))
     {
-        SetString(String(text));
+        SetString(*text);
         return;
     }
     ReportError("unknown identifier " + value);

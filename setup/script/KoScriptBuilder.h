@@ -67,6 +67,9 @@ private:
     LONG m_propertyIndex = 0;
     LONG m_language;
     LONG m_os;
+    // Each constant's name maps to its text, a String of m_constantTexts that every value taken
+    // from it shares.
     KoHashTable m_constants;
+    String m_constantTexts[28];
     bool m_failed = false;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/memory/Heap.h"
+#include "tools/stream/StreamCopy.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ ULONG LuMemoryStream::GetData(char* data, ULONG size)
         return 0;
     ULONG n = std::min(size, m_endOfData - m_pos);
     if (n)
-        std::memcpy(data, m_buf + m_pos, n);
+        tools::detail::CopyStreamBytes(data, m_buf + m_pos, n);
     m_pos += n;
     return n;
 }
@@ -126,13 +127,13 @@ ULONG LuMemoryStream::PutData(const char* data, ULONG size)
         }
     }
     if (size)
-        std::memcpy(m_buf + m_pos, data, size);
+        tools::detail::CopyStreamBytes(m_buf + m_pos, data, size);
     m_pos += size;
     m_endOfData = std::max(m_endOfData, m_pos);
     return size;
 }
 
-void LuMemoryStream::ZeroSkipped(ULONG newEnd)
+inline void LuMemoryStream::ZeroSkipped(ULONG newEnd)
 {
     // Bytes a seek skips read as zero; a block lent for reading only is never written.
     if (newEnd > m_endOfData && IsWritable())

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tools/persist/LuLockBytes.h"
+#include "tools/stream/StreamCopy.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the stream forms take float and double in little-endian memory order");
@@ -87,12 +88,14 @@ void LuStream::ResetState()
     CreateFormatString();
     m_eof = 0;
     m_error = 0;
+    ArmFastTransfers();
 }
 
 void LuStream::SetNumberFormatInt(USHORT format)
 {
     m_numberFormat = format;
     m_swap = (format == 0) ? TRUE : FALSE;
+    ArmNumberTransfers();
 }
 
 // Base device operations: positioned transfers on the byte store.
@@ -193,7 +196,7 @@ ULONG LuStream::Read(void* data, ULONG count)
         {
             // A count of 0 may come with no memory at all.
             if (count)
-                std::memcpy(dst, m_cursor, count);
+                tools::detail::CopyStreamBytes(dst, m_cursor, count);
             m_bufferPos = static_cast<USHORT>(m_bufferPos + count);
             m_cursor += count;
             n = count;
@@ -226,7 +229,7 @@ ULONG LuStream::Read(void* data, ULONG count)
                 if (m_keyByte)
                     EncryptBuffer(m_buffer, m_validLen);
                 n = std::min(ULONG(m_validLen), count);
-                std::memcpy(dst, m_buffer, n);
+                tools::detail::CopyStreamBytes(dst, m_buffer, n);
                 m_bufferPos = static_cast<USHORT>(n);
                 m_cursor = m_buffer + n;
             }
@@ -234,6 +237,7 @@ ULONG LuStream::Read(void* data, ULONG count)
     }
     m_eof = 0;
     SetFreeCount(AvailableInBuffer());
+    ArmFastTransfers();
     if (n != count && m_error != ERRCODE_PENDING)
         m_eof = 1;
     return n;
@@ -264,7 +268,7 @@ ULONG LuStream::Write(const void* data, ULONG count)
     m_ioMode = STREAM_IO_WRITE;
     if (count <= ULONG(m_bufferSize - m_bufferPos))
     {
-        std::memcpy(m_cursor, src, count);
+        tools::detail::CopyStreamBytes(m_cursor, src, count);
         m_bufferPos = static_cast<USHORT>(m_bufferPos + count);
         m_validLen = std::max(m_validLen, m_bufferPos);
         m_cursor += count;
@@ -288,7 +292,7 @@ ULONG LuStream::Write(const void* data, ULONG count)
         }
         else
         {
-            std::memcpy(m_buffer, src, count);
+            tools::detail::CopyStreamBytes(m_buffer, src, count);
             m_bufferStart += m_bufferPos;
             m_bufferPos = static_cast<USHORT>(count);
             m_cursor = m_buffer + count;
@@ -298,6 +302,7 @@ ULONG LuStream::Write(const void* data, ULONG count)
         }
     }
     SetFreeCount(ULONG(m_bufferSize - m_bufferPos));
+    ArmFastTransfers();
     return n;
 }
 
@@ -305,6 +310,7 @@ ULONG LuStream::Seek(ULONG pos)
 {
     Settle();
     m_ioMode = STREAM_IO_NONE;
+    ArmFastTransfers();
     m_eof = 0;
     if (!m_buffer)
     {
@@ -373,6 +379,7 @@ void LuStream::SetBufferSize(USHORT size)
     m_cursor = m_buffer;
     m_fastEnd = m_cursor;
     m_ioMode = STREAM_IO_NONE;
+    ArmFastTransfers();
     if (hadBuffer)
         SeekPos(pos);
 }
@@ -387,6 +394,7 @@ void LuStream::ClearBuffer()
     m_dirty = FALSE;
     m_consistent = TRUE;
     m_ioMode = STREAM_IO_NONE;
+    ArmFastTransfers();
     m_eof = 0;
 }
 
@@ -407,6 +415,7 @@ void LuStream::RefreshBuffer()
     m_dirty = FALSE;
     m_consistent = TRUE;
     m_ioMode = STREAM_IO_NONE;
+    ArmFastTransfers();
 }
 
 void LuStream::SyncLuStream(ULONG pos)
@@ -461,6 +470,7 @@ void LuStream::PutBack(char ch)
     // it holds, whichever mode the buffer was in.
     SetFreeCount(AvailableInBuffer());
     m_ioMode = STREAM_IO_NONE;
+    ArmFastTransfers();
     m_eof = 0;
 }
 

@@ -7,6 +7,7 @@
 // memory, shared-memory and cache streams override them.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -183,14 +184,12 @@ private:
     template <typename T> static T SwapBytes(T value)
     {
         using U = std::make_unsigned_t<T>;
-        U u = static_cast<U>(value);
-        U r = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-        {
-            r = static_cast<U>((r << 8) | (u & 0xFF));
-            u = static_cast<U>(u >> 8);
-        }
-        return static_cast<T>(r);
+        static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+        const U u = static_cast<U>(value);
+        if constexpr (sizeof(T) == 2)
+            return static_cast<T>(static_cast<U>((u << 8) | (u >> 8)));
+        else
+            return static_cast<T>(__builtin_bswap32(u));
     }
 
     // Typed transfers go straight to the buffer when the I/O mode and the free count allow. They
@@ -201,7 +200,7 @@ private:
     void ReadRaw(void* data, ULONG size)
     {
         BYTE* cursor = m_cursor;
-        if (m_ioMode == STREAM_IO_READ && size <= ULONG(m_fastEnd - cursor))
+        if (std::ptrdiff_t(size) <= m_readEnd - cursor)
         {
             m_cursor = cursor + size;
             std::memcpy(data, cursor, size);
@@ -212,7 +211,7 @@ private:
     void WriteRaw(const void* data, ULONG size)
     {
         BYTE* cursor = m_cursor;
-        if (m_ioMode == STREAM_IO_WRITE && size <= ULONG(m_fastEnd - cursor))
+        if (std::ptrdiff_t(size) <= m_writeEnd - cursor)
         {
             m_cursor = cursor + size;
             std::memcpy(cursor, data, size);
@@ -235,18 +234,77 @@ private:
         }
     }
     void SetFreeCount(ULONG count) { m_fastEnd = m_cursor + count; }
-    template <typename T> LuStream& ReadInteger(T& value)
+    // Every out-of-line operation that changes the I/O mode or the free count ends with this: a
+    // typed transfer then tests one limit instead of the mode and the count.
+    void ArmFastTransfers()
     {
-        ReadRaw(&value, sizeof(T));
+        m_readEnd = m_ioMode == STREAM_IO_READ ? m_fastEnd : m_buffer;
+        m_writeEnd = m_ioMode == STREAM_IO_WRITE ? m_fastEnd : m_buffer;
+        ArmNumberTransfers();
+    }
+    // Numbers in the stream's byte order move inline only when no swap is needed, so that the
+    // inline half tests one limit and nothing else.
+    void ArmNumberTransfers()
+    {
+        m_numberReadEnd = m_swap ? m_buffer : m_readEnd;
+        m_numberWriteEnd = m_swap ? m_buffer : m_writeEnd;
+    }
+    // The out-of-line halves of the number transfers: the byte swap, then the buffer or Read and
+    // Write. The value written goes in a register, so that the inline half need not keep it in
+    // memory.
+    template <typename T> [[gnu::noinline]] T ReadNumberSlowly(T& value)
+    {
+        const BOOL swap = m_swap;
+        BYTE* cursor = m_cursor;
+        T read;
+        if (std::ptrdiff_t(sizeof(T)) <= m_readEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(&read, cursor, sizeof(T));
+        }
+        else
+        {
+            // A short read leaves the bytes it did not reach as they were.
+            Read(&value, sizeof(T));
+            read = value;
+        }
+        return swap ? SwapBytes(read) : read;
+    }
+    template <typename T> [[gnu::noinline]] void WriteNumberSlowly(T value)
+    {
         if (m_swap)
             value = SwapBytes(value);
+        BYTE* cursor = m_cursor;
+        if (std::ptrdiff_t(sizeof(T)) <= m_writeEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(cursor, &value, sizeof(T));
+        }
+        else
+            Write(&value, sizeof(T));
+    }
+    template <typename T> LuStream& ReadInteger(T& value)
+    {
+        BYTE* cursor = m_cursor;
+        if (std::ptrdiff_t(sizeof(T)) <= m_numberReadEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(&value, cursor, sizeof(T));
+        }
+        else
+            value = ReadNumberSlowly(value);
         return *this;
     }
     template <typename T> LuStream& WriteInteger(T value)
     {
-        if (m_swap)
-            value = SwapBytes(value);
-        WriteRaw(&value, sizeof(T));
+        BYTE* cursor = m_cursor;
+        if (std::ptrdiff_t(sizeof(T)) <= m_numberWriteEnd - cursor)
+        {
+            m_cursor = cursor + sizeof(T);
+            std::memcpy(cursor, &value, sizeof(T));
+        }
+        else
+            WriteNumberSlowly(value);
         return *this;
     }
 
@@ -261,6 +319,13 @@ private:
     // The free count as the end of the fast transfers: reading, the end of the bytes left in the
     // buffer; writing, the end of the room left.
     BYTE* m_fastEnd;
+    // The free count's end in the matching I/O mode, else the buffer start, which no transfer
+    // of at least one byte fits before.
+    BYTE* m_readEnd = nullptr;
+    BYTE* m_writeEnd = nullptr;
+    // The same for numbers: the buffer start while the number format swaps bytes.
+    BYTE* m_numberReadEnd = nullptr;
+    BYTE* m_numberWriteEnd = nullptr;
     ErrCode m_error;
     BOOL m_dirty;
     BOOL m_consistent; // FALSE after PutBack: the next Read or Write refills the buffer first

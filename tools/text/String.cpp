@@ -21,6 +21,8 @@ struct EmptyBuffer
 constinit EmptyBuffer g_emptyBuffer{0, {{0}, 0}, {0}};
 static_assert(offsetof(EmptyBuffer, m_header) == kRoomSize);
 static_assert(offsetof(EmptyBuffer, m_text) == kRoomSize + sizeof(StringData));
+// The inline joins in String.h read the room word and the share bits themselves.
+static_assert(kRoomSize == sizeof(USHORT) && kShareMask == 0x7FFF && kSpareRoom == 0x8000);
 
 // Digits of the value, least significant written last, ending at end; returns the start.
 char* FormatDecimalUnsigned(ULONG value, char* end)
@@ -173,13 +175,18 @@ String& String::operator+=(const String& other)
     return *this;
 }
 
-String& String::operator+=(const char* str)
+String& String::AppendCounted(const char* str, USHORT len)
 {
-    StringText::AppendText(m_data, str);
+    if (len == 0)
+        return *this;
+    if (m_data->m_len == 0)
+        StringText::Set(m_data, StringText::FromText(str, len));
+    else
+        StringText::Append(m_data, str, len);
     return *this;
 }
 
-String& String::operator+=(char c)
+String& String::AppendChar(char c)
 {
     const USHORT len = Len();
     if (c == 0 || len >= STRING_MAXLEN)

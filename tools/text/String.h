@@ -5,6 +5,7 @@
 #include "tools/Types.h"
 
 #include <atomic>
+#include <cstring>
 
 enum LineEnd : USHORT
 {
@@ -54,8 +55,44 @@ public:
     String& operator=(const char* str);
 
     String& operator+=(const String& other);
-    String& operator+=(const char* str);
-    String& operator+=(char c);
+    // The two joins that build texts piece by piece write in place, inline, while the buffer has
+    // one owner and its reserve holds the addition; every other case is the out-of-line join.
+    String& operator+=(const char* str)
+    {
+        const USHORT n = str ? static_cast<USHORT>(strnlen(str, STRING_MAXLEN)) : 0;
+        StringData* data = m_data;
+        const USHORT len = data->m_len;
+        if (n != 0 && len != 0 && n <= STRING_MAXLEN - len && IsSoleOwner(data) && RoomOf(data) >= len + n)
+        {
+            char* text = data->Text();
+            std::memcpy(text + len, str, n);
+            text[len + n] = 0;
+            data->m_len = static_cast<USHORT>(len + n);
+            // As a join in place leaves it: the share word of a new buffer.
+            data->m_share.store(0, std::memory_order_relaxed);
+            return *this;
+        }
+        return AppendCounted(str, n);
+    }
+    String& operator+=(char c)
+    {
+        StringData* data = m_data;
+        const USHORT len = data->m_len;
+        const USHORT share = data->m_share.load(std::memory_order_acquire);
+        if (c != 0 && len < STRING_MAXLEN && (share & 0x7FFF) == 0 && RoomOf(data) > len)
+        {
+            char* text = data->Text();
+            text[len] = c;
+            text[len + 1] = 0;
+            data->m_len = static_cast<USHORT>(len + 1);
+            // The 16-step rule: a spare-room buffer fills its own step; any other append starts
+            // a new step, spare below 65514 characters.
+            const bool inStep = share == 0x8000 && len % 16 != 0;
+            data->m_share.store(inStep || len <= 65513 ? 0x8000 : 0, std::memory_order_relaxed);
+            return *this;
+        }
+        return AppendChar(c);
+    }
     String& operator+=(LONG n);
     String& operator+=(SHORT n);
     String& operator+=(ULONG n);
@@ -132,6 +169,21 @@ public:
     friend bool operator>(const String& str1, const String& str2);
 
 private:
+    // The characters a buffer holds without a new allocation, kept in front of its header.
+    static USHORT RoomOf(const StringData* data)
+    {
+        USHORT room;
+        std::memcpy(&room, reinterpret_cast<const char*>(data) - sizeof(room), sizeof(room));
+        return room;
+    }
+    static bool IsSoleOwner(const StringData* data)
+    {
+        return (data->m_share.load(std::memory_order_acquire) & 0x7FFF) == 0;
+    }
+    // The joins of a measured text and of a character outside the inline cases.
+    String& AppendCounted(const char* str, USHORT len);
+    String& AppendChar(char c);
+
     StringData* m_data;
 };
 

@@ -213,6 +213,20 @@ TEST(KoLexer, LongTokensAreCutToAStringButReadWhole)
     EXPECT_EQ(tokens[1], (Tok{K::Integer, 0, "5", 1}));
 }
 
+TEST(KoLexer, TokensCutByTheEndOfAReadWindowAreWhole)
+{
+    // The stream is read in windows of 16 KB; blanks before the text move every character of
+    // it, in turn, to the last place of the first window.
+    const std::string text = "Name_12 = 4567 \"plain text\" \"q\\\"r\" {a\r\nb} File, x;";
+    std::vector<Tok> expected = Lex(text);
+    ASSERT_EQ(expected.size(), 11u);
+    for (std::size_t pad = 16384 - text.size() - 1; pad <= 16384; ++pad)
+    {
+        std::vector<Tok> tokens = Lex(std::string(pad, ' ') + text);
+        EXPECT_EQ(tokens, expected) << "with " << pad << " blanks before";
+    }
+}
+
 TEST(KoLexer, StreamErrorIsTheEndOfInput)
 {
     std::string text = "File x";
