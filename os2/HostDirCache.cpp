@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -224,6 +225,10 @@ private:
                 return;
             }
             ++m_applied;
+            // A read takes every queued event that fits: one that left room for another of
+            // the largest size emptied the queue, and the read that would say so is spared.
+            const bool emptied =
+                static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
             for (ssize_t pos = 0; pos < n;)
             {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + pos);
@@ -251,6 +256,8 @@ private:
                         Remove(it->second, name);
                 }
             }
+            if (emptied)
+                return;
         }
     }
 

@@ -21,13 +21,13 @@ bool SameFile(const DirEntry& source, const DirEntry& target)
            ExtQueryFileIdentity(source.GetFull().GetStr(), &is) == NO_ERROR && is == it;
 }
 
-// The size of an open file; 0 when it cannot be asked.
+// The size of a file just opened; 0 when it cannot be asked. Asked of the file pointer rather
+// than the file's status, which would read its attributes as well; the stream sets the pointer
+// to its own position before it reads.
 ULONG SizeOf(const LuFileStream& stream)
 {
-    FILESTATUS3 status;
-    return DosQueryFileInfo(stream.GetFileHandle(), FIL_STANDARD, &status, sizeof status) == NO_ERROR
-               ? status.cbFile
-               : 0;
+    ULONG end = 0;
+    return DosSetFilePtr(stream.GetFileHandle(), 0, FILE_END, &end) == NO_ERROR ? end : 0;
 }
 
 // Data moves in chunks of this many bytes, a whole number of blocks, read ahead of the blocks
