@@ -253,7 +253,8 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
             // A cell face inks inside its cell only, as a text window's character cells do.
             const LONG bottom = y - m_metrics.lMaxDescender;
             box = {std::max(clip.x0, penX), std::max(clip.y0, bottom),
-                   std::min(clip.x1, penX + m_entry.cellWidth), std::min(clip.y1, bottom + m_entry.cellHeight)};
+                   std::min(clip.x1, penX + m_entry.cellWidth),
+                   std::min(clip.y1, bottom + m_entry.cellHeight)};
         }
         const auto set = [&g](LONG r, LONG c) {
             return r >= 0 && r < g.rows && c >= 0 && c < g.width &&
@@ -401,7 +402,8 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         e.cellWidth = cellWidth;
         e.cellHeight = cellHeight;
         std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
-        if (e.file.empty() || !FitCell(m_state->library, e.file, cellWidth, cellHeight, e.emWidth, e.emPixels))
+        if (e.file.empty() ||
+            !FitCell(m_state->library, e.file, cellWidth, cellHeight, e.emWidth, e.emPixels))
             complete = false;
     }
     if (!complete)

@@ -111,8 +111,8 @@ TEST_F(VioFace, ExactCellMatchesAndDrawsInsideItsCells)
         const LONG inside = os2::testing::CountPM(m_ps, x0, bottom, x0 + n * width, bottom + height, BLUE);
         EXPECT_GT(inside, 0);
         EXPECT_EQ(os2::testing::CountPM(m_ps, 0, 0, CX, CY, BLUE), inside);
-        const LONG block = os2::testing::CountPM(m_ps, x0 + (n - 1) * width, bottom, x0 + n * width,
-                                                 bottom + height, BLUE);
+        const LONG block =
+            os2::testing::CountPM(m_ps, x0 + (n - 1) * width, bottom, x0 + n * width, bottom + height, BLUE);
         EXPECT_GE(block * 2, width * height);
         GpiSetCharSet(m_ps, 0);
         ++lcid;
@@ -132,8 +132,7 @@ TEST_F(VioFace, OnlyAListedCellMatches)
         {6, 0, FONT_MATCH, 6, 10},   // the width alone picks the one cell that wide
         {0, 14, FONT_MATCH, 8, 14},  // the height alone
         {6, 14, FONT_DEFAULT, 0, 0}, // each fits some cell, together none
-        {7, 15, FONT_DEFAULT, 0, 0},
-        {8, 20, FONT_DEFAULT, 0, 0},
+        {7, 15, FONT_DEFAULT, 0, 0}, {8, 20, FONT_DEFAULT, 0, 0},
     };
     LONG lcid = 1;
     for (const Row& r : rows)
