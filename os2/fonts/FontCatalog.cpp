@@ -112,6 +112,31 @@ SHORT SlopeOf(FT_Fixed italicAngle)
     const int packed = whole << 7 | minutes;
     return static_cast<SHORT>(degrees < 0 ? -packed : packed);
 }
+
+// The largest em of a face whose line fits a character cell and whose advance fills its width
+// at most; false when the face cannot be opened or nothing fits.
+bool FitCell(FT_Library library, const std::string& file, LONG cellWidth, LONG cellHeight, LONG& emWidth,
+             LONG& emHeight)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0)
+        return false;
+    const FT_UInt x = FT_Get_Char_Index(face, 'x');
+    emHeight = 0;
+    for (LONG h = cellHeight; h > 0 && emHeight == 0; --h)
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(h)) == 0 &&
+            (face->size->metrics.ascender >> 6) - (face->size->metrics.descender >> 6) <= cellHeight)
+            emHeight = h;
+    emWidth = 0;
+    // The mono face advances about 0.6 em: the em that fills the cell is well under twice its width.
+    for (LONG w = 2 * cellWidth; w > 0 && emHeight > 0 && emWidth == 0; --w)
+        if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(w), static_cast<FT_UInt>(emHeight)) == 0 &&
+            FT_Load_Glyph(face, x, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0 &&
+            Round26_6(face->glyph->advance.x) <= cellWidth)
+            emWidth = w;
+    FT_Done_Face(face);
+    return emWidth > 0;
+}
 } // namespace
 
 USHORT PmWeightClass(USHORT w)
@@ -222,6 +247,15 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
     for (std::size_t i = 0; i < count; ++i)
     {
         const Glyph& g = m_impl->Rendered(chars[i]);
+        ClipBox box = clip;
+        if (m_entry.cellWidth > 0)
+        {
+            // A cell face inks inside its cell only, as a text window's character cells do.
+            const LONG bottom = y - m_metrics.lMaxDescender;
+            box = {std::max(clip.x0, penX), std::max(clip.y0, bottom),
+                   std::min(clip.x1, penX + m_entry.cellWidth),
+                   std::min(clip.y1, bottom + m_entry.cellHeight)};
+        }
         const auto set = [&g](LONG r, LONG c) {
             return r >= 0 && r < g.rows && c >= 0 && c < g.width &&
                    (g.bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch) + static_cast<std::size_t>(c >> 3)] &
@@ -230,7 +264,7 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
         for (LONG r = 0; r < g.rows; ++r)
         {
             const LONG py = y + g.top - 1 - r;
-            if (py < clip.y0 || py >= clip.y1)
+            if (py < box.y0 || py >= box.y1)
                 continue;
             const BYTE* row = g.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch);
             for (LONG c = 0; c < g.width; ++c)
@@ -240,7 +274,7 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
                 if (hollow && set(r - 1, c) && set(r + 1, c) && set(r, c - 1) && set(r, c + 1))
                     continue;
                 const LONG px = penX + g.left + c;
-                if (px >= clip.x0 && px < clip.x1)
+                if (px >= box.x0 && px < box.x1)
                     sink(context, px, py);
             }
         }
@@ -358,6 +392,20 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
                 add(f, false, false, (pt * DEVICE_DPI + 36) / 72);
         }
     }
+    // PM's text-window face: the mono face fitted into fixed cells (width x height).
+    const Family vio{"System VIO", Host::Mono, false, {}, 850};
+    const std::pair<LONG, LONG> cells[] = {{8, 8}, {6, 10}, {8, 12}, {8, 14}, {8, 16}};
+    for (const auto& [cellWidth, cellHeight] : cells)
+    {
+        add(vio, false, false, 0);
+        CatalogEntry& e = m_entries.back();
+        e.cellWidth = cellWidth;
+        e.cellHeight = cellHeight;
+        std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
+        if (e.file.empty() ||
+            !FitCell(m_state->library, e.file, cellWidth, cellHeight, e.emWidth, e.emPixels))
+            complete = false;
+    }
     if (!complete)
     {
         m_entries.clear();
@@ -422,7 +470,10 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     if (!table)
         return nullptr;
     if (!e.outline)
-        emWidth = emHeight = e.emPixels;
+    {
+        emHeight = e.emPixels;
+        emWidth = e.emWidth ? e.emWidth : e.emPixels;
+    }
     emWidth = std::clamp<LONG>(emWidth, 1, 2048);
     emHeight = std::clamp<LONG>(emHeight, 1, 2048);
     // A bold or italic face has the style already.
@@ -586,6 +637,19 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
                                         (e.bold || emboldened ? FM_SEL_BOLD : 0));
     m.sKerningPairs = static_cast<SHORT>(std::min<std::size_t>(im.kerning.size(), 32767));
     m.lMatch = e.lMatch;
+    if (e.cellWidth > 0)
+    {
+        // Every code fills one cell; the rows the em leaves go above the ascender.
+        instance->m_advances.fill(e.cellWidth);
+        m.lEmInc = e.cellWidth;
+        m.lMaxCharInc = e.cellWidth;
+        m.lAveCharWidth = e.cellWidth;
+        m.lMaxBaselineExt = e.cellHeight;
+        m.lMaxAscender = e.cellHeight - m.lMaxDescender;
+        m.lInternalLeading = e.cellHeight - emHeight;
+        m.lExternalLeading = 0;
+        m.fsType |= FM_TYPE_FIXED;
+    }
 
     m_state->instances[key] = instance;
     m_state->recent.push_back(instance);

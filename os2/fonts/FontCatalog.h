@@ -39,6 +39,11 @@ struct CatalogEntry
     bool italic = false;
     USHORT codePage = 850;
     LONG emPixels = 0; // a bitmap font's one size; the nominal size of an outline font
+    LONG emWidth = 0;  // a bitmap font's em width when it differs from its height, else 0
+    // A character-cell face ("System VIO"): every code advances by the cell width and the line
+    // is the cell height. 0 for the others.
+    LONG cellWidth = 0;
+    LONG cellHeight = 0;
     LONG lMatch = 0;   // unique per entry
 };
 

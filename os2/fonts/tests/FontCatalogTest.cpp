@@ -47,7 +47,8 @@ TEST(FontCatalog, ListsPmFamiliesWithTheirKinds)
                 {"Helvetica", true, 4},
                 {"Times New Roman", true, 4},
                 {"Courier", true, 4},
-                {"Symbol Set", true, 4}};
+                {"Symbol Set", true, 4},
+                {"System VIO", false, 5}};
     for (const Row& r : rows)
     {
         std::size_t count = 0;
