@@ -3,11 +3,13 @@
 #include "os2/Clock.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace os2::pm
 {
@@ -156,6 +158,26 @@ bool InsideLocked(HWND hwnd, HWND outer)
             return true;
     return false;
 }
+
+namespace
+{
+// A visible sibling lies above hwnd in the z-order.
+bool CoveredBySiblingLocked(HWND hwnd)
+{
+    const Window* w = FindWindowLocked(hwnd);
+    const std::vector<HWND>* siblings = w ? ChildListLocked(w->parent) : nullptr;
+    if (!siblings)
+        return false;
+    for (HWND h : *siblings)
+    {
+        if (h == hwnd)
+            return false;
+        if (const Window* s = FindWindowLocked(h); s && (s->style & WS_VISIBLE))
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 bool TakeInputLocked(const QMSG& m, HWND& activate)
 {
@@ -324,6 +346,7 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
 {
     State& s = Pm();
     HWND old = 0, oldActive = 0, newActive = 0;
+    std::vector<HWND> raise;
     {
         std::lock_guard lock(s.mutex);
         if (hwndNewFocus == HWND_DESKTOP)
@@ -344,6 +367,19 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
             SaveFocusLocked(inner, old);
         s.focus = hwndNewFocus;
         s.active = newActive;
+        if (!(fl & FC_NOBRINGTOTOP))
+        {
+            // Outermost first, each only when something is above it among its siblings.
+            if (newActive && newActive != oldActive)
+                raise.push_back(newActive);
+            std::vector<HWND> inner;
+            for (HWND f = InnerFrameLocked(hwndNewFocus); f;
+                 f = InnerFrameLocked(FindWindowLocked(f)->parent))
+                if (!InsideLocked(old, f))
+                    inner.push_back(f);
+            raise.insert(raise.end(), inner.rbegin(), inner.rend());
+            std::erase_if(raise, [](HWND h) { return !CoveredBySiblingLocked(h); });
+        }
     }
     const bool activation = oldActive != newActive;
     const MPARAM losing = MPFROM2SHORT(FALSE, static_cast<USHORT>(fl));
@@ -357,6 +393,9 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
     }
     if (old)
         WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMLONG(FALSE));
+    // On top before it shows itself active, the parts it uncovers repainted as for any z-order change.
+    for (HWND h : raise)
+        WinSetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     if (hwndNewFocus)
         WinSendMsg(hwndNewFocus, WM_FOCUSCHANGE, MPFROMHWND(old), gaining);
     if (activation && newActive)

@@ -14,10 +14,11 @@
 // Focus changes come losing side first: WM_FOCUSCHANGE (mp1 the other window, mp2 low word
 // FALSE) to the window losing the focus; when the active top-level window changes,
 // WM_SETSELECTION (FALSE) and WM_ACTIVATE (FALSE, the window) to the one losing activation;
-// WM_SETFOCUS (gainer, FALSE) to the loser; then WM_FOCUSCHANGE (TRUE) to the gainer,
-// WM_ACTIVATE (TRUE) and WM_SETSELECTION (TRUE) to the newly active window, WM_SETFOCUS
-// (loser, TRUE) to the gainer. The sends cross threads, so a window of another queue (another
-// program) takes part in the same order.
+// WM_SETFOCUS (gainer, FALSE) to the loser; the frames being activated come to the top
+// (WinFocusChange); then WM_FOCUSCHANGE (TRUE) to the gainer, WM_ACTIVATE (TRUE) and
+// WM_SETSELECTION (TRUE) to the newly active window, WM_SETFOCUS (loser, TRUE) to the gainer.
+// The sends cross threads, so a window of another queue (another program) takes part in the
+// same order.
 #pragma once
 
 #include "os2/pm/PmDefs.h"
@@ -34,8 +35,11 @@ LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
 // (the top-level window itself the first time).
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
 HWND WinQueryActiveWindow(HWND hwndDesktop);
-// As WinSetFocus; fl travels in the high word of WM_FOCUSCHANGE's second parameter.
+// As WinSetFocus; fl travels in the high word of WM_FOCUSCHANGE's second parameter. Each frame
+// the change activates (the top-level window, and any frame inside another window the focus
+// enters) comes to the top of its siblings first, unless fl has FC_NOBRINGTOTOP.
 BOOL WinFocusChange(HWND hwndDesktop, HWND hwndNewFocus, ULONG fl);
+inline constexpr ULONG FC_NOBRINGTOTOP = 0x0001;
 
 inline constexpr ULONG WA_WARNING = 0;
 inline constexpr ULONG WA_NOTE = 1;

@@ -430,3 +430,83 @@ TEST_F(PmFrameTest, TrackingMovesAndSizesWithThePointer)
     EXPECT_EQ(ti.rclTrack.xRight, 200);
     EXPECT_EQ(ti.rclTrack.yTop, 200);
 }
+
+namespace
+{
+// Frames record the position changes asked of them (mp1: the SWP_ flags).
+MRESULT PosRec(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_ADJUSTWINDOWPOS)
+    {
+        std::lock_guard lock(g_seenMutex);
+        g_seen.push_back({hwnd, msg, static_cast<const SWP*>(PVOIDFROMMP(mp1))->fl});
+    }
+    return WinDefFrameProc(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+TEST_F(PmFrameTest, FocusChangesBringTheFramesTheyActivateToTheTop)
+{
+    HWND ca = 0, cb = 0;
+    const HWND a = MakeFrame(kFull, ca);
+    const HWND b = MakeFrame(kFull, cb);
+    WinSetWindowPos(a, 0, 0, 0, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetWindowPos(b, HWND_TOP, 100, 0, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+    const HWND area = Make(ca, 7);
+    WinSetWindowPos(area, 0, 0, 0, 250, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND c1 = 0, c2 = 0;
+    const HWND d1 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "One", 0, 0, 0, &c1);
+    const HWND d2 = WinCreateStdWindow(area, WS_VISIBLE, &fcf, "REC", "Two", 0, 0, 0, &c2);
+    ASSERT_TRUE(d1 && d2);
+    WinSetWindowPos(d1, 0, 0, 0, 120, 100, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(d2, HWND_TOP, 60, 0, 120, 100, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, cb);
+    for (HWND frame : {a, b, d1, d2})
+        WinSubclassWindow(frame, &PosRec);
+    TakeSeen();
+    const auto press = [&](HWND hwnd, LONG x, LONG y)
+    {
+        POINTL p{x, y};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+        ASSERT_TRUE(m_driver.InjectMouse(p.x, p.y, WM_BUTTON1DOWN));
+        QMSG q;
+        ASSERT_TRUE(WinGetMsg(m_hab, &q, 0, 0, 0));
+        WinDispatchMsg(m_hab, &q);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        std::vector<HWND> raised; // the frames asked for a z-order change, in order
+        HWND topLevel, document;  // on top of the desktop and of the area afterwards
+    };
+    const Step steps[] = {
+        {"into covered a with FC_NOBRINGTOTOP: active, left beneath",
+         [&] { WinFocusChange(HWND_DESKTOP, ca, FC_NOBRINGTOTOP); }, {}, b, d2},
+        {"back to b, already on top: no z-order change", [&] { WinSetFocus(HWND_DESKTOP, cb); }, {}, b, d2},
+        {"into covered a: raised", [&] { WinSetFocus(HWND_DESKTOP, ca); }, {a}, a, d2},
+        {"a press on what shows of b: raised", [&] { press(b, 280, 100); }, {b}, b, d2},
+        {"a press on what shows of covered document one: a, then one raised", [&] { press(area, 20, 50); },
+         {a, d1}, a, d1},
+        {"into two with FC_NOBRINGTOTOP: left beneath one",
+         [&] { WinFocusChange(HWND_DESKTOP, c2, FC_NOBRINGTOTOP); }, {}, a, d1},
+        {"back into one, already on top: no z-order change", [&] { WinSetFocus(HWND_DESKTOP, c1); }, {}, a, d1},
+        {"two activated: raised", [&] { WinSetActiveWindow(HWND_DESKTOP, d2); }, {d2}, a, d2},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.run();
+        std::vector<HWND> raised;
+        for (const Seen& s : TakeSeen())
+            if (s.msg == WM_ADJUSTWINDOWPOS)
+            {
+                EXPECT_EQ(s.mp1, SWP_ZORDER);
+                raised.push_back(s.hwnd);
+            }
+        EXPECT_EQ(raised, step.raised);
+        EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), step.topLevel);
+        EXPECT_EQ(WinQueryWindow(area, QW_TOP), step.document);
+    }
+}

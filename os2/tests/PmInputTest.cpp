@@ -72,6 +72,15 @@ bool Same(const std::vector<Seen>& seen, const std::vector<Seen>& expected)
     return true;
 }
 
+// WM_ADJUSTWINDOWPOS carries a pointer: only that it came counts here.
+std::vector<Seen> NoPointers(std::vector<Seen> seen)
+{
+    for (Seen& s : seen)
+        if (s.msg == WM_ADJUSTWINDOWPOS)
+            s.mp1 = 0;
+    return seen;
+}
+
 std::string Show(const std::vector<Seen>& seen)
 {
     std::string out;
@@ -93,11 +102,18 @@ TEST_F(PmInputTest, FocusBetweenTwoTopLevelWindowsLosingSideFirst)
     WinSetFocus(HWND_DESKTOP, childB);
     const ULONG a = static_cast<ULONG>(childA), b = static_cast<ULONG>(childB);
     const std::vector<Seen> expected = {
-        {childA, WM_FOCUSCHANGE, b},     {frameA, WM_SETSELECTION, FALSE}, {frameA, WM_ACTIVATE, FALSE},
-        {childA, WM_SETFOCUS, b},        {childB, WM_FOCUSCHANGE, a},      {frameB, WM_ACTIVATE, TRUE},
-        {frameB, WM_SETSELECTION, TRUE}, {childB, WM_SETFOCUS, a},
+        {childA, WM_FOCUSCHANGE, b},
+        {frameA, WM_SETSELECTION, FALSE},
+        {frameA, WM_ACTIVATE, FALSE},
+        {childA, WM_SETFOCUS, b},
+        // B lies beneath A in the z-order: brought to the top before it hears of the focus.
+        {frameB, WM_ADJUSTWINDOWPOS, 0},
+        {childB, WM_FOCUSCHANGE, a},
+        {frameB, WM_ACTIVATE, TRUE},
+        {frameB, WM_SETSELECTION, TRUE},
+        {childB, WM_SETFOCUS, a},
     };
-    const auto seen = TakeSeen();
+    const auto seen = NoPointers(TakeSeen());
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frameB);
     // Within one top-level window there is no activation.
@@ -306,13 +322,14 @@ TEST_F(PmInputTest, FocusMovesToAWindowOfAnotherQueueInTheSameOrder)
         {mine, WM_SETSELECTION, FALSE},
         {mine, WM_ACTIVATE, FALSE},
         {mine, WM_SETFOCUS, static_cast<ULONG>(theirs)},
+        {theirs, WM_ADJUSTWINDOWPOS, 0},
         {theirs, WM_FOCUSCHANGE, static_cast<ULONG>(mine)},
         {theirs, WM_ACTIVATE, TRUE},
         {theirs, WM_SETSELECTION, TRUE},
         {theirs, WM_SETFOCUS, static_cast<ULONG>(mine)},
     };
     // The other thread paints its window whenever it gets to it: that is not part of the order.
-    auto seen = TakeSeen();
+    auto seen = NoPointers(TakeSeen());
     std::erase_if(seen, [](const Seen& s) { return s.msg == WM_PAINT; });
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
     EXPECT_NE(WinQueryWindowULong(WinQueryActiveWindow(HWND_DESKTOP), QWL_HMQ), m_hmq);

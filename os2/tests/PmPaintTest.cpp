@@ -438,3 +438,23 @@ TEST_F(PmPaintTest, TheDriverFindsWindowsReadsThemTypesAndTakesScreenshots)
     EXPECT_TRUE(m_driver.Screenshot("paint-driven.png"));
     EXPECT_FALSE(m_driver.Screenshot("/nonexistent-dir/x.png"));
 }
+
+TEST_F(PmPaintTest, APressOnACoveredWindowBringsItsPixelsUp)
+{
+    const HWND below = Paint(HWND_DESKTOP, 0, 0, 100, 100, kRed);
+    const HWND above = Paint(HWND_DESKTOP, 50, 0, 100, 100, kGreen);
+    WinSetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, above);
+    m_driver.Pump();
+    ASSERT_EQ(ProbeScreen(60, 10), kGreen);
+
+    ASSERT_TRUE(m_driver.InjectMouse(20, 50, WM_BUTTON1DOWN));
+    QMSG q;
+    ASSERT_TRUE(WinGetMsg(m_hab, &q, 0, 0, 0));
+    EXPECT_EQ(q.hwnd, below);
+    WinDispatchMsg(m_hab, &q);
+    m_driver.Pump();
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), below);
+    EXPECT_EQ(CountScreen(0, 0, 100, 100, kRed), 100 * 100);
+    EXPECT_EQ(CountScreen(100, 0, 150, 100, kGreen), 50 * 100);
+}

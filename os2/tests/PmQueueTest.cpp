@@ -219,11 +219,15 @@ TEST_F(PmTest, EnableShowAndFocusSendTheirMessages)
     EXPECT_TRUE(WinIsWindowVisible(a));
     WinSetFocus(HWND_DESKTOP, a);
     WinSetFocus(HWND_DESKTOP, b);
-    // The whole focus sequence (activation included) is the input tests' business; here only
-    // WM_SETFOCUS.
+    // The whole focus sequence (activation and z-order included) is the input tests' business;
+    // here only WM_SETFOCUS.
     auto seen = TakeSeen();
-    std::erase_if(seen, [](const Seen& s)
-                  { return s.msg == WM_FOCUSCHANGE || s.msg == WM_ACTIVATE || s.msg == WM_SETSELECTION; });
+    std::erase_if(seen,
+                  [](const Seen& s)
+                  {
+                      return s.msg == WM_FOCUSCHANGE || s.msg == WM_ACTIVATE || s.msg == WM_SETSELECTION ||
+                             s.msg == WM_ADJUSTWINDOWPOS;
+                  });
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[0].msg, WM_ENABLE);
     EXPECT_EQ(seen[1].msg, WM_SHOW);

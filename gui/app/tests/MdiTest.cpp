@@ -656,6 +656,7 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
          c.ImplGetFrameHandle()},
         {"choosing a brings it to the top; the menu is empty again", [&] { ClickItem(menu, 2); }, closed,
          a.ImplGetFrameHandle()},
+        // Shown, b is activated and so comes to the top; a is marked active without moving.
         {"b shown and a active: b listed between a and c, a checked",
          [&]
          {
@@ -664,8 +665,8 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
              Pump();
              Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}});
          },
-         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"}, a.ImplGetFrameHandle()},
-        {"Esc twice", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed, a.ImplGetFrameHandle()},
+         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"}, b.ImplGetFrameHandle()},
+        {"Esc twice", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed, b.ImplGetFrameHandle()},
     };
     for (const Step& step : steps)
     {
