@@ -318,6 +318,12 @@ private:
                                        static_cast<BYTE>(c.GetRed() >> 8), 0});
             }
         const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+        // The size may have been given again after the data, so the picture is checked here too.
+        if (static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height) > IMAGE_LIMIT)
+        {
+            Fail(MET_ERROR_MEMORY);
+            return;
+        }
         std::vector<BYTE> rows(rowBytes * static_cast<std::size_t>(height), 0);
         // Only the bytes received; the rest stays zero.
         std::memcpy(rows.data(), buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(received, rows.size())));

@@ -54,6 +54,14 @@ TEST(SysMetaFileImport, StructureErrors)
     Field(badPiece.images, 0xD3A9FB, {});
     Parts huge = p;
     huge.images = Image({'0', '0', '0', '0', '0', '0', '0', '1'}, 65535, 65535, 24, {{1, 2, 3}});
+    // Data received for a 2 x 2 picture, then the size given again as 10000 x 10000 (300 MB).
+    Parts resized = p;
+    Field(resized.images, 0xD3A8FB, {'0', '0', '0', '0', '0', '0', '0', '1'});
+    Field(resized.images, 0xD3A6FB, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Field(resized.images, 0xD3EEFB, {0x94, 9, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0x96, 1, 24});
+    Field(resized.images, 0xD3EEFB, {0xFE, 0x92, 0, 3, 1, 2, 3});
+    Field(resized.images, 0xD3EEFB, {0x94, 9, 0, 0, 0, 0, 0, 0x27, 0x10, 0x27, 0x10});
+    Field(resized.images, 0xD3A9FB, {});
     const Case cases[] = {
         {"begin document past the end", past, MET_ERROR_STRUCTURE},
         {"trailing bytes", Document(trailing), MET_ERROR_STRUCTURE},
@@ -62,6 +70,7 @@ TEST(SysMetaFileImport, StructureErrors)
         {"a triplet of length 0", Document(zeroTriplet), MET_ERROR_STRUCTURE},
         {"a descriptor parameter of length 0", Document(shortParameter), MET_ERROR_SEGMENT},
         {"an image of 12 GiB", Document(huge), MET_ERROR_MEMORY},
+        {"an image resized past the limit after its data", Document(resized), MET_ERROR_MEMORY},
         {"a picture field past its field", Document(badPiece), MET_ERROR_STRUCTURE},
         {"nothing", {}, MET_ERROR_STRUCTURE},
     };
