@@ -25,13 +25,6 @@ LUDATA& D()
     return *GetLUData();
 }
 
-const ResId& Typed(const ResId& id, USHORT type)
-{
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(type);
-    return id;
-}
-
 bool IsModalType(SHORT type)
 {
     return type == WINDOW_MODALDIALOG || (type >= 318 && type <= 323) || type == 371;
@@ -377,7 +370,7 @@ Dialog::Dialog(SHORT type, Window* parent, WinBits winBits) : SystemWindow(type,
     ImplSetActive(TRUE);
 }
 
-Dialog::Dialog(Window* parent, const ResId& id) : SystemWindow(parent, Typed(id, WINDOW_DIALOG))
+Dialog::Dialog(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_DIALOG))
 {
     ImplSetActive(TRUE);
     for (USHORT i = 0; i < GetChildCount(); ++i)
@@ -487,7 +480,7 @@ void DialogCancelRequest(Window* window)
 
 ModelessDialog::ModelessDialog(Window* parent, WinBits winBits) : Dialog(WINDOW_MODELESSDIALOG, parent, winBits) {}
 
-ModelessDialog::ModelessDialog(Window* parent, const ResId& id) : Dialog(parent, Typed(id, WINDOW_MODELESSDIALOG))
+ModelessDialog::ModelessDialog(Window* parent, const ResId& id) : Dialog(parent, WithClassType(id, WINDOW_MODELESSDIALOG))
 {
     if (!(GetStyle() & WB_HIDE))
         Show();
@@ -504,7 +497,7 @@ ModalDialog::ModalDialog(SHORT type, Window* parent, WinBits winBits) : Dialog(t
 
 ModalDialog::ModalDialog(Window* parent, WinBits winBits) : ModalDialog(WINDOW_MODALDIALOG, parent, winBits) {}
 
-ModalDialog::ModalDialog(Window* parent, const ResId& id) : Dialog(parent, Typed(id, WINDOW_MODALDIALOG))
+ModalDialog::ModalDialog(Window* parent, const ResId& id) : Dialog(parent, WithClassType(id, WINDOW_MODALDIALOG))
 {
     m_parentModal = D().parentModal;
 }

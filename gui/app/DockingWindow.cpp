@@ -5,13 +5,6 @@
 
 namespace
 {
-const ResId& Typed(const ResId& id, USHORT type)
-{
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(type);
-    return id;
-}
-
 constexpr SHORT kToolBoxType = 366;
 // The style bits the floating frame takes over: 3D look, sizing, title, buttons, own tracking.
 constexpr WinBits kFloatStyleMask = 0x03F4;
@@ -28,7 +21,7 @@ DockingWindow::DockingWindow(SHORT type, Window* parent, WinBits winBits)
 DockingWindow::DockingWindow(Window* parent, WinBits winBits) : DockingWindow(WINDOW_DOCKINGWINDOW, parent, winBits) {}
 
 DockingWindow::DockingWindow(Window* parent, const ResId& id)
-    : Window(parent, Typed(id, WINDOW_DOCKINGWINDOW)), m_dockingParent(parent)
+    : Window(parent, WithClassType(id, WINDOW_DOCKINGWINDOW)), m_dockingParent(parent)
 {
     ImplInitDocking();
     ImplReadRes(id);
@@ -47,34 +40,18 @@ void DockingWindow::ImplReadRes(const ResId& id)
 {
     if (!ImplWasResRead())
         return;
-    USHORT mask = 0, unit = 10, floating = 0;
-    SHORT x = 0, y = 0;
+    ResUnitPairFields f;
+    if (!ReadResUnitPairFields(id, WINDOW_DOCKINGWINDOW, f))
+        return;
+    if (f.mask & 0x06)
     {
-        ResRecordScope record(id, WINDOW_DOCKINGWINDOW);
-        if (!record.IsOpen())
-            return;
-        gfx::ResourceReader reader(record.Own(), record.OwnSize());
-        WindowResFields fields;
-        if (!ParseWindowFields(reader, fields) || !reader.Word(mask))
-            return;
-        if ((mask & 0x01) && !reader.Word(unit))
-            return;
-        if ((mask & 0x02) && !reader.Word(x))
-            return;
-        if ((mask & 0x04) && !reader.Word(y))
-            return;
-        if ((mask & 0x08) && !reader.Word(floating))
-            return;
-    }
-    if (mask & 0x06)
-    {
-        const Point pos = MapResPosToPixel(Point(x, y), static_cast<MapUnit>(unit));
+        const Point pos = MapResPosToPixel(Point(f.first, f.second), static_cast<MapUnit>(f.unit));
         if (m_floatWin)
             m_floatWin->SetPosPixel(pos);
         else
             m_floatPos = pos;
     }
-    if (floating)
+    if (f.flag)
         SetFloatingMode(TRUE);
     if (GetType() == WINDOW_DOCKINGWINDOW && !(GetStyle() & WB_HIDE))
     {

@@ -17,13 +17,6 @@ LUDATA& D()
     return *GetLUData();
 }
 
-const ResId& Typed(const ResId& id, USHORT type)
-{
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(type);
-    return id;
-}
-
 ToolBoxPopupHooks g_toolBoxHooks;
 
 constexpr LONG kTitleHeight = 13;
@@ -39,7 +32,7 @@ FloatingWindow::FloatingWindow(Window* parent, WinBits winBits) : SystemWindow(W
     ImplInitFloating();
 }
 
-FloatingWindow::FloatingWindow(Window* parent, const ResId& id) : SystemWindow(parent, Typed(id, WINDOW_FLOATINGWINDOW))
+FloatingWindow::FloatingWindow(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_FLOATINGWINDOW))
 {
     ImplInitFloating();
     ImplReadRes(id);
@@ -77,28 +70,12 @@ void FloatingWindow::ImplReadRes(const ResId& id)
 {
     if (!ImplWasResRead())
         return;
-    USHORT mask = 0, unit = 10, zoomed = 0;
-    SHORT width = 0, height = 0;
-    {
-        ResRecordScope record(id, WINDOW_FLOATINGWINDOW);
-        if (!record.IsOpen())
-            return;
-        gfx::ResourceReader reader(record.Own(), record.OwnSize());
-        WindowResFields fields;
-        if (!ParseWindowFields(reader, fields) || !reader.Word(mask))
-            return;
-        if ((mask & 0x01) && !reader.Word(unit))
-            return;
-        if ((mask & 0x02) && !reader.Word(width))
-            return;
-        if ((mask & 0x04) && !reader.Word(height))
-            return;
-        if ((mask & 0x08) && !reader.Word(zoomed))
-            return;
-    }
-    if (mask & 0x06)
-        SetZoomInOutputSizePixel(MapResSizeToPixel(Size(width, height), static_cast<MapUnit>(unit)));
-    if (zoomed)
+    ResUnitPairFields f;
+    if (!ReadResUnitPairFields(id, WINDOW_FLOATINGWINDOW, f))
+        return;
+    if (f.mask & 0x06)
+        SetZoomInOutputSizePixel(MapResSizeToPixel(Size(f.first, f.second), static_cast<MapUnit>(f.unit)));
+    if (f.flag)
         ZoomIn();
     if (!(GetStyle() & WB_HIDE))
         Show();

@@ -26,13 +26,6 @@ LUDATA& D()
     return *GetLUData();
 }
 
-const ResId& Typed(const ResId& id, USHORT type)
-{
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(type);
-    return id;
-}
-
 // The user may not track a work window's frame smaller than its minimum output size with the
 // borders, the title bar and (the application window's) menu bar around it.
 void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
@@ -65,7 +58,7 @@ SystemWindow::SystemWindow(SHORT type, Window* parent, WinBits winBits) : Window
     ImplInitSystem();
 }
 
-SystemWindow::SystemWindow(Window* parent, const ResId& id) : Window(parent, Typed(id, WINDOW_SYSWINDOW))
+SystemWindow::SystemWindow(Window* parent, const ResId& id) : Window(parent, WithClassType(id, WINDOW_SYSWINDOW))
 {
     ImplInitSystem();
 }
@@ -113,7 +106,7 @@ WorkWindow::WorkWindow(SHORT type, Window* parent, WinBits winBits) : SystemWind
 
 WorkWindow::WorkWindow(Window* parent, WinBits winBits) : WorkWindow(WINDOW_WORKWINDOW, parent, winBits) {}
 
-WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, Typed(id, WINDOW_WORKWINDOW))
+WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_WORKWINDOW))
 {
     SetIcon(m_icon);
     if (!ImplWasResRead())

@@ -69,9 +69,7 @@ Window::Window(Window* parent, WinBits winBits)
 
 Window::Window(Window* parent, const ResId& id)
 {
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(WINDOW_WINDOW);
-    ImplLoadRes(parent, id);
+    ImplLoadRes(parent, WithClassType(id, WINDOW_WINDOW));
 }
 
 void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
@@ -293,6 +291,19 @@ BOOL ParseWindowFields(gfx::ResourceReader& reader, WindowResFields& f)
 BOOL ReadResLong(gfx::ResourceReader& reader, ULONG& value)
 {
     return ReadLong(reader, value);
+}
+
+BOOL ReadResUnitPairFields(const ResId& id, USHORT classType, ResUnitPairFields& f)
+{
+    ResRecordScope record(id, classType);
+    if (!record.IsOpen())
+        return FALSE;
+    gfx::ResourceReader reader(record.Own(), record.OwnSize());
+    WindowResFields fields;
+    if (!ParseWindowFields(reader, fields) || !reader.Word(f.mask))
+        return FALSE;
+    return (!(f.mask & 0x01) || reader.Word(f.unit)) && (!(f.mask & 0x02) || reader.Word(f.first)) &&
+           (!(f.mask & 0x04) || reader.Word(f.second)) && (!(f.mask & 0x08) || reader.Word(f.flag));
 }
 
 Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)

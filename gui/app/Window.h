@@ -437,6 +437,16 @@ struct WindowResFields
 BOOL ParseWindowFields(gfx::ResourceReader& reader, WindowResFields& f);
 // A 32-bit value of a window record (high word first).
 BOOL ReadResLong(gfx::ResourceReader& reader, ULONG& value);
+// The fields floating and docking window records add after the window's: a mask word, then by
+// its bits a map unit (0x01), two coordinates (0x02, 0x04) and a flag word (0x08).
+struct ResUnitPairFields
+{
+    USHORT mask = 0, unit = 10;
+    SHORT first = 0, second = 0;
+    USHORT flag = 0;
+};
+// FALSE when the record is missing or ends before its fields do.
+BOOL ReadResUnitPairFields(const ResId& id, USHORT classType, ResUnitPairFields& f);
 
 // The child-window factory of resource child lists: the window the record's type builds, or
 // null for a type that builds none.

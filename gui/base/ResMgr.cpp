@@ -621,8 +621,7 @@ ResMgr* Resource::GetResManager()
 
 ResRecordScope::ResRecordScope(const ResId& id, USHORT classType, Resource* owner)
 {
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(classType);
+    WithClassType(id, classType);
     ResMgr* mgr = id.GetResMgr() ? id.GetResMgr() : Resource::GetResManager();
     if (!mgr->GetResource(id, owner))
         return;

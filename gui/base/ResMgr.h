@@ -68,6 +68,15 @@ private:
     USHORT m_overrideType = RSC_NOTYPE;
 };
 
+// The id with its class type set to `type` unless the caller set one: each class's resource
+// constructor names itself this way before its base class reads the record.
+inline const ResId& WithClassType(const ResId& id, USHORT type)
+{
+    if (id.GetClassType() == RSC_NOTYPE)
+        id.SetClassType(type);
+    return id;
+}
+
 // One loaded resource module.
 struct ResModule
 {

@@ -2,9 +2,7 @@
 
 const ResId& ControlResId(const ResId& id, SHORT type)
 {
-    if (id.GetClassType() == RSC_NOTYPE)
-        id.SetClassType(static_cast<USHORT>(type));
-    return id;
+    return WithClassType(id, static_cast<USHORT>(type));
 }
 
 Control::Control(Window* parent, WinBits winBits) : Window(WINDOW_CONTROL, parent, winBits) {}
