@@ -4,18 +4,27 @@
 #include "os2/Os2Extensions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
+#include <iterator>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 struct HeapPools::Block
 {
-    std::int32_t order; // free blocks: the place in the free list; in use: 1 after a free block
-    USHORT size;        // bit 15: in use
+    std::uint32_t place; // free blocks: the place in the free list; in use: 1 after a free block
+    USHORT size;         // bit 15: in use
     USHORT prevSize;
-    // Free blocks only, the heap of their size: the first child, the next sibling, and the
-    // previous sibling (the parent for a first child, null for the root).
-    Block* child;
-    Block* sibling;
-    Block* prev;
+};
+
+// Largest and smallest sizes below 16 entries of the level beneath (0 and kNoSize: none).
+struct alignas(64) HeapPools::Node
+{
+    USHORT max[HeapPools::kFanOut];
+    USHORT min[HeapPools::kFanOut];
 };
 
 namespace
@@ -23,6 +32,14 @@ namespace
 constexpr USHORT kInUse = 0x8000;
 constexpr USHORT kSizeMask = 0x7FFF;
 constexpr USHORT kMarker = 0xFFFF;
+constexpr USHORT kNoSize = 0x7FFF; // the smallest size of an empty node: above every block
+constexpr ULONG kNone = ~ULONG(0);
+constexpr ULONG kFanOut = 16;
+// Best fit takes a block at once when its slack is below the smallest block.
+constexpr USHORT kTight = 2 * HeapPools::kMinBlock - HeapPools::kAlignment;
+// The most free blocks a pool can hold: free blocks never lie side by side.
+constexpr ULONG kFreePerPool = (HeapPools::kPoolSpan + HeapPools::kMinBlock) / (2 * HeapPools::kMinBlock);
+constexpr ULONG kLeastActive = 256;
 
 using Block = HeapPools::Block;
 
@@ -31,6 +48,7 @@ static_assert(HeapPools::kFirstBlock % HeapPools::kAlignment == HeapPools::kAlig
 static_assert(HeapPools::kPoolSpan % HeapPools::kAlignment == 0);
 static_assert(HeapPools::BlockSize(HeapPools::kLargeRequest - 1) + HeapPools::kMinBlock <=
               HeapPools::kPoolSpan);
+static_assert(HeapPools::kPoolSpan < kNoSize);
 
 Block* At(void* base, std::size_t offset)
 {
@@ -57,281 +75,404 @@ Block* FromUser(const void* p)
     return reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(p)) - HeapPools::kTagSize);
 }
 
-// Tree keys: the order number shifted left by kClassBits, the class in the low bits.
-constexpr int kClassBits = 11;
-static_assert(HeapPools::kPoolSize / HeapPools::kAlignment <= 1 << kClassBits);
-
-USHORT ClassOf(ULONG size)
+ULONG CeilDiv(ULONG a, ULONG b)
 {
-    return static_cast<USHORT>(size / HeapPools::kAlignment);
+    return (a + b - 1) / b;
 }
+
+// Tree levels over n places, the sizes included: the top level has at most 16 entries.
+ULONG LevelsFor(ULONG places)
+{
+    ULONG levels = 1;
+    for (ULONG entries = places; entries > kFanOut; entries = CeilDiv(entries, kFanOut))
+        ++levels;
+    return levels;
+}
+
+// Entries of level k over n places (level 0: the places).
+ULONG EntriesAt(ULONG places, ULONG level)
+{
+    ULONG entries = places;
+    for (ULONG k = 0; k < level; ++k)
+        entries = CeilDiv(entries, kFanOut);
+    return entries;
+}
+
+// Sixteen sizes at a time (all below 0x8000, so signed lanes compare them). Changed lanes are
+// stored as whole rows, so that the next row read finds them at once.
+#ifdef __SSE2__
+struct Row
+{
+    __m128i lo, hi;
+};
+
+inline Row Load(const USHORT* v)
+{
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(v)), _mm_load_si128(reinterpret_cast<const __m128i*>(v) + 1)};
+}
+
+inline void Store(USHORT* v, Row r)
+{
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), r.lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v) + 1, r.hi);
+}
+
+// One lane set in each row.
+alignas(16) constexpr std::array<std::array<USHORT, kFanOut>, kFanOut> kLanes = [] {
+    std::array<std::array<USHORT, kFanOut>, kFanOut> lanes{};
+    for (ULONG i = 0; i < kFanOut; ++i)
+        lanes[i][i] = 0xFFFF;
+    return lanes;
+}();
+
+inline Row Put(Row r, ULONG lane, __m128i x)
+{
+    const Row at = Load(kLanes[lane].data());
+    return {_mm_or_si128(_mm_andnot_si128(at.lo, r.lo), _mm_and_si128(at.lo, x)),
+            _mm_or_si128(_mm_andnot_si128(at.hi, r.hi), _mm_and_si128(at.hi, x))};
+}
+
+inline __m128i Splat(USHORT value)
+{
+    return _mm_set1_epi16(static_cast<short>(value));
+}
+
+inline unsigned Mask(__m128i lo, __m128i hi)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+}
+
+// Lanes of at least size.
+inline unsigned AtLeast(Row r, USHORT size)
+{
+    const __m128i t = _mm_set1_epi16(static_cast<short>(size - 1));
+    return Mask(_mm_cmpgt_epi16(r.lo, t), _mm_cmpgt_epi16(r.hi, t));
+}
+
+// Lanes of at most size; of sizes: lanes of 0 are empty places, not sizes.
+inline unsigned AtMost(Row r, USHORT size)
+{
+    const __m128i t = _mm_set1_epi16(static_cast<short>(size + 1));
+    return Mask(_mm_cmpgt_epi16(t, r.lo), _mm_cmpgt_epi16(t, r.hi));
+}
+
+inline unsigned AtMostOfSizes(Row r, USHORT size)
+{
+    const __m128i t = _mm_set1_epi16(static_cast<short>(size + 1));
+    const __m128i zero = _mm_setzero_si128();
+    return Mask(_mm_and_si128(_mm_cmpgt_epi16(t, r.lo), _mm_cmpgt_epi16(r.lo, zero)),
+                _mm_and_si128(_mm_cmpgt_epi16(t, r.hi), _mm_cmpgt_epi16(r.hi, zero)));
+}
+
+// The largest lane of one row and the smallest of another, together: the smallest is taken as
+// the largest of 0x7FFF - value.
+inline void LargestAndSmallest(Row big, Row small, USHORT& largest, USHORT& smallest)
+{
+    const __m128i a = _mm_max_epi16(big.lo, big.hi);
+    const __m128i b = _mm_xor_si128(_mm_min_epi16(small.lo, small.hi), Splat(kNoSize));
+    __m128i m = _mm_max_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epi16(m, _mm_srli_epi32(m, 16));
+    largest = static_cast<USHORT>(_mm_cvtsi128_si32(m));
+    smallest = static_cast<USHORT>(kNoSize ^ _mm_extract_epi16(m, 4));
+}
+
+// The same over places: empty ones (0) are no smallest size.
+inline void LargestAndSmallestOfSizes(Row r, USHORT& largest, USHORT& smallest)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i none = Splat(kNoSize);
+    const Row small{_mm_or_si128(r.lo, _mm_and_si128(_mm_cmpeq_epi16(r.lo, zero), none)),
+                    _mm_or_si128(r.hi, _mm_and_si128(_mm_cmpeq_epi16(r.hi, zero), none))};
+    LargestAndSmallest(r, small, largest, smallest);
+}
+
+inline USHORT Smallest(Row r)
+{
+    __m128i m = _mm_min_epi16(r.lo, r.hi);
+    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<USHORT>(_mm_cvtsi128_si32(m));
+}
+#else
+struct Row
+{
+    USHORT v[kFanOut];
+};
+
+inline Row Load(const USHORT* v)
+{
+    Row r;
+    std::copy(v, v + kFanOut, r.v);
+    return r;
+}
+
+inline void Store(USHORT* v, const Row& r)
+{
+    std::copy(r.v, r.v + kFanOut, v);
+}
+
+inline USHORT Splat(USHORT value)
+{
+    return value;
+}
+
+inline Row Put(Row r, ULONG lane, USHORT value)
+{
+    r.v[lane] = value;
+    return r;
+}
+
+inline unsigned AtLeast(const Row& r, USHORT size)
+{
+    unsigned mask = 0;
+    for (ULONG i = 0; i < kFanOut; ++i)
+        mask |= unsigned(r.v[i] >= size) << i;
+    return mask;
+}
+
+inline unsigned AtMost(const Row& r, USHORT size)
+{
+    unsigned mask = 0;
+    for (ULONG i = 0; i < kFanOut; ++i)
+        mask |= unsigned(r.v[i] <= size) << i;
+    return mask;
+}
+
+inline unsigned AtMostOfSizes(const Row& r, USHORT size)
+{
+    unsigned mask = 0;
+    for (ULONG i = 0; i < kFanOut; ++i)
+        mask |= unsigned(r.v[i] <= size && r.v[i] != 0) << i;
+    return mask;
+}
+
+inline USHORT Smallest(const Row& r)
+{
+    return *std::min_element(r.v, r.v + kFanOut);
+}
+
+inline void LargestAndSmallest(const Row& big, const Row& small, USHORT& largest, USHORT& smallest)
+{
+    largest = *std::max_element(big.v, big.v + kFanOut);
+    smallest = Smallest(small);
+}
+
+inline void LargestAndSmallestOfSizes(const Row& r, USHORT& largest, USHORT& smallest)
+{
+    largest = *std::max_element(r.v, r.v + kFanOut);
+    smallest = kNoSize;
+    for (USHORT v : r.v)
+        smallest = std::min<USHORT>(smallest, v == 0 ? kNoSize : v);
+}
+#endif
 } // namespace
 
-namespace
+// A place's size changed (0: the place is empty now). The first level above the places holds
+// each row's largest and smallest size exactly; the levels above it hold bounds, raised (and
+// lowered) as sizes come but left as they are when sizes go: a search that finds a bound out of
+// date sets it right.
+[[gnu::always_inline]] inline void HeapPools::SetPlace(ULONG place, USHORT size)
 {
-// Pairing heaps on the order number. Link takes two roots and gives the root of both.
-inline Block* Link(Block* a, Block* b)
-{
-    if (b->order < a->order)
-        std::swap(a, b);
-    b->sibling = a->child;
-    if (a->child)
-        a->child->prev = b;
-    b->prev = a;
-    a->child = b;
-    return a;
+    ULONG n = place / kFanOut;
+    const Row row = Put(Load(m_sizes + n * kFanOut), place % kFanOut, Splat(size));
+    Store(m_sizes + n * kFanOut, row);
+    USHORT largest;
+    USHORT smallest;
+    LargestAndSmallestOfSizes(row, largest, smallest);
+    Node* node = &m_nodes[1][n / kFanOut];
+    node->max[n % kFanOut] = largest;
+    node->min[n % kFanOut] = smallest;
+    for (ULONG k = 2; k < m_levels; ++k)
+    {
+        n /= kFanOut;
+        node = &m_nodes[k][n / kFanOut];
+        USHORT& big = node->max[n % kFanOut];
+        USHORT& small = node->min[n % kFanOut];
+        big = std::max(big, largest);
+        small = std::min(small, smallest);
+    }
 }
 
-// The root of the heap made of a list of siblings (first, its siblings), all detached from
-// their parent: pairs from the left, then the pairs melded from the right.
-inline Block* MergeSiblings(Block* first)
+// The node n of level k held nothing its bound promised: its bound in the level above becomes
+// exact.
+inline void HeapPools::Tighten(ULONG k, ULONG n)
 {
-    if (!first)
-        return nullptr;
-    if (!first->sibling)
+    USHORT largest;
+    USHORT smallest;
+    LargestAndSmallest(Load(m_nodes[k][n].max), Load(m_nodes[k][n].min), largest, smallest);
+    Node& parent = m_nodes[k + 1][n / kFanOut];
+    parent.max[n % kFanOut] = largest;
+    parent.min[n % kFanOut] = smallest;
+}
+
+// The first place whose block has at least (atLeast) or at most size bytes; kNone for none.
+// Down from the top, the first lane whose bound admits the size; a node that holds nothing of it
+// after all has its bound set right, and the search goes on with the next lane above.
+template <bool atLeast> [[gnu::always_inline]] inline ULONG HeapPools::First(USHORT size)
+{
+    const auto lanes = [size](const Node& node) {
+        return atLeast ? AtLeast(Load(node.max), size) : AtMost(Load(node.min), size);
+    };
+    const ULONG top = m_levels - 1;
+    unsigned masks[kMaxLevels];
+    ULONG k = top;
+    ULONG n = 0;
+    unsigned mask = lanes(m_nodes[k][0]);
+    for (;;)
     {
-        first->prev = nullptr;
-        return first;
-    }
-    Block* pairs = nullptr; // melded pairs, the last first, chained through prev
-    Block* a = first;
-    while (a)
-    {
-        Block* b = a->sibling;
-        a->prev = nullptr;
-        a->sibling = nullptr;
-        if (!b)
+        if (!mask)
         {
-            a->prev = pairs;
-            pairs = a;
-            break;
+            if (k == top)
+                return kNone;
+            Tighten(k, n);
+            ++k;
+            n /= kFanOut;
+            mask = masks[k] & (masks[k] - 1);
+            continue;
         }
-        Block* rest = b->sibling;
-        b->prev = nullptr;
-        b->sibling = nullptr;
-        Block* pair = Link(a, b);
-        pair->prev = pairs;
-        pairs = pair;
-        a = rest;
-    }
-    Block* root = pairs;
-    pairs = pairs->prev;
-    root->prev = nullptr;
-    while (pairs)
-    {
-        Block* next = pairs->prev;
-        pairs->prev = nullptr;
-        root = Link(root, pairs);
-        pairs = next;
-    }
-    return root;
-}
-} // namespace
-
-// The helpers below are inline so that they are not called through the library's symbol table.
-[[gnu::always_inline]] inline std::int64_t HeapPools::KeyOf(USHORT size) const
-{
-    return m_roots[size] ? std::int64_t(m_roots[size]->order) * (1 << kClassBits) + size : 0;
-}
-
-// A class's key went down (a new root, or a class no longer empty): the nodes above take it
-// as far as it is the least.
-[[gnu::always_inline]] inline void HeapPools::LowerKey(USHORT size)
-{
-    const std::int64_t key = KeyOf(size);
-    if (size < kSmallClasses)
-    {
-        m_smallKeys[size] = key;
-        return;
-    }
-    ULONG i = kSizes + size;
-    m_tree[i] = key;
-    for (i >>= 1; i != 0 && m_tree[i] > key; i >>= 1)
-        m_tree[i] = key;
-}
-
-// A class's key went up (its root left): the nodes that held the old key take the lesser of
-// their children.
-[[gnu::always_inline]] inline void HeapPools::RaiseKey(USHORT size)
-{
-    if (size < kSmallClasses)
-    {
-        m_smallKeys[size] = KeyOf(size);
-        return;
-    }
-    ULONG i = kSizes + size;
-    const std::int64_t oldKey = m_tree[i];
-    std::int64_t key = KeyOf(size);
-    m_tree[i] = key;
-    for (; i > 1; i >>= 1)
-    {
-        key = std::min(key, m_tree[i ^ 1]);
-        if (m_tree[i >> 1] != oldKey)
+        n = n * kFanOut + static_cast<ULONG>(std::countr_zero(mask));
+        if (k == 1)
             break;
-        m_tree[i >> 1] = key;
+        masks[k] = mask;
+        --k;
+        mask = lanes(m_nodes[k][n]);
     }
+    // The first level is exact: row n has such a size.
+    const Row row = Load(m_sizes + n * kFanOut);
+    return n * kFanOut + static_cast<ULONG>(std::countr_zero(atLeast ? AtLeast(row, size) : AtMostOfSizes(row, size)));
 }
 
-// The class whose root comes first in list order among the classes from size up; 0 for none:
-// the least of the small classes' keys from size up, of the tree's leaf and of the right
-// siblings on the path up from it.
-[[gnu::always_inline]] inline USHORT HeapPools::FirstFrom(USHORT size) const
+// A place before every block in the list.
+[[gnu::always_inline]] inline ULONG HeapPools::PushPlace()
 {
-    constexpr std::int64_t kClassMask = (1 << kClassBits) - 1;
-    std::int64_t best;
-    if (size < kSmallClasses)
+    if (m_first == 0)
+        LayOut(m_capacity, nullptr);
+    return --m_first;
+}
+
+// Lays the list out again at the end of the active places, in its order, with as many active
+// places as suit its length: in the same storage (storage null) or moved into new storage for
+// capacity places.
+void HeapPools::LayOut(ULONG capacity, void* storage)
+{
+    Block** blocks = m_blocks;
+    USHORT* sizes = m_sizes;
+    Node* nodes[kMaxLevels] = {};
+    if (storage)
     {
-        // Only the classes that have a block, in two chains of minima.
-        static_assert(kSmallClasses == 64);
-        std::uint64_t bits = m_nonEmpty[0] & (~std::uint64_t(0) << size);
-        std::int64_t a = m_tree[1];
-        std::int64_t b = 0;
-        while (bits)
+        // Places, their sizes, then each level's nodes, each part aligned for the nodes.
+        char* p = static_cast<char*>(storage);
+        blocks = reinterpret_cast<Block**>(p);
+        p += (std::size_t(capacity) * sizeof(Block*) + 63) / 64 * 64;
+        sizes = reinterpret_cast<USHORT*>(p);
+        p += (std::size_t(capacity) * sizeof(USHORT) + 63) / 64 * 64;
+        const ULONG levels = LevelsFor(capacity);
+        for (ULONG k = 1; k < levels; ++k)
         {
-            a = std::min(a, m_smallKeys[std::countr_zero(bits)]);
-            bits &= bits - 1;
-            if (!bits)
-                break;
-            b = std::min(b, m_smallKeys[std::countr_zero(bits)]);
-            bits &= bits - 1;
+            nodes[k] = reinterpret_cast<Node*>(p);
+            p += CeilDiv(EntriesAt(capacity, k), kFanOut) * sizeof(Node);
         }
-        best = std::min(a, b);
     }
-    else if (m_tree[1] < 0 && (m_tree[1] & kClassMask) >= size)
-        best = m_tree[1]; // mostly the earliest of the larger heads is large enough
     else
-    {
-        ULONG i = kSizes + size;
-        best = m_tree[i];
-        for (; i > 1; i >>= 1)
+        std::copy(std::begin(m_nodes), std::end(m_nodes), nodes);
+
+    // Gather the list at the start (never ahead of where an entry is read in the same storage).
+    ULONG count = 0;
+    for (ULONG place = m_first; place < m_active; ++place)
+        if (m_sizes[place] != 0)
         {
-            const std::int64_t right = (i & 1) ? 0 : m_tree[i + 1];
-            best = std::min(best, right);
+            blocks[count] = m_blocks[place];
+            sizes[count] = m_sizes[place];
+            ++count;
         }
-    }
-    return best < 0 ? static_cast<USHORT>(best & kClassMask) : 0;
-}
+    ULONG active = kLeastActive;
+    while (active < 4 * count && active < capacity)
+        active *= 2;
+    active = std::min(active, capacity);
+    const ULONG first = active - count;
+    std::memmove(blocks + first, blocks, count * sizeof(Block*));
+    std::memmove(sizes + first, sizes, count * sizeof(USHORT));
+    std::fill(sizes, sizes + first, USHORT(0));
+    for (ULONG place = first; place < active; ++place)
+        blocks[place]->place = place;
 
-// The smallest class from size up that has a free block; 0 for none.
-[[gnu::always_inline]] inline USHORT HeapPools::SmallestFrom(USHORT size) const
-{
-    const ULONG word = size / 64u;
-    const std::uint64_t bits = m_nonEmpty[word] & (~std::uint64_t(0) << (size % 64));
-    if (bits)
-        return static_cast<USHORT>(word * 64 + static_cast<ULONG>(std::countr_zero(bits)));
-    const std::uint32_t words = word + 1 < 32 ? m_nonEmptyWords & (~std::uint32_t(0) << (word + 1)) : 0;
-    if (!words)
-        return 0;
-    const ULONG w = static_cast<ULONG>(std::countr_zero(words));
-    return static_cast<USHORT>(w * 64 + static_cast<ULONG>(std::countr_zero(m_nonEmpty[w])));
-}
-
-// The order number of a block going to the head of the list.
-inline std::int32_t HeapPools::NextFrontOrder()
-{
-    if (m_frontOrder <= kOrderFloor)
-        Renumber();
-    return --m_frontOrder;
-}
-
-// Gives the free blocks the order numbers -n to -1 in their list order (n free blocks), so that
-// 2^31 - n more blocks can go to the head. The blocks are taken out in list order, chained
-// through their sibling links, and put back.
-void HeapPools::Renumber()
-{
-    Block* first = nullptr;
-    Block* last = nullptr;
-    const auto count = static_cast<std::int32_t>(m_freeBlocks);
-    std::int32_t order = -count;
-    for (USHORT size; (size = FirstFrom(0)) != 0;)
+    if (storage)
     {
-        Block* b = m_roots[size];
-        RemoveRoot(size);
-        b->order = order++;
-        b->sibling = nullptr;
-        if (last)
-            last->sibling = b;
-        else
-            first = b;
-        last = b;
+        ReleaseTable();
+        m_storage = storage;
+        m_capacity = capacity;
     }
-    m_frontOrder = -count;
-    while (first)
+    m_blocks = blocks;
+    m_sizes = sizes;
+    std::copy(std::begin(nodes), std::end(nodes), m_nodes);
+    m_active = active;
+    m_first = first;
+    m_levels = LevelsFor(active);
+    for (ULONG k = 1; k < m_levels; ++k)
     {
-        Block* next = first->sibling;
-        Insert(first, first->order);
-        first = next;
+        const ULONG entries = EntriesAt(active, k);
+        for (ULONG n = 0; n < CeilDiv(entries, kFanOut); ++n)
+            for (ULONG lane = 0; lane < kFanOut; ++lane)
+            {
+                const ULONG e = n * kFanOut + lane;
+                USHORT largest = 0;
+                USHORT smallest = kNoSize;
+                if (e < entries && k == 1)
+                    LargestAndSmallestOfSizes(Load(m_sizes + e * kFanOut), largest, smallest);
+                else if (e < entries)
+                    LargestAndSmallest(Load(m_nodes[k - 1][e].max), Load(m_nodes[k - 1][e].min), largest, smallest);
+                m_nodes[k][n].max[lane] = largest;
+                m_nodes[k][n].min[lane] = smallest;
+            }
     }
+}
+
+// Makes the table hold the most free blocks that pools pools can have, and a push more.
+bool HeapPools::ReserveForPools(ULONG pools)
+{
+    const ULONG needed = pools * kFreePerPool + kFanOut;
+    if (m_capacity >= needed)
+        return true;
+    const ULONG capacity = (std::max(needed, 2 * m_capacity) + kLeastActive - 1) / kLeastActive * kLeastActive;
+    std::size_t bytes = (std::size_t(capacity) * sizeof(Block*) + 63) / 64 * 64 +
+                        (std::size_t(capacity) * sizeof(USHORT) + 63) / 64 * 64;
+    for (ULONG k = 1; k < LevelsFor(capacity); ++k)
+        bytes += CeilDiv(EntriesAt(capacity, k), kFanOut) * sizeof(Node);
+    void* storage = nullptr;
+    if (bytes > 0xFFFFFFFFu ||
+        DosAllocMem(&storage, static_cast<ULONG>(bytes),
+                    PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
+        return false;
+    if (!m_storage)
+    {
+        m_first = 0;
+        m_active = 0;
+    }
+    LayOut(capacity, storage);
+    m_storageBytes = static_cast<ULONG>(bytes);
+    return true;
+}
+
+void HeapPools::ReleaseTable()
+{
+    if (m_storage)
+        DosFreeMem(m_storage);
+    m_storage = nullptr;
+    m_storageBytes = 0;
+    m_capacity = 0;
+    m_active = 0;
+    m_levels = 0;
+    m_first = 0;
+    m_blocks = nullptr;
+    m_sizes = nullptr;
+    std::fill(std::begin(m_nodes), std::end(m_nodes), nullptr);
 }
 
 void HeapPools::SkipOrdersForTests(ULONG count)
 {
-    m_frontOrder = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(m_frontOrder) - count, kOrderFloor));
-}
-
-// Puts a free block into the heap of its size.
-[[gnu::always_inline]] inline void HeapPools::Insert(Block* b, std::int32_t order)
-{
-    const USHORT size = ClassOf(b->size);
-    b->order = order;
-    b->child = nullptr;
-    b->sibling = nullptr;
-    b->prev = nullptr;
-    ++m_freeBlocks;
-    Block* root = m_roots[size];
-    if (!root)
-    {
-        m_roots[size] = b;
-        m_nonEmpty[size / 64] |= std::uint64_t(1) << (size % 64);
-        m_nonEmptyWords |= std::uint32_t(1) << (size / 64);
-        LowerKey(size);
-        return;
-    }
-    if (order < root->order)
-    {
-        Link(b, root);
-        m_roots[size] = b;
-        LowerKey(size);
-        return;
-    }
-    Link(root, b);
-}
-
-// Takes the root out of the heap of a size.
-[[gnu::always_inline]] inline void HeapPools::RemoveRoot(USHORT size)
-{
-    Block* root = m_roots[size];
-    --m_freeBlocks;
-    Block* next = MergeSiblings(root->child);
-    m_roots[size] = next;
-    if (!next)
-    {
-        m_nonEmpty[size / 64] &= ~(std::uint64_t(1) << (size % 64));
-        if (!m_nonEmpty[size / 64])
-            m_nonEmptyWords &= ~(std::uint32_t(1) << (size / 64));
-    }
-    RaiseKey(size);
-}
-
-// Takes a free block out of the heap of its size (its size word must still be the one it was
-// inserted with).
-[[gnu::always_inline]] inline void HeapPools::Remove(Block* b)
-{
-    if (!b->prev)
-    {
-        RemoveRoot(ClassOf(b->size));
-        return;
-    }
-    --m_freeBlocks;
-    // Cut b out of its sibling list; its children become a heap of their own under the root.
-    if (b->prev->child == b)
-        b->prev->child = b->sibling;
-    else
-        b->prev->sibling = b->sibling;
-    if (b->sibling)
-        b->sibling->prev = b->prev;
-    if (Block* rest = MergeSiblings(b->child))
-        Link(m_roots[ClassOf(b->size)], rest);
+    m_first = count >= m_first ? 0 : m_first - count;
 }
 
 void* HeapPools::Alloc(ULONG blockSize)
@@ -344,89 +485,69 @@ void HeapPools::Free(void* p)
     FreeDirect(p);
 }
 
-// A block going to the head of the list becomes the front; the front before it goes into the
-// heap of its size.
-inline void HeapPools::PushFront(Block* b)
-{
-    if (m_front)
-        Insert(m_front, m_front->order);
-    b->order = NextFrontOrder();
-    m_front = b;
-}
-
 void* HeapPools::AllocDirect(ULONG blockSize)
 {
-    // The front comes first in list order: first fit takes it whenever it is large enough, best
-    // fit when it is tight or no heap has a block as small.
-    Block* const front = m_front;
-    bool fromFront;
-    USHORT size = 0;
-    if (blockSize == kMinBlock)
+    ULONG place = kNone;
+    if (m_pools != 0)
     {
-        // A block whose slack is below the smallest block (32 or 48 bytes) is taken at once when
-        // the walk meets it; otherwise the least slack, the first on ties.
-        fromFront = front && front->size < 2 * kMinBlock;
-        if (!fromFront)
+        if (blockSize == kMinBlock)
         {
-            const USHORT tight = ClassOf(kMinBlock);
-            const Block* a = m_roots[tight];
-            const Block* b = m_roots[tight + 1];
-            size = !a && !b ? 0 : !a || (b && b->order < a->order) ? tight + 1 : tight;
-            if (!size)
+            // The first block whose slack is below the smallest block; otherwise the first of
+            // the smallest size (the least bound at the top is never above it: when no block is
+            // as small, the search has set the bounds right and the next try starts higher).
+            place = First<false>(kTight);
+            while (place == kNone)
             {
-                size = SmallestFrom(ClassOf(kMinBlock + 2 * kAlignment));
-                fromFront = front && (!size || ClassOf(front->size) <= size);
+                const USHORT least = Smallest(Load(m_nodes[m_levels - 1][0].min));
+                if (least == kNoSize)
+                    break;
+                place = First<false>(least);
             }
         }
-    }
-    else
-    {
-        fromFront = front && front->size >= blockSize;
-        if (!fromFront)
-            size = FirstFrom(ClassOf(blockSize));
+        else
+            place = First<true>(static_cast<USHORT>(blockSize));
     }
 
-    if (fromFront || size)
+    if (place != kNone)
     {
-        Block* found = fromFront ? front : m_roots[size];
+        Block* found = m_blocks[place];
         const ULONG slack = found->size - blockSize;
-        const std::int32_t order = found->order;
-        if (!fromFront)
-            RemoveRoot(size);
         if (slack >= kMinBlock)
         {
+            // The tail takes the found block's place.
             Block* tail = At(found, blockSize);
             tail->size = static_cast<USHORT>(slack);
             tail->prevSize = static_cast<USHORT>(blockSize);
+            tail->place = place;
             After(tail)->prevSize = static_cast<USHORT>(slack);
-            // The tail takes the found block's place: the front's stays the front.
-            if (fromFront)
-            {
-                tail->order = order;
-                m_front = tail;
-            }
-            else
-                Insert(tail, order);
+            m_blocks[place] = tail;
+            SetPlace(place, static_cast<USHORT>(slack));
             found->size = static_cast<USHORT>(blockSize | kInUse);
         }
         else
         {
-            if (fromFront)
-                m_front = nullptr;
+            --m_freeBlocks;
+            SetPlace(place, 0);
             found->size |= kInUse;
-            After(found)->order = 0; // (the end marker's word is not read)
+            After(found)->place = 0; // (the end marker's word is not read)
         }
-        found->order = 0; // a free block has no free neighbour
+        found->place = 0; // a free block has no free neighbour
         return reinterpret_cast<char*>(found) + kTagSize;
     }
 
+    if (!ReserveForPools(m_pools + 1))
+        return nullptr;
     void* pool = nullptr;
     if (DosAllocMem(&pool, kPoolSize,
                     PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
+    {
+        if (m_pools == 0)
+            ReleaseTable();
         return nullptr;
+    }
     ++m_pools;
     Block* first = At(pool, kFirstBlock);
-    first->order = 0;
+    first->place = 0;
     first->size = static_cast<USHORT>(blockSize | kInUse);
     first->prevSize = 0;
     Block* rest = At(first, blockSize);
@@ -435,72 +556,94 @@ void* HeapPools::AllocDirect(ULONG blockSize)
     Block* end = At(pool, kEndMarker);
     end->size = kMarker;
     end->prevSize = rest->size;
-    PushFront(rest);
+    place = PushPlace();
+    rest->place = place;
+    m_blocks[place] = rest;
+    SetPlace(place, rest->size);
+    ++m_freeBlocks;
     return reinterpret_cast<char*>(first) + kTagSize;
+}
+
+// The whole pool of a block is free: its places are empty, it goes back to the system.
+inline void HeapPools::ReleasePool(Block* whole)
+{
+    --m_pools;
+    DosFreeMem(reinterpret_cast<char*>(whole) - kFirstBlock);
+    if (m_pools == 0)
+        ReleaseTable();
 }
 
 void HeapPools::FreeDirect(void* p)
 {
     Block* b = FromUser(p);
     b->size &= kSizeMask;
-    bool merged = false;
-    bool atFront = false; // the result takes the front's place
-    std::int32_t order = 0;
-    // A block merged into the one before it keeps that block's place in the list.
-    if (b->order != 0)
+    Block* next = After(b); // the end marker counts as in use
+    const bool nextFree = IsFree(next);
+    if (b->place != 0)
     {
+        // Merged into the block before it, the result keeps that block's place; merged with
+        // the block after it too, it takes that block's place (when the two were neighbours in
+        // the list, both places are the same).
         Block* before = Before(b);
+        ULONG size = before->size + b->size;
+        if (nextFree)
         {
-            order = before->order;
-            if (before == m_front)
+            size += next->size;
+            const ULONG place = next->place;
+            SetPlace(before->place, 0);
+            --m_freeBlocks;
+            if (size >= kPoolSpan)
             {
-                m_front = nullptr;
-                atFront = true;
+                SetPlace(place, 0);
+                --m_freeBlocks;
+                ReleasePool(before);
+                return;
             }
-            else
-                Remove(before);
-            before->size = static_cast<USHORT>(before->size + b->size);
-            b = before;
-            merged = true;
+            before->size = static_cast<USHORT>(size);
+            before->place = place;
+            m_blocks[place] = before;
+            SetPlace(place, static_cast<USHORT>(size));
+            After(before)->prevSize = static_cast<USHORT>(size);
+            return;
         }
-    }
-    // Merged with the block after it, the result takes that block's place. (When that block
-    // was the merged block's next in the list, both places are the same.)
-    Block* next = After(b);
-    if (next->size != kMarker && IsFree(next))
-    {
-        order = next->order;
-        atFront = next == m_front;
-        if (atFront)
-            m_front = nullptr;
-        else
-            Remove(next);
-        b->size = static_cast<USHORT>(b->size + next->size);
-        merged = true;
-    }
-
-    if (!merged)
-    {
-        next->order = 1;
-        PushFront(b);
+        if (size >= kPoolSpan)
+        {
+            SetPlace(before->place, 0);
+            --m_freeBlocks;
+            ReleasePool(before);
+            return;
+        }
+        before->size = static_cast<USHORT>(size);
+        SetPlace(before->place, static_cast<USHORT>(size));
+        next->prevSize = static_cast<USHORT>(size);
+        next->place = 1;
         return;
     }
-    if (b->size >= kPoolSpan)
+    if (nextFree)
     {
-        --m_pools;
-        DosFreeMem(reinterpret_cast<char*>(b) - kFirstBlock);
+        // Merged with the block after it, the result takes that block's place.
+        const ULONG size = b->size + next->size;
+        const ULONG place = next->place;
+        if (size >= kPoolSpan)
+        {
+            SetPlace(place, 0);
+            --m_freeBlocks;
+            ReleasePool(b);
+            return;
+        }
+        b->size = static_cast<USHORT>(size);
+        b->place = place;
+        m_blocks[place] = b;
+        SetPlace(place, static_cast<USHORT>(size));
+        After(b)->prevSize = static_cast<USHORT>(size);
         return;
     }
-    if (atFront)
-    {
-        b->order = order;
-        m_front = b;
-    }
-    else
-        Insert(b, order);
-    Block* after = After(b);
-    after->prevSize = b->size;
-    after->order = 1;
+    const ULONG place = PushPlace();
+    b->place = place;
+    m_blocks[place] = b;
+    SetPlace(place, b->size);
+    ++m_freeBlocks;
+    next->place = 1;
 }
 
 ULONG HeapPools::BlockSizeOf(const void* p)
@@ -522,7 +665,8 @@ ULONG HeapPools::PoolOffsetOf(const void* p)
     return offset;
 }
 
-// Walks the whole pool of a block: back to the first block, then forward to the end marker.
+// Walks the whole pool of a block: back to the first block, then forward to the end marker;
+// every free block on the way must be at its place in the table.
 bool HeapPools::CheckPool(const Block* anyBlock) const
 {
     Block* b = const_cast<Block*>(anyBlock);
@@ -540,10 +684,13 @@ bool HeapPools::CheckPool(const Block* anyBlock) const
     bool prevFree = false;
     while (offset < kEndMarker)
     {
-        const Block* cur = At(reinterpret_cast<void*>(base), offset);
+        Block* cur = At(reinterpret_cast<void*>(base), offset);
         const ULONG size = cur->size & kSizeMask;
         if (cur->prevSize != prevSize || size < kMinBlock || size % kAlignment != 0 ||
-            (prevFree && IsFree(cur)) || (!IsFree(cur) && cur->order != (prevFree ? 1 : 0)))
+            (prevFree && IsFree(cur)) || (!IsFree(cur) && cur->place != (prevFree ? 1 : 0)))
+            return false;
+        if (IsFree(cur) && (cur->place < m_first || cur->place >= m_active || m_blocks[cur->place] != cur ||
+                            m_sizes[cur->place] != size))
             return false;
         prevFree = IsFree(cur);
         prevSize = static_cast<USHORT>(size);
@@ -553,71 +700,56 @@ bool HeapPools::CheckPool(const Block* anyBlock) const
     return offset == kEndMarker && end->size == kMarker && end->prevSize == prevSize;
 }
 
-// Walks the heap of a size without a stack (back up through the prev links): at each block its
-// list of children (links, each after the block in list order), its size, order and pool.
-bool HeapPools::CheckHeap(USHORT size, ULONG limit, Census& census) const
-{
-    const Block* b = m_roots[size];
-    if (b && (b->prev || b->sibling))
-        return false;
-    while (b)
-    {
-        if (census.freeBlocks > limit || !IsFree(b) || ClassOf(b->size) != size || b->order < m_frontOrder ||
-            b->order >= 0 || (m_front && b->order <= m_front->order) || b == m_front || !CheckPool(b))
-            return false;
-        ++census.freeBlocks;
-        census.freeBytes += b->size;
-        ULONG children = 0;
-        for (const Block *c = b->child, *prev = b; c; prev = c, c = c->sibling)
-            if (++children > limit || c->prev != prev || c->order <= b->order)
-                return false;
-        if (b->child)
-        {
-            b = b->child;
-            continue;
-        }
-        // On to the next sibling of b or of its nearest ancestor that has one.
-        while (b && !b->sibling)
-        {
-            const Block* up = b->prev;
-            while (up && up->sibling == b)
-            {
-                b = up;
-                up = b->prev;
-            }
-            b = up;
-        }
-        if (b)
-            b = b->sibling;
-    }
-    return true;
-}
-
 HeapPools::Census HeapPools::Check() const
 {
     Census census{true, 0, 0};
-    const ULONG limit = m_pools * (kPoolSpan / kMinBlock);
-    for (USHORT size = 0; size < kSizes && census.sound; ++size)
+    if (!m_storage)
     {
-        const bool nonEmpty = (m_nonEmpty[size / 64] >> (size % 64)) & 1;
-        const std::int64_t key = size < kSmallClasses ? m_smallKeys[size] : m_tree[kSizes + size];
-        if (nonEmpty != (m_roots[size] != nullptr) || key != KeyOf(size) ||
-            (size < kSmallClasses && m_tree[kSizes + size] != 0) ||
-            ((m_nonEmptyWords >> (size / 64)) & 1) != (m_nonEmpty[size / 64] != 0) ||
-            !CheckHeap(size, limit, census))
+        census.sound = m_pools == 0 && m_freeBlocks == 0;
+        return census;
+    }
+    if (m_pools == 0 || m_capacity < m_pools * kFreePerPool + kFanOut || m_active > m_capacity ||
+        m_active % kFanOut != 0 || m_first > m_active || m_levels != LevelsFor(m_active))
+    {
+        census.sound = false;
+        return census;
+    }
+    for (ULONG place = 0; place < m_active && census.sound; ++place)
+    {
+        const USHORT size = m_sizes[place];
+        if (size == 0)
+            continue;
+        const Block* b = m_blocks[place];
+        if (place < m_first || !IsFree(b) || b->size != size || b->place != place || !CheckPool(b))
             census.sound = false;
+        ++census.freeBlocks;
+        census.freeBytes += size;
     }
     if (census.freeBlocks != m_freeBlocks)
         census.sound = false;
-    if (m_front)
+    // Every summary is the largest and smallest size below it; lanes past the end are empty.
+    for (ULONG k = 1; k < m_levels && census.sound; ++k)
     {
-        if (!IsFree(m_front) || m_front->order < m_frontOrder || m_front->order >= 0 || !CheckPool(m_front))
-            census.sound = false;
-        ++census.freeBlocks;
-        census.freeBytes += m_front->size;
+        const ULONG entries = EntriesAt(m_active, k);
+        for (ULONG e = 0; e < CeilDiv(entries, kFanOut) * kFanOut; ++e)
+        {
+            USHORT largest = 0;
+            USHORT smallest = kNoSize;
+            for (ULONG i = e * kFanOut; e < entries && i < (e + 1) * kFanOut; ++i)
+            {
+                const USHORT big = k == 1 ? m_sizes[i] : m_nodes[k - 1][i / kFanOut].max[i % kFanOut];
+                const USHORT small = k == 1 ? (m_sizes[i] ? m_sizes[i] : kNoSize)
+                                            : m_nodes[k - 1][i / kFanOut].min[i % kFanOut];
+                largest = std::max(largest, big);
+                smallest = std::min(smallest, small);
+            }
+            // Above the first level a bound may be out of date, but only to the safe side.
+            const Node& node = m_nodes[k][e / kFanOut];
+            const USHORT big = node.max[e % kFanOut];
+            const USHORT small = node.min[e % kFanOut];
+            if (k == 1 || e >= entries ? big != largest || small != smallest : big < largest || small > smallest)
+                census.sound = false;
+        }
     }
-    for (ULONG i = 1; i < kSizes && census.sound; ++i)
-        if (m_tree[i] != std::min(m_tree[2 * i], m_tree[2 * i + 1]))
-            census.sound = false;
     return census;
 }

@@ -3,7 +3,7 @@
 //
 // On this 64-bit host the caller's bytes are 16-byte aligned and the list links are pointers,
 // so the figures are those of the 32-bit layout scaled up:
-//   tag 8 bytes: u32 (free blocks: the order number below; blocks in use: 1 when the block
+//   tag 8 bytes: u32 (free blocks: the place number below; blocks in use: 1 when the block
 //   before is free, else 0, so that a release reads that block only to merge with it), u16 size
 //   (bit 15 = in use), u16 size of the block before (0 for the first block); the caller's bytes
 //   follow at offset 8. Blocks start at pool offset 8 (so
@@ -14,21 +14,21 @@
 //
 // The free list: a block pushed on a free pool goes to its head, a block split off or merged
 // takes the place of the block it replaces, and allocation takes the first fit in list order
-// (best fit for the smallest blocks). So that this costs no walk over the list, each free block
-// carries its list position as an order number (smaller = nearer the head; kept in the tag's
-// otherwise unused first word) and the free blocks of each size form a pairing heap on it, since
-// only the earliest block of a size is ever asked for. The earliest head among all sizes from a
-// given one up comes from a scan of the small sizes that have a block and a tree over the larger
-// ones; a two-level bitmap gives the smallest size that has a block.
-// The head of the list, while it is the block last pushed there, waits outside the heaps until
-// the next push. When the order numbers run out they are renumbered, keeping their order.
+// (best fit for the smallest blocks). So that this costs no walk over the list, the list is held
+// as places in a table outside the blocks: a push takes the place before the first, a block that
+// replaces another takes its place, a block leaving the list leaves its place empty. Each place
+// holds the block and its size; a 16-way tree over the places keeps the largest and the smallest
+// size below each node, so that the first place with a block of at least (or at most) a given
+// size is found in one descent without branching on the sizes. A free block notes its place in
+// the tag's otherwise unused first word. When the places before the first run out, the list is
+// laid out again at the end of the table, keeping its order. The table is sized at every new
+// pool for the most free blocks the pools can hold, so that a release never needs memory.
 //
 // Not locked: the heap takes lock 0 around every call.
 #pragma once
 
 #include "tools/Types.h"
 
-#include <climits>
 #include <cstdint>
 
 class HeapPools
@@ -75,8 +75,8 @@ public:
     static bool IsInUse(const void* p);
     static ULONG PoolOffsetOf(const void* p);
     // For tests: whether the free list and the tags of every pool with a free block are sound
-    // (links, order, sizes, preceding sizes, no two free neighbours, the size tree); the free
-    // blocks and their bytes.
+    // (places, sizes, preceding sizes, no two free neighbours, the size tree); the free blocks
+    // and their bytes.
     struct Census
     {
         bool sound;
@@ -84,44 +84,36 @@ public:
         ULONG freeBytes;
     };
     Census Check() const;
-    // For tests: uses up count order numbers, so that renumbering comes sooner.
+    // For tests: uses up count places before the first, so that the list is laid out again
+    // sooner.
     void SkipOrdersForTests(ULONG count);
 
 private:
-    static constexpr ULONG kSizes = kPoolSize / kAlignment; // size classes: size / 16
+    struct Node; // of the tree over the places: the largest and smallest size below each of 16
+    static constexpr ULONG kFanOut = 16;
+    static constexpr ULONG kMaxLevels = 8;
 
-    static constexpr ULONG kGroups = kSizes / 64;
-    static constexpr std::int32_t kOrderFloor = INT32_MIN + 1;
-
-    std::int64_t KeyOf(USHORT size) const;
-    void LowerKey(USHORT size);
-    void RaiseKey(USHORT size);
-    USHORT FirstFrom(USHORT size) const;
-    USHORT SmallestFrom(USHORT size) const;
-    std::int32_t NextFrontOrder();
-    void Renumber();
-    void Insert(Block* b, std::int32_t order);
-    void PushFront(Block* b);
-    void Remove(Block* b);
-    void RemoveRoot(USHORT size);
+    void SetPlace(ULONG place, USHORT size);
+    void Tighten(ULONG level, ULONG node);
+    template <bool atLeast> ULONG First(USHORT size);
+    ULONG PushPlace();
+    void LayOut(ULONG capacity, void* storage);
+    bool ReserveForPools(ULONG pools);
+    void ReleaseTable();
+    void ReleasePool(Block* whole);
     bool CheckPool(const Block* anyBlock) const;
-    bool CheckHeap(USHORT size, ULONG limit, Census& census) const;
 
-    // The root of each size's heap: its earliest block.
-    Block* m_roots[kSizes] = {};
-    // The key of a class: the order of its root shifted left, the class in the low bits; 0 for an
-    // empty class, as order numbers are negative. The small classes, where most of the traffic
-    // is, keep theirs in a row that a search scans; the tree over the others (leaf kSizes +
-    // class, every other node the least key below it) has leaves of 0 for the small ones.
-    static constexpr ULONG kSmallClasses = 64;
-    std::int64_t m_smallKeys[kSmallClasses] = {};
-    std::int64_t m_tree[2 * kSizes] = {};
-    std::uint64_t m_nonEmpty[kGroups] = {};
-    std::uint32_t m_nonEmptyWords = 0; // bit w: m_nonEmpty[w] is not 0
-    std::int32_t m_frontOrder = 0;
-    // The head of the list while it is a block pushed there (or what is left of it after splits
-    // and merges): kept out of the heaps, as the next request often takes it.
-    Block* m_front = nullptr;
+    // The table: for each place, its block and the block's size (0: empty); the tree's levels
+    // above the sizes (level 1 summarises 16 places per entry); all in one system object.
+    void* m_storage = nullptr;
+    ULONG m_storageBytes = 0;
+    ULONG m_capacity = 0; // places the storage holds
+    ULONG m_active = 0;   // places in use by the tree (a multiple of 16, at most m_capacity)
+    ULONG m_levels = 0;   // tree levels over the active places, the sizes included
+    Block** m_blocks = nullptr;
+    USHORT* m_sizes = nullptr;
+    Node* m_nodes[kMaxLevels] = {}; // [1] to [m_levels - 1]
+    ULONG m_first = 0;    // places before it are empty; a push takes the one before
     ULONG m_pools = 0;
     ULONG m_freeBlocks = 0;
 };
