@@ -352,11 +352,34 @@ template <bool atLeast> [[gnu::always_inline]] inline ULONG HeapPools::First(USH
     return --m_first;
 }
 
+// The front goes into the tree at its place.
+[[gnu::always_inline]] inline void HeapPools::FlushFront()
+{
+    if (Block* front = m_front)
+    {
+        m_front = nullptr;
+        m_blocks[front->place] = front;
+        SetPlace(front->place, front->size);
+    }
+}
+
+// A block pushed at the head of the list becomes the front; the front before it goes into the
+// tree.
+[[gnu::always_inline]] inline void HeapPools::PushFront(Block* b)
+{
+    FlushFront();
+    b->place = PushPlace();
+    m_front = b;
+    ++m_freeBlocks;
+}
+
 // Lays the list out again at the end of the active places, in its order, with as many active
 // places as suit its length: in the same storage (storage null) or moved into new storage for
 // capacity places.
 void HeapPools::LayOut(ULONG capacity, void* storage)
 {
+    if (m_storage)
+        FlushFront();
     Block** blocks = m_blocks;
     USHORT* sizes = m_sizes;
     Node* nodes[kMaxLevels] = {};
@@ -472,6 +495,8 @@ void HeapPools::ReleaseTable()
 
 void HeapPools::SkipOrdersForTests(ULONG count)
 {
+    if (m_storage)
+        FlushFront();
     m_first = count >= m_first ? 0 : m_first - count;
 }
 
@@ -487,25 +512,65 @@ void HeapPools::Free(void* p)
 
 void* HeapPools::AllocDirect(ULONG blockSize)
 {
+    // The front comes first in list order: first fit takes it whenever it is large enough, best
+    // fit when it is tight or no block in the tree is smaller.
+    Block* const front = m_front;
+    bool fromFront = false;
     ULONG place = kNone;
-    if (m_pools != 0)
+    if (blockSize == kMinBlock)
     {
-        if (blockSize == kMinBlock)
+        fromFront = front && front->size <= kTight;
+        if (!fromFront && m_pools != 0)
         {
             // The first block whose slack is below the smallest block; otherwise the first of
             // the smallest size (the least bound at the top is never above it: when no block is
             // as small, the search has set the bounds right and the next try starts higher).
             place = First<false>(kTight);
-            while (place == kNone)
+            if (place == kNone)
             {
-                const USHORT least = Smallest(Load(m_nodes[m_levels - 1][0].min));
-                if (least == kNoSize)
-                    break;
-                place = First<false>(least);
+                for (;;)
+                {
+                    const USHORT least = Smallest(Load(m_nodes[m_levels - 1][0].min));
+                    if (least == kNoSize)
+                        break;
+                    place = First<false>(least);
+                    if (place != kNone)
+                        break;
+                }
+                fromFront = front && (place == kNone || front->size <= m_sizes[place]);
             }
         }
-        else
+    }
+    else
+    {
+        fromFront = front && front->size >= blockSize;
+        if (!fromFront && m_pools != 0)
             place = First<true>(static_cast<USHORT>(blockSize));
+    }
+
+    if (fromFront)
+    {
+        const ULONG slack = front->size - blockSize;
+        if (slack >= kMinBlock)
+        {
+            // The tail takes the front's place: it is the front now.
+            Block* tail = At(front, blockSize);
+            tail->size = static_cast<USHORT>(slack);
+            tail->prevSize = static_cast<USHORT>(blockSize);
+            tail->place = front->place;
+            After(tail)->prevSize = static_cast<USHORT>(slack);
+            m_front = tail;
+            front->size = static_cast<USHORT>(blockSize | kInUse);
+        }
+        else
+        {
+            --m_freeBlocks;
+            m_front = nullptr;
+            front->size |= kInUse;
+            After(front)->place = 0;
+        }
+        front->place = 0;
+        return reinterpret_cast<char*>(front) + kTagSize;
     }
 
     if (place != kNone)
@@ -556,12 +621,31 @@ void* HeapPools::AllocDirect(ULONG blockSize)
     Block* end = At(pool, kEndMarker);
     end->size = kMarker;
     end->prevSize = rest->size;
-    place = PushPlace();
-    rest->place = place;
-    m_blocks[place] = rest;
-    SetPlace(place, rest->size);
-    ++m_freeBlocks;
+    PushFront(rest);
     return reinterpret_cast<char*>(first) + kTagSize;
+}
+
+// A free block leaves the list.
+inline void HeapPools::Leave(Block* b)
+{
+    --m_freeBlocks;
+    if (b == m_front)
+        m_front = nullptr;
+    else
+        SetPlace(b->place, 0);
+}
+
+// b (its size already set) takes the place of old, a free block it has swallowed.
+[[gnu::always_inline]] inline void HeapPools::Replace(Block* old, Block* b, ULONG place)
+{
+    b->place = place;
+    if (old == m_front)
+        m_front = b;
+    else
+    {
+        m_blocks[place] = b;
+        SetPlace(place, b->size);
+    }
 }
 
 // The whole pool of a block is free: its places are empty, it goes back to the system.
@@ -590,31 +674,31 @@ void HeapPools::FreeDirect(void* p)
         {
             size += next->size;
             const ULONG place = next->place;
-            SetPlace(before->place, 0);
+            if (before == m_front)
+                m_front = nullptr;
+            else
+                SetPlace(before->place, 0);
             --m_freeBlocks;
             if (size >= kPoolSpan)
             {
-                SetPlace(place, 0);
-                --m_freeBlocks;
+                Leave(next);
                 ReleasePool(before);
                 return;
             }
             before->size = static_cast<USHORT>(size);
-            before->place = place;
-            m_blocks[place] = before;
-            SetPlace(place, static_cast<USHORT>(size));
+            Replace(next, before, place);
             After(before)->prevSize = static_cast<USHORT>(size);
             return;
         }
         if (size >= kPoolSpan)
         {
-            SetPlace(before->place, 0);
-            --m_freeBlocks;
+            Leave(before);
             ReleasePool(before);
             return;
         }
         before->size = static_cast<USHORT>(size);
-        SetPlace(before->place, static_cast<USHORT>(size));
+        if (before != m_front)
+            SetPlace(before->place, static_cast<USHORT>(size));
         next->prevSize = static_cast<USHORT>(size);
         next->place = 1;
         return;
@@ -623,26 +707,18 @@ void HeapPools::FreeDirect(void* p)
     {
         // Merged with the block after it, the result takes that block's place.
         const ULONG size = b->size + next->size;
-        const ULONG place = next->place;
         if (size >= kPoolSpan)
         {
-            SetPlace(place, 0);
-            --m_freeBlocks;
+            Leave(next);
             ReleasePool(b);
             return;
         }
         b->size = static_cast<USHORT>(size);
-        b->place = place;
-        m_blocks[place] = b;
-        SetPlace(place, static_cast<USHORT>(size));
+        Replace(next, b, next->place);
         After(b)->prevSize = static_cast<USHORT>(size);
         return;
     }
-    const ULONG place = PushPlace();
-    b->place = place;
-    m_blocks[place] = b;
-    SetPlace(place, b->size);
-    ++m_freeBlocks;
+    PushFront(b);
     next->place = 1;
 }
 
@@ -689,8 +765,9 @@ bool HeapPools::CheckPool(const Block* anyBlock) const
         if (cur->prevSize != prevSize || size < kMinBlock || size % kAlignment != 0 ||
             (prevFree && IsFree(cur)) || (!IsFree(cur) && cur->place != (prevFree ? 1 : 0)))
             return false;
-        if (IsFree(cur) && (cur->place < m_first || cur->place >= m_active || m_blocks[cur->place] != cur ||
-                            m_sizes[cur->place] != size))
+        if (IsFree(cur) && cur != m_front &&
+            (cur->place < m_first || cur->place >= m_active || m_blocks[cur->place] != cur ||
+             m_sizes[cur->place] != size))
             return false;
         prevFree = IsFree(cur);
         prevSize = static_cast<USHORT>(size);
@@ -724,6 +801,14 @@ HeapPools::Census HeapPools::Check() const
             census.sound = false;
         ++census.freeBlocks;
         census.freeBytes += size;
+    }
+    if (m_front)
+    {
+        // The head of the list, outside the tree.
+        if (!IsFree(m_front) || m_front->place != m_first || m_sizes[m_first] != 0 || !CheckPool(m_front))
+            census.sound = false;
+        ++census.freeBlocks;
+        census.freeBytes += m_front->size;
     }
     if (census.freeBlocks != m_freeBlocks)
         census.sound = false;

@@ -97,6 +97,10 @@ private:
     void Tighten(ULONG level, ULONG node);
     template <bool atLeast> ULONG First(USHORT size);
     ULONG PushPlace();
+    void FlushFront();
+    void PushFront(Block* b);
+    void Leave(Block* b);
+    void Replace(Block* old, Block* b, ULONG place);
     void LayOut(ULONG capacity, void* storage);
     bool ReserveForPools(ULONG pools);
     void ReleaseTable();
@@ -114,6 +118,9 @@ private:
     USHORT* m_sizes = nullptr;
     Node* m_nodes[kMaxLevels] = {}; // [1] to [m_levels - 1]
     ULONG m_first = 0;    // places before it are empty; a push takes the one before
+    // The head of the list while it is a block pushed there (or what is left of it after splits
+    // and merges): at place m_first but kept out of the tree, as the next request often takes it.
+    Block* m_front = nullptr;
     ULONG m_pools = 0;
     ULONG m_freeBlocks = 0;
 };
