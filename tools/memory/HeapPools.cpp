@@ -270,8 +270,8 @@ inline void LargestAndSmallestOfSizes(const Row& r, USHORT& largest, USHORT& sma
 } // namespace
 
 // A place's size changed (0: the place is empty now). The first level above the places holds
-// each row's largest and smallest size exactly; the levels above it hold bounds, raised (and
-// lowered) as sizes come but left as they are when sizes go: a search that finds a bound out of
+// each row's largest and smallest size exactly; the levels above it hold bounds that take in
+// every size that comes but stay as they are when sizes go: a search that finds a bound out of
 // date sets it right.
 [[gnu::always_inline]] inline void HeapPools::SetPlace(ULONG place, USHORT size)
 {
@@ -464,7 +464,7 @@ bool HeapPools::ReserveForPools(ULONG pools)
     for (ULONG k = 1; k < LevelsFor(capacity); ++k)
         bytes += CeilDiv(EntriesAt(capacity, k), kFanOut) * sizeof(Node);
     void* storage = nullptr;
-    if (bytes > 0xFFFFFFFFu ||
+    if (bytes > 0xFFFFFFFFu || LevelsFor(capacity) > kMaxLevels ||
         DosAllocMem(&storage, static_cast<ULONG>(bytes),
                     PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
         return false;
@@ -510,6 +510,31 @@ void HeapPools::Free(void* p)
     FreeDirect(p);
 }
 
+// Takes blockSize bytes of a free block: the slack becomes a free block of its own (the tail,
+// given the place; rest its size) when it holds one, else it stays inside (rest 0) and the
+// scratch block takes the tail's writes. Without branching on the slack, which is as likely one
+// way as the other.
+[[gnu::always_inline]] inline Block* HeapPools::Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest)
+{
+    const ULONG size = found->size;
+    const ULONG slack = size - blockSize;
+    const bool split = slack >= kMinBlock;
+    Block* next = At(found, size);
+    // (Chosen by masks: a compiler would branch on the slack otherwise.)
+    const std::uintptr_t pick = std::uintptr_t(0) - split;
+    Block* tail = reinterpret_cast<Block*>((reinterpret_cast<std::uintptr_t>(At(found, blockSize)) & pick) |
+                                           (reinterpret_cast<std::uintptr_t>(m_scratch) & ~pick));
+    tail->size = static_cast<USHORT>(slack);
+    tail->prevSize = static_cast<USHORT>(blockSize);
+    tail->place = place;
+    next->prevSize = static_cast<USHORT>((slack & pick) | (size & ~pick)); // (the end marker's too)
+    next->place = split;                                                    // a free block before it
+    found->size = static_cast<USHORT>(((blockSize & pick) | (size & ~pick)) | kInUse);
+    found->place = 0; // a free block has no free neighbour
+    rest = slack & static_cast<ULONG>(pick);
+    return tail;
+}
+
 void* HeapPools::AllocDirect(ULONG blockSize)
 {
     // The front comes first in list order: first fit takes it whenever it is large enough, best
@@ -550,53 +575,22 @@ void* HeapPools::AllocDirect(ULONG blockSize)
 
     if (fromFront)
     {
-        const ULONG slack = front->size - blockSize;
-        if (slack >= kMinBlock)
-        {
-            // The tail takes the front's place: it is the front now.
-            Block* tail = At(front, blockSize);
-            tail->size = static_cast<USHORT>(slack);
-            tail->prevSize = static_cast<USHORT>(blockSize);
-            tail->place = front->place;
-            After(tail)->prevSize = static_cast<USHORT>(slack);
-            m_front = tail;
-            front->size = static_cast<USHORT>(blockSize | kInUse);
-        }
-        else
-        {
-            --m_freeBlocks;
-            m_front = nullptr;
-            front->size |= kInUse;
-            After(front)->place = 0;
-        }
-        front->place = 0;
+        // The tail takes the front's place: it is the front now.
+        ULONG rest;
+        Block* tail = Split(front, blockSize, front->place, rest);
+        m_front = rest ? tail : nullptr;
+        m_freeBlocks -= !rest;
         return reinterpret_cast<char*>(front) + kTagSize;
     }
-
     if (place != kNone)
     {
+        // The tail takes the found block's place; without one the place is empty.
         Block* found = m_blocks[place];
-        const ULONG slack = found->size - blockSize;
-        if (slack >= kMinBlock)
-        {
-            // The tail takes the found block's place.
-            Block* tail = At(found, blockSize);
-            tail->size = static_cast<USHORT>(slack);
-            tail->prevSize = static_cast<USHORT>(blockSize);
-            tail->place = place;
-            After(tail)->prevSize = static_cast<USHORT>(slack);
-            m_blocks[place] = tail;
-            SetPlace(place, static_cast<USHORT>(slack));
-            found->size = static_cast<USHORT>(blockSize | kInUse);
-        }
-        else
-        {
-            --m_freeBlocks;
-            SetPlace(place, 0);
-            found->size |= kInUse;
-            After(found)->place = 0; // (the end marker's word is not read)
-        }
-        found->place = 0; // a free block has no free neighbour
+        ULONG rest;
+        Block* tail = Split(found, blockSize, place, rest);
+        m_blocks[place] = tail;
+        SetPlace(place, static_cast<USHORT>(rest));
+        m_freeBlocks -= !rest;
         return reinterpret_cast<char*>(found) + kTagSize;
     }
 

@@ -17,12 +17,16 @@
 // (best fit for the smallest blocks). So that this costs no walk over the list, the list is held
 // as places in a table outside the blocks: a push takes the place before the first, a block that
 // replaces another takes its place, a block leaving the list leaves its place empty. Each place
-// holds the block and its size; a 16-way tree over the places keeps the largest and the smallest
-// size below each node, so that the first place with a block of at least (or at most) a given
-// size is found in one descent without branching on the sizes. A free block notes its place in
-// the tag's otherwise unused first word. When the places before the first run out, the list is
-// laid out again at the end of the table, keeping its order. The table is sized at every new
-// pool for the most free blocks the pools can hold, so that a release never needs memory.
+// holds the block and its size; a 16-way tree over the places keeps, for each row of 16 places,
+// its largest and smallest size, and above that bounds of them (raised as sizes come, set right
+// when a search finds one out of date), so that the first place with a block of at least (or at
+// most) a given size is found by a descent that compares 16 sizes at a time. A free block notes
+// its place in the tag's otherwise unused first word. When the places before the first run out,
+// the list is laid out again at the end of the table, keeping its order. The table is sized at
+// every new pool for the most free blocks the pools can hold, so that a release never needs
+// memory.
+// The head of the list, while it is the block last pushed there, waits outside the tree until
+// the next push.
 //
 // Not locked: the heap takes lock 0 around every call.
 #pragma once
@@ -101,6 +105,7 @@ private:
     void PushFront(Block* b);
     void Leave(Block* b);
     void Replace(Block* old, Block* b, ULONG place);
+    Block* Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest);
     void LayOut(ULONG capacity, void* storage);
     bool ReserveForPools(ULONG pools);
     void ReleaseTable();
@@ -123,4 +128,5 @@ private:
     Block* m_front = nullptr;
     ULONG m_pools = 0;
     ULONG m_freeBlocks = 0;
+    alignas(8) unsigned char m_scratch[8] = {}; // a tag the heap writes instead of no tail
 };
