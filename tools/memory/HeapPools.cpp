@@ -468,13 +468,7 @@ bool HeapPools::ReserveForPools(ULONG pools)
         DosAllocMem(&storage, static_cast<ULONG>(bytes),
                     PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
         return false;
-    if (!m_storage)
-    {
-        m_first = 0;
-        m_active = 0;
-    }
     LayOut(capacity, storage);
-    m_storageBytes = static_cast<ULONG>(bytes);
     return true;
 }
 
@@ -483,7 +477,6 @@ void HeapPools::ReleaseTable()
     if (m_storage)
         DosFreeMem(m_storage);
     m_storage = nullptr;
-    m_storageBytes = 0;
     m_capacity = 0;
     m_active = 0;
     m_levels = 0;

@@ -115,7 +115,6 @@ private:
     // The table: for each place, its block and the block's size (0: empty); the tree's levels
     // above the sizes (level 1 summarises 16 places per entry); all in one system object.
     void* m_storage = nullptr;
-    ULONG m_storageBytes = 0;
     ULONG m_capacity = 0; // places the storage holds
     ULONG m_active = 0;   // places in use by the tree (a multiple of 16, at most m_capacity)
     ULONG m_levels = 0;   // tree levels over the active places, the sizes included
