@@ -209,6 +209,26 @@ TEST_F(Pools, RefusedPoolGivesNull)
     EXPECT_NE(Alloc(0), nullptr);
 }
 
+TEST_F(Pools, RefusedPoolBesideLivePoolsLeavesTheHeapAsItWas)
+{
+    // Each count of live pools in turn, so that a refusal meets both the heap's own table growing
+    // and the new pool itself.
+    os2::testing::ResetGuard reset;
+    for (ULONG pools = 1; pools <= 6; ++pools)
+    {
+        Alloc(12000); // two fill a pool
+        Alloc(12000);
+        ASSERT_EQ(m_pools.PoolCount(), pools);
+        const HeapPools::Census before = Census();
+        os2::testing::FailNextAllocations(1);
+        EXPECT_EQ(m_pools.Alloc(HeapPools::BlockSize(12000)), nullptr) << pools;
+        EXPECT_EQ(m_pools.PoolCount(), pools);
+        const HeapPools::Census after = Census();
+        EXPECT_EQ(after.freeBlocks, before.freeBlocks) << pools;
+        EXPECT_EQ(after.freeBytes, before.freeBytes) << pools;
+    }
+}
+
 namespace
 {
 // Where a block lies: the ordinal of its pool (in order of creation) and its offset there.
