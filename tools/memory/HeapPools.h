@@ -1,8 +1,8 @@
 // The pools of the tools heap: 32 KB pieces of system memory in which blocks lie back to back,
 // each behind a boundary tag, and the list of the free blocks of all pools.
 //
-// On this 64-bit host the caller's bytes are 16-byte aligned and the list links are pointers,
-// so the figures are those of the 32-bit layout scaled up:
+// On this 64-bit host the caller's bytes are 16-byte aligned and pointers are 8 bytes, so the
+// figures are those of the 32-bit layout scaled up:
 //   tag 8 bytes: u32 (free blocks: the place number below; blocks in use: 1 when the block
 //   before is free, else 0, so that a release reads that block only to merge with it), u16 size
 //   (bit 15 = in use), u16 size of the block before (0 for the first block); the caller's bytes
@@ -10,7 +10,8 @@
 //   that offset 8 of every block is 16-byte aligned) and end at the end marker at offset 32760
 //   (an 8-byte tag whose size word is 0xFFFF and whose preceding-size word follows the last
 //   block's size). A wholly free pool is one block of 32752 bytes. The smallest block is 32
-//   bytes (tag and the free-list fields, rounded to 16); sizes are multiples of 16.
+//   bytes (tag and two list links, rounded to 16, though the links now live in the table
+//   below); sizes are multiples of 16.
 //
 // The free list: a block pushed on a free pool goes to its head, a block split off or merged
 // takes the place of the block it replaces, and allocation takes the first fit in list order
