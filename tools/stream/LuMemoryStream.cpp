@@ -106,6 +106,18 @@ ULONG LuMemoryStream::SeekPos(ULONG pos)
     return SeekBytes<false>(pos);
 }
 
+void LuMemoryStream::WriteBackSlowly(ULONG pos, const char* data, ULONG size)
+{
+    SeekBytes<true>(pos);
+    PutBytes<true>(data, size);
+}
+
+ULONG LuMemoryStream::RefillSlowly(ULONG pos, char* data, ULONG size)
+{
+    SeekBytes<true>(pos);
+    return GetBytes<true>(data, size);
+}
+
 void LuMemoryStream::FlushData() {}
 
 void LuMemoryStream::SetSize(ULONG size)

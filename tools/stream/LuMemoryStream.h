@@ -80,6 +80,11 @@ private:
     template <bool Exact> ULONG PutBytes(const char* data, ULONG size);
     template <bool Exact> ULONG SeekBytes(ULONG pos);
     template <bool Exact> BOOL Resize(LONG delta);
+    // SeekBytes(pos) and then PutBytes or GetBytes: the buffer's write-back and refill.
+    void WriteBackAt(ULONG pos, const char* data, ULONG size);
+    ULONG RefillFrom(ULONG pos, char* data, ULONG size);
+    [[gnu::noinline]] void WriteBackSlowly(ULONG pos, const char* data, ULONG size);
+    [[gnu::noinline]] ULONG RefillSlowly(ULONG pos, char* data, ULONG size);
 
     ULONG m_size;       // allocated size as the stream reports it
     ULONG m_resizeStep; // 0: fixed size

@@ -216,23 +216,25 @@ void LuStream::WriteBackBuffer()
 // Copying the count to the buffer start then leaves what Write leaves.
 inline bool LuStream::TurnOverForWrite(ULONG count)
 {
-    LuMemoryStream* memory = m_deviceKind == 1 ? static_cast<LuMemoryStream*>(this) : nullptr;
-    if (!memory || m_ioMode != STREAM_IO_WRITE || m_keyByte || !m_writable || !m_consistent ||
+    if (m_deviceKind != 1 || m_ioMode != STREAM_IO_WRITE || m_keyByte || !m_writable || !m_consistent ||
         count > m_bufferSize)
         return false;
-    Settle();
-    if (m_dirty)
-    {
-        memory->SeekBytes<true>(m_bufferStart);
-        memory->PutBytes<true>(reinterpret_cast<const char*>(m_buffer), m_validLen);
-        m_dirty = FALSE;
-    }
-    m_bufferStart += m_bufferPos;
+    // The device reads none of the buffer's fields: they are set first, from what Settle would
+    // have made of them.
+    BYTE* const buffer = m_buffer;
+    const USHORT used = static_cast<USHORT>(m_cursor - buffer);
+    const USHORT valid = std::max(m_validLen, used);
+    const bool dirty = m_dirty || used != m_bufferPos;
+    const ULONG start = m_bufferStart;
+    m_bufferStart = start + used;
     m_bufferPos = 0;
     m_validLen = 0;
-    m_cursor = m_buffer;
-    SetFreeCount(m_bufferSize);
+    m_dirty = FALSE;
+    m_cursor = buffer;
+    m_fastEnd = buffer + m_bufferSize;
     ArmFastTransfers();
+    if (dirty)
+        static_cast<LuMemoryStream*>(this)->WriteBackAt(start, reinterpret_cast<const char*>(buffer), valid);
     return true;
 }
 
@@ -241,23 +243,23 @@ inline bool LuStream::TurnOverForWrite(ULONG count)
 // from the same position, to the same bytes and the same device state.
 inline bool LuStream::TurnOverForRead(ULONG count)
 {
-    LuMemoryStream* memory = m_deviceKind == 1 ? static_cast<LuMemoryStream*>(this) : nullptr;
-    if (!memory || m_ioMode != STREAM_IO_READ || m_keyByte || !m_consistent || count > m_bufferSize)
+    if (m_deviceKind != 1 || m_ioMode != STREAM_IO_READ || m_keyByte || !m_consistent || count > m_bufferSize)
         return false;
-    Settle();
+    LuMemoryStream* const memory = static_cast<LuMemoryStream*>(this);
+    BYTE* const buffer = m_buffer;
+    const ULONG start = m_bufferStart;
+    const ULONG next = start + ULONG(m_cursor - buffer);
+    const USHORT size = m_bufferSize;
     if (m_dirty)
-    {
-        memory->SeekBytes<true>(m_bufferStart);
-        memory->PutBytes<true>(reinterpret_cast<const char*>(m_buffer), m_validLen);
-        m_dirty = FALSE;
-    }
-    m_bufferStart += m_bufferPos;
-    memory->SeekBytes<true>(m_bufferStart);
-    m_validLen = static_cast<USHORT>(memory->GetBytes<true>(reinterpret_cast<char*>(m_buffer), m_bufferSize));
+        memory->WriteBackAt(start, reinterpret_cast<const char*>(buffer), m_validLen);
+    const USHORT got = static_cast<USHORT>(memory->RefillFrom(next, reinterpret_cast<char*>(buffer), size));
+    m_bufferStart = next;
+    m_validLen = got;
     m_bufferPos = 0;
-    m_cursor = m_buffer;
+    m_dirty = FALSE;
+    m_cursor = buffer;
     m_eof = 0;
-    SetFreeCount(m_validLen);
+    m_fastEnd = buffer + got;
     ArmFastTransfers();
     return true;
 }

@@ -92,6 +92,45 @@ template <bool Exact> inline ULONG LuMemoryStream::SeekBytes(ULONG pos)
     return m_pos;
 }
 
+[[gnu::always_inline]] inline void LuMemoryStream::WriteBackAt(ULONG pos, const char* data, ULONG size)
+{
+    // A buffer written inside the data or at its end, where the seek neither grows nor zeroes,
+    // and the write needs at most a growth within the block: the two in one.
+    const ULONG end = m_endOfData;
+    ULONG allocated = m_size;
+    if (pos <= end && pos < allocated && GetError() == 0)
+    {
+        const ULONG room = allocated - pos;
+        if (size > room)
+        {
+            const ULONG overflow = size - room;
+            const unsigned long long grow =
+                overflow >= m_resizeStep ? (unsigned long long)overflow + m_resizeStep : m_resizeStep;
+            if (m_resizeStep == 0 || grow > 0x7FFFFFFFull || grow > m_capacity - allocated)
+                return WriteBackSlowly(pos, data, size);
+            m_size = allocated + ULONG(grow);
+        }
+        m_pos = pos + size;
+        m_endOfData = std::max(end, pos + size);
+        if (size)
+            tools::detail::CopyStreamBytes(m_buf + pos, data, size);
+        return;
+    }
+    WriteBackSlowly(pos, data, size);
+}
+
+[[gnu::always_inline]] inline ULONG LuMemoryStream::RefillFrom(ULONG pos, char* data, ULONG size)
+{
+    if (pos < m_endOfData)
+    {
+        const ULONG n = std::min(size, m_endOfData - pos);
+        m_pos = pos + n;
+        tools::detail::CopyStreamBytes(data, m_buf + pos, n);
+        return n;
+    }
+    return RefillSlowly(pos, data, size);
+}
+
 inline void LuMemoryStream::ZeroSkipped(ULONG newEnd)
 {
     // Bytes a seek skips read as zero; a block lent for reading only is never written.
