@@ -164,9 +164,9 @@ USHORT LuStream::IsA() const
 
 LuMemoryStream* LuStream::PlainMemoryDevice()
 {
-    if (m_deviceKind == 0)
-        m_deviceKind = typeid(*this) == typeid(LuMemoryStream) ? 1 : 2;
-    return m_deviceKind == 1 ? static_cast<LuMemoryStream*>(this) : nullptr;
+    if (m_deviceKind == DEVICE_NOT_ASKED)
+        m_deviceKind = typeid(*this) == typeid(LuMemoryStream) ? DEVICE_PLAIN_MEMORY : DEVICE_OTHER;
+    return m_deviceKind == DEVICE_PLAIN_MEMORY ? static_cast<LuMemoryStream*>(this) : nullptr;
 }
 
 inline ULONG LuStream::DeviceGet(char* data, ULONG size)
@@ -216,8 +216,8 @@ void LuStream::WriteBackBuffer()
 // Copying the count to the buffer start then leaves what Write leaves.
 inline bool LuStream::TurnOverForWrite(ULONG count)
 {
-    if (m_deviceKind != 1 || m_ioMode != STREAM_IO_WRITE || m_keyByte || !m_writable || !m_consistent ||
-        count > m_bufferSize)
+    if (m_deviceKind != DEVICE_PLAIN_MEMORY || m_ioMode != STREAM_IO_WRITE || m_keyByte || !m_writable ||
+        !m_consistent || count > m_bufferSize)
         return false;
     // The device reads none of the buffer's fields: they are set first, from what Settle would
     // have made of them.
@@ -243,7 +243,8 @@ inline bool LuStream::TurnOverForWrite(ULONG count)
 // from the same position, to the same bytes and the same device state.
 inline bool LuStream::TurnOverForRead(ULONG count)
 {
-    if (m_deviceKind != 1 || m_ioMode != STREAM_IO_READ || m_keyByte || !m_consistent || count > m_bufferSize)
+    if (m_deviceKind != DEVICE_PLAIN_MEMORY || m_ioMode != STREAM_IO_READ || m_keyByte || !m_consistent ||
+        count > m_bufferSize)
         return false;
     LuMemoryStream* const memory = static_cast<LuMemoryStream*>(this);
     BYTE* const buffer = m_buffer;

@@ -334,10 +334,16 @@ private:
     StreamMode m_streamMode;
     BYTE m_writable;
     BYTE m_deviceConverts;
-    // Whether the dynamic type is exactly LuMemoryStream: 0 not asked yet, 1 yes, 2 no. Asked at
-    // the first device operation; no constructor of the memory stream makes one, so the answer is
-    // never taken from a stream whose derived part is still being built.
-    BYTE m_deviceKind = 0;
+    // Whether the dynamic type is exactly LuMemoryStream, asked at the first device operation; no
+    // constructor of the memory stream makes one, so the answer is never taken from a stream
+    // whose derived part is still being built.
+    enum : BYTE
+    {
+        DEVICE_NOT_ASKED,
+        DEVICE_PLAIN_MEMORY,
+        DEVICE_OTHER
+    };
+    BYTE m_deviceKind = DEVICE_NOT_ASKED;
 };
 
 LuStream& endl(LuStream& stream);

@@ -69,5 +69,6 @@ int main(int argc, char** argv)
     // falls on both alike; flags given later win.
     std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
     args.insert(args.end(), argv + 1, argv + argc);
-    return RunBenchmarksWithRatios(int(args.size()), args.data(), {{"MemoryStreamWriteRead", "VectorAppendRead"}});
+    return RunBenchmarksWithRatios(int(args.size()), args.data(),
+                                   {{"MemoryStreamWriteRead", "VectorAppendRead"}});
 }
