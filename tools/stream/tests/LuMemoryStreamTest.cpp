@@ -1,6 +1,7 @@
 // Memory streams on owned and lent blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -447,6 +448,22 @@ TEST(LuMemoryStream, PlainStreamMatchesOneReachedThroughVirtualCalls)
                 a.ResetError();
                 b.ResetError();
             }
+            else if (value % 8 == 4)
+            {
+                // A run of numbers: whole buffers written back on the way.
+                for (ULONG i = 0; i < value % 97; ++i)
+                {
+                    a << value + i;
+                    b << value + i;
+                }
+            }
+            else if (value % 8 == 5)
+            {
+                // Forgets the buffer, dirty bytes and all, and declares the position.
+                const ULONG pos = pick(a.GetEndOfData() + 1);
+                a.SyncLuStream(pos);
+                b.SyncLuStream(pos);
+            }
             else if (value % 8 == 3 && c.lent == 0)
             {
                 const ULONG size = pick(400);
@@ -470,5 +487,31 @@ TEST(LuMemoryStream, PlainStreamMatchesOneReachedThroughVirtualCalls)
         plain.reset();
         forwarding.reset();
         EXPECT_EQ(blockA, blockB);
+    }
+}
+
+// Numbers written after a full buffer went back, then dropped with the buffer, reach neither
+// the data nor its end: over old data and at the end of the data.
+TEST(LuMemoryStream, DroppedNumbersNeverReachTheBlock)
+{
+    for (ULONG start : {0u, 200u})
+    {
+        SCOPED_TRACE(start);
+        LuMemoryStream s(0, 64);
+        std::vector<char> old(200, 'o');
+        s.Write(old.data(), 200);
+        s.Seek(start);
+        for (ULONG i = 0; i < 16 + 5; ++i) // one buffer, then five in the next
+            s << i;
+        s.SyncLuStream(0);
+        EXPECT_EQ(s.GetEndOfData(), start + 64 > 200 ? start + 64 : 200u);
+        std::vector<char> back(s.GetEndOfData());
+        s.Seek(0);
+        ASSERT_EQ(s.Read(back.data(), ULONG(back.size())), back.size());
+        ULONG first = 0;
+        std::memcpy(&first, back.data() + start + 60, 4);
+        EXPECT_EQ(first, 15u); // the last number of the buffer written back
+        for (ULONG i = start + 64; i < back.size(); ++i)
+            ASSERT_EQ(back[i], 'o') << i;
     }
 }
