@@ -4,7 +4,9 @@
 //
 // A device is reached only through the five protected virtual operations GetData, PutData,
 // SeekPos, FlushData and SetSize. The base class runs them on a LuLockBytes byte store; the file,
-// memory, shared-memory and cache streams override them.
+// memory, shared-memory and cache streams override them. On a stream that is exactly a
+// LuMemoryStream the buffer runs that class's own device code without the virtual calls: the
+// same operations at the same moments, which no derived class is there to see.
 #pragma once
 
 #include <cstddef>
