@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tools/memory/Heap.h"
-#include "tools/stream/StreamCopy.h"
+#include "tools/stream/MemoryDevice.h"
 
 namespace
 {
@@ -93,77 +93,29 @@ const char* LuMemoryStream::GetData()
 
 ULONG LuMemoryStream::GetData(char* data, ULONG size)
 {
-    if (m_pos >= m_endOfData)
-        return 0;
-    ULONG n = std::min(size, m_endOfData - m_pos);
-    if (n)
-        tools::detail::CopyStreamBytes(data, m_buf + m_pos, n);
-    m_pos += n;
-    return n;
+    return GetBytes<false>(data, size);
 }
 
 ULONG LuMemoryStream::PutData(const char* data, ULONG size)
 {
-    if (GetError() != 0)
-        return 0;
-    ULONG room = m_size - m_pos; // m_pos never passes m_size
-    if (size > room)
-    {
-        if (m_resizeStep == 0)
-        {
-            SetError(ERRCODE_OUT_OF_MEMORY);
-            size = room;
-        }
-        else
-        {
-            ULONG overflow = size - room;
-            unsigned long long grow =
-                overflow >= m_resizeStep ? (unsigned long long)overflow + m_resizeStep : m_resizeStep;
-            if (grow > 0x7FFFFFFFull || !ReAllocateMemory(static_cast<LONG>(grow)))
-            {
-                SetError(ERRCODE_WRITE_REFUSED);
-                size = 0;
-            }
-        }
-    }
-    if (size)
-        tools::detail::CopyStreamBytes(m_buf + m_pos, data, size);
-    m_pos += size;
-    m_endOfData = std::max(m_endOfData, m_pos);
-    return size;
-}
-
-inline void LuMemoryStream::ZeroSkipped(ULONG newEnd)
-{
-    // Bytes a seek skips read as zero; a block lent for reading only is never written.
-    if (newEnd > m_endOfData && IsWritable())
-        std::memset(m_buf + m_endOfData, 0, newEnd - m_endOfData);
+    return PutBytes<false>(data, size);
 }
 
 ULONG LuMemoryStream::SeekPos(ULONG pos)
 {
-    if (pos < m_endOfData)
-        m_pos = pos;
-    else if (pos == STREAM_SEEK_TO_END)
-        m_pos = m_endOfData;
-    else if (pos >= m_size)
-    {
-        unsigned long long grow = (unsigned long long)pos - m_size + 1 + m_resizeStep;
-        // A stream that cannot grow stays at its end of data, so no write lands outside the block.
-        if (m_resizeStep && grow <= 0x7FFFFFFFull && ReAllocateMemory(static_cast<LONG>(grow)))
-        {
-            ZeroSkipped(pos);
-            m_pos = m_endOfData = pos;
-        }
-        else
-            m_pos = m_endOfData;
-    }
-    else
-    {
-        ZeroSkipped(pos);
-        m_pos = m_endOfData = pos;
-    }
-    return m_pos;
+    return SeekBytes<false>(pos);
+}
+
+void LuMemoryStream::WriteBackSlowly(ULONG pos, const char* data, ULONG size)
+{
+    SeekBytes<true>(pos);
+    PutBytes<true>(data, size);
+}
+
+ULONG LuMemoryStream::RefillSlowly(ULONG pos, char* data, ULONG size)
+{
+    SeekBytes<true>(pos);
+    return GetBytes<true>(data, size);
 }
 
 void LuMemoryStream::FlushData() {}

@@ -68,8 +68,23 @@ protected:
     void SetBlock(char* block) { m_buf = block; }
 
 private:
+    friend class LuStream;
+
     static ULONG NormalizeStep(ULONG step) { return (step >= 1 && step < 16) ? 16 : step; }
     void ZeroSkipped(ULONG newEnd);
+
+    // The device operations themselves (tools/stream/MemoryDevice.h). The virtual ones run them
+    // with Exact false; the buffer protocol runs them directly, with Exact true, on a stream whose
+    // type is exactly LuMemoryStream, where every virtual call would land on this class anyway.
+    template <bool Exact> ULONG GetBytes(char* data, ULONG size);
+    template <bool Exact> ULONG PutBytes(const char* data, ULONG size);
+    template <bool Exact> ULONG SeekBytes(ULONG pos);
+    template <bool Exact> BOOL Resize(LONG delta);
+    // SeekBytes(pos) and then PutBytes or GetBytes: the buffer's write-back and refill.
+    void WriteBackAt(ULONG pos, const char* data, ULONG size);
+    ULONG RefillFrom(ULONG pos, char* data, ULONG size);
+    [[gnu::noinline]] void WriteBackSlowly(ULONG pos, const char* data, ULONG size);
+    [[gnu::noinline]] ULONG RefillSlowly(ULONG pos, char* data, ULONG size);
 
     ULONG m_size;       // allocated size as the stream reports it
     ULONG m_resizeStep; // 0: fixed size

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <typeinfo>
 
 #include "tools/persist/LuLockBytes.h"
+#include "tools/stream/MemoryDevice.h"
 #include "tools/stream/StreamCopy.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -160,19 +162,150 @@ USHORT LuStream::IsA() const
 
 // Buffer protocol.
 
+LuMemoryStream* LuStream::PlainMemoryDevice()
+{
+    if (m_deviceKind == DEVICE_NOT_ASKED)
+        m_deviceKind = typeid(*this) == typeid(LuMemoryStream) ? DEVICE_PLAIN_MEMORY : DEVICE_OTHER;
+    return m_deviceKind == DEVICE_PLAIN_MEMORY ? static_cast<LuMemoryStream*>(this) : nullptr;
+}
+
+inline ULONG LuStream::DeviceGet(char* data, ULONG size)
+{
+    if (LuMemoryStream* memory = PlainMemoryDevice())
+        return memory->GetBytes<true>(data, size);
+    return GetData(data, size);
+}
+
+inline ULONG LuStream::DevicePut(const char* data, ULONG size)
+{
+    if (LuMemoryStream* memory = PlainMemoryDevice())
+        return memory->PutBytes<true>(data, size);
+    return PutData(data, size);
+}
+
+inline ULONG LuStream::DeviceSeek(ULONG pos)
+{
+    if (LuMemoryStream* memory = PlainMemoryDevice())
+        return memory->SeekBytes<true>(pos);
+    return SeekPos(pos);
+}
+
+inline void LuStream::DeviceFlush()
+{
+    // The memory stream's FlushData does nothing.
+    if (!PlainMemoryDevice())
+        FlushData();
+}
+
 ULONG LuStream::PutToDevice(const void* data, ULONG size)
 {
     if (m_keyByte)
         return CryptAndWriteBuffer(data, size);
-    return PutData(static_cast<const char*>(data), size);
+    return DevicePut(static_cast<const char*>(data), size);
 }
 
 void LuStream::WriteBackBuffer()
 {
-    SeekPos(m_bufferStart);
+    DeviceSeek(m_bufferStart);
     PutToDevice(m_buffer, m_validLen);
     m_dirty = FALSE;
 }
+
+// The state Write's buffered path meets with a count that the room left cannot take and the
+// buffer can: the buffer is written back and starts empty at the logical position, still writing.
+// Copying the count to the buffer start then leaves what Write leaves.
+inline bool LuStream::TurnOverForWrite(ULONG count)
+{
+    if (m_deviceKind != DEVICE_PLAIN_MEMORY || m_ioMode != STREAM_IO_WRITE || m_keyByte || !m_writable ||
+        !m_consistent || count > m_bufferSize)
+        return false;
+    // The device reads none of the buffer's fields: they are set first, from what Settle would
+    // have made of them.
+    BYTE* const buffer = m_buffer;
+    const USHORT used = static_cast<USHORT>(m_cursor - buffer);
+    const USHORT valid = std::max(m_validLen, used);
+    const bool dirty = m_dirty || used != m_bufferPos;
+    const ULONG start = m_bufferStart;
+    m_bufferStart = start + used;
+    m_bufferPos = 0;
+    m_validLen = 0;
+    m_dirty = FALSE;
+    m_cursor = buffer;
+    m_fastEnd = buffer + m_bufferSize;
+    ArmFastTransfers();
+    if (dirty)
+        static_cast<LuMemoryStream*>(this)->WriteBackAt(start, reinterpret_cast<const char*>(buffer), valid);
+    return true;
+}
+
+// The same for Read: the buffer is refilled at the logical position. A transfer that it then
+// holds whole leaves what Read leaves; a shorter one is left to Read, which refills once more
+// from the same position, to the same bytes and the same device state.
+inline bool LuStream::TurnOverForRead(ULONG count)
+{
+    if (m_deviceKind != DEVICE_PLAIN_MEMORY || m_ioMode != STREAM_IO_READ || m_keyByte || !m_consistent ||
+        count > m_bufferSize)
+        return false;
+    LuMemoryStream* const memory = static_cast<LuMemoryStream*>(this);
+    BYTE* const buffer = m_buffer;
+    const ULONG start = m_bufferStart;
+    const ULONG next = start + ULONG(m_cursor - buffer);
+    const USHORT size = m_bufferSize;
+    if (m_dirty)
+        memory->WriteBackAt(start, reinterpret_cast<const char*>(buffer), m_validLen);
+    const USHORT got = static_cast<USHORT>(memory->RefillFrom(next, reinterpret_cast<char*>(buffer), size));
+    m_bufferStart = next;
+    m_validLen = got;
+    m_bufferPos = 0;
+    m_dirty = FALSE;
+    m_cursor = buffer;
+    m_eof = 0;
+    m_fastEnd = buffer + got;
+    ArmFastTransfers();
+    return true;
+}
+
+template <typename T> T LuStream::ReadNumberSlowly(T& value)
+{
+    const BOOL swap = m_swap;
+    T read;
+    if (std::ptrdiff_t(sizeof(T)) <= m_readEnd - m_cursor ||
+        (TurnOverForRead(sizeof(T)) && std::ptrdiff_t(sizeof(T)) <= m_readEnd - m_cursor))
+    {
+        std::memcpy(&read, m_cursor, sizeof(T));
+        m_cursor += sizeof(T);
+    }
+    else
+    {
+        // A short read leaves the bytes it did not reach as they were.
+        Read(&value, sizeof(T));
+        read = value;
+    }
+    return swap ? SwapBytes(read) : read;
+}
+
+template <typename T> void LuStream::WriteNumberSlowly(T value)
+{
+    if (m_swap)
+        value = SwapBytes(value);
+    if (std::ptrdiff_t(sizeof(T)) <= m_writeEnd - m_cursor ||
+        (TurnOverForWrite(sizeof(T)) && std::ptrdiff_t(sizeof(T)) <= m_writeEnd - m_cursor))
+    {
+        std::memcpy(m_cursor, &value, sizeof(T));
+        m_cursor += sizeof(T);
+    }
+    else
+        Write(&value, sizeof(T));
+}
+
+template USHORT LuStream::ReadNumberSlowly(USHORT&);
+template SHORT LuStream::ReadNumberSlowly(SHORT&);
+template ULONG LuStream::ReadNumberSlowly(ULONG&);
+template LONG LuStream::ReadNumberSlowly(LONG&);
+template void LuStream::WriteNumberSlowly(USHORT);
+template void LuStream::WriteNumberSlowly(SHORT);
+template void LuStream::WriteNumberSlowly(ULONG);
+template void LuStream::WriteNumberSlowly(LONG);
 
 ULONG LuStream::Read(void* data, ULONG count)
 {
@@ -184,7 +317,7 @@ ULONG LuStream::Read(void* data, ULONG count)
     ULONG n;
     if (!m_buffer)
     {
-        n = std::min(GetData(dst, count), count);
+        n = std::min(DeviceGet(dst, count), count);
         if (m_keyByte)
             EncryptBuffer(dst, n);
         m_bufferStart += n;
@@ -210,10 +343,10 @@ ULONG LuStream::Read(void* data, ULONG count)
             if (count > m_bufferSize)
             {
                 m_ioMode = STREAM_IO_NONE;
-                SeekPos(m_bufferStart + m_bufferPos);
+                DeviceSeek(m_bufferStart + m_bufferPos);
                 m_validLen = 0;
                 m_cursor = m_buffer;
-                n = std::min(GetData(dst, count), count);
+                n = std::min(DeviceGet(dst, count), count);
                 if (m_keyByte)
                     EncryptBuffer(dst, n);
                 m_bufferStart += m_bufferPos + n;
@@ -222,9 +355,9 @@ ULONG LuStream::Read(void* data, ULONG count)
             else
             {
                 m_bufferStart += m_bufferPos;
-                SeekPos(m_bufferStart);
+                DeviceSeek(m_bufferStart);
                 ULONG got =
-                    std::min(GetData(reinterpret_cast<char*>(m_buffer), m_bufferSize), ULONG(m_bufferSize));
+                    std::min(DeviceGet(reinterpret_cast<char*>(m_buffer), m_bufferSize), ULONG(m_bufferSize));
                 m_validLen = static_cast<USHORT>(got);
                 if (m_keyByte)
                     EncryptBuffer(m_buffer, m_validLen);
@@ -286,7 +419,7 @@ ULONG LuStream::Write(const void* data, ULONG count)
             m_validLen = 0;
             m_bufferPos = 0;
             m_cursor = m_buffer;
-            SeekPos(m_bufferStart);
+            DeviceSeek(m_bufferStart);
             n = PutToDevice(src, count);
             m_bufferStart += n;
         }
@@ -314,7 +447,7 @@ ULONG LuStream::Seek(ULONG pos)
     m_eof = 0;
     if (!m_buffer)
     {
-        m_bufferStart = SeekPos(pos);
+        m_bufferStart = DeviceSeek(pos);
         return m_bufferStart;
     }
     // A target inside the buffered range (its end included) costs no device call.
@@ -331,7 +464,7 @@ ULONG LuStream::Seek(ULONG pos)
     m_bufferPos = 0;
     m_cursor = m_buffer;
     m_fastEnd = m_cursor;
-    m_bufferStart = SeekPos(pos);
+    m_bufferStart = DeviceSeek(pos);
     return m_bufferStart;
 }
 
@@ -340,15 +473,15 @@ void LuStream::Flush()
     Settle();
     if (m_dirty && m_consistent)
     {
-        SeekPos(m_bufferStart);
+        DeviceSeek(m_bufferStart);
         if (m_keyByte)
             CryptAndWriteBuffer(m_buffer, m_validLen);
-        else if (PutData(reinterpret_cast<const char*>(m_buffer), m_validLen) < m_validLen)
+        else if (DevicePut(reinterpret_cast<const char*>(m_buffer), m_validLen) < m_validLen)
             SetError(ERRCODE_WRITE_REFUSED);
         m_dirty = FALSE;
     }
     if (m_writable)
-        FlushData();
+        DeviceFlush();
 }
 
 void LuStream::SetBufferSize(USHORT size)
@@ -381,7 +514,7 @@ void LuStream::SetBufferSize(USHORT size)
     m_ioMode = STREAM_IO_NONE;
     ArmFastTransfers();
     if (hadBuffer)
-        SeekPos(pos);
+        DeviceSeek(pos);
 }
 
 void LuStream::ClearBuffer()
@@ -405,8 +538,8 @@ void LuStream::RefreshBuffer()
         WriteBackBuffer();
     if (m_buffer)
     {
-        SeekPos(m_bufferStart);
-        ULONG got = std::min(GetData(reinterpret_cast<char*>(m_buffer), m_bufferSize), ULONG(m_bufferSize));
+        DeviceSeek(m_bufferStart);
+        ULONG got = std::min(DeviceGet(reinterpret_cast<char*>(m_buffer), m_bufferSize), ULONG(m_bufferSize));
         m_validLen = static_cast<USHORT>(got);
         if (m_keyByte)
             EncryptBuffer(m_buffer, m_validLen);
@@ -427,7 +560,7 @@ void LuStream::SyncLuStream(ULONG pos)
 void LuStream::SyncSysStream()
 {
     Flush();
-    SeekPos(Tell());
+    DeviceSeek(Tell());
 }
 
 BOOL LuStream::SetStreamSize(ULONG size)
@@ -500,13 +633,13 @@ ULONG LuStream::CryptAndWriteBuffer(const void* data, ULONG size)
     // An empty count still makes its one device call, with the caller's block: no scrambled
     // bytes exist to pass.
     if (left == 0)
-        return PutData(static_cast<const char*>(data), 0);
+        return DevicePut(static_cast<const char*>(data), 0);
     while (left > 0)
     {
         ULONG n = std::min(left, CRYPT_SCRATCH_SIZE);
         for (ULONG i = 0; i < n; ++i)
             scratch[i] = ScrambleByte(src[i], m_keyByte);
-        total += PutData(reinterpret_cast<const char*>(scratch), n);
+        total += DevicePut(reinterpret_cast<const char*>(scratch), n);
         src += n;
         left -= n;
     }

@@ -4,7 +4,9 @@
 //
 // A device is reached only through the five protected virtual operations GetData, PutData,
 // SeekPos, FlushData and SetSize. The base class runs them on a LuLockBytes byte store; the file,
-// memory, shared-memory and cache streams override them.
+// memory, shared-memory and cache streams override them. On a stream that is exactly a
+// LuMemoryStream the buffer runs that class's own device code without the virtual calls: the
+// same operations at the same moments, which no derived class is there to see.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,7 @@
 #include "tools/Types.h"
 
 class LuLockBytes;
+class LuMemoryStream;
 
 // Number formats: byte order of 16- and 32-bit numbers on the device.
 inline constexpr USHORT NUMBERFORMAT_INT_LITTLEENDIAN = 0xFFFF;
@@ -175,6 +178,14 @@ protected:
 private:
     friend class LuLockBytes;
 
+    // The device operations as the buffer protocol runs them: on a stream that is exactly a
+    // LuMemoryStream straight on its block, else through the virtual operations.
+    LuMemoryStream* PlainMemoryDevice();
+    ULONG DeviceGet(char* data, ULONG size);
+    ULONG DevicePut(const char* data, ULONG size);
+    ULONG DeviceSeek(ULONG pos);
+    void DeviceFlush();
+
     void WriteBackBuffer();
     ULONG PutToDevice(const void* data, ULONG size);
     ULONG AvailableInBuffer() const { return m_bufferPos < m_validLen ? ULONG(m_validLen - m_bufferPos) : 0; }
@@ -251,38 +262,14 @@ private:
     }
     // The out-of-line halves of the number transfers: the byte swap, then the buffer or Read and
     // Write. The value written goes in a register, so that the inline half need not keep it in
-    // memory.
-    template <typename T> [[gnu::noinline]] T ReadNumberSlowly(T& value)
-    {
-        const BOOL swap = m_swap;
-        BYTE* cursor = m_cursor;
-        T read;
-        if (std::ptrdiff_t(sizeof(T)) <= m_readEnd - cursor)
-        {
-            m_cursor = cursor + sizeof(T);
-            std::memcpy(&read, cursor, sizeof(T));
-        }
-        else
-        {
-            // A short read leaves the bytes it did not reach as they were.
-            Read(&value, sizeof(T));
-            read = value;
-        }
-        return swap ? SwapBytes(read) : read;
-    }
-    template <typename T> [[gnu::noinline]] void WriteNumberSlowly(T value)
-    {
-        if (m_swap)
-            value = SwapBytes(value);
-        BYTE* cursor = m_cursor;
-        if (std::ptrdiff_t(sizeof(T)) <= m_writeEnd - cursor)
-        {
-            m_cursor = cursor + sizeof(T);
-            std::memcpy(cursor, &value, sizeof(T));
-        }
-        else
-            Write(&value, sizeof(T));
-    }
+    // memory. Defined for USHORT, SHORT, ULONG and LONG.
+    template <typename T> T ReadNumberSlowly(T& value);
+    template <typename T> void WriteNumberSlowly(T value);
+    // What Read and Write do when a typed transfer meets the end of the buffer of a plain memory
+    // stream: the write-back, the refill, and the state they leave, without the general cases.
+    // False, having changed nothing, where those cases apply.
+    bool TurnOverForWrite(ULONG count);
+    bool TurnOverForRead(ULONG count);
     template <typename T> LuStream& ReadInteger(T& value)
     {
         BYTE* cursor = m_cursor;
@@ -349,6 +336,16 @@ private:
     StreamMode m_streamMode;
     BYTE m_writable;
     BYTE m_deviceConverts;
+    // Whether the dynamic type is exactly LuMemoryStream, asked at the first device operation; no
+    // constructor of the memory stream makes one, so the answer is never taken from a stream
+    // whose derived part is still being built.
+    enum : BYTE
+    {
+        DEVICE_NOT_ASKED,
+        DEVICE_PLAIN_MEMORY,
+        DEVICE_OTHER
+    };
+    BYTE m_deviceKind = DEVICE_NOT_ASKED;
 };
 
 LuStream& endl(LuStream& stream);

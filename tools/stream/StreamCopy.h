@@ -9,7 +9,7 @@ namespace tools::detail
 // Copies n bytes between two blocks that do not overlap. The buffered paths move a value or one
 // buffer of up to 64 bytes at a time; these take a few fixed-size moves instead of a library
 // call, longer copies go to memcpy.
-inline void CopyStreamBytes(void* dest, const void* src, std::size_t n)
+[[gnu::always_inline]] inline void CopyStreamBytes(void* dest, const void* src, std::size_t n)
 {
     auto* d = static_cast<char*>(dest);
     const auto* s = static_cast<const char*>(src);

@@ -1,6 +1,10 @@
 // Memory streams on owned and lent blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "tools/memory/Heap.h"
@@ -271,4 +275,243 @@ TEST(LuMemoryStream, ReadOfNothingIntoNoMemoryIsHarmless)
     EXPECT_EQ(owned.Tell(), 3u);
     EXPECT_FALSE(owned.IsEof());
     EXPECT_EQ(owned.GetError(), 0u);
+}
+
+namespace
+{
+// A memory stream whose device operations are overridden, by forwarding: the buffer protocol
+// reaches it through the virtual calls, where a plain memory stream is run directly.
+class ForwardingMemoryStream : public LuMemoryStream
+{
+public:
+    using LuMemoryStream::LuMemoryStream;
+    int deviceCalls = 0;
+
+protected:
+    ULONG GetData(char* data, ULONG size) override
+    {
+        ++deviceCalls;
+        return LuMemoryStream::GetData(data, size);
+    }
+    ULONG PutData(const char* data, ULONG size) override
+    {
+        ++deviceCalls;
+        return LuMemoryStream::PutData(data, size);
+    }
+    ULONG SeekPos(ULONG pos) override
+    {
+        ++deviceCalls;
+        return LuMemoryStream::SeekPos(pos);
+    }
+};
+} // namespace
+
+// The same operations on both streams leave the same positions, values, errors, sizes and bytes.
+TEST(LuMemoryStream, PlainStreamMatchesOneReachedThroughVirtualCalls)
+{
+    struct Case
+    {
+        const char* name;
+        ULONG initial, step; // an owned block
+        ULONG lent;          // else a lent block of this size
+        StreamMode mode;
+    };
+    const Case cases[] = {
+        {"owned, step 64", 0, 64, 0, 0},
+        {"owned, step 16", 16, 16, 0, 0},
+        {"owned, fixed", 96, 0, 0, 0},
+        {"lent, writable", 0, 0, 300, StreamReadWrite},
+        {"lent, read only", 0, 0, 300, StreamRead},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<char> blockA(c.lent), blockB(c.lent);
+        for (ULONG i = 0; i < c.lent; ++i)
+            blockA[i] = blockB[i] = char(i * 13 + 5);
+        std::unique_ptr<LuMemoryStream> plain;
+        std::unique_ptr<ForwardingMemoryStream> forwarding;
+        if (c.lent)
+        {
+            plain = std::make_unique<LuMemoryStream>(blockA.data(), c.lent, c.mode);
+            forwarding = std::make_unique<ForwardingMemoryStream>(blockB.data(), c.lent, c.mode);
+            // Lent blocks start unbuffered; give them a buffer for part of the run.
+            plain->SetBufferSize(48);
+            forwarding->SetBufferSize(48);
+        }
+        else
+        {
+            plain = std::make_unique<LuMemoryStream>(c.initial, c.step);
+            forwarding = std::make_unique<ForwardingMemoryStream>(c.initial, c.step);
+        }
+        LuMemoryStream& a = *plain;
+        LuMemoryStream& b = *forwarding;
+
+        std::mt19937 random(1234);
+        auto pick = [&](ULONG n) { return ULONG(random() % n); };
+        const ULONG sizes[] = {1, 2, 3, 4, 5, 47, 48, 49, 63, 64, 65, 200};
+        const USHORT bufferSizes[] = {0, 1, 3, 16, 64};
+        char out[200], inA[200], inB[200];
+        for (int step = 0; step < 6000; ++step)
+        {
+            SCOPED_TRACE(step);
+            const ULONG op = pick(20);
+            const ULONG value = ULONG(random());
+            if (op < 4)
+            {
+                a << value;
+                b << value;
+            }
+            else if (op < 6)
+            {
+                a << USHORT(value);
+                b << USHORT(value);
+            }
+            else if (op < 9)
+            {
+                ULONG va = 7, vb = 7;
+                a >> va;
+                b >> vb;
+                ASSERT_EQ(va, vb);
+            }
+            else if (op < 10)
+            {
+                USHORT va = 7, vb = 7;
+                a >> va;
+                b >> vb;
+                ASSERT_EQ(va, vb);
+            }
+            else if (op < 11)
+            {
+                char ca = 0, cb = 0;
+                if (value & 1)
+                {
+                    a << char(value);
+                    b << char(value);
+                }
+                else
+                {
+                    a >> ca;
+                    b >> cb;
+                }
+                ASSERT_EQ(ca, cb);
+            }
+            else if (op < 12)
+            {
+                const ULONG n = sizes[pick(std::size(sizes))];
+                for (ULONG i = 0; i < n; ++i)
+                    out[i] = char(value + i);
+                ASSERT_EQ(a.Write(out, n), b.Write(out, n));
+            }
+            else if (op < 13)
+            {
+                const ULONG n = sizes[pick(std::size(sizes))];
+                const ULONG got = a.Read(inA, n);
+                ASSERT_EQ(got, b.Read(inB, n));
+                ASSERT_EQ(std::string(inA, got), std::string(inB, got));
+            }
+            else if (op < 15)
+            {
+                const ULONG pos = value % 8 == 0 ? STREAM_SEEK_TO_END : pick(a.GetEndOfData() + 80);
+                ASSERT_EQ(a.Seek(pos), b.Seek(pos));
+            }
+            else if (op < 16)
+            {
+                a.Flush();
+                b.Flush();
+            }
+            else if (op < 17)
+            {
+                a.PutBack(char(value));
+                b.PutBack(char(value));
+            }
+            else if (op < 18)
+            {
+                const USHORT format = value & 1 ? NUMBERFORMAT_INT_BIGENDIAN : NUMBERFORMAT_INT_LITTLEENDIAN;
+                a.SetNumberFormatInt(format);
+                b.SetNumberFormatInt(format);
+            }
+            else if (value % 8 == 0)
+            {
+                const String key = value & 8 ? String("k") : String();
+                a.SetKey(key);
+                b.SetKey(key);
+            }
+            else if (value % 8 == 1)
+            {
+                const USHORT size = bufferSizes[pick(std::size(bufferSizes))];
+                a.SetBufferSize(size);
+                b.SetBufferSize(size);
+            }
+            else if (value % 8 == 2)
+            {
+                a.ResetError();
+                b.ResetError();
+            }
+            else if (value % 8 == 4)
+            {
+                // A run of numbers: whole buffers written back on the way.
+                for (ULONG i = 0; i < value % 97; ++i)
+                {
+                    a << value + i;
+                    b << value + i;
+                }
+            }
+            else if (value % 8 == 5)
+            {
+                // Forgets the buffer, dirty bytes and all, and declares the position.
+                const ULONG pos = pick(a.GetEndOfData() + 1);
+                a.SyncLuStream(pos);
+                b.SyncLuStream(pos);
+            }
+            else if (value % 8 == 3 && c.lent == 0)
+            {
+                const ULONG size = pick(400);
+                ASSERT_EQ(a.SetStreamSize(size), b.SetStreamSize(size));
+            }
+            else
+            {
+                const char* da = a.GetData();
+                const char* db = b.GetData();
+                const ULONG end = a.GetEndOfData();
+                ASSERT_EQ(end, b.GetEndOfData());
+                ASSERT_EQ(std::string(da, da ? end : 0), std::string(db, db ? end : 0));
+            }
+            ASSERT_EQ(a.Tell(), b.Tell());
+            ASSERT_EQ(a.GetError(), b.GetError());
+            ASSERT_EQ(a.IsEof(), b.IsEof());
+            ASSERT_EQ(a.GetEndOfData(), b.GetEndOfData());
+            ASSERT_EQ(a.GetAllocatedSize(), b.GetAllocatedSize());
+        }
+        EXPECT_GT(forwarding->deviceCalls, 1000);
+        plain.reset();
+        forwarding.reset();
+        EXPECT_EQ(blockA, blockB);
+    }
+}
+
+// Numbers written after a full buffer went back, then dropped with the buffer, reach neither
+// the data nor its end: over old data and at the end of the data.
+TEST(LuMemoryStream, DroppedNumbersNeverReachTheBlock)
+{
+    for (ULONG start : {0u, 200u})
+    {
+        SCOPED_TRACE(start);
+        LuMemoryStream s(0, 64);
+        std::vector<char> old(200, 'o');
+        s.Write(old.data(), 200);
+        s.Seek(start);
+        for (ULONG i = 0; i < 16 + 5; ++i) // one buffer, then five in the next
+            s << i;
+        s.SyncLuStream(0);
+        EXPECT_EQ(s.GetEndOfData(), start + 64 > 200 ? start + 64 : 200u);
+        std::vector<char> back(s.GetEndOfData());
+        s.Seek(0);
+        ASSERT_EQ(s.Read(back.data(), ULONG(back.size())), back.size());
+        ULONG first = 0;
+        std::memcpy(&first, back.data() + start + 60, 4);
+        EXPECT_EQ(first, 15u); // the last number of the buffer written back
+        for (ULONG i = start + 64; i < back.size(); ++i)
+            ASSERT_EQ(back[i], 'o') << i;
+    }
 }
