@@ -50,7 +50,7 @@ ULONG WriteAllowance(const OpenFile& f, ULONG want)
     if (!f.limited)
         return want;
     struct stat st;
-    const off_t pos = ::lseek(f.fd, 0, SEEK_CUR);
+    const off_t pos = f.positional ? static_cast<off_t>(f.pos) : ::lseek(f.fd, 0, SEEK_CUR);
     if (pos < 0 || ::fstat(f.fd, &st) != 0)
         return want;
     const std::uint64_t end = static_cast<std::uint64_t>(pos) + want;
@@ -107,7 +107,9 @@ APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
 // A read or write of `count` bytes at the handle's position into a range another open holds.
 APIRET CheckRangeLocks(const OpenFile& f, bool write, ULONG count)
 {
-    return RangeLockedByOther(f, write, count) ? ERROR_LOCK_VIOLATION : NO_ERROR;
+    const bool locked =
+        f.positional ? RangeLockedByOther(f, write, f.pos, count) : RangeLockedByOther(f, write, count);
+    return locked ? ERROR_LOCK_VIOLATION : NO_ERROR;
 }
 } // namespace
 
@@ -188,11 +190,23 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             return LastHostError(HostOp::Create);
         action = FILE_CREATED;
     }
-    HostStat st;
-    StatFd(file->fd, st);
-    file->dev = st.dev;
-    file->ino = st.ino;
-    if (APIRET rc = RegisterOpen(owner, *phf))
+    APIRET registered;
+    if (action == FILE_CREATED)
+    {
+        // A new regular file: no other open can be of it, so its identity waits until asked.
+        file->positional = true;
+        registered = RegisterCreated(owner, *phf);
+    }
+    else
+    {
+        HostStat st;
+        StatFd(file->fd, st);
+        file->dev = st.dev;
+        file->ino = st.ino;
+        file->positional = S_ISREG(st.mode) || S_ISBLK(st.mode);
+        registered = RegisterOpen(owner, *phf);
+    }
+    if (APIRET rc = registered)
     {
         ::close(file->fd);
         if (action == FILE_CREATED)
@@ -263,6 +277,7 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
     *pcbActual = 0;
     int fd = hFile == 0 ? 0 : -1;
     const FileRef f(hFile);
+    std::unique_lock<std::mutex> at; // the handle's pointer, for a positional file
     if (fd < 0)
     {
         if (!f)
@@ -270,14 +285,29 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
         if (f->dasd || !f->CanRead())
             return ERROR_ACCESS_DENIED;
         fd = f->fd;
+        if (f->positional)
+            at = std::unique_lock(f->posMutex);
         if (APIRET rc = CheckRangeLocks(*f, false, cbRead))
             return rc;
     }
     char* out = static_cast<char*>(pBuffer);
     ULONG done = 0;
+    // Moves the handle's pointer past what was read, however the loop ends.
+    struct Advance
+    {
+        OpenFile* file;
+        const ULONG& done;
+        ~Advance()
+        {
+            if (file)
+                file->pos += done;
+        }
+    } advance{at.owns_lock() ? &*f : nullptr, done};
     while (done < cbRead)
     {
-        const ssize_t got = ::read(fd, out + done, cbRead - done);
+        const ssize_t got = advance.file ? ::pread(fd, out + done, cbRead - done,
+                                                   static_cast<off_t>(advance.file->pos + done))
+                                         : ::read(fd, out + done, cbRead - done);
         if (got < 0)
         {
             if (errno == EINTR)
@@ -312,14 +342,17 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
     int fd = hFile == 1 || hFile == 2 ? static_cast<int>(hFile) : -1;
     const bool toFile = fd < 0;
     ULONG allowed = cbWrite;
-    if (fd < 0)
+    const FileRef f(toFile ? hFile : 0);
+    std::unique_lock<std::mutex> at; // the handle's pointer, for a positional file
+    if (toFile)
     {
-        const FileRef f(hFile);
         if (!f)
             return ERROR_INVALID_HANDLE;
         if (f->dasd || !f->CanWrite())
             return ERROR_ACCESS_DENIED;
         fd = f->fd;
+        if (f->positional)
+            at = std::unique_lock(f->posMutex);
         if (APIRET rc = CheckRangeLocks(*f, true, cbWrite))
             return rc;
         allowed = WriteAllowance(*f, cbWrite);
@@ -329,9 +362,21 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
         allowed = static_cast<ULONG>(beforeKill);
     const char* in = static_cast<const char*>(pBuffer);
     ULONG done = 0;
+    struct Advance
+    {
+        OpenFile* file;
+        const ULONG& done;
+        ~Advance()
+        {
+            if (file)
+                file->pos += done;
+        }
+    } advance{at.owns_lock() ? &*f : nullptr, done};
     while (done < allowed)
     {
-        const ssize_t put = ::write(fd, in + done, allowed - done);
+        const ssize_t put = advance.file ? ::pwrite(fd, in + done, allowed - done,
+                                                    static_cast<off_t>(advance.file->pos + done))
+                                         : ::write(fd, in + done, allowed - done);
         if (put < 0)
         {
             if (errno == EINTR)
@@ -362,9 +407,12 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
         return ERROR_SEEK_ON_DEVICE;
     if (method > FILE_END)
         return ERROR_INVALID_FUNCTION;
+    std::unique_lock<std::mutex> at;
+    if (f->positional)
+        at = std::unique_lock(f->posMutex);
     std::int64_t base = 0;
     if (method == FILE_CURRENT)
-        base = ::lseek(f->fd, 0, SEEK_CUR);
+        base = f->positional ? static_cast<std::int64_t>(f->pos) : ::lseek(f->fd, 0, SEEK_CUR);
     else if (method == FILE_END)
     {
         struct stat st;
@@ -377,7 +425,9 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
         return ERROR_NEGATIVE_SEEK;
     if (target > 0xFFFFFFFFll)
         return ERROR_SEEK;
-    if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0)
+    if (f->positional)
+        f->pos = static_cast<std::uint64_t>(target);
+    else if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return LastHostError(HostOp::Other);
     if (ibActual)
         *ibActual = static_cast<ULONG>(target);

@@ -61,6 +61,7 @@ struct Listing
     std::unordered_map<std::string, std::set<std::string, std::less<>>> names;
     // Stored name -> the directory it was seen to name (dev, ino), until the name changes.
     std::unordered_map<std::string, std::pair<dev_t, ino_t>> subdirs;
+    bool sidecar = false; // a name of the sidecar store is there (in any case)
 };
 
 class DirCache
@@ -125,14 +126,15 @@ public:
             it->second.subdirs[name] = {dev, ino};
     }
 
-    bool StatRoot(const std::string& root, HostStat& st)
+    bool StatRoot(const std::string& root, HostStat& st, bool catchUp)
     {
         std::lock_guard lock(m_mutex);
         if (g_forked.exchange(false))
             Reset(false);
         if (m_fd < 0 && !Open())
             return StatHost(root, st);
-        Drain();
+        if (catchUp)
+            Drain();
         const auto it = m_guards.find(root);
         if (it != m_guards.end())
         {
@@ -145,6 +147,15 @@ public:
         if (m_unguarded.count(root))
             return StatHost(root, st);
         return Guard(root, st);
+    }
+
+    bool HasNoSidecar(const std::string& dir)
+    {
+        std::lock_guard lock(m_mutex);
+        if (g_forked.load())
+            return false;
+        const auto it = m_dirs.find(dir);
+        return it != m_dirs.end() && !it->second.sidecar;
     }
 
     static void AfterFork() { g_forked = true; }
@@ -231,13 +242,21 @@ private:
 
     static void Add(Listing& listing, std::string_view name)
     {
-        if (name == "." || name == ".." || NamesEqual(name, kEaSidecarDir))
+        if (name == "." || name == "..")
             return;
+        if (NamesEqual(name, kEaSidecarDir))
+        {
+            listing.sidecar = true;
+            return;
+        }
         listing.names[FoldName(name)].emplace(name);
     }
 
     static void Remove(Listing& listing, std::string_view name)
     {
+        // Another spelling of the store's name may be left: it counts until the listing goes.
+        if (NamesEqual(name, kEaSidecarDir))
+            return;
         const auto it = listing.names.find(FoldName(name));
         if (it == listing.names.end())
             return;
@@ -410,8 +429,13 @@ void RememberSubdir(const std::string& dir, const std::string& name, const Known
     Cache().Remember(dir, name, lookup.seen, dev, ino);
 }
 
-bool StatDriveRoot(const std::string& root, HostStat& st)
+bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp)
 {
-    return Cache().StatRoot(root, st);
+    return Cache().StatRoot(root, st, catchUp);
+}
+
+bool KnownWithoutSidecarStore(const std::string& dir)
+{
+    return Cache().HasNoSidecar(dir);
 }
 } // namespace os2

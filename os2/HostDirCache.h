@@ -43,5 +43,9 @@ void RememberSubdir(const std::string& dir, const std::string& name, const Known
 // root whose path holds no link, on local file systems throughout, is watched together with
 // every directory above it: while none of them has moved or gone, its identity is known without
 // a status call (mode, dev and ino are set; the rest is left empty).
-bool StatDriveRoot(const std::string& root, HostStat& st);
+// catchUp false leaves the changes since the last catch-up for later.
+bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp = true);
+// Whether the kept listing of the host directory shows that it holds no sidecar store (false when
+// no listing is kept). Applies no changes: for a directory the caller has just looked in.
+bool KnownWithoutSidecarStore(const std::string& dir);
 } // namespace os2

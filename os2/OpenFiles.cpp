@@ -180,13 +180,31 @@ int Probe(const ResolvedPath& path)
     return ::open(path.host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Whether the open is of the file (dev, ino); called with the table mutex held, which guards a
+// created file's identity until it is asked.
+bool IsOf(OpenFile& f, dev_t dev, ino_t ino)
+{
+    if (f.dasd)
+        return false;
+    if (!f.idKnown)
+    {
+        HostStat st;
+        if (!StatFd(f.fd, st))
+            return false;
+        f.dev = st.dev;
+        f.ino = st.ino;
+        f.idKnown = true;
+    }
+    return f.dev == dev && f.ino == ino;
+}
+
 APIRET CheckShareLocked(const Table& t, dev_t dev, ino_t ino, ULONG access, ULONG share)
 {
     const bool reads = access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
     const bool writes = access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE;
     for (const auto& [h, f] : t.open)
     {
-        if (f->dasd || f->dev != dev || f->ino != ino)
+        if (!IsOf(*f, dev, ino))
             continue;
         if ((reads && DeniesRead(f->share)) || (writes && DeniesWrite(f->share)) ||
             (f->CanRead() && DeniesRead(share)) || (f->CanWrite() && DeniesWrite(share)))
@@ -252,7 +270,9 @@ FileRef::~FileRef()
         m_users->fetch_sub(1, std::memory_order_release);
 }
 
-APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
+namespace
+{
+APIRET Register(std::unique_ptr<OpenFile>& file, HFILE& handle, bool created)
 {
     std::lock_guard lock(TableMutex());
     Table& t = Files();
@@ -260,7 +280,7 @@ APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
         return ERROR_TOO_MANY_OPEN_FILES;
     if (!file->dasd)
     {
-        if (APIRET rc = CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
+        if (APIRET rc = created ? NO_ERROR : CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
             return rc;
         if (APIRET rc = ClaimShare(*file))
         {
@@ -283,6 +303,18 @@ APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
     slot->file.store(raw);
     handle = h;
     return NO_ERROR;
+}
+} // namespace
+
+APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
+{
+    return Register(file, handle, false);
+}
+
+APIRET RegisterCreated(std::unique_ptr<OpenFile>& file, HFILE& handle)
+{
+    file->idKnown = false;
+    return Register(file, handle, true);
 }
 
 void CloseHost(OpenFile& file)
@@ -309,6 +341,20 @@ bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length)
     return ::fcntl(file.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+bool RangeLockedByOther(const OpenFile& file, bool write, std::uint64_t offset, ULONG length)
+{
+    if (length == 0)
+        return false;
+    struct flock fl
+    {
+    };
+    fl.l_type = write ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = length;
+    return ::fcntl(file.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share)
 {
     std::lock_guard lock(TableMutex());
@@ -328,7 +374,7 @@ bool OpenDenies(const ResolvedPath& path, bool read, bool write)
     {
         std::lock_guard lock(TableMutex());
         for (const auto& [h, f] : Files().open)
-            if (!f->dasd && f->dev == path.st.dev && f->ino == path.st.ino &&
+            if (IsOf(*f, path.st.dev, path.st.ino) &&
                 ((read && DeniesRead(f->share)) || (write && DeniesWrite(f->share))))
                 return true;
     }
@@ -345,7 +391,7 @@ bool IsOpen(const ResolvedPath& path)
     {
         std::lock_guard lock(TableMutex());
         for (const auto& [h, f] : Files().open)
-            if (!f->dasd && f->dev == path.st.dev && f->ino == path.st.ino)
+            if (IsOf(*f, path.st.dev, path.st.ino))
                 return true;
     }
     const int fd = Probe(path);

@@ -309,7 +309,7 @@ bool HoldsCurrentDir(const ResolvedPath& dir)
     return true;
 }
 
-APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
+APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp)
 {
     out = ResolvedPath();
     if (!path)
@@ -404,7 +404,7 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
         // Only the root comes without a status: every directory below it brings its own. The
         // root's look catches up with the changes made so far for the whole resolution.
-        if (!haveDirSt && !(i == 0 ? StatDriveRoot(host, dirSt) : StatHost(host, dirSt)))
+        if (!haveDirSt && !(i == 0 ? StatDriveRoot(host, dirSt, catchUp) : StatHost(host, dirSt)))
             dirSt.mode = 0;
         haveDirSt = false;
         const bool inner = i + 1 < n;

@@ -70,7 +70,9 @@ struct ResolvedPath
 
 // Every component is taken as OS/2 takes it (TrimNameEnd), so that a name is created and found
 // in one spelling; only a search pattern keeps its trailing dot.
-APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out);
+// catchUp false: the changes made since the caller's previous resolution need not be applied
+// (the second path of one call).
+APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp = true);
 // The name OS/2 stores for a name as given: trailing dots and spaces dropped ("TRAIL." is
 // "TRAIL"). A name of nothing but dots and spaces stays as it is (and is no valid new name).
 std::string_view TrimNameEnd(std::string_view name);

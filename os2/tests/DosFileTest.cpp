@@ -117,18 +117,28 @@ TEST(DosFile, ShareModesConflictBetweenOpensOfTheProcess)
          ERROR_SHARING_VIOLATION},
         {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NO_ERROR},
     };
-    for (const Case& c : cases)
-    {
-        HFILE a, b;
-        ASSERT_EQ(Open("C:\\S.DAT", a, c.first), NO_ERROR);
-        EXPECT_EQ(Open("c:\\s.dat", b, c.second), c.expected) << std::hex << c.first << " " << c.second;
-        if (c.expected == NO_ERROR)
-            DosClose(b);
-        // An open file can be neither deleted nor moved.
-        EXPECT_EQ(DosDelete("C:\\S.DAT"), ERROR_SHARING_VIOLATION);
-        EXPECT_EQ(DosMove("C:\\S.DAT", "C:\\T.DAT"), ERROR_SHARING_VIOLATION);
-        DosClose(a);
-    }
+    // The first open finds the file, or makes it (a new file is known by its identity too).
+    for (const bool made : {false, true})
+        for (const Case& c : cases)
+        {
+            HFILE a, b;
+            if (made)
+            {
+                ASSERT_EQ(DosDelete("C:\\S.DAT"), NO_ERROR);
+                ASSERT_EQ(Open("C:\\S.DAT", a, c.first, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS),
+                          NO_ERROR);
+            }
+            else
+                ASSERT_EQ(Open("C:\\S.DAT", a, c.first), NO_ERROR);
+            EXPECT_EQ(Open("c:\\s.dat", b, c.second), c.expected)
+                << made << std::hex << " " << c.first << " " << c.second;
+            if (c.expected == NO_ERROR)
+                DosClose(b);
+            // An open file can be neither deleted nor moved.
+            EXPECT_EQ(DosDelete("C:\\S.DAT"), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(DosMove("C:\\S.DAT", "C:\\T.DAT"), ERROR_SHARING_VIOLATION);
+            DosClose(a);
+        }
 }
 
 TEST(DosFile, ByteRangeLocksConflictBetweenTwoOpens)
