@@ -1,5 +1,7 @@
 #include "setup/engine/KoFileActions.h"
 
+#include "os2/DosFileOps.h"
+#include "os2/Os2Errors.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
@@ -84,8 +86,9 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     // A cancel stops the copier without an error of its own.
     if (result == 0 && engine.IsCancelled())
         result = ERRCODE_ABORT;
-    if (result == 0)
-        result = DirEntry(partial).MoveTo(DirEntry(target));
+    // As DirEntry::MoveTo moves a file: never over one, any failure an invalid path.
+    if (result == 0 && DosMove(partial.GetStr(), target.GetStr()) != NO_ERROR)
+        result = ERRCODE_INVALID_PATH;
     if (result != 0)
         DirEntry(partial).Kill();
 
