@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <csignal>
 #include <atomic>
 
@@ -133,10 +134,11 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         return ERROR_INVALID_PARAMETER;
 
     ResolvedPath path;
-    if (APIRET rc = ResolvePath(pszFileName, ifNew ? PathUse::Create : PathUse::Lookup, path))
+    const PathUse use = ifNew ? PathUse::Create : PathUse::Lookup;
+    // An existing file is opened at once and takes its status from the descriptor, which spares
+    // a status call by name (see below).
+    if (APIRET rc = ResolvePath(pszFileName, use, path, true, ifExists == OPEN_ACTION_FAIL_IF_EXISTS))
         return rc;
-    if (path.IsRoot() || (path.exists && path.st.IsDir()))
-        return ERROR_ACCESS_DENIED;
     const bool writes = access != OPEN_ACCESS_READONLY;
     int flags = O_CLOEXEC | O_NOCTTY;
     // A write-only open takes a descriptor that also reads where the host allows it: the share
@@ -161,6 +163,44 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             file->fdReads = true;
         return fd;
     };
+    // Opened before the checks below, which then read the descriptor's status: only a regular
+    // file, reached through no link, and not blocking the open (O_NONBLOCK means nothing to a
+    // regular file). Anything else is looked at by name first, as before any open.
+    int early = -1;
+    bool earlyStat = false; // path.st is the early descriptor's
+    if (!path.stKnown)
+    {
+        early = openHost(O_NOFOLLOW | O_NONBLOCK, 0);
+        HostStat st;
+        if (early >= 0 && StatFd(early, st) && S_ISREG(st.mode))
+        {
+            path.st = st;
+            path.stKnown = true;
+            earlyStat = true;
+        }
+        else
+        {
+            if (early >= 0)
+                ::close(early);
+            early = -1;
+            file->fdReads = false;
+            if (APIRET rc = ResolvePath(pszFileName, use, path, false))
+                return rc;
+            file->ea = EaTargetOf(path);
+        }
+    }
+    if (path.IsRoot() || (path.exists && path.st.IsDir()))
+        return ERROR_ACCESS_DENIED;
+    // The early descriptor goes with any refusal.
+    struct EarlyFd
+    {
+        int& fd;
+        ~EarlyFd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } earlyGuard{early};
     ULONG action;
     std::uint64_t oldSize = 0;
     if (path.exists)
@@ -174,7 +214,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             return ERROR_ACCESS_DENIED;
         if (APIRET rc = CheckShare(path.st.dev, path.st.ino, access, share))
             return rc;
-        file->fd = openHost(0, 0);
+        file->fd = early >= 0 ? std::exchange(early, -1) : openHost(0, 0);
         if (file->fd < 0)
             return LastHostError(HostOp::Open);
         oldSize = path.st.size;
@@ -199,8 +239,11 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     }
     else
     {
-        HostStat st;
-        StatFd(file->fd, st);
+        // The status by name may be another file's than the one opened; the descriptor's is not
+        // (it is the same when the early open took it).
+        HostStat st = path.st;
+        if (!earlyStat)
+            StatFd(file->fd, st);
         file->dev = st.dev;
         file->ino = st.ino;
         file->positional = S_ISREG(st.mode) || S_ISBLK(st.mode);

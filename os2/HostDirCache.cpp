@@ -217,10 +217,10 @@ private:
         const int wd = ::inotify_add_watch(m_fd, dir.c_str(), kWatchMask);
         if (wd < 0)
             return m_dirs.end();
-        if (m_byWatch.count(wd))
+        if (const auto other = m_byWatch.find(wd); other != m_byWatch.end())
         {
             // The same directory under another path: one listing per watch.
-            Drop(m_dirs.find(m_byWatch[wd]), false);
+            Drop(m_dirs.find(other->second->first), false);
         }
         DIR* d = ::opendir(dir.c_str());
         if (!d)
@@ -236,8 +236,9 @@ private:
         while (dirent* e = ::readdir(d))
             Add(listing, e->d_name);
         ::closedir(d);
-        m_byWatch[wd] = dir;
-        return m_dirs.insert_or_assign(dir, std::move(listing)).first;
+        const Iter it = m_dirs.insert_or_assign(dir, std::move(listing)).first;
+        m_byWatch[wd] = &*it;
+        return it;
     }
 
     static void Add(Listing& listing, std::string_view name)
@@ -297,19 +298,18 @@ private:
                 const auto w = m_byWatch.find(e->wd);
                 if (w == m_byWatch.end())
                     continue;
-                const auto it = m_dirs.find(w->second);
-                if (it == m_dirs.end())
-                    continue;
+                Listing& listing = w->second->second;
                 if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
-                    Drop(it, (e->mask & IN_IGNORED) == 0);
+                    Drop(m_dirs.find(w->second->first), (e->mask & IN_IGNORED) == 0);
                 else if (e->len != 0)
                 {
                     const std::string_view name(e->name);
-                    it->second.subdirs.erase(std::string(name));
+                    if (!listing.subdirs.empty())
+                        listing.subdirs.erase(std::string(name));
                     if (e->mask & (IN_CREATE | IN_MOVED_TO))
-                        Add(it->second, name);
+                        Add(listing, name);
                     else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
-                        Remove(it->second, name);
+                        Remove(listing, name);
                 }
             }
             if (emptied)
@@ -400,7 +400,8 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     std::unordered_map<std::string, Listing> m_dirs;
-    std::unordered_map<int, std::string> m_byWatch;
+    // Watch -> its listing (elements of m_dirs keep their place when the table grows).
+    std::unordered_map<int, std::pair<const std::string, Listing>*> m_byWatch;
     std::unordered_map<std::string, RootGuard> m_guards;
     std::unordered_map<int, int> m_guardWatches; // watch -> guards using it
     std::set<std::string, std::less<>> m_unguarded;

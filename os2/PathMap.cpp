@@ -309,7 +309,7 @@ bool HoldsCurrentDir(const ResolvedPath& dir)
     return true;
 }
 
-APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp)
+APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp, bool statLeaf)
 {
     out = ResolvedPath();
     if (!path)
@@ -420,6 +420,11 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp)
         }
         comps[i] = std::move(found);
         descend(comps[i]);
+        if (!inner && !statLeaf && !missing)
+        {
+            out.stKnown = false;
+            continue;
+        }
         if (subdir.known)
         {
             // The listing saw this directory, and no change to its name since: the next
@@ -464,7 +469,9 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp)
     out.components = std::move(comps);
     out.hostParent.assign(host, 0, parentLen);
     out.host = std::move(host);
-    if (!missing && !(use == PathUse::Search && n))
+    if (!out.stKnown)
+        out.exists = true;
+    else if (!missing && !(use == PathUse::Search && n))
     {
         if (haveLeafSt)
         {

@@ -11,6 +11,7 @@
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/tests/EngineApp.h"
 
+#include "os2/DosPathInfo.h"
 #include "os2/Drives.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
@@ -131,12 +132,16 @@ void ParseLarge(benchmark::State& state)
 
 std::string g_installText;
 
-// An empty installation drive, outside the timing.
+// An empty installation drive, outside the timing. The stand-in learns of the removed tree
+// from change events at its next path lookup: one is made here, so that the timed run does not
+// pay for the clearing before it.
 void Fresh(benchmark::State& state)
 {
     state.PauseTiming();
     std::filesystem::remove_all(g_target);
     std::filesystem::create_directories(g_target);
+    FILESTATUS3 fs;
+    DosQueryPathInfo("D:\\INST", FIL_STANDARD, &fs, sizeof fs);
     state.ResumeTiming();
 }
 
