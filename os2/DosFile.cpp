@@ -106,8 +106,10 @@ APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
 }
 
 // A read or write of `count` bytes at the handle's position into a range another open holds.
-APIRET CheckRangeLocks(const OpenFile& f, bool write, ULONG count)
+APIRET CheckRangeLocks(OpenFile& f, bool write, ULONG count)
 {
+    if (f.othersAbsent.exchange(false))
+        return NO_ERROR;
     const bool locked =
         f.positional ? RangeLockedByOther(f, write, f.pos, count) : RangeLockedByOther(f, write, count);
     return locked ? ERROR_LOCK_VIOLATION : NO_ERROR;

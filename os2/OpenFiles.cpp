@@ -171,6 +171,18 @@ APIRET ClaimShare(OpenFile& f)
         return NO_ERROR; // the host keeps no locks here: the process's own table still binds
     const MarkerSet conflicts = (reads ? Bit(kDenyRead) : 0) | (writes ? Bit(kDenyWrite) : 0) |
                                 (denyRead ? Bit(kReading) : 0) | (denyWrite ? Bit(kWriting) : 0);
+    // Mostly no other open holds anything of the file: one test of the whole of it says so, and
+    // the markers that conflict need no test of their own.
+    struct flock any
+    {
+    };
+    any.l_type = F_WRLCK;
+    any.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &any) == 0 && any.l_type == F_UNLCK)
+    {
+        f.othersAbsent = true;
+        return NO_ERROR;
+    }
     return OtherHolds(fd, conflicts) ? ERROR_SHARING_VIOLATION : NO_ERROR;
 }
 

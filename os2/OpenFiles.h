@@ -37,6 +37,9 @@ struct OpenFile
     // A file that seeks (regular, block device): the handle's pointer is kept here and data moves
     // at it, so that setting it costs no host call. Others use the host's own file offset.
     bool positional = false;
+    // The open's share test found no lock of any other open on the whole file: the first read or
+    // write through the handle relies on that test instead of a range test of its own.
+    std::atomic<bool> othersAbsent{false};
     std::mutex posMutex; // guards pos: threads may share a handle
     std::uint64_t pos = 0;
     int shareFd = -1;     // holds the share-mode markers when fd cannot (fd does not read)

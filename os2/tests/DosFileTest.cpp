@@ -428,6 +428,24 @@ TEST(DosFile, ReadAndWriteIntoARangeLockedElsewhereAreLockViolations)
             DosClose(mine);
     }
     EXPECT_EQ(ReadFile("C:\\L.DAT").substr(0, 12), "ccccccccccaa");
+
+    // A range locked after the open, while the file was open nowhere else: the open's own test
+    // stands for the first transfer only, every later one tests again.
+    ASSERT_EQ(Open("C:\\L.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    HFILE mine;
+    ASSERT_EQ(Open("C:\\L.DAT", mine, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+    ASSERT_EQ(DosSetFileLocks(mine, nullptr, &locked, 0, 0), NO_ERROR);
+    at(0);
+    DosRead(h, buf, 1, &n);
+    for (int i = 0; i < 2; ++i)
+    {
+        at(25);
+        EXPECT_EQ(DosRead(h, buf, 10, &n), ERROR_LOCK_VIOLATION) << i;
+        at(5);
+        EXPECT_EQ(DosWrite(h, "bbbbbbbb", 8, &n), ERROR_LOCK_VIOLATION) << i;
+    }
+    DosClose(mine);
+    DosClose(h);
 }
 
 TEST(DosFile, ALockWaitRunsOnTheVirtualClock)
