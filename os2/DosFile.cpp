@@ -108,7 +108,7 @@ APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
 // A read or write of `count` bytes at the handle's position into a range another open holds.
 APIRET CheckRangeLocks(OpenFile& f, bool write, ULONG count)
 {
-    if (f.othersAbsent.exchange(false))
+    if (f.othersAbsent.exchange(false) && SteadyNs() - f.othersAbsentAt < kFreshTestNs)
         return NO_ERROR;
     const bool locked =
         f.positional ? RangeLockedByOther(f, write, f.pos, count) : RangeLockedByOther(f, write, count);

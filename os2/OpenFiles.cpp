@@ -5,6 +5,7 @@
 #include "os2/Os2Root.h"
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -180,6 +181,7 @@ APIRET ClaimShare(OpenFile& f)
     any.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_GETLK, &any) == 0 && any.l_type == F_UNLCK)
     {
+        f.othersAbsentAt = SteadyNs();
         f.othersAbsent = true;
         return NO_ERROR;
     }
@@ -253,6 +255,12 @@ void CloseAll()
 
 const bool g_registered = (RegisterRootResetHook(&CloseAll), true);
 } // namespace
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool OpenFile::CanRead() const
 {

@@ -37,9 +37,11 @@ struct OpenFile
     // A file that seeks (regular, block device): the handle's pointer is kept here and data moves
     // at it, so that setting it costs no host call. Others use the host's own file offset.
     bool positional = false;
-    // The open's share test found no lock of any other open on the whole file: the first read or
-    // write through the handle relies on that test instead of a range test of its own.
+    // The open's share test found no lock of any other open on the whole file: a first read or
+    // write through the handle right after it (within kFreshTestNs) relies on that test instead of
+    // a range test of its own.
     std::atomic<bool> othersAbsent{false};
+    std::int64_t othersAbsentAt = 0; // steady clock, ns
     std::mutex posMutex; // guards pos: threads may share a handle
     std::uint64_t pos = 0;
     int shareFd = -1;     // holds the share-mode markers when fd cannot (fd does not read)
@@ -50,6 +52,10 @@ struct OpenFile
     bool CanRead() const;
     bool CanWrite() const;
 };
+
+// How long a test of the host's locks stands for a call that follows it at once.
+inline constexpr std::int64_t kFreshTestNs = 1000000;
+std::int64_t SteadyNs();
 
 // Registers an open after checking the handle limit (ERROR_TOO_MANY_OPEN_FILES) and the share
 // modes of the other opens of the same file in any process (ERROR_SHARING_VIOLATION).

@@ -430,22 +430,31 @@ TEST(DosFile, ReadAndWriteIntoARangeLockedElsewhereAreLockViolations)
     EXPECT_EQ(ReadFile("C:\\L.DAT").substr(0, 12), "ccccccccccaa");
 
     // A range locked after the open, while the file was open nowhere else: the open's own test
-    // stands for the first transfer only, every later one tests again.
-    ASSERT_EQ(Open("C:\\L.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
-    HFILE mine;
-    ASSERT_EQ(Open("C:\\L.DAT", mine, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
-    ASSERT_EQ(DosSetFileLocks(mine, nullptr, &locked, 0, 0), NO_ERROR);
-    at(0);
-    DosRead(h, buf, 1, &n);
-    for (int i = 0; i < 2; ++i)
+    // stands only for a first transfer that follows it at once; a later one, or the first after a
+    // while, tests its range again.
+    for (const bool pause : {false, true})
     {
-        at(25);
-        EXPECT_EQ(DosRead(h, buf, 10, &n), ERROR_LOCK_VIOLATION) << i;
-        at(5);
-        EXPECT_EQ(DosWrite(h, "bbbbbbbb", 8, &n), ERROR_LOCK_VIOLATION) << i;
+        ASSERT_EQ(Open("C:\\L.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+        HFILE mine;
+        ASSERT_EQ(Open("C:\\L.DAT", mine, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+        ASSERT_EQ(DosSetFileLocks(mine, nullptr, &locked, 0, 0), NO_ERROR);
+        if (pause)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        else
+        {
+            at(0);
+            DosRead(h, buf, 1, &n);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            at(25);
+            EXPECT_EQ(DosRead(h, buf, 10, &n), ERROR_LOCK_VIOLATION) << pause << i;
+            at(5);
+            EXPECT_EQ(DosWrite(h, "bbbbbbbb", 8, &n), ERROR_LOCK_VIOLATION) << pause << i;
+        }
+        DosClose(mine);
+        DosClose(h);
     }
-    DosClose(mine);
-    DosClose(h);
 }
 
 TEST(DosFile, ALockWaitRunsOnTheVirtualClock)

@@ -61,7 +61,9 @@ BOOL KoCopyAction::IsDone(KoEnvironment& env)
 
 BOOL KoCopyAction::Execute(KoEnvironment& env)
 {
-    const BOOL present = KoFileAction::IsDone(env);
+    // KoFileAction::IsDone: the target exists.
+    const String target = TargetPath(env);
+    const bool present = KoPathExists(target);
     if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && present) ||
         (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !present))
         return TRUE;
@@ -70,7 +72,6 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
         return FALSE;
 
     const String source = KoJoinPath(env.GetSourcePath(), GetSourceDir(), GetSourceName());
-    const String target = TargetPath(env);
     if (present)
         Remove(target);
     // The data goes to a sibling that takes the target's name only when it is complete: a run
