@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <csignal>
 #include <atomic>
 
@@ -50,7 +51,7 @@ ULONG WriteAllowance(const OpenFile& f, ULONG want)
     if (!f.limited)
         return want;
     struct stat st;
-    const off_t pos = ::lseek(f.fd, 0, SEEK_CUR);
+    const off_t pos = f.positional ? static_cast<off_t>(f.pos) : ::lseek(f.fd, 0, SEEK_CUR);
     if (pos < 0 || ::fstat(f.fd, &st) != 0)
         return want;
     const std::uint64_t end = static_cast<std::uint64_t>(pos) + want;
@@ -105,9 +106,13 @@ APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
 }
 
 // A read or write of `count` bytes at the handle's position into a range another open holds.
-APIRET CheckRangeLocks(const OpenFile& f, bool write, ULONG count)
+APIRET CheckRangeLocks(OpenFile& f, bool write, ULONG count)
 {
-    return RangeLockedByOther(f, write, count) ? ERROR_LOCK_VIOLATION : NO_ERROR;
+    if (f.othersAbsent.exchange(false) && SteadyNs() - f.othersAbsentAt < kFreshTestNs)
+        return NO_ERROR;
+    const bool locked =
+        f.positional ? RangeLockedByOther(f, write, f.pos, count) : RangeLockedByOther(f, write, count);
+    return locked ? ERROR_LOCK_VIOLATION : NO_ERROR;
 }
 } // namespace
 
@@ -131,10 +136,11 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
         return ERROR_INVALID_PARAMETER;
 
     ResolvedPath path;
-    if (APIRET rc = ResolvePath(pszFileName, ifNew ? PathUse::Create : PathUse::Lookup, path))
+    const PathUse use = ifNew ? PathUse::Create : PathUse::Lookup;
+    // An existing file is opened at once and takes its status from the descriptor, which spares
+    // a status call by name (see below).
+    if (APIRET rc = ResolvePath(pszFileName, use, path, true, ifExists == OPEN_ACTION_FAIL_IF_EXISTS))
         return rc;
-    if (path.IsRoot() || (path.exists && path.st.IsDir()))
-        return ERROR_ACCESS_DENIED;
     const bool writes = access != OPEN_ACCESS_READONLY;
     int flags = O_CLOEXEC | O_NOCTTY;
     // A write-only open takes a descriptor that also reads where the host allows it: the share
@@ -159,6 +165,44 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             file->fdReads = true;
         return fd;
     };
+    // Opened before the checks below, which then read the descriptor's status: only a regular
+    // file, reached through no link, and not blocking the open (O_NONBLOCK means nothing to a
+    // regular file). Anything else is looked at by name first, as before any open.
+    int early = -1;
+    bool earlyStat = false; // path.st is the early descriptor's
+    if (!path.stKnown)
+    {
+        early = openHost(O_NOFOLLOW | O_NONBLOCK, 0);
+        HostStat st;
+        if (early >= 0 && StatFd(early, st) && S_ISREG(st.mode))
+        {
+            path.st = st;
+            path.stKnown = true;
+            earlyStat = true;
+        }
+        else
+        {
+            if (early >= 0)
+                ::close(early);
+            early = -1;
+            file->fdReads = false;
+            if (APIRET rc = ResolvePath(pszFileName, use, path, false))
+                return rc;
+            file->ea = EaTargetOf(path);
+        }
+    }
+    if (path.IsRoot() || (path.exists && path.st.IsDir()))
+        return ERROR_ACCESS_DENIED;
+    // The early descriptor goes with any refusal.
+    struct EarlyFd
+    {
+        int& fd;
+        ~EarlyFd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } earlyGuard{early};
     ULONG action;
     std::uint64_t oldSize = 0;
     if (path.exists)
@@ -172,7 +216,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             return ERROR_ACCESS_DENIED;
         if (APIRET rc = CheckShare(path.st.dev, path.st.ino, access, share))
             return rc;
-        file->fd = openHost(0, 0);
+        file->fd = early >= 0 ? std::exchange(early, -1) : openHost(0, 0);
         if (file->fd < 0)
             return LastHostError(HostOp::Open);
         oldSize = path.st.size;
@@ -188,11 +232,26 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
             return LastHostError(HostOp::Create);
         action = FILE_CREATED;
     }
-    HostStat st;
-    StatFd(file->fd, st);
-    file->dev = st.dev;
-    file->ino = st.ino;
-    if (APIRET rc = RegisterOpen(owner, *phf))
+    APIRET registered;
+    if (action == FILE_CREATED)
+    {
+        // A new regular file: no other open can be of it, so its identity waits until asked.
+        file->positional = true;
+        registered = RegisterCreated(owner, *phf);
+    }
+    else
+    {
+        // The status by name may be another file's than the one opened; the descriptor's is not
+        // (it is the same when the early open took it).
+        HostStat st = path.st;
+        if (!earlyStat)
+            StatFd(file->fd, st);
+        file->dev = st.dev;
+        file->ino = st.ino;
+        file->positional = S_ISREG(st.mode) || S_ISBLK(st.mode);
+        registered = RegisterOpen(owner, *phf);
+    }
+    if (APIRET rc = registered)
     {
         ::close(file->fd);
         if (action == FILE_CREATED)
@@ -263,6 +322,7 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
     *pcbActual = 0;
     int fd = hFile == 0 ? 0 : -1;
     const FileRef f(hFile);
+    std::unique_lock<std::mutex> at; // the handle's pointer, for a positional file
     if (fd < 0)
     {
         if (!f)
@@ -270,14 +330,29 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
         if (f->dasd || !f->CanRead())
             return ERROR_ACCESS_DENIED;
         fd = f->fd;
+        if (f->positional)
+            at = std::unique_lock(f->posMutex);
         if (APIRET rc = CheckRangeLocks(*f, false, cbRead))
             return rc;
     }
     char* out = static_cast<char*>(pBuffer);
     ULONG done = 0;
+    // Moves the handle's pointer past what was read, however the loop ends.
+    struct Advance
+    {
+        OpenFile* file;
+        const ULONG& done;
+        ~Advance()
+        {
+            if (file)
+                file->pos += done;
+        }
+    } advance{at.owns_lock() ? &*f : nullptr, done};
     while (done < cbRead)
     {
-        const ssize_t got = ::read(fd, out + done, cbRead - done);
+        const ssize_t got = advance.file ? ::pread(fd, out + done, cbRead - done,
+                                                   static_cast<off_t>(advance.file->pos + done))
+                                         : ::read(fd, out + done, cbRead - done);
         if (got < 0)
         {
             if (errno == EINTR)
@@ -312,14 +387,17 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
     int fd = hFile == 1 || hFile == 2 ? static_cast<int>(hFile) : -1;
     const bool toFile = fd < 0;
     ULONG allowed = cbWrite;
-    if (fd < 0)
+    const FileRef f(toFile ? hFile : 0);
+    std::unique_lock<std::mutex> at; // the handle's pointer, for a positional file
+    if (toFile)
     {
-        const FileRef f(hFile);
         if (!f)
             return ERROR_INVALID_HANDLE;
         if (f->dasd || !f->CanWrite())
             return ERROR_ACCESS_DENIED;
         fd = f->fd;
+        if (f->positional)
+            at = std::unique_lock(f->posMutex);
         if (APIRET rc = CheckRangeLocks(*f, true, cbWrite))
             return rc;
         allowed = WriteAllowance(*f, cbWrite);
@@ -329,9 +407,21 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
         allowed = static_cast<ULONG>(beforeKill);
     const char* in = static_cast<const char*>(pBuffer);
     ULONG done = 0;
+    struct Advance
+    {
+        OpenFile* file;
+        const ULONG& done;
+        ~Advance()
+        {
+            if (file)
+                file->pos += done;
+        }
+    } advance{at.owns_lock() ? &*f : nullptr, done};
     while (done < allowed)
     {
-        const ssize_t put = ::write(fd, in + done, allowed - done);
+        const ssize_t put = advance.file ? ::pwrite(fd, in + done, allowed - done,
+                                                    static_cast<off_t>(advance.file->pos + done))
+                                         : ::write(fd, in + done, allowed - done);
         if (put < 0)
         {
             if (errno == EINTR)
@@ -362,9 +452,12 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
         return ERROR_SEEK_ON_DEVICE;
     if (method > FILE_END)
         return ERROR_INVALID_FUNCTION;
+    std::unique_lock<std::mutex> at;
+    if (f->positional)
+        at = std::unique_lock(f->posMutex);
     std::int64_t base = 0;
     if (method == FILE_CURRENT)
-        base = ::lseek(f->fd, 0, SEEK_CUR);
+        base = f->positional ? static_cast<std::int64_t>(f->pos) : ::lseek(f->fd, 0, SEEK_CUR);
     else if (method == FILE_END)
     {
         struct stat st;
@@ -377,7 +470,9 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
         return ERROR_NEGATIVE_SEEK;
     if (target > 0xFFFFFFFFll)
         return ERROR_SEEK;
-    if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0)
+    if (f->positional)
+        f->pos = static_cast<std::uint64_t>(target);
+    else if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return LastHostError(HostOp::Other);
     if (ibActual)
         *ibActual = static_cast<ULONG>(target);

@@ -348,7 +348,8 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew)
         return rc;
     if (!from.exists)
         return ERROR_FILE_NOT_FOUND;
-    if (APIRET rc = ResolvePath(pszNew, PathUse::Create, to))
+    // The changes made since the first path was resolved a moment ago wait for the next call.
+    if (APIRET rc = ResolvePath(pszNew, PathUse::Create, to, false))
         return rc;
     if (from.drive.letter != to.drive.letter)
         return ERROR_NOT_SAME_DEVICE;

@@ -1,5 +1,7 @@
 #include "os2/ExtAttr.h"
 
+#include "os2/HostDirCache.h"
+
 #include "os2/HostErrors.h"
 #include "os2/OpenFiles.h"
 #include "os2/Os2Errors.h"
@@ -610,7 +612,13 @@ void EaForget(const EaTarget& target)
 
 void EaMoved(const EaTarget& from, const EaTarget& to)
 {
-    // Most files have no store: the cheap probe first (it reads nothing through a link).
+    // Most directories have no store, which their kept listing knows; else the cheap probe first
+    // (it reads nothing through a link).
+    const std::size_t store = from.sidecar.rfind('/');
+    const std::size_t dir = store == std::string::npos || store == 0 ? std::string::npos
+                                                                       : from.sidecar.rfind('/', store - 1);
+    if (dir != std::string::npos && KnownWithoutSidecarStore(from.sidecar.substr(0, dir)))
+        return;
     if (::access(from.sidecar.c_str(), F_OK) != 0 || ForeignStore(from.sidecar) || ForeignStore(to.sidecar))
         return;
     ::mkdir(to.sidecar.substr(0, to.sidecar.rfind('/')).c_str(), 0777);

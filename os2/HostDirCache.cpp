@@ -3,6 +3,9 @@
 #include "os2/PathMap.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace os2
 {
@@ -23,6 +27,9 @@ namespace
 constexpr std::size_t kMaxDirs = 1024;
 constexpr std::uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// A guarded directory's watch adds its own moves and removals to what a listing watches there.
+constexpr std::uint32_t kGuardMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+constexpr std::uint32_t kGuardEnds = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 // Only where every change reaches inotify: local file systems. On a network or FUSE file system
 // another machine's changes raise no event, so those directories are read on every lookup.
@@ -54,6 +61,7 @@ struct Listing
     std::unordered_map<std::string, std::set<std::string, std::less<>>> names;
     // Stored name -> the directory it was seen to name (dev, ino), until the name changes.
     std::unordered_map<std::string, std::pair<dev_t, ino_t>> subdirs;
+    bool sidecar = false; // a name of the sidecar store is there (in any case)
 };
 
 class DirCache
@@ -118,6 +126,38 @@ public:
             it->second.subdirs[name] = {dev, ino};
     }
 
+    bool StatRoot(const std::string& root, HostStat& st, bool catchUp)
+    {
+        std::lock_guard lock(m_mutex);
+        if (g_forked.exchange(false))
+            Reset(false);
+        if (m_fd < 0 && !Open())
+            return StatHost(root, st);
+        if (catchUp)
+            Drain();
+        const auto it = m_guards.find(root);
+        if (it != m_guards.end())
+        {
+            st = HostStat();
+            st.mode = S_IFDIR;
+            st.dev = it->second.dev;
+            st.ino = it->second.ino;
+            return true;
+        }
+        if (m_unguarded.count(root))
+            return StatHost(root, st);
+        return Guard(root, st);
+    }
+
+    bool HasNoSidecar(const std::string& dir)
+    {
+        std::lock_guard lock(m_mutex);
+        if (g_forked.load())
+            return false;
+        const auto it = m_dirs.find(dir);
+        return it != m_dirs.end() && !it->second.sidecar;
+    }
+
     static void AfterFork() { g_forked = true; }
 
 private:
@@ -149,8 +189,13 @@ private:
             m_failed = false;
             m_byWatch.clear();
             m_dirs.clear();
+            m_guards.clear();
+            m_guardWatches.clear();
+            m_unguarded.clear();
             return;
         }
+        DropGuards();
+        m_unguarded.clear();
         while (!m_dirs.empty())
             Drop(m_dirs.begin(), true);
     }
@@ -158,7 +203,7 @@ private:
     void Drop(Iter it, bool removeWatch)
     {
         ++m_applied;
-        if (removeWatch)
+        if (removeWatch && !m_guardWatches.count(it->second.wd))
             ::inotify_rm_watch(m_fd, it->second.wd);
         m_byWatch.erase(it->second.wd);
         m_dirs.erase(it);
@@ -172,15 +217,16 @@ private:
         const int wd = ::inotify_add_watch(m_fd, dir.c_str(), kWatchMask);
         if (wd < 0)
             return m_dirs.end();
-        if (m_byWatch.count(wd))
+        if (const auto other = m_byWatch.find(wd); other != m_byWatch.end())
         {
             // The same directory under another path: one listing per watch.
-            Drop(m_dirs.find(m_byWatch[wd]), false);
+            Drop(m_dirs.find(other->second->first), false);
         }
         DIR* d = ::opendir(dir.c_str());
         if (!d)
         {
-            ::inotify_rm_watch(m_fd, wd);
+            if (!m_guardWatches.count(wd))
+                ::inotify_rm_watch(m_fd, wd);
             return m_dirs.end();
         }
         Listing listing;
@@ -190,19 +236,28 @@ private:
         while (dirent* e = ::readdir(d))
             Add(listing, e->d_name);
         ::closedir(d);
-        m_byWatch[wd] = dir;
-        return m_dirs.insert_or_assign(dir, std::move(listing)).first;
+        const Iter it = m_dirs.insert_or_assign(dir, std::move(listing)).first;
+        m_byWatch[wd] = &*it;
+        return it;
     }
 
     static void Add(Listing& listing, std::string_view name)
     {
-        if (name == "." || name == ".." || NamesEqual(name, kEaSidecarDir))
+        if (name == "." || name == "..")
             return;
+        if (NamesEqual(name, kEaSidecarDir))
+        {
+            listing.sidecar = true;
+            return;
+        }
         listing.names[FoldName(name)].emplace(name);
     }
 
     static void Remove(Listing& listing, std::string_view name)
     {
+        // Another spelling of the store's name may be left: it counts until the listing goes.
+        if (NamesEqual(name, kEaSidecarDir))
+            return;
         const auto it = listing.names.find(FoldName(name));
         if (it == listing.names.end())
             return;
@@ -238,28 +293,105 @@ private:
                     Reset(true);
                     continue;
                 }
+                if ((e->mask & kGuardEnds) && m_guardWatches.count(e->wd))
+                    DropGuards();
                 const auto w = m_byWatch.find(e->wd);
                 if (w == m_byWatch.end())
                     continue;
-                const auto it = m_dirs.find(w->second);
-                if (it == m_dirs.end())
-                    continue;
+                Listing& listing = w->second->second;
                 if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
-                    Drop(it, (e->mask & IN_IGNORED) == 0);
+                    Drop(m_dirs.find(w->second->first), (e->mask & IN_IGNORED) == 0);
                 else if (e->len != 0)
                 {
                     const std::string_view name(e->name);
-                    it->second.subdirs.erase(std::string(name));
+                    if (!listing.subdirs.empty())
+                        listing.subdirs.erase(std::string(name));
                     if (e->mask & (IN_CREATE | IN_MOVED_TO))
-                        Add(it->second, name);
+                        Add(listing, name);
                     else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
-                        Remove(it->second, name);
+                        Remove(listing, name);
                 }
             }
             if (emptied)
                 return;
         }
     }
+
+    // Watches the root and every directory above it for moves and removals, then takes the
+    // root's status: a change after the watch is an event, so the status stays known until one
+    // arrives. A root that cannot be guarded so is remembered and looked at every time.
+    bool Guard(const std::string& root, HostStat& st)
+    {
+        std::vector<int> wds;
+        // never: the path cannot be guarded as it is; a missing directory may come later.
+        bool guardable = true, never = root.size() < 2 || root[0] != '/' || root.back() == '/';
+        if (!never)
+        {
+            // A link or a "." or ".." on the way would make the watched directories others than
+            // those the path goes through.
+            char* real = ::realpath(root.c_str(), nullptr);
+            guardable = real != nullptr;
+            never = real && root != real;
+            std::free(real);
+        }
+        for (std::size_t end = root.find('/', 1); guardable && !never; end = root.find('/', end + 1))
+        {
+            const std::string dir = root.substr(0, end);
+            const int wd = ::inotify_add_watch(m_fd, dir.c_str(), kGuardMask);
+            if (wd < 0)
+                guardable = false;
+            else
+            {
+                wds.push_back(wd);
+                ++m_guardWatches[wd];
+                never = !ChangesAreSeen(dir);
+            }
+            if (end == std::string::npos)
+                break;
+        }
+        const bool ok = StatHost(root, st);
+        if (guardable && !never && ok && st.IsDir() && m_guards.size() < kMaxDirs)
+        {
+            m_guards[root] = {st.dev, st.ino, std::move(wds)};
+            return true;
+        }
+        Release(wds);
+        if (never)
+            m_unguarded.insert(root);
+        return ok;
+    }
+
+    // Gives up the guards' uses of the watches; a watch that no listing uses either goes.
+    void Release(const std::vector<int>& wds)
+    {
+        for (const int wd : wds)
+        {
+            const auto it = m_guardWatches.find(wd);
+            if (it == m_guardWatches.end() || --it->second > 0)
+                continue;
+            m_guardWatches.erase(it);
+            if (!m_byWatch.count(wd))
+                ::inotify_rm_watch(m_fd, wd);
+        }
+    }
+
+    // Any guarded directory moved or gone: every root is looked at again (rare; roots share the
+    // directories above them).
+    void DropGuards()
+    {
+        std::vector<int> wds;
+        for (auto& [root, guard] : m_guards)
+            wds.insert(wds.end(), guard.wds.begin(), guard.wds.end());
+        m_guards.clear();
+        Release(wds);
+    }
+
+    struct RootGuard
+    {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        std::vector<int> wds; // the root and the directories above it
+    };
 
     static inline std::atomic<bool> g_forked{false};
 
@@ -268,7 +400,11 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     std::unordered_map<std::string, Listing> m_dirs;
-    std::unordered_map<int, std::string> m_byWatch;
+    // Watch -> its listing (elements of m_dirs keep their place when the table grows).
+    std::unordered_map<int, std::pair<const std::string, Listing>*> m_byWatch;
+    std::unordered_map<std::string, RootGuard> m_guards;
+    std::unordered_map<int, int> m_guardWatches; // watch -> guards using it
+    std::set<std::string, std::less<>> m_unguarded;
 };
 
 DirCache& Cache()
@@ -292,5 +428,15 @@ void RememberSubdir(const std::string& dir, const std::string& name, const Known
                     ino_t ino)
 {
     Cache().Remember(dir, name, lookup.seen, dev, ino);
+}
+
+bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp)
+{
+    return Cache().StatRoot(root, st, catchUp);
+}
+
+bool KnownWithoutSidecarStore(const std::string& dir)
+{
+    return Cache().HasNoSidecar(dir);
 }
 } // namespace os2

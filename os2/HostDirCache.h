@@ -13,6 +13,8 @@
 
 namespace os2
 {
+struct HostStat;
+
 // The stored name in the directory (dev, ino identify it as it is now at that host path) that
 // equals name without regard to case: the exact spelling when present, otherwise the least
 // byte-wise. Returns false when no listing can be kept for the directory (the caller looks on
@@ -36,4 +38,14 @@ bool LookUpInDirCache(const std::string& dir, dev_t dev, ino_t ino, std::string_
 // recorded when changes were applied since that lookup (one may be to this name).
 void RememberSubdir(const std::string& dir, const std::string& name, const KnownSubdir& lookup, dev_t dev,
                     ino_t ino);
+// The status of a drive's root directory (host path, absolute) as StatHost gives it, after the
+// changes made so far are applied (the lookups of the same path resolution need no catch-up). A
+// root whose path holds no link, on local file systems throughout, is watched together with
+// every directory above it: while none of them has moved or gone, its identity is known without
+// a status call (mode, dev and ino are set; the rest is left empty).
+// catchUp false leaves the changes since the last catch-up for later.
+bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp = true);
+// Whether the kept listing of the host directory shows that it holds no sidecar store (false when
+// no listing is kept). Applies no changes: for a directory the caller has just looked in.
+bool KnownWithoutSidecarStore(const std::string& dir);
 } // namespace os2

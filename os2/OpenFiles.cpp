@@ -5,6 +5,7 @@
 #include "os2/Os2Root.h"
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -171,6 +172,19 @@ APIRET ClaimShare(OpenFile& f)
         return NO_ERROR; // the host keeps no locks here: the process's own table still binds
     const MarkerSet conflicts = (reads ? Bit(kDenyRead) : 0) | (writes ? Bit(kDenyWrite) : 0) |
                                 (denyRead ? Bit(kReading) : 0) | (denyWrite ? Bit(kWriting) : 0);
+    // Mostly no other open holds anything of the file: one test of the whole of it says so, and
+    // the markers that conflict need no test of their own.
+    struct flock any
+    {
+    };
+    any.l_type = F_WRLCK;
+    any.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &any) == 0 && any.l_type == F_UNLCK)
+    {
+        f.othersAbsentAt = SteadyNs();
+        f.othersAbsent = true;
+        return NO_ERROR;
+    }
     return OtherHolds(fd, conflicts) ? ERROR_SHARING_VIOLATION : NO_ERROR;
 }
 
@@ -180,13 +194,31 @@ int Probe(const ResolvedPath& path)
     return ::open(path.host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Whether the open is of the file (dev, ino); called with the table mutex held, which guards a
+// created file's identity until it is asked.
+bool IsOf(OpenFile& f, dev_t dev, ino_t ino)
+{
+    if (f.dasd)
+        return false;
+    if (!f.idKnown)
+    {
+        HostStat st;
+        if (!StatFd(f.fd, st))
+            return false;
+        f.dev = st.dev;
+        f.ino = st.ino;
+        f.idKnown = true;
+    }
+    return f.dev == dev && f.ino == ino;
+}
+
 APIRET CheckShareLocked(const Table& t, dev_t dev, ino_t ino, ULONG access, ULONG share)
 {
     const bool reads = access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
     const bool writes = access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE;
     for (const auto& [h, f] : t.open)
     {
-        if (f->dasd || f->dev != dev || f->ino != ino)
+        if (!IsOf(*f, dev, ino))
             continue;
         if ((reads && DeniesRead(f->share)) || (writes && DeniesWrite(f->share)) ||
             (f->CanRead() && DeniesRead(share)) || (f->CanWrite() && DeniesWrite(share)))
@@ -224,6 +256,12 @@ void CloseAll()
 const bool g_registered = (RegisterRootResetHook(&CloseAll), true);
 } // namespace
 
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool OpenFile::CanRead() const
 {
     return access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
@@ -252,7 +290,9 @@ FileRef::~FileRef()
         m_users->fetch_sub(1, std::memory_order_release);
 }
 
-APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
+namespace
+{
+APIRET Register(std::unique_ptr<OpenFile>& file, HFILE& handle, bool created)
 {
     std::lock_guard lock(TableMutex());
     Table& t = Files();
@@ -260,7 +300,7 @@ APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
         return ERROR_TOO_MANY_OPEN_FILES;
     if (!file->dasd)
     {
-        if (APIRET rc = CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
+        if (APIRET rc = created ? NO_ERROR : CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
             return rc;
         if (APIRET rc = ClaimShare(*file))
         {
@@ -283,6 +323,18 @@ APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
     slot->file.store(raw);
     handle = h;
     return NO_ERROR;
+}
+} // namespace
+
+APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle)
+{
+    return Register(file, handle, false);
+}
+
+APIRET RegisterCreated(std::unique_ptr<OpenFile>& file, HFILE& handle)
+{
+    file->idKnown = false;
+    return Register(file, handle, true);
 }
 
 void CloseHost(OpenFile& file)
@@ -309,6 +361,20 @@ bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length)
     return ::fcntl(file.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+bool RangeLockedByOther(const OpenFile& file, bool write, std::uint64_t offset, ULONG length)
+{
+    if (length == 0)
+        return false;
+    struct flock fl
+    {
+    };
+    fl.l_type = write ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = length;
+    return ::fcntl(file.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share)
 {
     std::lock_guard lock(TableMutex());
@@ -328,7 +394,7 @@ bool OpenDenies(const ResolvedPath& path, bool read, bool write)
     {
         std::lock_guard lock(TableMutex());
         for (const auto& [h, f] : Files().open)
-            if (!f->dasd && f->dev == path.st.dev && f->ino == path.st.ino &&
+            if (IsOf(*f, path.st.dev, path.st.ino) &&
                 ((read && DeniesRead(f->share)) || (write && DeniesWrite(f->share))))
                 return true;
     }
@@ -345,7 +411,7 @@ bool IsOpen(const ResolvedPath& path)
     {
         std::lock_guard lock(TableMutex());
         for (const auto& [h, f] : Files().open)
-            if (!f->dasd && f->dev == path.st.dev && f->ino == path.st.ino)
+            if (IsOf(*f, path.st.dev, path.st.ino))
                 return true;
     }
     const int fd = Probe(path);

@@ -28,9 +28,22 @@ struct OpenFile
     bool limited = false; // the drive has a free-space budget
     ULONG access = 0;     // OPEN_ACCESS_*
     ULONG share = 0;      // OPEN_SHARE_*
+    // The file's identity; a file the open created is asked for it only when another open or a
+    // call by name compares (nothing open before can be that new file).
+    bool idKnown = true;
     dev_t dev = 0;
     ino_t ino = 0;
     bool fdReads = false; // fd was opened for reading (a write-only open may still be)
+    // A file that seeks (regular, block device): the handle's pointer is kept here and data moves
+    // at it, so that setting it costs no host call. Others use the host's own file offset.
+    bool positional = false;
+    // The open's share test found no lock of any other open on the whole file: a first read or
+    // write through the handle right after it (within kFreshTestNs) relies on that test instead of
+    // a range test of its own.
+    std::atomic<bool> othersAbsent{false};
+    std::int64_t othersAbsentAt = 0; // steady clock, ns
+    std::mutex posMutex; // guards pos: threads may share a handle
+    std::uint64_t pos = 0;
     int shareFd = -1;     // holds the share-mode markers when fd cannot (fd does not read)
     EaTarget ea;
     std::mutex lockMutex;                     // guards locks: threads may share a handle
@@ -40,15 +53,23 @@ struct OpenFile
     bool CanWrite() const;
 };
 
+// How long a test of the host's locks stands for a call that follows it at once.
+inline constexpr std::int64_t kFreshTestNs = 1000000;
+std::int64_t SteadyNs();
+
 // Registers an open after checking the handle limit (ERROR_TOO_MANY_OPEN_FILES) and the share
 // modes of the other opens of the same file in any process (ERROR_SHARING_VIOLATION).
 // On success the table owns the file and `file` is empty.
 APIRET RegisterOpen(std::unique_ptr<OpenFile>& file, HFILE& handle);
+// The same for a file the open has just created (O_EXCL), whose identity is not yet known.
+APIRET RegisterCreated(std::unique_ptr<OpenFile>& file, HFILE& handle);
 // Closes the open's host descriptors (which drops its locks and share markers).
 void CloseHost(OpenFile& file);
 // Whether another open (of any process) holds a byte-range lock over the `length` bytes at the
 // file's position that forbids reading (an exclusive lock) or writing (any lock) through `file`.
 bool RangeLockedByOther(const OpenFile& file, bool write, ULONG length);
+// The same for the `length` bytes at `offset`.
+bool RangeLockedByOther(const OpenFile& file, bool write, std::uint64_t offset, ULONG length);
 // Checks without registering.
 APIRET CheckShare(dev_t dev, ino_t ino, ULONG access, ULONG share);
 // The file of a handle for the length of one call, found without a lock; the handle's close

@@ -181,7 +181,8 @@ namespace
 {
 // FindInHostDir for a directory whose status is known: from its kept listing when it has one,
 // which may also know the directory the name stands for (subdir).
-std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name, bool catchUp,
+// The changes made so far were applied when the resolution looked at the drive's root.
+std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name,
                              KnownSubdir* subdir)
 {
     if (subdir)
@@ -189,7 +190,7 @@ std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std:
     if (NamesEqual(name, kEaSidecarDir))
         return std::string();
     std::string found;
-    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, catchUp, found, subdir))
+    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, false, found, subdir))
         return found;
     return FindInHostDir(dir, name);
 }
@@ -308,7 +309,7 @@ bool HoldsCurrentDir(const ResolvedPath& dir)
     return true;
 }
 
-APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
+APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp, bool statLeaf)
 {
     out = ResolvedPath();
     if (!path)
@@ -401,12 +402,14 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
             descend(comps[i]);
             continue;
         }
-        if (!haveDirSt && !StatHost(host, dirSt))
+        // Only the root comes without a status: every directory below it brings its own. The
+        // root's look catches up with the changes made so far for the whole resolution.
+        if (!haveDirSt && !(i == 0 ? StatDriveRoot(host, dirSt, catchUp) : StatHost(host, dirSt)))
             dirSt.mode = 0;
         haveDirSt = false;
         const bool inner = i + 1 < n;
         KnownSubdir subdir;
-        std::string found = FindInStattedDir(host, dirSt, comps[i], i == 0, inner ? &subdir : nullptr);
+        std::string found = FindInStattedDir(host, dirSt, comps[i], inner ? &subdir : nullptr);
         if (found.empty())
         {
             if (inner && use != PathUse::FullName)
@@ -417,6 +420,11 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
         }
         comps[i] = std::move(found);
         descend(comps[i]);
+        if (!inner && !statLeaf && !missing)
+        {
+            out.stKnown = false;
+            continue;
+        }
         if (subdir.known)
         {
             // The listing saw this directory, and no change to its name since: the next
@@ -461,7 +469,9 @@ APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out)
     out.components = std::move(comps);
     out.hostParent.assign(host, 0, parentLen);
     out.host = std::move(host);
-    if (!missing && !(use == PathUse::Search && n))
+    if (!out.stKnown)
+        out.exists = true;
+    else if (!missing && !(use == PathUse::Search && n))
     {
         if (haveLeafSt)
         {

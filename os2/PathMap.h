@@ -62,6 +62,9 @@ struct ResolvedPath
     std::string givenLeaf;               // the leaf as the caller wrote it
     bool exists = false;
     HostStat st;
+    // False when the leaf was found in a kept listing and, as asked, not looked at: st is empty
+    // (the caller opens the file and takes its status from the descriptor).
+    bool stKnown = true;
 
     bool IsRoot() const { return components.empty(); }
     std::string Leaf() const { return components.empty() ? std::string() : components.back(); }
@@ -70,7 +73,10 @@ struct ResolvedPath
 
 // Every component is taken as OS/2 takes it (TrimNameEnd), so that a name is created and found
 // in one spelling; only a search pattern keeps its trailing dot.
-APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out);
+// catchUp false: the changes made since the caller's previous resolution need not be applied
+// (the second path of one call).
+// statLeaf false: a leaf found in a kept listing is not looked at (stKnown stays false).
+APIRET ResolvePath(PCSZ path, PathUse use, ResolvedPath& out, bool catchUp = true, bool statLeaf = true);
 // The name OS/2 stores for a name as given: trailing dots and spaces dropped ("TRAIL." is
 // "TRAIL"). A name of nothing but dots and spaces stays as it is (and is no valid new name).
 std::string_view TrimNameEnd(std::string_view name);

@@ -117,18 +117,28 @@ TEST(DosFile, ShareModesConflictBetweenOpensOfTheProcess)
          ERROR_SHARING_VIOLATION},
         {OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NO_ERROR},
     };
-    for (const Case& c : cases)
-    {
-        HFILE a, b;
-        ASSERT_EQ(Open("C:\\S.DAT", a, c.first), NO_ERROR);
-        EXPECT_EQ(Open("c:\\s.dat", b, c.second), c.expected) << std::hex << c.first << " " << c.second;
-        if (c.expected == NO_ERROR)
-            DosClose(b);
-        // An open file can be neither deleted nor moved.
-        EXPECT_EQ(DosDelete("C:\\S.DAT"), ERROR_SHARING_VIOLATION);
-        EXPECT_EQ(DosMove("C:\\S.DAT", "C:\\T.DAT"), ERROR_SHARING_VIOLATION);
-        DosClose(a);
-    }
+    // The first open finds the file, or makes it (a new file is known by its identity too).
+    for (const bool made : {false, true})
+        for (const Case& c : cases)
+        {
+            HFILE a, b;
+            if (made)
+            {
+                ASSERT_EQ(DosDelete("C:\\S.DAT"), NO_ERROR);
+                ASSERT_EQ(Open("C:\\S.DAT", a, c.first, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS),
+                          NO_ERROR);
+            }
+            else
+                ASSERT_EQ(Open("C:\\S.DAT", a, c.first), NO_ERROR);
+            EXPECT_EQ(Open("c:\\s.dat", b, c.second), c.expected)
+                << made << std::hex << " " << c.first << " " << c.second;
+            if (c.expected == NO_ERROR)
+                DosClose(b);
+            // An open file can be neither deleted nor moved.
+            EXPECT_EQ(DosDelete("C:\\S.DAT"), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(DosMove("C:\\S.DAT", "C:\\T.DAT"), ERROR_SHARING_VIOLATION);
+            DosClose(a);
+        }
 }
 
 TEST(DosFile, ByteRangeLocksConflictBetweenTwoOpens)
@@ -418,6 +428,33 @@ TEST(DosFile, ReadAndWriteIntoARangeLockedElsewhereAreLockViolations)
             DosClose(mine);
     }
     EXPECT_EQ(ReadFile("C:\\L.DAT").substr(0, 12), "ccccccccccaa");
+
+    // A range locked after the open, while the file was open nowhere else: the open's own test
+    // stands only for a first transfer that follows it at once; a later one, or the first after a
+    // while, tests its range again.
+    for (const bool pause : {false, true})
+    {
+        ASSERT_EQ(Open("C:\\L.DAT", h, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+        HFILE mine;
+        ASSERT_EQ(Open("C:\\L.DAT", mine, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), NO_ERROR);
+        ASSERT_EQ(DosSetFileLocks(mine, nullptr, &locked, 0, 0), NO_ERROR);
+        if (pause)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        else
+        {
+            at(0);
+            DosRead(h, buf, 1, &n);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            at(25);
+            EXPECT_EQ(DosRead(h, buf, 10, &n), ERROR_LOCK_VIOLATION) << pause << i;
+            at(5);
+            EXPECT_EQ(DosWrite(h, "bbbbbbbb", 8, &n), ERROR_LOCK_VIOLATION) << pause << i;
+        }
+        DosClose(mine);
+        DosClose(h);
+    }
 }
 
 TEST(DosFile, ALockWaitRunsOnTheVirtualClock)

@@ -152,3 +152,28 @@ TEST(HostDirCache, ADirectoryOnThePathReplacedFromOutsideIsSeenAtOnce)
         EXPECT_EQ(os2::ResolvePath("C:\\TOP\\MID\\DEEP\\A", os2::PathUse::Lookup, r), c.rc);
     }
 }
+
+// A drive's root is known without a look at it while it and the directories above it stay: any
+// of them moved away, with another directory put at the drive's path, is seen at once.
+TEST(HostDirCache, ADriveRootMovedAwayWithADirectoryAboveItIsSeenAtOnce)
+{
+    filetest::Root root("[C]\npath=c\nboot=1\n[E]\npath=top/mid/e\n");
+    for (const char* moved : {"top/mid/e", "top/mid", "top"})
+    {
+        SCOPED_TRACE(moved);
+        std::filesystem::remove_all(root.Host("top"));
+        std::filesystem::remove_all(root.Host("old"));
+        std::filesystem::create_directories(root.Host("top/mid/e/Sub"));
+        Touch(root.Host("top/mid/e/Sub/Old"));
+        ASSERT_EQ(Stored("E:\\SUB\\OLD"), "Old");
+        ASSERT_EQ(Stored("E:\\SUB\\OLD"), "Old");
+        std::filesystem::rename(root.Host(moved), root.Host("old"));
+        std::filesystem::create_directories(root.Host("top/mid/e/Sub"));
+        Touch(root.Host("top/mid/e/Sub/New"));
+        EXPECT_EQ(Stored("E:\\SUB\\OLD"), "<missing>");
+        EXPECT_EQ(Stored("E:\\SUB\\NEW"), "New");
+        // And once more, now that the new root is the known one.
+        std::filesystem::remove_all(root.Host("top"));
+        EXPECT_EQ(Stored("E:\\SUB\\NEW"), "<missing>");
+    }
+}

@@ -1,5 +1,7 @@
 #include "setup/engine/KoFileActions.h"
 
+#include "os2/DosFileOps.h"
+#include "os2/Os2Errors.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
@@ -59,7 +61,9 @@ BOOL KoCopyAction::IsDone(KoEnvironment& env)
 
 BOOL KoCopyAction::Execute(KoEnvironment& env)
 {
-    const BOOL present = KoFileAction::IsDone(env);
+    // KoFileAction::IsDone: the target exists.
+    const String target = TargetPath(env);
+    const bool present = KoPathExists(target);
     if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && present) ||
         (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !present))
         return TRUE;
@@ -68,7 +72,6 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
         return FALSE;
 
     const String source = KoJoinPath(env.GetSourcePath(), GetSourceDir(), GetSourceName());
-    const String target = TargetPath(env);
     if (present)
         Remove(target);
     // The data goes to a sibling that takes the target's name only when it is complete: a run
@@ -84,8 +87,9 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     // A cancel stops the copier without an error of its own.
     if (result == 0 && engine.IsCancelled())
         result = ERRCODE_ABORT;
-    if (result == 0)
-        result = DirEntry(partial).MoveTo(DirEntry(target));
+    // As DirEntry::MoveTo moves a file: never over one, any failure an invalid path.
+    if (result == 0 && DosMove(partial.GetStr(), target.GetStr()) != NO_ERROR)
+        result = ERRCODE_INVALID_PATH;
     if (result != 0)
         DirEntry(partial).Kill();
 

@@ -8,7 +8,7 @@ namespace
 {
 bool Exists(const String& path)
 {
-    return DirEntry(path).Exists() != FALSE;
+    return KoPathExists(path);
 }
 } // namespace
 

@@ -27,7 +27,7 @@ LONG DiskNoOf(const void* action)
 
 bool Exists(const String& path)
 {
-    return DirEntry(path).Exists() != FALSE;
+    return KoPathExists(path);
 }
 
 void Append(Container& list, void* object)

@@ -3,6 +3,11 @@
 #include "setup/services/PendingServices.h"
 #include "tools/fs/DirEntry.h"
 
+#include "os2/DosPathInfo.h"
+#include "os2/Os2Errors.h"
+
+#include <cstring>
+
 void KoEnvironment::SetSetupDirFromProgram()
 {
     const String program = ApplicationProgramPath();
@@ -32,4 +37,13 @@ String KoJoinPath(const String& a, const String& b)
 String KoJoinPath(const String& a, const String& b, const String& c)
 {
     return KoJoinPath(KoJoinPath(a, b), c);
+}
+
+bool KoPathExists(const String& path)
+{
+    // Wildcards (which DirEntry counts ';' among) and the empty path take DirEntry's own rules.
+    if (!path.Len() || std::strpbrk(path.GetStr(), "?*;"))
+        return DirEntry(path).Exists() != FALSE;
+    FILESTATUS3 fs;
+    return DosQueryPathInfo(path.GetStr(), FIL_STANDARD, &fs, sizeof fs) == NO_ERROR;
 }

@@ -38,3 +38,6 @@ private:
 // alone when it names a drive.
 String KoJoinPath(const String& a, const String& b);
 String KoJoinPath(const String& a, const String& b, const String& c);
+// Whether a file or directory of that name exists, as DirEntry::Exists tells; a plain path is
+// asked of the system at once, without a DirEntry and a FileStat made for it.
+bool KoPathExists(const String& path);

@@ -12,7 +12,7 @@ namespace
 {
 bool Exists(const String& path)
 {
-    return DirEntry(path).Exists() != FALSE;
+    return KoPathExists(path);
 }
 
 // Removes a file even when it is read-only.

@@ -30,6 +30,58 @@ ULONG SizeOf(const LuFileStream& stream)
     return DosSetFilePtr(stream.GetFileHandle(), 0, FILE_END, &end) == NO_ERROR ? end : 0;
 }
 
+// The target's handle: the data goes to it straight from the copier's chunks, which need no
+// stream buffer between.
+class TargetFile
+{
+public:
+    TargetFile() = default;
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+    ~TargetFile() { Close(); }
+
+    // A new file only, or a new one or the existing one emptied (with its attributes).
+    bool Open(const String& name, bool replace)
+    {
+        const ULONG action =
+            OPEN_ACTION_CREATE_IF_NEW | (replace ? OPEN_ACTION_REPLACE_IF_EXISTS : OPEN_ACTION_FAIL_IF_EXISTS);
+        auto open = [&]
+        {
+            ULONG result = 0;
+            return DosOpen(name.GetStr(), &m_handle, &result, 0, FILE_NORMAL, action,
+                           OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE | OPEN_FLAGS_NOINHERIT, nullptr);
+        };
+        APIRET rc = open();
+        if (rc == ERROR_TOO_MANY_OPEN_FILES)
+        {
+            LONG more = 10;
+            ULONG now;
+            DosSetRelMaxFH(&more, &now);
+            rc = open();
+        }
+        m_open = rc == NO_ERROR;
+        return m_open;
+    }
+
+    // Whether all of it went.
+    bool Write(const char* data, ULONG size)
+    {
+        ULONG put = 0;
+        return DosWrite(m_handle, data, size, &put) == NO_ERROR && put == size;
+    }
+
+    void Close()
+    {
+        if (m_open)
+            DosClose(m_handle);
+        m_open = false;
+    }
+
+private:
+    HFILE m_handle = 0;
+    bool m_open = false;
+};
+
 // Data moves in chunks of this many bytes, a whole number of blocks, read ahead of the blocks
 // handed to Progress() and written behind them.
 constexpr ULONG kChunkBytes = ULONG(1) << 20;
@@ -69,15 +121,6 @@ ErrCode FileCopier::Execute(ULONG)
     DirEntry source(m_source), target(m_target);
     if (!source.ToAbs() || !target.ToAbs() || source == target)
         return ERRCODE_ACCESS_DENIED;
-    const FileStat targetStat(target);
-    // A target that is not there (and no directory to copy into) cannot be the source.
-    bool mayBeSource = !targetStat.GetError();
-    if (targetStat.IsKind(FSYS_KIND_DIR))
-        target += DirEntry(source.GetName(), FSYS_STYLE_HOST);
-    // The final target may name the source by another spelling or through a link: copying a
-    // file onto itself would truncate it before reading.
-    if (source == target || (mayBeSource && SameFile(source, target)))
-        return ERRCODE_ACCESS_DENIED;
 
     m_copied = 0;
     LuFileStream in(source.GetFull(), StreamRead | StreamNoCreate | StreamShareDenyNone);
@@ -87,9 +130,24 @@ ErrCode FileCopier::Execute(ULONG)
         return ERRCODE_INVALID_PATH;
     }
     m_total = SizeOf(in);
-    LuFileStream out(target.GetFull(), StreamWrite | StreamTruncate | StreamShareDenyWrite);
-    if (out.GetError())
-        return ERRCODE_INVALID_PATH;
+    // Mostly the target is a new file, which cannot be the source: made at once, it needs no look
+    // beforehand. Otherwise the target is looked at first, so that copying a file onto itself
+    // truncates nothing.
+    TargetFile out;
+    if (!out.Open(target.GetFull(), false))
+    {
+        const FileStat targetStat(target);
+        // A target that is not there (and no directory to copy into) cannot be the source.
+        bool mayBeSource = !targetStat.GetError();
+        if (targetStat.IsKind(FSYS_KIND_DIR))
+            target += DirEntry(source.GetName(), FSYS_STYLE_HOST);
+        // The final target may name the source by another spelling or through a link: copying a
+        // file onto itself would truncate it before reading.
+        if (source == target || (mayBeSource && SameFile(source, target)))
+            return ERRCODE_ACCESS_DENIED;
+        if (!out.Open(target.GetFull(), true))
+            return ERRCODE_INVALID_PATH;
+    }
 
     // The job is seen block by block: Progress() before every block, the counts after it. The
     // data is read a chunk ahead and written behind, so that a block costs no system call; what
@@ -110,8 +168,7 @@ ErrCode FileCopier::Execute(ULONG)
     {
         if (handed == 0)
             return;
-        const ULONG written = out.Write(buffer.get(), handed);
-        if (written < handed && !error)
+        if (!out.Write(buffer.get(), handed) && !error)
             error = ERRCODE_NOTHING_WRITTEN;
         handed = 0;
     };
@@ -146,9 +203,6 @@ ErrCode FileCopier::Execute(ULONG)
     }
     writeBehind();
     buffer.reset();
-    out.Flush();
-    if (!error && out.GetError())
-        error = out.GetError();
     in.Close();
     out.Close();
     return error;

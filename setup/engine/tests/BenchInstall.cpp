@@ -11,6 +11,7 @@
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/tests/EngineApp.h"
 
+#include "os2/DosPathInfo.h"
 #include "os2/Drives.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -130,12 +132,16 @@ void ParseLarge(benchmark::State& state)
 
 std::string g_installText;
 
-// An empty installation drive, outside the timing.
+// An empty installation drive, outside the timing. The stand-in learns of the removed tree
+// from change events at its next path lookup: one is made here, so that the timed run does not
+// pay for the clearing before it.
 void Fresh(benchmark::State& state)
 {
     state.PauseTiming();
     std::filesystem::remove_all(g_target);
     std::filesystem::create_directories(g_target);
+    FILESTATUS3 fs;
+    DosQueryPathInfo("D:\\INST", FIL_STANDARD, &fs, sizeof fs);
     state.ResumeTiming();
 }
 
@@ -203,6 +209,16 @@ void RecoverTree(benchmark::State& state)
 
 void FindTree(benchmark::State& state)
 {
+    // Run first of all, it has a tree made for it (outside the timing).
+    if (!std::filesystem::exists(g_target + "/INST"))
+    {
+        KoEnvironment env = Environment();
+        if (!InstallOnce(env))
+        {
+            state.SkipWithError("the installation failed");
+            return;
+        }
+    }
     for (auto _ : state)
         if (Run("find '" + g_target + "/INST' -type f -printf '%s\\n' > /dev/null") != 0)
             state.SkipWithError("find failed");
@@ -214,7 +230,8 @@ INSTALL_BENCHMARK(PrepareLarge);
 INSTALL_BENCHMARK(ParseLarge);
 INSTALL_BENCHMARK(InstallTree);
 INSTALL_BENCHMARK(CpTree);
-// Both read the tree that the recover's own installation left.
+// Both read an installed tree: the recover's own installation, or (repetitions interleaved) the
+// one a repetition of the install or of cp -r left, which holds the same files.
 INSTALL_BENCHMARK(RecoverTree);
 INSTALL_BENCHMARK(FindTree);
 } // namespace
@@ -240,7 +257,12 @@ int main(int argc, char** argv)
     enginetest::EngineGui gui;
     if (!gui.Start())
         return 1;
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of each pair interleaved, so that a change of load on a shared machine
+    // falls on both sides alike; flags given on the command line win.
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     ziptest::RatioReporter reporter({
         {"PrepareInstall / parse, 100,000 Files", "PrepareLarge", "", "ParseLarge", ""},
         {"install / cp -r, 10,000 files of 2 KiB", "InstallTree", "", "CpTree", ""},
