@@ -59,7 +59,7 @@ public:
     // one owner and its reserve holds the addition; every other case is the out-of-line join.
     String& operator+=(const char* str)
     {
-        const USHORT n = str ? static_cast<USHORT>(strnlen(str, STRING_MAXLEN)) : 0;
+        const USHORT n = str ? LengthOf(str) : 0;
         StringData* data = m_data;
         const USHORT len = data->m_len;
         if (n != 0 && len != 0 && n <= STRING_MAXLEN - len && IsSoleOwner(data) && RoomOf(data) >= len + n)
@@ -169,6 +169,17 @@ public:
     friend bool operator>(const String& str1, const String& str2);
 
 private:
+    // A literal's length is folded at compile time (GCC does not fold strnlen), so its copy is a
+    // fixed-size move; any other text is measured up to the limit.
+    static USHORT LengthOf(const char* str)
+    {
+        if (__builtin_constant_p(__builtin_strlen(str)))
+        {
+            const size_t n = __builtin_strlen(str);
+            return static_cast<USHORT>(n < STRING_MAXLEN ? n : STRING_MAXLEN);
+        }
+        return static_cast<USHORT>(strnlen(str, STRING_MAXLEN));
+    }
     // The characters a buffer holds without a new allocation, kept in front of its header.
     static USHORT RoomOf(const StringData* data)
     {
