@@ -450,14 +450,20 @@ void KoLexer::SetNameToken(const char* name, std::size_t len)
     const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
         return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
-    if (!m_names)
-        m_names = std::make_unique<String[]>(kNameSlots);
-    String& slot = m_names[NameHash(name, len) % kNameSlots];
-    if (slot.Len() == len && std::memcmp(slot.GetStr(), name, len) == 0)
-        return SetSharedToken(KoTokenKind::Identifier, slot);
-    // What a String holds of a longer name; such a cut name is not shared.
+    SetRecentToken(KoTokenKind::Identifier, name, len, 0, kNameSlots);
+}
+
+void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first,
+                             std::size_t slots)
+{
+    if (!m_recent)
+        m_recent = std::make_unique<String[]>(kNameSlots + kStringSlots);
+    String& slot = m_recent[first + NameHash(text, len) % slots];
+    if (slot.Len() == len && std::memcmp(slot.GetStr(), text, len) == 0)
+        return SetSharedToken(kind, slot);
+    // What a String holds of a longer text; such a cut text is not shared.
     const std::size_t kept = std::min(len, kMaxTokenText);
-    SetTextToken(KoTokenKind::Identifier, name, kept);
+    SetTextToken(kind, text, kept);
     if (kept == len)
         slot = m_token->text;
 }
@@ -487,7 +493,8 @@ void KoLexer::ScanString(bool block)
         if (*p == close && p != start)
         {
             ReadChar();
-            return SetTextToken(KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start));
+            return SetRecentToken(KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start), kNameSlots,
+                                  kStringSlots);
         }
         m_scratch.append(start, p);
         c = m_char = *p;

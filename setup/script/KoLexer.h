@@ -98,6 +98,9 @@ private:
     void ScanName();
     // The name of len characters just scanned: a keyword, a name met lately, or a new one.
     void SetNameToken(const char* name, std::size_t len);
+    // The token with the text of the same kind met lately, in the slots from first on, when its
+    // text is that one; else a new text, which then takes that place.
+    void SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first, std::size_t slots);
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
@@ -131,11 +134,13 @@ private:
     bool m_streamDone = false;
     // A character could not be read: the end of input.
     bool m_atEnd = false;
-    // One String for each keyword and punctuation character, and for the names met lately (by
-    // a hash of their text, the later name taking the place), which tokens of the same text
-    // share: property names and references repeat, identifiers of objects mostly do not.
+    // One String for each keyword and punctuation character, and for the names and the plain
+    // quoted strings met lately (by a hash of their text, the later one taking the place), which
+    // tokens of the same text share: property names, references, dates and common values
+    // repeat, identifiers of objects and file names mostly do not.
     static constexpr std::size_t kNameSlots = 512;
+    static constexpr std::size_t kStringSlots = 256;
     String m_keywordTexts[17];
     String m_punctuation[5];
-    std::unique_ptr<String[]> m_names;
+    std::unique_ptr<String[]> m_recent;
 };

@@ -3,6 +3,8 @@
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoModule.h"
 
+#include <cstring>
+
 KO_IMPLEMENT_TYPE(KoProfile)
 
 KoProfile::KoProfile(const String& id, KoScriptBuilder* builder, bool predefined)
@@ -44,7 +46,11 @@ bool KoProfile::CheckMandatory()
     if (RequireString(m_name, "Name"))
         RequireRef(m_dir, "Dir");
     if (!m_network && m_dir != nullptr && !m_dir->IsWorkstationDir())
-        ReportWarning("local profile lays in net-directory");
+    {
+        // Met by most profiles of a script; the installer's builder drops it at once.
+        static const String warning("local profile lays in net-directory");
+        ReportWarning(warning);
+    }
     return true;
 }
 
@@ -106,6 +112,8 @@ bool KoProfileItem::CheckMandatory()
     const bool complete = RequireRef(m_profile, "ProfileID") && RequireRef(m_module, "ModuleID") &&
                           RequireString(m_section, "Section") && RequireString(m_key, "Key");
     // The engine replaces the work-path macro only in lower case.
+    if (std::memchr(m_value.GetStr(), '<', m_value.Len()) == nullptr)
+        return complete;
     const String upper = m_value.Upper();
     for (USHORT pos = upper.Search("<WORKPATH>"); pos != STRING_NOTFOUND;
          pos = upper.Search("<WORKPATH>", static_cast<USHORT>(pos + 1)))
