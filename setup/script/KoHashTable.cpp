@@ -28,12 +28,13 @@ bool KoHashTable::Arrays::Allocate(ULONG size)
     while (entries < static_cast<std::size_t>(size) + size / 4 + 1)
         entries *= 2;
     const std::size_t words = UsedWords(size);
-    m_slots = new (std::nothrow) Slot[size];
+    m_slots = static_cast<Slot*>(::operator new[](size * sizeof(Slot), std::nothrow));
+    m_hashes = new (std::nothrow) ULONG[size];
     m_used = new (std::nothrow) unsigned long long[words];
     m_index = new (std::nothrow) IndexEntry[entries];
-    if (m_slots == nullptr || m_used == nullptr || m_index == nullptr)
+    if (m_slots == nullptr || m_hashes == nullptr || m_used == nullptr || m_index == nullptr)
     {
-        Free();
+        Free(0, false);
         return false;
     }
     std::memset(m_used, 0, words * sizeof(unsigned long long));
@@ -45,9 +46,14 @@ bool KoHashTable::Arrays::Allocate(ULONG size)
     return true;
 }
 
-void KoHashTable::Arrays::Free()
+void KoHashTable::Arrays::Free(ULONG size, bool destroyKeys)
 {
-    delete[] m_slots;
+    if (destroyKeys)
+        for (ULONG i = 0; i < size; ++i)
+            if ((m_used[i >> 6] >> (i & 63)) & 1)
+                m_slots[i].Key().~String();
+    ::operator delete[](m_slots);
+    delete[] m_hashes;
     delete[] m_used;
     delete[] m_index;
     *this = Arrays();
@@ -70,7 +76,7 @@ void KoHashTable::SetSize(ULONG size)
 
 KoHashTable::~KoHashTable()
 {
-    m_arrays.Free();
+    m_arrays.Free(m_size, true);
 }
 
 void KoHashTable::OnRemove(void*) {}
@@ -111,7 +117,7 @@ std::size_t KoHashTable::IndexPosition(const String& key, ULONG hash) const
     const IndexEntry* index = m_arrays.m_index;
     std::size_t i = IndexStart(hash);
     for (; index[i].m_slot != kNoSlot; i = (i + 1) & m_arrays.m_indexMask)
-        if (index[i].m_hash == hash && m_arrays.m_slots[index[i].m_slot].m_key == key)
+        if (index[i].m_hash == hash && m_arrays.m_slots[index[i].m_slot].Key() == key)
             break;
     return i;
 }
@@ -167,7 +173,8 @@ void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value, std
 {
     Slot& slot = m_arrays.m_slots[i];
     slot.m_value = value;
-    slot.m_key = key;
+    new (slot.m_key) String(key);
+    m_arrays.m_hashes[i] = hash;
     m_arrays.m_used[i >> 6] |= 1ull << (i & 63);
     m_arrays.m_index[position] = IndexEntry{hash, i};
     ++m_count;
@@ -202,7 +209,7 @@ void* KoHashTable::Remove(const String& key)
     void* value = slot.m_value;
     if (m_notifyOnRemove)
         OnRemove(value);
-    slot.m_key = String();
+    slot.Key().~String();
     slot.m_value = nullptr;
     m_arrays.m_used[i >> 6] &= ~(1ull << (i & 63));
     IndexErase(position);
@@ -233,20 +240,30 @@ void KoHashTable::Grow()
     m_arrays = fresh;
     SetSize(newSize);
     m_count = 0;
-    // In slot order, each into the first free slot of its sequence in the new table.
+    // In slot order, each into the first free slot of its sequence in the new table. A key is
+    // one pointer to its shared text: it moves by its bytes, and the old slot is then dropped
+    // without its destructor.
+    static_assert(sizeof(String) == sizeof(void*), "a key moves as the pointer to its text");
     for (ULONG i = 0; i < oldSize; ++i)
     {
-        const Slot& slot = old.m_slots[i];
         if (((old.m_used[i >> 6] >> (i & 63)) & 1) == 0)
             continue;
+        const Slot& from = old.m_slots[i];
+        const ULONG hash = old.m_hashes[i];
         // The keys are distinct: the first free entry is the key's.
-        const ULONG hash = ElfHash(slot.m_key);
         std::size_t position = IndexStart(hash);
         while (m_arrays.m_index[position].m_slot != kNoSlot)
             position = (position + 1) & m_arrays.m_indexMask;
-        Store(FreeSlot(slot.m_key, hash), slot.m_key, hash, slot.m_value, position);
+        const ULONG to = FreeSlot(from.Key(), hash);
+        Slot& slot = m_arrays.m_slots[to];
+        slot.m_value = from.m_value;
+        std::memcpy(slot.m_key, from.m_key, sizeof(String));
+        m_arrays.m_hashes[to] = hash;
+        m_arrays.m_used[to >> 6] |= 1ull << (to & 63);
+        m_arrays.m_index[position] = IndexEntry{hash, to};
+        ++m_count;
     }
-    old.Free();
+    old.Free(oldSize, false);
 }
 void* KoHashTableIterator::ScanForward()
 {

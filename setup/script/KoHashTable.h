@@ -6,6 +6,7 @@
 #include "tools/Types.h"
 
 #include <cstddef>
+#include <new>
 
 // The remainder of a 32-bit value by a divisor, by multiplication with the divisor's 64-bit
 // reciprocal, exact for every value and divisor: a key's second hash takes one per character.
@@ -58,11 +59,15 @@ private:
     friend class KoHashTableIterator;
 
     // A slot in use has its bit set in the used map; the rules' empty and deleted slots are
-    // both free, since lookups go through the index.
+    // both free, since lookups go through the index. The key lives in the slot only while the
+    // slot is in use, so that a new array costs no construction and growth moves keys without
+    // touching their texts.
     struct Slot
     {
-        void* m_value = nullptr;
-        String m_key;
+        void* m_value;
+        alignas(String) unsigned char m_key[sizeof(String)];
+        String& Key() { return *std::launder(reinterpret_cast<String*>(m_key)); }
+        const String& Key() const { return *std::launder(reinterpret_cast<const String*>(m_key)); }
     };
     static ULONG ElfHash(const String& key);
 
@@ -81,11 +86,14 @@ private:
     struct Arrays
     {
         Slot* m_slots = nullptr;
+        // The key's hash before it is taken modulo the size, by slot, kept for growth.
+        ULONG* m_hashes = nullptr;
         unsigned long long* m_used = nullptr;
         IndexEntry* m_index = nullptr;
         std::size_t m_indexMask = 0;
         bool Allocate(ULONG size);
-        void Free();
+        // Releases the arrays; the keys of the used slots first when destroyKeys is set.
+        void Free(ULONG size, bool destroyKeys);
     };
 
     // The slot holding the key, or m_size when the key is absent.

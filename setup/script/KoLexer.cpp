@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -328,8 +329,19 @@ void KoLexer::HalveBackslashRun()
     m_scratch.resize(m_scratch.size() - run / 2);
 }
 
+KoToken* KoLexer::FreshSlot()
+{
+    KoToken* first = &m_tokens[kSharedTokenSlots];
+    return m_token == first ? first + 1 : first;
+}
+
 void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
+    const auto address = reinterpret_cast<std::uintptr_t>(text.GetStr());
+    KoToken* slot = &m_tokens[((address >> 3) * 0x9E3779B97F4A7C15ull) >> 57];
+    if (slot == m_token)
+        slot = FreshSlot();
+    m_token = slot;
     m_token->kind = kind;
     m_token->value = 0;
     if (m_token->text.GetStr() != text.GetStr())
@@ -338,6 +350,7 @@ void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 
 void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 {
+    m_token = FreshSlot();
     m_token->kind = kind;
     m_token->value = 0;
     // Shorter than a window, so within what a String holds; never empty.
@@ -346,6 +359,7 @@ void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
+    m_token = FreshSlot();
     m_token->kind = kind;
     m_token->value = value;
     // The collected text holds no 0 byte. Assigned as a whole text, the token's own buffer is
@@ -355,7 +369,7 @@ void KoLexer::SetToken(KoTokenKind kind, LONG value)
 
 const KoToken& KoLexer::NextToken()
 {
-    m_token = m_token == &m_tokens[kTokenSlots - 1] ? &m_tokens[0] : m_token + 1;
+    // m_token stays on the token returned last until the new one is set.
     m_scratch.clear();
     char c = PeekChar();
     if (IsBlank(c))
@@ -457,15 +471,34 @@ void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len
                              std::size_t slots)
 {
     if (!m_recent)
+    {
         m_recent = std::make_unique<String[]>(kNameSlots + kStringSlots);
-    String& slot = m_recent[first + NameHash(text, len) % slots];
-    if (slot.Len() == len && std::memcmp(slot.GetStr(), text, len) == 0)
-        return SetSharedToken(kind, slot);
+        m_recentHashes = std::make_unique<ULONG[]>(kNameSlots + kStringSlots);
+        m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
+    }
+    // Two texts to a hash, the one used last kept when a third comes: two frequent texts of
+    // one hash do not keep taking each other's place. The hashes kept beside them spare
+    // reading a text that cannot be the one.
+    const ULONG hash = static_cast<ULONG>(NameHash(text, len));
+    const std::size_t set = first / 2 + hash % (slots / 2);
+    String* ways = &m_recent[2 * set];
+    const ULONG* hashes = &m_recentHashes[2 * set];
+    for (BYTE way = 0; way < 2; ++way)
+        if (hashes[way] == hash && ways[way].Len() == len && std::memcmp(ways[way].GetStr(), text, len) == 0)
+        {
+            m_recentNewer[set] = way;
+            return SetSharedToken(kind, ways[way]);
+        }
     // What a String holds of a longer text; such a cut text is not shared.
     const std::size_t kept = std::min(len, kMaxTokenText);
     SetTextToken(kind, text, kept);
     if (kept == len)
-        slot = m_token->text;
+    {
+        const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
+        ways[older] = m_token->text;
+        m_recentHashes[2 * set + older] = hash;
+        m_recentNewer[set] = older;
+    }
 }
 
 void KoLexer::ScanString(bool block)

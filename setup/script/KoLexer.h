@@ -104,6 +104,8 @@ private:
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
+    // The slot for a token of a new text.
+    KoToken* FreshSlot();
     // The token with a text of len characters (1 or more, fewer than a String's limit).
     void SetTextToken(KoTokenKind kind, const char* text, std::size_t len);
     // The token with a text shared by every token of that text.
@@ -117,11 +119,12 @@ private:
     LuStream& m_stream;
     char m_char = 0;
     bool m_started = false;
-    // The current token and the ones before it, taken in turn. A script's lines repeat a few
-    // shapes of four tokens, so a slot often gets the very text it holds already (the "=" and
-    // the ";", a property name), which then costs nothing.
-    static constexpr std::size_t kTokenSlots = 4;
-    KoToken m_tokens[kTokenSlots];
+    // The tokens: a token whose text is shared (a keyword, punctuation, a name or string met
+    // lately) goes to the slot its text's buffer picks, where it is most often already; a new
+    // text to one of two slots of their own. Either way not to the slot of the token returned
+    // last, which stays as it was.
+    static constexpr std::size_t kSharedTokenSlots = 128; // the top 7 bits of a hash
+    KoToken m_tokens[kSharedTokenSlots + 2];
     KoToken* m_token = &m_tokens[0];
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
@@ -143,4 +146,7 @@ private:
     String m_keywordTexts[17];
     String m_punctuation[5];
     std::unique_ptr<String[]> m_recent;
+    std::unique_ptr<ULONG[]> m_recentHashes;
+    // For each pair of slots of m_recent, the one met last.
+    std::unique_ptr<BYTE[]> m_recentNewer;
 };
