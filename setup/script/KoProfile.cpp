@@ -16,9 +16,9 @@ KoProfile::~KoProfile() = default;
 
 bool KoProfile::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
         if (value != "NETWORK")
         {
@@ -34,9 +34,9 @@ bool KoProfile::SetString(const String& name, const String& value)
 
 bool KoProfile::SetId(const String& name, KoObject* value)
 {
-    if (name == "Dir")
+    if (IsText(name, "Dir"))
         return SetRef(m_dir, value, " is not a directory");
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddProfile);
     return KoObject::SetId(name, value);
 }
@@ -70,13 +70,13 @@ KoProfileItem::~KoProfileItem() = default;
 
 bool KoProfileItem::SetString(const String& name, const String& value)
 {
-    if (name == "Section")
+    if (IsText(name, "Section"))
         m_section = value;
-    else if (name == "Key")
+    else if (IsText(name, "Key"))
         m_key = value;
-    else if (name == "Value")
+    else if (IsText(name, "Value"))
         m_value = value;
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
         if (value != "INSTALL_INFO")
         {
@@ -100,9 +100,9 @@ bool KoProfileItem::SetInteger(const String& name, LONG value)
 
 bool KoProfileItem::SetId(const String& name, KoObject* value)
 {
-    if (name == "ProfileID")
+    if (IsText(name, "ProfileID"))
         return SetRef(m_profile, value, " is not a file");
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddProfileItem);
     return KoObject::SetId(name, value);
 }

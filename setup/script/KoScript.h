@@ -6,6 +6,9 @@
 #include "tools/containers/Container.h"
 #include "tools/text/String.h"
 
+#include <vector>
+
+class KoFile;
 class KoInstallation;
 class KoModule;
 class KoObject;
@@ -69,4 +72,9 @@ private:
     KoModule* m_rootModule = nullptr;
     KoHashTable* m_objects;
     Container m_rootDirectories;
+    // The files entered by Insert and the number of objects it entered that are still in the
+    // table: while that number is the table's count, these are all the files of the table, and
+    // AdoptOrphanFiles walks the table only when one of them is an orphan.
+    std::vector<KoFile*> m_files;
+    ULONG m_entered = 0;
 };

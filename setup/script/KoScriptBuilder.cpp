@@ -315,7 +315,7 @@ void KoScriptBuilder::SetIdentifier(const String& value)
     KoObject* object = m_script != nullptr ? m_script->Find(value) : nullptr;
     if (object == nullptr && m_script != nullptr && value.Len() > 3 && value.Compare("PD_", 3) == 0)
         object = m_script->Find("PREDEFINED_" + value.Copy(3));
-    if (object != nullptr || value == "NULL")
+    if (object != nullptr || IsText(value, "NULL"))
     {
         m_current->SetId(m_propertyName, object);
         return;
