@@ -438,7 +438,22 @@ void KoLexer::ScanNumber()
     }
     m_char = *p;
     m_next = p + 1;
-    SetTextToken(KoTokenKind::Integer, start, static_cast<std::size_t>(p - start));
+    SetNumberToken(start, static_cast<std::size_t>(p - start));
+}
+
+void KoLexer::SetNumberToken(const char* digits, std::size_t len)
+{
+    // Numbers take two slots of their own: the parser keeps a number's value, not its text,
+    // so the slot's buffer is most often free to take the next number of the same length.
+    m_token = m_token == &m_tokens[kSharedTokenSlots + 2] ? m_token + 1 : &m_tokens[kSharedTokenSlots + 2];
+    m_token->kind = KoTokenKind::Integer;
+    m_token->value = 0;
+    char text[32];
+    if (len >= sizeof text)
+        return (void)std::memcpy(m_token->text.AllocStrBuf(static_cast<USHORT>(len)), digits, len);
+    std::memcpy(text, digits, len);
+    text[len] = 0;
+    m_token->text = text;
 }
 
 void KoLexer::ScanName()

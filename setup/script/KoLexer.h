@@ -106,6 +106,8 @@ private:
     void SetToken(KoTokenKind kind, LONG value);
     // The slot for a token of a new text.
     KoToken* FreshSlot();
+    // A number of len digits (1 or more) taken from the window.
+    void SetNumberToken(const char* digits, std::size_t len);
     // The token with a text of len characters (1 or more, fewer than a String's limit).
     void SetTextToken(KoTokenKind kind, const char* text, std::size_t len);
     // The token with a text shared by every token of that text.
@@ -121,10 +123,10 @@ private:
     bool m_started = false;
     // The tokens: a token whose text is shared (a keyword, punctuation, a name or string met
     // lately) goes to the slot its text's buffer picks, where it is most often already; a new
-    // text to one of two slots of their own. Either way not to the slot of the token returned
-    // last, which stays as it was.
+    // text to one of two slots of their own, a number to one of the two after those. None goes
+    // to the slot of the token returned last, which stays as it was.
     static constexpr std::size_t kSharedTokenSlots = 128; // the top 7 bits of a hash
-    KoToken m_tokens[kSharedTokenSlots + 2];
+    KoToken m_tokens[kSharedTokenSlots + 4];
     KoToken* m_token = &m_tokens[0];
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.

@@ -261,7 +261,7 @@ TEST(KoLexer, StreamStandsBehindTheLastCharacterScanned)
 TEST(KoLexer, EveryTokenKeepsItsTextThroughTheNextCall)
 {
     // Names and quoted strings met again (shared with the ones met lately) in changing orders,
-    // next to each other and to ones met once, so that shared texts follow each other in every
+    // next to each other, to ones met once and to numbers, so that shared texts follow each other in every
     // combination and texts of the same hash take each other's places.
     std::string text;
     std::vector<Tok> expected;
@@ -273,6 +273,14 @@ TEST(KoLexer, EveryTokenKeepsItsTextThroughTheNextCall)
             const std::string name = "A" + std::to_string(k);
             text += name + " ";
             expected.push_back({K::Identifier, 0, name, 0});
+            if (k % 7 == 0)
+                for (int n = 0; n < 3; ++n)
+                {
+                    // Numbers of one length in a row, and a long one.
+                    const std::string number = std::to_string(k % 2 == 0 ? 1000 + n : 1000000 * (n + 1) + k);
+                    text += number + " ";
+                    expected.push_back({K::Integer, 0, number, 0});
+                }
             if (k % 5 == 0)
             {
                 const std::string quoted = k % 10 == 0 ? "05031999" : "q" + std::to_string(random() % 1000);
