@@ -335,6 +335,22 @@ KoToken* KoLexer::FreshSlot()
     return m_token == first ? first + 1 : first;
 }
 
+KoToken* KoLexer::ReusableSlot(std::size_t first, std::size_t len)
+{
+    // Of the group, one whose text has the new length, so that its buffer may take the new text
+    // when nobody else holds it; else the next in turn. A script's lines repeat a few shapes, so
+    // a group of four mostly holds a text of each length that comes.
+    KoToken* group = &m_tokens[first];
+    for (std::size_t i = 0; i < kReusableSlots; ++i)
+        if (group[i].text.Len() == len && &group[i] != m_token)
+            return &group[i];
+    BYTE& turn = m_turn[first == kSharedTokenSlots + 2 ? 0 : 1];
+    turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
+    if (&group[turn] == m_token)
+        turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
+    return &group[turn];
+}
+
 void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(text.GetStr());
@@ -359,12 +375,11 @@ void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
-    m_token = FreshSlot();
+    m_token = ReusableSlot(kSharedTokenSlots + 2 + kReusableSlots, m_scratch.size());
     m_token->kind = kind;
     m_token->value = value;
-    // The collected text holds no 0 byte. Assigned as a whole text, the token's own buffer is
-    // reused when nobody else holds it and the length is the same.
-    m_token->text = m_scratch.c_str();
+    // The collected text holds no 0 byte and no more than a String holds.
+    PutText(m_scratch.data(), m_scratch.size());
 }
 
 const KoToken& KoLexer::NextToken()
@@ -443,17 +458,18 @@ void KoLexer::ScanNumber()
 
 void KoLexer::SetNumberToken(const char* digits, std::size_t len)
 {
-    // Numbers take two slots of their own: the parser keeps a number's value, not its text,
-    // so the slot's buffer is most often free to take the next number of the same length.
-    m_token = m_token == &m_tokens[kSharedTokenSlots + 2] ? m_token + 1 : &m_tokens[kSharedTokenSlots + 2];
+    m_token = ReusableSlot(kSharedTokenSlots + 2, len);
     m_token->kind = KoTokenKind::Integer;
     m_token->value = 0;
-    char text[32];
-    if (len >= sizeof text)
-        return (void)std::memcpy(m_token->text.AllocStrBuf(static_cast<USHORT>(len)), digits, len);
-    std::memcpy(text, digits, len);
-    text[len] = 0;
-    m_token->text = text;
+    PutText(digits, std::min(len, kMaxTokenText));
+}
+
+void KoLexer::PutText(const char* text, std::size_t len)
+{
+    String& own = m_token->text;
+    // A buffer of the same length is written over once it is the token's alone.
+    char* buffer = len != 0 && own.Len() == len ? own.GetCharStr() : own.AllocStrBuf(static_cast<USHORT>(len));
+    std::memcpy(buffer, text, len);
 }
 
 void KoLexer::ScanName()

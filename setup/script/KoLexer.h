@@ -106,6 +106,10 @@ private:
     void SetToken(KoTokenKind kind, LONG value);
     // The slot for a token of a new text.
     KoToken* FreshSlot();
+    // Of the slots from first on, one for a number or a collected text of len characters.
+    KoToken* ReusableSlot(std::size_t first, std::size_t len);
+    // The current token's text becomes the len characters (no 0 among them).
+    void PutText(const char* text, std::size_t len);
     // A number of len digits (1 or more) taken from the window.
     void SetNumberToken(const char* digits, std::size_t len);
     // The token with a text of len characters (1 or more, fewer than a String's limit).
@@ -123,11 +127,15 @@ private:
     bool m_started = false;
     // The tokens: a token whose text is shared (a keyword, punctuation, a name or string met
     // lately) goes to the slot its text's buffer picks, where it is most often already; a new
-    // text to one of two slots of their own, a number to one of the two after those. None goes
-    // to the slot of the token returned last, which stays as it was.
+    // text to one of two slots of their own; a number to one of the four after those and a text
+    // collected in pieces to one of the last four, whose buffers nobody else holds most often.
+    // None goes to the slot of the token returned last, which stays as it was.
     static constexpr std::size_t kSharedTokenSlots = 128; // the top 7 bits of a hash
-    KoToken m_tokens[kSharedTokenSlots + 4];
+    static constexpr std::size_t kReusableSlots = 4;
+    KoToken m_tokens[kSharedTokenSlots + 2 + 2 * kReusableSlots];
     KoToken* m_token = &m_tokens[0];
+    // For the groups of number and collected-text slots, the one taken last in turn.
+    BYTE m_turn[2] = {};
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
     std::string m_scratch;
