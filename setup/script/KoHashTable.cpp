@@ -180,6 +180,18 @@ void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value, std
     ++m_count;
 }
 
+void KoHashTable::Prefetch(const String& key) const
+{
+    const ULONG hash = ElfHash(key);
+    __builtin_prefetch(&m_arrays.m_index[IndexStart(hash)], 1);
+    for (ULONG i : {Mod(hash), Hash2(key, Mod(hash))})
+    {
+        __builtin_prefetch(&m_arrays.m_used[i >> 6], 1);
+        __builtin_prefetch(&m_arrays.m_slots[i], 1);
+        __builtin_prefetch(&m_arrays.m_hashes[i], 1);
+    }
+}
+
 bool KoHashTable::Insert(const String& key, void* value)
 {
     Grow();

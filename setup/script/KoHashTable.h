@@ -42,6 +42,10 @@ public:
     // The removed value, or null when the key is absent.
     void* Remove(const String& key);
 
+    // Brings the places an Insert of the key will look at towards the processor's cache, so that
+    // a caller who knows a key some time before inserting it does not wait for them then.
+    void Prefetch(const String& key) const;
+
     bool IsFull() const { return m_count >= m_size; }
     double GetLoad() const { return double(m_count) / double(m_size); }
     ULONG GetSize() const { return m_size; }

@@ -34,6 +34,9 @@ public:
     void Unlink(const KoObject* object);
     // Identifiers are compared exactly.
     KoObject* Find(const String& id) const;
+    // Told the identifier of an object that is about to be built, the table readies the places
+    // its Insert will take.
+    void Expect(const String& id) const { m_objects->Prefetch(id); }
     // Files that no module lists and that are no part of another file go to the root module.
     void AdoptOrphanFiles();
 

@@ -257,6 +257,10 @@ void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
     }
     if (wrongOs != nullptr && m_os != requiredOs)
         ReportWarning(String(wrongOs));
+    // The object is inserted at its End, after its properties: its table places are read in
+    // the meantime.
+    if (m_script != nullptr && m_current != nullptr)
+        m_script->Expect(id);
 }
 
 void KoScriptBuilder::EndObject()
