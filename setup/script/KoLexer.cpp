@@ -520,12 +520,15 @@ void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len
             m_recentNewer[set] = way;
             return SetSharedToken(kind, ways[way]);
         }
+    // The text that gives way is released once the new one has its buffer: its share count
+    // is read in the meantime (it is seldom in the cache by now).
+    const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
+    __builtin_prefetch(ways[older].GetStr(), 1);
     // What a String holds of a longer text; such a cut text is not shared.
     const std::size_t kept = std::min(len, kMaxTokenText);
     SetTextToken(kind, text, kept);
     if (kept == len)
     {
-        const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
         ways[older] = m_token->text;
         m_recentHashes[2 * set + older] = hash;
         m_recentNewer[set] = older;
