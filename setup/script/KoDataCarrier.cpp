@@ -11,15 +11,15 @@ KoDataCarrier::~KoDataCarrier() = default;
 
 bool KoDataCarrier::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Archive")
+    else if (IsText(name, "Archive"))
         m_archive = value;
-    else if (name == "Type")
+    else if (IsText(name, "Type"))
     {
-        if (value == "DISKETTE")
+        if (IsText(value, "DISKETTE"))
             m_type = KO_CARRIER_DISKETTE;
-        else if (value == "CD")
+        else if (IsText(value, "CD"))
             m_type = KO_CARRIER_CD;
         else
         {

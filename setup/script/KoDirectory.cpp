@@ -15,11 +15,11 @@ KoDirectory::~KoDirectory() = default;
 
 bool KoDirectory::SetString(const String& name, const String& value)
 {
-    if (name == "HostName")
+    if (IsText(name, "HostName"))
         m_hostName = value;
-    else if (name == "DosName")
+    else if (IsText(name, "DosName"))
         m_hostName = DirEntry(value, FSYS_STYLE_FAT).GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
         if (value != "WORKSTATION")
         {
@@ -35,7 +35,7 @@ bool KoDirectory::SetString(const String& name, const String& value)
 
 bool KoDirectory::SetId(const String& name, KoObject* value)
 {
-    if (name == "ParentID")
+    if (IsText(name, "ParentID"))
         return SetRef(m_parent, value, " is not a directory");
     return KoObject::SetId(name, value);
 }

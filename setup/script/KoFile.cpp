@@ -46,25 +46,25 @@ void KoFile::AddContains(const String& name)
 
 bool KoFile::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "PackedName")
+    else if (IsText(name, "PackedName"))
         m_packedName = value;
-    else if (name == "FontName")
+    else if (IsText(name, "FontName"))
         m_fontName = value;
-    else if (name == "Date")
+    else if (IsText(name, "Date"))
         return ParseDate(m_date, value);
-    else if (name == "Time")
+    else if (IsText(name, "Time"))
         return ParseTime(m_time, value);
-    else if (name == "Contains")
+    else if (IsText(name, "Contains"))
         AddContains(value);
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
-        if (value == "PACKED")
+        if (IsText(value, "PACKED"))
             m_styles.Set(KO_FILE_PACKED);
-        else if (value == "UNPACKED")
+        else if (IsText(value, "UNPACKED"))
             m_styles.Clear(KO_FILE_PACKED);
-        else if (value == "UNIX_SOFTLINK")
+        else if (IsText(value, "UNIX_SOFTLINK"))
         {
             if (IsUnix())
                 m_styles.Set(KO_FILE_UNIX_SOFTLINK);
@@ -83,7 +83,7 @@ bool KoFile::SetString(const String& name, const String& value)
             return false;
         }
     }
-    else if (name == "MacCreator")
+    else if (IsText(name, "MacCreator"))
     {
         if (!IsMacintosh())
             ReportIllegalOnOs("MacCreator");
@@ -102,11 +102,11 @@ bool KoFile::SetString(const String& name, const String& value)
 
 bool KoFile::SetInteger(const String& name, LONG value)
 {
-    if (name == "Size")
+    if (IsText(name, "Size"))
         m_size = static_cast<ULONG>(value);
-    else if (name == "Part")
+    else if (IsText(name, "Part"))
         m_part = value;
-    else if (name == "UnixRights")
+    else if (IsText(name, "UnixRights"))
     {
         if (IsUnix())
             m_unixRights = value;
@@ -120,15 +120,15 @@ bool KoFile::SetInteger(const String& name, LONG value)
 
 bool KoFile::SetId(const String& name, KoObject* value)
 {
-    if (name == "Dir")
+    if (IsText(name, "Dir"))
         return SetRef(m_dir, value, " is not a directory");
-    if (name == "NetDir")
+    if (IsText(name, "NetDir"))
         return SetRef(m_netDir, value, " is not a directory");
-    if (name == "Carrier")
+    if (IsText(name, "Carrier"))
         return SetRef(m_carrier, value, " is not a data carrier");
-    if (name == "PartOf")
+    if (IsText(name, "PartOf"))
         return SetRef(m_partOf, value, " is not a file");
-    if (name == "Os2CreatorID" || name == "Os2EAFile")
+    if (IsText(name, "Os2CreatorID") || IsText(name, "Os2EAFile"))
     {
         if (!IsOs2())
         {
@@ -136,7 +136,7 @@ bool KoFile::SetId(const String& name, KoObject* value)
             ReportIllegalOnOs(name.GetStr());
             return KoObject::SetId(name, value);
         }
-        if (name == "Os2CreatorID")
+        if (IsText(name, "Os2CreatorID"))
             return SetRef(m_os2Creator, value, " is not an OS/2 creator ");
         return SetRef(m_os2EAFile, value, " is not a file");
     }

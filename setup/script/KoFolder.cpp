@@ -15,9 +15,9 @@ KoFolder::~KoFolder() = default;
 
 bool KoFolder::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Os2ID")
+    else if (IsText(name, "Os2ID"))
     {
         if (!IsOs2())
             ReportIllegalOnOs("Os2ID");
@@ -39,14 +39,14 @@ bool KoFolder::SetInteger(const String& name, LONG value)
 
 bool KoFolder::SetId(const String& name, KoObject* value)
 {
-    if (name == "Os2OpenIcon" || name == "Os2CloseIcon")
+    if (IsText(name, "Os2OpenIcon") || IsText(name, "Os2CloseIcon"))
     {
         if (!IsOs2())
         {
             ReportIllegalOnOs(name.GetStr());
             return true;
         }
-        return SetRef(name == "Os2OpenIcon" ? m_os2OpenIcon : m_os2CloseIcon, value, " is not a file");
+        return SetRef(IsText(name, "Os2OpenIcon") ? m_os2OpenIcon : m_os2CloseIcon, value, " is not a file");
     }
     return KoObject::SetId(name, value);
 }
@@ -73,14 +73,14 @@ KoFolderItem::~KoFolderItem() = default;
 
 bool KoFolderItem::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Os2ID" || name == "Os2Filters")
+    else if (IsText(name, "Os2ID") || IsText(name, "Os2Filters"))
     {
         if (!IsOs2())
             ReportIllegalOnOs(name.GetStr());
         else
-            (name == "Os2ID" ? m_os2Id : m_os2Filters) = value;
+            (IsText(name, "Os2ID") ? m_os2Id : m_os2Filters) = value;
     }
     else
         return KoObject::SetString(name, value);
@@ -89,22 +89,22 @@ bool KoFolderItem::SetString(const String& name, const String& value)
 
 bool KoFolderItem::SetId(const String& name, KoObject* value)
 {
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddFolderItem);
-    if (name == "FolderID")
+    if (IsText(name, "FolderID"))
         return SetRef(m_folder, value, " is not a folder");
-    if (name == "FileID")
+    if (IsText(name, "FileID"))
         return SetRef(m_file, value, " is not a file");
-    if (name == "Os2CreatorID" || name == "Os2ClassID" || name == "Os2ReferenceID")
+    if (IsText(name, "Os2CreatorID") || IsText(name, "Os2ClassID") || IsText(name, "Os2ReferenceID"))
     {
         if (!IsOs2())
         {
             ReportIllegalOnOs(name.GetStr());
             return true;
         }
-        if (name == "Os2CreatorID")
+        if (IsText(name, "Os2CreatorID"))
             return SetRef(m_os2Creator, value, " is not an OS/2 creator");
-        if (name == "Os2ClassID")
+        if (IsText(name, "Os2ClassID"))
             return SetRef(m_os2Class, value, " is not an OS/2 class");
         return SetRef(m_os2Reference, value, " is not a folder item");
     }

@@ -1,5 +1,6 @@
 #include "setup/script/KoHashTable.h"
 
+#include <cstring>
 #include <new>
 
 namespace
@@ -12,13 +13,58 @@ inline ULONG CharValue(char c)
 }
 
 constexpr ULONG kMaxSize = 0xFFFFFFFFu;
+
+inline std::size_t UsedWords(ULONG size)
+{
+    return (static_cast<std::size_t>(size) + 63) / 64;
+}
 } // namespace
 
-KoHashTable::KoHashTable(ULONG size, bool notifyOnRemove, double maxLoad, double growth)
-    : m_size(size == 0 ? 1 : size), m_slots(new Slot[m_size]),
-      m_maxLoad(maxLoad < 0.5 ? 0.5 : (maxLoad > 1.0 ? 1.0 : maxLoad)), m_growth(growth < 1.3 ? 1.3 : growth),
-      m_notifyOnRemove(notifyOnRemove)
+bool KoHashTable::Arrays::Allocate(ULONG size)
 {
+    // At most four in five index entries are taken, in a full table; with the usual maximum
+    // load of 0.8 at most about two in three.
+    std::size_t entries = 16;
+    while (entries < static_cast<std::size_t>(size) + size / 4 + 1)
+        entries *= 2;
+    const std::size_t words = UsedWords(size);
+    m_slots = static_cast<Slot*>(::operator new[](size * sizeof(Slot), std::nothrow));
+    m_hashes = new (std::nothrow) ULONG[size];
+    m_used = new (std::nothrow) unsigned long long[words];
+    m_index = new (std::nothrow) IndexEntry[entries];
+    if (m_slots == nullptr || m_hashes == nullptr || m_used == nullptr || m_index == nullptr)
+    {
+        Free(0, false);
+        return false;
+    }
+    std::memset(m_used, 0, words * sizeof(unsigned long long));
+    // The bits past the last slot count as used, so that a search for a free slot skips them.
+    if (size % 64 != 0)
+        m_used[words - 1] = ~0ull << (size % 64);
+    std::memset(static_cast<void*>(m_index), 0xFF, entries * sizeof(IndexEntry));
+    m_indexMask = entries - 1;
+    return true;
+}
+
+void KoHashTable::Arrays::Free(ULONG size, bool destroyKeys)
+{
+    if (destroyKeys)
+        for (ULONG i = 0; i < size; ++i)
+            if ((m_used[i >> 6] >> (i & 63)) & 1)
+                m_slots[i].Key().~String();
+    ::operator delete[](m_slots);
+    delete[] m_hashes;
+    delete[] m_used;
+    delete[] m_index;
+    *this = Arrays();
+}
+
+KoHashTable::KoHashTable(ULONG size, bool notifyOnRemove, double maxLoad, double growth)
+    : m_size(size == 0 ? 1 : size), m_maxLoad(maxLoad < 0.5 ? 0.5 : (maxLoad > 1.0 ? 1.0 : maxLoad)),
+      m_growth(growth < 1.3 ? 1.3 : growth), m_notifyOnRemove(notifyOnRemove)
+{
+    if (!m_arrays.Allocate(m_size))
+        throw std::bad_alloc();
     SetSize(m_size);
 }
 
@@ -30,7 +76,7 @@ void KoHashTable::SetSize(ULONG size)
 
 KoHashTable::~KoHashTable()
 {
-    delete[] m_slots;
+    m_arrays.Free(m_size, true);
 }
 
 void KoHashTable::OnRemove(void*) {}
@@ -66,73 +112,84 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
     return h;
 }
 
-ULONG KoHashTable::Lookup(const String& key, ULONG hash, ULONG* firstFree) const
+std::size_t KoHashTable::IndexPosition(const String& key, ULONG hash) const
 {
-    // The first slot not in use on the way is where Place would store the key: its probe
-    // sequence is this one.
-    ULONG freeSlot = m_size;
-    auto holds = [&](ULONG i)
-    {
-        const Slot& slot = m_slots[i];
-        if (slot.m_state != Used)
-        {
-            if (freeSlot == m_size)
-                freeSlot = i;
-            return false;
-        }
-        return slot.m_hash == hash && slot.m_key == key;
-    };
-    auto result = [&](ULONG i)
-    {
-        if (firstFree != nullptr)
-            *firstFree = freeSlot;
-        return i;
-    };
-    ULONG i = Mod(hash);
-    if (holds(i))
-        return result(i);
-    if (m_slots[i].m_state == Empty)
-        return result(m_size);
-
-    i = Hash2(key, i);
-    if (holds(i))
-        return result(i);
-    if (m_slots[i].m_state == Empty)
-        return result(m_size);
-
-    // A deleted slot does not end the probe: a key pushed past it may follow.
-    for (ULONG probes = 0; probes < m_size; ++probes)
-    {
-        i = NextSlot(i);
-        if (holds(i))
-            return result(i);
-        if (m_slots[i].m_state == Empty)
+    const IndexEntry* index = m_arrays.m_index;
+    std::size_t i = IndexStart(hash);
+    for (; index[i].m_slot != kNoSlot; i = (i + 1) & m_arrays.m_indexMask)
+        if (index[i].m_hash == hash && m_arrays.m_slots[index[i].m_slot].Key() == key)
             break;
-    }
-    return result(m_size);
+    return i;
 }
 
-void KoHashTable::Place(const String& key, ULONG hash, void* value)
+ULONG KoHashTable::Lookup(const String& key, ULONG hash) const
 {
-    ULONG h1 = Mod(hash);
-    ULONG i = h1;
-    if (m_slots[i].m_state == Used)
+    // A key present is always found by the probe of the rules: its sequence holds no empty slot
+    // before it (slots go from used to deleted, never back to empty), and a full round of probes
+    // covers every slot. So the index gives the same answer.
+    const ULONG slot = m_arrays.m_index[IndexPosition(key, hash)].m_slot;
+    return slot == kNoSlot ? m_size : slot;
+}
+
+void KoHashTable::IndexErase(std::size_t position)
+{
+    // Entries after the freed one that could not take their first place move back, so that no
+    // search stops short of them.
+    IndexEntry* index = m_arrays.m_index;
+    const std::size_t mask = m_arrays.m_indexMask;
+    std::size_t hole = position;
+    for (std::size_t i = (hole + 1) & mask; index[i].m_slot != kNoSlot; i = (i + 1) & mask)
     {
-        i = Hash2(key, h1);
-        while (m_slots[i].m_state == Used)
-            i = NextSlot(i);
+        const std::size_t start = IndexStart(index[i].m_hash);
+        // The entry stays when its first place lies cyclically in (hole, i].
+        if (((i - start) & mask) >= ((i - hole) & mask))
+        {
+            index[hole] = index[i];
+            hole = i;
+        }
     }
-    Store(i, key, hash, value);
+    index[hole].m_slot = kNoSlot;
 }
 
-void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value)
+ULONG KoHashTable::FreeSlot(const String& key, ULONG hash) const
 {
-    Slot& slot = m_slots[i];
+    ULONG i = Mod(hash);
+    if (!IsUsed(i))
+        return i;
+    i = Hash2(key, i);
+    // The first slot from i on, round to the start, whose bit is clear.
+    const std::size_t words = UsedWords(m_size);
+    std::size_t word = i >> 6;
+    unsigned long long free = ~m_arrays.m_used[word] & (~0ull << (i & 63));
+    while (free == 0)
+    {
+        word = word + 1 == words ? 0 : word + 1;
+        free = ~m_arrays.m_used[word];
+    }
+    return static_cast<ULONG>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(free)));
+}
+
+void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value, std::size_t position)
+{
+    Slot& slot = m_arrays.m_slots[i];
     slot.m_value = value;
-    slot.m_state = Used;
-    slot.m_hash = hash;
-    slot.m_key = key;
+    new (slot.m_key) String(key);
+    m_arrays.m_hashes[i] = hash;
+    m_arrays.m_used[i >> 6] |= 1ull << (i & 63);
+    m_arrays.m_index[position] = IndexEntry{hash, i};
     ++m_count;
+}
+
+void KoHashTable::Prefetch(const String& key) const
+{
+    const ULONG hash = ElfHash(key);
+    __builtin_prefetch(&m_arrays.m_index[IndexStart(hash)], 1);
+    for (ULONG i : {Mod(hash), Hash2(key, Mod(hash))})
+    {
+        __builtin_prefetch(&m_arrays.m_used[i >> 6], 1);
+        __builtin_prefetch(&m_arrays.m_slots[i], 1);
+        __builtin_prefetch(&m_arrays.m_hashes[i], 1);
+    }
 }
 
 bool KoHashTable::Insert(const String& key, void* value)
@@ -141,31 +198,33 @@ bool KoHashTable::Insert(const String& key, void* value)
     if (IsFull())
         return false;
     const ULONG hash = ElfHash(key);
-    ULONG freeSlot = m_size;
-    if (Lookup(key, hash, &freeSlot) != m_size || freeSlot == m_size)
+    const std::size_t position = IndexPosition(key, hash);
+    if (m_arrays.m_index[position].m_slot != kNoSlot)
         return false;
-    Store(freeSlot, key, hash, value);
+    Store(FreeSlot(key, hash), key, hash, value, position);
     return true;
 }
 
 void* KoHashTable::Find(const String& key) const
 {
     ULONG i = Lookup(key);
-    return i == m_size ? nullptr : m_slots[i].m_value;
+    return i == m_size ? nullptr : m_arrays.m_slots[i].m_value;
 }
 
 void* KoHashTable::Remove(const String& key)
 {
-    ULONG i = Lookup(key);
-    if (i == m_size)
+    const std::size_t position = IndexPosition(key, ElfHash(key));
+    const ULONG i = m_arrays.m_index[position].m_slot;
+    if (i == kNoSlot)
         return nullptr;
-    Slot& slot = m_slots[i];
+    Slot& slot = m_arrays.m_slots[i];
     void* value = slot.m_value;
     if (m_notifyOnRemove)
         OnRemove(value);
-    slot.m_state = Deleted;
-    slot.m_key = String();
+    slot.Key().~String();
     slot.m_value = nullptr;
+    m_arrays.m_used[i >> 6] &= ~(1ull << (i & 63));
+    IndexErase(position);
     --m_count;
     return value;
 }
@@ -184,28 +243,47 @@ void KoHashTable::Grow()
             return;
         newSize = m_size + 1;
     }
-    Slot* newSlots = new (std::nothrow) Slot[newSize];
-    if (newSlots == nullptr)
+    Arrays fresh;
+    if (!fresh.Allocate(newSize))
         return;
 
-    Slot* oldSlots = m_slots;
-    ULONG oldSize = m_size;
-    m_slots = newSlots;
+    Arrays old = m_arrays;
+    const ULONG oldSize = m_size;
+    m_arrays = fresh;
     SetSize(newSize);
     m_count = 0;
+    // In slot order, each into the first free slot of its sequence in the new table. A key is
+    // one pointer to its shared text: it moves by its bytes, and the old slot is then dropped
+    // without its destructor.
+    static_assert(sizeof(String) == sizeof(void*), "a key moves as the pointer to its text");
     for (ULONG i = 0; i < oldSize; ++i)
-        if (oldSlots[i].m_state == Used)
-            Place(oldSlots[i].m_key, oldSlots[i].m_hash, oldSlots[i].m_value);
-    delete[] oldSlots;
+    {
+        if (((old.m_used[i >> 6] >> (i & 63)) & 1) == 0)
+            continue;
+        const Slot& from = old.m_slots[i];
+        const ULONG hash = old.m_hashes[i];
+        // The keys are distinct: the first free entry is the key's.
+        std::size_t position = IndexStart(hash);
+        while (m_arrays.m_index[position].m_slot != kNoSlot)
+            position = (position + 1) & m_arrays.m_indexMask;
+        const ULONG to = FreeSlot(from.Key(), hash);
+        Slot& slot = m_arrays.m_slots[to];
+        slot.m_value = from.m_value;
+        std::memcpy(slot.m_key, from.m_key, sizeof(String));
+        m_arrays.m_hashes[to] = hash;
+        m_arrays.m_used[to >> 6] |= 1ull << (to & 63);
+        m_arrays.m_index[position] = IndexEntry{hash, to};
+        ++m_count;
+    }
+    old.Free(oldSize, false);
 }
-
 void* KoHashTableIterator::ScanForward()
 {
     const ULONG size = m_table.m_size;
     for (; m_position < size; ++m_position)
     {
-        const KoHashTable::Slot& slot = m_table.m_slots[m_position];
-        if (slot.m_state == KoHashTable::Used && slot.m_value != nullptr)
+        const KoHashTable::Slot& slot = m_table.m_arrays.m_slots[m_position];
+        if (m_table.IsUsed(m_position) && slot.m_value != nullptr)
             return slot.m_value;
     }
     // Stay on the last slot so that Next keeps answering null.
@@ -217,8 +295,8 @@ void* KoHashTableIterator::ScanBackward()
 {
     for (;; --m_position)
     {
-        const KoHashTable::Slot& slot = m_table.m_slots[m_position];
-        if (slot.m_state == KoHashTable::Used && slot.m_value != nullptr)
+        const KoHashTable::Slot& slot = m_table.m_arrays.m_slots[m_position];
+        if (m_table.IsUsed(m_position) && slot.m_value != nullptr)
             return slot.m_value;
         if (m_position == 0)
             return nullptr;

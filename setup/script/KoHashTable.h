@@ -5,6 +5,9 @@
 #include "tools/text/String.h"
 #include "tools/Types.h"
 
+#include <cstddef>
+#include <new>
+
 // The remainder of a 32-bit value by a divisor, by multiplication with the divisor's 64-bit
 // reciprocal, exact for every value and divisor: a key's second hash takes one per character.
 class KoRemainder
@@ -39,6 +42,10 @@ public:
     // The removed value, or null when the key is absent.
     void* Remove(const String& key);
 
+    // Brings the places an Insert of the key will look at towards the processor's cache, so that
+    // a caller who knows a key some time before inserting it does not wait for them then.
+    void Prefetch(const String& key) const;
+
     bool IsFull() const { return m_count >= m_size; }
     double GetLoad() const { return double(m_count) / double(m_size); }
     ULONG GetSize() const { return m_size; }
@@ -55,31 +62,59 @@ protected:
 private:
     friend class KoHashTableIterator;
 
-    enum SlotState : ULONG
-    {
-        Empty = 0,
-        Used = 1,
-        Deleted = 2
-    };
+    // A slot in use has its bit set in the used map; the rules' empty and deleted slots are
+    // both free, since lookups go through the index. The key lives in the slot only while the
+    // slot is in use, so that a new array costs no construction and growth moves keys without
+    // touching their texts.
     struct Slot
     {
-        void* m_value = nullptr;
-        SlotState m_state = Empty;
-        // The key's hash before it is taken modulo the size: a probe compares a key only when
-        // its hash is equal.
-        ULONG m_hash = 0;
-        String m_key;
+        void* m_value;
+        alignas(String) unsigned char m_key[sizeof(String)];
+        String& Key() { return *std::launder(reinterpret_cast<String*>(m_key)); }
+        const String& Key() const { return *std::launder(reinterpret_cast<const String*>(m_key)); }
     };
     static ULONG ElfHash(const String& key);
 
-    // Index of the used slot holding the key, or m_size when the key is absent.
-    ULONG Lookup(const String& key) const { return Lookup(key, ElfHash(key), nullptr); }
-    // Also gives the first slot not in use of the key's probe sequence (m_size when none).
-    ULONG Lookup(const String& key, ULONG hash, ULONG* firstFree) const;
-    // Stores into the first free slot of the key's probe sequence; the caller made sure that
-    // the table is not full and the key is absent.
-    void Place(const String& key, ULONG hash, void* value);
-    void Store(ULONG slot, const String& key, ULONG hash, void* value);
+    // Beside the slots, an index finds a key's slot directly: the probe sequence only decides
+    // where a key goes, which makes the slot order, and a crowded sequence (short keys of one
+    // pattern gather in runs) is walked only to its first free slot, on a bitmap of the used
+    // slots.
+    struct IndexEntry
+    {
+        ULONG m_hash;
+        ULONG m_slot; // kNoSlot: the entry is free
+    };
+    static constexpr ULONG kNoSlot = 0xFFFFFFFFu;
+    // Everything that depends on the size, allocated together so that growth either gets all of
+    // it or keeps the old table.
+    struct Arrays
+    {
+        Slot* m_slots = nullptr;
+        // The key's hash before it is taken modulo the size, by slot, kept for growth.
+        ULONG* m_hashes = nullptr;
+        unsigned long long* m_used = nullptr;
+        IndexEntry* m_index = nullptr;
+        std::size_t m_indexMask = 0;
+        bool Allocate(ULONG size);
+        // Releases the arrays; the keys of the used slots first when destroyKeys is set.
+        void Free(ULONG size, bool destroyKeys);
+    };
+
+    // The slot holding the key, or m_size when the key is absent.
+    ULONG Lookup(const String& key) const { return Lookup(key, ElfHash(key)); }
+    ULONG Lookup(const String& key, ULONG hash) const;
+    // The index entry of the key, or the free entry where it would go.
+    std::size_t IndexPosition(const String& key, ULONG hash) const;
+    std::size_t IndexStart(ULONG hash) const
+    {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & m_arrays.m_indexMask;
+    }
+    void IndexErase(std::size_t position);
+    // The first slot not in use of the key's probe sequence; the table is not full.
+    ULONG FreeSlot(const String& key, ULONG hash) const;
+    bool IsUsed(ULONG i) const { return (m_arrays.m_used[i >> 6] >> (i & 63)) & 1; }
+    // Fills the slot and the index entry at position (free, on the key's search path).
+    void Store(ULONG slot, const String& key, ULONG hash, void* value, std::size_t position);
     void Grow();
 
     ULONG Mod(ULONG value) const { return m_remainder(value); }
@@ -88,7 +123,7 @@ private:
     ULONG m_size;
     KoRemainder m_remainder;
     ULONG m_count = 0;
-    Slot* m_slots;
+    Arrays m_arrays;
     double m_maxLoad;
     double m_growth;
     bool m_notifyOnRemove;

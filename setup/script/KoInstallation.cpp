@@ -11,13 +11,13 @@ KoInstallation::~KoInstallation() = default;
 
 bool KoInstallation::SetString(const String& name, const String& value)
 {
-    if (name == "Mode")
+    if (IsText(name, "Mode"))
     {
-        if (value == "STANDALONE")
+        if (IsText(value, "STANDALONE"))
             m_mode = KO_MODE_STANDALONE;
-        else if (value == "NETWORK")
+        else if (IsText(value, "NETWORK"))
             m_mode = KO_MODE_NETWORK;
-        else if (value == "WORKSTATION")
+        else if (IsText(value, "WORKSTATION"))
             m_mode = KO_MODE_WORKSTATION;
         else
         {
@@ -25,27 +25,27 @@ bool KoInstallation::SetString(const String& name, const String& value)
             return false;
         }
     }
-    else if (name == "InstallFromNet")
+    else if (IsText(name, "InstallFromNet"))
         return ParseYesNo(m_installFromNet, value);
-    else if (name == "ForceOverwrite")
+    else if (IsText(name, "ForceOverwrite"))
         return ParseYesNo(m_forceOverwrite, value);
-    else if (name == "SourcePath")
+    else if (IsText(name, "SourcePath"))
         m_sourcePath = value;
-    else if (name == "DefaultDestPath")
+    else if (IsText(name, "DefaultDestPath"))
         m_defaultDestPath = value;
-    else if (name == "UpdateFor")
+    else if (IsText(name, "UpdateFor"))
         m_updateFor = value;
-    else if (name == "UpgradeFor")
+    else if (IsText(name, "UpgradeFor"))
         m_upgradeFor = value;
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
-        if (value == "WIN_REQUIRES_SHARE" && IsWindows())
+        if (IsText(value, "WIN_REQUIRES_SHARE") && IsWindows())
             m_winRequiresShare = true;
-        else if (value == "OS2_MODIFY_PATH" && IsOs2())
+        else if (IsText(value, "OS2_MODIFY_PATH") && IsOs2())
             m_os2ModifyPath = true;
-        else if (value == "KEEP_OLD_VERSION")
+        else if (IsText(value, "KEEP_OLD_VERSION"))
             m_keepOldVersion = true;
-        else if (value == "OLD_VERSION_REQUIRED")
+        else if (IsText(value, "OLD_VERSION_REQUIRED"))
             m_oldVersionRequired = true;
         else
         {

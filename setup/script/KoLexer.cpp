@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -328,8 +329,35 @@ void KoLexer::HalveBackslashRun()
     m_scratch.resize(m_scratch.size() - run / 2);
 }
 
+KoToken* KoLexer::FreshSlot()
+{
+    KoToken* first = &m_tokens[kSharedTokenSlots];
+    return m_token == first ? first + 1 : first;
+}
+
+KoToken* KoLexer::ReusableSlot(std::size_t first, std::size_t len)
+{
+    // Of the group, one whose text has the new length, so that its buffer may take the new text
+    // when nobody else holds it; else the next in turn. A script's lines repeat a few shapes, so
+    // a group of four mostly holds a text of each length that comes.
+    KoToken* group = &m_tokens[first];
+    for (std::size_t i = 0; i < kReusableSlots; ++i)
+        if (group[i].text.Len() == len && &group[i] != m_token)
+            return &group[i];
+    BYTE& turn = m_turn[first == kSharedTokenSlots + 2 ? 0 : 1];
+    turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
+    if (&group[turn] == m_token)
+        turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
+    return &group[turn];
+}
+
 void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 {
+    const auto address = reinterpret_cast<std::uintptr_t>(text.GetStr());
+    KoToken* slot = &m_tokens[((address >> 3) * 0x9E3779B97F4A7C15ull) >> 57];
+    if (slot == m_token)
+        slot = FreshSlot();
+    m_token = slot;
     m_token->kind = kind;
     m_token->value = 0;
     if (m_token->text.GetStr() != text.GetStr())
@@ -338,6 +366,7 @@ void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
 
 void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 {
+    m_token = FreshSlot();
     m_token->kind = kind;
     m_token->value = 0;
     // Shorter than a window, so within what a String holds; never empty.
@@ -346,16 +375,16 @@ void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
+    m_token = ReusableSlot(kSharedTokenSlots + 2 + kReusableSlots, m_scratch.size());
     m_token->kind = kind;
     m_token->value = value;
-    // The collected text holds no 0 byte. Assigned as a whole text, the token's own buffer is
-    // reused when nobody else holds it and the length is the same.
-    m_token->text = m_scratch.c_str();
+    // The collected text holds no 0 byte and no more than a String holds.
+    PutText(m_scratch.data(), m_scratch.size());
 }
 
 const KoToken& KoLexer::NextToken()
 {
-    m_token = m_token == &m_tokens[kTokenSlots - 1] ? &m_tokens[0] : m_token + 1;
+    // m_token stays on the token returned last until the new one is set.
     m_scratch.clear();
     char c = PeekChar();
     if (IsBlank(c))
@@ -424,7 +453,23 @@ void KoLexer::ScanNumber()
     }
     m_char = *p;
     m_next = p + 1;
-    SetTextToken(KoTokenKind::Integer, start, static_cast<std::size_t>(p - start));
+    SetNumberToken(start, static_cast<std::size_t>(p - start));
+}
+
+void KoLexer::SetNumberToken(const char* digits, std::size_t len)
+{
+    m_token = ReusableSlot(kSharedTokenSlots + 2, len);
+    m_token->kind = KoTokenKind::Integer;
+    m_token->value = 0;
+    PutText(digits, std::min(len, kMaxTokenText));
+}
+
+void KoLexer::PutText(const char* text, std::size_t len)
+{
+    String& own = m_token->text;
+    // A buffer of the same length is written over once it is the token's alone.
+    char* buffer = len != 0 && own.Len() == len ? own.GetCharStr() : own.AllocStrBuf(static_cast<USHORT>(len));
+    std::memcpy(buffer, text, len);
 }
 
 void KoLexer::ScanName()
@@ -450,16 +495,44 @@ void KoLexer::SetNameToken(const char* name, std::size_t len)
     const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
         return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
-    if (!m_names)
-        m_names = std::make_unique<String[]>(kNameSlots);
-    String& slot = m_names[NameHash(name, len) % kNameSlots];
-    if (slot.Len() == len && std::memcmp(slot.GetStr(), name, len) == 0)
-        return SetSharedToken(KoTokenKind::Identifier, slot);
-    // What a String holds of a longer name; such a cut name is not shared.
+    SetRecentToken(KoTokenKind::Identifier, name, len, 0, kNameSlots);
+}
+
+void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first,
+                             std::size_t slots)
+{
+    if (!m_recent)
+    {
+        m_recent = std::make_unique<String[]>(kNameSlots + kStringSlots);
+        m_recentHashes = std::make_unique<ULONG[]>(kNameSlots + kStringSlots);
+        m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
+    }
+    // Two texts to a hash, the one used last kept when a third comes: two frequent texts of
+    // one hash do not keep taking each other's place. The hashes kept beside them spare
+    // reading a text that cannot be the one.
+    const ULONG hash = static_cast<ULONG>(NameHash(text, len));
+    const std::size_t set = first / 2 + hash % (slots / 2);
+    String* ways = &m_recent[2 * set];
+    const ULONG* hashes = &m_recentHashes[2 * set];
+    for (BYTE way = 0; way < 2; ++way)
+        if (hashes[way] == hash && ways[way].Len() == len && std::memcmp(ways[way].GetStr(), text, len) == 0)
+        {
+            m_recentNewer[set] = way;
+            return SetSharedToken(kind, ways[way]);
+        }
+    // The text that gives way is released once the new one has its buffer: its share count
+    // is read in the meantime (it is seldom in the cache by now).
+    const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
+    __builtin_prefetch(ways[older].GetStr(), 1);
+    // What a String holds of a longer text; such a cut text is not shared.
     const std::size_t kept = std::min(len, kMaxTokenText);
-    SetTextToken(KoTokenKind::Identifier, name, kept);
+    SetTextToken(kind, text, kept);
     if (kept == len)
-        slot = m_token->text;
+    {
+        ways[older] = m_token->text;
+        m_recentHashes[2 * set + older] = hash;
+        m_recentNewer[set] = older;
+    }
 }
 
 void KoLexer::ScanString(bool block)
@@ -487,7 +560,8 @@ void KoLexer::ScanString(bool block)
         if (*p == close && p != start)
         {
             ReadChar();
-            return SetTextToken(KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start));
+            return SetRecentToken(KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start), kNameSlots,
+                                  kStringSlots);
         }
         m_scratch.append(start, p);
         c = m_char = *p;

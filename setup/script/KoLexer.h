@@ -98,9 +98,20 @@ private:
     void ScanName();
     // The name of len characters just scanned: a keyword, a name met lately, or a new one.
     void SetNameToken(const char* name, std::size_t len);
+    // The token with the text of the same kind met lately, in the slots from first on, when its
+    // text is that one; else a new text, which then takes that place.
+    void SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first, std::size_t slots);
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
+    // The slot for a token of a new text.
+    KoToken* FreshSlot();
+    // Of the slots from first on, one for a number or a collected text of len characters.
+    KoToken* ReusableSlot(std::size_t first, std::size_t len);
+    // The current token's text becomes the len characters (no 0 among them).
+    void PutText(const char* text, std::size_t len);
+    // A number of len digits (1 or more) taken from the window.
+    void SetNumberToken(const char* digits, std::size_t len);
     // The token with a text of len characters (1 or more, fewer than a String's limit).
     void SetTextToken(KoTokenKind kind, const char* text, std::size_t len);
     // The token with a text shared by every token of that text.
@@ -114,12 +125,17 @@ private:
     LuStream& m_stream;
     char m_char = 0;
     bool m_started = false;
-    // The current token and the ones before it, taken in turn. A script's lines repeat a few
-    // shapes of four tokens, so a slot often gets the very text it holds already (the "=" and
-    // the ";", a property name), which then costs nothing.
-    static constexpr std::size_t kTokenSlots = 4;
-    KoToken m_tokens[kTokenSlots];
+    // The tokens: a token whose text is shared (a keyword, punctuation, a name or string met
+    // lately) goes to the slot its text's buffer picks, where it is most often already; a new
+    // text to one of two slots of their own; a number to one of the four after those and a text
+    // collected in pieces to one of the last four, whose buffers nobody else holds most often.
+    // None goes to the slot of the token returned last, which stays as it was.
+    static constexpr std::size_t kSharedTokenSlots = 128; // the top 7 bits of a hash
+    static constexpr std::size_t kReusableSlots = 4;
+    KoToken m_tokens[kSharedTokenSlots + 2 + 2 * kReusableSlots];
     KoToken* m_token = &m_tokens[0];
+    // For the groups of number and collected-text slots, the one taken last in turn.
+    BYTE m_turn[2] = {};
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
     std::string m_scratch;
@@ -131,11 +147,16 @@ private:
     bool m_streamDone = false;
     // A character could not be read: the end of input.
     bool m_atEnd = false;
-    // One String for each keyword and punctuation character, and for the names met lately (by
-    // a hash of their text, the later name taking the place), which tokens of the same text
-    // share: property names and references repeat, identifiers of objects mostly do not.
+    // One String for each keyword and punctuation character, and for the names and the plain
+    // quoted strings met lately (by a hash of their text, the later one taking the place), which
+    // tokens of the same text share: property names, references, dates and common values
+    // repeat, identifiers of objects and file names mostly do not.
     static constexpr std::size_t kNameSlots = 512;
+    static constexpr std::size_t kStringSlots = 256;
     String m_keywordTexts[17];
     String m_punctuation[5];
-    std::unique_ptr<String[]> m_names;
+    std::unique_ptr<String[]> m_recent;
+    std::unique_ptr<ULONG[]> m_recentHashes;
+    // For each pair of slots of m_recent, the one met last.
+    std::unique_ptr<BYTE[]> m_recentNewer;
 };

@@ -27,19 +27,19 @@ KoModule::~KoModule() = default;
 
 bool KoModule::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Description")
+    else if (IsText(name, "Description"))
         m_description = value;
-    else if (name == "OnSelect")
+    else if (IsText(name, "OnSelect"))
         m_onSelect = value;
-    else if (name == "OnDeselect")
+    else if (IsText(name, "OnDeselect"))
         m_onDeselect = value;
-    else if (name == "Minimal")
+    else if (IsText(name, "Minimal"))
         return ParseYesNo(m_minimal, value);
-    else if (name == "Default")
+    else if (IsText(name, "Default"))
         return ParseYesNo(m_default, value);
-    else if (name == "Installed")
+    else if (IsText(name, "Installed"))
         return ParseYesNo(m_installed, value);
     else
         return KoObject::SetString(name, value);
@@ -48,7 +48,7 @@ bool KoModule::SetString(const String& name, const String& value)
 
 bool KoModule::SetId(const String& name, KoObject* value)
 {
-    if (name == "ParentID")
+    if (IsText(name, "ParentID"))
     {
         if (value != nullptr && !value->IsA(&KoModule::CreateType))
         {
@@ -58,7 +58,7 @@ bool KoModule::SetId(const String& name, KoObject* value)
         m_parent = static_cast<KoModule*>(value);
         return true;
     }
-    if (name == "Files")
+    if (IsText(name, "Files"))
     {
         // NULL in the list names no file.
         if (value == nullptr)
@@ -78,7 +78,7 @@ bool KoModule::SetId(const String& name, KoObject* value)
         file->IncOwnerCount();
         return true;
     }
-    if (name == "Procedures")
+    if (IsText(name, "Procedures"))
     {
         if (value == nullptr)
             return true;

@@ -111,9 +111,9 @@ bool KoObject::ObsoleteRef(const KoObject* value, const char* property)
 
 bool KoObject::ParseYesNo(bool& out, const String& value)
 {
-    if (value == "YES")
+    if (IsText(value, "YES"))
         out = true;
-    else if (value == "NO")
+    else if (IsText(value, "NO"))
         out = false;
     else
     {

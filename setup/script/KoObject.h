@@ -9,7 +9,18 @@
 #include "tools/TypeId.h"
 #include "tools/Types.h"
 
+#include <cstddef>
+#include <cstring>
+
 class KoScriptBuilder;
+
+// A String equal to a literal, as String's comparison with a C string has it (the text up to
+// its first 0), inline: the property setters test a name against a row of literals. The text
+// holds its terminator, so N bytes can be read when it has N - 1 characters or more.
+template <std::size_t N> inline bool IsText(const String& text, const char (&literal)[N])
+{
+    return text.Len() >= N - 1 && std::memcmp(text.GetStr(), literal, N) == 0;
+}
 class KoScriptWriter;
 
 // Declares the type identity of a class derived directly from KoObject (the address of its

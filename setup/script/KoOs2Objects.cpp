@@ -23,9 +23,9 @@ bool KoOs2Class::SetString(const String& name, const String& value)
 
 bool KoOs2Class::SetId(const String& name, KoObject* value)
 {
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddOs2Class);
-    if (name == "DLL")
+    if (IsText(name, "DLL"))
         return SetRef(m_dll, value, " is not a KoFile");
     return KoObject::SetId(name, value);
 }
@@ -46,9 +46,9 @@ KoOs2Creator::~KoOs2Creator() = default;
 
 bool KoOs2Creator::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Icon")
+    else if (IsText(name, "Icon"))
         m_icon = value;
     else
         return KoObject::SetString(name, value);
@@ -57,7 +57,7 @@ bool KoOs2Creator::SetString(const String& name, const String& value)
 
 bool KoOs2Creator::SetId(const String& name, KoObject* value)
 {
-    if (name == "IconDir")
+    if (IsText(name, "IconDir"))
         return SetRef(m_iconDir, value, " is not a directory");
     return KoObject::SetId(name, value);
 }
@@ -86,7 +86,7 @@ bool KoOs2Template::SetString(const String& name, const String& value)
 
 bool KoOs2Template::SetId(const String& name, KoObject* value)
 {
-    if (name == "Os2ClassID")
+    if (IsText(name, "Os2ClassID"))
     {
         if (!SetRef(m_os2Class, value, " is not an OS/2 class"))
             return false;
@@ -95,7 +95,7 @@ bool KoOs2Template::SetId(const String& name, KoObject* value)
             m_os2Class->GetModule()->AddOs2Template(this);
         return true;
     }
-    if (name == "Icon")
+    if (IsText(name, "Icon"))
         return SetRef(m_icon, value, " is not a file");
     return KoObject::SetId(name, value);
 }

@@ -11,14 +11,14 @@ KoProcedure::~KoProcedure() = default;
 
 bool KoProcedure::SetString(const String& name, const String& value)
 {
-    if (name == "ProcName")
+    if (IsText(name, "ProcName"))
         m_procName = value;
-    else if (name == "Code")
+    else if (IsText(name, "Code"))
     {
         m_code += value;
         m_code += '\n';
     }
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
         static const struct
         {

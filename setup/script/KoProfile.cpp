@@ -3,6 +3,8 @@
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoModule.h"
 
+#include <cstring>
+
 KO_IMPLEMENT_TYPE(KoProfile)
 
 KoProfile::KoProfile(const String& id, KoScriptBuilder* builder, bool predefined)
@@ -14,9 +16,9 @@ KoProfile::~KoProfile() = default;
 
 bool KoProfile::SetString(const String& name, const String& value)
 {
-    if (name == "Name")
+    if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
         if (value != "NETWORK")
         {
@@ -32,9 +34,9 @@ bool KoProfile::SetString(const String& name, const String& value)
 
 bool KoProfile::SetId(const String& name, KoObject* value)
 {
-    if (name == "Dir")
+    if (IsText(name, "Dir"))
         return SetRef(m_dir, value, " is not a directory");
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddProfile);
     return KoObject::SetId(name, value);
 }
@@ -44,7 +46,11 @@ bool KoProfile::CheckMandatory()
     if (RequireString(m_name, "Name"))
         RequireRef(m_dir, "Dir");
     if (!m_network && m_dir != nullptr && !m_dir->IsWorkstationDir())
-        ReportWarning("local profile lays in net-directory");
+    {
+        // Met by most profiles of a script; the installer's builder drops it at once.
+        static const String warning("local profile lays in net-directory");
+        ReportWarning(warning);
+    }
     return true;
 }
 
@@ -64,13 +70,13 @@ KoProfileItem::~KoProfileItem() = default;
 
 bool KoProfileItem::SetString(const String& name, const String& value)
 {
-    if (name == "Section")
+    if (IsText(name, "Section"))
         m_section = value;
-    else if (name == "Key")
+    else if (IsText(name, "Key"))
         m_key = value;
-    else if (name == "Value")
+    else if (IsText(name, "Value"))
         m_value = value;
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
         if (value != "INSTALL_INFO")
         {
@@ -94,9 +100,9 @@ bool KoProfileItem::SetInteger(const String& name, LONG value)
 
 bool KoProfileItem::SetId(const String& name, KoObject* value)
 {
-    if (name == "ProfileID")
+    if (IsText(name, "ProfileID"))
         return SetRef(m_profile, value, " is not a file");
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddProfileItem);
     return KoObject::SetId(name, value);
 }
@@ -106,6 +112,8 @@ bool KoProfileItem::CheckMandatory()
     const bool complete = RequireRef(m_profile, "ProfileID") && RequireRef(m_module, "ModuleID") &&
                           RequireString(m_section, "Section") && RequireString(m_key, "Key");
     // The engine replaces the work-path macro only in lower case.
+    if (std::memchr(m_value.GetStr(), '<', m_value.Len()) == nullptr)
+        return complete;
     const String upper = m_value.Upper();
     for (USHORT pos = upper.Search("<WORKPATH>"); pos != STRING_NOTFOUND;
          pos = upper.Search("<WORKPATH>", static_cast<USHORT>(pos + 1)))

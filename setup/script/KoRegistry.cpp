@@ -15,19 +15,19 @@ KoRegistryItem::~KoRegistryItem() = default;
 
 bool KoRegistryItem::SetString(const String& name, const String& value)
 {
-    if (name == "Subkey")
+    if (IsText(name, "Subkey"))
         m_subkey = value;
-    else if (name == "Name")
+    else if (IsText(name, "Name"))
         m_name = value;
-    else if (name == "Value")
+    else if (IsText(name, "Value"))
         m_value = value;
-    else if (name == "Styles")
+    else if (IsText(name, "Styles"))
     {
-        if (value == "DONT_DELETE")
+        if (IsText(value, "DONT_DELETE"))
             m_dontDelete = true;
-        else if (value == "DELETE_ALL")
+        else if (IsText(value, "DELETE_ALL"))
             m_deleteAll = true;
-        else if (value == "HEX_VALUE")
+        else if (IsText(value, "HEX_VALUE"))
             m_hexValue = true;
         else
         {
@@ -42,9 +42,9 @@ bool KoRegistryItem::SetString(const String& name, const String& value)
 
 bool KoRegistryItem::SetId(const String& name, KoObject* value)
 {
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddRegistryItem);
-    if (name == "ParentID")
+    if (IsText(name, "ParentID"))
         return SetRef(m_parent, value, " is not a registry item");
     return KoObject::SetId(name, value);
 }
@@ -113,11 +113,11 @@ KoRegistryArea::~KoRegistryArea() = default;
 
 bool KoRegistryArea::SetString(const String& name, const String& value)
 {
-    if (name == "Subkey")
+    if (IsText(name, "Subkey"))
         m_subkey = value;
-    else if (name == "FromKey")
+    else if (IsText(name, "FromKey"))
         m_fromKey = value;
-    else if (name == "ToKey")
+    else if (IsText(name, "ToKey"))
         m_toKey = value;
     else
         return KoObject::SetString(name, value);
@@ -126,7 +126,7 @@ bool KoRegistryArea::SetString(const String& name, const String& value)
 
 bool KoRegistryArea::SetId(const String& name, KoObject* value)
 {
-    if (name == "ModuleID")
+    if (IsText(name, "ModuleID"))
         return KoModule::Join(*this, m_module, value, &KoModule::AddRegistryArea);
     return KoObject::SetId(name, value);
 }

@@ -22,6 +22,7 @@ bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder)
 {
     if (object == nullptr || !m_objects->Insert(object->GetId(), object))
         return false;
+    ++m_entered;
     if (object->IsA(&KoModule::CreateType))
     {
         KoModule* module = static_cast<KoModule*>(object);
@@ -43,6 +44,7 @@ bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder)
     if (object->IsA(&KoFile::CreateType))
     {
         KoFile* file = static_cast<KoFile*>(object);
+        m_files.push_back(file);
         if (file->GetPartOf() != nullptr)
         {
             file->GetPartOf()->AddPart(file);
@@ -55,6 +57,7 @@ bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder)
         {
             builder->ReportError("installation object already defined");
             m_objects->Remove(object->GetId());
+            --m_entered;
             return false;
         }
         m_installation = static_cast<KoInstallation*>(object);
@@ -76,6 +79,7 @@ bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder)
             {
                 builder->ReportError("INSTALL_INFO already used");
                 m_objects->Remove(object->GetId());
+                --m_entered;
                 return false;
             }
             m_installInfo = item;
@@ -104,6 +108,15 @@ void KoScript::AdoptOrphanFiles()
 {
     if (m_rootModule == nullptr)
         return;
+    if (m_objects->GetCount() == m_entered)
+    {
+        bool orphans = false;
+        for (KoFile* file : m_files)
+            orphans = orphans || file->GetOwnerCount() == 0;
+        if (!orphans)
+            return;
+    }
+    // The orphans go to the root in the table's slot order.
     KoHashTableIterator it(*m_objects);
     for (void* entry = it.First(); entry != nullptr; entry = it.Next())
     {

@@ -6,6 +6,9 @@
 #include "tools/containers/Container.h"
 #include "tools/text/String.h"
 
+#include <vector>
+
+class KoFile;
 class KoInstallation;
 class KoModule;
 class KoObject;
@@ -31,6 +34,9 @@ public:
     void Unlink(const KoObject* object);
     // Identifiers are compared exactly.
     KoObject* Find(const String& id) const;
+    // Told the identifier of an object that is about to be built, the table readies the places
+    // its Insert will take.
+    void Expect(const String& id) const { m_objects->Prefetch(id); }
     // Files that no module lists and that are no part of another file go to the root module.
     void AdoptOrphanFiles();
 
@@ -69,4 +75,9 @@ private:
     KoModule* m_rootModule = nullptr;
     KoHashTable* m_objects;
     Container m_rootDirectories;
+    // The files entered by Insert and the number of objects it entered that are still in the
+    // table: while that number is the table's count, these are all the files of the table, and
+    // AdoptOrphanFiles walks the table only when one of them is an orphan.
+    std::vector<KoFile*> m_files;
+    ULONG m_entered = 0;
 };

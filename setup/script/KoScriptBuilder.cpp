@@ -257,6 +257,10 @@ void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
     }
     if (wrongOs != nullptr && m_os != requiredOs)
         ReportWarning(String(wrongOs));
+    // The object is inserted at its End, after its properties: its table places are read in
+    // the meantime.
+    if (m_script != nullptr && m_current != nullptr)
+        m_script->Expect(id);
 }
 
 void KoScriptBuilder::EndObject()
@@ -315,7 +319,7 @@ void KoScriptBuilder::SetIdentifier(const String& value)
     KoObject* object = m_script != nullptr ? m_script->Find(value) : nullptr;
     if (object == nullptr && m_script != nullptr && value.Len() > 3 && value.Compare("PD_", 3) == 0)
         object = m_script->Find("PREDEFINED_" + value.Copy(3));
-    if (object != nullptr || value == "NULL")
+    if (object != nullptr || IsText(value, "NULL"))
     {
         m_current->SetId(m_propertyName, object);
         return;

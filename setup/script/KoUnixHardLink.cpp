@@ -21,7 +21,7 @@ bool KoUnixHardLink::SetString(const String& name, const String& value)
 
 bool KoUnixHardLink::SetId(const String& name, KoObject* value)
 {
-    if (name == "FileID")
+    if (IsText(name, "FileID"))
         return SetRef(m_file, value, " is not a file");
     return KoObject::SetId(name, value);
 }

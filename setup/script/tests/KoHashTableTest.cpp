@@ -219,6 +219,174 @@ TEST(KoHashTable, BehavesAsAMapUnderMixedUse)
     }
 }
 
+namespace
+{
+// The table as its rules read, slot by slot: where each key lands decides the order of every
+// walk over a table (the script's objects, the files the root module adopts).
+class PlainTable
+{
+public:
+    PlainTable(ULONG size, double maxLoad, double growth) : m_slots(size), m_maxLoad(maxLoad), m_growth(growth) {}
+
+    bool Insert(const std::string& key, void* value)
+    {
+        if (double(m_count) / double(m_slots.size()) > m_maxLoad)
+        {
+            std::vector<Slot> old(std::size_t(m_growth * double(m_slots.size())));
+            old.swap(m_slots);
+            m_count = 0;
+            for (Slot& slot : old)
+                if (slot.state == Used)
+                    Place(slot.key, slot.value);
+        }
+        if (m_count >= m_slots.size() || Lookup(key) != m_slots.size())
+            return false;
+        Place(key, value);
+        return true;
+    }
+    void* Find(const std::string& key) const
+    {
+        std::size_t i = Lookup(key);
+        return i == m_slots.size() ? nullptr : m_slots[i].value;
+    }
+    void* Remove(const std::string& key)
+    {
+        std::size_t i = Lookup(key);
+        if (i == m_slots.size())
+            return nullptr;
+        void* value = m_slots[i].value;
+        m_slots[i] = Slot{nullptr, Deleted, {}};
+        --m_count;
+        return value;
+    }
+    // The values of the used slots with a value, in slot order.
+    std::vector<void*> Walk() const
+    {
+        std::vector<void*> values;
+        for (const Slot& slot : m_slots)
+            if (slot.state == Used && slot.value != nullptr)
+                values.push_back(slot.value);
+        return values;
+    }
+    std::size_t Size() const { return m_slots.size(); }
+
+private:
+    enum State
+    {
+        Empty,
+        Used,
+        Deleted
+    };
+    struct Slot
+    {
+        void* value = nullptr;
+        State state = Empty;
+        std::string key;
+    };
+    static ULONG Char(char c) { return USHORT(SHORT(static_cast<signed char>(c))); }
+    ULONG Hash1(const std::string& key) const
+    {
+        ULONG h = 0;
+        for (char c : key)
+        {
+            h = (h << 4) + Char(c);
+            if (ULONG g = h & 0xF0000000u)
+                h = (h ^ (g >> 24)) ^ g;
+        }
+        return ULONG(h % m_slots.size());
+    }
+    ULONG Hash2(const std::string& key) const
+    {
+        ULONG h = Hash1(key);
+        for (char c : key)
+            h = ULONG((h * 256u + Char(c)) % m_slots.size());
+        return h;
+    }
+    std::size_t Next(std::size_t i) const { return i + 1 == m_slots.size() ? 0 : i + 1; }
+    std::size_t Lookup(const std::string& key) const
+    {
+        std::size_t i = Hash1(key);
+        for (int step = 0;; ++step)
+        {
+            if (m_slots[i].state == Used && m_slots[i].key == key)
+                return i;
+            if (m_slots[i].state == Empty || step == int(m_slots.size()) + 1)
+                return m_slots.size();
+            i = step == 0 ? Hash2(key) : Next(i);
+        }
+    }
+    void Place(const std::string& key, void* value)
+    {
+        std::size_t i = Hash1(key);
+        if (m_slots[i].state == Used)
+            for (i = Hash2(key); m_slots[i].state == Used;)
+                i = Next(i);
+        m_slots[i] = Slot{value, Used, key};
+        ++m_count;
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+    double m_maxLoad, m_growth;
+};
+
+std::vector<void*> Walk(KoHashTable& table)
+{
+    std::vector<void*> values;
+    KoHashTableIterator it(table);
+    for (void* v = it.First(); v != nullptr; v = it.Next())
+        values.push_back(v);
+    return values;
+}
+} // namespace
+
+TEST(KoHashTable, PlacesKeysInTheSlotsOfThePlainRules)
+{
+    // Crowded small tables (long probes, wrap-around, removed slots reused, growth) and a script-
+    // sized one with identifiers of a generated script.
+    struct Case
+    {
+        ULONG size;
+        double maxLoad;
+        int keys, steps;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {7, 0.8, 40, 3000, "k"},   {13, 1.0, 13, 3000, "k"},   {5, 0.5, 30, 2000, "\xE4"},
+        {64, 0.8, 200, 6000, "F"}, {2117, 0.8, 6000, 12000, "PI"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        KoHashTable table(c.size, false, c.maxLoad, 2.0);
+        PlainTable plain(c.size, c.maxLoad, 2.0);
+        std::mt19937 random(c.size);
+        for (int step = 0; step < c.steps; ++step)
+        {
+            int k = int(random() % unsigned(c.keys));
+            std::string name = c.prefix + std::to_string(k);
+            String key(name.c_str());
+            switch (random() % 4)
+            {
+            case 0:
+            case 1:
+                ASSERT_EQ(table.Insert(key, Value(k)), plain.Insert(name, Value(k))) << step;
+                break;
+            case 2:
+                ASSERT_EQ(table.Remove(key), plain.Remove(name)) << step;
+                break;
+            default:
+                ASSERT_EQ(table.Find(key), plain.Find(name)) << step;
+            }
+            if (step % 97 == 0 || step + 1 == c.steps)
+            {
+                ASSERT_EQ(table.GetSize(), plain.Size()) << step;
+                ASSERT_EQ(Walk(table), plain.Walk()) << step;
+            }
+        }
+    }
+}
+
 TEST(KoHashTableIterator, WalksUsedSlotsInSlotOrder)
 {
     KoHashTable table(2117, false, 0.8, 2.0);

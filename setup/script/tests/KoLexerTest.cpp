@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,4 +256,51 @@ TEST(KoLexer, StreamStandsBehindTheLastCharacterScanned)
     EXPECT_EQ(rest.NextToken().text, "y");
     EXPECT_EQ(rest.NextToken().kind, K::End);
     EXPECT_EQ(rest.NextToken().kind, K::EndOfInput);
+}
+
+TEST(KoLexer, EveryTokenKeepsItsTextThroughTheNextCall)
+{
+    // Names and quoted strings met again (shared with the ones met lately) in changing orders,
+    // next to each other, to ones met once and to numbers, so that shared texts follow each other in every
+    // combination and texts of the same hash take each other's places.
+    std::string text;
+    std::vector<Tok> expected;
+    std::mt19937 random(5);
+    for (int pass = 0; pass < 4; ++pass)
+        for (int i = 0; i < 400; ++i)
+        {
+            const int k = pass == 0 ? i : int(random() % 400);
+            const std::string name = "A" + std::to_string(k);
+            text += name + " ";
+            expected.push_back({K::Identifier, 0, name, 0});
+            if (k % 7 == 0)
+                for (int n = 0; n < 3; ++n)
+                {
+                    // Numbers of one length in a row, and a long one.
+                    const std::string number = std::to_string(k % 2 == 0 ? 1000 + n : 1000000 * (n + 1) + k);
+                    text += number + " ";
+                    expected.push_back({K::Integer, 0, number, 0});
+                }
+            if (k % 5 == 0)
+            {
+                const std::string quoted = k % 10 == 0 ? "05031999" : "q" + std::to_string(random() % 1000);
+                text += "\"" + quoted + "\" ";
+                expected.push_back({K::StringConst, 0, quoted, 0});
+            }
+        }
+    LuMemoryStream stream(text.data(), ULONG(text.size()), StreamRead);
+    KoLexer lexer(stream);
+    const KoToken* previous = nullptr;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const KoToken& token = lexer.NextToken();
+        ASSERT_EQ((Tok{token.kind, token.value, tools::Std(token.text), 0}), expected[i]) << i;
+        if (previous != nullptr)
+        {
+            ASSERT_EQ((Tok{previous->kind, previous->value, tools::Std(previous->text), 0}), expected[i - 1]) << i;
+        }
+        ASSERT_EQ(&lexer.CurrentToken(), &token);
+        previous = &token;
+    }
+    EXPECT_EQ(lexer.NextToken().kind, K::EndOfInput);
 }

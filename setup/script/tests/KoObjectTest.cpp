@@ -123,6 +123,20 @@ TEST(KoObject, SharedChecksAndMessages)
     EXPECT_EQ(builder.log, expected);
 }
 
+TEST(KoObject, IsTextComparesAsStringDoesWithACString)
+{
+    // Shorter, longer, a different last character, and texts with a 0 inside, which the
+    // comparison with a C string ends at.
+    const String cases[] = {String(),          String("Nam"),          String("Name"), String("Names"),
+                            String("Namf"),    String("Name\0x", 6),   String("Na\0e", 4),
+                            String("\0", 1),   String("name")};
+    for (const String& text : cases)
+    {
+        EXPECT_EQ(IsText(text, "Name"), text == "Name") << text.Len();
+        EXPECT_EQ(IsText(text, ""), text == "") << text.Len();
+    }
+}
+
 TEST(KoObject, ParseYesNo)
 {
     struct Case

@@ -511,3 +511,39 @@ TEST(KoScriptBuilder, WarningsOfTheObjects)
                                   "40: warning: FileID is obsolete in Object <B>",
                                   "44: warning: UpdateFor is obsolete in Object <INST>"}));
 }
+
+TEST(KoScriptBuilder, OrphanFilesAreAdoptedInSlotOrder)
+{
+    // Files listed by a module, files that no module lists, and a part of another file; with all
+    // listed the root's list stays as the modules made it.
+    for (bool orphans : {true, false})
+    {
+        std::string text = kBase;
+        // Identifiers in a scrambled order, so that slot order is not the order of the text.
+        for (int i = 0; i < 60; ++i)
+        {
+            const std::string n = std::to_string(i * 37 % 61);
+            text += "File F" + n + "\n    Name = \"f" + n + "\";\n    Dir = D;\n    Carrier = C1;\n";
+            if (i == 7)
+                text += "    Part = 1;\n    PartOf = F" + std::to_string(6 * 37 % 61) + ";\n";
+            text += "End\n";
+            if ((!orphans || i % 3 == 0) && i != 7)
+                text += "Module M" + n + "\n    ParentID = M;\n    Name = \"m\";\n    Files = F" + n + ";\nEnd\n";
+        }
+        Loaded s(text);
+        ASSERT_TRUE(s.ok) << (s.builder.errors.empty() ? "" : s.builder.errors[0]);
+        std::vector<std::string> expected;
+        KoHashTableIterator it(s.script.GetObjects());
+        for (void* entry = it.First(); entry != nullptr; entry = it.Next())
+        {
+            const std::string id = Std(static_cast<KoObject*>(entry)->GetId());
+            int i = 0;
+            while (id[0] == 'F' && i < 60 && "F" + std::to_string(i * 37 % 61) != id)
+                ++i;
+            if (orphans && id[0] == 'F' && i % 3 != 0 && i != 7)
+                expected.push_back(id);
+        }
+        EXPECT_EQ(Ids(s.script.GetRootModule()->GetFiles()), expected) << orphans;
+        EXPECT_EQ(s.Get<KoFile>(("F" + std::to_string(7 * 37 % 61)).c_str())->GetOwnerCount(), 1u);
+    }
+}
