@@ -88,7 +88,9 @@ public:
             // The 16-step rule: a spare-room buffer fills its own step; any other append starts
             // a new step, spare below 65514 characters.
             const bool inStep = share == 0x8000 && len % 16 != 0;
-            data->m_share.store(inStep || len <= 65513 ? 0x8000 : 0, std::memory_order_relaxed);
+            const USHORT next = inStep || len <= 65513 ? 0x8000 : 0;
+            if (next != share) // mostly it stays as it was: no store to wait on
+                data->m_share.store(next, std::memory_order_relaxed);
             return *this;
         }
         return AppendChar(c);
