@@ -105,6 +105,18 @@ APIRET WaitForLock(int fd, short type, LONG offset, LONG range, ULONG timeout)
     return NO_ERROR;
 }
 
+// Moves a positional handle's pointer past what a read or write moved, however its loop ends.
+struct PointerAdvance
+{
+    OpenFile* file; // null: the host descriptor keeps the pointer
+    const ULONG& done;
+    ~PointerAdvance()
+    {
+        if (file)
+            file->pos += done;
+    }
+};
+
 // A read or write of `count` bytes at the handle's position into a range another open holds.
 APIRET CheckRangeLocks(OpenFile& f, bool write, ULONG count)
 {
@@ -337,17 +349,7 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual)
     }
     char* out = static_cast<char*>(pBuffer);
     ULONG done = 0;
-    // Moves the handle's pointer past what was read, however the loop ends.
-    struct Advance
-    {
-        OpenFile* file;
-        const ULONG& done;
-        ~Advance()
-        {
-            if (file)
-                file->pos += done;
-        }
-    } advance{at.owns_lock() ? &*f : nullptr, done};
+    PointerAdvance advance{at.owns_lock() ? &*f : nullptr, done};
     while (done < cbRead)
     {
         const ssize_t got = advance.file ? ::pread(fd, out + done, cbRead - done,
@@ -407,16 +409,7 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
         allowed = static_cast<ULONG>(beforeKill);
     const char* in = static_cast<const char*>(pBuffer);
     ULONG done = 0;
-    struct Advance
-    {
-        OpenFile* file;
-        const ULONG& done;
-        ~Advance()
-        {
-            if (file)
-                file->pos += done;
-        }
-    } advance{at.owns_lock() ? &*f : nullptr, done};
+    PointerAdvance advance{at.owns_lock() ? &*f : nullptr, done};
     while (done < allowed)
     {
         const ssize_t put = advance.file ? ::pwrite(fd, in + done, allowed - done,
