@@ -6,12 +6,15 @@
 #include "os2/HostErrors.h"
 #include "os2/OpenFiles.h"
 #include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/PathMap.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -433,6 +436,86 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
         g_bytesBeforeKill = beforeKill - done;
     }
     *pcbActual = done;
+    return NO_ERROR;
+}
+
+namespace
+{
+// The part of a copy between two host files that the kernel moves; false when the handles or
+// their state (a drive's budget, a kill armed by a test) need the calls' own accounting, which
+// then moves the rest. `copied` is what went, at both pointers.
+bool CopyInKernel(HFILE hfFrom, HFILE hfTo, ULONG cb, ULONG& copied, bool& atEnd)
+{
+    copied = 0;
+    atEnd = false;
+    if (hfFrom == hfTo || hfFrom == 0 || hfTo == 1 || hfTo == 2 || g_bytesBeforeKill.load() != 0)
+        return false;
+    const FileRef from(hfFrom), to(hfTo);
+    if (!from || !to || !from->positional || !to->positional || to->limited || from->dasd || to->dasd ||
+        !from->CanRead() || !to->CanWrite())
+        return false;
+    std::scoped_lock pointers(from->posMutex, to->posMutex);
+    // A range another open holds: the calls tell which side and how far each got.
+    if (CheckRangeLocks(*from, false, cb) != NO_ERROR || CheckRangeLocks(*to, true, cb) != NO_ERROR)
+        return false;
+    loff_t in = static_cast<loff_t>(from->pos), out = static_cast<loff_t>(to->pos);
+    while (copied < cb)
+    {
+        const ssize_t moved = ::copy_file_range(from->fd, &in, to->fd, &out, cb - copied, 0);
+        if (moved < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break; // not between these files, or a failure the calls will name
+        }
+        if (moved == 0)
+        {
+            atEnd = true;
+            break;
+        }
+        copied += static_cast<ULONG>(moved);
+    }
+    from->pos += copied;
+    to->pos += copied;
+    return true;
+}
+} // namespace
+
+APIRET ExtCopyFileData(HFILE hfFrom, HFILE hfTo, ULONG cb, PULONG pcbRead, PULONG pcbWritten)
+{
+    if (!pcbRead || !pcbWritten)
+        return ERROR_INVALID_PARAMETER;
+    *pcbRead = *pcbWritten = 0;
+    ULONG copied = 0;
+    bool atEnd = false;
+    if (CopyInKernel(hfFrom, hfTo, cb, copied, atEnd))
+    {
+        *pcbRead = *pcbWritten = copied;
+        if (atEnd || copied == cb)
+            return NO_ERROR;
+    }
+    APIRET rc = NO_ERROR;
+    // The rest through a buffer, by the calls themselves.
+    constexpr ULONG kPiece = 64 * 1024;
+    std::unique_ptr<char[]> buffer;
+    while (*pcbRead < cb)
+    {
+        const ULONG want = std::min(kPiece, cb - *pcbRead);
+        if (!buffer)
+            buffer.reset(new (std::nothrow) char[kPiece]);
+        if (!buffer)
+            return ERROR_NOT_ENOUGH_MEMORY;
+        ULONG got = 0, put = 0;
+        if ((rc = DosRead(hfFrom, buffer.get(), want, &got)) != NO_ERROR)
+            return rc;
+        *pcbRead += got;
+        if (got == 0)
+            break;
+        rc = DosWrite(hfTo, buffer.get(), got, &put);
+        *pcbWritten += put;
+        if (rc != NO_ERROR || put < got || got < want)
+            return rc;
+    }
     return NO_ERROR;
 }
 

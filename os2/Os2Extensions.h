@@ -55,6 +55,14 @@ bool operator==(const EXTFILESTAMP& a, const EXTFILESTAMP& b);
 APIRET ExtQueryPathStamp(PCSZ pszPathName, EXTFILESTAMP* pStamp);
 // Replaces pszTarget by pszSource in one step (the host's rename); both on the same drive.
 APIRET ExtReplaceFile(PCSZ pszSource, PCSZ pszTarget);
+// Copies up to cb bytes from where hfFrom's pointer stands to where hfTo's stands and moves
+// each pointer past what it gave or took, as DosRead on hfFrom followed by DosWrite on hfTo
+// would, with the same checks; between two files of the host the data moves inside the host's
+// kernel and never passes through the caller. *pcbRead is what came from the source (fewer than
+// cb only at its end or when a read failed), *pcbWritten what went to the target (fewer than
+// *pcbRead only when the target's drive is full or a write failed). Returns the error of the
+// failing call, or NO_ERROR.
+APIRET ExtCopyFileData(HFILE hfFrom, HFILE hfTo, ULONG cb, PULONG pcbRead, PULONG pcbWritten);
 // The OS/2 name ("Z:\usr\bin\x") of an absolute host path, on the drive whose root holds it
 // (the longest matching root wins; Z: maps the host's root).
 APIRET ExtHostPathToOs2(const char* hostPath, PSZ pszBuffer, ULONG cbBuffer);

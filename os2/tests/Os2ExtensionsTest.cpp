@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using filetest::MakeFile;
+using filetest::ReadFile;
 using filetest::Root;
 
 TEST(Os2Extensions, FileIdentityTellsNamesOfOneFileFromTwoFiles)
@@ -37,4 +38,91 @@ TEST(Os2Extensions, FileIdentityTellsNamesOfOneFileFromTwoFiles)
     std::ofstream(root.Host("outside/secret.txt")) << "s";
     std::filesystem::create_symlink(root.Host("outside/secret.txt"), root.Host("c/out.txt"));
     EXPECT_EQ(ExtQueryFileIdentity("C:\\out.txt", &other), ERROR_ACCESS_DENIED);
+}
+
+namespace
+{
+HFILE OpenFor(const char* name, ULONG mode, ULONG action = OPEN_ACTION_OPEN_IF_EXISTS)
+{
+    HFILE h = 0;
+    ULONG taken = 0;
+    EXPECT_EQ(DosOpen(name, &h, &taken, 0, FILE_NORMAL, action, mode | OPEN_SHARE_DENYNONE, nullptr), NO_ERROR)
+        << name;
+    return h;
+}
+
+ULONG PointerOf(HFILE h)
+{
+    ULONG at = 0;
+    EXPECT_EQ(DosSetFilePtr(h, 0, FILE_CURRENT, &at), NO_ERROR);
+    return at;
+}
+} // namespace
+
+TEST(Os2Extensions, CopyFileDataMovesWhatAReadAndAWriteWould)
+{
+    Root root("[C]\npath=c\nboot=1\n[F]\npath=f\nfreelimit=5000\n");
+    std::string data(10000, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 2654435761u >> 13);
+    ASSERT_EQ(MakeFile("C:\\S.BIN", data), NO_ERROR);
+    const ULONG create = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
+    const HFILE from = OpenFor("C:\\S.BIN", OPEN_ACCESS_READONLY);
+    const HFILE to = OpenFor("C:\\T.BIN", OPEN_ACCESS_WRITEONLY, create);
+    ULONG read = 0, written = 0, at = 0;
+    ASSERT_EQ(DosWrite(to, "abc", 3, &written), NO_ERROR);
+    ASSERT_EQ(DosSetFilePtr(from, 100, FILE_BEGIN, &at), NO_ERROR);
+
+    // From each pointer on, each moved by what it gave or took; short only at the source's end.
+    struct Step
+    {
+        ULONG ask, moved, fromAfter, toAfter;
+    };
+    for (const Step& s : {Step{4000, 4000, 4100, 4003}, Step{9999, 5900, 10000, 9903}, Step{10, 0, 10000, 9903}})
+    {
+        EXPECT_EQ(ExtCopyFileData(from, to, s.ask, &read, &written), NO_ERROR) << s.ask;
+        EXPECT_EQ(read, s.moved) << s.ask;
+        EXPECT_EQ(written, s.moved) << s.ask;
+        EXPECT_EQ(PointerOf(from), s.fromAfter) << s.ask;
+        EXPECT_EQ(PointerOf(to), s.toAfter) << s.ask;
+    }
+    DosClose(to);
+    EXPECT_TRUE(ReadFile("C:\\T.BIN") == "abc" + data.substr(100)) << ReadFile("C:\\T.BIN").size();
+
+    // A full drive takes what fits, with no error, as a write would.
+    const HFILE full = OpenFor("F:\\T.BIN", OPEN_ACCESS_WRITEONLY, create);
+    ASSERT_EQ(DosSetFilePtr(from, 0, FILE_BEGIN, &at), NO_ERROR);
+    EXPECT_EQ(ExtCopyFileData(from, full, 9000, &read, &written), NO_ERROR);
+    EXPECT_EQ(read, 9000u);
+    EXPECT_EQ(written, 5000u);
+    DosClose(full);
+    EXPECT_TRUE(ReadFile("F:\\T.BIN") == data.substr(0, 5000));
+
+    // A range another open holds: on the source nothing moves; on the target the read is done.
+    const HFILE other = OpenFor("C:\\S.BIN", OPEN_ACCESS_READWRITE);
+    ASSERT_EQ(MakeFile("C:\\U.BIN"), NO_ERROR);
+    const HFILE targetOther = OpenFor("C:\\U.BIN", OPEN_ACCESS_READWRITE);
+    const FILELOCK first{0, 50};
+    // Held while the target opens, so that no lock test of the open stands for its transfers.
+    ASSERT_EQ(DosSetFileLocks(targetOther, nullptr, &first, 0, 0), NO_ERROR);
+    const HFILE target = OpenFor("C:\\U.BIN", OPEN_ACCESS_READWRITE);
+    ASSERT_EQ(DosSetFileLocks(targetOther, &first, nullptr, 0, 0), NO_ERROR);
+    ASSERT_EQ(DosSetFileLocks(other, nullptr, &first, 0, 0), NO_ERROR);
+    ASSERT_EQ(DosSetFilePtr(from, 0, FILE_BEGIN, &at), NO_ERROR);
+    EXPECT_EQ(ExtCopyFileData(from, target, 100, &read, &written), ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(read + written + PointerOf(from), 0u);
+    ASSERT_EQ(DosSetFileLocks(other, &first, nullptr, 0, 0), NO_ERROR);
+    ASSERT_EQ(DosSetFileLocks(targetOther, nullptr, &first, 0, 0), NO_ERROR);
+    EXPECT_EQ(ExtCopyFileData(from, target, 100, &read, &written), ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(read, 100u);
+    EXPECT_EQ(written, 0u);
+
+    // Handles that cannot give or take.
+    EXPECT_EQ(ExtCopyFileData(0x7777, target, 10, &read, &written), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ExtCopyFileData(other, from, 10, &read, &written), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(read, 10u);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(ExtCopyFileData(from, target, 10, nullptr, &written), ERROR_INVALID_PARAMETER);
+    for (HFILE h : {from, other, target, targetOther})
+        DosClose(h);
 }

@@ -63,12 +63,10 @@ public:
         return m_open;
     }
 
-    // Whether all of it went.
-    bool Write(const char* data, ULONG size)
-    {
-        ULONG put = 0;
-        return DosWrite(m_handle, data, size, &put) == NO_ERROR && put == size;
-    }
+    HFILE Handle() const { return m_handle; }
+
+    // Drops what lies past `size` bytes.
+    void CutTo(ULONG size) { DosSetFileSize(m_handle, size); }
 
     void Close()
     {
@@ -82,8 +80,8 @@ private:
     bool m_open = false;
 };
 
-// Data moves in chunks of this many bytes, a whole number of blocks, read ahead of the blocks
-// handed to Progress() and written behind them.
+// Data moves in chunks of this many bytes, a whole number of blocks, copied ahead of the blocks
+// handed to Progress().
 constexpr ULONG kChunkBytes = ULONG(1) << 20;
 } // namespace
 
@@ -150,28 +148,23 @@ ErrCode FileCopier::Execute(ULONG)
     }
 
     // The job is seen block by block: Progress() before every block, the counts after it. The
-    // data is read a chunk ahead and written behind, so that a block costs no system call; what
-    // was counted as copied is in the target whenever this returns.
+    // data moves a chunk at a time from file to file without passing through here (inside the
+    // host's kernel where it can), ahead of the blocks handed to Progress(); whatever ends the
+    // job, the target is cut back to what was counted, so that it holds exactly the blocks copied.
+    const HFILE from = in.GetFileHandle();
+    ULONG start = 0;
+    DosSetFilePtr(from, 0, FILE_BEGIN, &start); // SizeOf() left it at the end
     const ULONG block = m_blockSize ? m_blockSize : 1;
     // A small file needs a chunk only as large as itself and the block that finds its end.
     const ULONG fullChunk = kChunkBytes / block * block;
     const std::uint64_t needed = (std::uint64_t(m_total) / block + 1) * block;
     const ULONG chunk = needed < fullChunk ? ULONG(needed) : fullChunk;
-    std::unique_ptr<char[]> buffer(new char[chunk]);
-    ULONG filled = 0;      // bytes of the chunk read
-    ULONG handed = 0;      // bytes of the chunk counted as copied
-    bool atEnd = false;    // the last chunk is in the buffer
-    ErrCode readError = 0; // met at the end of the chunk in the buffer
+    ULONG ahead = 0;        // bytes of the current chunk not yet handed out
+    ULONG unwritten = 0;    // of those, the bytes at their end that the target did not take
+    bool atEnd = false;     // the last chunk has been copied
+    APIRET readError = 0;   // met at the end of the current chunk
+    std::uint64_t written = 0; // bytes in the target
     ErrCode error = 0;
-    // Writes the blocks handed out of the chunk, once.
-    auto writeBehind = [&]
-    {
-        if (handed == 0)
-            return;
-        if (!out.Write(buffer.get(), handed) && !error)
-            error = ERRCODE_NOTHING_WRITTEN;
-        handed = 0;
-    };
     ULONG lastRead = 0;
     bool first = true;
     while (Progress())
@@ -179,30 +172,35 @@ ErrCode FileCopier::Execute(ULONG)
         if ((!first && lastRead < block) || error)
             break;
         first = false;
-        if (handed == filled && !atEnd)
+        if (ahead == 0 && !atEnd)
         {
-            writeBehind();
-            if (error)
-                break;
-            filled = in.Read(buffer.get(), chunk);
-            readError = in.GetError();
-            atEnd = filled < chunk || readError;
+            ULONG read = 0, put = 0;
+            readError = ExtCopyFileData(from, out.Handle(), chunk, &read, &put);
+            written += put;
+            ahead = read;
+            unwritten = read - put;
+            if (put < read)
+                readError = 0; // the write failed first: the read went on only after it
+            atEnd = read < chunk || readError || unwritten;
         }
-        lastRead = std::min(block, filled - handed);
+        lastRead = std::min(block, ahead);
         if (readError && lastRead < block)
         {
             // The block the read failed in: no end of file, or the target would be a silent
             // torso.
-            error = readError;
+            error = GetLuError(readError);
             break;
         }
-        handed += lastRead;
+        ahead -= lastRead;
         m_copied += lastRead;
         if (m_copied > m_total)
             m_total = m_copied;
+        // The block some of whose bytes the target did not take.
+        if (unwritten && ahead < unwritten)
+            error = ERRCODE_NOTHING_WRITTEN;
     }
-    writeBehind();
-    buffer.reset();
+    if (written > m_copied)
+        out.CutTo(m_copied);
     in.Close();
     out.Close();
     return error;
