@@ -124,9 +124,11 @@ public:
     }
 
     // The length word of an entry holds the length (whole pages) and, in bit 0, kUnguarded: an
-    // object asked for with PAG_EXT_UNGUARDED, or a spare that was left accessible.
+    // object asked for with PAG_EXT_UNGUARDED, or a spare that was left accessible; in bit 1,
+    // kInArena: an object that is a slot of an arena (below).
     static constexpr std::size_t kUnguarded = 1;
-    static std::size_t LengthOf(Entry e) { return e.length & ~kUnguarded; }
+    static constexpr std::size_t kInArena = 2;
+    static std::size_t LengthOf(Entry e) { return e.length & ~(kUnguarded | kInArena); }
 
     // The object at base (its length word as inserted), removed from the table; length 0 when
     // unknown.
@@ -210,6 +212,104 @@ PrivateObjects& Private()
     return objects;
 }
 
+// Objects of the tools heap's pool size that nothing touches once released are slots of 2 MB
+// arenas, which the host may back with huge pages: a heap growing by thousands of pools (a large
+// script's model) otherwise spent a quarter of its time in one page fault per 4 KB, and a
+// mapping call per pool. A released slot stays in its arena for the next such object; an arena
+// whose slots are all released is unmapped, except one kept for the next burst.
+class PoolArenas
+{
+public:
+    static constexpr std::size_t kSlot = 32768;
+
+    // A slot, or null when no arena can be had; `fresh`: never used, so it reads as zero.
+    void* Take(bool& fresh)
+    {
+        std::lock_guard lock(m_mutex);
+        std::size_t i = m_firstFree;
+        while (i < m_count && m_arenas[i].used == kFull)
+            ++i;
+        if (i == m_count && !Add())
+            return nullptr;
+        m_firstFree = i;
+        Arena& a = m_arenas[i];
+        const int slot = __builtin_ctzll(~a.used);
+        const std::uint64_t bit = std::uint64_t(1) << slot;
+        if (a.used == 0)
+            --m_empty;
+        a.used |= bit;
+        fresh = (a.dirty & bit) == 0;
+        a.dirty |= bit;
+        return reinterpret_cast<void*>(a.base + slot * kSlot);
+    }
+
+    // Takes back a slot that Take gave.
+    void Give(void* p)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        std::lock_guard lock(m_mutex);
+        std::size_t i = 0;
+        while (m_arenas[i].base != (at & ~(kArena - 1)))
+            ++i;
+        Arena& a = m_arenas[i];
+        a.used &= ~(std::uint64_t(1) << ((at - a.base) / kSlot));
+        if (a.used == 0 && ++m_empty > 1)
+        {
+            ::munmap(reinterpret_cast<void*>(a.base), kArena);
+            a = m_arenas[--m_count];
+            --m_empty;
+        }
+        m_firstFree = std::min(m_firstFree, i);
+    }
+
+private:
+    static constexpr std::size_t kArena = std::size_t(2) << 20;
+    static constexpr std::uint64_t kFull = ~std::uint64_t(0);
+    static_assert(kArena / kSlot == 64, "one bit a slot");
+    static constexpr std::size_t kMaxArenas = 2048;
+
+    struct Arena
+    {
+        std::uintptr_t base;
+        std::uint64_t used;  // slots given out
+        std::uint64_t dirty; // slots ever given out
+    };
+
+    // A new empty arena at the end; false when none can be had.
+    bool Add()
+    {
+        if (m_count == kMaxArenas)
+            return false;
+        // Twice the size, so that an aligned arena lies inside; the rest goes back at once.
+        void* p = ::mmap(nullptr, 2 * kArena, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+        if (p == MAP_FAILED)
+            return false;
+        const auto start = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t base = (start + kArena - 1) & ~(kArena - 1);
+        if (base > start)
+            ::munmap(p, base - start);
+        if (const std::uintptr_t end = start + 2 * kArena; end > base + kArena)
+            ::munmap(reinterpret_cast<void*>(base + kArena), end - base - kArena);
+        ::madvise(reinterpret_cast<void*>(base), kArena, MADV_HUGEPAGE); // a hint only
+        m_arenas[m_count++] = {base, 0, 0};
+        ++m_empty;
+        return true;
+    }
+
+    std::mutex m_mutex;
+    Arena m_arenas[kMaxArenas] = {};
+    std::size_t m_count = 0;
+    std::size_t m_firstFree = 0; // no arena before it has a free slot
+    std::size_t m_empty = 0;     // arenas with no slot given out
+};
+
+PoolArenas& Arenas()
+{
+    static PoolArenas arenas;
+    return arenas;
+}
+
 struct SharedObject
 {
     std::uintptr_t base;
@@ -291,17 +391,25 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
     if (TakeInjectedFailure())
         return ERROR_NOT_ENOUGH_MEMORY;
     const std::size_t length = RoundToPages(cb);
-    void* base = ReuseSpare(length, flag);
-    if (!base)
+    // Only a readable and writable object may be kept accessible as a spare or a slot: the next
+    // user of it then needs no protection change.
+    const bool unguarded = (flag & PAG_EXT_UNGUARDED) && Protection(flag) == (PROT_READ | PROT_WRITE);
+    bool fresh = true;
+    void* base = unguarded && length == PoolArenas::kSlot ? Arenas().Take(fresh) : nullptr;
+    const bool inArena = base != nullptr;
+    if (inArena && !fresh && !(flag & PAG_EXT_UNCLEARED))
+        std::memset(base, 0, length);
+    if (!base && !(base = ReuseSpare(length, flag)))
         if (APIRET rc = MapPages(&base, length, flag))
             return rc;
-    // Only a readable and writable object may be kept accessible as a spare: the next user of
-    // the spare then needs no protection change.
-    const bool unguarded = (flag & PAG_EXT_UNGUARDED) && Protection(flag) == (PROT_READ | PROT_WRITE);
-    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base),
-                          length | (unguarded ? PrivateObjects::kUnguarded : 0)))
+    const std::size_t marks =
+        (unguarded ? PrivateObjects::kUnguarded : 0) | (inArena ? PrivateObjects::kInArena : 0);
+    if (!Private().Insert(reinterpret_cast<std::uintptr_t>(base), length | marks))
     {
-        ::munmap(base, length);
+        if (inArena)
+            Arenas().Give(base);
+        else
+            ::munmap(base, length);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     *ppb = base;
@@ -316,7 +424,9 @@ APIRET DosFreeMem(PVOID pb)
     if (const auto object = Private().Remove(base); object.length != 0)
     {
         const std::size_t length = PrivateObjects::LengthOf(object);
-        if (!(object.length & PrivateObjects::kUnguarded) && ::mprotect(pb, length, PROT_NONE) != 0)
+        if (object.length & PrivateObjects::kInArena)
+            Arenas().Give(pb);
+        else if (!(object.length & PrivateObjects::kUnguarded) && ::mprotect(pb, length, PROT_NONE) != 0)
             ::munmap(pb, length);
         else if (const auto evicted = Private().KeepSpare(object); evicted.base)
             ::munmap(reinterpret_cast<void*>(evicted.base), PrivateObjects::LengthOf(evicted));

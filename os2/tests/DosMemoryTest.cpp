@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <gtest/gtest.h>
 
 TEST(DosMemory, PrivateObjectsArePageAlignedAndFreedOnce)
@@ -107,6 +109,38 @@ TEST(DosMemory, UnguardedSparesServeLaterObjectsAsTheyAskedFor)
     EXPECT_EQ(p[5], 0);
     ASSERT_EQ(DosFreeMem(p), NO_ERROR);
     EXPECT_DEATH((void)*static_cast<volatile char*>(p + 5), "");
+}
+
+TEST(DosMemory, PoolSizedUnguardedObjectsComeAndGoAsOthersDo)
+{
+    // Enough objects for several of the blocks they are carved from.
+    constexpr int kCount = 64 * 3 + 5;
+    const ULONG flags = PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNGUARDED;
+    std::vector<char*> objects(kCount);
+    for (int round = 0; round < 2; ++round)
+    {
+        for (char*& p : objects)
+        {
+            ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), 32768, flags), NO_ERROR);
+            // Fresh or used before: asked for without PAG_EXT_UNCLEARED, it reads as zero.
+            EXPECT_TRUE(std::all_of(p, p + 32768, [](char c) { return c == 0; })) << round;
+            std::memset(p, 0x5A, 32768);
+        }
+        std::vector<char*> sorted(objects);
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 1; i < kCount; ++i)
+            EXPECT_GE(sorted[i] - sorted[i - 1], 32768) << "objects overlap";
+        EXPECT_EQ(DosFreeMem(objects[7] + 4096), ERROR_INVALID_ADDRESS);
+        for (char* p : objects)
+            EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+        EXPECT_EQ(DosFreeMem(objects[0]), ERROR_INVALID_ADDRESS);
+    }
+    // Released, the memory goes back to the host but for one block of objects kept for the next.
+    int mapped = 0;
+    unsigned char resident;
+    for (char* p : objects)
+        mapped += ::mincore(p, 4096, &resident) == 0;
+    EXPECT_LE(mapped, 64);
 }
 
 TEST(DosMemory, ManyObjectsOutgrowTheTable)
