@@ -26,7 +26,7 @@ constexpr std::uint64_t kSystemPage = 4096;
 constinit HeapPools g_pools;
 constinit std::atomic<LuNewHandler> g_newHandler{nullptr};
 
-void* AllocSystemBlock(ULONG n)
+[[gnu::noinline]] void* AllocSystemBlock(ULONG n)
 {
     if (n > 0xFFFFFFFFu - kSystemHeader)
         return nullptr;
@@ -49,15 +49,31 @@ inline bool IsSystemBlock(const void* p)
     return word == kSystemMarker;
 }
 
+[[gnu::noinline]] void* AllocLocked(ULONG blockSize)
+{
+    ImplLockHeap();
+    void* p = g_pools.AllocDirect(blockSize);
+    ImplUnlockHeap();
+    return p;
+}
+
+[[gnu::noinline]] void FreeLocked(void* p)
+{
+    ImplLockHeap();
+    g_pools.FreeDirect(p);
+    ImplUnlockHeap();
+}
+
+// With thread safety off the pools are called without the lock steps, and nothing but the
+// pools' own work lies on the way.
 inline void* HeapAlloc(ULONG n)
 {
     if (n >= HeapPools::kLargeRequest)
         return AllocSystemBlock(n);
     const ULONG blockSize = HeapPools::BlockSize(n);
-    ImplLockHeap();
-    void* p = g_pools.AllocDirect(blockSize);
-    ImplUnlockHeap();
-    return p;
+    if (ImplHeapRunsUnlocked()) [[likely]]
+        return g_pools.AllocDirect(blockSize);
+    return AllocLocked(blockSize);
 }
 
 inline void HeapFree(void* p)
@@ -69,9 +85,35 @@ inline void HeapFree(void* p)
         DosFreeMem(static_cast<char*>(p) - kSystemHeader);
         return;
     }
-    ImplLockHeap();
-    g_pools.FreeDirect(p);
-    ImplUnlockHeap();
+    if (ImplHeapRunsUnlocked()) [[likely]]
+        g_pools.FreeDirect(p);
+    else
+        FreeLocked(p);
+}
+
+inline void* TryAlloc(ULONG n)
+{
+#ifdef LU_SANITIZED
+    return ::operator new(n, std::nothrow);
+#else
+    return HeapAlloc(n);
+#endif
+}
+
+// After a failed try: the new handler, as long as there is one, and again.
+[[gnu::noinline]] void* AllocWithHandler(ULONG n, USHORT flags)
+{
+    for (;;)
+    {
+        if (flags & LU_MEM_NOHANDLER)
+            return nullptr;
+        const LuNewHandler handler = g_newHandler.load();
+        if (!handler)
+            return nullptr;
+        handler();
+        if (void* p = TryAlloc(n))
+            return p;
+    }
 }
 } // namespace
 
@@ -108,20 +150,9 @@ HeapPools& ImplGetHeapPools()
 
 void* ImplMemAlloc(ULONG n, USHORT flags)
 {
-    for (;;)
-    {
-#ifdef LU_SANITIZED
-        void* p = ::operator new(n, std::nothrow);
-#else
-        void* p = HeapAlloc(n);
-#endif
-        if (p || (flags & LU_MEM_NOHANDLER))
-            return p;
-        const LuNewHandler handler = g_newHandler.load();
-        if (!handler)
-            return nullptr;
-        handler();
-    }
+    if (void* p = TryAlloc(n)) [[likely]]
+        return p;
+    return AllocWithHandler(n, flags);
 }
 
 void ImplMemFree(void* p)

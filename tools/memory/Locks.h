@@ -28,6 +28,13 @@ struct ImplLockState
 [[gnu::visibility("hidden")]] void ImplRequestLock(int lock);
 [[gnu::visibility("hidden")]] void ImplReleaseLock(int lock);
 
+// Whether thread safety is off, so that the heap may skip its lock steps altogether: with one
+// thread nothing can look at the count between the heap's lock and unlock.
+inline bool ImplHeapRunsUnlocked()
+{
+    return g_lockState.enableCount.load(std::memory_order_relaxed) == 0;
+}
+
 // LockLU(0) and UnlockLU(0) as the heap takes them, inline: in a program with one thread they
 // only count.
 inline void ImplLockHeap()
