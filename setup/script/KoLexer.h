@@ -98,9 +98,13 @@ private:
     void ScanName();
     // The name of len characters just scanned: a keyword, a name met lately, or a new one.
     void SetNameToken(const char* name, std::size_t len);
-    // The token with the text of the same kind met lately, in the slots from first on, when its
+    // The token with the text of the same kind met lately, in the slots from First on, when its
     // text is that one; else a new text, which then takes that place.
-    void SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first, std::size_t slots);
+    template <std::size_t First, std::size_t Slots>
+    void SetRecentToken(KoTokenKind kind, const char* text, std::size_t len);
+    // The token with a new text, which takes the place of the older one of the set.
+    void NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
+                       unsigned long long key);
     // A quoted string (closed by ") or a brace block (closed by }).
     void ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
@@ -139,7 +143,8 @@ private:
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
     std::string m_scratch;
-    // The stream is read a window at a time; m_next is the character after m_char.
+    // The stream is read a window at a time, with a 0 behind what was read; m_next is the
+    // character after m_char.
     std::unique_ptr<char[]> m_window;
     const char* m_next = nullptr;
     const char* m_end = nullptr;
@@ -156,7 +161,8 @@ private:
     String m_keywordTexts[17];
     String m_punctuation[5];
     std::unique_ptr<String[]> m_recent;
-    std::unique_ptr<ULONG[]> m_recentHashes;
+    // By slot, the hash of the text above its length.
+    std::unique_ptr<unsigned long long[]> m_recentKeys;
     // For each pair of slots of m_recent, the one met last.
     std::unique_ptr<BYTE[]> m_recentNewer;
 };
