@@ -268,9 +268,9 @@ constexpr ULONG kWindowSize = 16384;
 KoLexer::KoLexer(LuStream& stream) : m_stream(stream)
 {
     for (int i = 0; i < kKeywordCount; ++i)
-        m_keywordTexts[i] = String(kKeywords[i].name);
+        m_keywordTokens[i] = KoToken{kKeywords[i].kind, 0, String(kKeywords[i].name)};
     for (int i = 0; i < 5; ++i)
-        m_punctuation[i] = String(kPunctuationChars[i]);
+        m_punctuationTokens[i] = KoToken{kPunctuationKinds[i], 0, String(kPunctuationChars[i])};
 }
 
 KoLexer::~KoLexer()
@@ -380,7 +380,7 @@ void KoLexer::HalveBackslashRun()
 
 KoToken* KoLexer::FreshSlot()
 {
-    KoToken* first = &m_tokens[kSharedTokenSlots];
+    KoToken* first = &m_tokens[0];
     return m_token == first ? first + 1 : first;
 }
 
@@ -393,24 +393,11 @@ KoToken* KoLexer::ReusableSlot(std::size_t first, std::size_t len)
     for (std::size_t i = 0; i < kReusableSlots; ++i)
         if (group[i].text.Len() == len && &group[i] != m_token)
             return &group[i];
-    BYTE& turn = m_turn[first == kSharedTokenSlots + 2 ? 0 : 1];
+    BYTE& turn = m_turn[first == 2 ? 0 : 1];
     turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
     if (&group[turn] == m_token)
         turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
     return &group[turn];
-}
-
-inline void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(text.GetStr());
-    KoToken* slot = &m_tokens[((address >> 3) * 0x9E3779B97F4A7C15ull) >> 57];
-    if (slot == m_token)
-        slot = FreshSlot();
-    m_token = slot;
-    m_token->kind = kind;
-    m_token->value = 0;
-    if (m_token->text.GetStr() != text.GetStr())
-        m_token->text = text;
 }
 
 void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
@@ -424,7 +411,7 @@ void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
-    m_token = ReusableSlot(kSharedTokenSlots + 2 + kReusableSlots, m_scratch.size());
+    m_token = ReusableSlot(2 + kReusableSlots, m_scratch.size());
     m_token->kind = kind;
     m_token->value = value;
     // The collected text holds no 0 byte and no more than a String holds.
@@ -450,7 +437,7 @@ const KoToken& KoLexer::NextToken()
     else if (punctuation != 0)
     {
         ReadChar();
-        SetSharedToken(kPunctuationKinds[punctuation - 1], m_punctuation[punctuation - 1]);
+        m_token = &m_punctuationTokens[punctuation - 1];
     }
     else if (c == '"')
         ScanString(false);
@@ -488,7 +475,7 @@ void KoLexer::ScanNumber()
 
 void KoLexer::SetNumberToken(const char* digits, std::size_t len)
 {
-    m_token = ReusableSlot(kSharedTokenSlots + 2, len);
+    m_token = ReusableSlot(2, len);
     m_token->kind = KoTokenKind::Integer;
     m_token->value = 0;
     PutText(digits, std::min(len, kMaxTokenText));
@@ -524,7 +511,10 @@ inline void KoLexer::SetNameToken(const char* name, std::size_t len)
 {
     const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
-        return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
+    {
+        m_token = &m_keywordTokens[keyword];
+        return;
+    }
     SetRecentToken<0, kNameSlots>(KoTokenKind::Identifier, name, len);
 }
 
@@ -534,7 +524,9 @@ inline void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::siz
     static_assert(Slots % 2 == 0 && ((Slots / 2) & (Slots / 2 - 1)) == 0, "a set is picked by a mask");
     if (!m_recent) [[unlikely]]
     {
-        m_recent = std::make_unique<String[]>(kNameSlots + kStringSlots);
+        m_recent = std::make_unique<KoToken[]>(kNameSlots + kStringSlots);
+        for (std::size_t i = 0; i < kNameSlots + kStringSlots; ++i)
+            m_recent[i].kind = i < kNameSlots ? KoTokenKind::Identifier : KoTokenKind::StringConst;
         m_recentKeys = std::make_unique<unsigned long long[]>(kNameSlots + kStringSlots);
         m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
     }
@@ -544,13 +536,14 @@ inline void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::siz
     const ULONG hash = NameHash(text, len);
     const unsigned long long key = static_cast<unsigned long long>(hash) << 32 | len;
     const std::size_t set = First / 2 + (hash & (Slots / 2 - 1));
-    String* ways = &m_recent[2 * set];
+    KoToken* ways = &m_recent[2 * set];
     const unsigned long long* keys = &m_recentKeys[2 * set];
     for (BYTE way = 0; way < 2; ++way)
-        if (keys[way] == key && SameText(ways[way].GetStr(), text, len))
+        if (keys[way] == key && SameText(ways[way].text.GetStr(), text, len))
         {
             m_recentNewer[set] = way;
-            return SetSharedToken(kind, ways[way]);
+            m_token = &ways[way];
+            return;
         }
     NewRecentText(kind, text, len, set, key);
 }
@@ -558,20 +551,18 @@ inline void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::siz
 void KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
                             unsigned long long key)
 {
-    String* ways = &m_recent[2 * set];
-    // The text that gives way is released once the new one has its buffer: its share count
-    // is read in the meantime (it is seldom in the cache by now).
-    const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
-    __builtin_prefetch(ways[older].GetStr(), 1);
     // What a String holds of a longer text; such a cut text is not shared.
-    const std::size_t kept = std::min(len, kMaxTokenText);
-    SetTextToken(kind, text, kept);
-    if (kept == len)
-    {
-        ways[older] = m_token->text;
-        m_recentKeys[2 * set + older] = key;
-        m_recentNewer[set] = older;
-    }
+    if (len > kMaxTokenText)
+        return SetTextToken(kind, text, kMaxTokenText);
+    // The older of the pair takes the new text; the buffer it gives up is read ahead of its
+    // release (it is seldom in the cache by now).
+    const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
+    KoToken& token = m_recent[2 * set + older];
+    __builtin_prefetch(token.text.GetStr(), 1);
+    std::memcpy(token.text.AllocStrBuf(static_cast<USHORT>(len)), text, len);
+    m_recentKeys[2 * set + older] = key;
+    m_recentNewer[set] = older;
+    m_token = &token;
 }
 
 void KoLexer::ScanString(bool block)
