@@ -306,16 +306,6 @@ bool KoLexer::Refill()
     return true;
 }
 
-inline char KoLexer::PeekChar()
-{
-    if (!m_started)
-    {
-        m_started = true;
-        ReadChar();
-    }
-    return m_char;
-}
-
 void KoLexer::Append(char c)
 {
     // A 0 byte adds nothing, as appending character 0 to a String does.
@@ -420,31 +410,71 @@ void KoLexer::SetToken(KoTokenKind kind, LONG value)
 
 const KoToken& KoLexer::NextToken()
 {
-    // m_token stays on the token returned last until the new one is set.
+    // m_token stays on the token returned last until the new one is set. The frequent cases
+    // are told here and handed on as the function's last act, so that this part needs no frame
+    // of its own: blanks inside the window, names, punctuation and strings.
     m_scratch.clear();
-    char c = PeekChar();
+    if (!m_started) [[unlikely]]
+        return ScanFromNext();
+    char c = m_char;
+    if (IsBlank(c))
+    {
+        LONG lines = c == '\n' ? 1 : 0;
+        const char* p = m_next;
+        while (IsBlank(*p))
+            lines += *p++ == '\n' ? 1 : 0;
+        m_line += lines;
+        if (p == m_end)
+        {
+            m_next = m_end;
+            return ScanFromNext();
+        }
+        c = m_char = *p;
+        m_next = p + 1;
+    }
+    if (IsLetter(c))
+        return ScanName();
+    const BYTE punctuation = kPunctuation[static_cast<BYTE>(c)];
+    if (punctuation != 0 && m_next != m_end)
+    {
+        m_char = *m_next++;
+        m_token = &m_punctuationTokens[punctuation - 1];
+        return *m_token;
+    }
+    if (c == '"')
+        return ScanString(false);
+    return ScanFrom(c);
+}
+
+const KoToken& KoLexer::ScanFromNext()
+{
+    m_started = true;
+    return ScanFrom(ReadChar());
+}
+
+const KoToken& KoLexer::ScanFrom(char c)
+{
     if (IsBlank(c))
     {
         SkipBlanks();
         c = m_char;
     }
-
-    // The most frequent first: names, then punctuation. At the end of input the character is
-    // 0, which begins no token, so the end is tested only where the lexical errors are.
+    // At the end of input the character is 0, which begins no token, so the end is tested only
+    // where the lexical errors are.
     const BYTE punctuation = kPunctuation[static_cast<BYTE>(c)];
     if (IsLetter(c))
-        ScanName();
-    else if (punctuation != 0)
+        return ScanName();
+    if (punctuation != 0)
     {
         ReadChar();
         m_token = &m_punctuationTokens[punctuation - 1];
     }
     else if (c == '"')
-        ScanString(false);
+        return ScanString(false);
     else if (c == '{')
-        ScanString(true);
+        return ScanString(true);
     else if (IsDigit(c))
-        ScanNumber();
+        return ScanNumber();
     else if (m_atEnd)
         SetToken(KoTokenKind::EndOfInput, 0);
     else
@@ -456,7 +486,7 @@ const KoToken& KoLexer::NextToken()
     return *m_token;
 }
 
-void KoLexer::ScanNumber()
+const KoToken& KoLexer::ScanNumber()
 {
     // As a name: taken from the window when it ends there.
     const char* start = m_next - 1;
@@ -466,11 +496,13 @@ void KoLexer::ScanNumber()
     if (p == m_end)
     {
         AppendRun(IsDigit);
-        return SetToken(KoTokenKind::Integer, 0);
+        SetToken(KoTokenKind::Integer, 0);
+        return *m_token;
     }
     m_char = *p;
     m_next = p + 1;
     SetNumberToken(start, static_cast<std::size_t>(p - start));
+    return *m_token;
 }
 
 void KoLexer::SetNumberToken(const char* digits, std::size_t len)
@@ -489,7 +521,7 @@ void KoLexer::PutText(const char* text, std::size_t len)
     std::memcpy(buffer, text, len);
 }
 
-void KoLexer::ScanName()
+const KoToken& KoLexer::ScanName()
 {
     // A name that ends inside the window is taken from there; one that may go on in the next
     // window is collected.
@@ -500,11 +532,13 @@ void KoLexer::ScanName()
     if (p == m_end)
     {
         AppendRun(IsNameChar);
-        return SetNameToken(m_scratch.data(), m_scratch.size());
+        SetNameToken(m_scratch.data(), m_scratch.size());
+        return *m_token;
     }
     m_char = *p;
     m_next = p + 1;
     SetNameToken(start, static_cast<std::size_t>(p - start));
+    return *m_token;
 }
 
 inline void KoLexer::SetNameToken(const char* name, std::size_t len)
@@ -565,7 +599,7 @@ void KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::size_t len,
     m_token = &token;
 }
 
-void KoLexer::ScanString(bool block)
+const KoToken& KoLexer::ScanString(bool block)
 {
     const char close = block ? '}' : '"';
     bool escaped = false;
@@ -590,8 +624,9 @@ void KoLexer::ScanString(bool block)
         if (*p == close && p != start)
         {
             ReadChar();
-            return SetRecentToken<kNameSlots, kStringSlots>(KoTokenKind::StringConst, start,
-                                                            static_cast<std::size_t>(p - start));
+            SetRecentToken<kNameSlots, kStringSlots>(KoTokenKind::StringConst, start,
+                                                     static_cast<std::size_t>(p - start));
+            return *m_token;
         }
         m_scratch.append(start, p);
         c = m_char = *p;
@@ -608,7 +643,7 @@ void KoLexer::ScanString(bool block)
             HalveBackslashRun();
             ReadChar();
             SetToken(KoTokenKind::StringConst, 0);
-            return;
+            return *m_token;
         }
         bool allowed = c == '\t' || (block && (c == '\n' || c == '\r'));
         if (!allowed && !String::IsPrintable(c, CHARSET_SYSTEM))
@@ -616,7 +651,7 @@ void KoLexer::ScanString(bool block)
             // The offending character stays unread: a line end still counts its line, and the
             // 0 of the end of input gives EndOfInput next.
             SetToken(KoTokenKind::LexError, KO_LEX_BAD_STRING_CHAR);
-            return;
+            return *m_token;
         }
         if (c == '\n')
             ++m_line;

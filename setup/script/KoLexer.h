@@ -90,12 +90,16 @@ private:
             return m_char = 0;
         return m_char = *m_next++;
     }
-    char PeekChar();
     // Reads the next window of the stream; false when it gave nothing more.
     bool Refill();
 
-    void ScanNumber();
-    void ScanName();
+    // Each scan gives the token it set.
+    // The token from the next character on (the first one when nothing was read yet).
+    const KoToken& ScanFromNext();
+    // The token from the character c (m_char) on, blanks first.
+    const KoToken& ScanFrom(char c);
+    const KoToken& ScanNumber();
+    const KoToken& ScanName();
     // The name of len characters just scanned: a keyword, a name met lately, or a new one.
     void SetNameToken(const char* name, std::size_t len);
     // The token with the text of the same kind met lately, in the slots from First on, when its
@@ -106,7 +110,7 @@ private:
     void NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
                        unsigned long long key);
     // A quoted string (closed by ") or a brace block (closed by }).
-    void ScanString(bool block);
+    const KoToken& ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
     // The slot for a token of a new text.
     KoToken* FreshSlot();
