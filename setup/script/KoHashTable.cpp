@@ -90,15 +90,13 @@ ULONG KoHashTable::ElfHash(const String& key)
 {
     const char* text = key.GetStr();
     ULONG h = 0;
-    for (USHORT n = key.Len(), i = 0; i < n; ++i)
+    for (std::size_t n = key.Len(), i = 0; i < n; ++i)
     {
         h = (h << 4) + CharValue(text[i]);
-        ULONG g = h & 0xF0000000u;
-        if (g != 0)
-        {
-            h ^= g >> 24;
-            h ^= g;
-        }
+        // The top four bits folded into bits 4-7 and cleared; without a branch, since they are
+        // clear for every character of a short key.
+        const ULONG g = h & 0xF0000000u;
+        h = (h ^ (g >> 24)) & 0x0FFFFFFFu;
     }
     return h;
 }
@@ -107,7 +105,7 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
 {
     const char* text = key.GetStr();
     ULONG h = seed;
-    for (USHORT n = key.Len(), i = 0; i < n; ++i)
+    for (std::size_t n = key.Len(), i = 0; i < n; ++i)
         h = Mod(h * 256u + CharValue(text[i]));
     return h;
 }
@@ -117,8 +115,14 @@ std::size_t KoHashTable::IndexPosition(const String& key, ULONG hash) const
     const IndexEntry* index = m_arrays.m_index;
     std::size_t i = IndexStart(hash);
     for (; index[i].m_slot != kNoSlot; i = (i + 1) & m_arrays.m_indexMask)
-        if (index[i].m_hash == hash && m_arrays.m_slots[index[i].m_slot].Key() == key)
-            break;
+        if (index[i].m_hash == hash)
+        {
+            // The script's references mostly share their text with the key they name.
+            const String& slotKey = m_arrays.m_slots[index[i].m_slot].Key();
+            if (slotKey.GetStr() == key.GetStr() ||
+                (slotKey.Len() == key.Len() && std::memcmp(slotKey.GetStr(), key.GetStr(), key.Len()) == 0))
+                break;
+        }
     return i;
 }
 

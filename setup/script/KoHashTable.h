@@ -18,7 +18,7 @@ public:
     {
         const unsigned long long low = m_reciprocal * value;
         // The high half of the 128-bit product of low and the divisor.
-        return static_cast<ULONG>(((low >> 32) * m_divisor + (((low & 0xFFFFFFFFull) * m_divisor) >> 32)) >> 32);
+        return static_cast<ULONG>((static_cast<unsigned __int128>(low) * m_divisor) >> 64);
     }
 
 private:
