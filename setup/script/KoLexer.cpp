@@ -159,14 +159,17 @@ inline ULONG NameHash(const char* name, std::size_t len)
     return static_cast<ULONG>(h >> 32);
 }
 
-// The len bytes (1 or more) at a and at b are the same: short texts by overlapping words, read
-// within the len bytes only.
+// The len bytes (1 or more) at a and at b are the same: by words, the last ones overlapping,
+// read within the len bytes only.
 inline bool SameText(const char* a, const char* b, std::size_t len)
 {
-    if (len > 16)
-        return std::memcmp(a, b, len) == 0;
     if (len >= 8)
-        return Load8(a) == Load8(b) && Load8(a + len - 8) == Load8(b + len - 8);
+    {
+        for (std::size_t i = 0; i + 8 < len; i += 8)
+            if (Load8(a + i) != Load8(b + i))
+                return false;
+        return Load8(a + len - 8) == Load8(b + len - 8);
+    }
     if (len >= 4)
         return Load4(a) == Load4(b) && Load4(a + len - 4) == Load4(b + len - 4);
     return a[0] == b[0] && a[len / 2] == b[len / 2] && a[len - 1] == b[len - 1];
@@ -524,46 +527,42 @@ void KoLexer::PutText(const char* text, std::size_t len)
 const KoToken& KoLexer::ScanName()
 {
     // A name that ends inside the window is taken from there; one that may go on in the next
-    // window is collected.
+    // window is collected. The rarer cases are handed on as the last act, so that a name met
+    // lately needs no frame.
     const char* start = m_next - 1;
     const char* p = m_next;
     while (IsNameChar(*p))
         ++p;
     if (p == m_end)
-    {
-        AppendRun(IsNameChar);
-        SetNameToken(m_scratch.data(), m_scratch.size());
-        return *m_token;
-    }
+        return ScanNameOnward();
     m_char = *p;
     m_next = p + 1;
-    SetNameToken(start, static_cast<std::size_t>(p - start));
-    return *m_token;
+    return SetNameToken(start, static_cast<std::size_t>(p - start));
 }
 
-inline void KoLexer::SetNameToken(const char* name, std::size_t len)
+const KoToken& KoLexer::ScanNameOnward()
+{
+    AppendRun(IsNameChar);
+    return SetNameToken(m_scratch.data(), m_scratch.size());
+}
+
+inline const KoToken& KoLexer::SetNameToken(const char* name, std::size_t len)
 {
     const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
     {
         m_token = &m_keywordTokens[keyword];
-        return;
+        return *m_token;
     }
-    SetRecentToken<0, kNameSlots>(KoTokenKind::Identifier, name, len);
+    return SetRecentToken<0, kNameSlots>(KoTokenKind::Identifier, name, len);
 }
 
 template <std::size_t First, std::size_t Slots>
-inline void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len)
+inline const KoToken& KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len)
 {
     static_assert(Slots % 2 == 0 && ((Slots / 2) & (Slots / 2 - 1)) == 0, "a set is picked by a mask");
     if (!m_recent) [[unlikely]]
-    {
-        m_recent = std::make_unique<KoToken[]>(kNameSlots + kStringSlots);
-        for (std::size_t i = 0; i < kNameSlots + kStringSlots; ++i)
-            m_recent[i].kind = i < kNameSlots ? KoTokenKind::Identifier : KoTokenKind::StringConst;
-        m_recentKeys = std::make_unique<unsigned long long[]>(kNameSlots + kStringSlots);
-        m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
-    }
+        return FirstRecentToken<First, Slots>(kind, text, len);
     // Two texts to a hash, the one used last kept when a third comes: two frequent texts of
     // one hash do not keep taking each other's place. The hash and length kept beside them
     // spare reading a text that cannot be the one (a key is never 0: a text is never empty).
@@ -577,17 +576,31 @@ inline void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::siz
         {
             m_recentNewer[set] = way;
             m_token = &ways[way];
-            return;
+            return *m_token;
         }
-    NewRecentText(kind, text, len, set, key);
+    return NewRecentText(kind, text, len, set, key);
 }
 
-void KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
-                            unsigned long long key)
+template <std::size_t First, std::size_t Slots>
+const KoToken& KoLexer::FirstRecentToken(KoTokenKind kind, const char* text, std::size_t len)
+{
+    m_recent = std::make_unique<KoToken[]>(kNameSlots + kStringSlots);
+    for (std::size_t i = 0; i < kNameSlots + kStringSlots; ++i)
+        m_recent[i].kind = i < kNameSlots ? KoTokenKind::Identifier : KoTokenKind::StringConst;
+    m_recentKeys = std::make_unique<unsigned long long[]>(kNameSlots + kStringSlots);
+    m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
+    return SetRecentToken<First, Slots>(kind, text, len);
+}
+
+const KoToken& KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
+                                      unsigned long long key)
 {
     // What a String holds of a longer text; such a cut text is not shared.
     if (len > kMaxTokenText)
-        return SetTextToken(kind, text, kMaxTokenText);
+    {
+        SetTextToken(kind, text, kMaxTokenText);
+        return *m_token;
+    }
     // The older of the pair takes the new text; the buffer it gives up is read ahead of its
     // release (it is seldom in the cache by now).
     const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
@@ -597,6 +610,7 @@ void KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::size_t len,
     m_recentKeys[2 * set + older] = key;
     m_recentNewer[set] = older;
     m_token = &token;
+    return *m_token;
 }
 
 const KoToken& KoLexer::ScanString(bool block)
@@ -624,9 +638,8 @@ const KoToken& KoLexer::ScanString(bool block)
         if (*p == close && p != start)
         {
             ReadChar();
-            SetRecentToken<kNameSlots, kStringSlots>(KoTokenKind::StringConst, start,
-                                                     static_cast<std::size_t>(p - start));
-            return *m_token;
+            return SetRecentToken<kNameSlots, kStringSlots>(KoTokenKind::StringConst, start,
+                                                            static_cast<std::size_t>(p - start));
         }
         m_scratch.append(start, p);
         c = m_char = *p;

@@ -100,15 +100,20 @@ private:
     const KoToken& ScanFrom(char c);
     const KoToken& ScanNumber();
     const KoToken& ScanName();
+    // A name that reaches the window's end, collected across windows.
+    const KoToken& ScanNameOnward();
     // The name of len characters just scanned: a keyword, a name met lately, or a new one.
-    void SetNameToken(const char* name, std::size_t len);
+    const KoToken& SetNameToken(const char* name, std::size_t len);
     // The token with the text of the same kind met lately, in the slots from First on, when its
     // text is that one; else a new text, which then takes that place.
     template <std::size_t First, std::size_t Slots>
-    void SetRecentToken(KoTokenKind kind, const char* text, std::size_t len);
+    const KoToken& SetRecentToken(KoTokenKind kind, const char* text, std::size_t len);
+    // SetRecentToken once the recent tokens are made (on the first shared text).
+    template <std::size_t First, std::size_t Slots>
+    const KoToken& FirstRecentToken(KoTokenKind kind, const char* text, std::size_t len);
     // The token with a new text, which takes the place of the older one of the set.
-    void NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
-                       unsigned long long key);
+    const KoToken& NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
+                                 unsigned long long key);
     // A quoted string (closed by ") or a brace block (closed by }).
     const KoToken& ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
