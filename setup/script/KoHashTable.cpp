@@ -72,6 +72,14 @@ void KoHashTable::SetSize(ULONG size)
 {
     m_size = size;
     m_remainder = KoRemainder(size);
+    // The smallest count whose load passes the maximum (the load grows with the count), so
+    // that an insert compares counts instead of dividing.
+    unsigned long long count = static_cast<unsigned long long>(m_maxLoad * double(size));
+    while (count > 0 && double(count - 1) / double(size) > m_maxLoad)
+        --count;
+    while (!(double(count) / double(size) > m_maxLoad))
+        ++count;
+    m_growAt = count;
 }
 
 KoHashTable::~KoHashTable()
@@ -235,7 +243,7 @@ void* KoHashTable::Remove(const String& key)
 
 void KoHashTable::Grow()
 {
-    if (!(GetLoad() > m_maxLoad))
+    if (m_count < m_growAt)
         return;
     double wanted = m_growth * double(m_size);
     ULONG newSize = wanted >= double(kMaxSize) ? kMaxSize : ULONG(wanted);

@@ -125,6 +125,8 @@ private:
     ULONG m_count = 0;
     Arrays m_arrays;
     double m_maxLoad;
+    // The count from which the load is past m_maxLoad.
+    unsigned long long m_growAt = 0;
     double m_growth;
     bool m_notifyOnRemove;
 };
