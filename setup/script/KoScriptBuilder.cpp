@@ -14,6 +14,8 @@
 #include "setup/script/KoScript.h"
 #include "setup/script/KoUnixHardLink.h"
 
+#include <cstdint>
+
 namespace
 {
 // Each stands for its own text; inserted in this order.
@@ -296,20 +298,25 @@ void KoScriptBuilder::Discard(KoObject* object)
 
 void KoScriptBuilder::BeginProperty(const String& name, LONG index)
 {
-    m_propertyName = name;
+    const auto address = reinterpret_cast<std::uintptr_t>(name.GetStr());
+    String& slot = m_propertyNames[((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kPropertyNameBits)];
+    // A slot holding the same buffer holds the same text: the slot's share keeps it unchanged.
+    if (slot.GetStr() != name.GetStr())
+        slot = name;
+    m_propertyName = &slot;
     m_propertyIndex = index;
 }
 
 void KoScriptBuilder::SetInteger(LONG value)
 {
     if (m_current != nullptr && IsLanguageSelected())
-        m_current->SetInteger(m_propertyName, value);
+        m_current->SetInteger(*m_propertyName, value);
 }
 
 void KoScriptBuilder::SetString(const String& value)
 {
     if (m_current != nullptr && IsLanguageSelected())
-        m_current->SetString(m_propertyName, value);
+        m_current->SetString(*m_propertyName, value);
 }
 
 void KoScriptBuilder::SetIdentifier(const String& value)
@@ -321,7 +328,7 @@ void KoScriptBuilder::SetIdentifier(const String& value)
         object = m_script->Find("PREDEFINED_" + value.Copy(3));
     if (object != nullptr || IsText(value, "NULL"))
     {
-        m_current->SetId(m_propertyName, object);
+        m_current->SetId(*m_propertyName, object);
         return;
     }
     if (const String* text = static_cast<const String*>(m_constants.Find(value)))
