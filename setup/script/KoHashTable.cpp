@@ -96,16 +96,23 @@ ULONG KoHashTable::Hash1(const String& key) const
 
 ULONG KoHashTable::ElfHash(const String& key)
 {
-    const char* text = key.GetStr();
-    ULONG h = 0;
-    for (std::size_t n = key.Len(), i = 0; i < n; ++i)
+    // The top four bits folded into bits 4-7 and cleared; without a branch, since they are
+    // clear for every character of a short key.
+    const auto step = [](ULONG h, char c)
     {
-        h = (h << 4) + CharValue(text[i]);
-        // The top four bits folded into bits 4-7 and cleared; without a branch, since they are
-        // clear for every character of a short key.
-        const ULONG g = h & 0xF0000000u;
-        h = (h ^ (g >> 24)) & 0x0FFFFFFFu;
-    }
+        h = (h << 4) + CharValue(c);
+        return (h ^ ((h & 0xF0000000u) >> 24)) & 0x0FFFFFFFu;
+    };
+    const char* text = key.GetStr();
+    const std::size_t n = key.Len();
+    ULONG h = 0;
+    std::size_t i = 0;
+    // Four characters a round: identifiers are short, and the loop's own test would cost a
+    // third of each character's work.
+    for (; i + 4 <= n; i += 4)
+        h = step(step(step(step(h, text[i]), text[i + 1]), text[i + 2]), text[i + 3]);
+    for (; i < n; ++i)
+        h = step(h, text[i]);
     return h;
 }
 
