@@ -170,12 +170,12 @@ void KoHashTable::IndexErase(std::size_t position)
     index[hole].m_slot = kNoSlot;
 }
 
-ULONG KoHashTable::FreeSlot(const String& key, ULONG hash) const
+ULONG KoHashTable::FreeSlot(const String& key, ULONG hash, ULONG second) const
 {
     ULONG i = Mod(hash);
     if (!IsUsed(i))
         return i;
-    i = Hash2(key, i);
+    i = second != kNoSlot ? second : Hash2(key, i);
     // The first slot from i on, round to the start, whose bit is clear.
     const std::size_t words = UsedWords(m_size);
     std::size_t word = i >> 6;
@@ -199,28 +199,42 @@ void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value, std
     ++m_count;
 }
 
-void KoHashTable::Prefetch(const String& key) const
+KoHashTable::KeyHashes KoHashTable::Prefetch(const String& key) const
 {
     const ULONG hash = ElfHash(key);
+    const ULONG second = Hash2(key, Mod(hash));
     __builtin_prefetch(&m_arrays.m_index[IndexStart(hash)], 1);
-    for (ULONG i : {Mod(hash), Hash2(key, Mod(hash))})
+    for (ULONG i : {Mod(hash), second})
     {
         __builtin_prefetch(&m_arrays.m_used[i >> 6], 1);
         __builtin_prefetch(&m_arrays.m_slots[i], 1);
         __builtin_prefetch(&m_arrays.m_hashes[i], 1);
     }
+    return KeyHashes{hash, m_size, second};
 }
 
 bool KoHashTable::Insert(const String& key, void* value)
 {
+    return InsertHashed(key, value, nullptr);
+}
+
+bool KoHashTable::Insert(const String& key, void* value, const KeyHashes& hashes)
+{
+    return InsertHashed(key, value, &hashes);
+}
+
+bool KoHashTable::InsertHashed(const String& key, void* value, const KeyHashes* hashes)
+{
     Grow();
     if (IsFull())
         return false;
-    const ULONG hash = ElfHash(key);
+    const ULONG hash = hashes != nullptr ? hashes->m_hash : ElfHash(key);
+    // The second hash holds for the size it was taken for only: growth may have come between.
+    const ULONG second = hashes != nullptr && hashes->m_size == m_size ? hashes->m_second : kNoSlot;
     const std::size_t position = IndexPosition(key, hash);
     if (m_arrays.m_index[position].m_slot != kNoSlot)
         return false;
-    Store(FreeSlot(key, hash), key, hash, value, position);
+    Store(FreeSlot(key, hash, second), key, hash, value, position);
     return true;
 }
 

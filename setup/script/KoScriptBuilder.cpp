@@ -190,6 +190,7 @@ void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
     if (m_current != nullptr)
         Discard(m_current);
     m_current = nullptr;
+    m_expected = nullptr;
     LONG requiredOs = 0;
     const char* wrongOs = nullptr;
     switch (kind)
@@ -262,20 +263,26 @@ void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
     // The object is inserted at its End, after its properties: its table places are read in
     // the meantime.
     if (m_script != nullptr && m_current != nullptr)
-        m_script->Expect(id);
+    {
+        m_expectedHashes = m_script->Expect(id);
+        m_expected = m_current;
+    }
 }
 
 void KoScriptBuilder::EndObject()
 {
     KoObject* object = m_current;
     m_current = nullptr;
+    // The object's identifier is the one the script was told when it is the object expected.
+    const bool expected = object != nullptr && object == m_expected;
+    m_expected = nullptr;
     if (object == nullptr)
         return;
     // Reports are the check's only effect; the object is inserted either way.
     object->CheckMandatory();
     if (m_script == nullptr)
         delete object;
-    else if (!m_script->Insert(object, this))
+    else if (!(expected ? m_script->Insert(object, this, m_expectedHashes) : m_script->Insert(object, this)))
     {
         ReportError("duplicate identifier <" + object->GetId() + ">");
         Discard(object);

@@ -65,6 +65,10 @@ private:
 
     KoScript* m_script = nullptr;
     KoObject* m_current = nullptr;
+    // The object whose identifier the script was told at its start (null when none), and the
+    // hashes it gave for its insert.
+    const KoObject* m_expected = nullptr;
+    KoHashTable::KeyHashes m_expectedHashes;
     // The current property's name, one of m_propertyNames: a script's few property names stay
     // there by the address of their text, so that a name the lexer shares (one buffer for every
     // token of the name) is taken without touching its share count.
