@@ -415,8 +415,8 @@ const KoToken& KoLexer::NextToken()
 {
     // m_token stays on the token returned last until the new one is set. The frequent cases
     // are told here and handed on as the function's last act, so that this part needs no frame
-    // of its own: blanks inside the window, names, punctuation and strings.
-    m_scratch.clear();
+    // of its own: blanks inside the window, names, punctuation and strings. The scans that
+    // collect a text clear what the last one collected.
     if (!m_started) [[unlikely]]
         return ScanFromNext();
     char c = m_char;
@@ -457,6 +457,7 @@ const KoToken& KoLexer::ScanFromNext()
 
 const KoToken& KoLexer::ScanFrom(char c)
 {
+    m_scratch.clear();
     if (IsBlank(c))
     {
         SkipBlanks();
@@ -498,6 +499,7 @@ const KoToken& KoLexer::ScanNumber()
         ++p;
     if (p == m_end)
     {
+        m_scratch.clear();
         AppendRun(IsDigit);
         SetToken(KoTokenKind::Integer, 0);
         return *m_token;
@@ -542,6 +544,7 @@ const KoToken& KoLexer::ScanName()
 
 const KoToken& KoLexer::ScanNameOnward()
 {
+    m_scratch.clear();
     AppendRun(IsNameChar);
     return SetNameToken(m_scratch.data(), m_scratch.size());
 }
@@ -615,6 +618,7 @@ const KoToken& KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::s
 
 const KoToken& KoLexer::ScanString(bool block)
 {
+    m_scratch.clear();
     const char close = block ? '}' : '"';
     bool escaped = false;
     // The opening quote or brace is skipped.
