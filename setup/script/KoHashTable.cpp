@@ -72,6 +72,14 @@ void KoHashTable::SetSize(ULONG size)
 {
     m_size = size;
     m_remainder = KoRemainder(size);
+    // The smallest count whose load passes the maximum (the load grows with the count), so
+    // that an insert compares counts instead of dividing.
+    unsigned long long count = static_cast<unsigned long long>(m_maxLoad * double(size));
+    while (count > 0 && double(count - 1) / double(size) > m_maxLoad)
+        --count;
+    while (!(double(count) / double(size) > m_maxLoad))
+        ++count;
+    m_growAt = count;
 }
 
 KoHashTable::~KoHashTable()
@@ -88,18 +96,23 @@ ULONG KoHashTable::Hash1(const String& key) const
 
 ULONG KoHashTable::ElfHash(const String& key)
 {
-    const char* text = key.GetStr();
-    ULONG h = 0;
-    for (USHORT n = key.Len(), i = 0; i < n; ++i)
+    // The top four bits folded into bits 4-7 and cleared; without a branch, since they are
+    // clear for every character of a short key.
+    const auto step = [](ULONG h, char c)
     {
-        h = (h << 4) + CharValue(text[i]);
-        ULONG g = h & 0xF0000000u;
-        if (g != 0)
-        {
-            h ^= g >> 24;
-            h ^= g;
-        }
-    }
+        h = (h << 4) + CharValue(c);
+        return (h ^ ((h & 0xF0000000u) >> 24)) & 0x0FFFFFFFu;
+    };
+    const char* text = key.GetStr();
+    const std::size_t n = key.Len();
+    ULONG h = 0;
+    std::size_t i = 0;
+    // Four characters a round: identifiers are short, and the loop's own test would cost a
+    // third of each character's work.
+    for (; i + 4 <= n; i += 4)
+        h = step(step(step(step(h, text[i]), text[i + 1]), text[i + 2]), text[i + 3]);
+    for (; i < n; ++i)
+        h = step(h, text[i]);
     return h;
 }
 
@@ -107,7 +120,7 @@ ULONG KoHashTable::Hash2(const String& key, ULONG seed) const
 {
     const char* text = key.GetStr();
     ULONG h = seed;
-    for (USHORT n = key.Len(), i = 0; i < n; ++i)
+    for (std::size_t n = key.Len(), i = 0; i < n; ++i)
         h = Mod(h * 256u + CharValue(text[i]));
     return h;
 }
@@ -117,8 +130,14 @@ std::size_t KoHashTable::IndexPosition(const String& key, ULONG hash) const
     const IndexEntry* index = m_arrays.m_index;
     std::size_t i = IndexStart(hash);
     for (; index[i].m_slot != kNoSlot; i = (i + 1) & m_arrays.m_indexMask)
-        if (index[i].m_hash == hash && m_arrays.m_slots[index[i].m_slot].Key() == key)
-            break;
+        if (index[i].m_hash == hash)
+        {
+            // The script's references mostly share their text with the key they name.
+            const String& slotKey = m_arrays.m_slots[index[i].m_slot].Key();
+            if (slotKey.GetStr() == key.GetStr() ||
+                (slotKey.Len() == key.Len() && std::memcmp(slotKey.GetStr(), key.GetStr(), key.Len()) == 0))
+                break;
+        }
     return i;
 }
 
@@ -151,12 +170,12 @@ void KoHashTable::IndexErase(std::size_t position)
     index[hole].m_slot = kNoSlot;
 }
 
-ULONG KoHashTable::FreeSlot(const String& key, ULONG hash) const
+ULONG KoHashTable::FreeSlot(const String& key, ULONG hash, ULONG second) const
 {
     ULONG i = Mod(hash);
     if (!IsUsed(i))
         return i;
-    i = Hash2(key, i);
+    i = second != kNoSlot ? second : Hash2(key, i);
     // The first slot from i on, round to the start, whose bit is clear.
     const std::size_t words = UsedWords(m_size);
     std::size_t word = i >> 6;
@@ -180,28 +199,42 @@ void KoHashTable::Store(ULONG i, const String& key, ULONG hash, void* value, std
     ++m_count;
 }
 
-void KoHashTable::Prefetch(const String& key) const
+KoHashTable::KeyHashes KoHashTable::Prefetch(const String& key) const
 {
     const ULONG hash = ElfHash(key);
+    const ULONG second = Hash2(key, Mod(hash));
     __builtin_prefetch(&m_arrays.m_index[IndexStart(hash)], 1);
-    for (ULONG i : {Mod(hash), Hash2(key, Mod(hash))})
+    for (ULONG i : {Mod(hash), second})
     {
         __builtin_prefetch(&m_arrays.m_used[i >> 6], 1);
         __builtin_prefetch(&m_arrays.m_slots[i], 1);
         __builtin_prefetch(&m_arrays.m_hashes[i], 1);
     }
+    return KeyHashes{hash, m_size, second};
 }
 
 bool KoHashTable::Insert(const String& key, void* value)
 {
+    return InsertHashed(key, value, nullptr);
+}
+
+bool KoHashTable::Insert(const String& key, void* value, const KeyHashes& hashes)
+{
+    return InsertHashed(key, value, &hashes);
+}
+
+bool KoHashTable::InsertHashed(const String& key, void* value, const KeyHashes* hashes)
+{
     Grow();
     if (IsFull())
         return false;
-    const ULONG hash = ElfHash(key);
+    const ULONG hash = hashes != nullptr ? hashes->m_hash : ElfHash(key);
+    // The second hash holds for the size it was taken for only: growth may have come between.
+    const ULONG second = hashes != nullptr && hashes->m_size == m_size ? hashes->m_second : kNoSlot;
     const std::size_t position = IndexPosition(key, hash);
     if (m_arrays.m_index[position].m_slot != kNoSlot)
         return false;
-    Store(FreeSlot(key, hash), key, hash, value, position);
+    Store(FreeSlot(key, hash, second), key, hash, value, position);
     return true;
 }
 
@@ -231,7 +264,7 @@ void* KoHashTable::Remove(const String& key)
 
 void KoHashTable::Grow()
 {
-    if (!(GetLoad() > m_maxLoad))
+    if (m_count < m_growAt)
         return;
     double wanted = m_growth * double(m_size);
     ULONG newSize = wanted >= double(kMaxSize) ? kMaxSize : ULONG(wanted);

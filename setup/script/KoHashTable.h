@@ -18,7 +18,7 @@ public:
     {
         const unsigned long long low = m_reciprocal * value;
         // The high half of the 128-bit product of low and the divisor.
-        return static_cast<ULONG>(((low >> 32) * m_divisor + (((low & 0xFFFFFFFFull) * m_divisor) >> 32)) >> 32);
+        return static_cast<ULONG>((static_cast<unsigned __int128>(low) * m_divisor) >> 64);
     }
 
 private:
@@ -42,9 +42,20 @@ public:
     // The removed value, or null when the key is absent.
     void* Remove(const String& key);
 
+    // A key's hashes as Prefetch computed them, for an Insert of the same key (the second
+    // hash is the one for that size of the table).
+    struct KeyHashes
+    {
+        ULONG m_hash = 0;
+        ULONG m_size = 0;
+        ULONG m_second = 0;
+    };
     // Brings the places an Insert of the key will look at towards the processor's cache, so that
-    // a caller who knows a key some time before inserting it does not wait for them then.
-    void Prefetch(const String& key) const;
+    // a caller who knows a key some time before inserting it does not wait for them then; the
+    // hashes it gives spare that Insert computing them again.
+    KeyHashes Prefetch(const String& key) const;
+    // Insert of a key whose hashes Prefetch gave.
+    bool Insert(const String& key, void* value, const KeyHashes& hashes);
 
     bool IsFull() const { return m_count >= m_size; }
     double GetLoad() const { return double(m_count) / double(m_size); }
@@ -110,8 +121,11 @@ private:
         return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & m_arrays.m_indexMask;
     }
     void IndexErase(std::size_t position);
-    // The first slot not in use of the key's probe sequence; the table is not full.
-    ULONG FreeSlot(const String& key, ULONG hash) const;
+    // The first slot not in use of the key's probe sequence; the table is not full. second is
+    // the key's second hash when it is known, else kNoSlot.
+    ULONG FreeSlot(const String& key, ULONG hash, ULONG second = kNoSlot) const;
+    // Insert with the key's hashes when they are known (else null).
+    bool InsertHashed(const String& key, void* value, const KeyHashes* hashes);
     bool IsUsed(ULONG i) const { return (m_arrays.m_used[i >> 6] >> (i & 63)) & 1; }
     // Fills the slot and the index entry at position (free, on the key's search path).
     void Store(ULONG slot, const String& key, ULONG hash, void* value, std::size_t position);
@@ -125,6 +139,8 @@ private:
     ULONG m_count = 0;
     Arrays m_arrays;
     double m_maxLoad;
+    // The count from which the load is past m_maxLoad.
+    unsigned long long m_growAt = 0;
     double m_growth;
     bool m_notifyOnRemove;
 };

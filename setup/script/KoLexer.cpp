@@ -121,6 +121,75 @@ inline bool IsNameChar(char c)
     return kClasses[static_cast<BYTE>(c)] & kNameChar;
 }
 
+// The bytes at p as a number, read unaligned.
+inline unsigned long long Load8(const char* p)
+{
+    unsigned long long word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+inline ULONG Load4(const char* p)
+{
+    ULONG word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// The slot of a name among the names met lately: eight bytes at a time, the last (or only) few
+// read as overlapping words, so that the hash of a name costs a multiplication per eight
+// characters and no loop over its last ones.
+inline ULONG NameHash(const char* name, std::size_t len)
+{
+    constexpr unsigned long long kMix = 0x9E3779B97F4A7C15ull;
+    unsigned long long h = len * kMix;
+    unsigned long long tail;
+    if (len >= 8)
+    {
+        for (std::size_t i = 0; i + 8 < len; i += 8)
+            h = (h ^ Load8(name + i)) * kMix;
+        tail = Load8(name + len - 8);
+    }
+    else if (len >= 4)
+        tail = Load4(name) | static_cast<unsigned long long>(Load4(name + len - 4)) << 32;
+    else
+        tail = static_cast<BYTE>(name[0]) | static_cast<ULONG>(static_cast<BYTE>(name[len / 2])) << 8 |
+               static_cast<ULONG>(static_cast<BYTE>(name[len - 1])) << 16;
+    h = (h ^ tail) * kMix;
+    return static_cast<ULONG>(h >> 32);
+}
+
+// The len bytes (1 or more) at a and at b are the same: by words, the last ones overlapping,
+// read within the len bytes only.
+inline bool SameText(const char* a, const char* b, std::size_t len)
+{
+    if (len >= 8)
+    {
+        for (std::size_t i = 0; i + 8 < len; i += 8)
+            if (Load8(a + i) != Load8(b + i))
+                return false;
+        return Load8(a + len - 8) == Load8(b + len - 8);
+    }
+    if (len >= 4)
+        return Load4(a) == Load4(b) && Load4(a + len - 4) == Load4(b + len - 4);
+    return a[0] == b[0] && a[len / 2] == b[len / 2] && a[len - 1] == b[len - 1];
+}
+
+// The punctuation characters in the order of the lexer's texts for them, and their kinds.
+constexpr char kPunctuationChars[] = "(),;=";
+constexpr KoTokenKind kPunctuationKinds[] = {KoTokenKind::LeftParen, KoTokenKind::RightParen,
+                                             KoTokenKind::Comma, KoTokenKind::Semicolon, KoTokenKind::Equals};
+
+// For each byte, 1 + its place in kPunctuationChars, or 0.
+constexpr std::array<BYTE, 256> MakePunctuation()
+{
+    std::array<BYTE, 256> places{};
+    for (int i = 0; i < 5; ++i)
+        places[static_cast<BYTE>(kPunctuationChars[i])] = static_cast<BYTE>(i + 1);
+    return places;
+}
+constexpr std::array<BYTE, 256> kPunctuation = MakePunctuation();
+
 // For each first byte, bit n set when a keyword of n characters begins with it: most names are
 // no keyword, and this tells at once.
 constexpr std::array<ULONG, 256> MakeKeywordShapes()
@@ -173,28 +242,9 @@ int KeywordIndex(const char* name, std::size_t len)
     if (len >= 32 || !((kKeywordShapes[first] >> len) & 1))
         return -1;
     for (int i = kKeywordStarts[first]; i < kKeywordCount && kKeywords[i].name[0] == name[0]; ++i)
-        if (kKeywordLengths[i] == len && std::memcmp(kKeywords[i].name, name, len) == 0)
+        if (kKeywordLengths[i] == len && SameText(kKeywords[i].name, name, len))
             return i;
     return -1;
-}
-
-// The slot of a name among the names met lately: eight bytes at a time, so that the hash of a
-// name costs a multiplication per eight characters and not one per character.
-inline std::size_t NameHash(const char* name, std::size_t len)
-{
-    constexpr unsigned long long kMix = 0x9E3779B97F4A7C15ull;
-    unsigned long long h = len * kMix;
-    for (; len >= 8; name += 8, len -= 8)
-    {
-        unsigned long long word;
-        std::memcpy(&word, name, 8);
-        h = (h ^ word) * kMix;
-    }
-    unsigned long long tail = 0;
-    for (std::size_t i = 0; i < len; ++i)
-        tail |= static_cast<unsigned long long>(static_cast<BYTE>(name[i])) << (8 * i);
-    h = (h ^ tail) * kMix;
-    return static_cast<std::size_t>(h >> 32);
 }
 
 // What a String can hold; the rest of a longer token is read but dropped.
@@ -221,10 +271,9 @@ constexpr ULONG kWindowSize = 16384;
 KoLexer::KoLexer(LuStream& stream) : m_stream(stream)
 {
     for (int i = 0; i < kKeywordCount; ++i)
-        m_keywordTexts[i] = String(kKeywords[i].name);
-    const char punctuation[] = "(),;=";
+        m_keywordTokens[i] = KoToken{kKeywords[i].kind, 0, String(kKeywords[i].name)};
     for (int i = 0; i < 5; ++i)
-        m_punctuation[i] = String(punctuation[i]);
+        m_punctuationTokens[i] = KoToken{kPunctuationKinds[i], 0, String(kPunctuationChars[i])};
 }
 
 KoLexer::~KoLexer()
@@ -244,27 +293,20 @@ bool KoLexer::Refill()
         return false;
     }
     if (!m_window)
-        m_window = std::make_unique<char[]>(kWindowSize);
+        m_window = std::make_unique<char[]>(kWindowSize + 1);
     const ULONG n = m_stream.Read(m_window.get(), kWindowSize);
     m_streamDone = m_stream.GetError() != 0 || m_stream.IsEof();
     m_next = m_window.get();
     m_end = m_next + (n < kWindowSize ? n : kWindowSize);
+    // The runs stop at the 0 behind the window as at a 0 of the text: no test passes it, so
+    // they test the end only when they stop.
+    m_window[m_end - m_next] = 0;
     if (m_next == m_end)
     {
         m_atEnd = true;
         return false;
     }
     return true;
-}
-
-inline char KoLexer::PeekChar()
-{
-    if (!m_started)
-    {
-        m_started = true;
-        ReadChar();
-    }
-    return m_char;
 }
 
 void KoLexer::Append(char c)
@@ -283,7 +325,7 @@ template <class Test> inline void KoLexer::AppendRun(Test test)
         // m_char was read from the window, just before m_next.
         const char* start = m_next - 1;
         const char* p = m_next;
-        while (p != m_end && test(*p))
+        while (test(*p))
             ++p;
         const std::size_t room = kMaxTokenText - std::min(m_scratch.size(), kMaxTokenText);
         m_scratch.append(start, std::min(static_cast<std::size_t>(p - start), room));
@@ -306,7 +348,7 @@ inline void KoLexer::SkipBlanks()
     {
         LONG lines = m_char == '\n' ? 1 : 0;
         const char* p = m_next;
-        while (p != m_end && IsBlank(*p))
+        while (IsBlank(*p))
             lines += *p++ == '\n' ? 1 : 0;
         m_line += lines;
         if (p != m_end)
@@ -331,7 +373,7 @@ void KoLexer::HalveBackslashRun()
 
 KoToken* KoLexer::FreshSlot()
 {
-    KoToken* first = &m_tokens[kSharedTokenSlots];
+    KoToken* first = &m_tokens[0];
     return m_token == first ? first + 1 : first;
 }
 
@@ -344,24 +386,11 @@ KoToken* KoLexer::ReusableSlot(std::size_t first, std::size_t len)
     for (std::size_t i = 0; i < kReusableSlots; ++i)
         if (group[i].text.Len() == len && &group[i] != m_token)
             return &group[i];
-    BYTE& turn = m_turn[first == kSharedTokenSlots + 2 ? 0 : 1];
+    BYTE& turn = m_turn[first == 2 ? 0 : 1];
     turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
     if (&group[turn] == m_token)
         turn = static_cast<BYTE>((turn + 1) % kReusableSlots);
     return &group[turn];
-}
-
-void KoLexer::SetSharedToken(KoTokenKind kind, const String& text)
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(text.GetStr());
-    KoToken* slot = &m_tokens[((address >> 3) * 0x9E3779B97F4A7C15ull) >> 57];
-    if (slot == m_token)
-        slot = FreshSlot();
-    m_token = slot;
-    m_token->kind = kind;
-    m_token->value = 0;
-    if (m_token->text.GetStr() != text.GetStr())
-        m_token->text = text;
 }
 
 void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
@@ -375,7 +404,7 @@ void KoLexer::SetTextToken(KoTokenKind kind, const char* text, std::size_t len)
 
 void KoLexer::SetToken(KoTokenKind kind, LONG value)
 {
-    m_token = ReusableSlot(kSharedTokenSlots + 2 + kReusableSlots, m_scratch.size());
+    m_token = ReusableSlot(2 + kReusableSlots, m_scratch.size());
     m_token->kind = kind;
     m_token->value = value;
     // The collected text holds no 0 byte and no more than a String holds.
@@ -384,81 +413,106 @@ void KoLexer::SetToken(KoTokenKind kind, LONG value)
 
 const KoToken& KoLexer::NextToken()
 {
-    // m_token stays on the token returned last until the new one is set.
+    // m_token stays on the token returned last until the new one is set. The frequent cases
+    // are told here and handed on as the function's last act, so that this part needs no frame
+    // of its own: blanks inside the window, names, punctuation and strings. The scans that
+    // collect a text clear what the last one collected.
+    if (!m_started) [[unlikely]]
+        return ScanFromNext();
+    char c = m_char;
+    if (IsBlank(c))
+    {
+        LONG lines = c == '\n' ? 1 : 0;
+        const char* p = m_next;
+        while (IsBlank(*p))
+            lines += *p++ == '\n' ? 1 : 0;
+        m_line += lines;
+        if (p == m_end)
+        {
+            m_next = m_end;
+            return ScanFromNext();
+        }
+        c = m_char = *p;
+        m_next = p + 1;
+    }
+    if (IsLetter(c))
+        return ScanName();
+    const BYTE punctuation = kPunctuation[static_cast<BYTE>(c)];
+    if (punctuation != 0 && m_next != m_end)
+    {
+        m_char = *m_next++;
+        m_token = &m_punctuationTokens[punctuation - 1];
+        return *m_token;
+    }
+    if (c == '"')
+        return ScanString(false);
+    return ScanFrom(c);
+}
+
+const KoToken& KoLexer::ScanFromNext()
+{
+    m_started = true;
+    return ScanFrom(ReadChar());
+}
+
+const KoToken& KoLexer::ScanFrom(char c)
+{
     m_scratch.clear();
-    char c = PeekChar();
     if (IsBlank(c))
     {
         SkipBlanks();
         c = m_char;
     }
-
-    if (m_atEnd)
-        SetToken(KoTokenKind::EndOfInput, 0);
-    else if (IsDigit(c))
-        ScanNumber();
+    // At the end of input the character is 0, which begins no token, so the end is tested only
+    // where the lexical errors are.
+    const BYTE punctuation = kPunctuation[static_cast<BYTE>(c)];
+    if (IsLetter(c))
+        return ScanName();
+    if (punctuation != 0)
+    {
+        ReadChar();
+        m_token = &m_punctuationTokens[punctuation - 1];
+    }
     else if (c == '"')
-        ScanString(false);
+        return ScanString(false);
     else if (c == '{')
-        ScanString(true);
-    else if (IsLetter(c))
-        ScanName();
+        return ScanString(true);
+    else if (IsDigit(c))
+        return ScanNumber();
+    else if (m_atEnd)
+        SetToken(KoTokenKind::EndOfInput, 0);
     else
     {
-        KoTokenKind kind = KoTokenKind::LexError;
-        int shared = -1;
-        switch (c)
-        {
-        case '(':
-            kind = KoTokenKind::LeftParen, shared = 0;
-            break;
-        case ')':
-            kind = KoTokenKind::RightParen, shared = 1;
-            break;
-        case ',':
-            kind = KoTokenKind::Comma, shared = 2;
-            break;
-        case ';':
-            kind = KoTokenKind::Semicolon, shared = 3;
-            break;
-        case '=':
-            kind = KoTokenKind::Equals, shared = 4;
-            break;
-        default:
-            break;
-        }
         ReadChar();
-        if (shared >= 0)
-            SetSharedToken(kind, m_punctuation[shared]);
-        else
-        {
-            Append(c);
-            SetToken(kind, KO_LEX_BAD_BEGIN);
-        }
+        Append(c);
+        SetToken(KoTokenKind::LexError, KO_LEX_BAD_BEGIN);
     }
     return *m_token;
 }
 
-void KoLexer::ScanNumber()
+const KoToken& KoLexer::ScanNumber()
 {
     // As a name: taken from the window when it ends there.
     const char* start = m_next - 1;
     const char* p = m_next;
-    while (p != m_end && IsDigit(*p))
+    while (IsDigit(*p))
         ++p;
     if (p == m_end)
     {
+        m_scratch.clear();
         AppendRun(IsDigit);
-        return SetToken(KoTokenKind::Integer, 0);
+        SetToken(KoTokenKind::Integer, 0);
+        return *m_token;
     }
     m_char = *p;
     m_next = p + 1;
     SetNumberToken(start, static_cast<std::size_t>(p - start));
+    return *m_token;
 }
 
 void KoLexer::SetNumberToken(const char* digits, std::size_t len)
 {
-    m_token = ReusableSlot(kSharedTokenSlots + 2, len);
+    m_token = ReusableSlot(2, len);
     m_token->kind = KoTokenKind::Integer;
     m_token->value = 0;
     PutText(digits, std::min(len, kMaxTokenText));
@@ -472,71 +526,99 @@ void KoLexer::PutText(const char* text, std::size_t len)
     std::memcpy(buffer, text, len);
 }
 
-void KoLexer::ScanName()
+const KoToken& KoLexer::ScanName()
 {
     // A name that ends inside the window is taken from there; one that may go on in the next
-    // window is collected.
+    // window is collected. The rarer cases are handed on as the last act, so that a name met
+    // lately needs no frame.
     const char* start = m_next - 1;
     const char* p = m_next;
-    while (p != m_end && IsNameChar(*p))
+    while (IsNameChar(*p))
         ++p;
     if (p == m_end)
-    {
-        AppendRun(IsNameChar);
-        return SetNameToken(m_scratch.data(), m_scratch.size());
-    }
+        return ScanNameOnward();
     m_char = *p;
     m_next = p + 1;
-    SetNameToken(start, static_cast<std::size_t>(p - start));
+    return SetNameToken(start, static_cast<std::size_t>(p - start));
 }
 
-void KoLexer::SetNameToken(const char* name, std::size_t len)
+const KoToken& KoLexer::ScanNameOnward()
+{
+    m_scratch.clear();
+    AppendRun(IsNameChar);
+    return SetNameToken(m_scratch.data(), m_scratch.size());
+}
+
+inline const KoToken& KoLexer::SetNameToken(const char* name, std::size_t len)
 {
     const int keyword = KeywordIndex(name, len);
     if (keyword >= 0)
-        return SetSharedToken(kKeywords[keyword].kind, m_keywordTexts[keyword]);
-    SetRecentToken(KoTokenKind::Identifier, name, len, 0, kNameSlots);
+    {
+        m_token = &m_keywordTokens[keyword];
+        return *m_token;
+    }
+    return SetRecentToken<0, kNameSlots>(KoTokenKind::Identifier, name, len);
 }
 
-void KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first,
-                             std::size_t slots)
+template <std::size_t First, std::size_t Slots>
+inline const KoToken& KoLexer::SetRecentToken(KoTokenKind kind, const char* text, std::size_t len)
 {
-    if (!m_recent)
-    {
-        m_recent = std::make_unique<String[]>(kNameSlots + kStringSlots);
-        m_recentHashes = std::make_unique<ULONG[]>(kNameSlots + kStringSlots);
-        m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
-    }
+    static_assert(Slots % 2 == 0 && ((Slots / 2) & (Slots / 2 - 1)) == 0, "a set is picked by a mask");
+    if (!m_recent) [[unlikely]]
+        return FirstRecentToken<First, Slots>(kind, text, len);
     // Two texts to a hash, the one used last kept when a third comes: two frequent texts of
-    // one hash do not keep taking each other's place. The hashes kept beside them spare
-    // reading a text that cannot be the one.
-    const ULONG hash = static_cast<ULONG>(NameHash(text, len));
-    const std::size_t set = first / 2 + hash % (slots / 2);
-    String* ways = &m_recent[2 * set];
-    const ULONG* hashes = &m_recentHashes[2 * set];
+    // one hash do not keep taking each other's place. The hash and length kept beside them
+    // spare reading a text that cannot be the one (a key is never 0: a text is never empty).
+    const ULONG hash = NameHash(text, len);
+    const unsigned long long key = static_cast<unsigned long long>(hash) << 32 | len;
+    const std::size_t set = First / 2 + (hash & (Slots / 2 - 1));
+    KoToken* ways = &m_recent[2 * set];
+    const unsigned long long* keys = &m_recentKeys[2 * set];
     for (BYTE way = 0; way < 2; ++way)
-        if (hashes[way] == hash && ways[way].Len() == len && std::memcmp(ways[way].GetStr(), text, len) == 0)
+        if (keys[way] == key && SameText(ways[way].text.GetStr(), text, len))
         {
             m_recentNewer[set] = way;
-            return SetSharedToken(kind, ways[way]);
+            m_token = &ways[way];
+            return *m_token;
         }
-    // The text that gives way is released once the new one has its buffer: its share count
-    // is read in the meantime (it is seldom in the cache by now).
-    const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
-    __builtin_prefetch(ways[older].GetStr(), 1);
-    // What a String holds of a longer text; such a cut text is not shared.
-    const std::size_t kept = std::min(len, kMaxTokenText);
-    SetTextToken(kind, text, kept);
-    if (kept == len)
-    {
-        ways[older] = m_token->text;
-        m_recentHashes[2 * set + older] = hash;
-        m_recentNewer[set] = older;
-    }
+    return NewRecentText(kind, text, len, set, key);
 }
 
-void KoLexer::ScanString(bool block)
+template <std::size_t First, std::size_t Slots>
+const KoToken& KoLexer::FirstRecentToken(KoTokenKind kind, const char* text, std::size_t len)
 {
+    m_recent = std::make_unique<KoToken[]>(kNameSlots + kStringSlots);
+    for (std::size_t i = 0; i < kNameSlots + kStringSlots; ++i)
+        m_recent[i].kind = i < kNameSlots ? KoTokenKind::Identifier : KoTokenKind::StringConst;
+    m_recentKeys = std::make_unique<unsigned long long[]>(kNameSlots + kStringSlots);
+    m_recentNewer = std::make_unique<BYTE[]>((kNameSlots + kStringSlots) / 2);
+    return SetRecentToken<First, Slots>(kind, text, len);
+}
+
+const KoToken& KoLexer::NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
+                                      unsigned long long key)
+{
+    // What a String holds of a longer text; such a cut text is not shared.
+    if (len > kMaxTokenText)
+    {
+        SetTextToken(kind, text, kMaxTokenText);
+        return *m_token;
+    }
+    // The older of the pair takes the new text; the buffer it gives up is read ahead of its
+    // release (it is seldom in the cache by now).
+    const BYTE older = static_cast<BYTE>(1 - m_recentNewer[set]);
+    KoToken& token = m_recent[2 * set + older];
+    __builtin_prefetch(token.text.GetStr(), 1);
+    std::memcpy(token.text.AllocStrBuf(static_cast<USHORT>(len)), text, len);
+    m_recentKeys[2 * set + older] = key;
+    m_recentNewer[set] = older;
+    m_token = &token;
+    return *m_token;
+}
+
+const KoToken& KoLexer::ScanString(bool block)
+{
+    m_scratch.clear();
     const char close = block ? '}' : '"';
     bool escaped = false;
     // The opening quote or brace is skipped.
@@ -549,7 +631,7 @@ void KoLexer::ScanString(bool block)
     // taken from the window, else the run is collected and the scan goes on behind it.
     const char* start = m_next;
     const char* p = start;
-    while (p != m_end && plain(*p))
+    while (plain(*p))
         ++p;
     char c;
     if (p == m_end)
@@ -560,8 +642,8 @@ void KoLexer::ScanString(bool block)
         if (*p == close && p != start)
         {
             ReadChar();
-            return SetRecentToken(KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start), kNameSlots,
-                                  kStringSlots);
+            return SetRecentToken<kNameSlots, kStringSlots>(KoTokenKind::StringConst, start,
+                                                            static_cast<std::size_t>(p - start));
         }
         m_scratch.append(start, p);
         c = m_char = *p;
@@ -578,7 +660,7 @@ void KoLexer::ScanString(bool block)
             HalveBackslashRun();
             ReadChar();
             SetToken(KoTokenKind::StringConst, 0);
-            return;
+            return *m_token;
         }
         bool allowed = c == '\t' || (block && (c == '\n' || c == '\r'));
         if (!allowed && !String::IsPrintable(c, CHARSET_SYSTEM))
@@ -586,7 +668,7 @@ void KoLexer::ScanString(bool block)
             // The offending character stays unread: a line end still counts its line, and the
             // 0 of the end of input gives EndOfInput next.
             SetToken(KoTokenKind::LexError, KO_LEX_BAD_STRING_CHAR);
-            return;
+            return *m_token;
         }
         if (c == '\n')
             ++m_line;

@@ -90,19 +90,32 @@ private:
             return m_char = 0;
         return m_char = *m_next++;
     }
-    char PeekChar();
     // Reads the next window of the stream; false when it gave nothing more.
     bool Refill();
 
-    void ScanNumber();
-    void ScanName();
+    // Each scan gives the token it set.
+    // The token from the next character on (the first one when nothing was read yet).
+    const KoToken& ScanFromNext();
+    // The token from the character c (m_char) on, blanks first.
+    const KoToken& ScanFrom(char c);
+    const KoToken& ScanNumber();
+    const KoToken& ScanName();
+    // A name that reaches the window's end, collected across windows.
+    const KoToken& ScanNameOnward();
     // The name of len characters just scanned: a keyword, a name met lately, or a new one.
-    void SetNameToken(const char* name, std::size_t len);
-    // The token with the text of the same kind met lately, in the slots from first on, when its
+    const KoToken& SetNameToken(const char* name, std::size_t len);
+    // The token with the text of the same kind met lately, in the slots from First on, when its
     // text is that one; else a new text, which then takes that place.
-    void SetRecentToken(KoTokenKind kind, const char* text, std::size_t len, std::size_t first, std::size_t slots);
+    template <std::size_t First, std::size_t Slots>
+    const KoToken& SetRecentToken(KoTokenKind kind, const char* text, std::size_t len);
+    // SetRecentToken once the recent tokens are made (on the first shared text).
+    template <std::size_t First, std::size_t Slots>
+    const KoToken& FirstRecentToken(KoTokenKind kind, const char* text, std::size_t len);
+    // The token with a new text, which takes the place of the older one of the set.
+    const KoToken& NewRecentText(KoTokenKind kind, const char* text, std::size_t len, std::size_t set,
+                                 unsigned long long key);
     // A quoted string (closed by ") or a brace block (closed by }).
-    void ScanString(bool block);
+    const KoToken& ScanString(bool block);
     void SetToken(KoTokenKind kind, LONG value);
     // The slot for a token of a new text.
     KoToken* FreshSlot();
@@ -114,8 +127,6 @@ private:
     void SetNumberToken(const char* digits, std::size_t len);
     // The token with a text of len characters (1 or more, fewer than a String's limit).
     void SetTextToken(KoTokenKind kind, const char* text, std::size_t len);
-    // The token with a text shared by every token of that text.
-    void SetSharedToken(KoTokenKind kind, const String& text);
     void Append(char c);
     template <class Test> void AppendRun(Test test);
     void SkipBlanks();
@@ -125,21 +136,21 @@ private:
     LuStream& m_stream;
     char m_char = 0;
     bool m_started = false;
-    // The tokens: a token whose text is shared (a keyword, punctuation, a name or string met
-    // lately) goes to the slot its text's buffer picks, where it is most often already; a new
-    // text to one of two slots of their own; a number to one of the four after those and a text
-    // collected in pieces to one of the last four, whose buffers nobody else holds most often.
-    // None goes to the slot of the token returned last, which stays as it was.
-    static constexpr std::size_t kSharedTokenSlots = 128; // the top 7 bits of a hash
+    // The tokens whose texts are not shared: a text too long to share goes to one of two slots
+    // of its own, a number to one of the four after those and a text collected in pieces to one
+    // of the last four, whose buffers nobody else holds most often. None goes to the slot of the
+    // token returned last, which stays as it was. A token of a shared text is the table's own
+    // token of that text (below).
     static constexpr std::size_t kReusableSlots = 4;
-    KoToken m_tokens[kSharedTokenSlots + 2 + 2 * kReusableSlots];
+    KoToken m_tokens[2 + 2 * kReusableSlots];
     KoToken* m_token = &m_tokens[0];
     // For the groups of number and collected-text slots, the one taken last in turn.
     BYTE m_turn[2] = {};
     LONG m_line = 1;
     // Text of the token being scanned; reused so that scanning allocates only the token's String.
     std::string m_scratch;
-    // The stream is read a window at a time; m_next is the character after m_char.
+    // The stream is read a window at a time, with a 0 behind what was read; m_next is the
+    // character after m_char.
     std::unique_ptr<char[]> m_window;
     const char* m_next = nullptr;
     const char* m_end = nullptr;
@@ -147,16 +158,19 @@ private:
     bool m_streamDone = false;
     // A character could not be read: the end of input.
     bool m_atEnd = false;
-    // One String for each keyword and punctuation character, and for the names and the plain
-    // quoted strings met lately (by a hash of their text, the later one taking the place), which
-    // tokens of the same text share: property names, references, dates and common values
-    // repeat, identifiers of objects and file names mostly do not.
+    // One token for each keyword and punctuation character, and for the names and the plain
+    // quoted strings met lately (by a hash of their text, the later one taking the place),
+    // returned for every token of its text, so that the tokens of one text share it: property
+    // names, references, dates and common values repeat, identifiers of objects and file names
+    // mostly do not. A recent token gives way only as the older of its pair, so never to the
+    // next token: the one returned last is the newer of its pair.
     static constexpr std::size_t kNameSlots = 512;
     static constexpr std::size_t kStringSlots = 256;
-    String m_keywordTexts[17];
-    String m_punctuation[5];
-    std::unique_ptr<String[]> m_recent;
-    std::unique_ptr<ULONG[]> m_recentHashes;
+    KoToken m_keywordTokens[17];
+    KoToken m_punctuationTokens[5];
+    std::unique_ptr<KoToken[]> m_recent;
+    // By slot, the hash of the text above its length.
+    std::unique_ptr<unsigned long long[]> m_recentKeys;
     // For each pair of slots of m_recent, the one met last.
     std::unique_ptr<BYTE[]> m_recentNewer;
 };

@@ -20,7 +20,20 @@ KoScript::~KoScript()
 
 bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder)
 {
-    if (object == nullptr || !m_objects->Insert(object->GetId(), object))
+    return InsertHashed(object, builder, nullptr);
+}
+
+bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes& hashes)
+{
+    return InsertHashed(object, builder, &hashes);
+}
+
+bool KoScript::InsertHashed(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes* hashes)
+{
+    if (object == nullptr)
+        return false;
+    if (!(hashes != nullptr ? m_objects->Insert(object->GetId(), object, *hashes)
+                            : m_objects->Insert(object->GetId(), object)))
         return false;
     ++m_entered;
     if (object->IsA(&KoModule::CreateType))

@@ -29,14 +29,16 @@ public:
     // False, with the object not in the table, when its identifier is taken or it is a second
     // installation or INSTALL_INFO item; the object then still belongs to the caller.
     bool Insert(KoObject* object, KoScriptBuilder* builder);
+    // The same for an object whose identifier Expect was told: hashes is what it gave.
+    bool Insert(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes& hashes);
     // Takes an object that is not in the table out of every module list it joined, so that the
     // caller can destroy it.
     void Unlink(const KoObject* object);
     // Identifiers are compared exactly.
     KoObject* Find(const String& id) const;
     // Told the identifier of an object that is about to be built, the table readies the places
-    // its Insert will take.
-    void Expect(const String& id) const { m_objects->Prefetch(id); }
+    // its Insert will take; the hashes given spare that Insert computing them.
+    KoHashTable::KeyHashes Expect(const String& id) const { return m_objects->Prefetch(id); }
     // Files that no module lists and that are no part of another file go to the root module.
     void AdoptOrphanFiles();
 
@@ -70,6 +72,8 @@ public:
     KoHashTable& GetObjects() { return *m_objects; }
 
 private:
+    bool InsertHashed(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes* hashes);
+
     KoInstallation* m_installation = nullptr;
     KoProfileItem* m_installInfo = nullptr;
     KoModule* m_rootModule = nullptr;

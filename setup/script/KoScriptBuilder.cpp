@@ -14,6 +14,8 @@
 #include "setup/script/KoScript.h"
 #include "setup/script/KoUnixHardLink.h"
 
+#include <cstdint>
+
 namespace
 {
 // Each stands for its own text; inserted in this order.
@@ -188,6 +190,7 @@ void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
     if (m_current != nullptr)
         Discard(m_current);
     m_current = nullptr;
+    m_expected = nullptr;
     LONG requiredOs = 0;
     const char* wrongOs = nullptr;
     switch (kind)
@@ -260,20 +263,26 @@ void KoScriptBuilder::BeginObject(KoTokenKind kind, const String& id)
     // The object is inserted at its End, after its properties: its table places are read in
     // the meantime.
     if (m_script != nullptr && m_current != nullptr)
-        m_script->Expect(id);
+    {
+        m_expectedHashes = m_script->Expect(id);
+        m_expected = m_current;
+    }
 }
 
 void KoScriptBuilder::EndObject()
 {
     KoObject* object = m_current;
     m_current = nullptr;
+    // The object's identifier is the one the script was told when it is the object expected.
+    const bool expected = object != nullptr && object == m_expected;
+    m_expected = nullptr;
     if (object == nullptr)
         return;
     // Reports are the check's only effect; the object is inserted either way.
     object->CheckMandatory();
     if (m_script == nullptr)
         delete object;
-    else if (!m_script->Insert(object, this))
+    else if (!(expected ? m_script->Insert(object, this, m_expectedHashes) : m_script->Insert(object, this)))
     {
         ReportError("duplicate identifier <" + object->GetId() + ">");
         Discard(object);
@@ -296,20 +305,25 @@ void KoScriptBuilder::Discard(KoObject* object)
 
 void KoScriptBuilder::BeginProperty(const String& name, LONG index)
 {
-    m_propertyName = name;
+    const auto address = reinterpret_cast<std::uintptr_t>(name.GetStr());
+    String& slot = m_propertyNames[((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kPropertyNameBits)];
+    // A slot holding the same buffer holds the same text: the slot's share keeps it unchanged.
+    if (slot.GetStr() != name.GetStr())
+        slot = name;
+    m_propertyName = &slot;
     m_propertyIndex = index;
 }
 
 void KoScriptBuilder::SetInteger(LONG value)
 {
     if (m_current != nullptr && IsLanguageSelected())
-        m_current->SetInteger(m_propertyName, value);
+        m_current->SetInteger(*m_propertyName, value);
 }
 
 void KoScriptBuilder::SetString(const String& value)
 {
     if (m_current != nullptr && IsLanguageSelected())
-        m_current->SetString(m_propertyName, value);
+        m_current->SetString(*m_propertyName, value);
 }
 
 void KoScriptBuilder::SetIdentifier(const String& value)
@@ -321,7 +335,7 @@ void KoScriptBuilder::SetIdentifier(const String& value)
         object = m_script->Find("PREDEFINED_" + value.Copy(3));
     if (object != nullptr || IsText(value, "NULL"))
     {
-        m_current->SetId(m_propertyName, object);
+        m_current->SetId(*m_propertyName, object);
         return;
     }
     if (const String* text = static_cast<const String*>(m_constants.Find(value)))

@@ -5,6 +5,8 @@
 #include "setup/script/KoHashTable.h"
 #include "setup/script/KoParser.h"
 
+#include <cstddef>
+
 class KoObject;
 class KoScript;
 
@@ -63,7 +65,16 @@ private:
 
     KoScript* m_script = nullptr;
     KoObject* m_current = nullptr;
-    String m_propertyName;
+    // The object whose identifier the script was told at its start (null when none), and the
+    // hashes it gave for its insert.
+    const KoObject* m_expected = nullptr;
+    KoHashTable::KeyHashes m_expectedHashes;
+    // The current property's name, one of m_propertyNames: a script's few property names stay
+    // there by the address of their text, so that a name the lexer shares (one buffer for every
+    // token of the name) is taken without touching its share count.
+    static constexpr std::size_t kPropertyNameBits = 7;
+    String m_propertyNames[std::size_t(1) << kPropertyNameBits];
+    const String* m_propertyName = &m_propertyNames[0];
     LONG m_propertyIndex = 0;
     LONG m_language;
     LONG m_os;
