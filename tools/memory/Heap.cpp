@@ -155,7 +155,7 @@ void* ImplMemAlloc(ULONG n, USHORT flags)
     return AllocWithHandler(n, flags);
 }
 
-void ImplMemFree(void* p)
+void ImplMemFree(void* p) noexcept
 {
 #ifdef LU_SANITIZED
     ::operator delete(p);

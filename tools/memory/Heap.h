@@ -35,7 +35,7 @@ class HeapPools;
 // not through the library's symbol table. A release never throws, so that the noexcept forms of
 // operator delete may hand over to it as their last step.
 [[gnu::visibility("hidden")]] void* ImplMemAlloc(ULONG n, USHORT flags);
-[[gnu::visibility("hidden"), gnu::nothrow]] void ImplMemFree(void* p);
+[[gnu::visibility("hidden")]] void ImplMemFree(void* p) noexcept;
 
 // The heap itself, as LuMemAlloc uses it in every build (for tests and for operator new).
 void* ImplHeapAlloc(ULONG n);
