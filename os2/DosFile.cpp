@@ -494,24 +494,21 @@ APIRET ExtCopyFileData(HFILE hfFrom, HFILE hfTo, ULONG cb, PULONG pcbRead, PULON
         if (atEnd || copied == cb)
             return NO_ERROR;
     }
-    APIRET rc = NO_ERROR;
     // The rest through a buffer, by the calls themselves.
     constexpr ULONG kPiece = 64 * 1024;
-    std::unique_ptr<char[]> buffer;
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPiece]);
+    if (!buffer)
+        return ERROR_NOT_ENOUGH_MEMORY;
     while (*pcbRead < cb)
     {
         const ULONG want = std::min(kPiece, cb - *pcbRead);
-        if (!buffer)
-            buffer.reset(new (std::nothrow) char[kPiece]);
-        if (!buffer)
-            return ERROR_NOT_ENOUGH_MEMORY;
         ULONG got = 0, put = 0;
-        if ((rc = DosRead(hfFrom, buffer.get(), want, &got)) != NO_ERROR)
+        if (APIRET rc = DosRead(hfFrom, buffer.get(), want, &got); rc != NO_ERROR)
             return rc;
         *pcbRead += got;
         if (got == 0)
             break;
-        rc = DosWrite(hfTo, buffer.get(), got, &put);
+        const APIRET rc = DosWrite(hfTo, buffer.get(), got, &put);
         *pcbWritten += put;
         if (rc != NO_ERROR || put < got || got < want)
             return rc;

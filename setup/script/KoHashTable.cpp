@@ -213,17 +213,7 @@ KoHashTable::KeyHashes KoHashTable::Prefetch(const String& key) const
     return KeyHashes{hash, m_size, second};
 }
 
-bool KoHashTable::Insert(const String& key, void* value)
-{
-    return InsertHashed(key, value, nullptr);
-}
-
-bool KoHashTable::Insert(const String& key, void* value, const KeyHashes& hashes)
-{
-    return InsertHashed(key, value, &hashes);
-}
-
-bool KoHashTable::InsertHashed(const String& key, void* value, const KeyHashes* hashes)
+bool KoHashTable::Insert(const String& key, void* value, const KeyHashes* hashes)
 {
     Grow();
     if (IsFull())

@@ -36,12 +36,6 @@ public:
     KoHashTable(const KoHashTable&) = delete;
     KoHashTable& operator=(const KoHashTable&) = delete;
 
-    // False when the table is full or the key is present; the table never owns the value.
-    bool Insert(const String& key, void* value);
-    void* Find(const String& key) const;
-    // The removed value, or null when the key is absent.
-    void* Remove(const String& key);
-
     // A key's hashes as Prefetch computed them, for an Insert of the same key (the second
     // hash is the one for that size of the table).
     struct KeyHashes
@@ -50,12 +44,18 @@ public:
         ULONG m_size = 0;
         ULONG m_second = 0;
     };
+
+    // False when the table is full or the key is present; the table never owns the value.
+    // hashes: what Prefetch gave for the key, which spares computing them again.
+    bool Insert(const String& key, void* value, const KeyHashes* hashes = nullptr);
+    void* Find(const String& key) const;
+    // The removed value, or null when the key is absent.
+    void* Remove(const String& key);
+
     // Brings the places an Insert of the key will look at towards the processor's cache, so that
     // a caller who knows a key some time before inserting it does not wait for them then; the
     // hashes it gives spare that Insert computing them again.
     KeyHashes Prefetch(const String& key) const;
-    // Insert of a key whose hashes Prefetch gave.
-    bool Insert(const String& key, void* value, const KeyHashes& hashes);
 
     bool IsFull() const { return m_count >= m_size; }
     double GetLoad() const { return double(m_count) / double(m_size); }
@@ -124,8 +124,6 @@ private:
     // The first slot not in use of the key's probe sequence; the table is not full. second is
     // the key's second hash when it is known, else kNoSlot.
     ULONG FreeSlot(const String& key, ULONG hash, ULONG second = kNoSlot) const;
-    // Insert with the key's hashes when they are known (else null).
-    bool InsertHashed(const String& key, void* value, const KeyHashes* hashes);
     bool IsUsed(ULONG i) const { return (m_arrays.m_used[i >> 6] >> (i & 63)) & 1; }
     // Fills the slot and the index entry at position (free, on the key's search path).
     void Store(ULONG slot, const String& key, ULONG hash, void* value, std::size_t position);

@@ -18,22 +18,9 @@ KoScript::~KoScript()
     delete m_objects;
 }
 
-bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder)
+bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes* hashes)
 {
-    return InsertHashed(object, builder, nullptr);
-}
-
-bool KoScript::Insert(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes& hashes)
-{
-    return InsertHashed(object, builder, &hashes);
-}
-
-bool KoScript::InsertHashed(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes* hashes)
-{
-    if (object == nullptr)
-        return false;
-    if (!(hashes != nullptr ? m_objects->Insert(object->GetId(), object, *hashes)
-                            : m_objects->Insert(object->GetId(), object)))
+    if (object == nullptr || !m_objects->Insert(object->GetId(), object, hashes))
         return false;
     ++m_entered;
     if (object->IsA(&KoModule::CreateType))

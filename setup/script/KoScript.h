@@ -28,9 +28,8 @@ public:
     // Enters the object under its identifier and links it; reports go through the builder.
     // False, with the object not in the table, when its identifier is taken or it is a second
     // installation or INSTALL_INFO item; the object then still belongs to the caller.
-    bool Insert(KoObject* object, KoScriptBuilder* builder);
-    // The same for an object whose identifier Expect was told: hashes is what it gave.
-    bool Insert(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes& hashes);
+    // hashes: what Expect gave for the object's identifier, or null.
+    bool Insert(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes* hashes = nullptr);
     // Takes an object that is not in the table out of every module list it joined, so that the
     // caller can destroy it.
     void Unlink(const KoObject* object);
@@ -72,8 +71,6 @@ public:
     KoHashTable& GetObjects() { return *m_objects; }
 
 private:
-    bool InsertHashed(KoObject* object, KoScriptBuilder* builder, const KoHashTable::KeyHashes* hashes);
-
     KoInstallation* m_installation = nullptr;
     KoProfileItem* m_installInfo = nullptr;
     KoModule* m_rootModule = nullptr;

@@ -282,7 +282,7 @@ void KoScriptBuilder::EndObject()
     object->CheckMandatory();
     if (m_script == nullptr)
         delete object;
-    else if (!(expected ? m_script->Insert(object, this, m_expectedHashes) : m_script->Insert(object, this)))
+    else if (!m_script->Insert(object, this, expected ? &m_expectedHashes : nullptr))
     {
         ReportError("duplicate identifier <" + object->GetId() + ">");
         Discard(object);

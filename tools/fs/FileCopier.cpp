@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 namespace
 {
@@ -21,17 +20,19 @@ bool SameFile(const DirEntry& source, const DirEntry& target)
            ExtQueryFileIdentity(source.GetFull().GetStr(), &is) == NO_ERROR && is == it;
 }
 
-// The size of a file just opened; 0 when it cannot be asked. Asked of the file pointer rather
-// than the file's status, which would read its attributes as well; the stream sets the pointer
-// to its own position before it reads.
-ULONG SizeOf(const LuFileStream& stream)
+// The size of a file just opened, whose pointer is left at the start; 0 when it cannot be asked.
+// Asked of the file pointer rather than the file's status, which would read its attributes as
+// well.
+ULONG SizeOf(HFILE file)
 {
     ULONG end = 0;
-    return DosSetFilePtr(stream.GetFileHandle(), 0, FILE_END, &end) == NO_ERROR ? end : 0;
+    const bool known = DosSetFilePtr(file, 0, FILE_END, &end) == NO_ERROR;
+    DosSetFilePtr(file, 0, FILE_BEGIN, nullptr);
+    return known ? end : 0;
 }
 
-// The target's handle: the data goes to it straight from the copier's chunks, which need no
-// stream buffer between.
+// The target's handle: the data goes to it straight from the source's, with no stream buffer
+// between.
 class TargetFile
 {
 public:
@@ -127,7 +128,8 @@ ErrCode FileCopier::Execute(ULONG)
         m_total = FileStat(source).GetSize();
         return ERRCODE_INVALID_PATH;
     }
-    m_total = SizeOf(in);
+    const HFILE from = in.GetFileHandle();
+    m_total = SizeOf(from);
     // Mostly the target is a new file, which cannot be the source: made at once, it needs no look
     // beforehand. Otherwise the target is looked at first, so that copying a file onto itself
     // truncates nothing.
@@ -151,9 +153,6 @@ ErrCode FileCopier::Execute(ULONG)
     // data moves a chunk at a time from file to file without passing through here (inside the
     // host's kernel where it can), ahead of the blocks handed to Progress(); whatever ends the
     // job, the target is cut back to what was counted, so that it holds exactly the blocks copied.
-    const HFILE from = in.GetFileHandle();
-    ULONG start = 0;
-    DosSetFilePtr(from, 0, FILE_BEGIN, &start); // SizeOf() left it at the end
     const ULONG block = m_blockSize ? m_blockSize : 1;
     // A small file needs a chunk only as large as itself and the block that finds its end.
     const ULONG fullChunk = kChunkBytes / block * block;
