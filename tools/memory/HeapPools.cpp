@@ -187,6 +187,17 @@ inline void LargestAndSmallestOfSizes(Row r, USHORT& largest, USHORT& smallest)
     LargestAndSmallest(r, small, largest, smallest);
 }
 
+// The largest lane but one (all lanes at least 0).
+inline USHORT LargestOfOthers(Row r, ULONG lane)
+{
+    const Row at = Load(kLanes[lane].data());
+    __m128i m = _mm_max_epi16(_mm_andnot_si128(at.lo, r.lo), _mm_andnot_si128(at.hi, r.hi));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<USHORT>(_mm_cvtsi128_si32(m));
+}
+
 inline USHORT Smallest(Row r)
 {
     __m128i m = _mm_min_epi16(r.lo, r.hi);
@@ -253,6 +264,12 @@ inline USHORT Smallest(const Row& r)
     return *std::min_element(r.v, r.v + kFanOut);
 }
 
+inline USHORT LargestOfOthers(Row r, ULONG lane)
+{
+    r.v[lane] = 0;
+    return *std::max_element(r.v, r.v + kFanOut);
+}
+
 inline void LargestAndSmallest(const Row& big, const Row& small, USHORT& largest, USHORT& smallest)
 {
     largest = *std::max_element(big.v, big.v + kFanOut);
@@ -269,11 +286,14 @@ inline void LargestAndSmallestOfSizes(const Row& r, USHORT& largest, USHORT& sma
 #endif
 } // namespace
 
-// A place's size changed (0: the place is empty now). The first level above the places holds
-// each row's largest and smallest size exactly; the levels above it hold bounds that take in
-// every size that comes but stay as they are when sizes go: a search that finds a bound out of
-// date sets it right.
-[[gnu::always_inline]] inline void HeapPools::SetPlace(ULONG place, USHORT size)
+// A place's size changed (0: the place is empty now); shrinks: it may have become smaller. Every
+// level holds the largest size below each entry exactly: a grown size is taken in, after a
+// shrunk one each row's largest is worked out again up to the top (without a branch on where
+// it stops changing, which is as likely at one level as at another). The first level holds the
+// smallest size exactly as well; the levels above it hold bounds of it that take in every size
+// that comes but stay as they are when sizes go: a search that finds one out of date sets it
+// right.
+template <bool shrinks> [[gnu::always_inline]] inline void HeapPools::SetPlace(ULONG place, USHORT size)
 {
     ULONG n = place / kFanOut;
     const Row row = Put(Load(m_sizes + n * kFanOut), place % kFanOut, Splat(size));
@@ -282,16 +302,25 @@ inline void LargestAndSmallestOfSizes(const Row& r, USHORT& largest, USHORT& sma
     USHORT smallest;
     LargestAndSmallestOfSizes(row, largest, smallest);
     Node* node = &m_nodes[1][n / kFanOut];
-    node->max[n % kFanOut] = largest;
-    node->min[n % kFanOut] = smallest;
-    for (ULONG k = 2; k < m_levels; ++k)
+    ULONG lane = n % kFanOut;
+    node->min[lane] = smallest;
+    for (ULONG k = 1;;)
     {
+        if (shrinks && k + 1 < m_levels)
+        {
+            // (From the row as read, without the lane: a read of the stored lane would wait.)
+            const USHORT others = LargestOfOthers(Load(node->max), lane);
+            node->max[lane] = largest;
+            largest = std::max(largest, others);
+        }
+        else
+            node->max[lane] = shrinks || k == 1 ? largest : std::max(node->max[lane], largest);
+        if (++k == m_levels)
+            break;
         n /= kFanOut;
         node = &m_nodes[k][n / kFanOut];
-        USHORT& big = node->max[n % kFanOut];
-        USHORT& small = node->min[n % kFanOut];
-        big = std::max(big, largest);
-        small = std::min(small, smallest);
+        lane = n % kFanOut;
+        node->min[lane] = std::min(node->min[lane], smallest);
     }
 }
 
@@ -308,10 +337,22 @@ inline void HeapPools::Tighten(ULONG k, ULONG n)
 }
 
 // The first place whose block has at least (atLeast) or at most size bytes; kNone for none.
-// Down from the top, the first lane whose bound admits the size; a node that holds nothing of it
-// after all has its bound set right, and the search goes on with the next lane above.
+// Down from the top, the first lane whose largest size admits the size; for at most, the first
+// lane whose bound admits it, where a node that holds nothing of it after all has its bound set
+// right, and the search goes on with the next lane above.
 template <bool atLeast> [[gnu::always_inline]] inline ULONG HeapPools::First(USHORT size)
 {
+    if constexpr (atLeast)
+    {
+        const unsigned mask = AtLeast(Load(m_nodes[m_levels - 1][0].max), size);
+        if (!mask)
+            return kNone;
+        ULONG n = static_cast<ULONG>(std::countr_zero(mask));
+        for (ULONG k = m_levels - 1; --k > 0;)
+            n = n * kFanOut + static_cast<ULONG>(std::countr_zero(AtLeast(Load(m_nodes[k][n].max), size)));
+        const Row row = Load(m_sizes + n * kFanOut);
+        return n * kFanOut + static_cast<ULONG>(std::countr_zero(AtLeast(row, size)));
+    }
     const auto lanes = [size](const Node& node) {
         return atLeast ? AtLeast(Load(node.max), size) : AtMost(Load(node.min), size);
     };
@@ -359,7 +400,7 @@ template <bool atLeast> [[gnu::always_inline]] inline ULONG HeapPools::First(USH
     {
         m_front = nullptr;
         m_blocks[front->place] = front;
-        SetPlace(front->place, front->size);
+        SetPlace<false>(front->place, front->size);
     }
 }
 
@@ -582,7 +623,7 @@ void* HeapPools::AllocDirect(ULONG blockSize)
         ULONG rest;
         Block* tail = Split(found, blockSize, place, rest);
         m_blocks[place] = tail;
-        SetPlace(place, static_cast<USHORT>(rest));
+        SetPlace<true>(place, static_cast<USHORT>(rest));
         m_freeBlocks -= !rest;
         return reinterpret_cast<char*>(found) + kTagSize;
     }
@@ -619,7 +660,7 @@ inline void HeapPools::Leave(Block* b)
     if (b == m_front)
         m_front = nullptr;
     else
-        SetPlace(b->place, 0);
+        SetPlace<true>(b->place, 0);
 }
 
 // b (its size already set) takes the place of old, a free block it has swallowed.
@@ -631,7 +672,7 @@ inline void HeapPools::Leave(Block* b)
     else
     {
         m_blocks[place] = b;
-        SetPlace(place, b->size);
+        SetPlace<false>(place, b->size);
     }
 }
 
@@ -664,7 +705,7 @@ void HeapPools::FreeDirect(void* p)
             if (before == m_front)
                 m_front = nullptr;
             else
-                SetPlace(before->place, 0);
+                SetPlace<true>(before->place, 0);
             --m_freeBlocks;
             if (size >= kPoolSpan)
             {
@@ -685,7 +726,7 @@ void HeapPools::FreeDirect(void* p)
         }
         before->size = static_cast<USHORT>(size);
         if (before != m_front)
-            SetPlace(before->place, static_cast<USHORT>(size));
+            SetPlace<false>(before->place, static_cast<USHORT>(size));
         next->prevSize = static_cast<USHORT>(size);
         next->place = 1;
         return;
@@ -815,11 +856,11 @@ HeapPools::Census HeapPools::Check() const
                 largest = std::max(largest, big);
                 smallest = std::min(smallest, small);
             }
-            // Above the first level a bound may be out of date, but only to the safe side.
+            // Above the first level a smallest size may be out of date, but only to the safe side.
             const Node& node = m_nodes[k][e / kFanOut];
             const USHORT big = node.max[e % kFanOut];
             const USHORT small = node.min[e % kFanOut];
-            if (k == 1 || e >= entries ? big != largest || small != smallest : big < largest || small > smallest)
+            if (big != largest || (k == 1 || e >= entries ? small != smallest : small > smallest))
                 census.sound = false;
         }
     }

@@ -19,9 +19,10 @@
 // as places in a table outside the blocks: a push takes the place before the first, a block that
 // replaces another takes its place, a block leaving the list leaves its place empty. Each place
 // holds the block and its size; a 16-way tree over the places keeps, for each row of 16 places,
-// its largest and smallest size, and above that bounds of them (raised as sizes come, set right
-// when a search finds one out of date), so that the first place with a block of at least (or at
-// most) a given size is found by a descent that compares 16 sizes at a time. A free block notes
+// its largest and smallest size, and above that the largest sizes exactly (so that first fit
+// never turns back) and bounds of the smallest (lowered as sizes come, set right when a best-fit
+// search finds one out of date), so that the first place with a block of at least (or at most) a
+// given size is found by a descent that compares 16 sizes at a time. A free block notes
 // its place in the tag's otherwise unused first word. When the places before the first run out,
 // the list is laid out again at the end of the table, keeping its order. The table is sized at
 // every new pool for the most free blocks the pools can hold, so that a release never needs
@@ -98,7 +99,7 @@ private:
     static constexpr ULONG kFanOut = 16;
     static constexpr ULONG kMaxLevels = 8;
 
-    void SetPlace(ULONG place, USHORT size);
+    template <bool shrinks> void SetPlace(ULONG place, USHORT size);
     void Tighten(ULONG level, ULONG node);
     template <bool atLeast> ULONG First(USHORT size);
     ULONG PushPlace();
