@@ -3,6 +3,10 @@
 // step, and bursts that allocate a batch and free it in random order. Also std::string built by
 // appends, on operator new (the tools heap in the release build) and on malloc. Each prints its
 // time as a ratio to malloc's, medians of 5 runs.
+//
+// glibc hands a freed block back to the next request of its size and merges later; the tools
+// heap merges at once and takes the first fit in list order. To compare with glibc merging at
+// once too, run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mxfast=0.
 #include "tools/memory/Heap.h"
 #include "tools/memory/Locks.h"
 #include "os2/testing/BenchRatio.h"
