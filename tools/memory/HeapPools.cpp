@@ -324,43 +324,37 @@ template <bool shrinks> [[gnu::always_inline]] inline void HeapPools::SetPlace(U
     }
 }
 
-// The node n of level k held nothing its bound promised: its bound in the level above becomes
-// exact.
+// The node n of level k held no size as small as its bound promised: the bound in the level
+// above becomes exact.
 inline void HeapPools::Tighten(ULONG k, ULONG n)
 {
-    USHORT largest;
-    USHORT smallest;
-    LargestAndSmallest(Load(m_nodes[k][n].max), Load(m_nodes[k][n].min), largest, smallest);
-    Node& parent = m_nodes[k + 1][n / kFanOut];
-    parent.max[n % kFanOut] = largest;
-    parent.min[n % kFanOut] = smallest;
+    m_nodes[k + 1][n / kFanOut].min[n % kFanOut] = Smallest(Load(m_nodes[k][n].min));
 }
 
-// The first place whose block has at least (atLeast) or at most size bytes; kNone for none.
-// Down from the top, the first lane whose largest size admits the size; for at most, the first
-// lane whose bound admits it, where a node that holds nothing of it after all has its bound set
-// right, and the search goes on with the next lane above.
-template <bool atLeast> [[gnu::always_inline]] inline ULONG HeapPools::First(USHORT size)
+// The first place whose block has at least size bytes; kNone for none. Down from the top, the
+// first lane whose largest size admits the size: the largest sizes are exact, so the descent
+// never turns back.
+[[gnu::always_inline]] inline ULONG HeapPools::FirstAtLeast(USHORT size)
 {
-    if constexpr (atLeast)
-    {
-        const unsigned mask = AtLeast(Load(m_nodes[m_levels - 1][0].max), size);
-        if (!mask)
-            return kNone;
-        ULONG n = static_cast<ULONG>(std::countr_zero(mask));
-        for (ULONG k = m_levels - 1; --k > 0;)
-            n = n * kFanOut + static_cast<ULONG>(std::countr_zero(AtLeast(Load(m_nodes[k][n].max), size)));
-        const Row row = Load(m_sizes + n * kFanOut);
-        return n * kFanOut + static_cast<ULONG>(std::countr_zero(AtLeast(row, size)));
-    }
-    const auto lanes = [size](const Node& node) {
-        return atLeast ? AtLeast(Load(node.max), size) : AtMost(Load(node.min), size);
-    };
+    const unsigned mask = AtLeast(Load(m_nodes[m_levels - 1][0].max), size);
+    if (!mask)
+        return kNone;
+    ULONG n = static_cast<ULONG>(std::countr_zero(mask));
+    for (ULONG k = m_levels - 1; --k > 0;)
+        n = n * kFanOut + static_cast<ULONG>(std::countr_zero(AtLeast(Load(m_nodes[k][n].max), size)));
+    return n * kFanOut + static_cast<ULONG>(std::countr_zero(AtLeast(Load(m_sizes + n * kFanOut), size)));
+}
+
+// The first place whose block has at most size bytes; kNone for none. Down from the top, the
+// first lane whose bound admits the size; a node that holds nothing of it after all has its
+// bound set right, and the search goes on with the next lane above.
+[[gnu::always_inline]] inline ULONG HeapPools::FirstAtMost(USHORT size)
+{
     const ULONG top = m_levels - 1;
     unsigned masks[kMaxLevels];
     ULONG k = top;
     ULONG n = 0;
-    unsigned mask = lanes(m_nodes[k][0]);
+    unsigned mask = AtMost(Load(m_nodes[k][0].min), size);
     for (;;)
     {
         if (!mask)
@@ -378,11 +372,10 @@ template <bool atLeast> [[gnu::always_inline]] inline ULONG HeapPools::First(USH
             break;
         masks[k] = mask;
         --k;
-        mask = lanes(m_nodes[k][n]);
+        mask = AtMost(Load(m_nodes[k][n].min), size);
     }
     // The first level is exact: row n has such a size.
-    const Row row = Load(m_sizes + n * kFanOut);
-    return n * kFanOut + static_cast<ULONG>(std::countr_zero(atLeast ? AtLeast(row, size) : AtMostOfSizes(row, size)));
+    return n * kFanOut + static_cast<ULONG>(std::countr_zero(AtMostOfSizes(Load(m_sizes + n * kFanOut), size)));
 }
 
 // A place before every block in the list.
@@ -584,7 +577,7 @@ void* HeapPools::AllocDirect(ULONG blockSize)
             // The first block whose slack is below the smallest block; otherwise the first of
             // the smallest size (the least bound at the top is never above it: when no block is
             // as small, the search has set the bounds right and the next try starts higher).
-            place = First<false>(kTight);
+            place = FirstAtMost(kTight);
             if (place == kNone)
             {
                 for (;;)
@@ -592,7 +585,7 @@ void* HeapPools::AllocDirect(ULONG blockSize)
                     const USHORT least = Smallest(Load(m_nodes[m_levels - 1][0].min));
                     if (least == kNoSize)
                         break;
-                    place = First<false>(least);
+                    place = FirstAtMost(least);
                     if (place != kNone)
                         break;
                 }
@@ -604,7 +597,7 @@ void* HeapPools::AllocDirect(ULONG blockSize)
     {
         fromFront = front && front->size >= blockSize;
         if (!fromFront && m_pools != 0)
-            place = First<true>(static_cast<USHORT>(blockSize));
+            place = FirstAtLeast(static_cast<USHORT>(blockSize));
     }
 
     if (fromFront)

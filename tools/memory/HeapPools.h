@@ -101,7 +101,8 @@ private:
 
     template <bool shrinks> void SetPlace(ULONG place, USHORT size);
     void Tighten(ULONG level, ULONG node);
-    template <bool atLeast> ULONG First(USHORT size);
+    ULONG FirstAtLeast(USHORT size);
+    ULONG FirstAtMost(USHORT size);
     ULONG PushPlace();
     void FlushFront();
     void PushFront(Block* b);
