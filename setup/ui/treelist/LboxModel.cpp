@@ -168,6 +168,12 @@ LboxNode* LboxModel::CloneSubtree(LboxNode* source, ULONG& count)
     return top;
 }
 
+LboxNode* LboxModel::CloneTree(LboxNode* source)
+{
+    ULONG count = 0;
+    return CloneSubtree(source, count);
+}
+
 ULONG LboxModel::CopyTree(LboxNode* entry, LboxNode* parent, ULONG pos)
 {
     parent = ParentOrRoot(parent);

@@ -84,6 +84,9 @@ public:
     ULONG Move(LboxNode* entry, LboxNode* target);
     BOOL Remove(LboxNode* entry);
     void Clear();
+    // A copy of the entry and its subtree, made with CloneNode and not yet in the model (for
+    // InsertTree).
+    LboxNode* CloneTree(LboxNode* source);
     void Resort();
     void InvalidateEntry(LboxNode* entry);
 
