@@ -75,14 +75,14 @@ struct RecordingView : LboxView
         std::string line = std::to_string(code) + ' ' + (code == LBOX_REMOVED ? m_removing : Name(entry)) + ' ' +
                            Name(entry2) + ' ';
         line += pos == LBOX_APPEND ? std::string("end") : std::to_string(pos);
-        line += ' ' + std::to_string(GetModel()->GetEntryCount());
+        line += ' ' + std::to_string(GetModel() ? GetModel()->GetEntryCount() : 0);
         m_log.push_back(line);
     }
     std::string Name(const LboxNode* node) const
     {
         if (!node)
             return "-";
-        if (node == GetModel()->GetRoot())
+        if (GetModel() && node == GetModel()->GetRoot())
             return "root";
         return Text(node);
     }
