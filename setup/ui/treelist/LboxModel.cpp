@@ -274,15 +274,26 @@ void LboxModel::Clear()
 
 void LboxModel::ResortList(LboxNode* parent)
 {
+    // A stable sort by the same order as FindInsertPos: equal entries keep their order.
     LboxChildList* list = parent->m_children;
-    for (LboxNode* child : list->TakeAll())
-        list->Insert(child, FindInsertPos(child, parent, LBOX_APPEND));
+    std::vector<LboxNode*> children = list->TakeAll();
+    const bool descending = m_sortMode == LBOXSORT_DESCENDING;
+    std::stable_sort(children.begin(), children.end(),
+                     [&](LboxNode* a, LboxNode* b)
+                     { return CompareNodes(a, b) == (descending ? LBOXCOMPARE_GREATER : LBOXCOMPARE_LESS); });
+    for (LboxNode* child : children)
+        list->Insert(child, LBOX_APPEND);
 }
 
 void LboxModel::Resort()
 {
     Broadcast(LBOX_RESORTING);
     m_positionsValid = FALSE;
+    if (m_sortMode == LBOXSORT_NONE)
+    {
+        Broadcast(LBOX_RESORTED);
+        return;
+    }
     // Every list on its own; the order in which the lists are done does not matter.
     for (LboxNode* node = m_root; node; node = Next(node))
         if (node->m_children)

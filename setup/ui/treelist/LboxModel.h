@@ -87,6 +87,7 @@ public:
     // A copy of the entry and its subtree, made with CloneNode and not yet in the model (for
     // InsertTree).
     LboxNode* CloneTree(LboxNode* source);
+    // Every child list sorted again by the sort mode; equal entries keep their order.
     void Resort();
     void InvalidateEntry(LboxNode* entry);
 

@@ -146,15 +146,15 @@ TEST(LboxModelTest, SortModesAndThePlaceOfEqualEntries)
     }
 }
 
-TEST(LboxModelTest, ResortSortsEveryListAndReordersEquals)
+TEST(LboxModelTest, ResortSortsEveryListAndKeepsEqualsInOrder)
 {
     const struct
     {
         LboxSortMode mode;
         const char* shape;
     } cases[] = {
-        {LBOXSORT_ASCENDING, "a[y z] b#2 b#1"},
-        {LBOXSORT_DESCENDING, "b#2 b#1 a[z y]"},
+        {LBOXSORT_ASCENDING, "a[y z] b#1 b#2"},
+        {LBOXSORT_DESCENDING, "b#1 b#2 a[z y]"},
         {LBOXSORT_NONE, "b#1 a[z y] b#2"},
     };
     for (const auto& c : cases)
