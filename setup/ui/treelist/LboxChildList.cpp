@@ -103,6 +103,22 @@ std::vector<LboxNode*> LboxChildList::TakeAll()
     return all;
 }
 
+void LboxChildList::Assign(const std::vector<LboxNode*>& nodes)
+{
+    for (LboxNode* node : nodes)
+    {
+        if (m_blocks.empty() || m_blocks.back().size() >= kBlockSize)
+        {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::min<std::size_t>(kBlockSize, nodes.size() - m_count));
+            m_starts.push_back(m_count);
+        }
+        m_blocks.back().push_back(node);
+        node->m_listPos = m_count++;
+    }
+    m_numbered = m_count;
+}
+
 ULONG LboxChildList::PosOf(const LboxNode* node) const
 {
     const ULONG pos = node->m_listPos;

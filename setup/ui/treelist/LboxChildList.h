@@ -33,6 +33,8 @@ public:
     void Replace(ULONG pos, LboxNode* node);
     // Takes every entry out, in order.
     std::vector<LboxNode*> TakeAll();
+    // An empty list filled with the nodes in this order.
+    void Assign(const std::vector<LboxNode*>& nodes);
 
     // The index of a child of this list, renumbering the stale tail first when needed.
     ULONG PosOf(const LboxNode* node) const;

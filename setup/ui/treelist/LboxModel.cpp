@@ -120,26 +120,9 @@ ULONG LboxModel::InsertTree(LboxNode* entry, LboxNode* parent, ULONG pos)
     return result;
 }
 
-void LboxModel::AfterTarget(LboxNode* target, LboxNode*& parent, ULONG& pos) const
-{
-    if (target)
-    {
-        parent = target->m_parent;
-        pos = target->GetListPos() + 1;
-    }
-    else
-    {
-        parent = m_root;
-        pos = 0;
-    }
-}
-
 ULONG LboxModel::InsertTree(LboxNode* entry, LboxNode* target)
 {
-    LboxNode* parent;
-    ULONG pos;
-    AfterTarget(target, parent, pos);
-    return InsertTree(entry, parent, pos);
+    return AfterTarget(target, [&](LboxNode* parent, ULONG pos) { return InsertTree(entry, parent, pos); });
 }
 
 LboxNode* LboxModel::CloneSubtree(LboxNode* source, ULONG& count)
@@ -191,10 +174,7 @@ ULONG LboxModel::CopyTree(LboxNode* entry, LboxNode* parent, ULONG pos)
 
 ULONG LboxModel::CopyTree(LboxNode* entry, LboxNode* target)
 {
-    LboxNode* parent;
-    ULONG pos;
-    AfterTarget(target, parent, pos);
-    return CopyTree(entry, parent, pos);
+    return AfterTarget(target, [&](LboxNode* parent, ULONG pos) { return CopyTree(entry, parent, pos); });
 }
 
 void LboxModel::DropEmptyList(LboxNode* parent)
@@ -208,6 +188,8 @@ void LboxModel::DropEmptyList(LboxNode* parent)
 
 ULONG LboxModel::Move(LboxNode* entry, LboxNode* newParent, ULONG pos)
 {
+    if (!entry || !entry->m_parent)
+        return 0;
     newParent = ParentOrRoot(newParent);
     // Under itself or its own subtree the entry would be cut off from the tree with it.
     if (newParent == entry || IsDescendant(entry, newParent))
@@ -237,14 +219,14 @@ ULONG LboxModel::Move(LboxNode* entry, LboxNode* newParent, ULONG pos)
 
 ULONG LboxModel::Move(LboxNode* entry, LboxNode* target)
 {
-    LboxNode* parent;
-    ULONG pos;
-    AfterTarget(target, parent, pos);
-    return Move(entry, parent, pos);
+    return AfterTarget(target, [&](LboxNode* parent, ULONG pos) { return Move(entry, parent, pos); });
 }
 
 BOOL LboxModel::Remove(LboxNode* entry)
 {
+    // The root is no entry.
+    if (!entry || !entry->m_parent)
+        return FALSE;
     Broadcast(LBOX_REMOVING, entry);
     const ULONG removed = GetChildCount(entry) + 1;
     m_positionsValid = FALSE;
@@ -272,32 +254,38 @@ void LboxModel::Clear()
     Broadcast(LBOX_CLEARED);
 }
 
-void LboxModel::ResortList(LboxNode* parent)
+void LboxModel::ResortList(LboxNode* parent, std::vector<LboxNode*>& children)
 {
     // A stable sort by the same order as FindInsertPos: equal entries keep their order.
-    LboxChildList* list = parent->m_children;
-    std::vector<LboxNode*> children = list->TakeAll();
-    const bool descending = m_sortMode == LBOXSORT_DESCENDING;
-    std::stable_sort(children.begin(), children.end(),
-                     [&](LboxNode* a, LboxNode* b)
-                     { return CompareNodes(a, b) == (descending ? LBOXCOMPARE_GREATER : LBOXCOMPARE_LESS); });
-    for (LboxNode* child : children)
-        list->Insert(child, LBOX_APPEND);
+    children = parent->m_children->TakeAll();
+    auto less = [this](LboxNode* a, LboxNode* b) { return CompareNodes(a, b) == LBOXCOMPARE_LESS; };
+    auto greater = [this](LboxNode* a, LboxNode* b) { return CompareNodes(a, b) == LBOXCOMPARE_GREATER; };
+    if (m_sortMode == LBOXSORT_DESCENDING)
+        std::stable_sort(children.begin(), children.end(), greater);
+    else
+        std::stable_sort(children.begin(), children.end(), less);
+    parent->m_children->Assign(children);
 }
 
 void LboxModel::Resort()
 {
     Broadcast(LBOX_RESORTING);
     m_positionsValid = FALSE;
-    if (m_sortMode == LBOXSORT_NONE)
+    if (m_sortMode != LBOXSORT_NONE)
     {
-        Broadcast(LBOX_RESORTED);
-        return;
+        // List by list; the order in which the lists are done does not matter.
+        std::vector<LboxNode*> parents{m_root};
+        std::vector<LboxNode*> children;
+        while (!parents.empty())
+        {
+            LboxNode* parent = parents.back();
+            parents.pop_back();
+            ResortList(parent, children);
+            for (LboxNode* child : children)
+                if (child->m_children)
+                    parents.push_back(child);
+        }
     }
-    // Every list on its own; the order in which the lists are done does not matter.
-    for (LboxNode* node = m_root; node; node = Next(node))
-        if (node->m_children)
-            ResortList(node);
     Broadcast(LBOX_RESORTED);
 }
 

@@ -157,13 +157,17 @@ private:
     // bisection (before an equal entry it meets), LBOX_APPEND past the end.
     ULONG FindInsertPos(LboxNode* entry, LboxNode* parent, ULONG pos);
     ULONG Place(LboxNode* entry, LboxNode* parent, ULONG pos);
-    void ResortList(LboxNode* parent);
+    // Sorts the parent's list; children returns its entries in their new order.
+    void ResortList(LboxNode* parent, std::vector<LboxNode*>& children);
     LboxNode* CloneSubtree(LboxNode* source, ULONG& count);
     void NumberAll();
     // A parent whose list became empty loses it.
     static void DropEmptyList(LboxNode* parent);
-    // Target variants: the parent and position after the target.
-    void AfterTarget(LboxNode* target, LboxNode*& parent, ULONG& pos) const;
+    // Target variants: the change at the place after the target, or first at top level.
+    template <class Change> ULONG AfterTarget(LboxNode* target, Change change)
+    {
+        return target ? change(target->m_parent, target->GetListPos() + 1) : change(m_root, 0);
+    }
 
     std::vector<LboxView*> m_views;
     ULONG m_entryCount = 0;

@@ -15,6 +15,65 @@ BOOL Selected(const LboxView* view, const LboxNode* node)
     const LboxNodeState* state = view->GetState(node);
     return state && state->IsSelected();
 }
+
+// Depth-first steps that go into the children of the nodes that open says are open.
+template <class Open> LboxNode* StepNext(const LboxModel& model, LboxNode* entry, LONG* depth, Open open)
+{
+    if (entry->HasChildren() && open(entry))
+    {
+        if (depth)
+            ++*depth;
+        return entry->GetChildList()->First();
+    }
+    // Climb until an ancestor below the root has a next sibling.
+    while (entry->GetParentNode())
+    {
+        if (LboxNode* sibling = model.NextSibling(entry))
+            return sibling;
+        entry = entry->GetParentNode();
+        if (depth)
+            --*depth;
+    }
+    return nullptr;
+}
+
+template <class Open> LboxNode* StepPrev(const LboxModel& model, LboxNode* entry, LONG* depth, Open open)
+{
+    LboxNode* prev = model.PrevSibling(entry);
+    if (!prev)
+    {
+        if (depth)
+            --*depth;
+        return entry->GetParentNode() == model.GetRoot() ? nullptr : entry->GetParentNode();
+    }
+    while (prev->HasChildren() && open(prev))
+    {
+        prev = prev->GetChildList()->Last();
+        if (depth)
+            ++*depth;
+    }
+    return prev;
+}
+
+// Up to n steps; n returns the steps taken.
+template <class Step> LboxNode* Steps(LboxNode* entry, ULONG& n, Step step)
+{
+    ULONG steps = 0;
+    for (; steps < n; ++steps)
+    {
+        LboxNode* next = step(entry);
+        if (!next)
+            break;
+        entry = next;
+    }
+    n = steps;
+    return entry;
+}
+
+BOOL Always(const LboxNode*)
+{
+    return TRUE;
+}
 } // namespace
 
 LboxNode* LboxModel::First() const
@@ -83,40 +142,12 @@ BOOL LboxModel::HasChild(const LboxNode* parent, const LboxNode* entry) const
 
 LboxNode* LboxModel::Next(LboxNode* entry, LONG* depth) const
 {
-    if (entry->m_children)
-    {
-        if (depth)
-            ++*depth;
-        return entry->m_children->First();
-    }
-    // Climb until an ancestor below the root has a next sibling.
-    while (entry->m_parent)
-    {
-        if (LboxNode* sibling = NextSibling(entry))
-            return sibling;
-        entry = entry->m_parent;
-        if (depth)
-            --*depth;
-    }
-    return nullptr;
+    return StepNext(*this, entry, depth, Always);
 }
 
 LboxNode* LboxModel::Prev(LboxNode* entry, LONG* depth) const
 {
-    LboxNode* prev = PrevSibling(entry);
-    if (!prev)
-    {
-        if (depth)
-            --*depth;
-        return entry->m_parent == m_root ? nullptr : entry->m_parent;
-    }
-    while (prev->m_children)
-    {
-        prev = prev->m_children->Last();
-        if (depth)
-            ++*depth;
-    }
-    return prev;
+    return StepPrev(*this, entry, depth, Always);
 }
 
 LboxNode* LboxModel::Last() const
@@ -182,67 +213,22 @@ ULONG LboxModel::GetChildCount(const LboxNode* entry) const
 
 LboxNode* LboxModel::NextVisible(const LboxView* view, LboxNode* entry, LONG* depth) const
 {
-    if (entry->m_children && Expanded(view, entry))
-    {
-        if (depth)
-            ++*depth;
-        return entry->m_children->First();
-    }
-    while (entry->m_parent)
-    {
-        if (LboxNode* sibling = NextSibling(entry))
-            return sibling;
-        entry = entry->m_parent;
-        if (depth)
-            --*depth;
-    }
-    return nullptr;
+    return StepNext(*this, entry, depth, [view](const LboxNode* n) { return Expanded(view, n); });
 }
 
 LboxNode* LboxModel::PrevVisible(const LboxView* view, LboxNode* entry, LONG* depth) const
 {
-    LboxNode* prev = PrevSibling(entry);
-    if (!prev)
-    {
-        if (depth)
-            --*depth;
-        return entry->m_parent == m_root ? nullptr : entry->m_parent;
-    }
-    while (prev->m_children && Expanded(view, prev))
-    {
-        prev = prev->m_children->Last();
-        if (depth)
-            ++*depth;
-    }
-    return prev;
+    return StepPrev(*this, entry, depth, [view](const LboxNode* n) { return Expanded(view, n); });
 }
 
 LboxNode* LboxModel::NextVisible(const LboxView* view, LboxNode* entry, ULONG& n) const
 {
-    ULONG steps = 0;
-    for (; steps < n; ++steps)
-    {
-        LboxNode* next = NextVisible(view, entry);
-        if (!next)
-            break;
-        entry = next;
-    }
-    n = steps;
-    return entry;
+    return Steps(entry, n, [&](LboxNode* e) { return NextVisible(view, e); });
 }
 
 LboxNode* LboxModel::PrevVisible(const LboxView* view, LboxNode* entry, ULONG& n) const
 {
-    ULONG steps = 0;
-    for (; steps < n; ++steps)
-    {
-        LboxNode* prev = PrevVisible(view, entry);
-        if (!prev)
-            break;
-        entry = prev;
-    }
-    n = steps;
-    return entry;
+    return Steps(entry, n, [&](LboxNode* e) { return PrevVisible(view, e); });
 }
 
 LboxNode* LboxModel::LastVisible(const LboxView* view) const
