@@ -274,6 +274,17 @@ TEST(LboxModelTest, CopyTreeIsIndependentOfItsSource)
     f.model.SetCloneHdl(Link());
     f.model.CopyTree(f.model.First(), f.model.First());
     EXPECT_EQ(Shape(f.model), "A'[A1' A2'[A21']] A'[A1' A2'[A21']] B C");
+    // Into its own subtree: the copy is made before it is placed.
+    f.model.CopyTree(f.N("B"), nullptr, 0);
+    LboxNode* b = f.model.First();
+    f.model.CopyTree(b, b, 0);
+    EXPECT_EQ(Shape(f.model, b), "B");
+    EXPECT_EQ(f.model.GetEntryCount(), 12u);
+    // The root is no entry to remove or move.
+    EXPECT_FALSE(f.model.Remove(f.model.GetRoot()));
+    f.model.Move(f.model.GetRoot(), b, 0);
+    EXPECT_EQ(f.model.GetEntryCount(), 12u);
+    EXPECT_EQ(f.model.GetParent(b), nullptr);
 }
 
 TEST(LboxModelTest, NavigationCountsDepth)
