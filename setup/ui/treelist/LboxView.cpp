@@ -21,10 +21,11 @@ LboxNodeState* LboxView::GetState(const LboxNode* node) const
 void LboxView::AddState(LboxNode* node)
 {
     LboxNodeState* state = CreateNodeState(node);
-    InitNodeState(state, node);
+    // In the table before it is initialised, so that the derived view finds it there.
     state->m_view = this;
     state->m_nextOfNode = node->m_states;
     node->m_states = state;
+    InitNodeState(state, node);
     if (state->IsSelected())
         ++m_selectionCount;
 }
