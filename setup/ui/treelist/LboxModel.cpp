@@ -106,6 +106,8 @@ ULONG LboxModel::Place(LboxNode* entry, LboxNode* parent, ULONG pos)
 
 ULONG LboxModel::Insert(LboxNode* entry, LboxNode* parent, ULONG pos)
 {
+    if (!entry)
+        return LBOX_APPEND;
     const ULONG result = Place(entry, ParentOrRoot(parent), pos);
     ++m_entryCount;
     Broadcast(LBOX_INSERTED, entry);
@@ -114,6 +116,8 @@ ULONG LboxModel::Insert(LboxNode* entry, LboxNode* parent, ULONG pos)
 
 ULONG LboxModel::InsertTree(LboxNode* entry, LboxNode* parent, ULONG pos)
 {
+    if (!entry)
+        return LBOX_APPEND;
     const ULONG result = Place(entry, ParentOrRoot(parent), pos);
     m_entryCount += GetChildCount(entry) + 1;
     Broadcast(LBOX_TREEINSERTED, entry);

@@ -108,6 +108,22 @@ TEST(LboxViewTest, VisibleNodesFollowExpansionPerView)
     EXPECT_EQ(t.model.GetVisibleCount(&two), 3u);
 }
 
+// Counted while empty, the count is 0 again, which also means "count again": the positions must
+// not be taken as known after entries come.
+TEST(LboxViewTest, PositionsCountedOnAnEmptyModelAreRenumbered)
+{
+    TextModel model;
+    LboxView view;
+    view.AttachModel(&model);
+    EXPECT_EQ(view.GetVisibleCount(), 0u);
+    auto* a = new TextNode("a");
+    auto* b = new TextNode("b");
+    model.Insert(a, nullptr);
+    model.Insert(b, nullptr);
+    EXPECT_EQ(view.GetVisiblePos(b), 1u);
+    EXPECT_EQ(view.GetVisibleCount(), 2u);
+}
+
 TEST(LboxViewTest, SelectionCountsAndWalks)
 {
     Tree t;
