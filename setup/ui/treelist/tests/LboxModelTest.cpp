@@ -94,10 +94,10 @@ TEST(LboxModelTest, EachChangeIsBroadcastInOrder)
 }
 
 // "text" or "text#tag".
-TextNode* Parse(const std::string& spec)
+TextNode* Parse(const std::string& text)
 {
-    const auto hash = spec.find('#');
-    return hash == std::string::npos ? new TextNode(spec) : new TextNode(spec.substr(0, hash), std::stoi(spec.substr(hash + 1)));
+    const auto hash = text.find('#');
+    return hash == std::string::npos ? new TextNode(text) : new TextNode(text.substr(0, hash), std::stoi(text.substr(hash + 1)));
 }
 
 struct SortCase
