@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an include points upward: each area may include only itself and the areas below it
 # (os2 <- tools <- gui/base <- gui/app <- gui/controls <- gui/dialogs; tools <- setup/services <-
-# setup/script <- setup/engine <- setup/ui), and only tests include the stand-in's test support.
+# setup/script <- setup/engine <- setup/ui; gui <- setup/ui/treelist <- setup/ui), and only tests
+# include the stand-in's test support.
 # The build tools in gui/tools read only the stand-in's file formats.
 #   bash scripts/check-layers.sh
 set -euo pipefail
@@ -18,7 +19,8 @@ declare -A allowed=(
     [setup/services]="os2 tools setup/services"
     [setup/script]="os2 tools setup/services setup/script"
     [setup/engine]="os2 tools $gui setup/services setup/script setup/engine"
-    [setup/ui]="os2 tools $gui setup/services setup/script setup/engine setup/ui"
+    [setup/ui]="os2 tools $gui setup/services setup/script setup/engine setup/ui/treelist setup/ui"
+    [setup/ui/treelist]="os2 tools $gui setup/ui/treelist"
     [setup]="os2 tools $gui setup"
     [dqa]="os2 tools $gui dqa"
     [gui/tools]="os2 gui/tools"
