@@ -24,6 +24,9 @@ struct BenchPair
     std::string ours;   // a benchmark's name with its arguments, as the table shows it: "BM_Fill/100"
     std::string theirs; // its peer's
     std::string peer;   // what the peer is, for the reader
+    // The ratio is of ours / theirs divided by this: the size of ours over that of theirs, when a
+    // benchmark is held against itself on a smaller size to show its time per element.
+    double scale = 1;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -35,9 +38,9 @@ public:
     {
     }
 
-    void AddPair(std::string ours, std::string theirs, std::string peer)
+    void AddPair(std::string ours, std::string theirs, std::string peer, double scale = 1)
     {
-        m_pairs.push_back({std::move(ours), std::move(theirs), std::move(peer)});
+        m_pairs.push_back({std::move(ours), std::move(theirs), std::move(peer), scale});
     }
 
     // Wall-clock seconds per iteration of each round of the named benchmark.
@@ -77,7 +80,7 @@ public:
             std::vector<double> ratios;
             for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
                 if (b[i] > 0)
-                    ratios.push_back(a[i] / b[i]);
+                    ratios.push_back(a[i] / b[i] / pair.scale);
             if (ratios.empty())
             {
                 std::printf("ratio %s / %s (peer: %s): not measured\n", pair.ours.c_str(), pair.theirs.c_str(),
