@@ -1,5 +1,5 @@
 // The tree list model against the standard containers on 100,000 entries, the repetitions of
-// each pair interleaved:
+// each pair interleaved (the peers named in the output):
 // - sorted insertion of random texts / std::map<std::string,int> insertion of the same texts;
 // - unsorted append / std::vector<std::unique_ptr<...>> push_back;
 // - Resort (ascending and descending in turn) / std::stable_sort of the same nodes;
@@ -8,6 +8,7 @@
 // Run: bash scripts/bench.sh BenchLboxModel
 #include "setup/ui/treelist/LboxModel.h"
 #include "setup/ui/treelist/LboxView.h"
+#include "os2/testing/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -213,76 +214,27 @@ void ExpandAllVisibleCount(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-#define PAIR_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(7)
+#define PAIR_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)
 PAIR_BENCHMARK(SortedInsert);
 PAIR_BENCHMARK(MapInsert);
 PAIR_BENCHMARK(UnsortedAppend);
 PAIR_BENCHMARK(VectorPushBack);
 PAIR_BENCHMARK(Resort);
 PAIR_BENCHMARK(StableSort);
-BENCHMARK(AbsPosAfterInserts)->Arg(1000)->Arg(kEntries)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ExpandAllVisibleCount)->Arg(1000)->Arg(kEntries)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(AbsPosAfterInserts)->Arg(1000)->Arg(kEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ExpandAllVisibleCount)->Arg(1000)->Arg(kEntries)->Unit(benchmark::kMicrosecond);
 
 // After the table: the ratio of the median CPU times of each pair, and of the time per entry
 // at 100,000 to that at 1,000, with the range over the repetitions.
-class Reporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // The repetitions are kept for the ratios; the table shows their aggregates.
-        std::vector<Run> shown;
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name().substr(0, run.benchmark_name().find("/repeats"))].push_back(
-                    run.GetAdjustedCPUTime());
-            else
-                shown.push_back(run);
-        ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto& [ours, theirs] : std::vector<std::pair<std::string, std::string>>{
-                 {"SortedInsert", "MapInsert"}, {"UnsortedAppend", "VectorPushBack"}, {"Resort", "StableSort"}})
-            Print(ours + " / " + theirs, ours, 1, theirs, 1);
-        for (const char* name : {"AbsPosAfterInserts", "ExpandAllVisibleCount"})
-            Print(std::string(name) + " per entry, 100,000 / 1,000", std::string(name) + "/100000", kEntries,
-                  std::string(name) + "/1000", 1000);
-    }
-
-private:
-    void Print(const std::string& label, const std::string& a, double na, const std::string& b, double nb)
-    {
-        std::vector<double> x = m_times[a], y = m_times[b];
-        if (x.empty() || y.empty())
-        {
-            std::printf("ratio %s: not measured\n", label.c_str());
-            return;
-        }
-        std::sort(x.begin(), x.end());
-        std::sort(y.begin(), y.end());
-        const double median = (x[x.size() / 2] / na) / (y[y.size() / 2] / nb);
-        std::printf("ratio %s: %.2f (range %.2f..%.2f over %zu and %zu runs)\n", label.c_str(), median,
-                    (x.front() / na) / (y.back() / nb), (x.back() / na) / (y.front() / nb), x.size(), y.size());
-    }
-
-    std::map<std::string, std::vector<double>> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The repetitions of the two sides take turns, so that a change of load on a shared machine
-    // falls on both alike; flags given later win.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter({{"SortedInsert", "MapInsert", "std::map<std::string,int> insertion of the same texts"},
+                            {"UnsortedAppend", "VectorPushBack", "std::vector<std::unique_ptr<...>> push_back"},
+                            {"Resort", "StableSort", "std::stable_sort of the same nodes"}});
+    for (const char* name : {"AbsPosAfterInserts", "ExpandAllVisibleCount"})
+        reporter.AddPair(std::string(name) + "/100000", std::string(name) + "/1000",
+                         "itself on 1,000 entries, per entry (no outside peer)", kEntries / 1000.0);
+    return RunBenchmarksWithRatios(argc, argv, reporter);
 }
