@@ -208,5 +208,8 @@ int main(int argc, char** argv)
         for (const char* size : {"1000", "10000", "100000"})
             pairs.push_back({std::string("BM_Write") + kind + "/" + size, std::string("BM_Build") + kind + "/" + size,
                              "parsing and building the same script (no outside peer)"});
+    for (const char* kind : {"ProfileItems", "RegistryChain", "ModuleChain", "WorkstationDirectories"})
+        pairs.push_back({std::string("BM_Write") + kind + "/100000", std::string("BM_Write") + kind + "/1000",
+                         "itself on 1,000 elements, per element", 100});
     return RunBenchmarksWithRatios(argc, argv, std::move(pairs));
 }
