@@ -15,6 +15,8 @@ constexpr ErrCode kBadFormat = 0x20D;
 constexpr ErrCode kNoPixels = 0x81A;
 constexpr ULONG kFileHeader = 14;
 constexpr ULONG kInfoHeader = 40;
+// Run-length data never fills more than this many block bytes per byte of its file.
+constexpr std::uint64_t kRleExpansion = 1024;
 
 void Fail(LuStream& stream, ErrCode code)
 {
@@ -63,6 +65,16 @@ std::vector<BYTE> ReadUpTo(LuStream& stream, ULONG size)
             break;
     }
     return data;
+}
+
+// The bytes from the position to the stream's end, the position unchanged; all of ULONG when the
+// device does not know its end.
+ULONG Remaining(LuStream& stream)
+{
+    const ULONG here = stream.Tell();
+    const ULONG end = stream.Seek(STREAM_SEEK_TO_END);
+    stream.Seek(here);
+    return end >= here ? end - here : 0;
 }
 } // namespace
 
@@ -164,6 +176,7 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
               ULONG fileStart)
 {
     LuNumberFormatScope order(stream, 0xFFFF);
+    const ULONG headerStart = stream.Tell();
     const ULONG headerSize = Get<ULONG>(stream);
     ULONG width = 0, height = 0, bits = 0;
     ULONG fields[6] = {}; // compression, image size, x and y pels per metre, colours used, important
@@ -237,6 +250,17 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
                 std::memcpy(TableEntry(table, static_cast<USHORT>(i)), entry, 3);
         }
     }
+    const auto refuse = [&stream, table](BYTE* block) {
+        if (block)
+            LuMemFree(block);
+        if (table)
+            LuMemFree(table);
+        Fail(stream, kBadFormat);
+        return FALSE;
+    };
+    // A header or colour table cut short is no bitmap, not an empty one.
+    if (stream.GetError() || stream.IsEof())
+        return refuse(nullptr);
     if (empty)
     {
         FreeBmpData(data);
@@ -244,16 +268,6 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
         return TRUE;
     }
 
-    BYTE* block = NewPixelBlock(width, height, bits);
-    if (!block || (count && !table))
-    {
-        if (block)
-            LuMemFree(block);
-        if (table)
-            LuMemFree(table);
-        Fail(stream, kBadFormat);
-        return FALSE;
-    }
     // The offset counts from the file's own start, so embedded files read right.
     if (pixelOffset)
     {
@@ -261,14 +275,30 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
         if (at > stream.Tell())
             stream.Seek(static_cast<ULONG>(std::min<std::uint64_t>(at, 0xFFFFFFFFu)));
     }
+    // The pixels must be in the file before their block is made: uncompressed ones whole; run
+    // lengths are decoded as far as they go, into no more than so many codes can cover.
+    const std::uint64_t blockSize = BytesPerRow(width, bits) * height;
+    std::vector<BYTE> packed;
+    bool present = true;
     if (compression == BMP_COMPRESS_NONE)
-        stream.Read(Pixels(block), ByteSize(block));
+        present = Remaining(stream) >= blockSize;
     else
     {
-        const std::vector<BYTE> packed = ReadUpTo(stream, imageSize);
+        packed = ReadUpTo(stream, imageSize);
+        const std::uint64_t input = std::uint64_t(stream.Tell() - headerStart) + kFileHeader;
+        present = blockSize <= kRleExpansion * input;
+    }
+    BYTE* block = present ? NewPixelBlock(width, height, bits) : nullptr;
+    if (!block || (count && !table))
+        return refuse(block);
+    if (compression == BMP_COMPRESS_NONE)
+    {
+        if (stream.Read(Pixels(block), ByteSize(block)) != ByteSize(block))
+            return refuse(block);
+    }
+    else
         GraphicTools::DecodeRLEBuffer(packed.data(), static_cast<ULONG>(packed.size()), Pixels(block),
                                       Size(static_cast<LONG>(width), static_cast<LONG>(height)), compression);
-    }
     FreeBmpData(data);
     data.colorTable = table;
     data.pixelBlock = block;

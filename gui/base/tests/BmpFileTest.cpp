@@ -362,6 +362,62 @@ TEST(BmpFile, RefusedBeforeAnyAllocation)
     EXPECT_EQ(PixelsOf(r.data), (Bytes{7, 7, 7, 7, 0, 0, 0, 0}));
 }
 
+TEST(BmpFile, CutFilesAreRefused)
+{
+    Header os2;
+    os2.size = 12;
+    os2.bits = 1;
+    Bytes table1;
+    for (int i = 0; i < 2; ++i)
+        table1.insert(table1.end(), {BYTE(i), BYTE(i), BYTE(i)});
+    const Bytes files[] = {
+        BmpBytes(Header(), Bytes(1024, 5), Bytes(8, 1)),
+        BmpBytes(os2, table1, Bytes(8, 0x80)),
+    };
+    for (const Bytes& file : files)
+    {
+        for (std::size_t n = 2; n < file.size(); ++n)
+        {
+            Read r;
+            ReadFrom(Bytes(file.begin(), file.begin() + static_cast<long>(n)), r);
+            EXPECT_FALSE(r.ok) << n << " of " << file.size();
+            EXPECT_EQ(r.error, 0x20Du) << n << " of " << file.size();
+            EXPECT_EQ(r.data.pixelBlock, nullptr);
+        }
+        Read whole;
+        ReadFrom(file, whole);
+        EXPECT_TRUE(whole.ok);
+        EXPECT_EQ(whole.error, 0u);
+    }
+}
+
+TEST(BmpFile, BlocksMustBeCoveredByTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        Header header;
+        std::size_t tableBytes;
+        Bytes pixels;
+        bool ok;
+    } cases[] = {
+        {"24 bits, 8192 x 8192, no pixels", {40, 8192, 8192, 24}, 0, {}, false},
+        {"1 bit, 8192 x 8192, one row", {40, 8192, 8192, 1}, 8, Bytes(1024, 0xFF), false},
+        {"RLE8, 8192 x 8192, end of bitmap", {40, 8192, 8192, 8, 1, 2}, 1024, {0, 1}, false},
+        {"RLE4, 16384 x 8192, runs", {40, 16384, 8192, 4, 2, 8}, 64, {255, 0x11, 255, 0x22, 0, 0, 0, 1}, false},
+        {"RLE8, 64 x 64, end of bitmap", {40, 64, 64, 8, 1, 2}, 1024, {0, 1}, true},
+        {"RLE8, 1000 x 1000, blank rows", {40, 1000, 1000, 8, 1, 2000}, 1024, Bytes(2000, 0), true},
+    };
+    for (const Case& c : cases)
+    {
+        Read r;
+        ReadFrom(BmpBytes(c.header, Bytes(c.tableBytes, 0), c.pixels), r);
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_EQ(r.error, c.ok ? 0u : 0x20Du) << c.name;
+        EXPECT_EQ(r.data.pixelBlock != nullptr, c.ok) << c.name;
+    }
+}
+
 TEST(BmpFile, WriteAndReadBack)
 {
     BmpDataOS2 d = Block({{1, 2, 3, 3, 3, 3, 9}, {4, 4, 4, 4, 4, 4, 4}}, 4);
