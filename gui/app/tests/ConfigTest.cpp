@@ -5,14 +5,12 @@
 #include "os2/DosFind.h"
 #include "os2/Os2Errors.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/ProcessTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -286,27 +284,12 @@ TEST_F(ConfigTest, AConfigWritingLateKeepsWhatOthersWroteMeanwhile)
 
 namespace
 {
-// Runs `body` in a forked child that ends with its return value as exit code.
-template <typename Body> pid_t Spawn(Body body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    return pid;
-}
-
-int ExitCode(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using os2::testing::ExitCode;
+using os2::testing::Spawn;
 
 std::string KeyName(int writer, int i)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "w%dk%d", writer, i);
-    return name;
+    return "w" + std::to_string(writer) + "k" + std::to_string(i);
 }
 
 // Whether the file is whole: every line a key whose value is its name, the last group closed.
@@ -372,42 +355,28 @@ TEST_F(ConfigTest, WritersKilledAnywhereLeaveEveryKeyWrittenOrTheOldFile)
     std::vector<std::string> reported; // keys whose write was done before the kill
     for (int round = 0; round < 10; ++round)
     {
-        int pipes[2][2];
-        pid_t writers[2];
-        for (int w = 0; w < 2; ++w)
-        {
-            ASSERT_EQ(::pipe(pipes[w]), 0);
-            const int out = pipes[w][1];
-            writers[w] = Spawn(
-                [w, round, out, file]
+        const os2::testing::KilledWorkers killed = os2::testing::KillWhileWorking(
+            2, static_cast<useconds_t>(2000 + std::rand() % 25000),
+            [round, file](int w, auto report)
+            {
+                Config cfg{String(file.c_str())};
+                cfg.LeaveLock();
+                cfg.SetGroup("Kill");
+                for (int i = 0;; ++i)
                 {
-                    Config cfg{String(file.c_str())};
-                    cfg.LeaveLock();
-                    cfg.SetGroup("Kill");
-                    for (int i = 0;; ++i)
-                    {
-                        const int n = round * 100000 + i;
-                        const std::string key = KeyName(w, n);
-                        cfg.WriteKey(String(key.c_str()), String(key.c_str()));
-                        if (cfg.IsDirty())
-                            return 1;
-                        if (::write(out, &n, sizeof n) != sizeof n)
-                            return 2;
-                    }
-                });
-            ::close(pipes[w][1]);
-        }
-        ::usleep(static_cast<useconds_t>(2000 + std::rand() % 25000));
-        for (pid_t pid : writers)
-            ::kill(pid, SIGKILL);
+                    const int n = round * 100000 + i;
+                    const std::string key = KeyName(w, n);
+                    cfg.WriteKey(String(key.c_str()), String(key.c_str()));
+                    if (cfg.IsDirty())
+                        return 1;
+                    if (!report(n))
+                        return 2;
+                }
+            });
+        EXPECT_TRUE(killed.allKilled);
         for (int w = 0; w < 2; ++w)
-        {
-            EXPECT_EQ(ExitCode(writers[w]), 128 + SIGKILL);
-            int n;
-            while (::read(pipes[w][0], &n, sizeof n) == sizeof n)
+            for (int n : killed.reported[static_cast<std::size_t>(w)])
                 reported.push_back(KeyName(w, n));
-            ::close(pipes[w][0]);
-        }
         const std::string bytes = ReadBytes(m_file);
         ASSERT_TRUE(IsWhole(bytes)) << "round " << round;
         EXPECT_EQ(Listed("C:\\test.ini*"), std::vector<std::string>{"test.ini"}) << "nothing left beside";
