@@ -474,14 +474,40 @@ void DecodeRLEBuffer(const BYTE* data, ULONG length, BYTE* pixels, const Size& s
         }
         ++x;
     };
+    // A run of n pixels filled as spans: its pixels alternate between the high and the low
+    // nibble of v in RLE4, starting with the high one.
+    const auto run = [&](ULONG n, BYTE v) {
+        if (x < width)
+        {
+            BYTE* row = pixels + std::uint64_t(y) * rowBytes;
+            ULONG px = x, left = std::min<ULONG>(n, width - x);
+            if (!four)
+                std::memset(row + px, v, left);
+            else
+            {
+                BYTE first = static_cast<BYTE>(v >> 4), second = static_cast<BYTE>(v & 0x0F);
+                if (px & 1)
+                {
+                    row[px / 2] = static_cast<BYTE>((row[px / 2] & 0xF0) | first);
+                    ++px, --left;
+                    std::swap(first, second);
+                }
+                const ULONG bytes = left / 2;
+                std::memset(row + px / 2, (first << 4) | second, bytes);
+                px += 2 * bytes;
+                if (left & 1)
+                    row[px / 2] = static_cast<BYTE>((row[px / 2] & 0x0F) | (first << 4));
+            }
+        }
+        x += n;
+    };
     while (at + 2 <= length && y < height)
     {
         const BYTE n = data[at], v = data[at + 1];
         at += 2;
         if (n > 0)
         {
-            for (ULONG i = 0; i < n; ++i)
-                put(four ? static_cast<BYTE>((i & 1) ? (v & 0x0F) : (v >> 4)) : v);
+            run(n, v);
             continue;
         }
         if (v == 0)

@@ -213,6 +213,11 @@ TEST(Rle, DecoderDeltasLiteralsAndBounds)
     Bytes small(8, 0);
     GraphicTools::DecodeRLEBuffer(wild.data(), static_cast<ULONG>(wild.size()), small.data(), Size(3, 2), 1);
     EXPECT_EQ(small, (Bytes{1, 1, 1, 0, 0, 0, 0, 0}));
+    // RLE4 runs alternate their two nibbles from wherever they start, odd columns included.
+    const Bytes four = {1, 0xA0, 7, 0x12, 0, 0, 3, 0x34, 0, 1};
+    Bytes nibbles(8, 0);
+    GraphicTools::DecodeRLEBuffer(four.data(), static_cast<ULONG>(four.size()), nibbles.data(), Size(6, 2), 2);
+    EXPECT_EQ(nibbles, (Bytes{0xA1, 0x21, 0x21, 0, 0x34, 0x30, 0, 0}));
     // Other compressions do nothing.
     Bytes untouched(4, 7);
     GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), untouched.data(), Size(4, 1), 3);
