@@ -355,12 +355,33 @@ template <bool four> void EncodeRow(const BYTE* row, ULONG width, std::vector<BY
             return row[x];
         return (x & 1) ? static_cast<BYTE>(row[x / 2] & 0x0F) : static_cast<BYTE>(row[x / 2] >> 4);
     };
+    // The length of the run of equal pixels from x (at most 255), compared eight bytes at a time
+    // where whole bytes lie inside it.
+    const auto runFrom = [row, width, &px](ULONG x) -> ULONG {
+        const ULONG limit = std::min<ULONG>(width - x, 255);
+        const BYTE v = px(x);
+        const ULONG perByte = four ? 2 : 1;
+        const std::uint64_t pattern = 0x0101010101010101ull * (four ? static_cast<BYTE>(v * 17) : v);
+        ULONG k = 1;
+        if (four && k < limit && ((x + k) & 1) && px(x + k) == v)
+            ++k;
+        if (!four || ((x + k) & 1) == 0)
+            while (k + 8 * perByte <= limit)
+            {
+                std::uint64_t word;
+                std::memcpy(&word, row + (x + k) / perByte, 8);
+                if (word != pattern)
+                    break;
+                k += 8 * perByte;
+            }
+        while (k < limit && px(x + k) == v)
+            ++k;
+        return k;
+    };
     ULONG x = 0;
     while (x < width)
     {
-        ULONG k = 1;
-        while (x + k < width && k < 255 && px(x + k) == px(x))
-            ++k;
+        ULONG k = runFrom(x);
         if (k >= 2)
         {
             out.push_back(static_cast<BYTE>(k));

@@ -200,6 +200,46 @@ TEST(Rle, RoundTripsOnGeneratedRows)
     }
 }
 
+TEST(Rle, LongRunsAreFoundWholeAtAnyColumn)
+{
+    // Rows of runs of 1 to 400 equal pixels: decoded back they are the row, and every run code
+    // shorter than 255 ends where the pixels change or the row does.
+    std::mt19937 rng(11);
+    for (ULONG bits : {8u, 4u})
+        for (int trial = 0; trial < 20; ++trial)
+        {
+            std::vector<BYTE> row;
+            while (row.size() < 1500)
+                row.insert(row.end(), 1 + rng() % 400, static_cast<BYTE>(rng() & (bits == 4 ? 0x0F : 0xFF)));
+            BmpDataOS2 d = Block({row}, bits);
+            const Bytes codes = EncodeRows(d, bits == 4);
+            Bytes decoded(bmp::ByteSize(d.pixelBlock), 0);
+            GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), decoded.data(),
+                                          Size(static_cast<LONG>(row.size()), 1),
+                                          bits == 4 ? BMP_COMPRESS_RLE4 : BMP_COMPRESS_RLE8);
+            EXPECT_EQ(decoded, PixelsOf(d)) << bits << " bits, trial " << trial;
+            std::size_t x = 0;
+            for (std::size_t at = 0; at + 1 < codes.size() && x < row.size(); at += 2)
+            {
+                const BYTE n = codes[at], v = codes[at + 1];
+                if (n == 0)
+                {
+                    ASSERT_GE(v, 3u); // within the row only literals, which pad to whole words
+                    const std::size_t bytes = bits == 4 ? (v + 1u) / 2 : v;
+                    at += bytes + (bytes & 1);
+                    x += v;
+                    continue;
+                }
+                if (n < 255 && x + n < row.size())
+                {
+                    EXPECT_NE(row[x + n], row[x]) << bits << " bits: the run at " << x << " stops short";
+                }
+                x += n;
+            }
+            bmp::FreeBmpData(d);
+        }
+}
+
 TEST(Rle, DecoderDeltasLiteralsAndBounds)
 {
     // 4 x 3, 8 bits: a delta of (1, 2) leaves the rows passed over at index 0; the literal's
