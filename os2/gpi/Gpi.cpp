@@ -465,6 +465,15 @@ public:
         }
     }
 
+    // The box every drawing is cut to (surface coordinates, right and top exclusive; may be empty).
+    void Box(LONG& x0, LONG& y0, LONG& x1, LONG& y1) const
+    {
+        x0 = m_x0;
+        y0 = m_y0;
+        x1 = m_x1;
+        y1 = m_y1;
+    }
+
     bool Visible(LONG x, LONG y) const
     {
         if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1)
@@ -596,7 +605,7 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
     const long long left = static_cast<long long>(x0) + ps.orgX, right = static_cast<long long>(x1) + ps.orgX + 1;
     const LONG a = static_cast<LONG>(std::clamp<long long>(left, 0, s->cx));
     const LONG b = static_cast<LONG>(std::clamp<long long>(right, 0, s->cx));
-    for (LONG y = std::max<LONG>(0, y0 + ps.orgY); y <= top; ++y)
+    for (LONG y = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY)); y <= top; ++y)
         clip.ForSpan(*s, y, a, b, [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
 }
 
@@ -618,6 +627,12 @@ void PaintLinePixels(Ps& ps, const std::vector<POINTL>& pixels)
         if (clip.Visible(x, y))
             s->Row(y)[x] = ApplyMix(mix, c, s->Row(y)[x]);
     }
+}
+
+// A PS edge moved by the PS origin onto the surface and cut to [0, limit].
+LONG OnSurface(LONG v, LONG origin, LONG limit)
+{
+    return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(v) + origin, 0, limit));
 }
 
 // A limit box around the surface for scan conversion, in PS coordinates.
@@ -900,13 +915,25 @@ bool SameFormat(const Bitmap& a, const Bitmap& b)
     return a.bitCount == b.bitCount && a.table == b.table;
 }
 
+// The source pixel under the centre of target pixel v when tgtLen target pixels show srcLen
+// source pixels: floor((2v + 1) * srcLen / (2 * tgtLen)), exact for any 32-bit corners.
+long long SourceAt(long long v, long long srcLen, long long tgtLen)
+{
+    constexpr long long LIMIT = 1LL << 31;
+    if (v < LIMIT && srcLen < LIMIT)
+        return (2 * v + 1) * srcLen / (2 * tgtLen);
+    return static_cast<long long>(static_cast<__int128>(2 * v + 1) * srcLen / (2 * static_cast<__int128>(tgtLen)));
+}
+
 // The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
-// source rectangle [sx0, sx1) x [sy0, sy1), mirrored where asked. On an indexed target the raster
-// operation works on indexes: a source of the same format gives its own, colours their nearest.
-// A 1-bit source shows its table; one without a table (or with `foreBack`) takes the image
-// foreground colour for 0 and the background colour for 1. `halftone` keeps every other pixel.
-void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const Source& src, LONG sx0, LONG sy0,
-          LONG sx1, LONG sy1, ULONG rop, bool halftone = false)
+// source rectangle [sx0, sx1) x [sy0, sy1), mirrored where asked. Corners may lie anywhere in the
+// 32-bit plane, so extents and offsets are 64-bit, and only the part the surface shows is visited.
+// On an indexed target the raster operation works on indexes: a source of the same format gives
+// its own, colours their nearest. A 1-bit source shows its table; one without a table (or with
+// `foreBack`) takes the image foreground colour for 0 and the background colour for 1.
+// `halftone` keeps every other pixel.
+void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, bool mx, bool my, const Source& src,
+          long long sx0, long long sy0, long long sx1, long long sy1, ULONG rop, bool halftone = false)
 {
     Bitmap* tb = SelectedBitmap(t);
     const bool tIndexed = tb && Indexed(*tb);
@@ -914,10 +941,18 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
     if (!s)
         return;
     Clip clip(t, *s);
-    const LONG tw = tx1 - tx0 + 1, th = ty1 - ty0 + 1;
-    const LONG sw = sx1 - sx0, sh = sy1 - sy0;
+    const long long tw = tx1 - tx0 + 1, th = ty1 - ty0 + 1;
+    const long long sw = sx1 - sx0, sh = sy1 - sy0;
     const bool needS = UsesSource(rop);
-    if (needS && (!src.surface || sw <= 0 || sh <= 0))
+    if (tw <= 0 || th <= 0 || (needS && (!src.surface || sw <= 0 || sh <= 0)))
+        return;
+    LONG cx0, cy0, cx1, cy1;
+    clip.Box(cx0, cy0, cx1, cy1);
+    const LONG xa = static_cast<LONG>(std::max<long long>(tx0, cx0));
+    const LONG xb = static_cast<LONG>(std::min<long long>(tx1 + 1, cx1));
+    const LONG ya = static_cast<LONG>(std::max<long long>(ty0, cy0));
+    const LONG yb = static_cast<LONG>(std::min<long long>(ty1 + 1, cy1));
+    if (xa >= xb || ya >= yb)
         return;
     const AreaPaint pat = AreaOf(t);
     const bool needP = UsesPattern(rop);
@@ -956,23 +991,34 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
     };
     const bool plainCopy =
         rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone && (rawIndex || (!tIndexed && !sIndexed));
-    for (LONG y = ty0; y <= ty1; ++y)
+    // The source column of each visible target column (-1: outside the source).
+    std::vector<LONG> columns;
+    if (needS && !plainCopy)
     {
-        const LONG v = my ? ty1 - y : y - ty0;
+        columns.resize(static_cast<std::size_t>(xb - xa));
+        for (LONG x = xa; x < xb; ++x)
+        {
+            const long long sxx = sx0 + SourceAt(mx ? tx1 - x : x - tx0, sw, tw);
+            columns[static_cast<std::size_t>(x - xa)] = sxx >= 0 && sxx < from->cx ? static_cast<LONG>(sxx) : -1;
+        }
+    }
+    for (LONG y = ya; y < yb; ++y)
+    {
         LONG syy = 0;
         if (needS)
         {
-            syy = sy0 + static_cast<LONG>((2LL * v + 1) * sh / (2LL * th));
-            if (syy < 0 || syy >= from->cy)
+            const long long at = sy0 + SourceAt(my ? ty1 - y : y - ty0, sh, th);
+            if (at < 0 || at >= from->cy)
                 continue;
+            syy = static_cast<LONG>(at);
         }
-        clip.ForSpan(*s, y, tx0, tx1 + 1, [&](ULONG* row, LONG yy, LONG a, LONG b) {
+        clip.ForSpan(*s, y, xa, xb, [&](ULONG* row, LONG yy, LONG a, LONG b) {
             if (plainCopy)
             {
-                LONG sa = sx0 + (a - tx0), sb2 = sx0 + (b - tx0);
-                const LONG lo = std::max<LONG>(0, sa), hi = std::min<LONG>(from->cx, sb2);
+                const long long sa = sx0 + (a - tx0), sb2 = sa + (b - a);
+                const long long lo = std::max<long long>(0, sa), hi = std::min<long long>(from->cx, sb2);
                 if (lo < hi)
-                    std::memcpy(row + a + (lo - sa), from->Row(syy) + lo, static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
+                    std::memcpy(row + (a + (lo - sa)), from->Row(syy) + lo, static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
                 return;
             }
             for (LONG x = a; x < b; ++x)
@@ -982,9 +1028,8 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
                 ULONG sv = 0;
                 if (needS)
                 {
-                    const LONG u = mx ? tx1 - x : x - tx0;
-                    const LONG sxx = sx0 + static_cast<LONG>((2LL * u + 1) * sw / (2LL * tw));
-                    if (sxx < 0 || sxx >= from->cx)
+                    const LONG sxx = columns[static_cast<std::size_t>(x - xa)];
+                    if (sxx < 0)
                         continue;
                     sv = sourceValue(from->Row(syy)[sxx]);
                 }
@@ -1013,15 +1058,16 @@ void Blit(Ps& t, LONG tx0, LONG ty0, LONG tx1, LONG ty1, bool mx, bool my, const
 }
 
 // The inclusive device rectangle of two world corners, with the mirroring they imply.
-void TargetRect(const Ps& ps, POINTL a, POINTL b, LONG& x0, LONG& y0, LONG& x1, LONG& y1, bool& mx, bool& my)
+void TargetRect(const Ps& ps, POINTL a, POINTL b, long long& x0, long long& y0, long long& x1, long long& y1,
+                bool& mx, bool& my)
 {
     const POINTL da = ToDevice(ps, a), db = ToDevice(ps, b);
     mx = da.x > db.x;
     my = da.y > db.y;
-    x0 = std::min(da.x, db.x) + ps.orgX;
-    x1 = std::max(da.x, db.x) + ps.orgX;
-    y0 = std::min(da.y, db.y) + ps.orgY;
-    y1 = std::max(da.y, db.y) + ps.orgY;
+    x0 = static_cast<long long>(std::min(da.x, db.x)) + ps.orgX;
+    x1 = static_cast<long long>(std::max(da.x, db.x)) + ps.orgX;
+    y0 = static_cast<long long>(std::min(da.y, db.y)) + ps.orgY;
+    y1 = static_cast<long long>(std::max(da.y, db.y)) + ps.orgY;
 }
 
 HPS NewPs(HDC hdc)
@@ -1642,11 +1688,10 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
         return FALSE;
     Clip clip(*ps, *s);
     const ULONG rgb = Resolve(ps->a, lColor, false);
-    auto at = [](long long v, LONG lo, LONG hi) { return static_cast<LONG>(std::clamp<long long>(v, lo, hi)); };
-    const LONG x0 = at(static_cast<long long>(prcl->xLeft) + ps->orgX, 0, s->cx);
-    const LONG x1 = at(static_cast<long long>(prcl->xRight) + ps->orgX, 0, s->cx);
-    const LONG y0 = at(static_cast<long long>(prcl->yBottom) + ps->orgY, 0, s->cy);
-    const LONG y1 = at(static_cast<long long>(prcl->yTop) + ps->orgY, 0, s->cy);
+    const LONG x0 = OnSurface(prcl->xLeft, ps->orgX, s->cx);
+    const LONG x1 = OnSurface(prcl->xRight, ps->orgX, s->cx);
+    const LONG y0 = OnSurface(prcl->yBottom, ps->orgY, s->cy);
+    const LONG y1 = OnSurface(prcl->yTop, ps->orgY, s->cy);
     for (LONG y = y0; y < y1; ++y)
         clip.ForSpan(*s, y, x0, x1, [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
     return TRUE;
@@ -2301,8 +2346,13 @@ BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert)
         return TRUE;
     Clip clip(*ps, *s);
     const RECTL& r = *prclToInvert;
-    for (LONG y = r.yBottom; y < r.yTop; ++y)
-        clip.ForSpan(*s, y + ps->orgY, r.xLeft + ps->orgX, r.xRight + ps->orgX, [](ULONG* row, LONG, LONG a, LONG b) {
+    // Cut to the surface first, so that the cost follows what shows.
+    const LONG x0 = OnSurface(r.xLeft, ps->orgX, s->cx);
+    const LONG x1 = OnSurface(r.xRight, ps->orgX, s->cx);
+    const LONG y0 = OnSurface(r.yBottom, ps->orgY, s->cy);
+    const LONG y1 = OnSurface(r.yTop, ps->orgY, s->cy);
+    for (LONG y = y0; y < y1; ++y)
+        clip.ForSpan(*s, y, x0, x1, [](ULONG* row, LONG, LONG a, LONG b) {
             for (LONG x = a; x < b; ++x)
                 row[x] = ~row[x] & RGB_MASK;
         });
@@ -2764,26 +2814,26 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
             return GPI_ERROR;
         src = SourceOfPs(*s);
     }
-    // The upper right target corner is exclusive.
-    LONG x0, y0, x1, y1;
-    bool mx, my;
-    TargetRect(*t, aptlPoints[0], {aptlPoints[1].x - 1, aptlPoints[1].y - 1}, x0, y0, x1, y1, mx, my);
     if (aptlPoints[1].x <= aptlPoints[0].x || aptlPoints[1].y <= aptlPoints[0].y)
         return GPI_OK;
-    LONG sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+    // The upper right target corner is exclusive.
+    long long x0, y0, x1, y1;
+    bool mx, my;
+    TargetRect(*t, aptlPoints[0], {aptlPoints[1].x - 1, aptlPoints[1].y - 1}, x0, y0, x1, y1, mx, my);
+    long long sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
     if (s)
     {
-        sx0 = aptlPoints[2].x + s->orgX;
-        sy0 = aptlPoints[2].y + s->orgY;
+        sx0 = static_cast<long long>(aptlPoints[2].x) + s->orgX;
+        sy0 = static_cast<long long>(aptlPoints[2].y) + s->orgY;
         if (lCount == 4)
         {
-            sx1 = aptlPoints[3].x + s->orgX;
-            sy1 = aptlPoints[3].y + s->orgY;
+            sx1 = static_cast<long long>(aptlPoints[3].x) + s->orgX;
+            sy1 = static_cast<long long>(aptlPoints[3].y) + s->orgY;
         }
         else
         {
-            sx1 = sx0 + (aptlPoints[1].x - aptlPoints[0].x);
-            sy1 = sy0 + (aptlPoints[1].y - aptlPoints[0].y);
+            sx1 = sx0 + (static_cast<long long>(aptlPoints[1].x) - aptlPoints[0].x);
+            sy1 = sy0 + (static_cast<long long>(aptlPoints[1].y) - aptlPoints[0].y);
         }
     }
     Blit(*t, x0, y0, x1, y1, mx, my, src, sx0, sy0, sx1, sy1, rop);
@@ -2798,7 +2848,7 @@ LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* ap
     Bitmap* b = Find(G().bitmaps, hbmSource);
     if (!t || !b || !aptlPoints || lCount != 4 || lRop < 0 || lRop > 0xFF)
         return GPI_ERROR;
-    LONG x0, y0, x1, y1;
+    long long x0, y0, x1, y1;
     bool mx, my;
     TargetRect(*t, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
     const Source src = SourceOfBitmap(b);
@@ -2819,8 +2869,9 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* 
     RECTL src{0, 0, bs.cx, bs.cy};
     if (pwrcSrc)
         src = *pwrcSrc;
-    LONG x0 = pptlDst->x, y0 = pptlDst->y;
-    LONG x1 = x0 + (src.xRight - src.xLeft) - 1, y1 = y0 + (src.yTop - src.yBottom) - 1;
+    long long x0 = pptlDst->x, y0 = pptlDst->y;
+    long long x1 = x0 + (static_cast<long long>(src.xRight) - src.xLeft) - 1;
+    long long y1 = y0 + (static_cast<long long>(src.yTop) - src.yBottom) - 1;
     if (fl & DBM_STRETCH)
     {
         const RECTL& dst = *reinterpret_cast<const RECTL*>(pptlDst);
@@ -2862,7 +2913,7 @@ LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, L
     auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount);
     if (!b || !LoadBits(*b, static_cast<const BYTE*>(pBits), pbmiInfoTable))
         return GPI_ERROR;
-    LONG x0, y0, x1, y1;
+    long long x0, y0, x1, y1;
     bool mx, my;
     TargetRect(*ps, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
     Blit(*ps, x0, y0, x1, y1, mx, my, SourceOfBitmap(b.get()), aptlPoints[2].x, aptlPoints[2].y, aptlPoints[3].x,
