@@ -4,7 +4,9 @@
 # setup/script <- setup/engine <- setup/ui), and only tests include the stand-in's test support.
 # The build tools in gui/tools read only the stand-in's file formats. Inside the stand-in, the
 # graphics code (os2/gpi, tests aside) reaches the window manager only through its calls, its
-# rectangle helpers, its notices and the paint side's narrow query, never its internals.
+# rectangle helpers, its notices and the paint side's narrow query, never its internals; and its
+# kernel services (os2/ itself and os2/zip, the library lutools links) include nothing of its
+# presentation side (os2/pm, os2/gpi, os2/fonts, os2/spl, os2/desktop).
 #   bash scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +53,10 @@ while IFS= read -r file; do
         fi
         if [[ $file == os2/gpi/* && $file != */tests/* && $target == os2/pm/* && $gpi_from_pm != *" $target "* ]]; then
             echo "$file: the graphics code includes a window manager internal: $target"; bad=1; continue
+        fi
+        if [[ ($file =~ ^os2/[^/]+$ || $file == os2/zip/*) && $file != */tests/* && $file != */testing/* &&
+              $target =~ ^os2/(pm|gpi|fonts|spl|desktop)/ ]]; then
+            echo "$file: the kernel services include the presentation side: $target"; bad=1; continue
         fi
         ok=0
         for a in ${allowed[$from]}; do [[ $to == "$a" ]] && ok=1; done
