@@ -43,7 +43,6 @@ HDC ScreenDc()
     return g.screenDc;
 }
 
-// The colour copy of a bitmap (for indexed ones built from the indexes when stale).
 Surface& RgbOf(Bitmap& b)
 {
     if (Indexed(b) && !b.rgbValid)
@@ -58,7 +57,6 @@ Surface& RgbOf(Bitmap& b)
     return b.surface;
 }
 
-// The table entry nearest to a colour: an exact match first, else the least squared distance.
 ULONG NearestIndex(const Bitmap& b, ULONG rgb)
 {
     rgb &= RGB_MASK;
@@ -104,7 +102,6 @@ void SyncIndexed(Bitmap& b)
     }
 }
 
-// The indexes of an indexed bitmap with every colour drawing folded in.
 Surface& IndexOf(Bitmap& b)
 {
     SyncIndexed(b);
@@ -120,7 +117,6 @@ void FlushDrawn()
     g.drawn.clear();
 }
 
-// The bitmap selected into a memory PS, or null.
 Bitmap* SelectedBitmap(Ps& ps)
 {
     Dc* dc = Find(G().dcs, ps.hdc);
@@ -201,7 +197,6 @@ ULONG Resolve(const Attrs& a, LONG c, bool back)
     return 0;
 }
 
-// The PS's world point on its surface's pixel grid (model transform, then the PS origin).
 POINTL ToDevice(const Ps& ps, POINTL p)
 {
     POINTL d;
@@ -215,8 +210,6 @@ POINTL ToDevice(const Ps& ps, POINTL p)
     return d;
 }
 
-// A window PS follows its window: origin and visible region are taken again from the window
-// manager whenever its geometry changed; during a paint they are cut to the update region.
 void RefreshWindowClip(Ps& ps)
 {
     if (!ps.window)
