@@ -25,9 +25,9 @@ namespace os2
 namespace
 {
 constexpr std::size_t kMaxDirs = 1024;
-// What the lookups without listings cost, in nanoseconds as measured on a local disk with warm
-// caches, and what an inotify instance with watches adds to its process's exit (about 13 ms):
-// listings are kept once the first has added up to the second.
+// Rough costs of a lookup without listings, in nanoseconds (a status call, a directory entry
+// read, on a local disk with warm caches), and what an inotify instance with watches adds to its
+// process's exit (about 13 ms): listings are kept once the first have added up to the second.
 constexpr std::uint64_t kStatNs = 800;
 constexpr std::uint64_t kEntryNs = 40;
 constexpr std::uint64_t kKeepAfterNs = 13'000'000;
