@@ -26,10 +26,11 @@ namespace
 {
 constexpr std::size_t kMaxDirs = 1024;
 // Rough costs of a lookup without listings, in nanoseconds (a status call, a directory entry
-// read, on a local disk with warm caches), and what an inotify instance with watches adds to its
-// process's exit (about 13 ms): listings are kept once the first have added up to the second.
-constexpr std::uint64_t kStatNs = 800;
-constexpr std::uint64_t kEntryNs = 40;
+// read and compared, measured on ext4 with warm caches), and what an inotify instance with
+// watches adds to its process's exit (about 13 ms): listings are kept once the first have added
+// up to the second.
+constexpr std::uint64_t kStatNs = 1500;
+constexpr std::uint64_t kEntryNs = 300;
 constexpr std::uint64_t kKeepAfterNs = 13'000'000;
 constexpr std::uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
