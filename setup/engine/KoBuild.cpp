@@ -77,6 +77,14 @@ void CopyFileValues(KoFileAction& action, const KoFile& file)
     action.SetFileValues(file.GetDate(), file.GetTime(), file.GetStyles(), file.GetUnixRights());
 }
 
+// The size a File's target must have to count as installed: the script's Size, when it gives
+// one for the file as a whole (a joined File's Size is its first piece's).
+void ExpectFileSize(KoFileAction& action, KoFile& file)
+{
+    if (file.GetSize() > 0 && file.GetParts().Count() == 0)
+        action.SetExpectedSize(file.GetSize());
+}
+
 // The modules below the root in walk order: a module before its submodules, these in list order.
 // Walked without recursion, so that no depth of the module tree runs out of stack.
 template <class Visit> void WalkModules(KoModule* root, Visit visit)
@@ -404,6 +412,8 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
         auto* unzip = new KoUnzipAction(this, carrier, carrier ? carrier->GetArchive() : String(), sourceDir,
                                         PackedOrName(file), targetDir, file.GetFileName(), &file);
         CopyFileValues(*unzip, file);
+        if (!styles.Has(KO_FILE_ARCHIVE))
+            ExpectFileSize(*unzip, file);
         AddCopyAction(unzip);
         AddUnzipTotal(file.GetSize());
         main = unzip;
@@ -424,6 +434,7 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
         auto* copy =
             new KoCopyAction(this, file.GetCarrier(), sourceDir, sourceName, targetDir, file.GetFileName());
         CopyFileValues(*copy, file);
+        ExpectFileSize(*copy, file);
         AddCopyAction(copy);
         AddCopyTotal(file.GetSize());
         main = copy;

@@ -75,7 +75,7 @@ File F_EA
     Name = "app.ea";
     Dir = DIR_APP;
     Carrier = DISK1;
-    Size = 40;
+    Size = 32;
     Date = "01021997";
     Time = "1032";
 End
