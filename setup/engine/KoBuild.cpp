@@ -5,6 +5,7 @@
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
 #include "setup/engine/KoItemActions.h"
+#include "setup/engine/KoRefuseAction.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -83,6 +84,45 @@ void ExpectFileSize(KoFileAction& action, KoFile& file)
 {
     if (file.GetSize() > 0 && file.GetParts().Count() == 0)
         action.SetExpectedSize(file.GetSize());
+}
+
+// A File whose targets would leave the directories they are declared in: the reason, and the
+// name and the directory at fault. Checked are its directories, its names, the names it joins
+// from and the names it holds.
+struct Refusal
+{
+    const char* reason = nullptr;
+    String dir;
+    String name;
+};
+
+Refusal RefusalOf(KoFile& file)
+{
+    for (const KoDirectory* dir : {file.GetDir(), file.GetNetDir()})
+        if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(dir))
+            return {KoRefuseAction::kClimbs, DirPath(bad->GetParent()), bad->GetHostName()};
+    auto check = [](const KoDirectory* dir, const String& name) -> Refusal
+    {
+        const char* reason = KoRefuseAction::WhyRefusedName(name);
+        return reason ? Refusal{reason, DirPath(dir), name} : Refusal{};
+    };
+    std::vector<String> names{file.GetFileName(), file.GetPackedName()};
+    for (void* entry : Entries(file.GetContains()))
+        names.push_back(*static_cast<String*>(entry));
+    for (void* entry : Entries(file.GetHardLinks()))
+        names.push_back(static_cast<KoUnixHardLink*>(entry)->GetLinkName());
+    for (const String& name : names)
+        if (Refusal refusal = check(file.GetDir(), name); refusal.reason)
+            return refusal;
+    for (void* entry : Entries(file.GetParts()))
+    {
+        KoFile& part = *static_cast<KoFile*>(entry);
+        if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(part.GetDir()))
+            return {KoRefuseAction::kClimbs, DirPath(bad->GetParent()), bad->GetHostName()};
+        if (Refusal refusal = check(part.GetDir(), part.GetFileName()); refusal.reason)
+            return refusal;
+    }
+    return {};
 }
 
 // The modules below the root in walk order: a module before its submodules, these in list order.
@@ -386,6 +426,12 @@ void KoEngine::BuildDirectoryActions(KoDirectory* dir, KoHashTable& visited)
 {
     if (!dir || dir->IsSystemDir() || !Visit(visited, dir->GetId()))
         return;
+    if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(dir))
+    {
+        AddDirAction(new KoRefuseAction(this, KO_ACTION_INSTALL_ITEM, DirPath(bad->GetParent()),
+                                        bad->GetHostName(), KoRefuseAction::kClimbs));
+        return;
+    }
     AddDirAction(new KoMkDirAction(this, DirPathOf(dir)));
 }
 
@@ -394,6 +440,12 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
     const KoFileStyles& styles = file.GetStyles();
     if (styles.Has(KO_FILE_DELETE_ONLY) || !IsFileOfMode(file) || !Visit(visited, file.GetId()))
         return;
+    if (const Refusal refusal = RefusalOf(file); refusal.reason)
+    {
+        AddGeneralAction(
+            new KoRefuseAction(this, KO_ACTION_INSTALL_ITEM, refusal.dir, refusal.name, refusal.reason));
+        return;
+    }
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
     const bool fromNet = m_fromNetwork || m_mode == KO_MODE_WORKSTATION;
     const String sourceDir = GetSourceDir(file);
@@ -630,6 +682,13 @@ void KoEngine::BuildFileUninstallActions(KoFile& file, KoHashTable& visited)
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
     if (!IsFileOfMode(file) || (local && styles.Has(KO_FILE_DONT_DELETE)) || !Visit(visited, file.GetId()))
         return;
+    // Never a delete outside the installation, whatever a script or an edited copy says.
+    if (const Refusal refusal = RefusalOf(file); refusal.reason)
+    {
+        AddGeneralAction(
+            new KoRefuseAction(this, KO_ACTION_UNINSTALL_ITEM, refusal.dir, refusal.name, refusal.reason));
+        return;
+    }
     const String targetDir = GetFileTargetDir(file);
     const bool font = styles.Has(KO_FILE_FONT) && local;
     if (styles.Has(KO_FILE_ARCHIVE))
@@ -679,7 +738,12 @@ void KoEngine::BuildDirectoryRemoval(KoDirectory* dir, KoHashTable& visited)
         stack.pop_back();
         if (done->IsSystemDir() || (m_mode == KO_MODE_WORKSTATION && !done->IsWorkstationDir()))
             continue;
-        if (Visit(visited, done->GetId()))
+        if (!Visit(visited, done->GetId()))
+            continue;
+        if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(done))
+            AddLateAction(new KoRefuseAction(this, KO_ACTION_UNINSTALL_ITEM, DirPath(bad->GetParent()),
+                                             bad->GetHostName(), KoRefuseAction::kClimbs));
+        else
             AddLateAction(new KoRmDirAction(this, done->GetFullPath()));
     }
 }
