@@ -88,6 +88,9 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
         result = ERRCODE_ABORT;
     // As DirEntry::MoveTo moves a file: never over one, any failure an invalid path. The old
     // file goes only now; a kill in between leaves the target missing, which recover copies.
+    // The sibling takes its date before its name: a kill after the rename leaves nothing to do.
+    if (result == 0)
+        SetFileDateTime(partial, FALSE);
     if (result == 0 && present)
         Remove(target);
     if (result == 0 && DosMove(partial.GetStr(), target.GetStr()) != NO_ERROR)
