@@ -22,6 +22,7 @@
 #include "setup/services/Os2Services.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -141,6 +142,52 @@ template <class Visit> void WalkModules(KoModule* root, Visit visit)
         for (auto it = subs.rbegin(); it != subs.rend(); ++it)
             pending.push_back(static_cast<KoModule*>(*it));
     }
+}
+// Whether a folder item can be made: it needs its folder, and a program object its program.
+bool IsMakeable(const KoFolderItem& item)
+{
+    return item.GetFolder() && (item.GetOs2Reference() || item.GetFile());
+}
+
+// Each folder's ItemCount becomes the number of items the installed modules have in it, so that
+// the installed copy holds it whatever earlier copies said (one written after a recover of
+// installed modules had none).
+void RecountFolderItems(KoModule* root)
+{
+    std::unordered_map<KoFolder*, LONG> counts;
+    WalkModules(root,
+                [&](KoModule& m)
+                {
+                    for (void* entry : Entries(m.GetFolderItems()))
+                    {
+                        const auto& item = *static_cast<KoFolderItem*>(entry);
+                        if (IsMakeable(item))
+                            counts[item.GetFolder()] += m.IsInstalled() ? 1 : 0;
+                    }
+                });
+    for (const auto& [folder, count] : counts)
+        folder->AddItemCount(count - folder->GetItemCount());
+}
+
+// Whether an installed module other than leaving still has an item in the folder.
+bool OthersHaveItemsIn(const KoFolder& folder, const KoModule* leaving)
+{
+    const KoModule* root = leaving;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    bool found = false;
+    WalkModules(const_cast<KoModule*>(root),
+                [&](KoModule& m)
+                {
+                    if (found || &m == leaving || !m.IsInstalled())
+                        return;
+                    for (void* entry : Entries(m.GetFolderItems()))
+                    {
+                        const auto& item = *static_cast<KoFolderItem*>(entry);
+                        found = found || (IsMakeable(item) && item.GetFolder() == &folder);
+                    }
+                });
+    return found;
 }
 } // namespace
 
@@ -304,6 +351,8 @@ BOOL KoEngine::CollectInstallActions(KoModule* module, KoHashTable& visited, KoS
                     m.SetInstalled(true);
                     m.Select(KO_SELECT_NONE);
                 });
+    if (m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION)
+        RecountFolderItems(module);
     return TRUE;
 }
 
@@ -667,7 +716,10 @@ void KoEngine::BuildFolderItemUninstall(KoFolderItem& item, KoHashTable& visited
     InsertFirstDirAction(
         new KoDeleteFolderItemAction(this, folder->GetFolderName(), item.GetItemName(), item.GetOs2Id()));
     folder->AddItemCount(-1);
-    if (folder->GetItemCount() >= 1 || folder->IsPredefined() || !Visit(visited, folder->GetId()))
+    // The count may be missing from an installed copy: the items of the modules that stay
+    // keep their folder as well.
+    if (folder->GetItemCount() >= 1 || folder->IsPredefined() || OthersHaveItemsIn(*folder, item.GetModule()) ||
+        !Visit(visited, folder->GetId()))
         return;
     AddDirAction(new KoDeleteFolderAction(this, folder->GetFolderName(), folder->GetOs2Id()));
     if (folder->GetOs2OpenIcon())
