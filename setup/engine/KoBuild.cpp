@@ -97,11 +97,24 @@ struct Refusal
     String name;
 };
 
+// A directory's: the first one up its chain whose HostName climbs out.
+Refusal RefusalOf(const KoDirectory* dir)
+{
+    if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(dir))
+        return {KoRefuseAction::kClimbs, DirPath(bad->GetParent()), bad->GetHostName()};
+    return {};
+}
+
+KoAction* NewRefusal(KoEngine* engine, LONG kind, const Refusal& refusal)
+{
+    return new KoRefuseAction(engine, kind, refusal.dir, refusal.name, refusal.reason);
+}
+
 Refusal RefusalOf(KoFile& file)
 {
     for (const KoDirectory* dir : {file.GetDir(), file.GetNetDir()})
-        if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(dir))
-            return {KoRefuseAction::kClimbs, DirPath(bad->GetParent()), bad->GetHostName()};
+        if (Refusal refusal = RefusalOf(dir); refusal.reason)
+            return refusal;
     auto check = [](const KoDirectory* dir, const String& name) -> Refusal
     {
         const char* reason = KoRefuseAction::WhyRefusedName(name);
@@ -118,11 +131,21 @@ Refusal RefusalOf(KoFile& file)
     for (void* entry : Entries(file.GetParts()))
     {
         KoFile& part = *static_cast<KoFile*>(entry);
-        if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(part.GetDir()))
-            return {KoRefuseAction::kClimbs, DirPath(bad->GetParent()), bad->GetHostName()};
+        if (Refusal refusal = RefusalOf(part.GetDir()); refusal.reason)
+            return refusal;
         if (Refusal refusal = check(part.GetDir(), part.GetFileName()); refusal.reason)
             return refusal;
     }
+    return {};
+}
+
+// The same for a profile: its directory and its name.
+Refusal RefusalOf(const KoProfile& profile)
+{
+    if (Refusal refusal = RefusalOf(profile.GetDir()); refusal.reason)
+        return refusal;
+    if (const char* reason = KoRefuseAction::WhyRefusedName(profile.GetProfileName()))
+        return {reason, DirPath(profile.GetDir()), profile.GetProfileName()};
     return {};
 }
 
@@ -392,6 +415,13 @@ void KoEngine::BuildModuleInstallActions(KoModule& module, KoHashTable& visited,
                             (m_mode == KO_MODE_WORKSTATION && !profile->IsNetwork());
         if (!wanted || !Visit(visited, item.GetId()))
             continue;
+        if (const Refusal refusal = RefusalOf(*profile); refusal.reason)
+        {
+            if (Visit(visited, profile->GetId()))
+                AddGeneralAction(
+                    NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
+            continue;
+        }
         BuildDirectoryActions(profile->GetDir(), visited);
         AddProfileItemAction(new KoProfileItemAction(this, profile, item.GetSection(), item.GetKey(),
                                                      item.GetValue(), KO_PROFILE_SET, item.GetOrder()));
@@ -475,10 +505,9 @@ void KoEngine::BuildDirectoryActions(KoDirectory* dir, KoHashTable& visited)
 {
     if (!dir || dir->IsSystemDir() || !Visit(visited, dir->GetId()))
         return;
-    if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(dir))
+    if (const Refusal refusal = RefusalOf(dir); refusal.reason)
     {
-        AddDirAction(new KoRefuseAction(this, KO_ACTION_INSTALL_ITEM, DirPath(bad->GetParent()),
-                                        bad->GetHostName(), KoRefuseAction::kClimbs));
+        AddDirAction(NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
         return;
     }
     AddDirAction(new KoMkDirAction(this, DirPathOf(dir)));
@@ -492,7 +521,7 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
     if (const Refusal refusal = RefusalOf(file); refusal.reason)
     {
         AddGeneralAction(
-            new KoRefuseAction(this, KO_ACTION_INSTALL_ITEM, refusal.dir, refusal.name, refusal.reason));
+            NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
         return;
     }
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
@@ -653,6 +682,12 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
         KoProfile& profile = *static_cast<KoProfile*>(entry);
         if ((m_mode == KO_MODE_NETWORK && !profile.IsNetwork()) || !Visit(visited, profile.GetId()))
             continue;
+        if (const Refusal refusal = RefusalOf(profile); refusal.reason)
+        {
+            AddGeneralAction(
+                NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+            continue;
+        }
         AddGeneralAction(new KoDeleteAction(this, DirPathOf(profile.GetDir()), profile.GetProfileName()));
         BuildDirectoryRemoval(profile.GetDir(), visited);
     }
@@ -665,6 +700,13 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
         if (!profile || visited.Find(profile->GetId()) ||
             (m_mode == KO_MODE_NETWORK && !profile->IsNetwork()))
             continue;
+        if (const Refusal refusal = RefusalOf(*profile); refusal.reason)
+        {
+            if (Visit(visited, profile->GetId()))
+                AddGeneralAction(
+                    NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+            continue;
+        }
         if (Visit(visited, item.GetId()))
             AddProfileItemAction(new KoProfileItemAction(this, profile, item.GetSection(), item.GetKey(),
                                                          String(), KO_PROFILE_REMOVE, 0));
@@ -738,7 +780,7 @@ void KoEngine::BuildFileUninstallActions(KoFile& file, KoHashTable& visited)
     if (const Refusal refusal = RefusalOf(file); refusal.reason)
     {
         AddGeneralAction(
-            new KoRefuseAction(this, KO_ACTION_UNINSTALL_ITEM, refusal.dir, refusal.name, refusal.reason));
+            NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
         return;
     }
     const String targetDir = GetFileTargetDir(file);
@@ -792,9 +834,8 @@ void KoEngine::BuildDirectoryRemoval(KoDirectory* dir, KoHashTable& visited)
             continue;
         if (!Visit(visited, done->GetId()))
             continue;
-        if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(done))
-            AddLateAction(new KoRefuseAction(this, KO_ACTION_UNINSTALL_ITEM, DirPath(bad->GetParent()),
-                                             bad->GetHostName(), KoRefuseAction::kClimbs));
+        if (const Refusal refusal = RefusalOf(done); refusal.reason)
+            AddLateAction(NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
         else
             AddLateAction(new KoRmDirAction(this, done->GetFullPath()));
     }

@@ -181,6 +181,42 @@ End
     }
 }
 
+// A profile is a target too: one whose name climbs out is neither written nor deleted.
+TEST_F(PackageFaultTest, AProfileOutsideItsDirectoryIsRefused)
+{
+    ASSERT_TRUE(InstallPackage(Package("", "")));
+    const std::string installed = State();
+    {
+        ScriptedEngine engine;
+        Uninstall(engine);
+    }
+    const std::string uninstalled = State();
+    WriteHost(Host("C:\\victim.ini"), "[User]\r\nKey=mine\r\n");
+    const std::string profile = R"(Profile PRF
+    ModuleID = MOD;
+    Name = "..\..\victim.ini";
+    Dir = DIR_APP;
+End
+ProfileItem PI
+    ModuleID = MOD;
+    ProfileID = PRF;
+    Section = "User";
+    Key = "Key";
+    Value = "package";
+End
+)";
+    EXPECT_FALSE(InstallPackage(Package("", "", profile)));
+    EXPECT_NE(LogBody().find("ERR refused \"..\\..\\victim.ini\" in C:\\INST\\APP: climbs out of its directory\n"),
+              std::string::npos)
+        << LogBody();
+    EXPECT_EQ(State(), installed);
+    ScriptedEngine engine;
+    Uninstall(engine);
+    EXPECT_NE(LogBody().find("ERR refused \"..\\..\\victim.ini\""), std::string::npos) << LogBody();
+    EXPECT_EQ(State(), uninstalled);
+    EXPECT_EQ(ReadHost(Host("C:\\victim.ini")), "[User]\r\nKey=mine\r\n");
+}
+
 // A packed file of its own archive, with a Size.
 const char kPacked[] = R"(File F_PK
     Name = "pk.txt";
