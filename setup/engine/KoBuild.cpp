@@ -120,22 +120,28 @@ Refusal RefusalOf(KoFile& file)
         const char* reason = KoRefuseAction::WhyRefusedName(name);
         return reason ? Refusal{reason, DirPath(dir), name} : Refusal{};
     };
-    std::vector<String> names{file.GetFileName(), file.GetPackedName()};
-    for (void* entry : Entries(file.GetContains()))
-        names.push_back(*static_cast<String*>(entry));
-    for (void* entry : Entries(file.GetHardLinks()))
-        names.push_back(static_cast<KoUnixHardLink*>(entry)->GetLinkName());
-    for (const String& name : names)
-        if (Refusal refusal = check(file.GetDir(), name); refusal.reason)
+    for (const String* name : {&file.GetFileName(), &file.GetPackedName()})
+        if (Refusal refusal = check(file.GetDir(), *name); refusal.reason)
             return refusal;
-    for (void* entry : Entries(file.GetParts()))
-    {
-        KoFile& part = *static_cast<KoFile*>(entry);
-        if (Refusal refusal = RefusalOf(part.GetDir()); refusal.reason)
-            return refusal;
-        if (Refusal refusal = check(part.GetDir(), part.GetFileName()); refusal.reason)
-            return refusal;
-    }
+    // Most Files have none of these lists: they are not copied then.
+    if (file.GetContains().Count() > 0)
+        for (void* entry : Entries(file.GetContains()))
+            if (Refusal refusal = check(file.GetDir(), *static_cast<String*>(entry)); refusal.reason)
+                return refusal;
+    if (file.GetHardLinks().Count() > 0)
+        for (void* entry : Entries(file.GetHardLinks()))
+            if (Refusal refusal = check(file.GetDir(), static_cast<KoUnixHardLink*>(entry)->GetLinkName());
+                refusal.reason)
+                return refusal;
+    if (file.GetParts().Count() > 0)
+        for (void* entry : Entries(file.GetParts()))
+        {
+            KoFile& part = *static_cast<KoFile*>(entry);
+            if (Refusal refusal = RefusalOf(part.GetDir()); refusal.reason)
+                return refusal;
+            if (Refusal refusal = check(part.GetDir(), part.GetFileName()); refusal.reason)
+                return refusal;
+        }
     return {};
 }
 

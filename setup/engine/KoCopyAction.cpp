@@ -104,7 +104,10 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     WriteText(log, source);
     WriteText(log, ", ");
     WriteText(log, target);
-    SetFileDateTime(target, TRUE);
+    if (result == 0)
+        WriteFileDateTime();
+    else
+        SetFileDateTime(target, TRUE);
     WriteText(log, ", FSysError = ");
     WriteDecimal(log, ULONG(result));
     engine.EndLogLine();

@@ -77,14 +77,19 @@ void KoFileAction::SetFileDateTime(const String& path, BOOL log)
     if (m_date.GetYear() == 0)
         return;
     if (log)
-    {
-        const International intl(0, 0);
-        LuStream& stream = GetEngine()->GetLog();
-        WriteText(stream, ", ");
-        WriteText(stream, intl.GetDate(m_date));
-        WriteText(stream, ", ");
-        WriteText(stream, intl.GetTime(m_time, TRUE, FALSE));
-    }
+        WriteFileDateTime();
     Os2SetFileDateTime(path, m_date.GetDate(), m_time.GetTime());
+}
+
+void KoFileAction::WriteFileDateTime()
+{
+    if (m_date.GetYear() == 0)
+        return;
+    const International intl(0, 0);
+    LuStream& stream = GetEngine()->GetLog();
+    WriteText(stream, ", ");
+    WriteText(stream, intl.GetDate(m_date));
+    WriteText(stream, ", ");
+    WriteText(stream, intl.GetTime(m_time, TRUE, FALSE));
 }
 

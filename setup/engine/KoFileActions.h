@@ -46,6 +46,8 @@ public:
     // When the Date's year is not 0: writes the date part of the log line when log is set and
     // gives the file that date and time.
     void SetFileDateTime(const String& path, BOOL log);
+    // The date part of the log line alone, for a file already given its date.
+    void WriteFileDateTime();
 
     // The File's values, carried over by the builder.
     void SetFileValues(const Date& date, const Time& time, const KoFileStyles& styles, LONG unixRights);

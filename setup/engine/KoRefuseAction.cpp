@@ -26,15 +26,15 @@ bool Climbs(const String& path)
         if (i < path.Len() && !IsSeparator(path[i]))
             continue;
         const USHORT length = USHORT(i - start);
-        const String component = path.Copy(start, length);
-        start = USHORT(i + 1);
-        if (component == "..")
+        const bool dot = length >= 1 && path[start] == '.';
+        if (length == 2 && dot && path[USHORT(start + 1)] == '.')
         {
             if (--depth < 0)
                 return true;
         }
-        else if (length > 0 && component != ".")
+        else if (length > 0 && !(length == 1 && dot))
             ++depth;
+        start = USHORT(i + 1);
     }
     return false;
 }
