@@ -217,6 +217,19 @@ TEST_F(UnzipTest, AFailedExtractionKeepsTheInstalledFile)
     }
 }
 
+// A packed File's own member is found by its name alone, whatever characters it holds.
+TEST_F(UnzipTest, APackedFileTakesOnlyItsOwnMember)
+{
+    WriteZip(Host("S:\\DISK1\\f.zi_"), {StoredMember("a1].txt", ToBytes("other")), StoredMember("a[1].txt", ToBytes("own")),
+                                        StoredMember("a[1]", ToBytes("stray"))});
+    Unzip(&m_carrier, "", "f.zi_", "sub", "A[1].TXT", &m_plain);
+    EXPECT_TRUE(m_engine.Execute(m_env)) << Body();
+    EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\a[1].txt")), "own");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("D:\\INST\\sub")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 // Names the script gives an ARCHIVE File must be in it; the names written join them.
 TEST_F(UnzipTest, AnArchiveWithoutANamedMemberFails)
 {
