@@ -3,6 +3,7 @@
 #include "setup/engine/tests/PackageTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace enginetest;
@@ -229,6 +230,94 @@ const char kPacked[] = R"(File F_PK
     Styles = PACKED;
 End
 )";
+
+// A second run over an installation whose carrier went bad: the file it was to replace stays,
+// nothing else is written, and the failure is logged and counted.
+TEST_F(PackageFaultTest, ADamagedSourceLeavesTheInstalledFile)
+{
+    const std::string archive = R"(File F_AR
+    Name = "tools.zip";
+    Dir = DIR_APP;
+    Carrier = DISK1;
+    Date = "03021997";
+    Time = "1200";
+    Styles = ARCHIVE;
+    Contains = ("one.txt", "two.txt");
+End
+)";
+    const std::string text = Package(kPacked + archive, ", F_PK, F_AR");
+    auto writeCarrier = [this]
+    {
+        ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"),
+                           ziptest::BuildArchive({ziptest::StoredMember("pk.txt", ziptest::ToBytes("packed"))}));
+        ziptest::WriteFile(Host("S:\\DISK1\\tools.zip"),
+                           ziptest::BuildArchive({ziptest::StoredMember("one.txt", ziptest::ToBytes("one")),
+                                                  ziptest::StoredMember("two.txt", ziptest::ToBytes("two"))}));
+    };
+    ziptest::Member badCrc = ziptest::StoredMember("pk.txt", ziptest::ToBytes("PACKED"));
+    badCrc.crc ^= 1;
+    ziptest::Bytes truncated =
+        ziptest::BuildArchive({ziptest::StoredMember("pk.txt", ziptest::ToBytes("PACKED"))});
+    truncated.resize(truncated.size() - 30);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        const char* failure;
+        // The member an archive still has is written; what it lacks stays as it was.
+        bool partly = false;
+    };
+    const Case cases[] = {
+        {"a truncated archive", [&] { ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"), truncated); },
+         "ERR unzip S:\\DISK1\\pk.zi_, C:\\INST\\APP, 2/2/97, 11:00:00 AM Error = 9\n"},
+        {"a CRC error", [&] { ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"), ziptest::BuildArchive({badCrc})); },
+         "ERR unzip S:\\DISK1\\pk.zi_, C:\\INST\\APP, 2/2/97, 11:00:00 AM Error = 2\n"},
+        {"a packed archive without its file",
+         [&]
+         {
+             ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"),
+                                ziptest::BuildArchive({ziptest::StoredMember("stray.txt", ziptest::ToBytes("x"))}));
+         },
+         "ERR unzip S:\\DISK1\\pk.zi_, C:\\INST\\APP, 2/2/97, 11:00:00 AM Error = 11\n"},
+        {"an archive without a member it names",
+         [&]
+         {
+             ziptest::WriteFile(Host("S:\\DISK1\\tools.zip"),
+                                ziptest::BuildArchive({ziptest::StoredMember("one.txt", ziptest::ToBytes("ONE"))}));
+         },
+         "ERR unzip S:\\DISK1\\tools.zip, C:\\INST\\APP reading subfilelist ()= ERR, 2/3/97, 12:00:00 PM Error = 11\n",
+         true},
+        {"a copy source that cannot be read",
+         [&]
+         {
+             std::filesystem::remove(Host("S:\\DISK1\\ok.txt"));
+             std::filesystem::create_directories(Host("S:\\DISK1\\ok.txt"));
+         },
+         "ERR copy  S:\\DISK1\\ok.txt, C:\\INST\\APP\\ok.txt, 2/1/97, 10:30:00 AM, FSysError = "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        os2::testing::FreshRoot root;
+        FreshPackageRoot();
+        writeCarrier();
+        ASSERT_TRUE(InstallPackage(text)) << LogBody();
+        const std::string installed = State();
+        c.damage();
+        EXPECT_FALSE(InstallPackage(text));
+        EXPECT_NE(LogBody().find(c.failure), std::string::npos) << LogBody();
+        EXPECT_EQ(LastErrors(), 1u);
+        if (c.partly)
+        {
+            EXPECT_NE(State().find("C:\\INST\\APP\\one.txt 3 \"ONE\""), std::string::npos) << State();
+            EXPECT_NE(State().find("C:\\INST\\APP\\two.txt 3 \"two\""), std::string::npos) << State();
+        }
+        else
+        {
+            EXPECT_EQ(State(), installed);
+        }
+    }
+}
 
 // Where the File gives its Size, recover repairs a file of another size; one of the same size
 // counts as installed.
