@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -78,11 +79,17 @@ bool SameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The profile at the host path as it is now; re-read only when the file changed.
+// The profile at the host path as it is now; re-read only when the file changed. While the file
+// parsed is still linked with the same identity, size and times it is the file at the path: every
+// write replaces the file by a rename, which unlinks the old one, and a change in place shows in
+// its size or times. So the parse is checked through its open descriptor, without walking the
+// path again.
 Cached& Current(const std::string& path)
 {
     Cached& c = Cache()[path];
     struct stat now;
+    if (c.fd >= 0 && ::fstat(c.fd, &now) == 0 && now.st_nlink > 0 && SameFile(c.st, now))
+        return c;
     if (::stat(path.c_str(), &now) != 0)
     {
         c.Drop();
@@ -104,9 +111,18 @@ Cached& Current(const std::string& path)
     return c;
 }
 
+// Host paths of the boot drive's profiles found by earlier reads, by leaf name; a path is kept
+// while a file is there, and the drive map changes only with the root.
+std::map<std::string, std::string>& BootProfilePaths()
+{
+    static std::map<std::string, std::string> paths;
+    return paths;
+}
+
 void ForgetOpenProfiles()
 {
     std::lock_guard lock(PrfMutex());
+    BootProfilePaths().clear();
     Opened().paths.clear();
     for (auto& [path, c] : Cache())
         c.Drop();
@@ -267,6 +283,27 @@ bool ProfileOnBootDrive(const char* leaf, bool create, std::string& host)
     return true;
 }
 
+// The boot drive's profile `leaf` for reading, null when the drive has no place for it. Resolving
+// the path walks every component on the host, so a path that leads to a file is remembered.
+Cached* BootProfile(const char* leaf)
+{
+    auto& known = BootProfilePaths();
+    if (auto it = known.find(leaf); it != known.end())
+    {
+        Cached& c = Current(it->second);
+        if (c.state != ProfileFile::LoadResult::Missing)
+            return &c;
+        known.erase(it);
+    }
+    std::string host;
+    if (!ProfileOnBootDrive(leaf, false, host))
+        return nullptr;
+    Cached& c = Current(host);
+    if (c.state != ProfileFile::LoadResult::Missing)
+        known[leaf] = host;
+    return &c;
+}
+
 enum class Target
 {
     None,
@@ -320,34 +357,33 @@ void AppendNames(const ProfileFile& file, PCSZ app, std::vector<std::string>& na
 // For HINI_PROFILE the user entries hide system entries of the same application and key.
 bool QueryBytes(HINI hini, PCSZ app, PCSZ key, std::string& bytes)
 {
-    std::vector<const ProfileFile*> files;
-    std::string path;
-    switch (Resolve(hini, false, path))
+    const ProfileFile* files[2] = {};
+    std::size_t count = 0;
+    if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE)
     {
-    case Target::None:
-        if (hini != HINI_USERPROFILE && hini != HINI_SYSTEMPROFILE)
-            return false;
-        files.push_back(EmptyProfile()); // a profile that cannot be reached reads as empty
-        break;
-    case Target::One:
-        files.push_back(Readable(Current(path)));
-        break;
-    case Target::Both:
-    {
-        std::string user, system;
-        if (ProfileOnBootDrive("OS2.INI", false, user))
-            files.push_back(Readable(Current(user)));
-        if (ProfileOnBootDrive("OS2SYS.INI", false, system))
-            files.push_back(Readable(Current(system)));
-        break;
+        // A profile that cannot be reached reads as empty.
+        const Cached* c = BootProfile(hini == HINI_USERPROFILE ? "OS2.INI" : "OS2SYS.INI");
+        files[count++] = c ? Readable(*c) : EmptyProfile();
     }
+    else if (hini == HINI_PROFILE)
+    {
+        for (const char* leaf : {"OS2.INI", "OS2SYS.INI"})
+            if (const Cached* c = BootProfile(leaf))
+                files[count++] = Readable(*c);
+    }
+    else
+    {
+        auto it = Opened().paths.find(hini);
+        if (it == Opened().paths.end())
+            return false;
+        files[count++] = Readable(Current(it->second));
     }
     bytes.clear();
     if (!app || !key)
     {
         std::vector<std::string> names;
         bool found = !app;
-        for (const ProfileFile* f : files)
+        for (const ProfileFile* f : std::span(files, count))
         {
             found = found || f->FindApp(app);
             AppendNames(*f, app, names);
@@ -359,7 +395,7 @@ bool QueryBytes(HINI hini, PCSZ app, PCSZ key, std::string& bytes)
         bytes += '\0';
         return true;
     }
-    for (const ProfileFile* f : files)
+    for (const ProfileFile* f : std::span(files, count))
         if (const std::string* value = f->FindValue(app, key))
         {
             bytes = *value;

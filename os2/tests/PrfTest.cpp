@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -203,6 +204,42 @@ TEST(Prf, ACorruptProfileIsNeverOverwritten)
     EXPECT_FALSE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "v"));
     EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), "<none>");
     EXPECT_EQ(ReadFile(path), "not a profile\n");
+}
+
+// Queries keep a parse and the path found; each still sees every way the file can change on the
+// host between two queries.
+TEST(Prf, QueriesSeeTheFileChangedOnTheHost)
+{
+    os2::testing::FreshRoot root;
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "one"));
+    EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string("one\0", 4));
+    const std::string dir = root.Path() + "/c/OS2";
+    const std::string profile = "OS2 profile 1\n[A]\nK=";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"replaced by a rename",
+         [&] {
+             std::ofstream(dir + "/new") << profile << "two\n";
+             std::filesystem::rename(dir + "/new", dir + "/OS2.INI");
+         },
+         std::string("two\0", 4)},
+        {"rewritten in place", [&] { std::ofstream(dir + "/OS2.INI", std::ios::trunc) << profile << "three\n"; },
+         std::string("three\0", 6)},
+        {"removed", [&] { std::filesystem::remove(dir + "/OS2.INI"); }, "<none>"},
+        {"made again in another case", [&] { std::ofstream(dir + "/os2.ini") << profile << "four\n"; },
+         std::string("four\0", 5)},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), step.expected) << step.what;
+        EXPECT_EQ(QueryString(HINI_PROFILE, "A", "K"), step.expected) << step.what;
+    }
 }
 
 TEST(ProfileFile, FormatRoundTripsEveryByte)

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     {
         WorkWindow window(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE);
         g_parent = &window;
-        rc = RunBenchmarksWithRatios(argc, argv, {{"BM_ListBoxInsertRead", "BM_VectorInsertRead"}});
+        rc = RunBenchmarksWithRatios(argc, argv, {{"BM_ListBoxInsertRead", "BM_VectorInsertRead", "std::vector<std::string> insert and read"}});
         g_parent = nullptr;
     }
     LUDATA* d = GetLUData();
