@@ -258,6 +258,9 @@ public:
         y1 = m_y1;
     }
 
+    // Whether the box is cut by nothing but its edges (no region or window shape).
+    bool IsBox() const { return m_use == nullptr; }
+
     bool Visible(LONG x, LONG y) const
     {
         if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1)
