@@ -293,6 +293,7 @@ BOOL GpiDeleteSetId(HPS hps, LONG lLcid)
         if (ps->a.chr.usSet == lLcid)
             return FALSE;
         ps->logFonts.erase(lLcid);
+        ps->font.reset();
         return TRUE;
     }
     if (!ps->sets.count(lLcid) || ps->a.area.usSet == lLcid)

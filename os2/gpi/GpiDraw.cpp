@@ -92,6 +92,12 @@ void PaintArea(Ps& ps, const SpanRegion& cover)
                          [&](ULONG* row, LONG yy, LONG a, LONG b) { PaintAreaSpan(row, yy, a, b, p); });
 }
 
+// Out of line: inlined into a large caller the fill was left a loop of single stores.
+[[gnu::noinline]] void FillPixels(ULONG* first, std::size_t count, ULONG colour)
+{
+    std::fill_n(first, count, colour);
+}
+
 // Paints an inclusive rectangle in PS coordinates with the area attributes.
 void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
 {
@@ -108,7 +114,19 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
     const long long left = static_cast<long long>(x0) + ps.orgX, right = static_cast<long long>(x1) + ps.orgX + 1;
     const LONG a = static_cast<LONG>(std::clamp<long long>(left, 0, s->cx));
     const LONG b = static_cast<LONG>(std::clamp<long long>(right, 0, s->cx));
-    for (LONG y = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY)); y <= top; ++y)
+    const LONG bottom = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY));
+    LONG bx0, by0, bx1, by1;
+    clip.Box(bx0, by0, bx1, by1);
+    if (clip.IsBox() && bx0 == 0 && bx1 == s->cx && a <= 0 && b >= s->cx && !p.tile && !p.bits &&
+        (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT))
+    {
+        // Whole rows in one solid colour lie one after the other in memory: one fill.
+        const LONG from = std::max(bottom, by0), to = std::min(top + 1, by1);
+        if (from < to)
+            FillPixels(s->Row(from), static_cast<std::size_t>(to - from) * static_cast<std::size_t>(s->cx), p.fg);
+        return;
+    }
+    for (LONG y = bottom; y <= top; ++y)
         clip.ForSpan(*s, y, a, b, [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
 }
 

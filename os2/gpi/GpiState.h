@@ -99,6 +99,10 @@ struct Ps
     HRGN clipRgn = 0;
     std::map<LONG, HBITMAP> sets;
     std::map<LONG, os2::fonts::LogicalFont> logFonts; // by lcid, sharing the ids with the sets
+    // The face the text calls opened last, for the set and pixel box noted with it; dropped
+    // whenever a logical font comes or goes.
+    std::shared_ptr<const os2::fonts::FontInstance> font;
+    LONG fontSet = -1, fontBoxX = 0, fontBoxY = 0;
 };
 
 struct State
@@ -149,19 +153,22 @@ void FlushDrawn();
 class GpiGuard
 {
 public:
-    GpiGuard()
+    GpiGuard() : m_g(G())
     {
-        G().mutex.lock();
-        ++G().depth;
+        m_g.mutex.lock();
+        ++m_g.depth;
     }
     ~GpiGuard()
     {
-        if (--G().depth == 0)
+        if (--m_g.depth == 0 && !m_g.drawn.empty())
             FlushDrawn();
-        G().mutex.unlock();
+        m_g.mutex.unlock();
     }
     GpiGuard(const GpiGuard&) = delete;
     GpiGuard& operator=(const GpiGuard&) = delete;
+
+private:
+    State& m_g;
 };
 
 
@@ -257,6 +264,9 @@ public:
         x1 = m_x1;
         y1 = m_y1;
     }
+
+    // Whether the box is cut by nothing but its edges (no region or window shape).
+    bool IsBox() const { return m_use == nullptr; }
 
     bool Visible(LONG x, LONG y) const
     {

@@ -123,11 +123,19 @@ const LogicalFont& CurrentLogicalFont(const Ps& ps)
     return it == ps.logFonts.end() ? fallback : it->second;
 }
 
-// The face the PS draws with: its character set at its character box.
-std::shared_ptr<const FontInstance> CurrentFont(const Ps& ps)
+// The face the PS draws with: its character set at its character box. Opening a face looks it up
+// in the catalogue under a lock, so the last one stays with the PS.
+const std::shared_ptr<const FontInstance>& CurrentFont(Ps& ps)
 {
-    return os2::fonts::OpenLogicalFont(CurrentLogicalFont(ps), FixedToPixels(ps.a.charBox.cx),
-                                       FixedToPixels(ps.a.charBox.cy));
+    const LONG set = ps.a.chr.usSet, boxX = FixedToPixels(ps.a.charBox.cx), boxY = FixedToPixels(ps.a.charBox.cy);
+    if (!ps.font || ps.fontSet != set || ps.fontBoxX != boxX || ps.fontBoxY != boxY)
+    {
+        ps.font = os2::fonts::OpenLogicalFont(CurrentLogicalFont(ps), boxX, boxY);
+        ps.fontSet = set;
+        ps.fontBoxX = boxX;
+        ps.fontBoxY = boxY;
+    }
+    return ps.font;
 }
 
 struct TextPaint
@@ -296,6 +304,7 @@ LONG GpiCreateLogFont(HPS hps, PCSZ, LONG lLcid, const FATTRS* pfat)
     if (answer == GPI_ERROR)
         return GPI_ERROR;
     ps->logFonts[lLcid] = font;
+    ps->font.reset();
     return answer;
 }
 
@@ -437,15 +446,16 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINT
     if (lCount1 < 0 || lCount1 > MAX_STRING || (lCount1 > 0 && !pchString) || lCount2 < 0 ||
         (lCount2 > 0 && !aptlPoints))
         return FALSE;
-    auto font = CurrentFont(*ps);
+    const auto& font = CurrentFont(*ps);
     if (!font)
         return FALSE;
     POINTL box[TXTBOX_COUNT];
     os2::fonts::TextBox(*font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount1),
                         CurrentLogicalFont(*ps).kerning, box);
     const Turn turn = TurnOf(*ps);
-    for (POINTL& p : box)
-        p = Turned(turn, p.x, p.y);
+    if (turn.quarter != 0)
+        for (POINTL& p : box)
+            p = Turned(turn, p.x, p.y);
     std::copy(box, box + std::min<LONG>(lCount2, TXTBOX_COUNT), aptlPoints);
     return TRUE;
 }

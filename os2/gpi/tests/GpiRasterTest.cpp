@@ -767,3 +767,46 @@ TEST(GpiDevices, Screenshot)
     WinReleasePS(ps);
 }
 } // namespace
+
+// A solid fill across whole rows is one fill of memory; every other fill goes span by span. Both
+// must paint exactly the rows of the box that lie on the surface.
+TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
+{
+    struct Case
+    {
+        const char* what;
+        LONG y0, y1;      // the box's rows, inclusive
+        LONG mix;         // FM_OVERPAINT takes the one fill
+        bool clip;        // a clip region of rows 10 to 49
+        LONG from, to;    // rows painted, inclusive
+    };
+    const Case cases[] = {
+        {"every row", 0, 63, FM_OVERPAINT, false, 0, 63},
+        {"some rows", 5, 20, FM_OVERPAINT, false, 5, 20},
+        {"below and above the surface", -100, 100000, FM_OVERPAINT, false, 0, 63},
+        {"cut by a clip rectangle", 0, 63, FM_OVERPAINT, true, 10, 49},
+        {"a mix that reads the target", 5, 20, FM_XOR, false, 5, 20},
+    };
+    for (const Case& c : cases)
+    {
+        Clear(WHITE);
+        GpiSetMix(m_ps, c.mix);
+        GpiSetColor(m_ps, c.mix == FM_XOR ? WHITE : RED);
+        const ULONG painted = c.mix == FM_XOR ? BLACK : RED;
+        HRGN rgn = 0, old = 0;
+        if (c.clip)
+        {
+            RECTL r{0, 10, 64, 50};
+            rgn = GpiCreateRegion(m_ps, 1, &r);
+            GpiSetClipRegion(m_ps, rgn, &old);
+        }
+        Box(DRO_FILL, -10, c.y0, 1000, c.y1);
+        if (c.clip)
+        {
+            GpiSetClipRegion(m_ps, 0, &old);
+            GpiDestroyRegion(m_ps, rgn);
+        }
+        EXPECT_EQ(Count(painted), (c.to - c.from + 1) * 64) << c.what;
+        EXPECT_EQ(CountPM(m_ps, 0, c.from, 64, c.to + 1, painted), (c.to - c.from + 1) * 64) << c.what;
+    }
+}
