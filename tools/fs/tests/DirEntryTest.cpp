@@ -3,9 +3,11 @@
 #include "os2/testing/FSysTestSupport.h"
 #include "os2/testing/MachineTesting.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/SmallStack.h"
 #include "tools/fs/FileStat.h"
 #include "tools/stream/LuFileStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -380,4 +382,32 @@ TEST(DirEntry, ACopyThatChangesItsChainLeavesTheOthersAsTheyWere)
             DirEntry(original).CutName();
             EXPECT_EQ(Full(copy), changed) << path << " " << c.what;
         }
+}
+
+TEST(DirEntry, DeepPathsNeedNoDeepStack)
+{
+    // 32,000 levels: the longest path text a String holds (64 KB). Parsed, printed, joined,
+    // copied and destroyed on a small stack, without a frame per level.
+    constexpr int kDepth = 32000;
+    std::string text = "C:";
+    for (int i = 0; i < kDepth; ++i)
+        text += "\\d";
+    ASSERT_TRUE(os2::testing::OnSmallStack(
+        [&]
+        {
+            const DirEntry deep{String(text.c_str())};
+            EXPECT_EQ(deep.GetError(), 0u);
+            EXPECT_EQ(deep.Level(), kDepth + 1);
+            EXPECT_EQ(Full(deep), text);
+            std::string bsd = text;
+            std::replace(bsd.begin(), bsd.end(), '\\', '/');
+            EXPECT_EQ(Full(deep, FSYS_STYLE_BSD), bsd);
+            DirEntry other(deep);
+            other += DirEntry(String("..\\x"));
+            EXPECT_EQ(Full(other), text.substr(0, text.size() - 1) + "x");
+            EXPECT_TRUE(DirEntry(String(Full(other).c_str())) == other);
+            // Shortened, the drive and as many of the last levels as the length leaves.
+            EXPECT_EQ(std::string(deep.GetFull(FSYS_STYLE_HOST, FALSE, 12).GetStr()),
+                      "C:\\...\\d\\d\\d\\d\\d\\d");
+        }));
 }
