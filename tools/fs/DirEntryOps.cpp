@@ -49,6 +49,10 @@ const char* const kReservedNames[] = {"CLOCK$", "CON",  "AUX",  "COM1", "COM2", 
 
 BOOL DirEntry::ToAbs()
 {
+    // A text that did not parse (one climbing above its root, say) names no place to put below
+    // the current directory: the Dos calls would take it on another drive than its own.
+    if (m_flag == FSYS_FLAG_INVALID)
+        return FALSE;
     if (IsAbs())
         return TRUE;
     FSysDisableHardErrors();

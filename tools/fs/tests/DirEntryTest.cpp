@@ -240,6 +240,27 @@ TEST(DirEntry, AbsoluteAndRelativeForms)
     EXPECT_EQ(Full(elsewhere), "D:\\x");
 }
 
+TEST(DirEntry, APathAboveItsRootIsNeverMadeAbsolute)
+{
+    // Such a path does not parse; made absolute it would become a name below the current
+    // directory of the current drive.
+    fsystest::Root root;
+    ASSERT_TRUE(DirEntry(String("c:\\work")).MakeDir());
+    ASSERT_TRUE(DirEntry(String("c:\\work")).SetCWD());
+    const DirEntry joined = DirEntry(String("d:\\inst")) + DirEntry(String("..\\..\\e.~ko"));
+    EXPECT_EQ(joined.GetError(), ERRCODE_FILE_NOT_FOUND);
+    for (const DirEntry& above : {DirEntry(String("d:\\inst\\..\\..\\e.~ko")), joined,
+                                  DirEntry(String("\\..\\x")), DirEntry(String("/../x"), FSYS_STYLE_BSD)})
+    {
+        DirEntry e(above);
+        const std::string text = Full(e);
+        EXPECT_FALSE(e.ToAbs()) << text;
+        EXPECT_EQ(Full(e), text);
+        EXPECT_EQ(e.Level(), 1u) << text;
+        EXPECT_EQ(e.GetFlag(), FSYS_FLAG_INVALID) << text;
+    }
+}
+
 TEST(DirEntry, FileOperations)
 {
     fsystest::Root root;
