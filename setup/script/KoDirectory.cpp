@@ -55,12 +55,14 @@ String KoDirectory::GetFullPath() const
         chain.push_back(dir);
     String path = chain.back()->m_hostName;
     for (size_t i = chain.size() - 1; i-- > 0;)
-    {
-        const DirEntry entry =
-            DirEntry(path, FSYS_STYLE_HOST) + DirEntry(chain[i]->m_hostName, FSYS_STYLE_HOST);
-        path = entry.GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
-    }
+        path = chain[i]->GetPathBelow(path);
     return path;
+}
+
+String KoDirectory::GetPathBelow(const String& parentPath) const
+{
+    const DirEntry entry = DirEntry(parentPath, FSYS_STYLE_HOST) + DirEntry(m_hostName, FSYS_STYLE_HOST);
+    return entry.GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
 }
 
 bool KoDirectory::IsSystemDir() const
