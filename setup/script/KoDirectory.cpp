@@ -2,9 +2,20 @@
 
 #include "tools/fs/DirEntry.h"
 
+#include <atomic>
 #include <vector>
 
 KO_IMPLEMENT_TYPE(KoDirectory)
+
+namespace
+{
+// The generation of the directory trees: a new one begins whenever a directory takes a parent.
+std::atomic<ULONG>& TreeGeneration()
+{
+    static std::atomic<ULONG> generation{1};
+    return generation;
+}
+} // namespace
 
 KoDirectory::KoDirectory(const String& id, KoScriptBuilder* builder, bool predefined, bool systemDir)
     : KoObject(id, builder, predefined), m_systemDir(systemDir), m_subdirectories(16, 16, 16)
@@ -36,7 +47,10 @@ bool KoDirectory::SetString(const String& name, const String& value)
 bool KoDirectory::SetId(const String& name, KoObject* value)
 {
     if (IsText(name, "ParentID"))
+    {
+        TreeGeneration().fetch_add(1, std::memory_order_relaxed);
         return SetRef(m_parent, value, " is not a directory");
+    }
     return KoObject::SetId(name, value);
 }
 
@@ -67,10 +81,33 @@ String KoDirectory::GetPathBelow(const String& parentPath) const
 
 bool KoDirectory::IsSystemDir() const
 {
+    const ULONG now = TreeGeneration().load(std::memory_order_relaxed);
+    if (m_systemKnownAt == now)
+        return m_systemAbove;
+    // Up to the first directory whose answer is known or that is a system directory itself,
+    // then the answer for every directory on the way.
+    std::vector<const KoDirectory*> unknown;
+    bool system = false;
     for (const KoDirectory* dir = this; dir != nullptr; dir = dir->m_parent)
+    {
+        if (dir->m_systemKnownAt == now)
+        {
+            system = dir->m_systemAbove;
+            break;
+        }
+        unknown.push_back(dir);
         if (dir->m_systemDir)
-            return true;
-    return false;
+        {
+            system = true;
+            break;
+        }
+    }
+    for (const KoDirectory* dir : unknown)
+    {
+        dir->m_systemAbove = system;
+        dir->m_systemKnownAt = now;
+    }
+    return system;
 }
 
 bool KoDirectory::IsWorkstationDir() const

@@ -37,6 +37,11 @@ public:
 
 private:
     KoDirectory* m_parent = nullptr;
+    // IsSystemDir's answer, kept while no directory anywhere has changed its parent since
+    // (m_systemKnownAt is then the present generation of the trees): a chain is walked once,
+    // however often its directories are asked.
+    mutable ULONG m_systemKnownAt = 0;
+    mutable bool m_systemAbove = false;
     String m_hostName;
     bool m_workstation = false;
     bool m_systemDir;

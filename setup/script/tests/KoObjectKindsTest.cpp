@@ -210,6 +210,27 @@ TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
     EXPECT_TRUE(builder.errors.empty());
 }
 
+TEST(KoObjectKinds, SystemDirectoryAnswersFollowEveryNewParent)
+{
+    // The answer for a chain is kept once asked; a directory taking another parent anywhere
+    // makes every chain ask again.
+    RecordingBuilder builder("");
+    KoDirectory system(String("SYS"), &builder, true, true), plain(String("PLAIN"), &builder);
+    KoDirectory middle(String("MID"), &builder), leaf(String("LEAF"), &builder),
+        other(String("OTHER"), &builder);
+    leaf.SetId(String("ParentID"), &middle);
+    middle.SetId(String("ParentID"), &plain);
+    EXPECT_FALSE(leaf.IsSystemDir());
+    EXPECT_FALSE(middle.IsSystemDir());
+    middle.SetId(String("ParentID"), &system);
+    EXPECT_TRUE(leaf.IsSystemDir());
+    EXPECT_TRUE(middle.IsSystemDir());
+    EXPECT_FALSE(other.IsSystemDir());
+    middle.SetId(String("ParentID"), &plain);
+    EXPECT_FALSE(leaf.IsSystemDir());
+    EXPECT_TRUE(system.IsSystemDir());
+}
+
 TEST(KoObjectKinds, DeepModuleTreesNeedNoDeepStack)
 {
     RecordingBuilder builder("");
