@@ -432,3 +432,18 @@ TEST(DirEntry, DeepPathsNeedNoDeepStack)
                       "C:\\...\\d\\d\\d\\d\\d\\d");
         }));
 }
+
+TEST(DirEntry, DeepDirectoriesAreMadeWithoutADeepStack)
+{
+    // Every level up to the longest path the file system takes is made, top down; the first one
+    // past it fails the call.
+    fsystest::Root root;
+    std::string text = "c:";
+    for (int i = 0; i < 2000; ++i)
+        text += "\\d";
+    ASSERT_TRUE(os2::testing::OnSmallStack([&] { EXPECT_FALSE(DirEntry(String(text.c_str())).MakeDir()); }));
+    EXPECT_TRUE(FileStat(DirEntry(String(text.substr(0, 200).c_str()))).IsKind(FSYS_KIND_DIR));
+    ASSERT_TRUE(os2::testing::OnSmallStack(
+        [&] { EXPECT_TRUE(DirEntry(String(text.substr(0, 240).c_str())).MakeDir()); }));
+    EXPECT_TRUE(FileStat(DirEntry(String(text.substr(0, 240).c_str()))).IsKind(FSYS_KIND_DIR));
+}
