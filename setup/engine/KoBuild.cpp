@@ -669,6 +669,6 @@ void KoEngine::BuildDirectoryRemoval(KoDirectory* dir, KoHashTable& visited)
         if (done->IsSystemDir() || (m_mode == KO_MODE_WORKSTATION && !done->IsWorkstationDir()))
             continue;
         if (Visit(visited, done->GetId()))
-            AddLateAction(new KoRmDirAction(this, DirPathOf(done)));
+            AddLateAction(new KoRmDirAction(this, done->GetFullPath()));
     }
 }

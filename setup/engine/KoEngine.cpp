@@ -16,7 +16,6 @@
 #include "tools/intl/Time.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace
 {
@@ -337,18 +336,10 @@ String KoEngine::DirPathOf(const KoDirectory* dir) const
         return String();
     if (m_dirPathScopes == 0)
         return dir->GetFullPath();
-    // The directories above without a path yet, this one first; each path is then made once,
-    // from its parent's, so that a chain of any depth costs one join per directory.
-    std::vector<const KoDirectory*> missing;
-    for (const KoDirectory* d = dir; d != nullptr && m_dirPaths.find(d) == m_dirPaths.end();
-         d = d->GetParent())
-        missing.push_back(d);
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    {
-        const KoDirectory* parent = (*it)->GetParent();
-        m_dirPaths[*it] = parent != nullptr ? (*it)->GetPathBelow(m_dirPaths[parent]) : (*it)->GetHostName();
-    }
-    return m_dirPaths[dir];
+    const auto [it, added] = m_dirPaths.try_emplace(dir);
+    if (added)
+        it->second = dir->GetFullPath();
+    return it->second;
 }
 
 String KoEngine::GetSourceDir(const KoFile& file) const
