@@ -158,12 +158,6 @@ String KoDirectory::GetFullPath() const
     return path;
 }
 
-String KoDirectory::GetPathBelow(const String& parentPath) const
-{
-    const DirEntry entry = DirEntry(parentPath, FSYS_STYLE_HOST) + DirEntry(m_hostName, FSYS_STYLE_HOST);
-    return entry.GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
-}
-
 bool KoDirectory::IsSystemDir() const
 {
     const ULONG now = TreeGeneration().load(std::memory_order_relaxed);

@@ -21,8 +21,6 @@ public:
 
     // HostName below the parent's full path; without parent HostName unchanged.
     String GetFullPath() const;
-    // HostName below the given full path of the parent (GetFullPath's step per level).
-    String GetPathBelow(const String& parentPath) const;
     // This directory or one above it is a system directory.
     bool IsSystemDir() const;
     // WORKSTATION, a system directory, or a subdirectory that is a workstation directory.

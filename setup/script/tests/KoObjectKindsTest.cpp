@@ -11,6 +11,7 @@
 #include "setup/script/KoRegistry.h"
 #include "setup/script/KoUnixHardLink.h"
 #include "setup/script/tests/KoScriptTestSupport.h"
+#include "tools/fs/DirEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,12 @@ TEST(KoObjectKinds, AChainsPathIsTheJoinOfItsLevels)
                 c.SetString(String("HostName"), String(leaf.c_str()));
                 b.SetId(String("ParentID"), &a);
                 c.SetId(String("ParentID"), &b);
-                const String joined = c.GetPathBelow(b.GetPathBelow(String(top.c_str())));
+                auto join = [](const String& path, const std::string& name)
+                {
+                    return (DirEntry(path, FSYS_STYLE_HOST) + DirEntry(String(name.c_str()), FSYS_STYLE_HOST))
+                        .GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
+                };
+                const String joined = join(join(String(top.c_str()), middle), leaf);
                 ASSERT_EQ(Std(c.GetFullPath()), Std(joined)) << top << " | " << middle << " | " << leaf;
                 ASSERT_EQ(Std(c.GetFullPath()), Std(joined)) << "asked again";
             }
