@@ -69,10 +69,8 @@ void ExpectRoundTrip(Loaded& original, LONG os = KO_OS_OS2)
     EXPECT_EQ(WriteScript(again.script, -1), text);
 }
 
-const char kSmallScript[] = R"(Installation INSTALLATION
-    DefaultDestPath = "C:\LU";
-End
-DataCarrier DISK1
+// The disk and the directory of the scripts written here.
+const std::string kDiskAndDirectory = R"(DataCarrier DISK1
     Name = "Disk 1";
     DiskNo = 1;
     Type = DISKETTE;
@@ -81,7 +79,12 @@ Directory DIR_LU
     ParentID = PD_PROGDIR;
     HostName = "LU";
 End
-File F_A
+)";
+
+const std::string kSmallScript = R"(Installation INSTALLATION
+    DefaultDestPath = "C:\LU";
+End
+)" + kDiskAndDirectory + R"(File F_A
     Name = "a\"b.exe";
     Dir = DIR_LU;
     Carrier = DISK1;
@@ -265,16 +268,7 @@ TEST(KoScriptWriter, LargeScriptReadsBackFromItsFile)
     Mode = "STANDALONE";
     DefaultDestPath = "C:\LU";
 End
-DataCarrier DISK1
-    Name = "Disk 1";
-    DiskNo = 1;
-    Type = DISKETTE;
-End
-Directory DIR_LU
-    ParentID = PD_PROGDIR;
-    HostName = "LU";
-End
-)";
+)" + kDiskAndDirectory;
     std::string files, items;
     for (int i = 0; i < 3000; ++i)
     {
