@@ -6,6 +6,14 @@ set(dirs ${WORK})
 if(EXISTS ${SEEDS})
     list(APPEND dirs ${SEEDS})
 endif()
+# An input slower than TIMEOUT seconds is a failure (libFuzzer writes it as timeout-*).
+if(NOT TIMEOUT)
+    set(TIMEOUT 20)
+endif()
+set(options -max_total_time=${SECONDS} -timeout=${TIMEOUT} -rss_limit_mb=2048 -print_final_stats=1)
+if(MAX_LEN)
+    list(APPEND options -max_len=${MAX_LEN})
+endif()
 set(extra "")
 if(EXISTS ${SEEDS}.options)
     file(READ ${SEEDS}.options text)
@@ -13,8 +21,7 @@ if(EXISTS ${SEEDS}.options)
     separate_arguments(extra UNIX_COMMAND "${text}")
 endif()
 execute_process(
-    COMMAND ${EXE} -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 ${extra}
-            -artifact_prefix=${WORK}/ ${dirs}
+    COMMAND ${EXE} ${options} ${extra} -artifact_prefix=${WORK}/ ${dirs}
     RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "fuzzer ${EXE} found a failing input (exit ${rc}); see ${WORK}")
