@@ -15,10 +15,21 @@ void Edit::Modify()
 
 void Edit::SetMaxTextLen(USHORT len)
 {
+    m_maxTextLen = len;
     if (ImplGetKind() & WINKIND_MLE)
+    {
         WinSendMsg(ImplGetClientHandle(), MLM_SETTEXTLIMIT, MPFROMLONG(len), nullptr);
-    else
-        WinSendMsg(ImplGetClientHandle(), EM_SETTEXTLIMIT, MPFROMSHORT(len), nullptr);
+        return;
+    }
+    // The entry field keeps what it holds when its limit shrinks, so the text is cut here.
+    const USHORT limit = len == EDIT_NOLIMIT ? EDIT_DEFAULTLIMIT : len;
+    String text = GetText();
+    if (text.Len() > limit)
+    {
+        text.Erase(limit);
+        SetText(text);
+    }
+    WinSendMsg(ImplGetClientHandle(), EM_SETTEXTLIMIT, MPFROMSHORT(limit), nullptr);
 }
 
 void Edit::SetReadOnly(BOOL readOnly)

@@ -4,6 +4,10 @@
 
 #include "gui/controls/Control.h"
 
+// 0xFFFF as the maximum text length: the entry field's default limit.
+inline constexpr USHORT EDIT_NOLIMIT = 0xFFFF;
+inline constexpr USHORT EDIT_DEFAULTLIMIT = 1024;
+
 class Edit : public Control
 {
 public:
@@ -20,11 +24,13 @@ public:
     void ClearModifyFlag() { m_ctlMarks &= static_cast<BYTE>(~CTLMARK_MODIFIED); }
     BOOL IsModified() const { return (m_ctlMarks & CTLMARK_MODIFIED) != 0; }
     void SetMaxTextLen(USHORT len);
+    USHORT GetMaxTextLen() const { return m_maxTextLen; }
     void SetReadOnly(BOOL readOnly = TRUE);
     // Selection as first and last+1 character.
     void SetSelection(USHORT from, USHORT to);
 
 private:
+    USHORT m_maxTextLen = EDIT_NOLIMIT;
     Link m_modifyHdl;
 };
 

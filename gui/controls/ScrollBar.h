@@ -45,6 +45,10 @@ public:
 private:
     void ImplUpdate();
     LONG ImplUpper() const;
+    int64_t ImplSpan() const;
+    LONG ImplFromPlatform(SHORT pos) const;
+    USHORT ImplToPlatform(LONG pos) const;
+    USHORT ImplPlatformTop() const;
     void ImplEndAction();
 
     LONG m_min = 0;
@@ -56,7 +60,7 @@ private:
     LONG m_delta = 0;
     LONG m_total = 0;
     USHORT m_scrollType = SCROLL_DONTKNOW;
-    USHORT m_scale = 1;
+    ULONG m_scale = 1;
     BYTE m_drag = 0;
     Link m_scrollHdl;
     Link m_endScrollHdl;
