@@ -130,9 +130,3 @@ void InterimSetAppMenuNone()
     Application::SetAppMenu(nullptr);
 }
 
-void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)
-{
-    if (msg == WM_PAINT)
-        TranslatePaint(window, hwnd);
-}
-

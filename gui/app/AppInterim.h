@@ -42,5 +42,3 @@ void InterimAttachAppMenu(HWND frame);
 void InterimSubclassSysMenu(HWND frame);
 // Application::SetAppMenu(nullptr) of a dying application window.
 void InterimSetAppMenuNone();
-// The look handler of library-drawn controls: only their paint is done (as a plain window).
-void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -16,11 +16,16 @@ struct ControlHooks
     void (*notify)(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
     // The window of a tab control's current page (the tab order follows the control with it).
     Window* (*currentTabPage)(Window* tabControl) = nullptr;
+    // The look handler of library-drawn controls: TRUE when it consumed the message.
+    BOOL (*lookMessage)(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
 };
 
 void SetControlHooks(const ControlHooks* hooks);
 const ControlHooks& GetControlHooks();
 
+// A message of a library-drawn control through the look handler (without one, only its paint as
+// a plain window's); TRUE when consumed.
+BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The subclass procedure of wrapped native controls.
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The subclass of the entry field inside a drop-down list box: its focus is the list box's.

@@ -235,6 +235,15 @@ bool InDialog(const Window* window)
 }
 } // namespace
 
+BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (const auto look = GetControlHooks().lookMessage)
+        return look(window, hwnd, msg, mp1, mp2);
+    if (msg == WM_PAINT)
+        TranslatePaint(window, hwnd);
+    return FALSE;
+}
+
 void SetControlHooks(const ControlHooks* hooks)
 {
     g_hooks = hooks ? *hooks : ControlHooks{};

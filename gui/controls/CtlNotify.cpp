@@ -6,6 +6,7 @@
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/ListBox.h"
+#include "gui/controls/LookHandler.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/TabControl.h"
 #include "os2/pm/WinControls.h"
@@ -209,7 +210,7 @@ Window* CurrentTabPage(Window* tabControl)
     return control->GetTabPage(control->GetCurPageId());
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage};
+const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage};
 
 struct Registration
 {
