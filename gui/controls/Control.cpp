@@ -22,7 +22,8 @@ Control::~Control() = default;
 
 void Control::ImplShowFromRes()
 {
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    // An image button shows itself once it has read its own fields.
+    if (GetType() != WINDOW_IMAGEBUTTON && ImplWasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 

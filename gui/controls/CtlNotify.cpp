@@ -4,6 +4,7 @@
 #include "gui/base/LuData.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
+#include "gui/controls/ImageButton.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/LookHandler.h"
@@ -193,6 +194,10 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new ComboBox(parent, id);
     case WINDOW_LISTBOX:
         return new ListBox(parent, id);
+    case WINDOW_IMAGEBUTTON:
+        return new ImageButton(parent, id);
+    case WINDOW_MENUBUTTON:
+        return new MenuButton(parent, id);
     case WINDOW_FIXEDTEXT:
         return new FixedText(parent, id);
     case WINDOW_GROUPBOX:
