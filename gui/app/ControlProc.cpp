@@ -317,10 +317,13 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
     window->m_prevProc = WinSubclassWindow(control, &ControlProc);
     if (parent && (parent->m_kind & WINKIND_DIALOG))
         WinSetWindowPos(parent->m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
-    if (type >= 327 && type <= 329)
+    if ((type >= 327 && type <= 329) || type == 332)
     {
         const International& intl = Application::GetAppInternational();
-        const ButtonText which = type == 327 ? BUTTON_OK : type == 328 ? BUTTON_CANCEL : BUTTON_HELP;
+        const ButtonText which = type == 327   ? BUTTON_OK
+                                 : type == 328 ? BUTTON_CANCEL
+                                 : type == 329 ? BUTTON_HELP
+                                               : BUTTON_MORE;
         WinSetWindowText(control, intl.GetButtonText(which).GetStr());
         window->m_helpText = intl.GetButtonHelpText(which);
     }

@@ -7,6 +7,7 @@
 #include "gui/controls/ImageButton.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/ListBox.h"
+#include "gui/controls/MoreButton.h"
 #include "gui/controls/LookHandler.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/TabControl.h"
@@ -198,6 +199,8 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new ImageButton(parent, id);
     case WINDOW_MENUBUTTON:
         return new MenuButton(parent, id);
+    case WINDOW_MOREBUTTON:
+        return new MoreButton(parent, id);
     case WINDOW_FIXEDTEXT:
         return new FixedText(parent, id);
     case WINDOW_GROUPBOX:
