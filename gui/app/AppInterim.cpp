@@ -81,11 +81,6 @@ void NotCreated()
 }
 } // namespace
 
-Window* InterimCreateSpinInner(Window*, Window*, WinBits, SHORT)
-{
-    return nullptr;
-}
-
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type)
 {
     if (type == WINDOW_MDIWINDOW)

@@ -28,8 +28,6 @@ void InterimDeleteMenuBar(MenuBar* menu);
 BOOL InterimIsMenuRunning();
 
 // --- windows ---------------------------------------------------------------------------------
-// The inner entry field of a spin form: comes with the spin field.
-Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, SHORT type);
 // The document-frame and floating-frame creators; the tab pages: reported as not created.
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type);
 // The application-window layout of an MDI application (WM_USER+190).

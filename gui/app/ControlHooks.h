@@ -6,6 +6,7 @@
 
 class Window;
 class ResId;
+using WinBits = USHORT;
 
 struct ControlHooks
 {
@@ -18,6 +19,8 @@ struct ControlHooks
     Window* (*currentTabPage)(Window* tabControl) = nullptr;
     // The look handler of library-drawn controls: TRUE when it consumed the message.
     BOOL (*lookMessage)(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
+    // The inner entry field of a spin field (or formatted field) with arrows, a child of outer.
+    Window* (*createSpinInner)(Window* outer, WinBits winBits) = nullptr;
 };
 
 void SetControlHooks(const ControlHooks* hooks);
@@ -26,6 +29,8 @@ const ControlHooks& GetControlHooks();
 // A message of a library-drawn control through the look handler (without one, only its paint as
 // a plain window's); TRUE when consumed.
 BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The inner entry field of a spin form; none without the controls.
+Window* CreateSpinInner(Window* outer, WinBits winBits);
 // The subclass procedure of wrapped native controls.
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The subclass of the entry field inside a drop-down list box: its focus is the list box's.

@@ -235,6 +235,12 @@ bool InDialog(const Window* window)
 }
 } // namespace
 
+Window* CreateSpinInner(Window* outer, WinBits winBits)
+{
+    const auto create = GetControlHooks().createSpinInner;
+    return create ? create(outer, winBits) : nullptr;
+}
+
 BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (const auto look = GetControlHooks().lookMessage)

@@ -10,6 +10,7 @@
 #include "gui/controls/MoreButton.h"
 #include "gui/controls/LookHandler.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
@@ -201,6 +202,10 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new MenuButton(parent, id);
     case WINDOW_MOREBUTTON:
         return new MoreButton(parent, id);
+    case WINDOW_SPINBUTTON:
+        return new SpinButton(parent, id);
+    case WINDOW_SPINFIELD:
+        return new SpinField(parent, id);
     case WINDOW_FIXEDTEXT:
         return new FixedText(parent, id);
     case WINDOW_GROUPBOX:
@@ -218,7 +223,7 @@ Window* CurrentTabPage(Window* tabControl)
     return control->GetTabPage(control->GetCurPageId());
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage};
+const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage, &CreateSpinFieldInner};
 
 struct Registration
 {
