@@ -3,6 +3,7 @@
 #include "gui/controls/Edit.h"
 
 #include <string>
+#include <vector>
 
 using namespace ctltest;
 
@@ -52,4 +53,67 @@ TEST_F(ControlTest, EditDefaultMaxTextLenIsTheFieldsThousandCharacters)
     driver.Type("xyz");
     Pump();
     EXPECT_EQ(edit.GetText().Len(), 1024);
+}
+
+TEST_F(ControlTest, EditUpdateDataRunsOnceAfterTheLastKeystrokeOfABurst)
+{
+    Edit edit(m_appWindow.get());
+    edit.Show();
+    edit.EnableUpdateData(500);
+    struct Rec
+    {
+        ULONG now = 0;
+        std::vector<ULONG> at;
+        LONG Hit(void*)
+        {
+            at.push_back(now);
+            return 0;
+        }
+    } rec;
+    edit.SetUpdateDataHdl(Link::Create<&Rec::Hit>(&rec));
+    edit.GrabFocus();
+    Pump();
+    auto advance = [&](ULONG ms) {
+        for (ULONG i = 0; i < ms; ++i)
+        {
+            ++rec.now;
+            driver.Advance(1, [](QMSG& q) { Application::DispatchQueueMessage(q); });
+        }
+    };
+    for (char c : std::string("abcde"))
+    {
+        driver.Char(c);
+        Pump();
+        advance(100);
+    }
+    advance(1000);
+    // The last key came at 400 ms.
+    EXPECT_EQ(rec.at, std::vector<ULONG>{900});
+    edit.EnableUpdateData(0);
+    driver.Char('f');
+    Pump();
+    advance(1000);
+    EXPECT_EQ(rec.at.size(), 1u) << "switched off";
+    EXPECT_TRUE(edit.IsModified());
+}
+
+TEST_F(ControlTest, EditSelectionIsOrderedAndClamped)
+{
+    Edit edit(m_appWindow.get());
+    edit.Show();
+    edit.SetText("0123456789");
+    struct Case
+    {
+        LONG a, b, min, max;
+    } const cases[] = {{7, 2, 2, 7}, {-3, 4, 0, 4}, {3, 50, 3, 10}, {5, 5, 5, 5}};
+    for (const Case& c : cases)
+    {
+        edit.SetSelection(Selection(c.a, c.b));
+        const Selection s = edit.GetSelection();
+        EXPECT_EQ(s.Min(), c.min) << c.a << "," << c.b;
+        EXPECT_EQ(s.Max(), c.max) << c.a << "," << c.b;
+    }
+    EXPECT_FALSE(edit.IsReadOnly());
+    edit.SetReadOnly();
+    EXPECT_TRUE(edit.IsReadOnly());
 }
