@@ -1,12 +1,19 @@
 #include "gui/controls/Edit.h"
 
+#include "gui/controls/CtlRes.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
 
-Edit::Edit(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_EDIT)) {}
+Edit::Edit(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_EDIT))
+{
+    // The combo box reads this field with its entries.
+    USHORT maxLen = 0;
+    if (GetType() != WINDOW_COMBOBOX && ReadControlWords(id, GetType(), &maxLen, 1) && maxLen)
+        SetMaxTextLen(maxLen);
+}
 
 Edit::~Edit()
 {

@@ -7,6 +7,7 @@
 #include "gui/base/ResMgr.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
+#include "gui/controls/ListBox.h"
 #include "os2/ModuleState.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/ModuleTesting.h"
@@ -97,4 +98,46 @@ TEST_F(ResDialogTest, MessageBoxRecordGivesTitleTextAndButtons)
     EXPECT_EQ(shown.text, "Replace the older file?");
     EXPECT_EQ(shown.style & 0x000F, MB_YESNO);
     EXPECT_TRUE(shown.style & MB_DEFBUTTON2);
+}
+
+TEST_F(ResDialogTest, ListBoxRecordGivesEntriesTheirValuesAsNumbers)
+{
+    Bytes own = Fields(WB_BORDER, 10, 10, 150, 100, 0, nullptr);
+    Word(own, 2); // selected position
+    Word(own, 3); // count
+    Text(own, "first");
+    Long(own, 0xFFFFFFF0u); // a number that is no address
+    Text(own, "second");
+    Long(own, 0);
+    Text(own, "third");
+    Long(own, 7);
+    Serve({{WINDOW_LISTBOX, 1, Record(1, WINDOW_LISTBOX, own)}});
+    ListBox list(m_appWindow.get(), ResId(1));
+    ASSERT_EQ(list.GetEntryCount(), 3);
+    EXPECT_STREQ(list.GetEntry(1).GetStr(), "second");
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.GetEntryData(0)), 0xFFFFFFF0u);
+    EXPECT_EQ(list.GetEntryData(1), nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.GetEntryData(2)), 7u);
+    EXPECT_EQ(list.GetSelectEntryPos(), 2);
+
+    // A record that ends inside an entry keeps the whole entries before it.
+    Bytes cut = Fields(WB_BORDER, 10, 10, 150, 100, 0, nullptr);
+    Word(cut, 0);
+    Word(cut, 5);
+    Text(cut, "only");
+    Long(cut, 1);
+    Text(cut, "half");
+    Serve({{WINDOW_LISTBOX, 2, Record(2, WINDOW_LISTBOX, cut)}});
+    ListBox partial(m_appWindow.get(), ResId(2));
+    EXPECT_EQ(partial.GetEntryCount(), 1);
+}
+
+TEST_F(ResDialogTest, EditRecordLimitsItsText)
+{
+    Bytes own = Fields(WB_BORDER, 10, 10, 150, 22, 0, "abcdefgh");
+    Word(own, 4);
+    Serve({{WINDOW_EDIT, 1, Record(1, WINDOW_EDIT, own)}});
+    Edit edit(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(edit.GetMaxTextLen(), 4);
+    EXPECT_STREQ(edit.GetText().GetStr(), "abcd");
 }
