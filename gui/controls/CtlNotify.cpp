@@ -222,6 +222,8 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new FixedIcon(parent, id);
     case WINDOW_SCROLLBARBOX:
         return new ScrollBarBox(parent, id);
+    case WINDOW_TABCONTROL:
+        return new TabControl(parent, id);
     case WINDOW_GROUPBOX:
         return new GroupBox(parent, id);
     case WINDOW_SCROLLBAR:

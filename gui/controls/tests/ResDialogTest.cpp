@@ -8,6 +8,7 @@
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/ListBox.h"
+#include "gui/controls/TabControl.h"
 #include "os2/ModuleState.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/ModuleTesting.h"
@@ -140,4 +141,30 @@ TEST_F(ResDialogTest, EditRecordLimitsItsText)
     Edit edit(m_appWindow.get(), ResId(1));
     EXPECT_EQ(edit.GetMaxTextLen(), 4);
     EXPECT_STREQ(edit.GetText().GetStr(), "abcd");
+}
+
+TEST_F(ResDialogTest, TabControlRecordInsertsItsPageRecords)
+{
+    Bytes first;
+    Word(first, 0x0001 | 0x0002 | 0x0008);
+    Word(first, 10);
+    Text(first, "General");
+    Word(first, 500);
+    Bytes second;
+    Word(second, 0x0002); // the page id defaults to 1
+    Text(second, "Files");
+    Bytes own = Fields(0, 10, 10, 300, 200, 0, nullptr);
+    Word(own, 0x0001);
+    Word(own, 2);
+    Serve({{WINDOW_TABCONTROL, 1,
+            Record(1, WINDOW_TABCONTROL, own, {Record(1, RSC_TABPAGE, first), Record(2, RSC_TABPAGE, second)})}});
+    TabControl tabs(m_appWindow.get(), ResId(1));
+    ASSERT_EQ(tabs.GetPageCount(), 2);
+    EXPECT_EQ(tabs.GetPageId(0), 10);
+    EXPECT_EQ(tabs.GetPageId(1), 1);
+    EXPECT_STREQ(tabs.GetPageText(10).GetStr(), "General");
+    EXPECT_STREQ(tabs.GetPageText(1).GetStr(), "Files");
+    EXPECT_EQ(tabs.GetTabPageResId(10), 500);
+    EXPECT_EQ(tabs.GetTabPageResId(1), 0);
+    EXPECT_EQ(tabs.GetCurPageId(), 10);
 }
