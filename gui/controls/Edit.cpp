@@ -110,6 +110,47 @@ Selection Edit::GetSelection() const
     return Selection(static_cast<LONG>(r & 0xFFFF), static_cast<LONG>(r >> 16));
 }
 
+void Edit::ReplaceSelected(const String& text)
+{
+    if (ImplIsMultiLine())
+    {
+        WinSendMsg(ImplTextHandle(), MLM_INSERT, MPFROMP(text.GetStr()), nullptr);
+        return;
+    }
+    const Selection selection = GetSelection();
+    WinSendMsg(ImplTextHandle(), EM_CLEAR, nullptr, nullptr);
+    String whole = GetText();
+    whole.Insert(text, static_cast<USHORT>(selection.Min()));
+    SetText(whole);
+}
+
+void Edit::DeleteSelected()
+{
+    WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_CLEAR : EM_CLEAR, nullptr, nullptr);
+}
+
+String Edit::GetSelected() const
+{
+    const Selection selection = GetSelection();
+    String text = GetText();
+    return String(text.Erase(0, static_cast<USHORT>(selection.Min())).Erase(static_cast<USHORT>(selection.Len())));
+}
+
+void Edit::Cut()
+{
+    WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_CUT : EM_CUT, nullptr, nullptr);
+}
+
+void Edit::Copy()
+{
+    WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_COPY : EM_COPY, nullptr, nullptr);
+}
+
+void Edit::Paste()
+{
+    WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_PASTE : EM_PASTE, nullptr, nullptr);
+}
+
 MultiLineEdit::MultiLineEdit(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_MULTILINEEDIT)) {}
 
 MultiLineEdit::~MultiLineEdit() = default;

@@ -53,6 +53,12 @@ public:
     void SetSelection(const Selection& selection);
     void SetSelection(USHORT from, USHORT to) { SetSelection(Selection(from, to)); }
     Selection GetSelection() const;
+    void ReplaceSelected(const String& text);
+    void DeleteSelected();
+    String GetSelected() const;
+    void Cut();
+    void Copy();
+    void Paste();
 
 private:
     // A spin field's text lives in its inner entry field.

@@ -2,6 +2,7 @@
 
 #include "gui/controls/Edit.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,4 +111,22 @@ TEST_F(ControlTest, EditSelectionIsOrderedAndClamped)
     EXPECT_FALSE(edit.IsReadOnly());
     edit.SetReadOnly();
     EXPECT_TRUE(edit.IsReadOnly());
+}
+
+TEST_F(ControlTest, EditReplacesDeletesAndReadsTheSelection)
+{
+    for (bool multiLine : {false, true})
+    {
+        std::unique_ptr<Edit> edit = multiLine ? std::make_unique<MultiLineEdit>(m_appWindow.get())
+                                               : std::make_unique<Edit>(m_appWindow.get());
+        edit->Show();
+        edit->SetText("install here");
+        edit->SetSelection(Selection(8, 12));
+        EXPECT_STREQ(edit->GetSelected().GetStr(), "here") << multiLine;
+        edit->ReplaceSelected("there");
+        EXPECT_STREQ(edit->GetText().GetStr(), "install there") << multiLine;
+        edit->SetSelection(Selection(0, 8));
+        edit->DeleteSelected();
+        EXPECT_STREQ(edit->GetText().GetStr(), "there") << multiLine;
+    }
 }
