@@ -2,7 +2,7 @@
 
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
-#include "gui/base/ResourceData.h"
+#include "gui/controls/CtlRes.h"
 #include "gui/controls/LookDraw.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
@@ -63,13 +63,10 @@ ListBox::ListBox(Window* parent, const ResId& id) : Control(parent, ControlResId
 {
     // Selected position, count, then per entry its text and a 32-bit user value (high word
     // first); every field is checked against what remains of the record.
-    ResRecordScope record(id, static_cast<USHORT>(GetType()));
-    if (!record.IsOpen())
-        return;
-    gfx::ResourceReader reader(record.Own(), record.OwnSize());
-    WindowResFields fields;
+    ControlRecord record(id, GetType());
+    gfx::ResourceReader& reader = record.Reader();
     USHORT selected = 0, count = 0;
-    if (!ParseWindowFields(reader, fields) || !reader.Word(selected) || !reader.Word(count))
+    if (!record.IsOpen() || !reader.Word(selected) || !reader.Word(count))
         return;
     Quiet quiet(this);
     for (USHORT i = 0; i < count; ++i)
@@ -458,13 +455,10 @@ void ListBox::SetNoSelection()
 ComboBox::ComboBox(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_COMBOBOX))
 {
     // The Edit field (the maximum text length), then the count and the entries.
-    ResRecordScope record(id, static_cast<USHORT>(GetType()));
-    if (!record.IsOpen())
-        return;
-    gfx::ResourceReader reader(record.Own(), record.OwnSize());
-    WindowResFields fields;
+    ControlRecord record(id, GetType());
+    gfx::ResourceReader& reader = record.Reader();
     USHORT maxLen = 0, count = 0;
-    if (!ParseWindowFields(reader, fields) || !reader.Word(maxLen) || !reader.Word(count))
+    if (!record.IsOpen() || !reader.Word(maxLen) || !reader.Word(count))
         return;
     if (maxLen)
         SetMaxTextLen(maxLen);

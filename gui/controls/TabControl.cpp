@@ -1,6 +1,6 @@
 #include "gui/controls/TabControl.h"
 
-#include "gui/base/ResourceData.h"
+#include "gui/controls/CtlRes.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinDialogs.h"
@@ -17,20 +17,13 @@ TabControl::TabControl(Window* parent, WinBits winBits) : Control(WINDOW_TABCONT
 TabControl::TabControl(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_TABCONTROL))
 {
     ImplInitNotebook();
-    ResRecordScope record(id, static_cast<USHORT>(GetType()));
-    if (!record.IsOpen())
-        return;
-    gfx::ResourceReader reader(record.Own(), record.OwnSize());
-    WindowResFields fields;
+    ControlRecord record(id, GetType());
+    gfx::ResourceReader& reader = record.Reader();
     USHORT flags = 0, count = 0;
-    if (!ParseWindowFields(reader, fields) || !reader.Word(flags) || !(flags & 0x0001) || !reader.Word(count))
+    if (!record.IsOpen() || !reader.Word(flags) || !(flags & 0x0001) || !reader.Word(count))
         return;
     // The page records follow the own fields as nested records.
-    const BYTE* own = record.Own();
-    const ULONG total = static_cast<ULONG>(own[-4]) | (static_cast<ULONG>(own[-3]) << 8);
-    if (total < gfx::kResourceHeaderSize + record.OwnSize())
-        return;
-    gfx::ResourceReader children(own + record.OwnSize(), total - gfx::kResourceHeaderSize - record.OwnSize());
+    gfx::ResourceReader children = record.Children();
     for (USHORT i = 0; i < count; ++i)
     {
         gfx::ResourceHeader header;

@@ -4,6 +4,9 @@
 #include "gui/controls/LookDraw.h"
 #include "os2/gpi/Gpi.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -308,9 +311,9 @@ TEST_F(LookDrawTest, SymbolsStayInTheirBoxAndMirrorTheirPartners)
         }
         for (SymbolType symbol : {6, 7, 18, 19})
             EXPECT_TRUE(Mirrors(shapes[symbol], shapes[symbol], true, cx)) << symbol << " size " << n;
-        if (getenv("LU_DUMP_SYMBOLS"))
+        if (std::getenv("LU_DUMP_SYMBOLS")) // the shapes as text, for a look by eye
             for (SymbolType symbol = 2; symbol <= 23; ++symbol)
-                printf("symbol %d size %ld%s\n", symbol, static_cast<long>(n), Dump(shapes[symbol]).c_str());
+                std::printf("symbol %d size %ld%s\n", symbol, static_cast<long>(n), Dump(shapes[symbol]).c_str());
     }
 }
 
