@@ -100,41 +100,41 @@ BOOL ListBox::ImplIsMultiSel() const
 
 ListBox::Record* ListBox::ImplRecord(USHORT pos) const
 {
-    if (!m_records || pos >= GetEntryCount())
+    if (!ImplHasRecords() || pos >= GetEntryCount())
         return nullptr;
     return reinterpret_cast<Record*>(WinSendMsg(ImplListHandle(), LM_QUERYITEMHANDLE, MPFROMSHORT(pos), nullptr));
 }
 
-void ListBox::ImplAddRecord(Record* record)
+ListBox::Record* ListBox::ImplNewRecord()
 {
-    record->prev = nullptr;
-    record->next = m_records;
-    if (m_records)
-        m_records->prev = record;
-    m_records = record;
+    if (Record* r = m_freeRecords)
+    {
+        m_freeRecords = r->nextFree;
+        r->nextFree = nullptr;
+        return r;
+    }
+    if (m_blockUsed == RECORD_BLOCK)
+    {
+        m_recordBlocks.push_back(std::make_unique<Record[]>(RECORD_BLOCK));
+        m_blockUsed = 0;
+    }
+    return &m_recordBlocks.back()[m_blockUsed++];
 }
 
 void ListBox::ImplDeleteRecord(Record* record)
 {
     if (!record)
         return;
-    if (record->prev)
-        record->prev->next = record->next;
-    else
-        m_records = record->next;
-    if (record->next)
-        record->next->prev = record->prev;
-    delete record;
+    *record = Record{};
+    record->nextFree = m_freeRecords;
+    m_freeRecords = record;
 }
 
 void ListBox::ImplDeleteRecords()
 {
-    while (m_records)
-    {
-        Record* next = m_records->next;
-        delete m_records;
-        m_records = next;
-    }
+    m_recordBlocks.clear();
+    m_blockUsed = RECORD_BLOCK;
+    m_freeRecords = nullptr;
 }
 
 LONG ListBox::ImplImageHeight(const Image& image)
@@ -168,7 +168,9 @@ USHORT ListBox::InsertEntry(const Image& image, USHORT pos)
 USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
 {
     ImplSwitchOwnerDraw();
-    auto* record = new Record{image, text, 0};
+    Record* record = ImplNewRecord();
+    record->image = image;
+    record->text = text;
     LUDATA* d = GetLUData();
     // The measuring during the insertion reads the entry from here.
     d->entryInInsertion = record;
@@ -180,7 +182,7 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
     if (at == LISTBOX_ENTRY_NOTFOUND)
     {
         d->entryInInsertion = nullptr;
-        delete record;
+        ImplDeleteRecord(record);
         return LISTBOX_ENTRY_NOTFOUND;
     }
     m_selCacheValid = false;
@@ -192,7 +194,6 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
         m_entryHeight = imageHeight + 2;
         WinSendMsg(ImplListHandle(), LM_SETITEMHEIGHT, MPFROMSHORT(static_cast<USHORT>(m_entryHeight)), nullptr);
     }
-    ImplAddRecord(record);
     WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(record));
     d->entryInInsertion = nullptr;
     return at;
@@ -207,7 +208,7 @@ void ListBox::RemoveEntry(const String& text)
 
 USHORT ListBox::GetEntryPos(const void* data) const
 {
-    if (!m_records)
+    if (!ImplHasRecords())
         return LISTBOX_ENTRY_NOTFOUND;
     const auto value = reinterpret_cast<std::uintptr_t>(data);
     for (USHORT i = 0, n = GetEntryCount(); i < n; ++i)
@@ -223,8 +224,7 @@ void ListBox::ImplSetEntryValue(USHORT pos, std::uintptr_t value)
     Record* record = ImplRecord(pos);
     if (!record)
     {
-        record = new Record;
-        ImplAddRecord(record);
+        record = ImplNewRecord();
         WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(pos), MPFROMP(record));
     }
     record->data = value;
@@ -354,7 +354,7 @@ BOOL ListBox::ImplMeasureEntry(USHORT pos, MRESULT& result)
 BOOL ListBox::ImplDrawEntry(const OWNERITEM& item)
 {
     const Record* record = reinterpret_cast<const Record*>(item.hItem);
-    if (!record || !m_records || !record->image)
+    if (!record || !ImplHasRecords() || !record->image)
         return FALSE;
     const bool selected = item.fsState != 0;
     const bool enabled = IsEnabled() != 0;

@@ -9,6 +9,8 @@
 #include "tools/text/String.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 struct OWNERITEM;
 
@@ -76,21 +78,25 @@ private:
         Image image;
         String text;
         std::uintptr_t data = 0; // an integer: resource data is a number, not an address
-        Record* prev = nullptr;  // the list's records, to free them all
-        Record* next = nullptr;
+        Record* nextFree = nullptr;
     };
+    // Records come in blocks, so an entry costs no allocation of its own.
+    static constexpr USHORT RECORD_BLOCK = 256;
     static constexpr USHORT FLAG_OWNERDRAW = 0x0001;
 
     Record* ImplRecord(USHORT pos) const;
-    void ImplAddRecord(Record* record);
+    Record* ImplNewRecord();
     void ImplDeleteRecord(Record* record);
     void ImplDeleteRecords();
+    bool ImplHasRecords() const { return !m_recordBlocks.empty(); }
     LONG ImplImageHeight(const Image& image);
     void ImplSetEntryValue(USHORT pos, std::uintptr_t value);
     BOOL ImplIsMultiSel() const;
     void ImplSwitchOwnerDraw();
 
-    Record* m_records = nullptr; // the first of the records
+    std::vector<std::unique_ptr<Record[]>> m_recordBlocks;
+    USHORT m_blockUsed = RECORD_BLOCK; // records handed out of the last block
+    Record* m_freeRecords = nullptr;
     const void* m_lastImage = nullptr; // the image whose height was measured last
     LONG m_lastImageHeight = 0;
     LONG m_entryHeight = 0;
