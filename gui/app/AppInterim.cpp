@@ -81,11 +81,6 @@ void NotCreated()
 }
 } // namespace
 
-Window* InterimCreateSpinInner(Window*, Window*, WinBits, SHORT)
-{
-    return nullptr;
-}
-
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type)
 {
     if (type == WINDOW_MDIWINDOW)
@@ -128,11 +123,5 @@ void InterimSubclassSysMenu(HWND frame)
 void InterimSetAppMenuNone()
 {
     Application::SetAppMenu(nullptr);
-}
-
-void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM, MPARAM)
-{
-    if (msg == WM_PAINT)
-        TranslatePaint(window, hwnd);
 }
 

@@ -28,8 +28,6 @@ void InterimDeleteMenuBar(MenuBar* menu);
 BOOL InterimIsMenuRunning();
 
 // --- windows ---------------------------------------------------------------------------------
-// The inner entry field of a spin form: comes with the spin field.
-Window* InterimCreateSpinInner(Window* window, Window* parent, WinBits winBits, SHORT type);
 // The document-frame and floating-frame creators; the tab pages: reported as not created.
 void InterimCreateOtherFrame(Window* window, Window* parent, WinBits winBits, SHORT type);
 // The application-window layout of an MDI application (WM_USER+190).
@@ -42,5 +40,3 @@ void InterimAttachAppMenu(HWND frame);
 void InterimSubclassSysMenu(HWND frame);
 // Application::SetAppMenu(nullptr) of a dying application window.
 void InterimSetAppMenuNone();
-// The look handler of library-drawn controls: only their paint is done (as a plain window).
-void InterimControlDraw(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

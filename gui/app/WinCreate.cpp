@@ -1,6 +1,7 @@
 // The native windows of library windows: the dispatch by type, the child creator (own-drawn
 // windows and their border windows) and the work-window frame creator.
 #include "gui/app/AppInterim.h"
+#include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
@@ -223,7 +224,7 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     if (parent && (parent->m_kind & WINKIND_DIALOG))
         WinSetWindowPos(parent->m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     if (type == 352 || (type >= 353 && type <= 358) || type == 375)
-        window->m_innerChild = InterimCreateSpinInner(window, parent, static_cast<WinBits>(winBits & ~0x0800), type);
+        window->m_innerChild = CreateSpinInner(window, static_cast<WinBits>(winBits & ~0x0800));
 }
 
 void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)

@@ -193,8 +193,12 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BM_CLICK:
         // The look handler keeps the library-drawn controls' own state.
         if (window && (window->ImplGetKind() & WINKIND_LUCONTROL) &&
-            (msg != BM_CLICK || (window->ImplGetKind() & WINKIND_LUBUTTON)))
-            InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            (msg != BM_CLICK || (window->ImplGetKind() & WINKIND_LUBUTTON)) &&
+            LookControlMessage(window, hwnd, msg, mp1, mp2))
+        {
+            result = MRFROMLONG(TRUE);
+            runDefault = FALSE;
+        }
         break;
     case WM_QUERYDLGCODE:
         if (window && (window->ImplGetKind() & WINKIND_LUBUTTON))
@@ -227,7 +231,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             runDefault = TranslateSize(window, mp2);
             d->resizeRunning = running;
             if (window->ImplGetKind() & WINKIND_LUCONTROL)
-                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+                LookControlMessage(window, hwnd, msg, mp1, mp2);
             if (d->mdiApp && window == d->appWindow && !running)
             {
                 Application::LayoutAppWindow(FALSE);
@@ -253,6 +257,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             const HWND other = HWNDFROMMP(mp1);
             d->menuFocus = other && WinQueryClassName(other, sizeof className, className) && std::string(className) == "#4";
             runDefault = TranslateFocus(window, SHORT1FROMMP(mp2));
+            if ((window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+                LookControlMessage(window, hwnd, msg, mp1, mp2);
         }
         break;
     case WM_HITTEST:
@@ -279,19 +285,25 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_HSCROLL:
         TranslateControlMessage(msg, mp1, mp2);
         break;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (OwnerItemMessage(msg, mp1, mp2, result))
+            runDefault = FALSE;
+        break;
     case WM_CHAR:
         if (window)
         {
             runDefault = HandleKeyInput(window, mp1, mp2);
-            if (runDefault && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
-                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            if (runDefault && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd) &&
+                LookControlMessage(window, hwnd, msg, mp1, mp2))
+                runDefault = FALSE;
             if (!runDefault)
                 result = MRFROMLONG(TRUE);
         }
         break;
     case WM_PAINT:
         if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
-            InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            LookControlMessage(window, hwnd, msg, mp1, mp2);
         else if (window)
             TranslatePaint(window, hwnd);
         else
@@ -394,7 +406,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             else
                 translated = TranslateButtonUp(window, msg, mp1, mp2);
             if (translated && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
-                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+                LookControlMessage(window, hwnd, msg, mp1, mp2);
         }
         else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
             result = HandleDdeMessage(window, hwnd, msg, mp1, mp2);
