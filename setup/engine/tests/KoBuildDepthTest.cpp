@@ -19,11 +19,16 @@ class KoBuildDepthTest : public EngineTest
 
 TEST_F(KoBuildDepthTest, DeepDirectoryChainIsBuiltInLinearTime)
 {
-    // The host names climb and fall back, so that every path stays short while the chain is
-    // 20,000 ParentIDs deep: a path made again from the top for every File took hours.
+    // Every third host name is absolute and starts the path again, so that every path stays short
+    // while the chain is 20,000 ParentIDs deep (a name may not climb out of its parent): a path
+    // made again from the top for every File took hours.
     constexpr int kDepth = 20000;
-    const char* const names[] = {"a", "b", "..\\.."};
-    const char* const paths[] = {"a", "a\\b", "."};
+    const char* const names[] = {"a", "b", "C:\\T"};
+    auto path = [](int k) -> std::string {
+        const char* const tails[] = {"a", "a\\b", ""};
+        const std::string root = k < 2 ? "" : "C:\\T";
+        return k % 3 == 2 ? root : root.empty() ? tails[k % 3] : root + "\\" + tails[k % 3];
+    };
     std::string text = "Installation INSTALLATION\n    Mode = STANDALONE;\nEnd\n"
                        "DataCarrier DISK1\n    Name = \"Disk 1\";\n    DiskNo = 1;\nEnd\n";
     std::string files;
@@ -57,7 +62,7 @@ TEST_F(KoBuildDepthTest, DeepDirectoryChainIsBuiltInLinearTime)
     for (int k = 0; k < kDepth; ++k)
     {
         const std::string n = std::to_string(k);
-        ASSERT_NE(copies[k].find(std::string("f") + n + " -> " + paths[k % 3] + "\\f" + n), std::string::npos)
+        ASSERT_NE(copies[k].find(std::string("f") + n + " -> " + path(k) + "\\f" + n), std::string::npos)
             << copies[k];
     }
 
@@ -73,6 +78,6 @@ TEST_F(KoBuildDepthTest, DeepDirectoryChainIsBuiltInLinearTime)
     // The chain's directories in a row, among the predefined ones that hold it.
     std::vector<std::string> chain;
     for (int k = kDepth; k-- > 0;)
-        chain.push_back(std::string("KoRmDirAction 6: ") + paths[k % 3]);
+        chain.push_back(std::string("KoRmDirAction 6: ") + path(k));
     EXPECT_NE(std::search(removals.begin(), removals.end(), chain.begin(), chain.end()), removals.end());
 }
