@@ -27,6 +27,15 @@ LONG ScrollBarExtent(LONG which)
 }
 } // namespace
 
+Accelerator* CreateSplitDragAccel(const Link& select)
+{
+    auto* accel = new Accelerator;
+    accel->InsertItem(kAccelReturn, KeyCode(KEY_RETURN));
+    accel->InsertItem(kAccelEscape, KeyCode(KEY_ESCAPE));
+    accel->PushSelectHdl(select);
+    return accel;
+}
+
 Splitter::Splitter(Window* parent, WinBits bits) : Window(WINDOW_SPLITTER, parent, bits)
 {
     ImplInit(bits);
@@ -154,12 +163,7 @@ void Splitter::StartDrag()
     m_dragging = 1;
     CaptureMouse();
     if (!m_accel)
-    {
-        m_accel = new Accelerator;
-        m_accel->InsertItem(kAccelReturn, KeyCode(KEY_RETURN));
-        m_accel->InsertItem(kAccelEscape, KeyCode(KEY_ESCAPE));
-        m_accel->PushSelectHdl(Link::Create<&Splitter::ImplAccelSelect>(this));
-    }
+        m_accel = CreateSplitDragAccel(Link::Create<&Splitter::ImplAccelSelect>(this));
     Application::InsertAccel(m_accel, 1);
     Window* ref = m_refWin ? m_refWin : this;
     m_dragPos = ref->ScreenToOutputPixel(Pointer::GetPosPixel());

@@ -12,6 +12,10 @@ inline constexpr SHORT WINDOW_SPLITTER = 350;
 // The splitter moves along x (the bar is vertical).
 inline constexpr WinBits WB_HSPLITTER = 0x1000;
 
+// The accelerator of a split drag: Return (item KEY_RETURN) ends it, Escape (KEY_ESCAPE) cancels
+// it; select calls the handler with the accelerator.
+Accelerator* CreateSplitDragAccel(const Link& select);
+
 class Splitter : public Window
 {
 public:
