@@ -1,6 +1,7 @@
 #include "gui/controls/tests/BarTestSupport.h"
 
 #include "gui/controls/StatusBar.h"
+#include "gui/app/tests/HelpTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -298,4 +299,38 @@ TEST_F(StatusBarTest, ItemTextIsDrawnAtOnceAndProgramDrawnItemsGetTheInnerRectan
     EXPECT_EQ(d->GetItemData(1), &data);
     d->SetItemData(2, &data); // not program-drawn: nothing drawn
     EXPECT_EQ(d->ids.size(), 2u);
+}
+
+TEST_F(StatusBarTest, HelpComesFromTheItemUnderThePointer)
+{
+    helptest::TestHelp help;
+    Application::SetHelp(&help);
+    StatusBar& b = Make(WB_STATUSBAR_RIGHT, 400);
+    b.InsertItem(1, 50, 0, 5);
+    b.InsertItem(2, 30, 0, 5);
+    b.SetHelpText(1, String("Free space"));
+    b.SetHelpId(2, 77);
+    b.SetItemText(2, String("A text far wider than its item"));
+    Pump();
+    auto at = [&](USHORT id) {
+        const Rectangle r = b.GetItemRect(id);
+        return b.OutputToScreenPixel(Point((r.Left() + r.Right()) / 2, 8));
+    };
+    Help::EnableBalloonHelp();
+    b.RequestHelp(HelpEvent(at(1), 0x0004));
+    ASSERT_NE(d->tipWindow, nullptr);
+    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->tipWindow)->GetTipText().GetStr(), "Free space");
+    Help::DisableBalloonHelp();
+    // Extended help starts the item's help id; the empty help text is fetched once and kept.
+    b.RequestHelp(HelpEvent(at(2), 0x0002));
+    EXPECT_EQ(help.started, std::vector<ULONG>{77});
+    EXPECT_STREQ(b.GetHelpText(2).GetStr(), "Seventy-seven");
+    EXPECT_STREQ(b.GetHelpText(2).GetStr(), "Seventy-seven");
+    EXPECT_EQ(help.textAsked.size(), 1u);
+    // Quick help shows a text wider than its item.
+    Help::EnableQuickHelp();
+    b.RequestHelp(HelpEvent(at(2), 0x0008));
+    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->tipWindow)->GetTipText().GetStr(), "A text far wider than its item");
+    Help::DisableQuickHelp();
+    Application::SetHelp(nullptr);
 }
