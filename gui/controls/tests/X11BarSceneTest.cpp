@@ -2,39 +2,19 @@
 // same pixels; a screenshot (bar-scene-x11.png in the working folder). Skipped without DISPLAY.
 #include "gui/controls/tests/BarScene.h"
 
-#include "os2/pm/Display.h"
+#include "gui/app/tests/X11TestSupport.h"
 
-#include <cstdlib>
+#include "os2/pm/Display.h"
 
 using namespace bartest;
 
 namespace
 {
-class X11BarSceneTest : public BarTest
+class X11BarSceneTest : public apptest::X11Test<BarTest>
 {
-public:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no X server: DISPLAY is not set (scripts/test.sh runs these under Xvfb)";
-        ::setenv("OS2_DISPLAY", "x11", 1);
-        os2::testing::ResetGraphics();
-        BarTest::SetUp();
-        m_started = true;
-        ASSERT_TRUE(os2::pm::DisplayActive()) << "DISPLAY=" << display << " but no presenter could open it";
-    }
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        scene = barscene::Scene();
-        BarTest::TearDown();
-        os2::testing::ResetGraphics();
-        ::setenv("OS2_DISPLAY", "headless", 1);
-    }
+protected:
+    void ClearScene() override { scene = barscene::Scene(); }
     barscene::Scene scene;
-    bool m_started = false;
 };
 } // namespace
 
