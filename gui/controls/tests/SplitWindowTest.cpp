@@ -336,6 +336,23 @@ TEST_F(SplitWindowTest, ASizeableWindowFitsItsFixedItemsAndGrowsWithTheOuterSpli
     Mouse(w, 150, 152, WM_MOUSEMOVE);
     Mouse(w, 150, 152, WM_BUTTON1UP);
     EXPECT_EQ(w.GetSizePixel(), Size(300, 110));
+    // The outer split at the bottom: the last item and the window grow; Escape changes nothing.
+    driver.Advance(1000);
+    w.SetMaxSizePixel(0);
+    EXPECT_EQ(w.TestSplit(Point(150, 107)), SPLIT_WINDOW | SPLIT_VERT);
+    Mouse(w, 150, 107, WM_BUTTON1DOWN);
+    ASSERT_TRUE(w.IsDragging());
+    Mouse(w, 150, 122, WM_MOUSEMOVE);
+    Mouse(w, 150, 122, WM_BUTTON1UP);
+    EXPECT_EQ(w.GetItemPixelSize(2), 55);
+    EXPECT_EQ(w.GetSizePixel(), Size(300, 125));
+    driver.Advance(1000);
+    Mouse(w, 150, 122, WM_BUTTON1DOWN);
+    Mouse(w, 150, 160, WM_MOUSEMOVE);
+    m_appWindow->GrabFocus();
+    Key(VK_ESC);
+    EXPECT_FALSE(w.IsDragging());
+    EXPECT_EQ(w.GetSizePixel(), Size(300, 125));
     // A left-aligned sizeable window does the same with its width.
     SplitWindow& v = Make(WB_SIZEABLE, BOXALIGN_LEFT, Size(50, 100));
     Insert(3, 25, 0);
@@ -376,4 +393,29 @@ TEST_F(SplitWindowTest, SplitBarsAreDrawnLightDarkBlack)
     Pump();
     EXPECT_EQ(flat.GetSplitSize(0), 4);
     EXPECT_EQ(Pixel(flat, 100, 30), Pixel(flat, 50, 30));
+}
+
+TEST_F(SplitWindowTest, SetBackgroundsPaintTheirArea)
+{
+    SplitWindow& w = Make(WB_FLATSPLITDRAW, BOXALIGN_LEFT, Size(204, 60));
+    ASSERT_TRUE(w.InsertItem(1, 1, SPLITWINDOW_APPEND, 0, SPLITITEM_RELATIVE));
+    ASSERT_TRUE(w.InsertItem(2, 1, SPLITWINDOW_APPEND, 0, SPLITITEM_RELATIVE));
+    Pump();
+    const ULONG back = Pixel(w, 150, 30);
+    w.SetItemBrush(1, Brush(Color(COL_RED), BRUSH_SOLID));
+    Pump();
+    EXPECT_EQ(Pixel(w, 50, 30), Color(COL_RED).GetPackedRGB());
+    EXPECT_EQ(Pixel(w, 150, 30), back);
+    EXPECT_EQ(w.GetItemBrush(1).GetStyle(), BRUSH_SOLID);
+    EXPECT_EQ(w.GetItemBrush(2).GetStyle(), BRUSH_NULL);
+    // A null brush removes it; an empty bitmap where there is none changes nothing.
+    w.SetItemBrush(1, Brush(BRUSH_NULL));
+    w.SetItemBitmap(2, Bitmap());
+    Pump();
+    EXPECT_EQ(Pixel(w, 50, 30), back);
+    EXPECT_TRUE(!w.GetItemBitmap(2));
+    // The main set's brush becomes the window's background.
+    w.SetItemBrush(0, Brush(Color(COL_BLUE), BRUSH_SOLID));
+    Pump();
+    EXPECT_EQ(Pixel(w, 100, 30), Color(COL_BLUE).GetPackedRGB());
 }
