@@ -101,7 +101,27 @@ SplitWindow::~SplitWindow()
 {
     if (m_dragging)
         ImplEndDrag(TRUE);
+    // The windows outlive the split window: they go back to where they came from rather than
+    // keep a parent and a docking parent that are gone.
+    ImplReleaseWindows(m_mainSet);
     delete m_accel;
+}
+
+void SplitWindow::ImplReleaseWindows(SplitSet& set)
+{
+    for (SplitSetItem& item : set.items)
+        if (item.set)
+            ImplReleaseWindows(*item.set);
+        else if (item.window)
+        {
+            item.window->ImplSetDockingParent(item.prevParent);
+            if (item.prevParent != this)
+            {
+                HideItemWindow(item.window);
+                if (!item.window->IsFloatingMode())
+                    item.window->SetParent(item.prevParent);
+            }
+        }
 }
 
 void SplitWindow::ImplNewMainSet()
@@ -273,8 +293,19 @@ void SplitWindow::Clear()
 {
     if (m_dragging)
         ImplEndDrag(TRUE);
+    // The windows are left as they are, but they no longer count this window as their host.
+    ImplReleaseDockingParents(m_mainSet);
     ImplNewMainSet();
     ImplUpdate();
+}
+
+void SplitWindow::ImplReleaseDockingParents(SplitSet& set)
+{
+    for (SplitSetItem& item : set.items)
+        if (item.set)
+            ImplReleaseDockingParents(*item.set);
+        else if (item.window)
+            item.window->ImplSetDockingParent(item.prevParent);
 }
 
 void SplitWindow::SetSplitSize(USHORT setId, long size, BYTE withChildren)

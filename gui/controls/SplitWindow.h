@@ -135,6 +135,8 @@ public:
 private:
     void ImplInit(WinBits bits);
     void ImplNewMainSet();
+    void ImplReleaseWindows(SplitSet& set);
+    void ImplReleaseDockingParents(SplitSet& set);
     void ImplResetBorders();
     SplitSet* ImplFindSet(USHORT setId) const;
     SplitSetItem* ImplFindItem(USHORT id, SplitSet** owner = nullptr, USHORT* pos = nullptr) const;

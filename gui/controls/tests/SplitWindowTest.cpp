@@ -176,6 +176,11 @@ TEST_F(SplitWindowTest, InsertsIntoMissingSetsOrWithUsedIdsAreRefusedAndRemovalG
     EXPECT_EQ(a->GetDockingParent(), m_appWindow.get());
     EXPECT_FALSE(a->IsVisible());
     EXPECT_EQ(split->GetItemId(a), 0);
+    // Windows still held when the split window goes are given back too.
+    ASSERT_TRUE(split->InsertItem(3, b, 10, SPLITWINDOW_APPEND, 0, SPLITITEM_RELATIVE));
+    split.reset();
+    EXPECT_EQ(b->GetParent(), m_appWindow.get());
+    EXPECT_EQ(b->GetDockingParent(), m_appWindow.get());
 }
 
 TEST_F(SplitWindowTest, ABurstOfInsertsWithUpdatesOffIsLaidOutOnce)
