@@ -424,3 +424,31 @@ TEST_F(SplitWindowTest, SetBackgroundsPaintTheirArea)
     Pump();
     EXPECT_EQ(Pixel(w, 100, 30), Color(COL_BLUE).GetPackedRGB());
 }
+
+TEST_F(SplitWindowTest, BottomAndRightAlignedWindowsRunBackwards)
+{
+    struct Case
+    {
+        ToolBoxAlign align;
+        Size size;
+        Rectangle first, second;
+        Point bar; // a point on the bar's black line
+    };
+    // 100 less one bar of 6: 47 each; the first item at the far end, its bar before it.
+    const Case cases[] = {
+        {BOXALIGN_BOTTOM, Size(50, 100), Rectangle(0, 53, 49, 99), Rectangle(0, 0, 49, 46), Point(20, 52)},
+        {BOXALIGN_RIGHT, Size(100, 50), Rectangle(53, 0, 99, 49), Rectangle(0, 0, 46, 49), Point(52, 20)},
+    };
+    for (const Case& c : cases)
+    {
+        SplitWindow& w = Make(0, c.align, c.size);
+        ASSERT_TRUE(w.InsertItem(1, 1, SPLITWINDOW_APPEND, 0, SPLITITEM_RELATIVE));
+        ASSERT_TRUE(w.InsertItem(2, 1, SPLITWINDOW_APPEND, 0, SPLITITEM_RELATIVE));
+        Pump();
+        EXPECT_EQ(w.GetItemRectPixel(1), c.first) << c.align;
+        EXPECT_EQ(w.GetItemRectPixel(2), c.second) << c.align;
+        EXPECT_EQ(Pixel(w, c.bar.X(), c.bar.Y()), kBlack) << c.align;
+        EXPECT_EQ(w.GetItemId(c.bar), 1) << c.align;
+        split.reset();
+    }
+}
