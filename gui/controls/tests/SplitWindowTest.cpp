@@ -142,6 +142,9 @@ TEST_F(SplitWindowTest, NestedSetsLayOutInTheirItemsRectangle)
     EXPECT_EQ(split->GetItemId(Point(150, 80)), 4);
     EXPECT_EQ(split->GetItemId(Point(300, 80)), 0);
     EXPECT_EQ(split->GetSplitSize(2), 6);
+    // A set cannot move into itself.
+    EXPECT_FALSE(split->MoveItem(2, 0, 2));
+    EXPECT_EQ(split->GetSet(2), 0);
     // Moving 4 to the front of the main set.
     ASSERT_TRUE(split->MoveItem(4, 0, 0));
     EXPECT_EQ(split->GetItemId(USHORT(0), USHORT(0)), 4);
