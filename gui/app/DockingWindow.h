@@ -41,6 +41,8 @@ public:
     BOOL IsFloatingMode() const { return m_floatWin != nullptr; }
     FloatingWindow* GetFloatingWindow() const;
     Window* GetDockingParent() const { return m_dockingParent; }
+    // A host that lays the window out (the split window) becomes its docking parent while it holds it.
+    void ImplSetDockingParent(Window* parent) { m_dockingParent = parent; }
     // No 3D border and no sizing for the floating frame.
     void ResetFloatStyle() { m_floatStyle &= static_cast<WinBits>(~(WB_3DLOOK | WB_SIZEABLE)); }
 

@@ -229,7 +229,7 @@ void FloatingWindow::StartPopupMode(ToolBox* box, BYTE tearOff)
             if (x < desk.Left())
                 x = itemRect.Left();
         }
-        if (!item.floating && item.align == 3)
+        if (!item.floating && item.align == BOXALIGN_BOTTOM)
         {
             y = itemRect.Top() - h;
             if (y < desk.Top())
@@ -245,7 +245,7 @@ void FloatingWindow::StartPopupMode(ToolBox* box, BYTE tearOff)
     else
     {
         y = itemRect.Top();
-        if (!item.floating && item.align == 2)
+        if (!item.floating && item.align == BOXALIGN_RIGHT)
         {
             x = itemRect.Left() - w;
             if (x < desk.Left())

@@ -6,6 +6,7 @@
 
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
+#include "gui/app/ToolBoxAlign.h"
 #include "tools/containers/Link.h"
 
 class ToolBox;
@@ -70,7 +71,7 @@ struct ToolBoxPopupItem
     Rectangle itemRect;        // the current item in the tool box's output pixels
     BOOL horizontal = TRUE;
     BOOL floating = FALSE;
-    USHORT align = 1; // ToolBoxAlign: 0 left, 1 top, 2 right, 3 bottom
+    ToolBoxAlign align = BOXALIGN_TOP;
 };
 struct ToolBoxPopupHooks
 {

@@ -3,41 +3,20 @@
 // without DISPLAY.
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/WindowScene.h"
+#include "gui/app/tests/X11TestSupport.h"
 
 #include "os2/pm/Display.h"
-
-#include <cstdlib>
 
 using namespace apptest;
 using namespace windowscene;
 
 namespace
 {
-class X11WindowPaintTest : public AppTest
+class X11WindowPaintTest : public X11Test<AppTest>
 {
-public:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no X server: DISPLAY is not set (scripts/test.sh runs these under Xvfb)";
-        ::setenv("OS2_DISPLAY", "x11", 1);
-        os2::testing::ResetGraphics();
-        AppTest::SetUp();
-        m_started = true;
-        ASSERT_TRUE(os2::pm::DisplayActive()) << "DISPLAY=" << display << " but no presenter could open it";
-    }
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        scene = Scene();
-        AppTest::TearDown();
-        os2::testing::ResetGraphics();
-        ::setenv("OS2_DISPLAY", "headless", 1);
-    }
+protected:
+    void ClearScene() override { scene = Scene(); }
     Scene scene;
-    bool m_started = false;
 };
 } // namespace
 
