@@ -76,6 +76,9 @@ void BM_SplitLayoutWindows(benchmark::State& state)
 BENCHMARK(BM_SplitLayoutWindows)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
+// Every iteration lays out 1,000 items whatever the set's size, so the plain ratio is per item.
+constexpr const char* kPeer = "itself at 10 items, per item (no outside peer)";
+
 int main(int argc, char** argv)
 {
     os2::testing::Reset();
@@ -87,10 +90,10 @@ int main(int argc, char** argv)
         WorkWindow window(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE);
         g_parent = &window;
         rc = RunBenchmarksWithRatios(argc, argv,
-                                     {{"BM_SplitLayout/100", "BM_SplitLayout/10"},
-                                      {"BM_SplitLayout/1000", "BM_SplitLayout/10"},
-                                      {"BM_SplitLayoutWindows/100", "BM_SplitLayoutWindows/10"},
-                                      {"BM_SplitLayoutWindows/1000", "BM_SplitLayoutWindows/10"}});
+                                     {{"BM_SplitLayout/100", "BM_SplitLayout/10", kPeer},
+                                      {"BM_SplitLayout/1000", "BM_SplitLayout/10", kPeer},
+                                      {"BM_SplitLayoutWindows/100", "BM_SplitLayoutWindows/10", kPeer},
+                                      {"BM_SplitLayoutWindows/1000", "BM_SplitLayoutWindows/10", kPeer}});
         g_parent = nullptr;
     }
     LUDATA* d = GetLUData();
