@@ -228,6 +228,10 @@ bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf);
 // the key state follows it; TRUE when the press should first activate its top-level window.
 bool TakeInputLocked(const QMSG& m, HWND& activate);
 void ForgetWindowInputLocked(HWND hwnd);
+// A window that is being hidden or destroyed (no lock held): when the active window lies in its
+// tree, activation and the focus pass on, to the active window's owner when that shows, else to
+// the topmost other visible, enabled frame; to nobody when there is none.
+void PassActivationOn(HWND going);
 
 // Keys of os2/pm/WinKeys.cpp: addresses the first unaddressed WM_CHAR of the input to the focus
 // window (lock held); sends WM_TRANSLATEACCEL for a taken key (no lock held).

@@ -365,9 +365,10 @@ ULONG WinProcessDlg(HWND hwndDlg)
     if (!WinIsWindow(0, hwndDlg))
         return DID_ERROR;
     WinShowWindow(hwndDlg, FALSE);
-    // The focus goes back to where it was before the dialog took it.
+    // The focus goes back to where it was before the dialog took it, when hiding the dialog gave
+    // it to no other window.
     const HWND now = WinQueryFocus(HWND_DESKTOP);
-    if (focusBefore && WinIsWindow(0, focusBefore) && (now == hwndDlg || ChildOf(hwndDlg, now)))
+    if (focusBefore && WinIsWindow(0, focusBefore) && (now == 0 || now == hwndDlg || ChildOf(hwndDlg, now)))
         WinSetFocus(HWND_DESKTOP, focusBefore);
     return WinQueryWindowUShort(hwndDlg, QWS_RESULT);
 }

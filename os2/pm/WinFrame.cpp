@@ -197,7 +197,11 @@ void PaintFrame(HWND frame)
         return;
     const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
     if (WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(clientPs), MPFROMP(&erase)))
+    {
         WinFillRect(clientPs, &erase, SYSCLR_WINDOW);
+        // What was wiped the client draws again.
+        WinInvalidateRect(client, &erase, TRUE);
+    }
     WinReleasePS(clientPs);
 }
 
@@ -397,8 +401,8 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ACTIVATE:
         if (const HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
             WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(SHORT1FROMMP(mp1)), nullptr);
-        // The border shows the activation.
-        WinInvalidateRect(hwnd, nullptr, FALSE);
+        // The border shows the activation; the client's pixels stay.
+        InvalidateBorder(hwnd);
         return nullptr;
     case WM_SIZE:
         WinSendMsg(hwnd, WM_FORMATFRAME, nullptr, nullptr);

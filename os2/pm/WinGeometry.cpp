@@ -380,6 +380,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     lock.unlock();
     PaintDesktop();
+    if (wasVisible && !visible)
+        PassActivationOn(hwnd);
     if ((swp.fl & SWP_ACTIVATE) && visible)
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
     return TRUE;

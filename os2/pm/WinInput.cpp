@@ -319,6 +319,46 @@ ULONG AlarmCount(ULONG type)
 
 using namespace os2::pm;
 
+namespace os2::pm
+{
+void PassActivationOn(HWND going)
+{
+    HWND next = 0;
+    {
+        std::lock_guard lock(Pm().mutex);
+        State& s = Pm();
+        const HWND active = FindWindowLocked(s.active) ? s.active : 0;
+        if (!active || !InsideLocked(active, going))
+            return;
+        auto eligible = [&](HWND h, bool needEnabled)
+        {
+            const Window* w = FindWindowLocked(h);
+            return w && !w->destroying && (w->style & WS_VISIBLE) && !InsideLocked(h, going) &&
+                   (!needEnabled || !(w->style & WS_DISABLED));
+        };
+        // The owner comes first, even while a modal loop still keeps it disabled.
+        int hops = 0; // an owner chain may loop
+        for (const Window* w = FindWindowLocked(active); w && !next && hops < 64; w = FindWindowLocked(w->owner), ++hops)
+        {
+            const HWND top = TopLevelLocked(w->owner);
+            if (top && top != active && eligible(top, false))
+                next = top;
+        }
+        for (std::size_t i = 0; i < s.desktopChildren.size() && !next; ++i)
+        {
+            const HWND h = s.desktopChildren[i];
+            const Window* w = FindWindowLocked(h);
+            if (w && w->className == "#1" && eligible(h, true))
+                next = h;
+        }
+    }
+    if (next)
+        WinSetActiveWindow(HWND_DESKTOP, next);
+    else
+        WinFocusChange(HWND_DESKTOP, 0, 0);
+}
+} // namespace os2::pm
+
 BOOL WinSetCapture(HWND, HWND hwnd)
 {
     std::lock_guard lock(Pm().mutex);

@@ -2,6 +2,7 @@
 
 #include "os2/DosThreads.h"
 #include "os2/pm/ControlSupport.h"
+#include "os2/pm/Display.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinDialogs.h"
@@ -238,7 +239,9 @@ ULONG Run(HWND box, HAB hab, PCSZ caption, PCSZ text)
                 Press(box, answer, caption, text);
                 continue;
             }
-            if (!driven || !QueueHasTimer())
+            // A person at the display answers it: the loop waits for the input.
+            const bool shown = !driven && os2::pm::DisplayActive();
+            if (!shown && (!driven || !QueueHasTimer()))
             {
                 // Nothing left that could ever end the box.
                 WriteUnanswered(caption, text);
@@ -288,7 +291,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     }
     ULONG result = MBID_ERROR;
     HWND box = 0;
-    if (Driven() || answered)
+    if (Driven() || answered || os2::pm::DisplayActive())
         box = MakeBox(hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
     if (box)
     {

@@ -241,6 +241,13 @@ BOOL WinDestroyWindow(HWND hwnd)
         os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
     }
+    // The losing side hears of the activation passing on while it still exists.
+    lock.unlock();
+    PassActivationOn(hwnd);
+    lock.lock();
+    w = FindWindowLocked(hwnd);
+    if (!w || w->destroying)
+        return TRUE;
     std::vector<HWND> tree;
     CollectTreeLocked(hwnd, tree);
     for (HWND h : tree)
