@@ -22,6 +22,7 @@ declare -A allowed=(
     [setup]="os2 tools $gui setup"
     [dqa]="os2 tools $gui dqa"
     [gui/tools]="os2 gui/tools"
+    [examples]="os2 tools $gui examples"
 )
 
 # The area of a path: the longest key of `allowed` it starts with.

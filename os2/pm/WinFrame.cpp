@@ -179,11 +179,16 @@ void PaintPlain(HWND hwnd, HPS hps, LONG fill, LONG outline)
 
 // The frame draws its border around its controls, then has the client's part of what it
 // repainted erased: WM_ERASEBACKGROUND (mp1 a PS of the client, mp2 the rectangle in client
-// coordinates); TRUE fills it with SYSCLR_WINDOW.
+// coordinates, one for each rectangle of the frame's update region); TRUE fills it with
+// SYSCLR_WINDOW, and the client is to paint there again.
 void PaintFrame(HWND frame)
 {
-    RECTL update{};
-    WinQueryUpdateRect(frame, &update);
+    std::vector<RECTL> parts;
+    {
+        std::lock_guard lock(Pm().mutex);
+        if (const Window* w = FindWindowLocked(frame))
+            parts = w->update;
+    }
     const HPS hps = WinGetClipPS(frame, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
     PaintPlain(frame, hps, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, SYSCLR_WINDOWFRAME);
     WinReleasePS(hps);
@@ -191,18 +196,18 @@ void PaintFrame(HWND frame)
     SWP swp{};
     if (!client || !WinQueryWindowPos(client, &swp) || !(swp.fl & SWP_SHOW))
         return;
-    RECTL erase{std::max(update.xLeft, swp.x) - swp.x, std::max(update.yBottom, swp.y) - swp.y,
-                std::min(update.xRight, swp.x + swp.cx) - swp.x, std::min(update.yTop, swp.y + swp.cy) - swp.y};
-    if (erase.xLeft >= erase.xRight || erase.yBottom >= erase.yTop)
-        return;
-    const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
-    if (WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(clientPs), MPFROMP(&erase)))
+    for (const RECTL& part : parts)
     {
-        WinFillRect(clientPs, &erase, SYSCLR_WINDOW);
-        // What was wiped the client draws again.
+        RECTL erase{std::max(part.xLeft, swp.x) - swp.x, std::max(part.yBottom, swp.y) - swp.y,
+                    std::min(part.xRight, swp.x + swp.cx) - swp.x, std::min(part.yTop, swp.y + swp.cy) - swp.y};
+        if (erase.xLeft >= erase.xRight || erase.yBottom >= erase.yTop)
+            continue;
+        const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
+        if (WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(clientPs), MPFROMP(&erase)))
+            WinFillRect(clientPs, &erase, SYSCLR_WINDOW);
+        WinReleasePS(clientPs);
         WinInvalidateRect(client, &erase, TRUE);
     }
-    WinReleasePS(clientPs);
 }
 
 // The title bar: its colour by the highlight, the text centred.

@@ -181,6 +181,18 @@ bool QueueHasTimer()
     return q && os2::pm::NextTimerDelayLocked(q, delay);
 }
 
+// A scripted step of the driver, run while the box waits: it may press the box's buttons.
+bool RunDriverStep()
+{
+    bool (*step)() = nullptr;
+    {
+        std::lock_guard lock(os2::pm::Pm().mutex);
+        if (os2::pm::Pm().driver.active)
+            step = os2::pm::Pm().driver.runStep;
+    }
+    return step && step();
+}
+
 bool TakeAnswer(ULONG& answer)
 {
     std::lock_guard lock(B().mutex);
@@ -239,6 +251,8 @@ ULONG Run(HWND box, HAB hab, PCSZ caption, PCSZ text)
                 Press(box, answer, caption, text);
                 continue;
             }
+            if (driven && RunDriverStep())
+                continue;
             // A person at the display answers it: the loop waits for the input.
             const bool shown = !driven && os2::pm::DisplayActive();
             if (!shown && (!driven || !QueueHasTimer()))

@@ -235,7 +235,9 @@ namespace
 {
 constexpr LONG kPainted = 0x00336699;
 
-// A client that fills itself with one colour on WM_PAINT and counts its paints.
+// A client that fills itself with one colour on WM_PAINT and counts its paints. It has the frame
+// erase its background, or (window word 0 set) erases it itself in white, as a library window
+// does.
 int g_paints = 0;
 MRESULT PaintedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -250,38 +252,51 @@ MRESULT PaintedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinEndPaint(hps);
         return nullptr;
     }
-    // The frame is to erase what it repaints of the client.
     if (msg == WM_ERASEBACKGROUND)
-        return MRFROMLONG(TRUE);
+    {
+        if (!WinQueryWindowULong(hwnd, 0))
+            return MRFROMLONG(TRUE);
+        const HPS hps = static_cast<HPS>(LONGFROMMP(mp1));
+        GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+        WinFillRect(hps, static_cast<const RECTL*>(PVOIDFROMMP(mp2)), 0xFFFFFF);
+        return MRFROMLONG(FALSE);
+    }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 } // namespace
 
 // Activation redraws the frame's border and title bar; the client's pixels stay, and whatever
-// the frame erases of the client, the client is asked to paint again.
+// of the client is erased when the frame repaints, the client is asked to paint again.
 TEST_F(PmActivationTest, ActivationChangesLeaveTheClientsPaintingIntact)
 {
-    ASSERT_TRUE(WinRegisterClass(m_hab, "PAINTED", &PaintedProc, 0, 0));
-    ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_SYSMENU;
-    HWND client = 0;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINTED", "paint", 0, 0, 0, &client);
-    WinSetWindowPos(frame, HWND_TOP, 50, 50, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
-    const Frame other = MakeFrame(500);
-    WinSetFocus(HWND_DESKTOP, client);
-    m_driver.Pump();
-    POINTL mid{150, 100};
-    WinMapWindowPoints(client, HWND_DESKTOP, &mid, 1);
-    ASSERT_EQ(m_driver.Pixel(mid.x, mid.y), static_cast<ULONG>(kPainted));
-    for (HWND to : {other.client, client, other.client})
+    ASSERT_TRUE(WinRegisterClass(m_hab, "PAINTED", &PaintedProc, 0, 4));
+    for (const bool selfErasing : {false, true})
     {
-        WinSetFocus(HWND_DESKTOP, to);
+        SCOPED_TRACE(selfErasing ? "the client erases itself" : "the frame erases the client");
+        ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_SYSMENU;
+        HWND client = 0;
+        const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINTED", "paint", 0, 0, 0, &client);
+        WinSetWindowULong(client, 0, selfErasing ? 1 : 0);
+        WinSetWindowPos(frame, HWND_TOP, 50, 50, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        const Frame other = MakeFrame(500);
+        WinSetFocus(HWND_DESKTOP, client);
         m_driver.Pump();
+        POINTL mid{150, 100};
+        WinMapWindowPoints(client, HWND_DESKTOP, &mid, 1);
+        ASSERT_EQ(m_driver.Pixel(mid.x, mid.y), static_cast<ULONG>(kPainted));
+        for (HWND to : {other.client, client, other.client})
+        {
+            WinSetFocus(HWND_DESKTOP, to);
+            m_driver.Pump();
+            EXPECT_EQ(m_driver.Pixel(mid.x, mid.y), static_cast<ULONG>(kPainted));
+        }
+        // The frame wiping the client's part on its own repaint: the client paints over it again.
+        g_paints = 0;
+        WinInvalidateRect(frame, nullptr, FALSE);
+        m_driver.Pump();
+        EXPECT_EQ(g_paints, 1);
         EXPECT_EQ(m_driver.Pixel(mid.x, mid.y), static_cast<ULONG>(kPainted));
+        WinDestroyWindow(other.frame);
+        WinDestroyWindow(frame);
     }
-    // The frame wiping the client's part on its own repaint: the client paints over it again.
-    g_paints = 0;
-    WinInvalidateRect(frame, nullptr, FALSE);
-    m_driver.Pump();
-    EXPECT_EQ(g_paints, 1);
-    EXPECT_EQ(m_driver.Pixel(mid.x, mid.y), static_cast<ULONG>(kPainted));
 }
