@@ -66,6 +66,7 @@ public:
     const String& GetName() const { return m_nameText; }
     ULONG GetRgb() const { return kChoices[m_colour].rgb; }
     MenuBar& GetMenuBar() { return m_bar; }
+    PopupMenu& GetFileMenu() { return m_file; }
 
 private:
     LONG MenuSelect(Menu* menu);
