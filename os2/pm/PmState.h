@@ -152,6 +152,8 @@ struct State
     ULONG cursorFlags = 0;
     RECTL cursorClip{};
     LONG cursorHideLevel = 1;
+    ULONG cursorRate = 500;     // ms of each phase of a flashing cursor (SV_CURSORRATE when made)
+    bool cursorDrawnOn = false; // the phase its window last drew
     std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window or inner frame -> its last focus window
     ULONG nextHandle = 1;
 };
@@ -179,6 +181,11 @@ bool TakeDueTimerLocked(Queue* queue, HWND filter, ULONG first, ULONG last, bool
 bool NextTimerDelayLocked(const Queue* queue, ULONG& delayMs);
 void DropWindowTimersLocked(HWND hwnd);
 void ResetTimersLocked();
+
+// The text cursor of os2/pm/WinCursor.cpp (lock held): when the flashing cursor's phase on the
+// stand-in's clock differs from the one its window last drew, the cursor's rectangle is
+// invalidated, so that the window draws the new phase.
+void BlinkCursorLocked(const Queue* queue);
 
 // Resets of the other areas when the last anchor goes.
 void ResetHooksLocked();
@@ -230,7 +237,8 @@ bool TakeInputLocked(const QMSG& m, HWND& activate);
 void ForgetWindowInputLocked(HWND hwnd);
 // A window that is being hidden or destroyed (no lock held): when the active window lies in its
 // tree, activation and the focus pass on, to the active window's owner when that shows, else to
-// the topmost other visible, enabled frame; to nobody when there is none.
+// the topmost other visible, enabled frame; to nobody when there is none. Only windows of the
+// going window's queue are candidates.
 void PassActivationOn(HWND going);
 
 // Keys of os2/pm/WinKeys.cpp: addresses the first unaddressed WM_CHAR of the input to the focus

@@ -1,6 +1,7 @@
 #include "os2/pm/WinFrame.h"
 
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinAccel.h"
@@ -223,9 +224,12 @@ void PaintTitleBar(HWND hwnd)
     WinFillRect(hps, &whole, hilite ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
     char text[256];
     const LONG n = WinQueryWindowText(hwnd, sizeof text, text);
+    const bool systemFace = SelectSystemFace(hps);
     if (n > 0)
         WinDrawText(hps, n, text, &whole, hilite ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0,
                     DT_CENTER | DT_VCENTER);
+    if (systemFace)
+        ReleaseSystemFace(hps);
     WinEndPaint(hps);
 }
 

@@ -330,10 +330,14 @@ void PassActivationOn(HWND going)
         const HWND active = FindWindowLocked(s.active) ? s.active : 0;
         if (!active || !InsideLocked(active, going))
             return;
+        // Only a window of the same queue takes over: the program handing on activation never
+        // waits on another program that may be waiting on it.
+        const Window* goingWindow = FindWindowLocked(going);
+        const Queue* queue = goingWindow ? goingWindow->queue : nullptr;
         auto eligible = [&](HWND h, bool needEnabled)
         {
             const Window* w = FindWindowLocked(h);
-            return w && !w->destroying && (w->style & WS_VISIBLE) && !InsideLocked(h, going) &&
+            return w && w->queue == queue && !w->destroying && (w->style & WS_VISIBLE) && !InsideLocked(h, going) &&
                    (!needEnabled || !(w->style & WS_DISABLED));
         };
         // The owner comes first, even while a modal loop still keeps it disabled.

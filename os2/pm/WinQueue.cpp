@@ -83,6 +83,7 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
 bool RetrieveLocked(Queue* q, HWND filter, ULONG first, ULONG last, bool remove, QMSG& out, HWND& activate)
 {
     activate = 0;
+    BlinkCursorLocked(q);
     bool found = TakeFrom(q->posted, filter, first, last, remove, out);
     AddressKeysLocked(q);
     if (!found && TakeFrom(q->input, filter, first, last, remove, out))
