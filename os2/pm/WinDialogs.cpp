@@ -1,4 +1,5 @@
 #include "os2/pm/WinDialogs.h"
+#include "os2/desktop/WinError.h"
 
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
@@ -327,7 +328,10 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLAT
 ULONG WinProcessDlg(HWND hwndDlg)
 {
     if (!WinIsWindow(0, hwndDlg))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return DID_ERROR;
+    }
     const HAB hab = WinQueryAnchorBlock(hwndDlg);
     DialogRecord record;
     {
@@ -376,7 +380,10 @@ ULONG WinProcessDlg(HWND hwndDlg)
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
 {
     if (!WinIsWindow(0, hwndDlg))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     WinSetWindowUShort(hwndDlg, QWS_FLAGS, WinQueryWindowUShort(hwndDlg, QWS_FLAGS) | FF_DLGDISMISSED);
     WinSetWindowUShort(hwndDlg, QWS_RESULT, static_cast<USHORT>(usResult));
     WinShowWindow(hwndDlg, FALSE);

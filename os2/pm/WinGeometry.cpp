@@ -392,7 +392,10 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !pswp)
+    {
+        os2::SetLastWinError(w ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
         return FALSE;
+    }
     ULONG fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
     if (w->style & WS_MINIMIZED)
         fl |= SWP_MINIMIZE;
@@ -405,7 +408,10 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest)
 {
     if (!prclDest)
+    {
+        os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
         return FALSE;
+    }
     std::lock_guard lock(Pm().mutex);
     if (hwnd == HWND_DESKTOP)
     {
@@ -415,7 +421,10 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest)
     }
     Window* w = FindWindowLocked(hwnd);
     if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     *prclDest = WholeOf(w);
     return TRUE;
 }

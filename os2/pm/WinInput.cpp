@@ -1,4 +1,5 @@
 #include "os2/pm/WinInput.h"
+#include "os2/desktop/WinError.h"
 
 #include "os2/Clock.h"
 #include "os2/pm/PmControl.h"
@@ -367,7 +368,10 @@ BOOL WinSetCapture(HWND, HWND hwnd)
 {
     std::lock_guard lock(Pm().mutex);
     if (hwnd && hwnd != HWND_DESKTOP && !FindWindowLocked(hwnd))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     Pm().capture = hwnd == HWND_DESKTOP ? 0 : hwnd;
     return TRUE;
 }
@@ -396,7 +400,10 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
         if (hwndNewFocus == HWND_DESKTOP)
             hwndNewFocus = 0;
         if (hwndNewFocus && !FindWindowLocked(hwndNewFocus))
+        {
+            os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
+        }
         old = FindWindowLocked(s.focus) ? s.focus : 0;
         if (old == hwndNewFocus)
             return TRUE;
@@ -459,7 +466,10 @@ BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd)
         std::lock_guard lock(Pm().mutex);
         const HWND top = TopLevelLocked(hwnd);
         if (!top)
+        {
+            os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
+        }
         // A frame inside another window is activated on its own (a document in its work area).
         const HWND scope = InnerFrameLocked(hwnd) == hwnd ? hwnd : top;
         const HWND focus = FindWindowLocked(Pm().focus) ? Pm().focus : 0;

@@ -180,7 +180,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     WindowClass* c = pszClass ? FindClassLocked(pszClass) : nullptr;
     std::vector<HWND>* siblings = ChildListLocked(hwndParent);
     if (!q || !c || !siblings || (hwndOwner && !FindWindowLocked(hwndOwner)))
+    {
+        os2::SetLastWinError(!q ? PMERR_INVALID_HMQ : !c ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
         return 0;
+    }
     const std::size_t slot = AllocSlotLocked();
     if (slot == 0)
         return 0;
@@ -294,7 +297,10 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !pfnwp)
+    {
+        os2::SetLastWinError(w ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
         return nullptr;
+    }
     PFNWP old = w->proc;
     w->proc = pfnwp;
     return old;
@@ -601,7 +607,10 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || (hwndNewOwner && !FindWindowLocked(hwndNewOwner)))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     w->owner = hwndNewOwner;
     return TRUE;
 }
@@ -611,7 +620,10 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
     std::lock_guard lock(Pm().mutex);
     Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     w->text = pszText ? pszText : "";
     // The system's own classes show their text: they draw it anew.
     if (w->className.size() > 1 && w->className[0] == '#')
@@ -703,7 +715,10 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     InvalidateLocked(w, prcl, fIncludeChildren != 0);
     return TRUE;
 }
