@@ -7,6 +7,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
 #include "gui/app/main/AppMain.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/Display.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
@@ -214,6 +215,11 @@ TEST_F(X11HelloTest, AYesNoBoxAppearsAndAClickOnNoAnswersIt)
     const HWND no = WinWindowFromID(box, MBID_NO);
     ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(no) != FALSE; }));
     EXPECT_TRUE(WorkShows(kTeal)) << "the work area beside the box stays painted";
+    // The X server shows the button drawn in 3D: its light left edge inside the outline.
+    POINTL edge{1, 12};
+    WinMapWindowPoints(no, HWND_DESKTOP, &edge, 1);
+    const ULONG light = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
+    EXPECT_TRUE(WaitFor([&] { return os2::pm::PresentedPixel(edge.x, edge.y) == light; }));
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("hello-box-x11.png"));
     ClickAt(CentreOf(no));
     EXPECT_TRUE(WaitForLine("question no"));
