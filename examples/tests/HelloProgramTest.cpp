@@ -1,11 +1,10 @@
 // The example program run whole under the unattended runner: its menu, its dialog and its
 // message box driven by the script's keys and clicks, its screenshots probed.
+#include "os2/testing/CommandRun.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,27 +15,11 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct ProgramRun
+os2::testing::CommandRun RunHello(const fs::path& script, const fs::path& home)
 {
-    std::string out;
-    int status = -1;
-};
-
-ProgramRun RunHello(const fs::path& script, const fs::path& home)
-{
-    const std::string command = "env -u DISPLAY OS2_DISPLAY=headless OS2_ROOT='" + (home / "root").string() +
-                                "' HOME='" + home.string() + "' OS2_SCRIPT='" + script.string() + "' '" +
-                                LU_HELLO_PROGRAM + "' 2>&1";
-    ProgramRun r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p))
-        r.out += buf;
-    const int rc = ::pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
+    return os2::testing::RunCommand("env -u DISPLAY OS2_DISPLAY=headless OS2_ROOT='" + (home / "root").string() +
+                                    "' HOME='" + home.string() + "' OS2_SCRIPT='" + script.string() + "' '" +
+                                    LU_HELLO_PROGRAM + "' 2>&1");
 }
 
 // A PNG file's pixels, top row first, 0x00RRGGBB.
@@ -116,7 +99,7 @@ TEST_F(HelloProgramTest, RunsThroughItsMenuDialogAndMessageBoxUnattended)
                           << "key x\n"
                           << "wait Quit the program?\n"
                           << "click ~Yes\n";
-    const ProgramRun run = RunHello(script, m_dir / "home");
+    const os2::testing::CommandRun run = RunHello(script, m_dir / "home");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "dialog ok name=World Ada colour=Olive\nquestion no\nquestion yes\n");
 
