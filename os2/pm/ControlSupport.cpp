@@ -1,4 +1,5 @@
 #include "os2/pm/ControlSupport.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
@@ -273,3 +274,9 @@ void RegisterControlClasses()
     RegisterNotebookClass();
 }
 } // namespace os2::pm
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_CONTROLS, &os2::pm::RegisterControlClasses, nullptr, nullptr});
+} // namespace

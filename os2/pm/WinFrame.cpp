@@ -1,4 +1,5 @@
 #include "os2/pm/WinFrame.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/ControlSupport.h"
@@ -702,3 +703,9 @@ ULONG WinChangeSwitchEntry(HSWITCH hsw, const SWCNTRL* pswctl)
     t->visibility = pswctl->uchVisibility;
     return 0;
 }
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_FRAMES, &os2::pm::RegisterFrameClasses, nullptr, nullptr});
+} // namespace

@@ -1,4 +1,5 @@
 #include "os2/pm/WinMenu.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
@@ -1088,3 +1089,9 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
         SetSel(hwndMenu, item);
     return TRUE;
 }
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_MENUS, nullptr, &os2::pm::ResetMenus, nullptr});
+} // namespace

@@ -1,4 +1,5 @@
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/DosThreads.h"
 #include "os2/pm/ControlSupport.h"
@@ -352,3 +353,9 @@ HWND RunningMessageBox()
     return B().running.empty() ? 0 : B().running.back();
 }
 } // namespace os2
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_MESSAGEBOXES, nullptr, &os2::pm::ResetMessageBoxes, nullptr});
+} // namespace

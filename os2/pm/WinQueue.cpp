@@ -4,14 +4,9 @@
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
 #include "os2/pm/Display.h"
-#include "os2/pm/WinScript.h"
+#include "os2/pm/PmServices.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinClipboard.h"
-#include "os2/pm/WinDrag.h"
-#include "os2/pm/WinFrame.h"
-#include "os2/pm/WinHelpMgr.h"
 #include "os2/pm/WinInput.h"
-#include "os2/pm/WinMenu.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
 
@@ -391,10 +386,7 @@ HAB WinInitialize(ULONG)
     if (s.anchors.size() == 1)
     {
         lock.unlock();
-        RegisterFrameClasses();
-        RegisterControlClasses();
-        StartDisplay();
-        StartScriptFromEnvironment();
+        RunFirstAnchorHooks();
     }
     return hab;
 }
@@ -438,16 +430,7 @@ BOOL WinTerminate(HAB hab)
         TouchGeometryLocked();
         ResetTimersLocked();
         lock.unlock();
-        ResetAtoms();
-        ResetMenus();
-        ResetSysValues();
-        ResetSessions();
-        ResetMessageBoxes();
-        ResetClipboard();
-        ResetDrag();
-        ResetHelpManager();
-        StopDisplay();
-        StopScript();
+        RunLastAnchorHooks();
     }
     return TRUE;
 }

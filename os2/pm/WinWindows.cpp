@@ -4,7 +4,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinClipboard.h"
+#include "os2/pm/PmServices.h"
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
@@ -264,7 +264,7 @@ BOOL WinDestroyWindow(HWND hwnd)
         lock.unlock();
         if (!each)
             continue;
-        ClipboardWindowGoing(h);
+        RunWindowDestroyedHooks(h);
         CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
     }
     lock.lock();
