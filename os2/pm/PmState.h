@@ -113,6 +113,7 @@ struct DriverHooks
     bool (*runStep)() = nullptr; // a scripted step, run when a loop would block
     void (*stuck)(const std::string&) = nullptr;
     void (*spy)(HWND, ULONG, MPARAM, MPARAM, bool sent) = nullptr;
+    void (*defaulted)(HWND, ULONG) = nullptr;
     ULONG graceMs = 1000; // real time allowed for other threads before a wait counts as stuck
 };
 
@@ -170,6 +171,8 @@ bool IsDescendantLocked(HWND hwnd, HWND ancestor);
 
 // Calls a window procedure on the calling thread (no lock held), through the spy.
 MRESULT CallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent);
+// Tells the driver's spy that a message reached a default window procedure.
+void NoteDefaultProc(HWND hwnd, ULONG msg);
 // Serves the sends waiting in a queue (no lock held on entry).
 void ServeSentMessages(Queue* queue);
 void WakeAllQueuesLocked();

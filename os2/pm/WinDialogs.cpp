@@ -395,6 +395,7 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
 
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    NoteDefaultProc(hwnd, msg);
     switch (msg)
     {
     case WM_INITDLG:

@@ -403,6 +403,7 @@ bool IsFrameWindow(HWND hwnd)
 
 MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    NoteDefaultProc(hwnd, msg);
     switch (msg)
     {
     case WM_PAINT:

@@ -290,6 +290,12 @@ MRESULT CallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2,
     return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
 }
 
+void NoteDefaultProc(HWND hwnd, ULONG msg)
+{
+    if (auto defaulted = Pm().driver.defaulted)
+        defaulted(hwnd, msg);
+}
+
 void ServeSentMessages(Queue* q)
 {
     State& s = Pm();

@@ -308,6 +308,7 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    NoteDefaultProc(hwnd, msg);
     switch (msg)
     {
     case WM_CLOSE:

@@ -300,3 +300,50 @@ TEST_F(PmActivationTest, ActivationChangesLeaveTheClientsPaintingIntact)
         WinDestroyWindow(frame);
     }
 }
+
+// The rows of a sequence say how each message came (sent, or posted and dispatched) and
+// whether the window handed it to a default procedure.
+TEST_F(PmActivationTest, SequenceRowsTellSentFromPostedAndWhatReachedTheDefault)
+{
+    const Frame o = MakeFrame(0);
+    const Frame a = MakeFrame(300, o.frame);
+    WinSetFocus(HWND_DESKTOP, o.client);
+    WinSetFocus(HWND_DESKTOP, a.client);
+    m_driver.Pump();
+    m_driver.Spy(o.client);
+    m_driver.Spy(o.frame);
+    WinShowWindow(a.frame, FALSE);
+    m_driver.Char('x');
+    WinPostMsg(o.client, WM_USER, MPFROMLONG(3), nullptr);
+    m_driver.Pump();
+    struct Row
+    {
+        HWND hwnd;
+        ULONG msg;
+        bool sent, defaulted;
+    };
+    // The client: the hand-over sent, then the posted message before the key's press and
+    // release (posted before input), which its default procedure hands up to the frame.
+    const Row expected[] = {
+        {o.client, WM_FOCUSCHANGE, true, true}, {o.client, WM_SETFOCUS, true, true},
+        {o.client, WM_USER, false, false}, // "REC" answers WM_USER itself
+        {o.client, WM_CHAR, false, true},       {o.client, WM_CHAR, false, true},
+        {o.frame, WM_ACTIVATE, true, true},     {o.frame, WM_CHAR, true, true},
+        {o.frame, WM_CHAR, true, true},
+    };
+    std::vector<Row> seen;
+    for (const HWND h : {o.client, o.frame})
+        for (const auto& r : m_driver.Messages(h))
+            if (r.msg == WM_FOCUSCHANGE || r.msg == WM_ACTIVATE || r.msg == WM_SETFOCUS || r.msg == WM_CHAR ||
+                r.msg == WM_USER)
+                seen.push_back({h, r.msg, r.sent, r.defaulted});
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].hwnd, expected[i].hwnd);
+        EXPECT_EQ(seen[i].msg, expected[i].msg);
+        EXPECT_EQ(seen[i].sent, expected[i].sent);
+        EXPECT_EQ(seen[i].defaulted, expected[i].defaulted);
+    }
+}
