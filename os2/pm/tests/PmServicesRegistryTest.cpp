@@ -2,7 +2,7 @@
 // every destroyed window and of the last anchor block, in the order of its rank among the others.
 #include "os2/pm/PmServices.h"
 #include "os2/pm/WinFrame.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinTimers.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <functional>
 

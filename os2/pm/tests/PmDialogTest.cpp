@@ -9,7 +9,7 @@
 #include "os2/pm/WinKeys.h"
 #include "os2/testing/DialogTesting.h"
 #include "os2/testing/GpiTesting.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <cstring>
 
