@@ -1,7 +1,6 @@
 // The X11 presenter of the display (os2/pm/Display.h): one window of the screen's size shows the
 // framebuffer and reports the pointer and the keyboard. The only file that sees Xlib.
 #include "os2/pm/Display.h"
-#include "os2/pm/PmServices.h"
 
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmControl.h"
@@ -401,9 +400,3 @@ bool SendXKey(unsigned long keysym)
     });
 }
 } // namespace os2::pm
-
-namespace
-{
-// Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_DISPLAY, [] { os2::pm::StartDisplay(); }, &os2::pm::StopDisplay, nullptr});
-} // namespace
