@@ -28,6 +28,7 @@ declare -A allowed=(
     [setup]="os2 tools $gui setup"
     [dqa]="os2 tools $gui dqa"
     [gui/tools]="os2 gui/tools"
+    [examples]="os2 tools $gui examples"
 )
 
 # What of os2/pm the graphics code may include.

@@ -9,6 +9,8 @@
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 
+#include <string>
+
 Button::~Button() = default;
 
 void Button::Click()
@@ -22,7 +24,33 @@ PushButton::PushButton(SHORT type, Window* parent, WinBits winBits) : Button(typ
 
 PushButton::~PushButton() = default;
 
-OKButton::OKButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_OKBUTTON)) {}
+namespace
+{
+// A button made without a text shows the system's own ("OK", "Cancel", "~Help"); the window
+// keeps that text as its own, so that GetText reports what shows.
+void TakeNativeText(Window& button)
+{
+    const HWND hwnd = button.ImplGetClientHandle();
+    if (!hwnd || button.GetText().Len())
+        return;
+    const LONG len = WinQueryWindowTextLength(hwnd);
+    if (len <= 0)
+        return;
+    std::string text(static_cast<std::size_t>(len) + 1, '\0');
+    WinQueryWindowText(hwnd, len + 1, text.data());
+    button.SetText(String(text.c_str()));
+}
+} // namespace
+
+OKButton::OKButton(Window* parent, WinBits winBits) : PushButton(WINDOW_OKBUTTON, parent, winBits)
+{
+    TakeNativeText(*this);
+}
+
+OKButton::OKButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_OKBUTTON))
+{
+    TakeNativeText(*this);
+}
 
 OKButton::~OKButton() = default;
 
@@ -49,7 +77,16 @@ void OKButton::Click()
         EndParent(GetParent(), TRUE);
 }
 
-CancelButton::CancelButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_CANCELBUTTON)) {}
+CancelButton::CancelButton(Window* parent, WinBits winBits) : PushButton(WINDOW_CANCELBUTTON, parent, winBits)
+{
+    TakeNativeText(*this);
+}
+
+CancelButton::CancelButton(Window* parent, const ResId& id)
+    : PushButton(parent, ControlResId(id, WINDOW_CANCELBUTTON))
+{
+    TakeNativeText(*this);
+}
 
 CancelButton::~CancelButton() = default;
 
@@ -61,7 +98,15 @@ void CancelButton::Click()
         EndParent(GetParent(), FALSE);
 }
 
-HelpButton::HelpButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_HELPBUTTON)) {}
+HelpButton::HelpButton(Window* parent, WinBits winBits) : PushButton(WINDOW_HELPBUTTON, parent, winBits)
+{
+    TakeNativeText(*this);
+}
+
+HelpButton::HelpButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_HELPBUTTON))
+{
+    TakeNativeText(*this);
+}
 
 HelpButton::~HelpButton() = default;
 

@@ -4,6 +4,9 @@
 
 #include "gui/controls/Control.h"
 
+// A push button made with this bit is its dialog's default button (Return presses it).
+inline constexpr WinBits WB_DEFBUTTON = 0x0100;
+
 enum TriState : USHORT
 {
     STATE_NOCHECK = 0,
@@ -38,7 +41,7 @@ public:
 class OKButton : public PushButton
 {
 public:
-    OKButton(Window* parent, WinBits winBits = 0) : PushButton(WINDOW_OKBUTTON, parent, winBits) {}
+    OKButton(Window* parent, WinBits winBits = 0);
     OKButton(Window* parent, const ResId& id);
     ~OKButton() override;
     void Click() override;
@@ -47,7 +50,7 @@ public:
 class CancelButton : public PushButton
 {
 public:
-    CancelButton(Window* parent, WinBits winBits = 0) : PushButton(WINDOW_CANCELBUTTON, parent, winBits) {}
+    CancelButton(Window* parent, WinBits winBits = 0);
     CancelButton(Window* parent, const ResId& id);
     ~CancelButton() override;
     void Click() override;
@@ -56,7 +59,7 @@ public:
 class HelpButton : public PushButton
 {
 public:
-    HelpButton(Window* parent, WinBits winBits = 0) : PushButton(WINDOW_HELPBUTTON, parent, winBits) {}
+    HelpButton(Window* parent, WinBits winBits = 0);
     HelpButton(Window* parent, const ResId& id);
     ~HelpButton() override;
     void Click() override;

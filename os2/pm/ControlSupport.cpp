@@ -1,12 +1,15 @@
 #include "os2/pm/ControlSupport.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace os2::pm
 {
@@ -135,17 +138,46 @@ Key KeyOf(MPARAM mp1, MPARAM mp2)
                static_cast<USHORT>((fs & KC_CHAR) ? CharCode(mp2) : 0)};
 }
 
+bool DrawsInSystemFace(HWND hwnd)
+{
+    char cls[8] = {};
+    if (!WinQueryClassName(hwnd, sizeof cls, cls))
+        return false;
+    return std::strcmp(cls, WC_MENU) == 0 || std::strcmp(cls, WC_TITLEBAR) == 0;
+}
+
+bool SelectSystemFace(HPS hps)
+{
+    FATTRS fat{};
+    fat.usRecordLength = sizeof fat;
+    std::strcpy(fat.szFacename, "System Proportional");
+    if (GpiCreateLogFont(hps, nullptr, kSystemFaceId, &fat) == GPI_ERROR)
+        return false;
+    return GpiSetCharSet(hps, kSystemFaceId) != FALSE;
+}
+
+void ReleaseSystemFace(HPS hps)
+{
+    GpiSetCharSet(hps, 0);
+    GpiDeleteSetId(hps, kSystemFaceId);
+}
+
 Painter::Painter(HWND hwnd) : m_hwnd(hwnd)
 {
     RECTL update{};
     m_hps = WinBeginPaint(hwnd, 0, &update);
     WinQueryWindowRect(hwnd, &m_whole);
+    if (m_hps && DrawsInSystemFace(hwnd))
+        m_systemFace = SelectSystemFace(m_hps);
 }
 
 Painter::~Painter()
 {
-    if (m_hps)
-        WinEndPaint(m_hps);
+    if (!m_hps)
+        return;
+    if (m_systemFace)
+        ReleaseSystemFace(m_hps);
+    WinEndPaint(m_hps);
 }
 
 void Painter::Fill(const RECTL& r, LONG color)
@@ -168,14 +200,42 @@ void Painter::Outline(const RECTL& r, LONG color, LONG width)
     }
 }
 
+void Painter::Edge3D(const RECTL& r, LONG light, LONG dark, LONG width)
+{
+    for (LONG i = 0; i < width; ++i)
+    {
+        const RECTL o{r.xLeft + i, r.yBottom + i, r.xRight - i, r.yTop - i};
+        if (o.xRight <= o.xLeft || o.yTop <= o.yBottom)
+            return;
+        Fill({o.xLeft, o.yBottom, o.xRight, o.yBottom + 1}, dark);
+        Fill({o.xRight - 1, o.yBottom, o.xRight, o.yTop}, dark);
+        Fill({o.xLeft, o.yTop - 1, o.xRight, o.yTop}, light);
+        Fill({o.xLeft, o.yBottom + 1, o.xLeft + 1, o.yTop}, light);
+    }
+}
+
 void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG flags)
 {
     const std::string shown = WithoutMnemonic(text);
     if (!m_hps || shown.empty() || r.xRight <= r.xLeft || r.yTop <= r.yBottom)
         return;
+    const ULONG placing = flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK);
     RECTL box = r;
     WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &box, color, 0,
-                flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE | DT_WORDBREAK));
+                placing | (flags & DT_HALFTONE));
+    const auto mark = text.find('~');
+    if (!(flags & DT_MNEMONIC) || mark == std::string::npos || mark + 1 >= text.size() || (flags & DT_WORDBREAK))
+        return;
+    // The mnemonic is underlined one pixel below the baseline of the line drawn.
+    RECTL extent = r;
+    WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &extent, color, 0, placing | DT_QUERYEXTENT);
+    const std::string before = WithoutMnemonic(text.substr(0, mark));
+    const LONG x0 = extent.xLeft + TextWidth(m_hwnd, before, before.size());
+    const LONG x1 = extent.xLeft + TextWidth(m_hwnd, before + text[mark + 1], before.size() + 1);
+    FONTMETRICS fm{};
+    const LONG descender = GpiQueryFontMetrics(m_hps, sizeof fm, &fm) ? fm.lMaxDescender : 2;
+    const LONG y = extent.yBottom + descender - 2;
+    Fill({x0, y, x1, y + 1}, color);
 }
 
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
@@ -186,10 +246,13 @@ LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
     const HPS hps = WinGetPS(hwnd);
     if (!hps)
         return 0;
+    const bool systemFace = DrawsInSystemFace(hwnd) && SelectSystemFace(hps);
     POINTL box[TXTBOX_CONCAT + 1]{};
     LONG width = 0;
     if (GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
         width = box[TXTBOX_CONCAT].x;
+    if (systemFace)
+        ReleaseSystemFace(hps);
     WinReleasePS(hps);
     return width;
 }
@@ -211,3 +274,9 @@ void RegisterControlClasses()
     RegisterNotebookClass();
 }
 } // namespace os2::pm
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_CONTROLS, &os2::pm::RegisterControlClasses, nullptr, nullptr});
+} // namespace

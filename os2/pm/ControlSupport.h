@@ -60,7 +60,16 @@ struct Key
 };
 Key KeyOf(MPARAM mp1, MPARAM mp2);
 
-// Plain drawing between WinBeginPaint and WinEndPaint.
+// Menus and title bars draw in the system proportional face, as PM does; the other controls in
+// the presentation space's default face. The face is selected as logical font kSystemFaceId
+// and released again before the space goes back.
+inline constexpr LONG kSystemFaceId = 250;
+bool DrawsInSystemFace(HWND hwnd);
+bool SelectSystemFace(HPS hps);
+void ReleaseSystemFace(HPS hps);
+
+// Plain drawing between WinBeginPaint and WinEndPaint (in the system face for a window that
+// draws in it).
 class Painter
 {
 public:
@@ -73,13 +82,18 @@ public:
     const RECTL& Whole() const { return m_whole; }
     void Fill(const RECTL& r, LONG color);
     void Outline(const RECTL& r, LONG color, LONG width = 1);
-    // Text in a rectangle with DT_ flags; the "~" marks are not drawn.
+    // A raised (or, with the colours swapped, sunken) edge of `width` pixels inside r: `light`
+    // along the top and left, `dark` along the bottom and right.
+    void Edge3D(const RECTL& r, LONG light, LONG dark, LONG width = 1);
+    // Text in a rectangle with DT_ flags; the "~" marks are not drawn, and with DT_MNEMONIC the
+    // marked character of a one-line text is underlined.
     void Text(const RECTL& r, const std::string& text, LONG color, ULONG flags);
 
 private:
     HWND m_hwnd;
     HPS m_hps = 0;
     RECTL m_whole{};
+    bool m_systemFace = false;
 };
 
 // Width in pixels of the first n characters of a text in the default font.

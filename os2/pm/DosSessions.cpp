@@ -1,4 +1,5 @@
 #include "os2/pm/DosSessions.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/Os2Errors.h"
 #include "os2/PathMap.h"
@@ -200,3 +201,9 @@ void SetSessionsRun(bool run)
     S().run = run;
 }
 } // namespace os2
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_SESSIONS, nullptr, &os2::pm::ResetSessions, nullptr});
+} // namespace

@@ -12,6 +12,7 @@ void SetDriver(const DriverSettings& settings)
     d.runStep = settings.runStep;
     d.stuck = settings.stuck;
     d.spy = settings.spy;
+    d.defaulted = settings.defaulted;
     d.graceMs = settings.graceMs;
     WakeAllQueuesLocked();
 }

@@ -18,6 +18,9 @@ struct DriverSettings
     void (*stuck)(const std::string& dump) = nullptr;
     // Sees every call of a window procedure before it is made.
     void (*spy)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent) = nullptr;
+    // Sees a message reach a default window procedure (WinDefWindowProc, WinDefFrameProc,
+    // WinDefDlgProc) for the window.
+    void (*defaulted)(HWND hwnd, ULONG msg) = nullptr;
     // Real time a wait allows other threads before nothing can happen.
     ULONG graceMs = 1000;
 };

@@ -113,6 +113,7 @@ struct DriverHooks
     bool (*runStep)() = nullptr; // a scripted step, run when a loop would block
     void (*stuck)(const std::string&) = nullptr;
     void (*spy)(HWND, ULONG, MPARAM, MPARAM, bool sent) = nullptr;
+    void (*defaulted)(HWND, ULONG) = nullptr;
     ULONG graceMs = 1000; // real time allowed for other threads before a wait counts as stuck
 };
 
@@ -152,6 +153,8 @@ struct State
     ULONG cursorFlags = 0;
     RECTL cursorClip{};
     LONG cursorHideLevel = 1;
+    ULONG cursorRate = 500;     // ms of each phase of a flashing cursor (SV_CURSORRATE when made)
+    bool cursorDrawnOn = false; // the phase its window last drew
     std::vector<std::pair<HWND, HWND>> savedFocus; // top-level window or inner frame -> its last focus window
     ULONG nextHandle = 1;
 };
@@ -168,6 +171,8 @@ bool IsDescendantLocked(HWND hwnd, HWND ancestor);
 
 // Calls a window procedure on the calling thread (no lock held), through the spy.
 MRESULT CallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent);
+// Tells the driver's spy that a message reached a default window procedure.
+void NoteDefaultProc(HWND hwnd, ULONG msg);
 // Serves the sends waiting in a queue (no lock held on entry).
 void ServeSentMessages(Queue* queue);
 void WakeAllQueuesLocked();
@@ -179,6 +184,11 @@ bool TakeDueTimerLocked(Queue* queue, HWND filter, ULONG first, ULONG last, bool
 bool NextTimerDelayLocked(const Queue* queue, ULONG& delayMs);
 void DropWindowTimersLocked(HWND hwnd);
 void ResetTimersLocked();
+
+// The text cursor of os2/pm/WinCursor.cpp (lock held): when the flashing cursor's phase on the
+// stand-in's clock differs from the one its window last drew, the cursor's rectangle is
+// invalidated, so that the window draws the new phase.
+void BlinkCursorLocked(const Queue* queue);
 
 // Resets of the other areas when the last anchor goes.
 void ResetHooksLocked();
@@ -226,6 +236,11 @@ void PaintDesktop();
 // the key state follows it; TRUE when the press should first activate its top-level window.
 bool TakeInputLocked(const QMSG& m, HWND& activate);
 void ForgetWindowInputLocked(HWND hwnd);
+// A window that is being hidden or destroyed (no lock held): when the active window lies in its
+// tree, activation and the focus pass on, to the active window's owner when that shows, else to
+// the topmost other visible, enabled frame; to nobody when there is none. Only windows of the
+// going window's queue are candidates.
+void PassActivationOn(HWND going);
 
 // Keys of os2/pm/WinKeys.cpp: addresses the first unaddressed WM_CHAR of the input to the focus
 // window (lock held); sends WM_TRANSLATEACCEL for a taken key (no lock held).

@@ -1,4 +1,5 @@
 #include "os2/pm/WinAtoms.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/pm/PmState.h"
 
@@ -192,3 +193,9 @@ ULONG WinQueryAtomName(HATOMTBL hAtomTbl, ATOM atom, PSZ pchBuffer, ULONG cchBuf
     pchBuffer[n] = 0;
     return static_cast<ULONG>(n);
 }
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_ATOMS, nullptr, &os2::pm::ResetAtoms, nullptr});
+} // namespace

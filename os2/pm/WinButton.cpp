@@ -85,10 +85,19 @@ void Paint(HWND hwnd)
     const ULONG half = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
     if (IsPush(KindOf(hwnd)))
     {
-        p.Fill(whole, b->hilite ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE);
-        p.Outline(whole, (style & BS_DEFAULT) ? SYSCLR_BUTTONDEFAULT : SYSCLR_BUTTONDARK,
-                  (style & BS_DEFAULT) ? 2 : 1);
-        p.Text(whole, text, SYSCLR_WINDOWTEXT, DT_CENTER | DT_VCENTER | half);
+        // A dark outline (two pixels in the default colour for the default button), and inside it
+        // the 3D edge: light above and at the left, dark below and at the right; pressed, the
+        // other way round and the text one pixel down and to the right.
+        const LONG outline = (style & BS_DEFAULT) ? 2 : 1;
+        p.Fill(whole, SYSCLR_BUTTONMIDDLE);
+        p.Outline(whole, (style & BS_DEFAULT) ? SYSCLR_BUTTONDEFAULT : SYSCLR_BUTTONDARK, outline);
+        const RECTL face{whole.xLeft + outline, whole.yBottom + outline, whole.xRight - outline,
+                         whole.yTop - outline};
+        p.Edge3D(face, b->hilite ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT,
+                 b->hilite ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK, 2);
+        const RECTL label = b->hilite ? RECTL{whole.xLeft + 1, whole.yBottom - 1, whole.xRight + 1, whole.yTop - 1}
+                                      : whole;
+        p.Text(label, text, SYSCLR_WINDOWTEXT, DT_CENTER | DT_VCENTER | DT_MNEMONIC | half);
         if (HasFocus(hwnd))
             p.Outline({whole.xLeft + 3, whole.yBottom + 3, whole.xRight - 3, whole.yTop - 3}, SYSCLR_WINDOWTEXT);
         return;
@@ -103,7 +112,7 @@ void Paint(HWND hwnd)
         p.Fill({4, y0 + 3, 10, y0 + 9}, SYSCLR_WINDOWTEXT);
     else if (b->check == 2)
         p.Fill({4, y0 + 3, 10, y0 + 9}, SYSCLR_BUTTONDARK);
-    p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, SYSCLR_WINDOWTEXT, DT_VCENTER | half);
+    p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, SYSCLR_WINDOWTEXT, DT_VCENTER | DT_MNEMONIC | half);
     if (HasFocus(hwnd))
         p.Outline({15, whole.yBottom, whole.xRight, whole.yTop}, SYSCLR_WINDOWTEXT);
 }

@@ -1,4 +1,5 @@
 #include "os2/pm/WinClipboard.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/DosMemory.h"
 #include "os2/DosThreads.h"
@@ -272,3 +273,9 @@ void ResetClipboard()
         FreeData(e);
 }
 } // namespace os2::pm
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_CLIPBOARD, nullptr, &os2::pm::ResetClipboard, &os2::pm::ClipboardWindowGoing});
+} // namespace

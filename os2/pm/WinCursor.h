@@ -33,4 +33,8 @@ BOOL WinQueryCursorInfo(HWND hwndDesktop, PCURSORINFO pCursorInfo);
 namespace os2::pm
 {
 bool CursorVisible();
+// For the window drawing the cursor in its paint: whether it shows now (created, not hidden
+// and, when flashing, in the on phase of the stand-in's clock), and where (window coordinates).
+// The phase is remembered as the one drawn.
+bool CursorShowsNow(HWND hwnd, RECTL& where);
 } // namespace os2::pm

@@ -1,4 +1,5 @@
 #include "os2/pm/WinDialogs.h"
+#include "os2/desktop/WinError.h"
 
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
@@ -327,7 +328,10 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLAT
 ULONG WinProcessDlg(HWND hwndDlg)
 {
     if (!WinIsWindow(0, hwndDlg))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return DID_ERROR;
+    }
     const HAB hab = WinQueryAnchorBlock(hwndDlg);
     DialogRecord record;
     {
@@ -365,9 +369,10 @@ ULONG WinProcessDlg(HWND hwndDlg)
     if (!WinIsWindow(0, hwndDlg))
         return DID_ERROR;
     WinShowWindow(hwndDlg, FALSE);
-    // The focus goes back to where it was before the dialog took it.
+    // The focus goes back to where it was before the dialog took it, when hiding the dialog gave
+    // it to no other window.
     const HWND now = WinQueryFocus(HWND_DESKTOP);
-    if (focusBefore && WinIsWindow(0, focusBefore) && (now == hwndDlg || ChildOf(hwndDlg, now)))
+    if (focusBefore && WinIsWindow(0, focusBefore) && (now == 0 || now == hwndDlg || ChildOf(hwndDlg, now)))
         WinSetFocus(HWND_DESKTOP, focusBefore);
     return WinQueryWindowUShort(hwndDlg, QWS_RESULT);
 }
@@ -375,7 +380,10 @@ ULONG WinProcessDlg(HWND hwndDlg)
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
 {
     if (!WinIsWindow(0, hwndDlg))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     WinSetWindowUShort(hwndDlg, QWS_FLAGS, WinQueryWindowUShort(hwndDlg, QWS_FLAGS) | FF_DLGDISMISSED);
     WinSetWindowUShort(hwndDlg, QWS_RESULT, static_cast<USHORT>(usResult));
     WinShowWindow(hwndDlg, FALSE);
@@ -387,6 +395,7 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
 
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    NoteDefaultProc(hwnd, msg);
     switch (msg)
     {
     case WM_INITDLG:

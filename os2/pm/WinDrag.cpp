@@ -1,4 +1,5 @@
 #include "os2/pm/WinDrag.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/DosThreads.h"
 #include "os2/gpi/Gpi.h"
@@ -397,3 +398,9 @@ void ResetDrag()
     g.programs.clear();
 }
 } // namespace os2::pm
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_DRAG, nullptr, &os2::pm::ResetDrag, nullptr});
+} // namespace

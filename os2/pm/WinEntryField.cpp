@@ -1,7 +1,8 @@
 // "#6": a one-line entry field over the window text. It keeps a cursor and a selection, a
 // length limit (32 until EM_SETTEXTLIMIT), read-only and insert modes, draws the text left,
 // centred or right (ES_CENTER, ES_RIGHT), as stars for ES_UNREADABLE, with a frame for
-// ES_MARGIN, and shows the text cursor while it has the focus. EN_CHANGE follows every edit,
+// ES_MARGIN, and shows the text cursor while it has the focus, flashing at SV_CURSORRATE on the
+// stand-in's clock. EN_CHANGE follows every edit,
 // EN_SETFOCUS and EN_KILLFOCUS the focus.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/EditText.h"
@@ -75,8 +76,9 @@ void Paint(HWND hwnd, Field& f)
     const std::string shown = Shown(hwnd, TextOf(hwnd));
     f.Clamp(shown);
     p.Fill(whole, SYSCLR_ENTRYFIELD);
+    // A sunken field: dark above and at the left, light below and at the right.
     if (StyleOf(hwnd) & ES_MARGIN)
-        p.Outline(whole, SYSCLR_BUTTONDARK);
+        p.Edge3D(whole, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
     const LONG m = Margin(hwnd);
     const RECTL inner{whole.xLeft + m, whole.yBottom + m, whole.xRight - m, whole.yTop - m};
     const LONG x0 = TextOrigin(hwnd, f, shown);
@@ -89,7 +91,10 @@ void Paint(HWND hwnd, Field& f)
     if (f.first < shown.size())
         WinDrawText(p.Ps(), static_cast<LONG>(shown.size() - f.first), shown.c_str() + f.first,
                     const_cast<RECTL*>(&inner), SYSCLR_WINDOWTEXT, 0, DT_VCENTER | half);
-    (void)x0;
+    // The text cursor, in its phase of the blink.
+    RECTL cursor{};
+    if (HasFocus(hwnd) && CursorShowsNow(hwnd, cursor))
+        p.Fill(cursor, SYSCLR_WINDOWTEXT);
 }
 
 void Edited(HWND hwnd, Field& f)

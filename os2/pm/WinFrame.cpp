@@ -1,6 +1,8 @@
 #include "os2/pm/WinFrame.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinAccel.h"
@@ -179,11 +181,16 @@ void PaintPlain(HWND hwnd, HPS hps, LONG fill, LONG outline)
 
 // The frame draws its border around its controls, then has the client's part of what it
 // repainted erased: WM_ERASEBACKGROUND (mp1 a PS of the client, mp2 the rectangle in client
-// coordinates); TRUE fills it with SYSCLR_WINDOW.
+// coordinates, one for each rectangle of the frame's update region); TRUE fills it with
+// SYSCLR_WINDOW, and the client is to paint there again.
 void PaintFrame(HWND frame)
 {
-    RECTL update{};
-    WinQueryUpdateRect(frame, &update);
+    std::vector<RECTL> parts;
+    {
+        std::lock_guard lock(Pm().mutex);
+        if (const Window* w = FindWindowLocked(frame))
+            parts = w->update;
+    }
     const HPS hps = WinGetClipPS(frame, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
     PaintPlain(frame, hps, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, SYSCLR_WINDOWFRAME);
     WinReleasePS(hps);
@@ -191,14 +198,18 @@ void PaintFrame(HWND frame)
     SWP swp{};
     if (!client || !WinQueryWindowPos(client, &swp) || !(swp.fl & SWP_SHOW))
         return;
-    RECTL erase{std::max(update.xLeft, swp.x) - swp.x, std::max(update.yBottom, swp.y) - swp.y,
-                std::min(update.xRight, swp.x + swp.cx) - swp.x, std::min(update.yTop, swp.y + swp.cy) - swp.y};
-    if (erase.xLeft >= erase.xRight || erase.yBottom >= erase.yTop)
-        return;
-    const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
-    if (WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(clientPs), MPFROMP(&erase)))
-        WinFillRect(clientPs, &erase, SYSCLR_WINDOW);
-    WinReleasePS(clientPs);
+    for (const RECTL& part : parts)
+    {
+        RECTL erase{std::max(part.xLeft, swp.x) - swp.x, std::max(part.yBottom, swp.y) - swp.y,
+                    std::min(part.xRight, swp.x + swp.cx) - swp.x, std::min(part.yTop, swp.y + swp.cy) - swp.y};
+        if (erase.xLeft >= erase.xRight || erase.yBottom >= erase.yTop)
+            continue;
+        const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
+        if (WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(clientPs), MPFROMP(&erase)))
+            WinFillRect(clientPs, &erase, SYSCLR_WINDOW);
+        WinReleasePS(clientPs);
+        WinInvalidateRect(client, &erase, TRUE);
+    }
 }
 
 // The title bar: its colour by the highlight, the text centred.
@@ -214,9 +225,12 @@ void PaintTitleBar(HWND hwnd)
     WinFillRect(hps, &whole, hilite ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
     char text[256];
     const LONG n = WinQueryWindowText(hwnd, sizeof text, text);
+    const bool systemFace = SelectSystemFace(hps);
     if (n > 0)
         WinDrawText(hps, n, text, &whole, hilite ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0,
                     DT_CENTER | DT_VCENTER);
+    if (systemFace)
+        ReleaseSystemFace(hps);
     WinEndPaint(hps);
 }
 
@@ -389,6 +403,7 @@ bool IsFrameWindow(HWND hwnd)
 
 MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    NoteDefaultProc(hwnd, msg);
     switch (msg)
     {
     case WM_PAINT:
@@ -397,8 +412,8 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ACTIVATE:
         if (const HWND title = WinWindowFromID(hwnd, FID_TITLEBAR))
             WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(SHORT1FROMMP(mp1)), nullptr);
-        // The border shows the activation.
-        WinInvalidateRect(hwnd, nullptr, FALSE);
+        // The border shows the activation; the client's pixels stay.
+        InvalidateBorder(hwnd);
         return nullptr;
     case WM_SIZE:
         WinSendMsg(hwnd, WM_FORMATFRAME, nullptr, nullptr);
@@ -689,3 +704,9 @@ ULONG WinChangeSwitchEntry(HSWITCH hsw, const SWCNTRL* pswctl)
     t->visibility = pswctl->uchVisibility;
     return 0;
 }
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_FRAMES, &os2::pm::RegisterFrameClasses, nullptr, nullptr});
+} // namespace

@@ -380,6 +380,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     lock.unlock();
     PaintDesktop();
+    if (wasVisible && !visible)
+        PassActivationOn(hwnd);
     if ((swp.fl & SWP_ACTIVATE) && visible)
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
     return TRUE;
@@ -390,7 +392,10 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !pswp)
+    {
+        os2::SetLastWinError(w ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
         return FALSE;
+    }
     ULONG fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
     if (w->style & WS_MINIMIZED)
         fl |= SWP_MINIMIZE;
@@ -403,7 +408,10 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest)
 {
     if (!prclDest)
+    {
+        os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
         return FALSE;
+    }
     std::lock_guard lock(Pm().mutex);
     if (hwnd == HWND_DESKTOP)
     {
@@ -413,7 +421,10 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest)
     }
     Window* w = FindWindowLocked(hwnd);
     if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     *prclDest = WholeOf(w);
     return TRUE;
 }

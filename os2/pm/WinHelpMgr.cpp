@@ -1,4 +1,5 @@
 #include "os2/pm/WinHelpMgr.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/DosPathInfo.h"
 #include "os2/FileInfo.h"
@@ -175,3 +176,9 @@ void ResetHelpManager()
     H().requests.clear();
 }
 } // namespace os2::pm
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_HELP, nullptr, &os2::pm::ResetHelpManager, nullptr});
+} // namespace

@@ -1,4 +1,5 @@
 #include "os2/pm/WinInput.h"
+#include "os2/desktop/WinError.h"
 
 #include "os2/Clock.h"
 #include "os2/pm/PmControl.h"
@@ -319,11 +320,58 @@ ULONG AlarmCount(ULONG type)
 
 using namespace os2::pm;
 
+namespace os2::pm
+{
+void PassActivationOn(HWND going)
+{
+    HWND next = 0;
+    {
+        std::lock_guard lock(Pm().mutex);
+        State& s = Pm();
+        const HWND active = FindWindowLocked(s.active) ? s.active : 0;
+        if (!active || !InsideLocked(active, going))
+            return;
+        // Only a window of the same queue takes over: the program handing on activation never
+        // waits on another program that may be waiting on it.
+        const Window* goingWindow = FindWindowLocked(going);
+        const Queue* queue = goingWindow ? goingWindow->queue : nullptr;
+        auto eligible = [&](HWND h, bool needEnabled)
+        {
+            const Window* w = FindWindowLocked(h);
+            return w && w->queue == queue && !w->destroying && (w->style & WS_VISIBLE) && !InsideLocked(h, going) &&
+                   (!needEnabled || !(w->style & WS_DISABLED));
+        };
+        // The owner comes first, even while a modal loop still keeps it disabled.
+        int hops = 0; // an owner chain may loop
+        for (const Window* w = FindWindowLocked(active); w && !next && hops < 64; w = FindWindowLocked(w->owner), ++hops)
+        {
+            const HWND top = TopLevelLocked(w->owner);
+            if (top && top != active && eligible(top, false))
+                next = top;
+        }
+        for (std::size_t i = 0; i < s.desktopChildren.size() && !next; ++i)
+        {
+            const HWND h = s.desktopChildren[i];
+            const Window* w = FindWindowLocked(h);
+            if (w && w->className == "#1" && eligible(h, true))
+                next = h;
+        }
+    }
+    if (next)
+        WinSetActiveWindow(HWND_DESKTOP, next);
+    else
+        WinFocusChange(HWND_DESKTOP, 0, 0);
+}
+} // namespace os2::pm
+
 BOOL WinSetCapture(HWND, HWND hwnd)
 {
     std::lock_guard lock(Pm().mutex);
     if (hwnd && hwnd != HWND_DESKTOP && !FindWindowLocked(hwnd))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     Pm().capture = hwnd == HWND_DESKTOP ? 0 : hwnd;
     return TRUE;
 }
@@ -352,7 +400,10 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
         if (hwndNewFocus == HWND_DESKTOP)
             hwndNewFocus = 0;
         if (hwndNewFocus && !FindWindowLocked(hwndNewFocus))
+        {
+            os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
+        }
         old = FindWindowLocked(s.focus) ? s.focus : 0;
         if (old == hwndNewFocus)
             return TRUE;
@@ -415,7 +466,10 @@ BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd)
         std::lock_guard lock(Pm().mutex);
         const HWND top = TopLevelLocked(hwnd);
         if (!top)
+        {
+            os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
+        }
         // A frame inside another window is activated on its own (a document in its work area).
         const HWND scope = InnerFrameLocked(hwnd) == hwnd ? hwnd : top;
         const HWND focus = FindWindowLocked(Pm().focus) ? Pm().focus : 0;

@@ -8,6 +8,7 @@
 // (WM_MEASUREITEM) once and to draw each item (WM_DRAWITEM); an item it leaves is drawn plainly.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -153,6 +154,89 @@ void MoveCursor(HWND hwnd, List& l, LONG index)
     WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// A list box with more items than it shows has a vertical scroll bar along its right edge,
+// drawn by the list box itself: an arrow button at each end and a thumb whose length and place
+// show the part of the list shown.
+LONG BarWidth(HWND hwnd, List& l)
+{
+    return static_cast<LONG>(l.items.size()) > Visible(hwnd, l) ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : 0;
+}
+
+struct BarParts
+{
+    RECTL bar, up, down, thumb;
+};
+
+BarParts BarOf(HWND hwnd, List& l, const RECTL& whole)
+{
+    BarParts b{};
+    const LONG cx = BarWidth(hwnd, l);
+    b.bar = {whole.xRight - 1 - cx, whole.yBottom + 1, whole.xRight - 1, whole.yTop - 1};
+    const LONG arrow = std::min<LONG>(cx, (b.bar.yTop - b.bar.yBottom) / 3);
+    b.up = {b.bar.xLeft, b.bar.yTop - arrow, b.bar.xRight, b.bar.yTop};
+    b.down = {b.bar.xLeft, b.bar.yBottom, b.bar.xRight, b.bar.yBottom + arrow};
+    const LONG track = b.up.yBottom - b.down.yTop;
+    const LONG count = std::max<LONG>(static_cast<LONG>(l.items.size()), 1);
+    const LONG shown = std::min(Visible(hwnd, l), count);
+    const LONG length = std::min(track, std::max<LONG>(track * shown / count, 6));
+    const LONG range = std::max<LONG>(count - shown, 1);
+    const LONG offset = (track - length) * std::min(l.top, range) / range;
+    b.thumb = {b.bar.xLeft, b.up.yBottom - offset - length, b.bar.xRight, b.up.yBottom - offset};
+    return b;
+}
+
+void DrawArrowButton(Painter& p, const RECTL& r, bool up)
+{
+    p.Fill(r, SYSCLR_BUTTONMIDDLE);
+    p.Edge3D(r, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
+    const LONG mx = (r.xLeft + r.xRight) / 2, my = (r.yBottom + r.yTop) / 2;
+    for (LONG i = 0; i < 4; ++i)
+    {
+        const LONG y = up ? my + 2 - i : my - 2 + i;
+        p.Fill({mx - i, y, mx + i + 1, y + 1}, SYSCLR_WINDOWTEXT);
+    }
+}
+
+void PaintBar(Painter& p, HWND hwnd, List& l, const RECTL& whole)
+{
+    const BarParts b = BarOf(hwnd, l, whole);
+    p.Fill(b.bar, SYSCLR_SCROLLBAR);
+    DrawArrowButton(p, b.up, true);
+    DrawArrowButton(p, b.down, false);
+    p.Fill(b.thumb, SYSCLR_BUTTONMIDDLE);
+    p.Edge3D(b.thumb, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
+}
+
+// A press on the scroll bar: the arrows move by one item, the trough by a page. False when the
+// press is not on the bar.
+bool PressOnBar(HWND hwnd, List& l, LONG x, LONG y)
+{
+    RECTL whole{};
+    WinQueryWindowRect(hwnd, &whole);
+    if (!BarWidth(hwnd, l))
+        return false;
+    const BarParts b = BarOf(hwnd, l, whole);
+    if (x < b.bar.xLeft || x >= b.bar.xRight || y < b.bar.yBottom || y >= b.bar.yTop)
+        return false;
+    const LONG page = Visible(hwnd, l);
+    LONG top = l.top;
+    if (y >= b.up.yBottom)
+        --top;
+    else if (y < b.down.yTop)
+        ++top;
+    else if (y >= b.thumb.yTop)
+        top -= page;
+    else if (y < b.thumb.yBottom)
+        top += page;
+    top = std::clamp<LONG>(top, 0, std::max<LONG>(static_cast<LONG>(l.items.size()) - page, 0));
+    if (top != l.top)
+    {
+        l.top = top;
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return true;
+}
+
 void Paint(HWND hwnd, List& l)
 {
     Painter p(hwnd);
@@ -160,14 +244,18 @@ void Paint(HWND hwnd, List& l)
         return;
     const RECTL whole = p.Whole();
     p.Fill(whole, SYSCLR_ENTRYFIELD);
-    p.Outline(whole, SYSCLR_BUTTONDARK);
+    // A sunken field: dark above and at the left, light below and at the right.
+    p.Edge3D(whole, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
     const LONG h = ItemHeight(hwnd, l);
+    const LONG itemsRight = whole.xRight - 1 - BarWidth(hwnd, l);
+    if (BarWidth(hwnd, l))
+        PaintBar(p, hwnd, l, whole);
     const bool ownerDraw = (StyleOf(hwnd) & LS_OWNERDRAW) != 0;
     const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     for (LONG i = l.top, yTop = whole.yTop - 1; i < static_cast<LONG>(l.items.size()) && yTop > 1; ++i, yTop -= h)
     {
         const Item& it = l.items[static_cast<std::size_t>(i)];
-        const RECTL r{1, std::max<LONG>(yTop - h, 1), whole.xRight - 1, yTop};
+        const RECTL r{1, std::max<LONG>(yTop - h, 1), itemsRight, yTop};
         if (ownerDraw && owner)
         {
             OWNERITEM oi{hwnd, p.Ps(), it.selected ? 1u : 0u, 0, it.selected ? 1u : 0u, 0, r, i, it.handle};
@@ -247,6 +335,8 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK:
     {
         WinSetFocus(HWND_DESKTOP, hwnd);
+        if (PressOnBar(hwnd, *l, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))))
+            return MRFROMLONG(TRUE);
         const LONG i = ItemAt(hwnd, *l, static_cast<SHORT>(SHORT2FROMMP(mp1)));
         if (i >= 0 && Extended(hwnd) && msg == WM_BUTTON1DOWN)
             ExtendedSelect(hwnd, *l, i, (SHORT2FROMMP(mp2) & KC_SHIFT) != 0, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);

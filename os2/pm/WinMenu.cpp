@@ -1,4 +1,5 @@
 #include "os2/pm/WinMenu.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
@@ -111,7 +112,13 @@ SIZEL Layout(HWND hwnd, MenuData& m)
         LONG x = 0;
         for (Item& it : m.items)
         {
-            const LONG w = (it.style & MIS_SEPARATOR) ? kBarPad : Width(hwnd, MainText(it.text)) + 2 * kBarPad;
+            LONG w = (it.style & MIS_SEPARATOR) ? kBarPad : Width(hwnd, MainText(it.text)) + 2 * kBarPad;
+            // The title-bar buttons fill their window: the system menu all of it, each of the
+            // minimize and maximize buttons its own width.
+            if (it.text.empty() && IdOf(hwnd) == FID_SYSMENU)
+                w = swp.cx;
+            else if (it.text.empty() && IdOf(hwnd) == FID_MINMAX)
+                w = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
             it.rect = {x, 0, x + w, swp.cy};
             x += w;
         }
@@ -215,18 +222,39 @@ void DrawArrow(Painter& p, const RECTL& r, LONG color)
         p.Fill({x + i, mid - 3 + i, x + i + 1, mid + 4 - i}, color);
 }
 
-void DrawText(HWND hwnd, Painter& p, const RECTL& r, const std::string& text, LONG color)
+void DrawText(Painter& p, const RECTL& r, const std::string& text, LONG color)
 {
-    p.Text(r, text, color, DT_VCENTER);
-    const auto mark = text.find('~');
-    if (mark == std::string::npos || mark + 1 >= text.size())
-        return;
-    // The mnemonic is underlined.
-    const std::string before = WithoutMnemonic(text.substr(0, mark));
-    const LONG x0 = r.xLeft + Width(hwnd, before);
-    const LONG x1 = r.xLeft + Width(hwnd, before + text[mark + 1]);
-    const LONG y = (r.yBottom + r.yTop) / 2 - LineHeight() / 2 + 1;
-    p.Fill({x0, y, x1, y + 1}, color);
+    p.Text(r, text, color, DT_VCENTER | DT_MNEMONIC);
+}
+
+// The frame control bitmaps: each title-bar button raised in 3D with its symbol, the system
+// menu a bar across its middle, minimize a small square at the bottom, maximize a large one and
+// restore a small one above a large one.
+void DrawFrameButton(Painter& p, const RECTL& r, USHORT command, bool pressed)
+{
+    p.Fill(r, SYSCLR_BUTTONMIDDLE);
+    p.Edge3D(r, pressed ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT, pressed ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK);
+    const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
+    const LONG mx = r.xLeft + cx / 2, my = r.yBottom + cy / 2;
+    switch (command)
+    {
+    case SC_SYSMENU:
+        p.Fill({r.xLeft + cx / 4, my - 1, r.xRight - cx / 4, my + 2}, SYSCLR_WINDOWTEXT);
+        break;
+    case SC_MINIMIZE:
+        p.Fill({mx - 2, r.yBottom + cy / 4, mx + 2, r.yBottom + cy / 4 + 3}, SYSCLR_WINDOWTEXT);
+        break;
+    case SC_MAXIMIZE:
+        p.Outline({r.xLeft + cx / 4, r.yBottom + cy / 4, r.xRight - cx / 4, r.yTop - cy / 4}, SYSCLR_WINDOWTEXT);
+        p.Fill({r.xLeft + cx / 4, r.yTop - cy / 4 - 2, r.xRight - cx / 4, r.yTop - cy / 4}, SYSCLR_WINDOWTEXT);
+        break;
+    case SC_RESTORE:
+        p.Outline({r.xLeft + cx / 4, r.yBottom + cy / 4, mx + 2, my + 2}, SYSCLR_WINDOWTEXT);
+        p.Outline({mx - 2, my - 2, r.xRight - cx / 4, r.yTop - cy / 4}, SYSCLR_WINDOWTEXT);
+        break;
+    default:
+        break;
+    }
 }
 
 void Paint(HWND hwnd)
@@ -251,6 +279,11 @@ void Paint(HWND hwnd)
             continue;
         }
         const bool hilite = static_cast<LONG>(i) == m->sel || (it.attr & MIA_HILITED);
+        if (bar && it.text.empty() && (IdOf(hwnd) == FID_SYSMENU || IdOf(hwnd) == FID_MINMAX))
+        {
+            DrawFrameButton(p, r, it.id, hilite);
+            continue;
+        }
         if (hilite)
             p.Fill(r, SYSCLR_MENUHILITEBGND);
         const LONG color = (it.attr & MIA_DISABLED) ? SYSCLR_MENUDISABLEDTEXT
@@ -260,12 +293,12 @@ void Paint(HWND hwnd)
         const std::string main = tab == std::string::npos ? it.text : it.text.substr(0, tab);
         if (bar)
         {
-            DrawText(hwnd, p, {r.xLeft + kBarPad, r.yBottom, r.xRight, r.yTop}, main, color);
+            DrawText(p, {r.xLeft + kBarPad, r.yBottom, r.xRight, r.yTop}, main, color);
             continue;
         }
         if (it.attr & MIA_CHECKED)
             DrawCheck(p, r, color);
-        DrawText(hwnd, p, {r.xLeft + kCheckArea, r.yBottom, r.xRight, r.yTop}, main, color);
+        DrawText(p, {r.xLeft + kCheckArea, r.yBottom, r.xRight, r.yTop}, main, color);
         if (tab != std::string::npos)
         {
             const std::string key = it.text.substr(tab + 1);
@@ -1056,3 +1089,9 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
         SetSel(hwndMenu, item);
     return TRUE;
 }
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_MENUS, nullptr, &os2::pm::ResetMenus, nullptr});
+} // namespace

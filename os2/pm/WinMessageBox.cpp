@@ -1,7 +1,9 @@
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/DosThreads.h"
 #include "os2/pm/ControlSupport.h"
+#include "os2/pm/Display.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinDialogs.h"
@@ -180,6 +182,18 @@ bool QueueHasTimer()
     return q && os2::pm::NextTimerDelayLocked(q, delay);
 }
 
+// A scripted step of the driver, run while the box waits: it may press the box's buttons.
+bool RunDriverStep()
+{
+    bool (*step)() = nullptr;
+    {
+        std::lock_guard lock(os2::pm::Pm().mutex);
+        if (os2::pm::Pm().driver.active)
+            step = os2::pm::Pm().driver.runStep;
+    }
+    return step && step();
+}
+
 bool TakeAnswer(ULONG& answer)
 {
     std::lock_guard lock(B().mutex);
@@ -238,7 +252,11 @@ ULONG Run(HWND box, HAB hab, PCSZ caption, PCSZ text)
                 Press(box, answer, caption, text);
                 continue;
             }
-            if (!driven || !QueueHasTimer())
+            if (driven && RunDriverStep())
+                continue;
+            // A person at the display answers it: the loop waits for the input.
+            const bool shown = !driven && os2::pm::DisplayActive();
+            if (!shown && (!driven || !QueueHasTimer()))
             {
                 // Nothing left that could ever end the box.
                 WriteUnanswered(caption, text);
@@ -288,7 +306,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     }
     ULONG result = MBID_ERROR;
     HWND box = 0;
-    if (Driven() || answered)
+    if (Driven() || answered || os2::pm::DisplayActive())
         box = MakeBox(hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
     if (box)
     {
@@ -335,3 +353,9 @@ HWND RunningMessageBox()
     return B().running.empty() ? 0 : B().running.back();
 }
 } // namespace os2
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_MESSAGEBOXES, nullptr, &os2::pm::ResetMessageBoxes, nullptr});
+} // namespace

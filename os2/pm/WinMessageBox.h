@@ -4,9 +4,10 @@
 // with the button's id; WM_CLOSE with MBID_CANCEL; WM_QUIT with MBID_ERROR, and WM_QUIT is
 // posted again. The Help button (MB_HELP) calls the help hooks and leaves the box open.
 //
-// There is no one to see a box on a headless screen: without a test driver and without answers
-// set by AnswerMessageBoxes, the box is written to the error output and answered MBID_ERROR at
-// once. Under the driver the box runs; when it waits for input, the next answer given to
+// With the X11 presenter (os2/pm/Display.h) the box shows and waits for the person at the
+// display, answered by the mouse or the keys. There is no one to see a box on a headless
+// screen: without a test driver and without answers set by AnswerMessageBoxes, the box is
+// written to the error output and answered MBID_ERROR at once. Under the driver the box runs; when it waits for input, the next answer given to
 // AnswerMessageBoxes presses its button; with none, and no scripted step or timer left that
 // could end it, it is written out and answered MBID_ERROR as well. Every box is recorded.
 #pragma once

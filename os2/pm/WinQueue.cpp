@@ -4,14 +4,9 @@
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
 #include "os2/pm/Display.h"
-#include "os2/pm/WinScript.h"
+#include "os2/pm/PmServices.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinClipboard.h"
-#include "os2/pm/WinDrag.h"
-#include "os2/pm/WinFrame.h"
-#include "os2/pm/WinHelpMgr.h"
 #include "os2/pm/WinInput.h"
-#include "os2/pm/WinMenu.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
 
@@ -83,6 +78,7 @@ bool TakePaintLocked(Queue* q, HWND filter, ULONG first, ULONG last, QMSG& out)
 bool RetrieveLocked(Queue* q, HWND filter, ULONG first, ULONG last, bool remove, QMSG& out, HWND& activate)
 {
     activate = 0;
+    BlinkCursorLocked(q);
     bool found = TakeFrom(q->posted, filter, first, last, remove, out);
     AddressKeysLocked(q);
     if (!found && TakeFrom(q->input, filter, first, last, remove, out))
@@ -294,6 +290,12 @@ MRESULT CallWindowProc(HWND hwnd, PFNWP proc, ULONG msg, MPARAM mp1, MPARAM mp2,
     return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
 }
 
+void NoteDefaultProc(HWND hwnd, ULONG msg)
+{
+    if (auto defaulted = Pm().driver.defaulted)
+        defaulted(hwnd, msg);
+}
+
 void ServeSentMessages(Queue* q)
 {
     State& s = Pm();
@@ -390,10 +392,7 @@ HAB WinInitialize(ULONG)
     if (s.anchors.size() == 1)
     {
         lock.unlock();
-        RegisterFrameClasses();
-        RegisterControlClasses();
-        StartDisplay();
-        StartScriptFromEnvironment();
+        RunFirstAnchorHooks();
     }
     return hab;
 }
@@ -437,16 +436,7 @@ BOOL WinTerminate(HAB hab)
         TouchGeometryLocked();
         ResetTimersLocked();
         lock.unlock();
-        ResetAtoms();
-        ResetMenus();
-        ResetSysValues();
-        ResetSessions();
-        ResetMessageBoxes();
-        ResetClipboard();
-        ResetDrag();
-        ResetHelpManager();
-        StopDisplay();
-        StopScript();
+        RunLastAnchorHooks();
     }
     return TRUE;
 }

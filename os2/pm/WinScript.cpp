@@ -1,4 +1,5 @@
 #include "os2/pm/WinScript.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmControl.h"
@@ -327,3 +328,9 @@ void StopScript()
     ClearDriver();
 }
 } // namespace os2::pm
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_SCRIPT, &os2::pm::StartScriptFromEnvironment, &os2::pm::StopScript, nullptr});
+} // namespace

@@ -1,4 +1,5 @@
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/PmServices.h"
 
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
@@ -174,3 +175,9 @@ ULONG PointerPosSetCount()
     return V().posSets;
 }
 } // namespace os2
+
+namespace
+{
+// Started and reset with the window manager (os2/pm/PmServices.h).
+const bool g_service = os2::pm::RegisterService({os2::pm::RANK_SYSVALUES, nullptr, &os2::pm::ResetSysValues, nullptr});
+} // namespace

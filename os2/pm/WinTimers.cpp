@@ -1,4 +1,5 @@
 #include "os2/pm/WinTimers.h"
+#include "os2/desktop/WinError.h"
 
 #include "os2/Clock.h"
 #include "os2/DosThreads.h"
@@ -94,7 +95,10 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
     std::lock_guard lock(Pm().mutex);
     Queue* q = TimerQueueLocked(hwnd);
     if (!q || (hwnd && (idTimer == 0 || idTimer > TID_USERMAX)))
+    {
+        os2::SetLastWinError(!q ? PMERR_INVALID_HWND : PMERR_INVALID_PARAMETERS);
         return 0;
+    }
     const ULONG now = os2::ReadClock().msCount;
     dtTimeout = dtTimeout ? dtTimeout : 1; // the clock's resolution is one millisecond
     ULONG id = idTimer;
@@ -129,7 +133,10 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer)
     std::lock_guard lock(Pm().mutex);
     Queue* q = TimerQueueLocked(hwnd);
     if (!q)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     auto it = std::find_if(q->timers.begin(), q->timers.end(),
                            [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
     if (it == q->timers.end())

@@ -4,7 +4,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinClipboard.h"
+#include "os2/pm/PmServices.h"
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
@@ -180,7 +180,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     WindowClass* c = pszClass ? FindClassLocked(pszClass) : nullptr;
     std::vector<HWND>* siblings = ChildListLocked(hwndParent);
     if (!q || !c || !siblings || (hwndOwner && !FindWindowLocked(hwndOwner)))
+    {
+        os2::SetLastWinError(!q ? PMERR_INVALID_HMQ : !c ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
         return 0;
+    }
     const std::size_t slot = AllocSlotLocked();
     if (slot == 0)
         return 0;
@@ -241,6 +244,13 @@ BOOL WinDestroyWindow(HWND hwnd)
         os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
     }
+    // The losing side hears of the activation passing on while it still exists.
+    lock.unlock();
+    PassActivationOn(hwnd);
+    lock.lock();
+    w = FindWindowLocked(hwnd);
+    if (!w || w->destroying)
+        return TRUE;
     std::vector<HWND> tree;
     CollectTreeLocked(hwnd, tree);
     for (HWND h : tree)
@@ -254,7 +264,7 @@ BOOL WinDestroyWindow(HWND hwnd)
         lock.unlock();
         if (!each)
             continue;
-        ClipboardWindowGoing(h);
+        RunWindowDestroyedHooks(h);
         CallWindowProc(h, proc, WM_DESTROY, nullptr, nullptr, true);
     }
     lock.lock();
@@ -287,7 +297,10 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || !pfnwp)
+    {
+        os2::SetLastWinError(w ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
         return nullptr;
+    }
     PFNWP old = w->proc;
     w->proc = pfnwp;
     return old;
@@ -295,6 +308,7 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    NoteDefaultProc(hwnd, msg);
     switch (msg)
     {
     case WM_CLOSE:
@@ -594,7 +608,10 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w || (hwndNewOwner && !FindWindowLocked(hwndNewOwner)))
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     w->owner = hwndNewOwner;
     return TRUE;
 }
@@ -604,7 +621,10 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
     std::lock_guard lock(Pm().mutex);
     Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     w->text = pszText ? pszText : "";
     // The system's own classes show their text: they draw it anew.
     if (w->className.size() > 1 && w->className[0] == '#')
@@ -696,7 +716,10 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
     std::lock_guard lock(Pm().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w)
+    {
+        os2::SetLastWinError(PMERR_INVALID_HWND);
         return FALSE;
+    }
     InvalidateLocked(w, prcl, fIncludeChildren != 0);
     return TRUE;
 }

@@ -50,6 +50,7 @@ void PmDriver::Install()
     settings.runStep = &PmDriver::RunStep;
     settings.stuck = &PmDriver::OnStuck;
     settings.spy = &PmDriver::OnSpy;
+    settings.defaulted = &PmDriver::OnDefaulted;
     settings.graceMs = m_graceMs;
     os2::pm::SetDriver(settings);
 }
@@ -98,6 +99,24 @@ void PmDriver::OnSpy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent)
     auto it = d->m_spied.find(hwnd);
     if (it != d->m_spied.end())
         it->second.push_back({msg, mp1, mp2, sent});
+}
+
+void PmDriver::OnDefaulted(HWND hwnd, ULONG msg)
+{
+    PmDriver* d = g_driver;
+    if (!d)
+        return;
+    std::lock_guard lock(d->m_mutex);
+    auto it = d->m_spied.find(hwnd);
+    if (it == d->m_spied.end())
+        return;
+    // The innermost call of that message still running is the latest record of it.
+    for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
+        if (r->msg == msg)
+        {
+            r->defaulted = true;
+            return;
+        }
 }
 
 void PmDriver::Spy(HWND hwnd)

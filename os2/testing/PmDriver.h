@@ -35,6 +35,9 @@ struct SpyRecord
     MPARAM mp1;
     MPARAM mp2;
     bool sent; // sent (a direct call) rather than dispatched from the queue
+    // The window's procedure passed it on to a default procedure (WinDefWindowProc,
+    // WinDefFrameProc or WinDefDlgProc) while handling it.
+    bool defaulted = false;
 };
 
 class PmDriver
@@ -116,6 +119,7 @@ private:
     static bool RunStep();
     static void OnStuck(const std::string& dump);
     static void OnSpy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent);
+    static void OnDefaulted(HWND hwnd, ULONG msg);
     void Install();
 
     StuckHandler m_onStuck;

@@ -754,7 +754,9 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
         {"Alt+F4 on a document closes the application", &b, static_cast<USHORT>(VK_F1 + 3), KC_ALT,
          [&]
          {
-             EXPECT_TRUE(g_log.empty()) << "the document is not asked";
+             // Hidden, the application's frame gives up activation, which the document hears of;
+             // it is never asked to close.
+             EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "b.Close"), 0) << "the document is not asked";
              EXPECT_TRUE(b.IsVisible());
              EXPECT_FALSE(m_appWindow->IsVisible());
              EXPECT_TRUE(d->quitCalled);

@@ -1,34 +1,18 @@
 #include "os2/Os2Extensions.h"
+#include "os2/testing/CommandRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 namespace
 {
-struct ProgramRun
-{
-    std::string out;
-    int status;
-};
+using ProgramRun = os2::testing::CommandRun;
 
 // The program's standard output, and its error output after it.
 ProgramRun RunProgram(const std::string& args)
 {
-    ProgramRun r{std::string(), -1};
-    const std::string command = std::string("'") + LU_GLUE_PROGRAM + "' " + args + " 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p))
-        r.out += buf;
-    const int rc = ::pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
+    return os2::testing::RunCommand(std::string("'") + LU_GLUE_PROGRAM + "' " + args + " 2>&1");
 }
 } // namespace
 

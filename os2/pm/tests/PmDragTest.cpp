@@ -1,6 +1,6 @@
 // Direct manipulation: drag information records and their uses, string handles, and the drag
 // loop driven by input.
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinGeometry.h"

@@ -1,4 +1,4 @@
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinSysValues.h"

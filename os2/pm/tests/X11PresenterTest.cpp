@@ -1,8 +1,8 @@
-// The X11 presenter: the scene of os2/tests/PaintScene.h probes the same as headless, the X
+// The X11 presenter: the scene of os2/pm/tests/PaintScene.h probes the same as headless, the X
 // server holds the framebuffer's pixels, and X input arrives as the window manager's input.
 // Needs an X server (scripts/test.sh starts Xvfb); skipped without DISPLAY.
-#include "os2/tests/PaintScene.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PaintScene.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/Display.h"
 

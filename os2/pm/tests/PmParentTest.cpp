@@ -4,7 +4,7 @@
 #include "os2/pm/WinWindows.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 namespace
 {

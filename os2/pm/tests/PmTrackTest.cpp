@@ -1,6 +1,6 @@
 // Tracking frames with the mouse and the keys, reparenting, flashing, task-list entries and the
 // attributes of system-menu items.
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinFrame.h"

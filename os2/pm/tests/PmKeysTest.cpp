@@ -3,7 +3,7 @@
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinKeys.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMenu.h"
 #include "os2/pm/WinSysValues.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Painting: update regions handed to WinBeginPaint, clipping of window PSs, frames erasing their
 // clients, WinScrollWindow, WinUpdateWindow and the update lock, checked on the screen's pixels.
-#include "os2/tests/PaintScene.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PaintScene.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinFrame.h"
@@ -394,7 +394,7 @@ TEST_F(PmPaintTest, TheLockedDesktopHoldsEveryWindowButNotTheScreenPS)
     EXPECT_FALSE(Numbers(TakeSeen(), b).empty()) << "unlocking repaints the other windows too";
 }
 
-// The same scene under an X server: os2/tests/X11PresenterTest.cpp.
+// The same scene under an X server: os2/pm/tests/X11PresenterTest.cpp.
 TEST_F(PmPaintTest, SceneHeadless)
 {
     ASSERT_NE(paintscene::Draw(m_hab, m_driver), 0u);

@@ -1,4 +1,4 @@
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinMenu.h"
@@ -73,8 +73,9 @@ TEST_F(PmFrameTest, FrameAndClientCreatedShownActivatedDestroyed)
     m_driver.Spy(frame);
     m_driver.Spy(client);
     ASSERT_TRUE(WinDestroyWindow(frame));
-    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_DESTROY}));
-    EXPECT_EQ(m_driver.MessageNumbers(client), (std::vector<ULONG>{WM_DESTROY}));
+    // The active frame going hears first that it loses activation and its client the focus.
+    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SETSELECTION, WM_ACTIVATE, WM_DESTROY}));
+    EXPECT_EQ(m_driver.MessageNumbers(client), (std::vector<ULONG>{WM_FOCUSCHANGE, WM_SETFOCUS, WM_DESTROY}));
     EXPECT_FALSE(WinIsWindow(m_hab, client));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u);
     EXPECT_TRUE(os2::pm::TaskListTitles().empty());

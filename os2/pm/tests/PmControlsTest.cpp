@@ -4,7 +4,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinSysValues.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <cstring>
 

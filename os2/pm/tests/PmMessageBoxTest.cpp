@@ -5,7 +5,7 @@
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTimers.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The clipboard: data kinds, opening, enumeration, and the owner's rendering and destroy
 // notifications, with a second program on its own thread.
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/DosMemory.h"
 #include "os2/Os2Errors.h"

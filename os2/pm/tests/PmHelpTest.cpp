@@ -11,7 +11,7 @@
 #include "os2/testing/HelpTesting.h"
 #include "os2/testing/MultimediaTesting.h"
 #include "os2/tests/FileTestSupport.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <cstring>
 

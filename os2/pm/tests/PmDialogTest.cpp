@@ -9,7 +9,7 @@
 #include "os2/pm/WinKeys.h"
 #include "os2/testing/DialogTesting.h"
 #include "os2/testing/GpiTesting.h"
-#include "os2/tests/PmTestSupport.h"
+#include "os2/pm/tests/PmTestSupport.h"
 
 #include <cstring>
 
@@ -277,8 +277,24 @@ TEST_F(PmDialogTest, ADialogDrawsItsDefaultButtonItsEntryTextAndACheckMark)
         return os2::testing::ProbeScreen(p.x, p.y);
     };
     EXPECT_EQ(at(DID_OK, 1, 12), defaultColour) << "two pixels of default border";
-    EXPECT_EQ(at(DID_CANCEL, 1, 12), static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)));
     EXPECT_EQ(at(DID_CANCEL, 0, 12), darkColour);
+    // Inside the outline the 3D edge: light at the left and top, dark at the right and bottom
+    // (80 x 24 buttons), the face between them.
+    const ULONG lightColour = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
+    const ULONG middleColour = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+    struct EdgeProbe
+    {
+        USHORT id;
+        LONG x, y;
+        ULONG expected;
+    };
+    const EdgeProbe edges[] = {
+        {DID_CANCEL, 1, 12, lightColour}, {DID_CANCEL, 40, 22, lightColour}, {DID_CANCEL, 78, 12, darkColour},
+        {DID_CANCEL, 40, 1, darkColour},  {DID_OK, 2, 12, lightColour},      {DID_OK, 77, 12, darkColour},
+        {DID_CANCEL, 5, 5, middleColour},
+    };
+    for (const EdgeProbe& e : edges)
+        EXPECT_EQ(at(e.id, e.x, e.y), e.expected) << "button " << e.id << " at " << e.x << "," << e.y;
     EXPECT_EQ(at(kCheck, 7, 10), textColour) << "the check mark";
     EXPECT_NE(at(kRadio2, 7, 10), textColour) << "no mark";
     // The entry's text: pixels of the text colour inside the field.

@@ -1,0 +1,228 @@
+// What the frame and the standard controls look like, probed pixel by pixel: the title-bar
+// buttons with their symbols, the list box's scroll bar, the entry field's flashing cursor, the
+// mnemonic underline of a static text and the system proportional face of title bars and menus.
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinFrame.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/pm/tests/PmTestSupport.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace pmtest;
+
+namespace
+{
+ULONG Sys(LONG colour)
+{
+    return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, colour, 0));
+}
+
+class PmLookTest : public PmTest
+{
+protected:
+    HWND MakeFrame(ULONG fcf, HWND& client)
+    {
+        const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "REC", "Look", 0, 0, 0, &client);
+        WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        m_driver.Pump();
+        return frame;
+    }
+    ULONG At(HWND hwnd, LONG x, LONG y) const
+    {
+        POINTL p{x, y};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+        return m_driver.Pixel(p.x, p.y);
+    }
+    LONG Count(HWND hwnd, const RECTL& r, ULONG rgb) const
+    {
+        LONG n = 0;
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x)
+                n += At(hwnd, x, y) == rgb ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+// Each title-bar button is raised in 3D and shows its symbol in the text colour: the system
+// menu a bar across its middle, minimize a small square low down, maximize a large outline.
+TEST_F(PmLookTest, TitleBarButtonsShowTheirSymbols)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER, client);
+    const HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    const HWND minmax = WinWindowFromID(frame, FID_MINMAX);
+    const ULONG text = Sys(SYSCLR_WINDOWTEXT), light = Sys(SYSCLR_BUTTONLIGHT), dark = Sys(SYSCLR_BUTTONDARK);
+    const ULONG face = Sys(SYSCLR_BUTTONMIDDLE);
+    struct Probe
+    {
+        const char* what;
+        HWND hwnd;
+        LONG x, y;
+        ULONG expected;
+    };
+    // Both windows are 20 high; the min/max window holds two buttons of 20.
+    const Probe probes[] = {
+        {"system menu: left edge light", sys, 0, 10, light},
+        {"system menu: bottom edge dark", sys, 10, 0, dark},
+        {"system menu: the bar", sys, 10, 10, text},
+        {"system menu: above the bar", sys, 10, 15, face},
+        {"minimize: the small square", minmax, 10, 6, text},
+        {"minimize: above it", minmax, 10, 12, face},
+        {"maximize: the outline's left side", minmax, 25, 8, text},
+        {"maximize: inside the outline", minmax, 30, 9, face},
+        {"maximize: right edge dark", minmax, 39, 10, dark},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(At(p.hwnd, p.x, p.y), p.expected) << p.what;
+}
+
+// More items than it shows: a scroll bar at the right with arrows at both ends and a thumb
+// sized to the part shown; a press on the lower arrow scrolls by one, on the trough by a page.
+TEST_F(PmLookTest, AListBoxThatNeedsOneHasAScrollBar)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    (void)frame;
+    const HWND few = WinCreateWindow(client, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 150, 100, client, HWND_TOP, 1,
+                                     nullptr, nullptr);
+    const HWND many = WinCreateWindow(client, WC_LISTBOX, "", WS_VISIBLE, 200, 10, 150, 100, client, HWND_TOP, 2,
+                                      nullptr, nullptr);
+    for (int i = 0; i < 3; ++i)
+        WinSendMsg(few, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(("item " + std::to_string(i)).c_str()));
+    for (int i = 0; i < 30; ++i)
+        WinSendMsg(many, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(("item " + std::to_string(i)).c_str()));
+    m_driver.Pump();
+    const LONG bar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+    const RECTL strip{150 - 1 - bar, 1, 149, 99};
+    // The bar's buttons and thumb have dark lower edges; a plain field has none there.
+    EXPECT_EQ(Count(few, strip, Sys(SYSCLR_BUTTONDARK)), 0) << "three items fit: no bar";
+    EXPECT_GT(Count(many, strip, Sys(SYSCLR_BUTTONDARK)), 3 * bar / 2);
+    const LONG mid = 150 - 1 - bar / 2;
+    EXPECT_EQ(At(many, mid, 99 - bar / 2 + 1), Sys(SYSCLR_WINDOWTEXT)) << "the up arrow";
+    EXPECT_EQ(At(many, mid, 1 + bar / 2 - 1), Sys(SYSCLR_WINDOWTEXT)) << "the down arrow";
+    EXPECT_EQ(At(many, mid, 99 - bar - 1), Sys(SYSCLR_BUTTONLIGHT)) << "the thumb's top edge, at the top";
+
+    auto top = [&] { return SHORT1FROMMR(WinSendMsg(many, LM_QUERYTOPINDEX, nullptr, nullptr)); };
+    ASSERT_TRUE(m_driver.Click(many, mid, 1 + bar / 2));
+    m_driver.Pump();
+    EXPECT_EQ(top(), 1);
+    ASSERT_TRUE(m_driver.Click(many, mid, 1 + bar + 2));
+    m_driver.Pump();
+    EXPECT_GT(top(), 2) << "a page down";
+    EXPECT_NE(At(many, mid, 99 - bar - 1), Sys(SYSCLR_BUTTONLIGHT)) << "the thumb moved down";
+}
+
+// The focused field's cursor shows and hides every SV_CURSORRATE milliseconds of the clock.
+TEST_F(PmLookTest, TheEntryFieldsCursorFlashesOnTheClock)
+{
+    HWND client = 0;
+    MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    const HWND entry = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10, 200, 24, client,
+                                       HWND_TOP, 1, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, entry);
+    m_driver.Pump();
+    // The cursor stands at the start of the empty text, inside the margin.
+    const RECTL at{3, 6, 5, 18};
+    const ULONG ink = Sys(SYSCLR_WINDOWTEXT);
+    const LONG rate = WinQuerySysValue(HWND_DESKTOP, SV_CURSORRATE);
+    std::vector<bool> shown;
+    for (int i = 0; i < 4; ++i)
+    {
+        shown.push_back(Count(entry, at, ink) > 0);
+        m_driver.Advance(static_cast<ULONG>(rate));
+        m_driver.Pump();
+    }
+    const bool first = shown.front();
+    EXPECT_EQ(shown, (std::vector<bool>{first, !first, first, !first}));
+    // Without the focus it is gone.
+    WinSetFocus(HWND_DESKTOP, client);
+    for (int i = 0; i < 2; ++i)
+    {
+        m_driver.Pump();
+        EXPECT_EQ(Count(entry, at, ink), 0);
+        m_driver.Advance(static_cast<ULONG>(rate));
+    }
+}
+
+// A static text with DT_MNEMONIC underlines its marked character, one without does not.
+TEST_F(PmLookTest, AStaticTextUnderlinesItsMnemonic)
+{
+    HWND client = 0;
+    MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    const HWND marked = WinCreateWindow(client, WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 10, 10, 100,
+                                        20, client, HWND_TOP, 1, nullptr, nullptr);
+    const HWND plain = WinCreateWindow(client, WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT, 10, 40, 100, 20, client,
+                                       HWND_TOP, 2, nullptr, nullptr);
+    m_driver.Pump();
+    // A run of the text colour along one row below the letters' bottom, under the first letter only.
+    auto longestRun = [&](HWND h, LONG& row)
+    {
+        LONG best = 0;
+        for (LONG y = 0; y < 20; ++y)
+        {
+            LONG run = 0;
+            for (LONG x = 0; x < 100; ++x)
+            {
+                run = At(h, x, y) == Sys(SYSCLR_WINDOWSTATICTEXT) ? run + 1 : 0;
+                if (run > best)
+                {
+                    best = run;
+                    row = y;
+                }
+            }
+        }
+        return best;
+    };
+    LONG row = 0, plainRow = 0;
+    const LONG underline = longestRun(marked, row);
+    EXPECT_GE(underline, 5) << "as wide as the N";
+    EXPECT_LT(longestRun(plain, plainRow), underline);
+    EXPECT_EQ(Count(marked, RECTL{40, row, 100, row + 1}, Sys(SYSCLR_WINDOWSTATICTEXT)), 0)
+        << "nothing under the other letters";
+}
+
+// Title bars and menus draw in the system proportional face: an "i" is far narrower than an
+// "m" there, where the fixed-pitch default gives both one cell.
+TEST_F(PmLookTest, TitleBarsAndMenusUseTheProportionalFace)
+{
+    HWND client = 0;
+    const HWND frame = MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    const HWND bar = WinWindowFromID(frame, FID_TITLEBAR);
+    auto inkWidth = [&](HWND h, const char* text, ULONG ink)
+    {
+        WinSetWindowText(h, text);
+        m_driver.Pump();
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        LONG left = swp.cx, right = 0;
+        for (LONG y = 0; y < swp.cy; ++y)
+            for (LONG x = 0; x < swp.cx; ++x)
+                if (At(h, x, y) == ink)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    EXPECT_LT(inkWidth(bar, "iiii", Sys(SYSCLR_ACTIVETITLETEXT)) * 2, inkWidth(bar, "mmmm", Sys(SYSCLR_ACTIVETITLETEXT)));
+    // A menu bar item's width follows the same face.
+    const HWND menu = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, nullptr,
+                                      nullptr);
+    for (const char* text : {"iiii", "mmmm"})
+    {
+        MENUITEM mi{MIT_END, MIS_TEXT, 0, static_cast<USHORT>(text[0]), 0, 0};
+        WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text));
+    }
+    WinSendMsg(frame, WM_UPDATEFRAME, nullptr, nullptr);
+    m_driver.Pump();
+    RECTL narrow{}, wide{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT('i', FALSE), MPFROMP(&narrow));
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT('m', FALSE), MPFROMP(&wide));
+    EXPECT_LT((narrow.xRight - narrow.xLeft) + 8, wide.xRight - wide.xLeft);
+}
