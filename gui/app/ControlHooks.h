@@ -21,6 +21,9 @@ struct ControlHooks
     BOOL (*lookMessage)(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
     // The inner entry field of a spin field (or formatted field) with arrows, a child of outer.
     Window* (*createSpinInner)(Window* outer, WinBits winBits) = nullptr;
+    // WM_MEASUREITEM and WM_DRAWITEM of an owner-drawn control: TRUE with the result when the
+    // control measured or drew the item itself.
+    BOOL (*ownerItem)(Window* control, ULONG msg, MPARAM mp2, MRESULT& result) = nullptr;
 };
 
 void SetControlHooks(const ControlHooks* hooks);
@@ -29,6 +32,8 @@ const ControlHooks& GetControlHooks();
 // A message of a library-drawn control through the look handler (without one, only its paint as
 // a plain window's); TRUE when consumed.
 BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_MEASUREITEM and WM_DRAWITEM reaching a library window: the control with that id.
+BOOL OwnerItemMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result);
 // The inner entry field of a spin form; none without the controls.
 Window* CreateSpinInner(Window* outer, WinBits winBits);
 // The subclass procedure of wrapped native controls.

@@ -382,6 +382,12 @@ void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2)
         g_hooks.notify(control, msg, mp1, mp2);
 }
 
+BOOL OwnerItemMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result)
+{
+    Window* control = IndexedWindow(SHORT1FROMMP(mp1));
+    return control && g_hooks.ownerItem && g_hooks.ownerItem(control, msg, mp2, result);
+}
+
 // WM_CONTROLPOINTER: the pointer of the control with that id (not of combo boxes), or 0.
 HPOINTER ControlPointer(MPARAM mp1)
 {

@@ -285,6 +285,11 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_HSCROLL:
         TranslateControlMessage(msg, mp1, mp2);
         break;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (OwnerItemMessage(msg, mp1, mp2, result))
+            runDefault = FALSE;
+        break;
     case WM_CHAR:
         if (window)
         {

@@ -63,7 +63,10 @@ void ListNotify(Window* control, USHORT code)
     if (!(control->ImplGetKind() & WINKIND_DROPDOWN))
     {
         if (code == LN_SELECT)
+        {
+            list->ImplSelectionChanged();
             list->Select();
+        }
         else if (code == LN_ENTER)
             list->DoubleClick();
         return;
@@ -206,6 +209,8 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new SpinButton(parent, id);
     case WINDOW_SPINFIELD:
         return new SpinField(parent, id);
+    case WINDOW_MULTILISTBOX:
+        return new MultiListBox(parent, id);
     case WINDOW_FIXEDTEXT:
         return new FixedText(parent, id);
     case WINDOW_GROUPBOX:
@@ -223,7 +228,21 @@ Window* CurrentTabPage(Window* tabControl)
     return control->GetTabPage(control->GetCurPageId());
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage, &CreateSpinFieldInner};
+BOOL OwnerItem(Window* control, ULONG msg, MPARAM mp2, MRESULT& result)
+{
+    if (!(control->ImplGetKind() & WINKIND_LISTBOX))
+        return FALSE;
+    auto* list = static_cast<ListBox*>(control);
+    if (msg == WM_MEASUREITEM)
+        return list->ImplMeasureEntry(SHORT1FROMMP(mp2), result);
+    if (!mp2 || !list->ImplDrawEntry(*static_cast<const OWNERITEM*>(PVOIDFROMMP(mp2))))
+        return FALSE;
+    result = MRFROMLONG(TRUE);
+    return TRUE;
+}
+
+const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage, &CreateSpinFieldInner,
+                          &OwnerItem};
 
 struct Registration
 {

@@ -1,5 +1,10 @@
 #include "gui/controls/ListBox.h"
 
+#include "gui/app/Window.h"
+#include "gui/base/LuData.h"
+#include "gui/base/ResourceData.h"
+#include "gui/controls/LookDraw.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
@@ -54,9 +59,297 @@ USHORT Selection(HWND list)
 }
 } // namespace
 
-ListBox::ListBox(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_LISTBOX)) {}
+ListBox::ListBox(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_LISTBOX))
+{
+    // Selected position, count, then per entry its text and a 32-bit user value (high word
+    // first); every field is checked against what remains of the record.
+    ResRecordScope record(id, static_cast<USHORT>(GetType()));
+    if (!record.IsOpen())
+        return;
+    gfx::ResourceReader reader(record.Own(), record.OwnSize());
+    WindowResFields fields;
+    USHORT selected = 0, count = 0;
+    if (!ParseWindowFields(reader, fields) || !reader.Word(selected) || !reader.Word(count))
+        return;
+    Quiet quiet(this);
+    for (USHORT i = 0; i < count; ++i)
+    {
+        String text;
+        USHORT high = 0, low = 0;
+        if (!reader.Text(text) || !reader.Word(high) || !reader.Word(low))
+            break;
+        InsertEntry(text);
+        const ULONG value = (static_cast<ULONG>(high) << 16) | low;
+        if (value)
+            ImplSetEntryValue(i, value);
+    }
+    if (selected < GetEntryCount())
+        SelectEntryPos(selected);
+}
 
-ListBox::~ListBox() = default;
+ListBox::~ListBox()
+{
+    if (m_records)
+        for (Record* r : *m_records)
+            delete r;
+    delete m_records;
+}
+
+MultiListBox::MultiListBox(Window* parent, const ResId& id) : ListBox(parent, ControlResId(id, WINDOW_MULTILISTBOX)) {}
+
+MultiListBox::~MultiListBox() = default;
+
+BOOL ListBox::ImplIsMultiSel() const
+{
+    return (WinQueryWindowULong(ImplListHandle(), QWL_STYLE) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0;
+}
+
+ListBox::Record* ListBox::ImplRecord(USHORT pos) const
+{
+    if (!m_records || m_records->empty() || pos >= GetEntryCount())
+        return nullptr;
+    return reinterpret_cast<Record*>(WinSendMsg(ImplListHandle(), LM_QUERYITEMHANDLE, MPFROMSHORT(pos), nullptr));
+}
+
+void ListBox::ImplDeleteRecord(Record* record)
+{
+    if (!record || !m_records)
+        return;
+    m_records->erase(record);
+    delete record;
+}
+
+void ListBox::ImplSwitchOwnerDraw()
+{
+    if (m_flags & FLAG_OWNERDRAW)
+        return;
+    // A drop-down list draws its entries itself in this system.
+    if (ImplGetKind() & WINKIND_DROPDOWN)
+        return;
+    const HWND list = ImplListHandle();
+    WinSetWindowULong(list, QWL_STYLE, WinQueryWindowULong(list, QWL_STYLE) | LS_OWNERDRAW);
+    m_flags |= FLAG_OWNERDRAW;
+}
+
+USHORT ListBox::InsertEntry(const Image& image, USHORT pos)
+{
+    return InsertEntry(String(), image, pos);
+}
+
+USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
+{
+    ImplSwitchOwnerDraw();
+    auto* record = new Record{image, text, 0};
+    LUDATA* d = GetLUData();
+    // The measuring during the insertion reads the entry from here.
+    d->entryInInsertion = record;
+    USHORT at;
+    {
+        Quiet quiet(this);
+        at = Insert(ImplListHandle(), text, pos);
+    }
+    if (at == LISTBOX_ENTRY_NOTFOUND)
+    {
+        d->entryInInsertion = nullptr;
+        delete record;
+        return LISTBOX_ENTRY_NOTFOUND;
+    }
+    m_selCacheValid = false;
+    if (m_entryHeight == 0)
+        m_entryHeight = GetTextSize(String()).Height();
+    const LONG imageHeight = image.GetSizePixel().Height();
+    if (imageHeight + 2 > m_entryHeight)
+    {
+        m_entryHeight = imageHeight + 2;
+        WinSendMsg(ImplListHandle(), LM_SETITEMHEIGHT, MPFROMSHORT(static_cast<USHORT>(m_entryHeight)), nullptr);
+    }
+    if (!m_records)
+        m_records = new std::unordered_set<Record*>;
+    m_records->insert(record);
+    WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(record));
+    d->entryInInsertion = nullptr;
+    return at;
+}
+
+void ListBox::RemoveEntry(const String& text)
+{
+    const USHORT pos = GetEntryPos(text);
+    if (pos != LISTBOX_ENTRY_NOTFOUND)
+        RemoveEntry(pos);
+}
+
+USHORT ListBox::GetEntryPos(const void* data) const
+{
+    if (!m_records || m_records->empty())
+        return LISTBOX_ENTRY_NOTFOUND;
+    const auto value = reinterpret_cast<std::uintptr_t>(data);
+    for (USHORT i = 0, n = GetEntryCount(); i < n; ++i)
+        if (const Record* r = ImplRecord(i); r && r->data == value)
+            return i;
+    return LISTBOX_ENTRY_NOTFOUND;
+}
+
+void ListBox::ImplSetEntryValue(USHORT pos, std::uintptr_t value)
+{
+    if (pos >= GetEntryCount())
+        return;
+    Record* record = ImplRecord(pos);
+    if (!record)
+    {
+        record = new Record;
+        if (!m_records)
+            m_records = new std::unordered_set<Record*>;
+        m_records->insert(record);
+        WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(pos), MPFROMP(record));
+    }
+    record->data = value;
+}
+
+void ListBox::SetEntryData(USHORT pos, void* data)
+{
+    ImplSetEntryValue(pos, reinterpret_cast<std::uintptr_t>(data));
+}
+
+void* ListBox::GetEntryData(USHORT pos) const
+{
+    const Record* r = ImplRecord(pos);
+    return r ? reinterpret_cast<void*>(r->data) : nullptr;
+}
+
+void ListBox::SelectEntry(const String& text, BOOL select)
+{
+    const USHORT pos = GetEntryPos(text);
+    if (pos != LISTBOX_ENTRY_NOTFOUND)
+        SelectEntryPos(pos, select);
+}
+
+BOOL ListBox::IsEntryPosSelected(USHORT pos) const
+{
+    const SHORT after = pos == 0 ? LIT_FIRST : static_cast<SHORT>(pos - 1);
+    return SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(after), nullptr)) == pos;
+}
+
+BOOL ListBox::IsEntrySelected(const String& text) const
+{
+    const USHORT pos = GetEntryPos(text);
+    return pos != LISTBOX_ENTRY_NOTFOUND && IsEntryPosSelected(pos);
+}
+
+USHORT ListBox::GetSelectEntryCount() const
+{
+    if (!ImplIsMultiSel())
+        return GetSelectEntryPos(0) == LISTBOX_ENTRY_NOTFOUND ? 0 : 1;
+    USHORT n = 0;
+    for (SHORT at = LIT_FIRST;;)
+    {
+        at = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(at), nullptr)));
+        if (at == LIT_NONE)
+            return n;
+        ++n;
+    }
+}
+
+USHORT ListBox::GetSelectEntryPos(USHORT n) const
+{
+    if (!ImplIsMultiSel())
+        return n == 0 ? Selection(ImplListHandle()) : LISTBOX_ENTRY_NOTFOUND;
+    // Asking for every n in turn walks the selection once, not once per n.
+    USHORT found = 0;
+    SHORT at = LIT_FIRST;
+    if (m_selCacheValid && n >= m_selCacheN)
+    {
+        found = m_selCacheN;
+        at = static_cast<SHORT>(m_selCachePos);
+        if (found == n)
+            return m_selCachePos;
+        ++found;
+    }
+    for (;;)
+    {
+        at = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(at), nullptr)));
+        if (at == LIT_NONE)
+            return LISTBOX_ENTRY_NOTFOUND;
+        if (found == n)
+        {
+            m_selCacheN = n;
+            m_selCachePos = static_cast<USHORT>(at);
+            m_selCacheValid = true;
+            return static_cast<USHORT>(at);
+        }
+        ++found;
+    }
+}
+
+String ListBox::GetSelectEntry(USHORT n) const
+{
+    const USHORT pos = GetSelectEntryPos(n);
+    return pos == LISTBOX_ENTRY_NOTFOUND ? String() : GetEntry(pos);
+}
+
+void ListBox::SetTopEntry(USHORT pos)
+{
+    if (!(ImplGetKind() & WINKIND_DROPDOWN))
+        WinSendMsg(ImplListHandle(), LM_SETTOPINDEX, MPFROMSHORT(pos), nullptr);
+}
+
+USHORT ListBox::GetTopEntry() const
+{
+    if (ImplGetKind() & WINKIND_DROPDOWN)
+        return LISTBOX_ENTRY_NOTFOUND;
+    return SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYTOPINDEX, nullptr, nullptr));
+}
+
+Size ListBox::CalcWindowSizePixel(USHORT lines) const
+{
+    const LONG line = m_entryHeight ? m_entryHeight : GetTextSize(String()).Height();
+    LONG h = line * lines;
+    const bool dropDown = (ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    if (dropDown)
+        h += GetSmallSizePixel().Height();
+    const bool border = (GetStyle() & WB_BORDER) != 0;
+    return Size(GetOutputSizePixel().Width(), h + ((border || dropDown) ? 4 : 2));
+}
+
+BOOL ListBox::ImplMeasureEntry(USHORT pos, MRESULT& result)
+{
+    const Record* record = static_cast<const Record*>(GetLUData()->entryInInsertion);
+    if (!record)
+        record = ImplRecord(pos);
+    if (!record)
+        return FALSE;
+    const Size image = record->image.GetSizePixel();
+    LONG width = record->text.Len() ? GetTextSize(record->text).Width() : 1;
+    if (image.Width() > 0)
+        width += image.Width() + 2;
+    result = MRFROMLONG(static_cast<ULONG>(static_cast<USHORT>(m_entryHeight)) |
+                        (static_cast<ULONG>(static_cast<USHORT>(width)) << 16));
+    return TRUE;
+}
+
+BOOL ListBox::ImplDrawEntry(const OWNERITEM& item)
+{
+    const Record* record = reinterpret_cast<const Record*>(item.hItem);
+    if (!record || !m_records || !m_records->count(const_cast<Record*>(record)) || !record->image)
+        return FALSE;
+    const bool selected = item.fsState != 0;
+    const bool enabled = IsEnabled() != 0;
+    RECTL r = item.rclItem;
+    WinFillRect(item.hps, &r, WinQuerySysColor(HWND_DESKTOP, selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_ENTRYFIELD, 0));
+    const Size image = record->image.GetSizePixel();
+    const LONG h = GetOutputSizePixel().Height();
+    // The item rectangle is bottom-up with an exclusive top; the device draws top-down.
+    const LONG top = h - r.yTop, itemHeight = r.yTop - r.yBottom;
+    const HPS previous = GetForeignPS();
+    SetForeignPS(item.hps);
+    LuDrawImage(this, Point(r.xLeft + 1, top + (itemHeight - image.Height()) / 2), record->image, enabled ? 0 : 1);
+    SetForeignPS(previous);
+    RECTL text{r.xLeft + 1 + image.Width() + 3, r.yBottom, r.xRight, r.yTop};
+    if (record->text.Len())
+        WinDrawText(item.hps, -1, record->text.GetStr(), &text,
+                    WinQuerySysColor(HWND_DESKTOP, selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, 0),
+                    0, DT_LEFT | DT_VCENTER | (enabled ? 0 : DT_HALFTONE));
+    return TRUE;
+}
 
 void ListBox::Select()
 {
@@ -76,18 +369,29 @@ HWND ListBox::ImplListHandle() const
 USHORT ListBox::InsertEntry(const String& text, USHORT pos)
 {
     Quiet quiet(this);
+    m_selCacheValid = false;
     return Insert(ImplListHandle(), text, pos);
 }
 
 void ListBox::RemoveEntry(USHORT pos)
 {
+    Record* record = ImplRecord(pos);
     Quiet quiet(this);
+    m_selCacheValid = false;
     WinSendMsg(ImplListHandle(), LM_DELETEITEM, MPFROMSHORT(pos), nullptr);
+    ImplDeleteRecord(record);
 }
 
 void ListBox::Clear()
 {
+    if (m_records)
+    {
+        for (Record* r : *m_records)
+            delete r;
+        m_records->clear();
+    }
     Quiet quiet(this);
+    m_selCacheValid = false;
     WinSendMsg(ImplListHandle(), LM_DELETEALL, nullptr, nullptr);
 }
 
@@ -112,26 +416,20 @@ USHORT ListBox::GetEntryPos(const String& text) const
 
 void ListBox::SelectEntryPos(USHORT pos, BOOL select)
 {
+    if (pos >= GetEntryCount() || (IsEntryPosSelected(pos) != 0) == (select != 0))
+        return;
     Quiet quiet(this);
+    m_selCacheValid = false;
     WinSendMsg(ImplListHandle(), LM_SELECTITEM, MPFROMSHORT(pos), MPFROMSHORT(select ? TRUE : FALSE));
-}
-
-USHORT ListBox::GetSelectEntryPos() const
-{
-    return Selection(ImplListHandle());
-}
-
-String ListBox::GetSelectEntry() const
-{
-    const USHORT pos = GetSelectEntryPos();
-    return pos == LISTBOX_ENTRY_NOTFOUND ? String() : GetEntry(pos);
 }
 
 void ListBox::SetNoSelection()
 {
-    const USHORT pos = GetSelectEntryPos();
-    if (pos != LISTBOX_ENTRY_NOTFOUND)
-        SelectEntryPos(pos, FALSE);
+    if (GetSelectEntryPos(0) == LISTBOX_ENTRY_NOTFOUND)
+        return;
+    Quiet quiet(this);
+    m_selCacheValid = false;
+    WinSendMsg(ImplListHandle(), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)), MPFROMSHORT(FALSE));
 }
 
 ComboBox::ComboBox(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_COMBOBOX)) {}
