@@ -6,6 +6,7 @@
 #include "gui/controls/Edit.h"
 #include "gui/controls/ImageButton.h"
 #include "gui/controls/FixedCtrl.h"
+#include "gui/controls/FixedImage.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/MoreButton.h"
 #include "gui/controls/LookHandler.h"
@@ -213,6 +214,14 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new MultiListBox(parent, id);
     case WINDOW_FIXEDTEXT:
         return new FixedText(parent, id);
+    case WINDOW_FIXEDBITMAP:
+        return new FixedBitmap(parent, id);
+    case WINDOW_FIXEDIMAGE:
+        return new FixedImage(parent, id);
+    case WINDOW_FIXEDICON:
+        return new FixedIcon(parent, id);
+    case WINDOW_SCROLLBARBOX:
+        return new ScrollBarBox(parent, id);
     case WINDOW_GROUPBOX:
         return new GroupBox(parent, id);
     case WINDOW_SCROLLBAR:

@@ -3,7 +3,6 @@
 
 #include "gui/controls/Control.h"
 
-
 class FixedLine : public Control
 {
 public:

@@ -210,3 +210,28 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
     m_scrollType = SCROLL_DONTKNOW;
     m_delta = 0;
 }
+
+ScrollBarBox::ScrollBarBox(Window* parent, WinBits winBits) : Window(WINDOW_SCROLLBARBOX, parent, winBits)
+{
+    ImplInitBackground();
+}
+
+ScrollBarBox::ScrollBarBox(Window* parent, const ResId& id) : Window(parent, ControlResId(id, WINDOW_SCROLLBARBOX))
+{
+    ImplInitBackground();
+    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+        Show();
+}
+
+ScrollBarBox::~ScrollBarBox() = default;
+
+void ScrollBarBox::ImplInitBackground()
+{
+    for (Window* w = GetParent(); w; w = w->GetParent())
+        if (w->ImplIsFrameWindow() || (w->ImplGetKind() & WINKIND_DIALOG))
+        {
+            SetBackgroundBrush(w->GetBackgroundBrush());
+            return;
+        }
+    SetBackgroundBrush(Brush(Color(ColorName(28))));
+}

@@ -39,6 +39,9 @@ public:
     LONG GetDelta() const { return m_delta; }
     USHORT GetType() const { return m_scrollType; }
 
+    // Pixels by which adjacent scroll bars overlap.
+    static LONG GetWindowOverlapPixel() { return 1; }
+
     // WM_VSCROLL / WM_HSCROLL with the native command and slider position.
     void ImplUserAction(USHORT command, SHORT sliderPos);
 
@@ -64,4 +67,17 @@ private:
     BYTE m_drag = 0;
     Link m_scrollHdl;
     Link m_endScrollHdl;
+};
+
+// The square between a horizontal and a vertical scroll bar, in the background of the nearest
+// frame or dialog window around it (the scroll-bar colour without one).
+class ScrollBarBox : public Window
+{
+public:
+    ScrollBarBox(Window* parent, WinBits winBits = 0);
+    ScrollBarBox(Window* parent, const ResId& id);
+    ~ScrollBarBox() override;
+
+private:
+    void ImplInitBackground();
 };
