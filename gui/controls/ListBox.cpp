@@ -52,7 +52,7 @@ String Entry(HWND list, USHORT pos)
     return String(buffer.c_str());
 }
 
-USHORT Selection(HWND list)
+USHORT FirstSelected(HWND list)
 {
     const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
     return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
@@ -252,7 +252,7 @@ USHORT ListBox::GetSelectEntryCount() const
 USHORT ListBox::GetSelectEntryPos(USHORT n) const
 {
     if (!ImplIsMultiSel())
-        return n == 0 ? Selection(ImplListHandle()) : LISTBOX_ENTRY_NOTFOUND;
+        return n == 0 ? FirstSelected(ImplListHandle()) : LISTBOX_ENTRY_NOTFOUND;
     // Asking for every n in turn walks the selection once, not once per n.
     USHORT found = 0;
     SHORT at = LIT_FIRST;
@@ -432,7 +432,27 @@ void ListBox::SetNoSelection()
     WinSendMsg(ImplListHandle(), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)), MPFROMSHORT(FALSE));
 }
 
-ComboBox::ComboBox(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_COMBOBOX)) {}
+ComboBox::ComboBox(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_COMBOBOX))
+{
+    // The Edit field (the maximum text length), then the count and the entries.
+    ResRecordScope record(id, static_cast<USHORT>(GetType()));
+    if (!record.IsOpen())
+        return;
+    gfx::ResourceReader reader(record.Own(), record.OwnSize());
+    WindowResFields fields;
+    USHORT maxLen = 0, count = 0;
+    if (!ParseWindowFields(reader, fields) || !reader.Word(maxLen) || !reader.Word(count))
+        return;
+    if (maxLen)
+        SetMaxTextLen(maxLen);
+    for (USHORT i = 0; i < count; ++i)
+    {
+        String text;
+        if (!reader.Text(text))
+            break;
+        InsertEntry(text);
+    }
+}
 
 ComboBox::~ComboBox() = default;
 
@@ -446,15 +466,58 @@ void ComboBox::DoubleClick()
     m_doubleClickHdl.Call(this);
 }
 
-void ComboBox::Modify()
-{
-    m_modifyHdl.Call(this);
-}
-
 USHORT ComboBox::InsertEntry(const String& text, USHORT pos)
 {
     Quiet quiet(this);
+    if (GetStyle() & WB_SORT)
+    {
+        const SHORT r = static_cast<SHORT>(SHORT1FROMMR(
+            WinSendMsg(ImplGetClientHandle(), LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(text.GetStr()))));
+        return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
+    }
     return Insert(ImplGetClientHandle(), text, pos);
+}
+
+void ComboBox::ImplClearText()
+{
+    Quiet quiet(this);
+    SetText(String());
+}
+
+void ComboBox::RemoveEntry(const String& text)
+{
+    const USHORT pos = GetEntryPos(text);
+    if (pos != LISTBOX_ENTRY_NOTFOUND)
+        RemoveEntry(pos);
+}
+
+void ComboBox::RemoveEntry(USHORT pos)
+{
+    const bool dropDown = (ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    const USHORT selected = dropDown ? GetSelectEntryPos() : LISTBOX_ENTRY_NOTFOUND;
+    {
+        Quiet quiet(this);
+        WinSendMsg(ImplGetClientHandle(), LM_DELETEITEM, MPFROMSHORT(pos), nullptr);
+    }
+    if (dropDown && selected == pos)
+        ImplClearText();
+}
+
+void ComboBox::Clear()
+{
+    {
+        Quiet quiet(this);
+        WinSendMsg(ImplGetClientHandle(), LM_DELETEALL, nullptr, nullptr);
+    }
+    ImplClearText();
+}
+
+USHORT ComboBox::GetEntryPos(const String& text) const
+{
+    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(ImplGetClientHandle(), LM_SEARCHSTRING,
+                                                               MPFROM2SHORT(LSS_CASESENSITIVE, static_cast<USHORT>(LIT_FIRST)),
+                                                               MPFROMP(text.GetStr()))));
+    return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
 }
 
 USHORT ComboBox::GetEntryCount() const
@@ -475,5 +538,17 @@ void ComboBox::SelectEntryPos(USHORT pos, BOOL select)
 
 USHORT ComboBox::GetSelectEntryPos() const
 {
-    return Selection(ImplGetClientHandle());
+    return FirstSelected(ImplGetClientHandle());
+}
+
+Size ComboBox::CalcWindowSizePixel(USHORT lines) const
+{
+    const LONG line = GetTextSize(String()).Height();
+    LONG h = line * lines;
+    const bool dropDown = (ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    if (dropDown)
+        h += GetSmallSizePixel().Height() + 2;
+    else
+        h += line + 8;
+    return Size(GetOutputSizePixel().Width(), h + 4);
 }

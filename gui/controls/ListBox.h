@@ -5,12 +5,16 @@
 
 #include "gui/base/Image.h"
 #include "gui/controls/Control.h"
+#include "gui/controls/Edit.h"
 #include "tools/text/String.h"
 
 #include <cstdint>
 #include <unordered_set>
 
 struct OWNERITEM;
+
+inline constexpr WinBits WB_SORT = 0x0100;
+inline constexpr WinBits WB_DROPDOWN = 0x0800;
 
 class ListBox : public Control
 {
@@ -101,29 +105,38 @@ public:
     ~MultiListBox() override;
 };
 
-class ComboBox : public Control
+class ComboBox : public Edit
 {
 public:
-    ComboBox(Window* parent, WinBits winBits = WB_BORDER) : Control(WINDOW_COMBOBOX, parent, winBits) {}
+    ComboBox(Window* parent, WinBits winBits = WB_BORDER) : Edit(WINDOW_COMBOBOX, parent, winBits) {}
     ComboBox(Window* parent, const ResId& id);
     ~ComboBox() override;
 
     virtual void Select();
     virtual void DoubleClick();
-    virtual void Modify();
     void SetSelectHdl(const Link& link) { m_selectHdl = link; }
+    const Link& GetSelectHdl() const { return m_selectHdl; }
     void SetDoubleClickHdl(const Link& link) { m_doubleClickHdl = link; }
-    void SetModifyHdl(const Link& link) { m_modifyHdl = link; }
-    BOOL IsModified() const { return (m_ctlMarks & CTLMARK_MODIFIED) != 0; }
+    const Link& GetDoubleClickHdl() const { return m_doubleClickHdl; }
 
+    // A sorted box (WB_SORT) ignores the position.
     USHORT InsertEntry(const String& text, USHORT pos = LISTBOX_APPEND);
+    void RemoveEntry(const String& text);
+    void RemoveEntry(USHORT pos);
+    void Clear();
+    // Exact and case-sensitive.
+    USHORT GetEntryPos(const String& text) const;
     USHORT GetEntryCount() const;
     String GetEntry(USHORT pos) const;
     void SelectEntryPos(USHORT pos, BOOL select = TRUE);
     USHORT GetSelectEntryPos() const;
+    // While the selection changes by the Up or Down key.
+    BOOL IsTravelSelect() const { return (m_ctlMarks & CTLMARK_TRAVELSELECT) != 0; }
+    Size CalcWindowSizePixel(USHORT lines) const;
 
 private:
+    void ImplClearText();
+
     Link m_selectHdl;
     Link m_doubleClickHdl;
-    Link m_modifyHdl;
 };

@@ -230,3 +230,32 @@ TEST_F(ControlTest, FailedImageInsertLeavesNoRecordAndNoAnnouncement)
     EXPECT_EQ(GetLUData()->entryInInsertion, nullptr);
     EXPECT_EQ(list.GetEntryData(count - 1), nullptr);
 }
+
+TEST_F(ControlTest, ComboBoxEntriesSortSearchAndRemove)
+{
+    ComboBox sorted(m_appWindow.get(), WB_BORDER | WB_SORT);
+    for (const char* t : {"pear", "Apple", "fig"})
+        sorted.InsertEntry(t, 0);
+    EXPECT_STREQ(sorted.GetEntry(0).GetStr(), "Apple");
+    EXPECT_STREQ(sorted.GetEntry(2).GetStr(), "pear") << "a sorted box ignores the position";
+    EXPECT_EQ(sorted.GetEntryPos("fig"), 1);
+    EXPECT_EQ(sorted.GetEntryPos("apple"), LISTBOX_ENTRY_NOTFOUND) << "case-sensitive";
+    sorted.RemoveEntry(String("fig"));
+    EXPECT_EQ(sorted.GetEntryCount(), 2);
+    const LONG line = sorted.GetTextSize(String()).Height();
+    EXPECT_EQ(sorted.CalcWindowSizePixel(5).Height(), line * 5 + line + 8 + 4);
+
+    ComboBox drop(m_appWindow.get(), WB_BORDER | WB_DROPDOWN);
+    for (const char* t : {"one", "two"})
+        drop.InsertEntry(t);
+    Counter modified;
+    drop.SetModifyHdl(modified.Get());
+    drop.SelectEntryPos(1);
+    drop.SetText("two");
+    drop.RemoveEntry(USHORT(0));
+    EXPECT_STREQ(drop.GetText().GetStr(), "two") << "not the selected entry";
+    drop.RemoveEntry(USHORT(0));
+    EXPECT_STREQ(drop.GetText().GetStr(), "");
+    Pump();
+    EXPECT_EQ(modified.calls, 0);
+}
