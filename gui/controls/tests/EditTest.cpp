@@ -73,13 +73,7 @@ TEST_F(ControlTest, EditUpdateDataRunsOnceAfterTheLastKeystrokeOfABurst)
     edit.SetUpdateDataHdl(Link::Create<&Rec::Hit>(&rec));
     edit.GrabFocus();
     Pump();
-    auto advance = [&](ULONG ms) {
-        for (ULONG i = 0; i < ms; ++i)
-        {
-            ++rec.now;
-            driver.Advance(1, [](QMSG& q) { Application::DispatchQueueMessage(q); });
-        }
-    };
+    auto advance = [&](ULONG ms) { AdvanceEachMs(ms, [&] { ++rec.now; }); };
     for (char c : std::string("abcde"))
     {
         driver.Char(c);

@@ -1,6 +1,5 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
-#include "gui/base/VirtualDevice.h"
 #include "gui/controls/FixedImage.h"
 #include "gui/controls/ScrollBar.h"
 
@@ -10,12 +9,7 @@ namespace
 {
 Bitmap Solid(LONG w, LONG h, ColorName colour)
 {
-    VirtualDevice device;
-    device.SetOutputSizePixel(Size(w, h));
-    device.SetPen(Pen(PEN_NULL));
-    device.SetFillInBrush(Brush(Color(colour)));
-    device.DrawRect(Rectangle(0, 0, w - 1, h - 1));
-    return device.GetBitmap(Point(0, 0), Size(w, h));
+    return SolidBitmap(w, h, colour);
 }
 
 ULONG At(Window& w, LONG x, LONG y)

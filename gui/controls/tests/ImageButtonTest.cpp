@@ -4,7 +4,6 @@
 #include "gui/controls/ImageButton.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinInput.h"
-#include "os2/pm/WinSysValues.h"
 
 #include <memory>
 #include <string>
@@ -39,26 +38,8 @@ protected:
         Pump();
         return b;
     }
-    // PM screen coordinates of a point of the button (top-down output pixels).
-    POINTL Screen(const Window& w, LONG x, LONG y)
-    {
-        const Point s = w.OutputToScreenPixel(Point(x, y));
-        return POINTL{s.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - s.Y() - 1};
-    }
-    void Mouse(const Window& w, LONG x, LONG y, ULONG msg)
-    {
-        const POINTL p = Screen(w, x, y);
-        driver.InjectMouse(p.x, p.y, msg);
-        Pump();
-    }
-    void Hold(Clicks& clicks, ULONG ms)
-    {
-        for (ULONG i = 0; i < ms; ++i)
-        {
-            ++clicks.now;
-            driver.Advance(1, [](QMSG& q) { Application::DispatchQueueMessage(q); });
-        }
-    }
+    void Mouse(const Window& w, LONG x, LONG y, ULONG msg) { MouseAt(w, x, y, msg); }
+    void Hold(Clicks& clicks, ULONG ms) { AdvanceEachMs(ms, [&] { ++clicks.now; }); }
 };
 } // namespace
 

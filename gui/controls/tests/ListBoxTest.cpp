@@ -1,7 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/base/LuData.h"
-#include "gui/base/VirtualDevice.h"
 #include "gui/controls/ListBox.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
@@ -153,11 +152,7 @@ namespace
 {
 Image MakeImage(LONG w, LONG h)
 {
-    VirtualDevice device;
-    device.SetOutputSizePixel(Size(w, h));
-    device.SetFillInBrush(Brush(Color(COL_RED)));
-    device.DrawRect(Rectangle(0, 0, w - 1, h - 1));
-    return Image(device.GetBitmap(Point(0, 0), Size(w, h)));
+    return SolidImage(w, h, COL_RED);
 }
 } // namespace
 

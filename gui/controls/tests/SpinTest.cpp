@@ -61,20 +61,8 @@ struct Log
 class SpinTest : public ControlTest
 {
 protected:
-    void Mouse(const Window& w, LONG x, LONG y, ULONG msg)
-    {
-        const Point s = w.OutputToScreenPixel(Point(x, y));
-        driver.InjectMouse(s.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - s.Y() - 1, msg);
-        Pump();
-    }
-    void Hold(Log& log, ULONG ms)
-    {
-        for (ULONG i = 0; i < ms; ++i)
-        {
-            ++log.now;
-            driver.Advance(1, [](QMSG& q) { Application::DispatchQueueMessage(q); });
-        }
-    }
+    void Mouse(const Window& w, LONG x, LONG y, ULONG msg) { MouseAt(w, x, y, msg); }
+    void Hold(Log& log, ULONG ms) { AdvanceEachMs(ms, [&] { ++log.now; }); }
 };
 } // namespace
 
