@@ -89,10 +89,7 @@ ListBox::ListBox(Window* parent, const ResId& id) : Control(parent, ControlResId
 
 ListBox::~ListBox()
 {
-    if (m_records)
-        for (Record* r : *m_records)
-            delete r;
-    delete m_records;
+    ImplDeleteRecords();
 }
 
 MultiListBox::MultiListBox(Window* parent, const ResId& id) : ListBox(parent, ControlResId(id, WINDOW_MULTILISTBOX)) {}
@@ -106,17 +103,52 @@ BOOL ListBox::ImplIsMultiSel() const
 
 ListBox::Record* ListBox::ImplRecord(USHORT pos) const
 {
-    if (!m_records || m_records->empty() || pos >= GetEntryCount())
+    if (!m_records || pos >= GetEntryCount())
         return nullptr;
     return reinterpret_cast<Record*>(WinSendMsg(ImplListHandle(), LM_QUERYITEMHANDLE, MPFROMSHORT(pos), nullptr));
 }
 
+void ListBox::ImplAddRecord(Record* record)
+{
+    record->prev = nullptr;
+    record->next = m_records;
+    if (m_records)
+        m_records->prev = record;
+    m_records = record;
+}
+
 void ListBox::ImplDeleteRecord(Record* record)
 {
-    if (!record || !m_records)
+    if (!record)
         return;
-    m_records->erase(record);
+    if (record->prev)
+        record->prev->next = record->next;
+    else
+        m_records = record->next;
+    if (record->next)
+        record->next->prev = record->prev;
     delete record;
+}
+
+void ListBox::ImplDeleteRecords()
+{
+    while (m_records)
+    {
+        Record* next = m_records->next;
+        delete m_records;
+        m_records = next;
+    }
+}
+
+LONG ListBox::ImplImageHeight(const Image& image)
+{
+    // Entries often share one image: its size is asked of the system once.
+    if (image.ImplGetData() != m_lastImage || !m_lastImage)
+    {
+        m_lastImage = image.ImplGetData();
+        m_lastImageHeight = image.GetSizePixel().Height();
+    }
+    return m_lastImageHeight;
 }
 
 void ListBox::ImplSwitchOwnerDraw()
@@ -157,15 +189,13 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
     m_selCacheValid = false;
     if (m_entryHeight == 0)
         m_entryHeight = GetTextSize(String()).Height();
-    const LONG imageHeight = image.GetSizePixel().Height();
+    const LONG imageHeight = ImplImageHeight(image);
     if (imageHeight + 2 > m_entryHeight)
     {
         m_entryHeight = imageHeight + 2;
         WinSendMsg(ImplListHandle(), LM_SETITEMHEIGHT, MPFROMSHORT(static_cast<USHORT>(m_entryHeight)), nullptr);
     }
-    if (!m_records)
-        m_records = new std::unordered_set<Record*>;
-    m_records->insert(record);
+    ImplAddRecord(record);
     WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(record));
     d->entryInInsertion = nullptr;
     return at;
@@ -180,7 +210,7 @@ void ListBox::RemoveEntry(const String& text)
 
 USHORT ListBox::GetEntryPos(const void* data) const
 {
-    if (!m_records || m_records->empty())
+    if (!m_records)
         return LISTBOX_ENTRY_NOTFOUND;
     const auto value = reinterpret_cast<std::uintptr_t>(data);
     for (USHORT i = 0, n = GetEntryCount(); i < n; ++i)
@@ -197,9 +227,7 @@ void ListBox::ImplSetEntryValue(USHORT pos, std::uintptr_t value)
     if (!record)
     {
         record = new Record;
-        if (!m_records)
-            m_records = new std::unordered_set<Record*>;
-        m_records->insert(record);
+        ImplAddRecord(record);
         WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(pos), MPFROMP(record));
     }
     record->data = value;
@@ -329,7 +357,7 @@ BOOL ListBox::ImplMeasureEntry(USHORT pos, MRESULT& result)
 BOOL ListBox::ImplDrawEntry(const OWNERITEM& item)
 {
     const Record* record = reinterpret_cast<const Record*>(item.hItem);
-    if (!record || !m_records || !m_records->count(const_cast<Record*>(record)) || !record->image)
+    if (!record || !m_records || !record->image)
         return FALSE;
     const bool selected = item.fsState != 0;
     const bool enabled = IsEnabled() != 0;
@@ -384,12 +412,7 @@ void ListBox::RemoveEntry(USHORT pos)
 
 void ListBox::Clear()
 {
-    if (m_records)
-    {
-        for (Record* r : *m_records)
-            delete r;
-        m_records->clear();
-    }
+    ImplDeleteRecords();
     Quiet quiet(this);
     m_selCacheValid = false;
     WinSendMsg(ImplListHandle(), LM_DELETEALL, nullptr, nullptr);

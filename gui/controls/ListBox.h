@@ -9,7 +9,6 @@
 #include "tools/text/String.h"
 
 #include <cstdint>
-#include <unordered_set>
 
 struct OWNERITEM;
 
@@ -77,16 +76,23 @@ private:
         Image image;
         String text;
         std::uintptr_t data = 0; // an integer: resource data is a number, not an address
+        Record* prev = nullptr;  // the list's records, to free them all
+        Record* next = nullptr;
     };
     static constexpr USHORT FLAG_OWNERDRAW = 0x0001;
 
     Record* ImplRecord(USHORT pos) const;
+    void ImplAddRecord(Record* record);
     void ImplDeleteRecord(Record* record);
+    void ImplDeleteRecords();
+    LONG ImplImageHeight(const Image& image);
     void ImplSetEntryValue(USHORT pos, std::uintptr_t value);
     BOOL ImplIsMultiSel() const;
     void ImplSwitchOwnerDraw();
 
-    std::unordered_set<Record*>* m_records = nullptr;
+    Record* m_records = nullptr; // the first of the records
+    const void* m_lastImage = nullptr; // the image whose height was measured last
+    LONG m_lastImageHeight = 0;
     LONG m_entryHeight = 0;
     USHORT m_flags = 0;
     Link m_selectHdl;
