@@ -1,0 +1,29 @@
+// The entry text a formatter reads and writes. A formatted field or box is one; the formatter
+// cores know nothing else of windows, so their rules can be tried on a plain object.
+#pragma once
+
+#include "tools/Types.h"
+#include "tools/text/String.h"
+
+// First and last+1 character; min may lie after max when selected backwards.
+struct FormatSelection
+{
+    LONG min = 0;
+    LONG max = 0;
+};
+
+// The selection end that stands for the end of any text.
+inline constexpr LONG FORMAT_TEXT_END = 0x7FFFFFFF;
+
+class FormatterEdit
+{
+public:
+    virtual ~FormatterEdit() = default;
+    virtual String GetFormatText() const = 0;
+    virtual void SetFormatText(const String& text) = 0;
+    virtual FormatSelection GetFormatSelection() const = 0;
+    virtual void SetFormatSelection(const FormatSelection& selection) = 0;
+    virtual BOOL HasFormatFocus() const = 0;
+    // The edit's own modify flag, set when a spin step changed the text.
+    virtual void SetFormatModifyFlag() {}
+};
