@@ -297,6 +297,26 @@ BOOL NumericFormatter::TextToValue(const String& text, std::int64_t& value, USHO
     return TRUE;
 }
 
+BigInt NumericFormatter::ParsedToBigInt(const ParsedNumber& parsed)
+{
+    constexpr std::size_t kMaxDigits = 30;
+    const std::size_t first = parsed.digits.find_first_not_of('0');
+    std::string digits = first == std::string::npos ? std::string("0") : parsed.digits.substr(first);
+    if (digits.size() > kMaxDigits)
+        digits = "1" + std::string(kMaxDigits, '0');
+    BigInt value(tools::Str((parsed.negative ? "-" : "") + digits));
+    if (parsed.roundUp)
+        value += BigInt(static_cast<LONG>(parsed.negative ? -1 : 1));
+    return value;
+}
+
+std::int64_t NumericFormatter::BigToValue(const BigInt& value)
+{
+    if (value.IsLong())
+        return static_cast<LONG>(value);
+    return value.IsNeg() ? -kSaturation : kSaturation;
+}
+
 BOOL NumericFormatter::TextToLong(const String& text, LONG& value, USHORT digits, const International& international,
                                   BOOL currency)
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/controls/format/FormatterEdit.h"
+#include "tools/containers/BigInt.h"
 #include "tools/containers/Fraction.h"
 #include "tools/containers/Link.h"
 #include "tools/intl/International.h"
@@ -95,6 +96,11 @@ public:
     // beyond the long range saturate at its limits instead of wrapping.
     static BOOL TextToLong(const String& text, LONG& value, USHORT digits, const International& international,
                            BOOL currency);
+    // The parsed number as a BigInt, rounded; magnitudes beyond 30 digits are taken as 10^30,
+    // which lies past every limit, rather than wrapping at 2^128.
+    static BigInt ParsedToBigInt(const ParsedNumber& parsed);
+    // A BigInt in 64 bits, saturated well inside them.
+    static std::int64_t BigToValue(const BigInt& value);
     // The same in 64 bits (saturated there), so that a range check sees what was typed.
     static BOOL TextToValue(const String& text, std::int64_t& value, USHORT digits,
                             const International& international, BOOL currency);
