@@ -27,3 +27,16 @@ public:
     // The edit's own modify flag, set when a spin step changed the text.
     virtual void SetFormatModifyFlag() {}
 };
+
+// Sets the text; while the entry has the focus its selection stays where it was.
+inline void SetTextKeepingSelection(FormatterEdit& edit, const String& text)
+{
+    if (!edit.HasFormatFocus())
+    {
+        edit.SetFormatText(text);
+        return;
+    }
+    const FormatSelection selection = edit.GetFormatSelection();
+    edit.SetFormatText(text);
+    edit.SetFormatSelection(selection);
+}

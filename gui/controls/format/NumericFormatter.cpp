@@ -141,20 +141,8 @@ void NumericFormatter::StoreUserValue(LONG value, const String& text)
 {
     m_curValue = value;
     if (m_field)
-        SetFieldText(text);
+        SetTextKeepingSelection(*m_field, text);
     m_modified = FALSE;
-}
-
-void NumericFormatter::SetFieldText(const String& text)
-{
-    if (m_field->HasFormatFocus())
-    {
-        const FormatSelection selection = m_field->GetFormatSelection();
-        m_field->SetFormatText(text);
-        m_field->SetFormatSelection(selection);
-    }
-    else
-        m_field->SetFormatText(text);
 }
 
 LONG NumericFormatter::GetValue() const
@@ -299,7 +287,7 @@ BOOL NumericFormatter::TextToValue(const String& text, std::int64_t& value, USHO
 
 BigInt NumericFormatter::ParsedToBigInt(const ParsedNumber& parsed)
 {
-    constexpr std::size_t kMaxDigits = 30;
+    constexpr std::size_t kMaxDigits = 38;
     const std::size_t first = parsed.digits.find_first_not_of('0');
     std::string digits = first == std::string::npos ? std::string("0") : parsed.digits.substr(first);
     if (digits.size() > kMaxDigits)

@@ -96,7 +96,7 @@ public:
     // beyond the long range saturate at its limits instead of wrapping.
     static BOOL TextToLong(const String& text, LONG& value, USHORT digits, const International& international,
                            BOOL currency);
-    // The parsed number as a BigInt, rounded; magnitudes beyond 30 digits are taken as 10^30,
+    // The parsed number as a BigInt, rounded; magnitudes beyond 38 digits are taken as 10^38,
     // which lies past every limit, rather than wrapping at 2^128.
     static BigInt ParsedToBigInt(const ParsedNumber& parsed);
     // A BigInt in 64 bits, saturated well inside them.
@@ -115,8 +115,6 @@ protected:
     // Clamps a parsed value and asks the correction Link when it had to; FALSE when refused.
     BOOL CorrectValue(std::int64_t parsed, LONG min, LONG max, LONG& clamped);
     static LONG Clamp(std::int64_t value, LONG min, LONG max);
-    // Sets text into the field, keeping the selection while the field has the focus.
-    void SetFieldText(const String& text);
     // Shows a value given already in the formatter's unit and within range.
     void StoreUserValue(LONG value, const String& text);
     void SetCurrentValue(LONG value) { m_curValue = value; }

@@ -1,0 +1,19 @@
+// The currency formatter: a numeric formatter whose text is an amount in the national currency
+// format, with the International's currency digits.
+#pragma once
+
+#include "gui/controls/format/NumericFormatter.h"
+
+class CurrencyFormatter : public NumericFormatter
+{
+public:
+    CurrencyFormatter();
+    ~CurrencyFormatter() override;
+
+    void Reformat() override;
+    void SetUserValue(LONG value) override;
+    LONG GetValue() const override;
+
+    // As ReformatText, read in currency mode and written as an amount.
+    BOOL ReformatCurrencyText(const String& text, LONG& value, String& out);
+};
