@@ -40,3 +40,22 @@ inline void SetTextKeepingSelection(FormatterEdit& edit, const String& text)
     edit.SetFormatText(text);
     edit.SetFormatSelection(selection);
 }
+
+// A spin step's write: the selection is kept, and when it reached the end of the old text it
+// reaches the end of the new one (a caret there stays a caret at the end).
+template <class Write> void WriteForSpin(FormatterEdit& edit, Write write)
+{
+    FormatSelection selection = edit.GetFormatSelection();
+    if (selection.min > selection.max)
+        selection = {selection.max, selection.min};
+    const bool atEnd = selection.max >= static_cast<LONG>(edit.GetFormatText().Len());
+    write();
+    if (atEnd)
+    {
+        if (selection.min == selection.max)
+            selection.min = FORMAT_TEXT_END;
+        selection.max = FORMAT_TEXT_END;
+    }
+    edit.SetFormatSelection(selection);
+    edit.SetFormatModifyFlag();
+}
