@@ -5,9 +5,9 @@
 
 namespace
 {
-Date SystemToday()
+DateTime SystemToday()
 {
-    return Date();
+    return DateTime();
 }
 
 FormatterClock g_clock = &SystemToday;
@@ -19,6 +19,11 @@ International FormatterAppInternational()
 }
 
 Date FormatterToday()
+{
+    return g_clock();
+}
+
+Time FormatterNow()
 {
     return g_clock();
 }

@@ -7,14 +7,14 @@
 
 namespace
 {
-Date Day1996()
+DateTime Day1996()
 {
-    return Date(20, 6, 1996);
+    return DateTime(Date(20, 6, 1996), Time(10, 30));
 }
 
-Date Day2026()
+DateTime Day2026()
 {
-    return Date(27, 12, 2026);
+    return DateTime(Date(27, 12, 2026), Time(22, 0));
 }
 
 // Every test here runs on a fixed today.
@@ -124,7 +124,7 @@ TEST_F(DateFormatterTest, ReformatLimitsAndRestores)
     edit.Type("5.5.2050");
     f.Reformat();
     EXPECT_EQ(edit.Text(), "5.5.2050");
-    EXPECT_EQ(f.GetCorrectedDate(), Day1996());
+    EXPECT_EQ(f.GetCorrectedDate(), Date(20, 6, 1996));
 
     f.SetLongFormat(TRUE);
     f.SetDate(Date(5, 5, 1996));
