@@ -26,6 +26,8 @@ public:
     virtual BOOL HasFormatFocus() const = 0;
     // The edit's own modify flag, set when a spin step changed the text.
     virtual void SetFormatModifyFlag() {}
+    // Pastes the clipboard over the selection, as the entry's own paste does.
+    virtual void PasteFormatText() {}
 };
 
 // Sets the text; while the entry has the focus its selection stays where it was.
