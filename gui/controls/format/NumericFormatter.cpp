@@ -37,9 +37,11 @@ std::string DigitsOnly(const std::string& text)
     return digits;
 }
 
+// Every negative format that writes its minus behind the amount, so that an amount shown in
+// one of them reads back negative.
 bool TrailingMinusFormat(USHORT format)
 {
-    return format == 3 || format == 6 || format == 7 || format == 10;
+    return format == 3 || format == 6 || format == 7 || format == 10 || format == 12 || format == 13;
 }
 
 bool CurrencyNegative(const std::string& text, const International& international)

@@ -45,6 +45,18 @@ TEST(CurrencyFormatterTest, CurrencyModeSigns)
     }
 }
 
+TEST(CurrencyFormatterTest, EveryNegativeFormatReadsBackNegative)
+{
+    for (USHORT format = 0; format <= 15; ++format)
+    {
+        const International intl = MarkIntl(format);
+        const String shown = intl.GetCurr(-123450, 2);
+        LONG value = 0;
+        EXPECT_TRUE(NumericFormatter::TextToLong(shown, value, 2, intl, TRUE));
+        EXPECT_EQ(value, -123450) << "format " << format << ": " << tools::Std(shown);
+    }
+}
+
 TEST(CurrencyFormatterTest, ReformatWritesTheAmount)
 {
     FakeEdit edit;
