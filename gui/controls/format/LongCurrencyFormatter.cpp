@@ -47,24 +47,22 @@ String GetLongCurr(const International& international, const BigInt& value, USHO
     const BigInt scale = BigDecimalScale(digits);
     const BigInt magnitude = value.IsNeg() ? Zero() - value : value;
     const BigInt integerPart = magnitude / scale;
-    const LONG fraction = static_cast<LONG>(magnitude - integerPart * scale);
-    const std::string amount = Std(international.GetCurr(value.IsNeg() ? -fraction : fraction, digits));
+    // The amount is written for 1 and the fraction: a lone 0 would lose the sign of an amount
+    // without fraction, and without the leading zero no integer digit would be written at all.
+    const LONG one = static_cast<LONG>(scale) + static_cast<LONG>(magnitude - integerPart * scale);
+    const std::string amount = Std(international.GetCurr(value.IsNeg() ? -one : one, digits));
 
-    // The number inside the amount text, as GetCurr writes it for the fraction alone.
-    std::string number = Std(international.GetNum(fraction, digits));
+    // The number inside the amount text, as GetCurr writes it.
+    std::string number = Std(international.GetNum(one, digits));
     const char zero = international.GetCurrZeroChar();
     if (zero != '0' && digits && number.size() >= digits &&
         number.find_first_not_of('0', number.size() - digits) == std::string::npos)
         number.replace(number.size() - digits, digits, digits, zero);
     const std::size_t at = amount.find(number);
-    if (at == std::string::npos)
+    if (at == std::string::npos || number.empty() || number[0] != '1')
         return Str(amount);
-    // Its integer digits (a lone "0", or none with the leading zero off) end at the decimal
-    // separator; the integer part goes there, so no fraction digit is taken for it.
-    const std::size_t separator = digits ? number.find(international.GetNumDecimalSep()) : std::string::npos;
-    const std::size_t integerLength = separator == std::string::npos ? number.size() : separator;
     std::string full = Grouped(Std(static_cast<String>(integerPart)), international);
-    full += number.substr(integerLength);
+    full += number.substr(1);
     std::string text = amount;
     text.replace(at, number.size(), full);
     return Str(text);

@@ -292,10 +292,11 @@ BigInt NumericFormatter::ParsedToBigInt(const ParsedNumber& parsed)
     constexpr std::size_t kMaxDigits = 38;
     const std::size_t first = parsed.digits.find_first_not_of('0');
     std::string digits = first == std::string::npos ? std::string("0") : parsed.digits.substr(first);
-    if (digits.size() > kMaxDigits)
+    const bool saturated = digits.size() > kMaxDigits;
+    if (saturated)
         digits = "1" + std::string(kMaxDigits, '0');
     BigInt value(tools::Str((parsed.negative ? "-" : "") + digits));
-    if (parsed.roundUp)
+    if (parsed.roundUp && !saturated)
         value += BigInt(static_cast<LONG>(parsed.negative ? -1 : 1));
     return value;
 }

@@ -101,6 +101,7 @@ TEST(LongCurrencyFormatterTest, AmountsBeyondALong)
         {"5000000000", "50.000.000,00 DM"},
         {"123456789012345678901234567", "1.234.567.890.123.456.789.012.345,67 DM"},
         {"1234", "12,34 DM"},
+        {"-111111111100", "1.111.111.111,00 DM-"}, // no fraction: the sign stays
     };
     for (const auto& c : cases)
         EXPECT_EQ(tools::Std(GetLongCurr(intl, BigInt(String(c.value)), 2)), c.text) << c.value;
