@@ -53,7 +53,7 @@ void CurrencyFormatter::Reformat()
         return;
     }
     field->SetFormatText(text);
-    SetModified(FALSE);
+    SetTextModified(FALSE);
     LONG shown = 0;
     if (TextToLong(text, shown, GetDecimalDigits(), GetInternational(), TRUE))
         SetCurrentValue(shown);

@@ -13,6 +13,7 @@ public:
     void Reformat() override;
     void SetUserValue(LONG value) override;
     LONG GetValue() const override;
+    BOOL TakeKey(const KeyEvent&) const override { return FALSE; }
 
     // As ReformatText, read in currency mode and written as an amount.
     BOOL ReformatCurrencyText(const String& text, LONG& value, String& out);

@@ -43,13 +43,14 @@ public:
 
     void SetCorrectionHdl(const Link& link) { m_correctionHdl = link; }
     const Date& GetCorrectedDate() const { return m_correctedDate; }
-    BOOL IsModified() const { return m_modified; }
-    void SetModified(BOOL modified) { m_modified = modified; }
+    BOOL IsTextModified() const { return m_modified; }
+    void SetTextModified(BOOL modified) { m_modified = modified; }
 
     // The text of a date in the formatter's form.
     String GetDateText(const Date& date) const;
     // FALSE when the strict filter swallows the key.
     BOOL FilterDateKey(const KeyEvent& event) const;
+    BOOL TakeKey(const KeyEvent& event) const { return !FilterDateKey(event); }
     // The spin step on the part under the caret; FALSE when nothing changed.
     BOOL SpinDate(BOOL up);
     // Writes a date for First or Last: the current date stays, the selection is kept.

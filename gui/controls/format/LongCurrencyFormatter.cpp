@@ -218,3 +218,24 @@ void LongCurrencyFormatter::Reformat()
     if (TextToBigInt(text, shown, m_decimalDigits, m_international))
         m_curValue = shown;
 }
+
+BigInt LongCurrencyFormatter::SteppedValue(const BigInt& step, BOOL up) const
+{
+    const BigInt value = up ? GetValue() + step : GetValue() - step;
+    if (up && value > m_max)
+        return m_min;
+    if (!up && value < m_min)
+        return m_max;
+    return value;
+}
+
+void LongCurrencyFormatter::ApplySpinValue(const BigInt& value)
+{
+    if (!m_field)
+        return;
+    WriteForSpin(*m_field, [&] {
+        const BigInt current = m_curValue;
+        SetUserValue(value);
+        m_curValue = current;
+    });
+}

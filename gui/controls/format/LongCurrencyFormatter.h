@@ -6,6 +6,8 @@
 #include "tools/containers/Link.h"
 #include "tools/intl/International.h"
 
+class KeyEvent;
+
 // The currency text of a BigInt: amounts that fit a long as International::GetCurr writes
 // them, longer ones with their integer part grouped the same way.
 String GetLongCurr(const International& international, const BigInt& value, USHORT digits);
@@ -46,11 +48,15 @@ public:
 
     void SetCorrectionHdl(const Link& link) { m_correctionHdl = link; }
     const BigInt& GetCorrectedValue() const { return m_correctedValue; }
-    BOOL IsModified() const { return m_modified; }
-    void SetModified(BOOL modified) { m_modified = modified; }
+    BOOL IsTextModified() const { return m_modified; }
+    void SetTextModified(BOOL modified) { m_modified = modified; }
 
     static BOOL TextToBigInt(const String& text, BigInt& value, USHORT digits, const International& international);
     BOOL ReformatLongCurrencyText(const String& text, BigInt& value, String& out);
+    // Every key goes to the entry, whatever the strict setting.
+    BOOL TakeKey(const KeyEvent&) const { return FALSE; }
+    BigInt SteppedValue(const BigInt& step, BOOL up) const;
+    void ApplySpinValue(const BigInt& value);
 
 protected:
     BigInt Clamp(const BigInt& value) const;

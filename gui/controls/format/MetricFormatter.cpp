@@ -364,7 +364,7 @@ void MetricFormatter::Reformat()
     if (!CorrectValue(parsed, GetMin(), GetMax(), clamped))
         return;
     field->SetFormatText(GetMetricText(clamped));
-    SetModified(FALSE);
+    SetTextModified(FALSE);
     if (m_unit == FUNIT_CUSTOM)
         CustomConvert();
     m_typedUnitWord = String();

@@ -33,6 +33,7 @@ public:
     void Reformat() override;
     // Asks the custom-unit Link to convert what was typed in a custom unit; its result.
     virtual LONG CustomConvert();
+    BOOL TakeKey(const KeyEvent&) const override { return FALSE; }
 
     void SetUnit(FieldUnit unit);
     FieldUnit GetUnit() const { return m_unit; }

@@ -347,3 +347,24 @@ void NumericFormatter::Reformat()
     else
         SetValue(m_curValue);
 }
+
+LONG NumericFormatter::SteppedValue(LONG step, BOOL up) const
+{
+    const std::int64_t value = static_cast<std::int64_t>(GetValue()) + (up ? step : -static_cast<std::int64_t>(step));
+    if (up && value > m_max)
+        return m_min;
+    if (!up && value < m_min)
+        return m_max;
+    return static_cast<LONG>(value);
+}
+
+void NumericFormatter::ApplySpinValue(LONG value)
+{
+    if (!m_field)
+        return;
+    WriteForSpin(*m_field, [&] {
+        const LONG current = m_curValue;
+        SetUserValue(value);
+        m_curValue = current;
+    });
+}

@@ -81,12 +81,17 @@ public:
     const Link& GetCorrectionHdl() const { return m_correctionHdl; }
     LONG GetCorrectedValue() const { return m_correctedValue; }
 
-    BOOL IsModified() const { return m_modified; }
-    void SetModified(BOOL modified) { m_modified = modified; }
+    BOOL IsTextModified() const { return m_modified; }
+    void SetTextModified(BOOL modified) { m_modified = modified; }
     USHORT GetKind() const { return m_kind; }
 
     // The strict key filter: FALSE when the key is refused.
     BOOL FilterNumericKey(const KeyEvent& event) const;
+    // TRUE when a field must drop the key; the metric and currency kinds take every key.
+    virtual BOOL TakeKey(const KeyEvent& event) const { return !FilterNumericKey(event); }
+    // A spin step: the value moved by step, wrapping at the limits; applied to the text only.
+    LONG SteppedValue(LONG step, BOOL up) const;
+    void ApplySpinValue(LONG value);
 
     // Splits a typed number (blanks around it, the first decimal separator, the signs; every
     // other non-digit dropped). FALSE when it holds no digit.

@@ -31,11 +31,12 @@ public:
     void SetString(const String& text);
     String GetString() const;
 
-    BOOL IsModified() const { return m_modified; }
-    void SetModified(BOOL modified) { m_modified = modified; }
+    BOOL IsTextModified() const { return m_modified; }
+    void SetTextModified(BOOL modified) { m_modified = modified; }
 
     // The mask key handling of a strict field: TRUE when the key was taken.
     BOOL PatternKeyInput(const KeyEvent& event);
+    BOOL TakeKey(const KeyEvent& event) { return PatternKeyInput(event); }
 
     // A text put through the masks.
     String ReformatString(const String& text) const;

@@ -53,11 +53,12 @@ public:
 
     void SetCorrectionHdl(const Link& link) { m_correctionHdl = link; }
     const Time& GetCorrectedTime() const { return m_correctedTime; }
-    BOOL IsModified() const { return m_modified; }
-    void SetModified(BOOL modified) { m_modified = modified; }
+    BOOL IsTextModified() const { return m_modified; }
+    void SetTextModified(BOOL modified) { m_modified = modified; }
 
     String GetTimeText(const Time& time) const;
     BOOL FilterTimeKey(const KeyEvent& event) const;
+    BOOL TakeKey(const KeyEvent& event) const { return !FilterTimeKey(event); }
     BOOL SpinTime(BOOL up);
     void ApplyTime(const Time& time);
 
