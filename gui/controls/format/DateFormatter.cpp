@@ -1,6 +1,7 @@
 #include "gui/controls/format/DateFormatter.h"
 
 #include <string>
+#include <string_view>
 
 #include "gui/app/KeyEvent.h"
 #include "gui/controls/format/FormatterContext.h"
@@ -16,7 +17,7 @@ bool IsDigit(char c)
 }
 
 // The leading digits of a text, saturated far above any date part.
-ULONG LeadingNumber(const std::string& text, std::size_t& end)
+ULONG LeadingNumber(std::string_view text, std::size_t& end)
 {
     ULONG value = 0;
     end = 0;
@@ -59,17 +60,22 @@ ULONG ReadMonth(std::string& rest, const International& international)
     return ReadNumber(rest);
 }
 
-ULONG PartNumber(const std::string& part)
+ULONG PartNumber(std::string_view part)
 {
     std::size_t end = 0;
     return LeadingNumber(part, end);
 }
 
-bool HasLetter(const std::string& text, const International& international)
+bool HasLetter(std::string_view text, const International& international)
 {
     for (char c : text)
-        if (international.IsAlpha(String(c)))
+    {
+        // Only bytes past ASCII need the language's character table.
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
             return true;
+        if (static_cast<unsigned char>(c) >= 0x80 && international.IsAlpha(String(c)))
+            return true;
+    }
     return false;
 }
 
@@ -174,15 +180,16 @@ void DateFormatter::SetEmptyDate()
 
 BOOL DateFormatter::TextToDate(const String& typed, Date& date, BOOL longFormat, const International& international)
 {
-    std::string text = Std(typed);
+    const std::string_view text(typed.GetStr(), typed.Len());
     if (text.empty())
         return FALSE;
     const DateFormat order = longFormat ? international.GetLongDateFormat() : international.GetDateFormat();
-    const USHORT thisYear = FormatterToday().GetYear();
+    // The clock is read only when a year needs it.
+    auto thisYear = [] { return static_cast<ULONG>(FormatterToday().GetYear()); };
     ULONG parts[3] = {0, 0, 0};
     if (HasLetter(text, international))
     {
-        std::string rest = text;
+        std::string rest(text);
         // The month's place among the three parts of the order.
         const int monthAt = order == DMY ? 1 : order == MDY ? 0 : 1;
         for (int i = 0; i < 3; ++i)
@@ -190,31 +197,43 @@ BOOL DateFormatter::TextToDate(const String& typed, Date& date, BOOL longFormat,
     }
     else
     {
+        // Every one of ",.;:-/" counts as the date separator.
         const char sep = international.GetDateSep();
-        for (char& c : text)
-            if (std::string(",.;:-/").find(c) != std::string::npos)
-                c = sep;
-        const std::size_t first = text.find(sep);
-        if (first == std::string::npos)
+        const std::string_view view(text);
+        auto isSep = [sep](char c) { return c == sep || std::string_view(",.;:-/").find(c) != std::string_view::npos; };
+        auto findSep = [&](std::size_t from) {
+            for (std::size_t i = from; i < view.size(); ++i)
+                if (isSep(view[i]))
+                    return i;
+            return std::string_view::npos;
+        };
+        const std::size_t first = findSep(0);
+        if (first == std::string_view::npos)
             return FALSE;
-        const std::size_t second = text.find(sep, first + 1);
-        parts[0] = PartNumber(text.substr(0, first));
-        if (second == std::string::npos)
+        const std::size_t second = findSep(first + 1);
+        const ULONG head = PartNumber(view.substr(0, first));
+        if (second == std::string_view::npos)
         {
-            // Two parts: this year completes the date.
-            parts[1] = PartNumber(text.substr(first + 1));
-            parts[2] = thisYear;
+            // Two parts: this year completes the date, last or (year first) first.
+            const ULONG tail = PartNumber(view.substr(first + 1));
             if (order == YMD)
             {
-                parts[2] = parts[1];
-                parts[1] = parts[0];
-                parts[0] = thisYear;
+                parts[0] = thisYear();
+                parts[1] = head;
+                parts[2] = tail;
+            }
+            else
+            {
+                parts[0] = head;
+                parts[1] = tail;
+                parts[2] = thisYear();
             }
         }
         else
         {
-            parts[1] = PartNumber(text.substr(first + 1, second - first - 1));
-            parts[2] = PartNumber(text.substr(second + 1));
+            parts[0] = head;
+            parts[1] = PartNumber(view.substr(first + 1, second - first - 1));
+            parts[2] = PartNumber(view.substr(second + 1));
         }
     }
     ULONG day = parts[1];
@@ -234,7 +253,7 @@ BOOL DateFormatter::TextToDate(const String& typed, Date& date, BOOL longFormat,
     if (day == 0 || month == 0 || day > 31 || month > 12)
         return FALSE;
     if (!longFormat && year < 100)
-        year += thisYear / 100 * 100;
+        year += thisYear() / 100 * 100;
     const Date result((year % 10000) * 10000 + month * 100 + day);
     if (!result.IsValid())
         return FALSE;
