@@ -14,6 +14,16 @@ public:
     void SetUserValue(LONG value) override;
     LONG GetValue() const override;
     BOOL TakeKey(const KeyEvent&) const override { return FALSE; }
+    String GetValueText(LONG value) const override { return GetInternational().GetCurr(value, GetDecimalDigits()); }
+    BOOL ParseValueText(const String& text, LONG& value) const override
+    {
+        return TextToLong(text, value, GetDecimalDigits(), GetInternational(), TRUE);
+    }
+    BOOL ReformatEntryText(const String& text, String& out) override
+    {
+        LONG scratch = 0;
+        return ReformatCurrencyText(text, scratch, out) && out.Len() != 0;
+    }
 
     // As ReformatText, read in currency mode and written as an amount.
     BOOL ReformatCurrencyText(const String& text, LONG& value, String& out);

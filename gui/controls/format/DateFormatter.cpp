@@ -271,15 +271,9 @@ void DateFormatter::Reformat()
         SetDate(m_curDate);
         return;
     }
-    const Date limited = Limit(date);
-    if (limited != date && m_correctionHdl.IsSet())
-    {
-        m_correctedDate = limited;
-        const LONG accepted = m_correctionHdl.Call(this);
-        m_correctedDate = FormatterToday();
-        if (!accepted)
-            return;
-    }
+    Date limited(date);
+    if (!LimitWithCorrection(date, limited))
+        return;
     m_field->SetFormatText(GetDateText(limited));
     m_modified = FALSE;
     // The shown text may have lost the century; the current date is the date itself.
@@ -399,4 +393,27 @@ BOOL DateFormatter::SpinDate(BOOL up)
         result = m_min;
     ApplyDate(result);
     return result != date;
+}
+
+BOOL DateFormatter::LimitWithCorrection(const Date& date, Date& limited)
+{
+    limited = Limit(date);
+    if (limited == date || !m_correctionHdl.IsSet())
+        return TRUE;
+    m_correctedDate = limited;
+    const LONG accepted = m_correctionHdl.Call(this);
+    m_correctedDate = FormatterToday();
+    return accepted != 0;
+}
+
+BOOL DateFormatter::ReformatEntryText(const String& text, String& out)
+{
+    Date date(0);
+    if (!TextToDate(text, date, m_longFormat, m_international))
+        return FALSE;
+    Date limited(date);
+    if (!LimitWithCorrection(date, limited))
+        return FALSE;
+    out = GetDateText(limited);
+    return TRUE;
 }

@@ -55,12 +55,16 @@ public:
     BOOL SpinDate(BOOL up);
     // Writes a date for First or Last: the current date stays, the selection is kept.
     void ApplyDate(const Date& date);
+    // A box entry parsed, limited and written again (the correction Link asked); FALSE keeps it.
+    BOOL ReformatEntryText(const String& text, String& out);
 
     // Reads a typed date; two-digit years of the short form take the century of today.
     static BOOL TextToDate(const String& text, Date& date, BOOL longFormat, const International& international);
 
 private:
     Date Limit(const Date& date) const;
+    // Limits to the range; FALSE when the correction Link refused the limited value.
+    BOOL LimitWithCorrection(const Date& date, Date& limited);
     // Writes without making it the current date, as the spin steps do.
     void WriteKeepingCurrent(const Date& date);
 

@@ -57,6 +57,11 @@ public:
     BOOL TakeKey(const KeyEvent&) const { return FALSE; }
     BigInt SteppedValue(const BigInt& step, BOOL up) const;
     void ApplySpinValue(const BigInt& value);
+    BOOL ReformatEntryText(const String& text, String& out)
+    {
+        BigInt scratch;
+        return ReformatLongCurrencyText(text, scratch, out) && out.Len() != 0;
+    }
 
 protected:
     BigInt Clamp(const BigInt& value) const;

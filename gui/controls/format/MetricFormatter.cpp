@@ -369,3 +369,24 @@ void MetricFormatter::Reformat()
         CustomConvert();
     m_typedUnitWord = String();
 }
+
+BOOL MetricFormatter::ParseValueText(const String& text, LONG& value) const
+{
+    std::int64_t parsed = 0;
+    if (!TextToMetricValue(text, parsed, m_baseValue, GetDecimalDigits(), GetInternational(), m_unit))
+        return FALSE;
+    value = Saturate(parsed);
+    return TRUE;
+}
+
+BOOL MetricFormatter::ReformatEntryText(const String& text, String& out)
+{
+    std::int64_t parsed = 0;
+    if (!TextToMetricValue(text, parsed, m_baseValue, GetDecimalDigits(), GetInternational(), m_unit))
+        return FALSE;
+    LONG clamped = 0;
+    if (!CorrectValue(parsed, GetMin(), GetMax(), clamped))
+        return FALSE;
+    out = GetMetricText(clamped);
+    return TRUE;
+}

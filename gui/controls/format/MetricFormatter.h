@@ -34,6 +34,9 @@ public:
     // Asks the custom-unit Link to convert what was typed in a custom unit; its result.
     virtual LONG CustomConvert();
     BOOL TakeKey(const KeyEvent&) const override { return FALSE; }
+    String GetValueText(LONG value) const override { return GetMetricText(value); }
+    BOOL ParseValueText(const String& text, LONG& value) const override;
+    BOOL ReformatEntryText(const String& text, String& out) override;
 
     void SetUnit(FieldUnit unit);
     FieldUnit GetUnit() const { return m_unit; }

@@ -368,3 +368,9 @@ void NumericFormatter::ApplySpinValue(LONG value)
         m_curValue = current;
     });
 }
+
+BOOL NumericFormatter::ReformatEntryText(const String& text, String& out)
+{
+    LONG scratch = 0;
+    return ReformatText(text, m_min, m_max, m_decimalDigits, scratch, m_international, out) && out.Len() != 0;
+}

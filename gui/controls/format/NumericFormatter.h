@@ -92,6 +92,14 @@ public:
     // A spin step: the value moved by step, wrapping at the limits; applied to the text only.
     LONG SteppedValue(LONG step, BOOL up) const;
     void ApplySpinValue(LONG value);
+    // A box's entries: the text of a value, a text's value (not clamped), and an entry
+    // reformatted within the limits (FALSE: keep the entry as it is).
+    virtual String GetValueText(LONG value) const { return m_international.GetNum(value, m_decimalDigits); }
+    virtual BOOL ParseValueText(const String& text, LONG& value) const
+    {
+        return TextToLong(text, value, m_decimalDigits, m_international, FALSE);
+    }
+    virtual BOOL ReformatEntryText(const String& text, String& out);
 
     // Splits a typed number (blanks around it, the first decimal separator, the signs; every
     // other non-digit dropped). FALSE when it holds no digit.

@@ -40,6 +40,11 @@ public:
 
     // A text put through the masks.
     String ReformatString(const String& text) const;
+    BOOL ReformatEntryText(const String& text, String& out)
+    {
+        out = ReformatString(text);
+        return TRUE;
+    }
     static BOOL Accepts(char maskChar, char c);
 
 private:

@@ -291,15 +291,9 @@ void TimeFormatter::Reformat()
         SetTime(m_curTime);
         return;
     }
-    const Time limited = Limit(time);
-    if (limited != time && m_correctionHdl.IsSet())
-    {
-        m_correctedTime = limited;
-        const LONG accepted = m_correctionHdl.Call(this);
-        m_correctedTime = FormatterNow();
-        if (!accepted)
-            return;
-    }
+    Time limited(time);
+    if (!LimitWithCorrection(time, limited))
+        return;
     m_field->SetFormatText(GetTimeText(limited));
     m_modified = FALSE;
     Time shown(0);
@@ -378,4 +372,27 @@ BOOL TimeFormatter::SpinTime(BOOL up)
         result = m_min;
     ApplyTime(result);
     return result != time;
+}
+
+BOOL TimeFormatter::LimitWithCorrection(const Time& time, Time& limited)
+{
+    limited = Limit(time);
+    if (limited == time || !m_correctionHdl.IsSet())
+        return TRUE;
+    m_correctedTime = limited;
+    const LONG accepted = m_correctionHdl.Call(this);
+    m_correctedTime = FormatterNow();
+    return accepted != 0;
+}
+
+BOOL TimeFormatter::ReformatEntryText(const String& text, String& out)
+{
+    Time time(0);
+    if (!TextToTime(text, time, m_format, m_duration, m_international))
+        return FALSE;
+    Time limited(time);
+    if (!LimitWithCorrection(time, limited))
+        return FALSE;
+    out = GetTimeText(limited);
+    return TRUE;
 }

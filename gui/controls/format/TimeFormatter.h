@@ -61,6 +61,7 @@ public:
     BOOL TakeKey(const KeyEvent& event) const { return !FilterTimeKey(event); }
     BOOL SpinTime(BOOL up);
     void ApplyTime(const Time& time);
+    BOOL ReformatEntryText(const String& text, String& out);
 
     // Reads a typed time; durations beyond what the packed form holds stop at its maximum.
     static BOOL TextToTime(const String& text, Time& time, TimeFieldFormat format, BOOL duration,
@@ -72,6 +73,8 @@ public:
 
 private:
     Time Limit(const Time& time) const;
+    // Limits to the range; FALSE when the correction Link refused the limited value.
+    BOOL LimitWithCorrection(const Time& time, Time& limited);
     void WriteKeepingCurrent(const Time& time);
 
     FormatterEdit* m_field = nullptr;

@@ -3,6 +3,7 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/controls/format/DateField.h"
+#include "gui/controls/format/FormattedBox.h"
 #include "gui/controls/format/FormatterContext.h"
 #include "gui/controls/format/NumericField.h"
 #include "gui/controls/tests/FormatTestSupport.h"
@@ -189,5 +190,49 @@ TEST_F(FormattedFieldTest, TimeAndLongCurrencyFields)
     driver.Key(VK_UP);
     Pump();
     EXPECT_EQ(Text(money), "$0.00");
+}
+} // namespace
+
+namespace
+{
+TEST_F(FormattedFieldTest, BoxesReformatTheirEntries)
+{
+    NumericBox box(m_appWindow.get());
+    box.SetInternational(DotIntl());
+    box.SetDecimalDigits(1);
+    box.InsertEntry("1");
+    box.InsertEntry("2.5");
+    box.InsertEntry("300");
+    box.InsertEntry("none");
+    box.SetMax(100);
+    EXPECT_EQ(tools::Std(box.GetEntry(0)), "1.0");
+    EXPECT_EQ(tools::Std(box.GetEntry(1)), "2.5");
+    EXPECT_EQ(tools::Std(box.GetEntry(2)), "10.0");
+    EXPECT_EQ(tools::Std(box.GetEntry(3)), "none"); // an entry that is no number keeps its text
+    EXPECT_EQ(box.GetValue(USHORT{2}), 100);
+    EXPECT_EQ(box.GetValuePos(25), 1);
+    box.RemoveValue(10);
+    EXPECT_EQ(box.GetEntryCount(), 3);
+
+    International intl = DotIntl();
+    intl.SetDateFormat(DMY);
+    intl.SetDateSep('.');
+    intl.SetDateCentury(TRUE);
+    intl.SetDateDayLeadingZero(TRUE);
+    intl.SetDateMonthLeadingZero(TRUE);
+    DateBox dates(m_appWindow.get());
+    dates.SetInternational(intl);
+    dates.InsertEntry("3/4/96");
+    dates.InsertEntry("9.9");
+    dates.SetMax(Date(1, 9, 1996));
+    EXPECT_EQ(tools::Std(dates.GetEntry(0)), "03.04.1996");
+    EXPECT_EQ(tools::Std(dates.GetEntry(1)), "01.09.1996");
+    EXPECT_EQ(dates.GetDate(USHORT{0}), Date(3, 4, 1996));
+
+    PatternBox codes(m_appWindow.get());
+    codes.InsertEntry("1234");
+    codes.SetMask("NNLNN", "  -  ");
+    EXPECT_EQ(tools::Std(codes.GetEntry(0)), "12-34");
+    EXPECT_EQ(codes.GetStringPos("1234"), 0);
 }
 } // namespace
