@@ -142,32 +142,35 @@ LONG MetricFormatter::ConvertValue(LONG value, LONG baseValue, USHORT digits, Fi
     return ToLongOrZero(ConvertBig(BigInt(value), baseValue, digits, inUnit, outUnit));
 }
 
-LONG MetricFormatter::ConvertValue(LONG value, USHORT digits, MapUnit inUnit, FieldUnit outUnit)
+namespace
+{
+// A map-unit value into a field unit (toMap false) or back: the decimal shift of the map unit,
+// then the table when the two units differ.
+LONG ConvertMapValue(LONG value, USHORT digits, MapUnit mapUnit, FieldUnit fieldUnit, bool toMap)
 {
     FieldUnit unit = FUNIT_NONE;
     int adjust = 0;
-    if (!FieldConvertible(outUnit) || !MapToField(inUnit, unit, adjust))
+    if (!FieldConvertible(fieldUnit) || !MapToField(mapUnit, unit, adjust))
         return value;
     const int n = static_cast<int>(digits > FORMAT_MAX_DIGITS ? FORMAT_MAX_DIGITS : digits) + adjust;
-    const std::int64_t scaled = n > 0 ? TimesTen(value, n) : DivideByTen(value, -n);
+    const bool multiply = (n > 0) != toMap;
+    const std::int64_t scaled = multiply ? TimesTen(value, n > 0 ? n : -n) : DivideByTen(value, n > 0 ? n : -n);
     BigInt result = Big(scaled);
-    if (unit != outUnit)
-        result = ConvertBig(result, 0, digits, unit, outUnit);
+    if (unit != fieldUnit)
+        result = toMap ? MetricFormatter::ConvertBig(result, 0, digits, fieldUnit, unit)
+                       : MetricFormatter::ConvertBig(result, 0, digits, unit, fieldUnit);
     return ToLongOrZero(result);
+}
+} // namespace
+
+LONG MetricFormatter::ConvertValue(LONG value, USHORT digits, MapUnit inUnit, FieldUnit outUnit)
+{
+    return ConvertMapValue(value, digits, inUnit, outUnit, false);
 }
 
 LONG MetricFormatter::ConvertValue(LONG value, USHORT digits, FieldUnit inUnit, MapUnit outUnit)
 {
-    FieldUnit unit = FUNIT_NONE;
-    int adjust = 0;
-    if (!FieldConvertible(inUnit) || !MapToField(outUnit, unit, adjust))
-        return value;
-    const int n = static_cast<int>(digits > FORMAT_MAX_DIGITS ? FORMAT_MAX_DIGITS : digits) + adjust;
-    const std::int64_t scaled = n > 0 ? DivideByTen(value, n) : TimesTen(value, -n);
-    BigInt result = Big(scaled);
-    if (unit != inUnit)
-        result = ConvertBig(result, 0, digits, inUnit, unit);
-    return ToLongOrZero(result);
+    return ConvertMapValue(value, digits, outUnit, inUnit, true);
 }
 
 String MetricFormatter::ExtractUnitWord(const String& text)
