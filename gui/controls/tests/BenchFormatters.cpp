@@ -1,8 +1,9 @@
 // The formatter cores against the tools a user would reach for instead: TextToLong over
 // 1,000,000 typed numbers against strtod with the same rounding to 2 decimals; 1,000,000 numbers
 // and currency amounts written by International against snprintf; dates read by TextToDate
-// against strptime. ICU's number formatter is not a peer here: it is not installed on the
-// build machines. Prints the ratios.
+// against strptime; and where ICU is installed, the number and amount texts against ICU's
+// number formatter, whose outputs for 10,000 values must equal ours for en-US and de-DE where
+// the symbols agree (numbers in both, amounts in en-US). Prints the ratios.
 // Run: build/release/bench/BenchFormatters
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,11 @@
 #include "gui/controls/format/NumericFormatter.h"
 #include "os2/testing/BenchRatio.h"
 #include "tools/text/StdString.h"
+
+#if LU_BENCH_ICU
+#include <unicode/unum.h>
+#include <unicode/ustring.h>
+#endif
 
 namespace
 {
@@ -216,13 +222,149 @@ void BM_Strptime(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDates);
 }
 BENCHMARK(BM_Strptime)->Unit(benchmark::kMillisecond);
+#if LU_BENCH_ICU
+UNumberFormat* OpenIcu(const char* locale, UNumberFormatStyle style)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat* format = unum_open(style, nullptr, 0, locale, nullptr, &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    unum_setAttribute(format, UNUM_MIN_FRACTION_DIGITS, 2);
+    unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, 2);
+    return format;
+}
+
+std::string IcuText(UNumberFormat* format, LONG value)
+{
+    UChar buffer[64];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = unum_formatDouble(format, value / 100.0, buffer, 64, nullptr, &status);
+    char utf8[256];
+    int32_t utf8Length = 0;
+    u_strToUTF8(utf8, sizeof utf8, &utf8Length, buffer, length, &status);
+    return U_SUCCESS(status) ? std::string(utf8, static_cast<std::size_t>(utf8Length)) : std::string();
+}
+
+International Intl(bool german)
+{
+    International intl = BenchIntl();
+    intl.EnableNumThousandSep(TRUE);
+    intl.SetNumDecimalSep(german ? ',' : '.');
+    intl.SetNumThousandSep(german ? '.' : ',');
+    return intl;
+}
+
+// The outputs for 10,000 values; false at the first that differs.
+bool SameAsIcu()
+{
+    struct Check
+    {
+        const char* locale;
+        UNumberFormatStyle style;
+        bool german;
+        bool currency;
+    } const checks[] = {{"en_US", UNUM_DECIMAL, false, false},
+                        {"de_DE", UNUM_DECIMAL, true, false},
+                        {"en_US", UNUM_CURRENCY, false, true}};
+    const std::vector<LONG> values = Values();
+    for (const Check& c : checks)
+    {
+        UNumberFormat* format = OpenIcu(c.locale, c.style);
+        if (!format)
+            return false;
+        const International intl = Intl(c.german);
+        for (int i = 0; i < 10000; ++i)
+        {
+            const LONG v = values[static_cast<std::size_t>(i)];
+            const std::string ours = tools::Std(c.currency ? intl.GetCurr(v, 2) : intl.GetNum(v, 2));
+            if (ours != IcuText(format, v))
+            {
+                std::printf("differs from ICU (%s): %s / %s\n", c.locale, ours.c_str(), IcuText(format, v).c_str());
+                unum_close(format);
+                return false;
+            }
+        }
+        unum_close(format);
+    }
+    return true;
+}
+
+void IcuBench(benchmark::State& state, UNumberFormatStyle style)
+{
+    UNumberFormat* format = OpenIcu("en_US", style);
+    const std::vector<LONG> values = Values();
+    UChar buffer[64];
+    for (auto _ : state)
+    {
+        std::size_t length = 0;
+        for (LONG v : values)
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            length += static_cast<std::size_t>(unum_formatDouble(format, v / 100.0, buffer, 64, nullptr, &status));
+        }
+        benchmark::DoNotOptimize(length);
+    }
+    unum_close(format);
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_IcuNum(benchmark::State& state)
+{
+    IcuBench(state, UNUM_DECIMAL);
+}
+BENCHMARK(BM_IcuNum)->Unit(benchmark::kMillisecond);
+
+void BM_IcuCurr(benchmark::State& state)
+{
+    IcuBench(state, UNUM_CURRENCY);
+}
+BENCHMARK(BM_IcuCurr)->Unit(benchmark::kMillisecond);
+
+// The same texts as ICU's, grouped: the thousands separator on.
+void BM_GetNumGrouped(benchmark::State& state)
+{
+    const International intl = Intl(false);
+    const std::vector<LONG> values = Values();
+    for (auto _ : state)
+    {
+        std::size_t length = 0;
+        for (LONG v : values)
+            length += intl.GetNum(v, 2).Len();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_GetNumGrouped)->Unit(benchmark::kMillisecond);
+
+void BM_GetCurrGrouped(benchmark::State& state)
+{
+    const International intl = Intl(false);
+    const std::vector<LONG> values = Values();
+    for (auto _ : state)
+    {
+        std::size_t length = 0;
+        for (LONG v : values)
+            length += intl.GetCurr(v, 2).Len();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_GetCurrGrouped)->Unit(benchmark::kMillisecond);
+#endif
 } // namespace
 
 int main(int argc, char** argv)
 {
+#if LU_BENCH_ICU
+    if (!SameAsIcu())
+        return 1;
+    std::printf("ICU: equal texts for 10000 values (en-US and de-DE numbers, en-US amounts)\n");
+#endif
     return RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_TextToLong", "BM_Strtod"},
                                     {"BM_GetNum", "BM_SnprintfNum"},
                                     {"BM_GetCurr", "BM_SnprintfCurr"},
-                                    {"BM_TextToDate", "BM_Strptime"}});
+                                    {"BM_TextToDate", "BM_Strptime"},
+                                    {"BM_GetNumGrouped", "BM_IcuNum"},
+                                    {"BM_GetCurrGrouped", "BM_IcuCurr"}});
 }
