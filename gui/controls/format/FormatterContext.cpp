@@ -1,6 +1,5 @@
 #include "gui/controls/format/FormatterContext.h"
 
-#include "gui/app/Application.h"
 #include "gui/base/LuData.h"
 
 namespace
@@ -15,7 +14,10 @@ FormatterClock g_clock = &SystemToday;
 
 International FormatterAppInternational()
 {
-    return GetLUData() ? Application::GetAppInternational() : International();
+    // Read without creating it: until an application sets or asks for its International it is
+    // the system's, which is what a default International is.
+    const LUDATA* d = GetLUData();
+    return d && d->appInternational ? *d->appInternational : International();
 }
 
 Date FormatterToday()
