@@ -14,7 +14,10 @@ public:
     void SetUserValue(LONG value) override;
     LONG GetValue() const override;
     BOOL TakeKey(const KeyEvent&) const override { return FALSE; }
-    String GetValueText(LONG value) const override { return GetInternational().GetCurr(value, GetDecimalDigits()); }
+    String GetValueText(LONG value) const override
+    {
+        return GetInternational().GetCurr(value, GetDecimalDigits());
+    }
     BOOL ParseValueText(const String& text, LONG& value) const override
     {
         return TextToLong(text, value, GetDecimalDigits(), GetInternational(), TRUE);

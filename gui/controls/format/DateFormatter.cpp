@@ -45,7 +45,8 @@ ULONG ReadNumber(std::string& rest)
 ULONG ReadMonth(std::string& rest, const International& international)
 {
     for (USHORT month = 1; month <= 12; ++month)
-        for (const String* name : {&international.GetMonthText(month), &international.GetAbbrevMonthText(month)})
+        for (const String* name :
+             {&international.GetMonthText(month), &international.GetAbbrevMonthText(month)})
         {
             const std::string text = Std(*name);
             if (text.empty())
@@ -178,7 +179,8 @@ void DateFormatter::SetEmptyDate()
     m_emptyDate = TRUE;
 }
 
-BOOL DateFormatter::TextToDate(const String& typed, Date& date, BOOL longFormat, const International& international)
+BOOL DateFormatter::TextToDate(const String& typed, Date& date, BOOL longFormat,
+                               const International& international)
 {
     const std::string_view text(typed.GetStr(), typed.Len());
     if (text.empty())
@@ -200,8 +202,10 @@ BOOL DateFormatter::TextToDate(const String& typed, Date& date, BOOL longFormat,
         // Every one of ",.;:-/" counts as the date separator.
         const char sep = international.GetDateSep();
         const std::string_view view(text);
-        auto isSep = [sep](char c) { return c == sep || std::string_view(",.;:-/").find(c) != std::string_view::npos; };
-        auto findSep = [&](std::size_t from) {
+        auto isSep = [sep](char c)
+        { return c == sep || std::string_view(",.;:-/").find(c) != std::string_view::npos; };
+        auto findSep = [&](std::size_t from)
+        {
             for (std::size_t i = from; i < view.size(); ++i)
                 if (isSep(view[i]))
                     return i;
@@ -318,8 +322,15 @@ BOOL DateFormatter::SpinDate(BOOL up)
         selection = {selection.max, selection.min};
     const bool whole = selection.min == 0 && selection.max >= static_cast<LONG>(text.size()) && !text.empty();
 
-    enum class Part { None, Day, Month, Year };
-    const DateFormat order = m_longFormat ? m_international.GetLongDateFormat() : m_international.GetDateFormat();
+    enum class Part
+    {
+        None,
+        Day,
+        Month,
+        Year
+    };
+    const DateFormat order =
+        m_longFormat ? m_international.GetLongDateFormat() : m_international.GetDateFormat();
     bool fourDigits = m_longFormat ? m_international.IsLongDateCentury() : m_international.IsDateCentury();
     Part part = Part::Day;
     if (whole)

@@ -59,7 +59,8 @@ public:
     BOOL ReformatEntryText(const String& text, String& out);
 
     // Reads a typed date; two-digit years of the short form take the century of today.
-    static BOOL TextToDate(const String& text, Date& date, BOOL longFormat, const International& international);
+    static BOOL TextToDate(const String& text, Date& date, BOOL longFormat,
+                           const International& international);
 
 private:
     Date Limit(const Date& date) const;

@@ -79,10 +79,16 @@ private:
 template <class Formatter> class LongValueBox : public FormattedBox<Formatter>
 {
 public:
-    LongValueBox(Window* parent, WinBits winBits) : FormattedBox<Formatter>(parent, winBits) { Formatter::Reformat(); }
+    LongValueBox(Window* parent, WinBits winBits) : FormattedBox<Formatter>(parent, winBits)
+    {
+        Formatter::Reformat();
+    }
 
     using Formatter::GetValue;
-    void InsertValue(LONG value, USHORT pos = LISTBOX_APPEND) { this->InsertEntry(Formatter::GetValueText(value), pos); }
+    void InsertValue(LONG value, USHORT pos = LISTBOX_APPEND)
+    {
+        this->InsertEntry(Formatter::GetValueText(value), pos);
+    }
     void RemoveValue(LONG value) { this->RemoveEntry(Formatter::GetValueText(value)); }
     // Not clamped; 0 when the entry does not parse.
     LONG GetValue(USHORT pos) const
@@ -96,7 +102,9 @@ public:
 class NumericBox : public LongValueBox<NumericFormatter>
 {
 public:
-    NumericBox(Window* parent, WinBits winBits = WB_BORDER) : LongValueBox<NumericFormatter>(parent, winBits) {}
+    NumericBox(Window* parent, WinBits winBits = WB_BORDER) : LongValueBox<NumericFormatter>(parent, winBits)
+    {
+    }
 };
 
 class MetricBox : public LongValueBox<MetricFormatter>
@@ -109,13 +117,17 @@ public:
 class CurrencyBox : public LongValueBox<CurrencyFormatter>
 {
 public:
-    CurrencyBox(Window* parent, WinBits winBits = WB_BORDER) : LongValueBox<CurrencyFormatter>(parent, winBits) {}
+    CurrencyBox(Window* parent, WinBits winBits = WB_BORDER)
+        : LongValueBox<CurrencyFormatter>(parent, winBits)
+    {
+    }
 };
 
 class LongCurrencyBox : public FormattedBox<LongCurrencyFormatter>
 {
 public:
-    LongCurrencyBox(Window* parent, WinBits winBits = WB_BORDER) : FormattedBox<LongCurrencyFormatter>(parent, winBits)
+    LongCurrencyBox(Window* parent, WinBits winBits = WB_BORDER)
+        : FormattedBox<LongCurrencyFormatter>(parent, winBits)
     {
         Reformat();
     }
@@ -130,7 +142,10 @@ public:
     USHORT GetValuePos(const BigInt& value) const { return GetEntryPos(Text(value)); }
 
 private:
-    String Text(const BigInt& value) const { return GetLongCurr(GetInternational(), value, GetDecimalDigits()); }
+    String Text(const BigInt& value) const
+    {
+        return GetLongCurr(GetInternational(), value, GetDecimalDigits());
+    }
 };
 
 class DateBox : public FormattedBox<DateFormatter>
@@ -174,7 +189,8 @@ public:
     Time GetTime(USHORT pos) const
     {
         Time time(0);
-        return TextToTime(GetEntry(pos), time, GetFormat(), IsDuration(), GetInternational()) ? time : Time(0);
+        return TextToTime(GetEntry(pos), time, GetFormat(), IsDuration(), GetInternational()) ? time
+                                                                                              : Time(0);
     }
     USHORT GetTimePos(const Time& time) const { return GetEntryPos(EntryText(time)); }
 
@@ -195,7 +211,10 @@ public:
         Reformat();
     }
     using PatternFormatter::GetString;
-    void InsertString(const String& text, USHORT pos = LISTBOX_APPEND) { InsertEntry(ReformatString(text), pos); }
+    void InsertString(const String& text, USHORT pos = LISTBOX_APPEND)
+    {
+        InsertEntry(ReformatString(text), pos);
+    }
     void RemoveString(const String& text) { RemoveEntry(ReformatString(text)); }
     String GetString(USHORT pos) const { return ReformatString(GetEntry(pos)); }
     USHORT GetStringPos(const String& text) const { return GetEntryPos(ReformatString(text)); }

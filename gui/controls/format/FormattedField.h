@@ -29,7 +29,10 @@ public:
         const Selection s = m_edit.GetSelection();
         return {s.Min(), s.Max()};
     }
-    void SetFormatSelection(const FormatSelection& s) override { m_edit.SetSelection(Selection(s.min, s.max)); }
+    void SetFormatSelection(const FormatSelection& s) override
+    {
+        m_edit.SetSelection(Selection(s.min, s.max));
+    }
     BOOL HasFormatFocus() const override { return TextWindow().HasFocus(); }
     void SetFormatModifyFlag() override { m_edit.SetModifyFlag(); }
     void PasteFormatText() override { WinSendMsg(TextWindow().ImplGetClientHandle(), EM_PASTE, 0, 0); }
@@ -46,7 +49,8 @@ private:
 template <class Formatter> class FormattedField : public SpinField, public Formatter
 {
 public:
-    FormattedField(SHORT type, Window* parent, WinBits winBits) : SpinField(type, parent, winBits), m_entry(*this)
+    FormattedField(SHORT type, Window* parent, WinBits winBits)
+        : SpinField(type, parent, winBits), m_entry(*this)
     {
         Formatter::SetField(&m_entry);
     }

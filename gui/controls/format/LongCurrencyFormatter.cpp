@@ -233,9 +233,11 @@ void LongCurrencyFormatter::ApplySpinValue(const BigInt& value)
 {
     if (!m_field)
         return;
-    WriteForSpin(*m_field, [&] {
-        const BigInt current = m_curValue;
-        SetUserValue(value);
-        m_curValue = current;
-    });
+    WriteForSpin(*m_field,
+                 [&]
+                 {
+                     const BigInt current = m_curValue;
+                     SetUserValue(value);
+                     m_curValue = current;
+                 });
 }

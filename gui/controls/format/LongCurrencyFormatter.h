@@ -51,7 +51,8 @@ public:
     BOOL IsTextModified() const { return m_modified; }
     void SetTextModified(BOOL modified) { m_modified = modified; }
 
-    static BOOL TextToBigInt(const String& text, BigInt& value, USHORT digits, const International& international);
+    static BOOL TextToBigInt(const String& text, BigInt& value, USHORT digits,
+                             const International& international);
     BOOL ReformatLongCurrencyText(const String& text, BigInt& value, String& out);
     // Every key goes to the entry, whatever the strict setting.
     BOOL TakeKey(const KeyEvent&) const { return FALSE; }

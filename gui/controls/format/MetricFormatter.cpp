@@ -70,8 +70,8 @@ bool MapToField(MapUnit mapUnit, FieldUnit& unit, int& adjust)
     {
         FieldUnit unit;
         int adjust;
-    } kMap[] = {{FUNIT_MM, -2},   {FUNIT_MM, -1},   {FUNIT_MM, 0},    {FUNIT_CM, 0},    {FUNIT_INCH, -3},
-                {FUNIT_INCH, -2}, {FUNIT_INCH, -1}, {FUNIT_INCH, 0},  {FUNIT_POINT, 0}, {FUNIT_TWIP, 0}};
+    } kMap[] = {{FUNIT_MM, -2},   {FUNIT_MM, -1},   {FUNIT_MM, 0},   {FUNIT_CM, 0},    {FUNIT_INCH, -3},
+                {FUNIT_INCH, -2}, {FUNIT_INCH, -1}, {FUNIT_INCH, 0}, {FUNIT_POINT, 0}, {FUNIT_TWIP, 0}};
     if (mapUnit > MAP_TWIP)
         return false;
     unit = kMap[mapUnit].unit;
@@ -137,7 +137,8 @@ BigInt MetricFormatter::ConvertBig(const BigInt& value, LONG baseValue, USHORT d
     return Scale(value, kFactors[out][in], kFactors[in][out]);
 }
 
-LONG MetricFormatter::ConvertValue(LONG value, LONG baseValue, USHORT digits, FieldUnit inUnit, FieldUnit outUnit)
+LONG MetricFormatter::ConvertValue(LONG value, LONG baseValue, USHORT digits, FieldUnit inUnit,
+                                   FieldUnit outUnit)
 {
     return ToLongOrZero(ConvertBig(BigInt(value), baseValue, digits, inUnit, outUnit));
 }
@@ -154,7 +155,8 @@ LONG ConvertMapValue(LONG value, USHORT digits, MapUnit mapUnit, FieldUnit field
         return value;
     const int n = static_cast<int>(digits > FORMAT_MAX_DIGITS ? FORMAT_MAX_DIGITS : digits) + adjust;
     const bool multiply = (n > 0) != toMap;
-    const std::int64_t scaled = multiply ? TimesTen(value, n > 0 ? n : -n) : DivideByTen(value, n > 0 ? n : -n);
+    const std::int64_t scaled =
+        multiply ? TimesTen(value, n > 0 ? n : -n) : DivideByTen(value, n > 0 ? n : -n);
     BigInt result = Big(scaled);
     if (unit != fieldUnit)
         result = toMap ? MetricFormatter::ConvertBig(result, 0, digits, fieldUnit, unit)
@@ -193,10 +195,10 @@ FieldUnit MetricFormatter::TextToUnit(const String& text)
     {
         const char* word;
         FieldUnit unit;
-    } kWords[] = {{"MM", FUNIT_MM},     {"CM", FUNIT_CM},     {"M", FUNIT_M},        {"KM", FUNIT_KM},
-                  {"TWIP", FUNIT_TWIP}, {"TWIPS", FUNIT_TWIP}, {"PT", FUNIT_POINT}, {"PI", FUNIT_PICA},
-                  {"\"", FUNIT_INCH},   {"IN", FUNIT_INCH},   {"'", FUNIT_FOOT},     {"FT", FUNIT_FOOT},
-                  {"FOOT", FUNIT_FOOT}, {"FEET", FUNIT_FOOT}, {"MILE", FUNIT_MILE},  {"MILES", FUNIT_MILE},
+    } kWords[] = {{"MM", FUNIT_MM},     {"CM", FUNIT_CM},      {"M", FUNIT_M},       {"KM", FUNIT_KM},
+                  {"TWIP", FUNIT_TWIP}, {"TWIPS", FUNIT_TWIP}, {"PT", FUNIT_POINT},  {"PI", FUNIT_PICA},
+                  {"\"", FUNIT_INCH},   {"IN", FUNIT_INCH},    {"'", FUNIT_FOOT},    {"FT", FUNIT_FOOT},
+                  {"FOOT", FUNIT_FOOT}, {"FEET", FUNIT_FOOT},  {"MILE", FUNIT_MILE}, {"MILES", FUNIT_MILE},
                   {"%", FUNIT_PERCENT}};
     std::string word = Std(ExtractUnitWord(text));
     for (char& c : word)
@@ -239,8 +241,8 @@ String MetricFormatter::UnitText(FieldUnit unit, const String& customText)
     }
 }
 
-BOOL MetricFormatter::TextToMetricValue(const String& text, std::int64_t& value, LONG baseValue, USHORT digits,
-                                        const International& international, FieldUnit unit)
+BOOL MetricFormatter::TextToMetricValue(const String& text, std::int64_t& value, LONG baseValue,
+                                        USHORT digits, const International& international, FieldUnit unit)
 {
     ParsedNumber parsed;
     if (!ParseNumber(text, digits, international, FALSE, parsed))
@@ -304,8 +306,8 @@ LONG MetricFormatter::GetValue(FieldUnit unit) const
         return 0;
     std::int64_t value = 0;
     LONG own = GetCurrentValue();
-    if (TextToMetricValue(GetField()->GetFormatText(), value, m_baseValue, GetDecimalDigits(), GetInternational(),
-                          m_unit))
+    if (TextToMetricValue(GetField()->GetFormatText(), value, m_baseValue, GetDecimalDigits(),
+                          GetInternational(), m_unit))
         own = Clamp(value, GetMin(), GetMax());
     else
         own = Clamp(own, GetMin(), GetMax());

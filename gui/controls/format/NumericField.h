@@ -11,7 +11,8 @@
 template <class Formatter> class LongSpinField : public FormattedField<Formatter>
 {
 public:
-    LongSpinField(SHORT type, Window* parent, WinBits winBits) : FormattedField<Formatter>(type, parent, winBits)
+    LongSpinField(SHORT type, Window* parent, WinBits winBits)
+        : FormattedField<Formatter>(type, parent, winBits)
     {
         m_first = Formatter::GetMin();
         m_last = Formatter::GetMax();
@@ -78,10 +79,26 @@ public:
     using LongSpinField<MetricFormatter>::GetLast;
     using LongSpinField<MetricFormatter>::SetFirst;
     using LongSpinField<MetricFormatter>::SetLast;
-    void SetFirst(LONG first, FieldUnit unit) { SetFirst(ConvertValue(first, GetBaseValue(), GetDecimalDigits(), unit == FUNIT_NONE ? GetUnit() : unit, GetUnit())); }
-    LONG GetFirst(FieldUnit unit) const { return ConvertValue(GetFirst(), GetBaseValue(), GetDecimalDigits(), GetUnit(), unit == FUNIT_NONE ? GetUnit() : unit); }
-    void SetLast(LONG last, FieldUnit unit) { SetLast(ConvertValue(last, GetBaseValue(), GetDecimalDigits(), unit == FUNIT_NONE ? GetUnit() : unit, GetUnit())); }
-    LONG GetLast(FieldUnit unit) const { return ConvertValue(GetLast(), GetBaseValue(), GetDecimalDigits(), GetUnit(), unit == FUNIT_NONE ? GetUnit() : unit); }
+    void SetFirst(LONG first, FieldUnit unit)
+    {
+        SetFirst(ConvertValue(first, GetBaseValue(), GetDecimalDigits(),
+                              unit == FUNIT_NONE ? GetUnit() : unit, GetUnit()));
+    }
+    LONG GetFirst(FieldUnit unit) const
+    {
+        return ConvertValue(GetFirst(), GetBaseValue(), GetDecimalDigits(), GetUnit(),
+                            unit == FUNIT_NONE ? GetUnit() : unit);
+    }
+    void SetLast(LONG last, FieldUnit unit)
+    {
+        SetLast(ConvertValue(last, GetBaseValue(), GetDecimalDigits(), unit == FUNIT_NONE ? GetUnit() : unit,
+                             GetUnit()));
+    }
+    LONG GetLast(FieldUnit unit) const
+    {
+        return ConvertValue(GetLast(), GetBaseValue(), GetDecimalDigits(), GetUnit(),
+                            unit == FUNIT_NONE ? GetUnit() : unit);
+    }
     // The custom-unit Link hears of the field.
     LONG CustomConvert() override { return GetCustomUnitHdl().Call(this); }
 };

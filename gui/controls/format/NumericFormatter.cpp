@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "gui/controls/format/FormatterContext.h"
 #include "gui/app/KeyEvent.h"
+#include "gui/controls/format/FormatterContext.h"
 #include "tools/text/StdString.h"
 
 using tools::Std;
@@ -83,8 +83,7 @@ LONG DecimalScale(USHORT digits)
 
 NumericFormatter::NumericFormatter() : NumericFormatter(FORMATTER_NUMERIC) {}
 
-NumericFormatter::NumericFormatter(USHORT kind)
-    : m_international(FormatterAppInternational()), m_kind(kind)
+NumericFormatter::NumericFormatter(USHORT kind) : m_international(FormatterAppInternational()), m_kind(kind)
 {
 }
 
@@ -308,8 +307,8 @@ std::int64_t NumericFormatter::BigToValue(const BigInt& value)
     return value.IsNeg() ? -kSaturation : kSaturation;
 }
 
-BOOL NumericFormatter::TextToLong(const String& text, LONG& value, USHORT digits, const International& international,
-                                  BOOL currency)
+BOOL NumericFormatter::TextToLong(const String& text, LONG& value, USHORT digits,
+                                  const International& international, BOOL currency)
 {
     std::int64_t wide = 0;
     if (!TextToValue(text, wide, digits, international, currency))
@@ -337,7 +336,8 @@ void NumericFormatter::Reformat()
     if (!m_field)
         return;
     String text;
-    if (!ReformatText(m_field->GetFormatText(), m_min, m_max, m_decimalDigits, m_curValue, m_international, text))
+    if (!ReformatText(m_field->GetFormatText(), m_min, m_max, m_decimalDigits, m_curValue, m_international,
+                      text))
         return;
     if (text.Len())
     {
@@ -350,7 +350,8 @@ void NumericFormatter::Reformat()
 
 LONG NumericFormatter::SteppedValue(LONG step, BOOL up) const
 {
-    const std::int64_t value = static_cast<std::int64_t>(GetValue()) + (up ? step : -static_cast<std::int64_t>(step));
+    const std::int64_t value =
+        static_cast<std::int64_t>(GetValue()) + (up ? step : -static_cast<std::int64_t>(step));
     if (up && value > m_max)
         return m_min;
     if (!up && value < m_min)
@@ -362,11 +363,13 @@ void NumericFormatter::ApplySpinValue(LONG value)
 {
     if (!m_field)
         return;
-    WriteForSpin(*m_field, [&] {
-        const LONG current = m_curValue;
-        SetUserValue(value);
-        m_curValue = current;
-    });
+    WriteForSpin(*m_field,
+                 [&]
+                 {
+                     const LONG current = m_curValue;
+                     SetUserValue(value);
+                     m_curValue = current;
+                 });
 }
 
 BOOL NumericFormatter::ReformatEntryText(const String& text, String& out)

@@ -134,7 +134,10 @@ protected:
     LONG GetCurrentValue() const { return m_curValue; }
     void SetSavedValue(LONG value) { m_savedValue = value; }
     void SetEmpty(BOOL empty) { m_empty = empty; }
-    void SetDigitsRaw(USHORT digits) { m_decimalDigits = digits > FORMAT_MAX_DIGITS ? FORMAT_MAX_DIGITS : digits; }
+    void SetDigitsRaw(USHORT digits)
+    {
+        m_decimalDigits = digits > FORMAT_MAX_DIGITS ? FORMAT_MAX_DIGITS : digits;
+    }
     void SetMinRaw(LONG min) { m_min = min; }
     void SetMaxRaw(LONG max) { m_max = max; }
 

@@ -181,7 +181,8 @@ BOOL PatternFormatter::PatternKeyInput(const KeyEvent& event)
     const LONG p = selection.min;
     const bool hasSelection = selection.min != selection.max;
 
-    auto previous = [&](LONG from) {
+    auto previous = [&](LONG from)
+    {
         if (from >= n)
             return n - 1;
         LONG q = from - 1;
@@ -189,7 +190,8 @@ BOOL PatternFormatter::PatternKeyInput(const KeyEvent& event)
             --q;
         return q;
     };
-    auto next = [&](LONG from) {
+    auto next = [&](LONG from)
+    {
         if (from >= n)
             return n;
         LONG q = from + 1;
@@ -197,7 +199,8 @@ BOOL PatternFormatter::PatternKeyInput(const KeyEvent& event)
             ++q;
         return q;
     };
-    auto blankSelection = [&](std::string& text) {
+    auto blankSelection = [&](std::string& text)
+    {
         for (LONG i = selection.min; i < selection.max && i < static_cast<LONG>(text.size()) && i < n; ++i)
             text[static_cast<std::size_t>(i)] = m_literalMask[static_cast<USHORT>(i)];
     };

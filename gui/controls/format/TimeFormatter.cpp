@@ -181,7 +181,8 @@ BOOL TimeFormatter::TextToTime(const String& typed, Time& time, TimeFieldFormat 
 
     bool negative = false;
     // The next part up to a separator, or false when none follows.
-    auto nextPart = [&](std::int64_t& part) {
+    auto nextPart = [&](std::int64_t& part)
+    {
         if (!rest.empty() && rest.front() == '-')
             negative = true;
         const std::size_t at = rest.find(sep);
@@ -297,7 +298,8 @@ void TimeFormatter::Reformat()
     m_field->SetFormatText(GetTimeText(limited));
     m_modified = FALSE;
     Time shown(0);
-    m_curTime = TextToTime(m_field->GetFormatText(), shown, m_format, m_duration, m_international) ? shown : limited;
+    m_curTime =
+        TextToTime(m_field->GetFormatText(), shown, m_format, m_duration, m_international) ? shown : limited;
 }
 
 BOOL TimeFormatter::FilterTimeKey(const KeyEvent& event) const

@@ -161,9 +161,9 @@ void BM_SnprintfCurr(benchmark::State& state)
     {
         std::size_t length = 0;
         for (LONG v : values)
-            length += static_cast<std::size_t>(
-                v < 0 ? std::snprintf(buffer, sizeof buffer, "-$%.2f", -v / 100.0)
-                      : std::snprintf(buffer, sizeof buffer, "$%.2f", v / 100.0));
+            length +=
+                static_cast<std::size_t>(v < 0 ? std::snprintf(buffer, sizeof buffer, "-$%.2f", -v / 100.0)
+                                               : std::snprintf(buffer, sizeof buffer, "$%.2f", v / 100.0));
         benchmark::DoNotOptimize(length);
     }
     state.SetItemsProcessed(state.iterations() * kCount);
@@ -279,7 +279,8 @@ bool SameAsIcu()
             const std::string ours = tools::Std(c.currency ? intl.GetCurr(v, 2) : intl.GetNum(v, 2));
             if (ours != IcuText(format, v))
             {
-                std::printf("differs from ICU (%s): %s / %s\n", c.locale, ours.c_str(), IcuText(format, v).c_str());
+                std::printf("differs from ICU (%s): %s / %s\n", c.locale, ours.c_str(),
+                            IcuText(format, v).c_str());
                 unum_close(format);
                 return false;
             }
@@ -300,7 +301,8 @@ void IcuBench(benchmark::State& state, UNumberFormatStyle style)
         for (LONG v : values)
         {
             UErrorCode status = U_ZERO_ERROR;
-            length += static_cast<std::size_t>(unum_formatDouble(format, v / 100.0, buffer, 64, nullptr, &status));
+            length +=
+                static_cast<std::size_t>(unum_formatDouble(format, v / 100.0, buffer, 64, nullptr, &status));
         }
         benchmark::DoNotOptimize(length);
     }

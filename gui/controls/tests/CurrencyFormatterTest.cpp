@@ -30,17 +30,18 @@ TEST(CurrencyFormatterTest, CurrencyModeSigns)
         bool parses;
         LONG value;
     } cases[] = {
-        {"12", trailing, true, 1200},         {"(5)", trailing, true, -500},
-        {"5-", trailing, true, -500},         {"5 DM-", trailing, true, -500},
-        {"5-", leading, true, 500},           {"-5", leading, true, -500},
-        {"-5", trailing, true, -500},         {"DM -1.234,565", leading, true, -123457},
-        {"(5", trailing, true, 500},          {"-", trailing, false, 0},
-        {"DM", trailing, false, 0},           {"1,2345", trailing, true, 123},
+        {"12", trailing, true, 1200}, {"(5)", trailing, true, -500},
+        {"5-", trailing, true, -500}, {"5 DM-", trailing, true, -500},
+        {"5-", leading, true, 500},   {"-5", leading, true, -500},
+        {"-5", trailing, true, -500}, {"DM -1.234,565", leading, true, -123457},
+        {"(5", trailing, true, 500},  {"-", trailing, false, 0},
+        {"DM", trailing, false, 0},   {"1,2345", trailing, true, 123},
     };
     for (const auto& c : cases)
     {
         LONG value = 77;
-        EXPECT_EQ(NumericFormatter::TextToLong(c.text, value, 2, c.intl, TRUE), c.parses ? TRUE : FALSE) << c.text;
+        EXPECT_EQ(NumericFormatter::TextToLong(c.text, value, 2, c.intl, TRUE), c.parses ? TRUE : FALSE)
+            << c.text;
         EXPECT_EQ(value, c.parses ? c.value : 77) << c.text;
     }
 }
@@ -71,8 +72,8 @@ TEST(CurrencyFormatterTest, ReformatWritesTheAmount)
         const char* shown;
         LONG value;
     } cases[] = {
-        {"12", "12,00 DM", 1200},      {"(5)", "5,00 DM-", -500},   {"1234,5-", "1.234,50 DM-", -123450},
-        {"0,005", "0,01 DM", 1},       {"nothing", "0,01 DM", 1},
+        {"12", "12,00 DM", 1200}, {"(5)", "5,00 DM-", -500}, {"1234,5-", "1.234,50 DM-", -123450},
+        {"0,005", "0,01 DM", 1},  {"nothing", "0,01 DM", 1},
     };
     for (const auto& c : cases)
     {

@@ -63,16 +63,26 @@ TEST_F(DateFormatterTest, TextToDateTable)
         BOOL longFormat;
         ULONG packed; // 0: does not parse
     } cases[] = {
-        {"3/4/96", dmy, FALSE, 19960403},     {"31.4.1996", dmy, FALSE, 0},
-        {"12-25-1996", mdy, FALSE, 19961225}, {"5 May 1996", dmy, FALSE, 19960505},
-        {"Dec 24, 1996", mdy, FALSE, 19961224}, {"99.1.5", ymd, FALSE, 19990105},
-        {"5.1.5", dmy, FALSE, 19050105},      {"29.2.1997", dmy, FALSE, 0},
-        {"29.2.1996", dmy, FALSE, 19960229},  {"0.1.1996", dmy, FALSE, 0},
-        {"1.13.1996", dmy, FALSE, 0},         {"1.1.1500", dmy, FALSE, 0},
-        {"17.3", dmy, FALSE, 19960317},       {"3/17", mdy, FALSE, 19960317},
-        {"3-17", ymd, FALSE, 19960317},       {"1996", dmy, FALSE, 0},
-        {"", dmy, FALSE, 0},                  {" 5.1.1996", dmy, FALSE, 0},
-        {"5.1.96", dmy, TRUE, 0},             {"99999999999.1.1996", dmy, FALSE, 0},
+        {"3/4/96", dmy, FALSE, 19960403},
+        {"31.4.1996", dmy, FALSE, 0},
+        {"12-25-1996", mdy, FALSE, 19961225},
+        {"5 May 1996", dmy, FALSE, 19960505},
+        {"Dec 24, 1996", mdy, FALSE, 19961224},
+        {"99.1.5", ymd, FALSE, 19990105},
+        {"5.1.5", dmy, FALSE, 19050105},
+        {"29.2.1997", dmy, FALSE, 0},
+        {"29.2.1996", dmy, FALSE, 19960229},
+        {"0.1.1996", dmy, FALSE, 0},
+        {"1.13.1996", dmy, FALSE, 0},
+        {"1.1.1500", dmy, FALSE, 0},
+        {"17.3", dmy, FALSE, 19960317},
+        {"3/17", mdy, FALSE, 19960317},
+        {"3-17", ymd, FALSE, 19960317},
+        {"1996", dmy, FALSE, 0},
+        {"", dmy, FALSE, 0},
+        {" 5.1.1996", dmy, FALSE, 0},
+        {"5.1.96", dmy, TRUE, 0},
+        {"99999999999.1.1996", dmy, FALSE, 0},
     };
     for (const auto& c : cases)
     {
@@ -162,8 +172,8 @@ TEST_F(DateFormatterTest, SpinPartUnderCaret)
         {"15.12.1996", 4, TRUE, "15.01.1997"},  // month wraps into the next year
         {"15.01.1996", 4, FALSE, "15.12.1995"}, // and back
         {"31.12.9998", 9, TRUE, "31.12.9999"},
-        {"31.12.9999", 9, TRUE, "31.12.9999"},  // the maximum date: nothing moves
-        {"15.12.9999", 4, TRUE, "15.12.9999"},  // December of 9999 stays
+        {"31.12.9999", 9, TRUE, "31.12.9999"}, // the maximum date: nothing moves
+        {"15.12.9999", 4, TRUE, "15.12.9999"}, // December of 9999 stays
         {"10.06.1996", -1, FALSE, "09.06.1996"},
     };
     for (const SpinCase& c : cases)

@@ -61,9 +61,15 @@ TEST(MetricFormatterTest, UnitWords)
         const char* word;
         FieldUnit unit;
     } cases[] = {
-        {"12 cm   ", "cm", FUNIT_CM}, {"12,5\"", "\"", FUNIT_INCH}, {"3 FEET", "FEET", FUNIT_FOOT},
-        {"4 in 5", "in", FUNIT_INCH}, {"1 twips", "twips", FUNIT_TWIP}, {"50%", "%", FUNIT_PERCENT},
-        {"7 parsecs", "parsecs", FUNIT_NONE}, {"7", "", FUNIT_NONE}, {"2 m", "m", FUNIT_M},
+        {"12 cm   ", "cm", FUNIT_CM},
+        {"12,5\"", "\"", FUNIT_INCH},
+        {"3 FEET", "FEET", FUNIT_FOOT},
+        {"4 in 5", "in", FUNIT_INCH},
+        {"1 twips", "twips", FUNIT_TWIP},
+        {"50%", "%", FUNIT_PERCENT},
+        {"7 parsecs", "parsecs", FUNIT_NONE},
+        {"7", "", FUNIT_NONE},
+        {"2 m", "m", FUNIT_M},
     };
     for (const auto& c : cases)
     {
@@ -85,7 +91,8 @@ TEST(MetricFormatterTest, TypedUnitsAreConverted)
     {
         const char* typed;
         const char* shown;
-    } cases[] = {{"1 in", "25.4mm"}, {"2 cm", "20.0mm"}, {"3", "3.0mm"}, {"1'", "304.8mm"}, {"oops", "304.8mm"}};
+    } cases[] = {
+        {"1 in", "25.4mm"}, {"2 cm", "20.0mm"}, {"3", "3.0mm"}, {"1'", "304.8mm"}, {"oops", "304.8mm"}};
     for (const auto& c : cases)
     {
         edit.Type(c.typed);

@@ -23,7 +23,7 @@ TEST(PatternFormatterTest, ReformatThroughTheMasks)
         {"CcN", "...", "x-y?7", "Xy7"},
         {"XxN", "   ", "ab1", "Ab1"},
         {"NLLN", " () ", "(1)()2", "1()2"},
-        {"NNn", "...", "123", "12."},  // a lower-case n accepts nothing
+        {"NNn", "...", "123", "12."}, // a lower-case n accepts nothing
         {"NNLNN", "  -  ", "1234567", "12-34"},
         {"", "", "free text", "free text"},
     };
@@ -100,8 +100,8 @@ TEST_F(PatternField, CaretMovesAndDeletion)
         LONG to;
         const char* text;
     } cases[] = {
-        {3, KEY_BACKSPACE, 1, "1 -34"}, {3, KEY_DELETE, 3, "12-34"}, {3, KEY_LEFT, 1, "12-34"},
-        {1, KEY_RIGHT, 3, "12-34"},     {9, KEY_LEFT, 4, "12-34"},   {5, KEY_RIGHT, 5, "12-34"},
+        {3, KEY_BACKSPACE, 1, "1 -34"}, {3, KEY_DELETE, 3, "12-34"},    {3, KEY_LEFT, 1, "12-34"},
+        {1, KEY_RIGHT, 3, "12-34"},     {9, KEY_LEFT, 4, "12-34"},      {5, KEY_RIGHT, 5, "12-34"},
         {0, KEY_LEFT, 0, "12-34"},      {0, KEY_BACKSPACE, 0, "12-34"}, {3, KEY_END, 5, "12-34"},
         {3, KEY_HOME, 0, "12-34"},
     };

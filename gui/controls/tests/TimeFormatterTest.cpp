@@ -65,7 +65,8 @@ TEST(TimeFormatterTest, TextToTimeTable)
     for (const auto& c : cases)
     {
         Time time(0);
-        EXPECT_EQ(TimeFormatter::TextToTime(c.text, time, c.format, c.duration, intl), c.parses ? TRUE : FALSE)
+        EXPECT_EQ(TimeFormatter::TextToTime(c.text, time, c.format, c.duration, intl),
+                  c.parses ? TRUE : FALSE)
             << c.text;
         if (c.parses)
         {
