@@ -57,6 +57,20 @@ std::vector<LONG> Values()
     return values;
 }
 
+// Writes every value with write(value), which gives the text's length.
+template <class Write> void WriteAll(benchmark::State& state, Write write)
+{
+    const std::vector<LONG> values = Values();
+    for (auto _ : state)
+    {
+        std::size_t length = 0;
+        for (LONG v : values)
+            length += write(v);
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 std::vector<std::string> NumberTexts()
 {
     std::vector<std::string> texts;
@@ -111,62 +125,35 @@ BENCHMARK(BM_Strtod)->Unit(benchmark::kMillisecond);
 void BM_GetNum(benchmark::State& state)
 {
     const International intl = BenchIntl();
-    const std::vector<LONG> values = Values();
-    for (auto _ : state)
-    {
-        std::size_t length = 0;
-        for (LONG v : values)
-            length += intl.GetNum(v, 2).Len();
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    WriteAll(state, [&](LONG v) { return static_cast<std::size_t>(intl.GetNum(v, 2).Len()); });
 }
 BENCHMARK(BM_GetNum)->Unit(benchmark::kMillisecond);
 
 void BM_SnprintfNum(benchmark::State& state)
 {
-    const std::vector<LONG> values = Values();
     char buffer[32];
-    for (auto _ : state)
-    {
-        std::size_t length = 0;
-        for (LONG v : values)
-            length += static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.2f", v / 100.0));
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    WriteAll(state, [&](LONG v)
+             { return static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.2f", v / 100.0)); });
 }
 BENCHMARK(BM_SnprintfNum)->Unit(benchmark::kMillisecond);
 
 void BM_GetCurr(benchmark::State& state)
 {
     const International intl = BenchIntl();
-    const std::vector<LONG> values = Values();
-    for (auto _ : state)
-    {
-        std::size_t length = 0;
-        for (LONG v : values)
-            length += intl.GetCurr(v, 2).Len();
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    WriteAll(state, [&](LONG v) { return static_cast<std::size_t>(intl.GetCurr(v, 2).Len()); });
 }
 BENCHMARK(BM_GetCurr)->Unit(benchmark::kMillisecond);
 
 void BM_SnprintfCurr(benchmark::State& state)
 {
-    const std::vector<LONG> values = Values();
     char buffer[32];
-    for (auto _ : state)
-    {
-        std::size_t length = 0;
-        for (LONG v : values)
-            length +=
-                static_cast<std::size_t>(v < 0 ? std::snprintf(buffer, sizeof buffer, "-$%.2f", -v / 100.0)
-                                               : std::snprintf(buffer, sizeof buffer, "$%.2f", v / 100.0));
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    WriteAll(state,
+             [&](LONG v)
+             {
+                 return static_cast<std::size_t>(
+                     v < 0 ? std::snprintf(buffer, sizeof buffer, "-$%.2f", -v / 100.0)
+                           : std::snprintf(buffer, sizeof buffer, "$%.2f", v / 100.0));
+             });
 }
 BENCHMARK(BM_SnprintfCurr)->Unit(benchmark::kMillisecond);
 
@@ -326,30 +313,14 @@ BENCHMARK(BM_IcuCurr)->Unit(benchmark::kMillisecond);
 void BM_GetNumGrouped(benchmark::State& state)
 {
     const International intl = Intl(false);
-    const std::vector<LONG> values = Values();
-    for (auto _ : state)
-    {
-        std::size_t length = 0;
-        for (LONG v : values)
-            length += intl.GetNum(v, 2).Len();
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    WriteAll(state, [&](LONG v) { return static_cast<std::size_t>(intl.GetNum(v, 2).Len()); });
 }
 BENCHMARK(BM_GetNumGrouped)->Unit(benchmark::kMillisecond);
 
 void BM_GetCurrGrouped(benchmark::State& state)
 {
     const International intl = Intl(false);
-    const std::vector<LONG> values = Values();
-    for (auto _ : state)
-    {
-        std::size_t length = 0;
-        for (LONG v : values)
-            length += intl.GetCurr(v, 2).Len();
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    WriteAll(state, [&](LONG v) { return static_cast<std::size_t>(intl.GetCurr(v, 2).Len()); });
 }
 BENCHMARK(BM_GetCurrGrouped)->Unit(benchmark::kMillisecond);
 #endif
