@@ -111,7 +111,29 @@ class MetricBox : public LongValueBox<MetricFormatter>
 {
 public:
     MetricBox(Window* parent, WinBits winBits = WB_BORDER) : LongValueBox<MetricFormatter>(parent, winBits) {}
+    using LongValueBox<MetricFormatter>::GetValue;
+    using LongValueBox<MetricFormatter>::GetValuePos;
+    using LongValueBox<MetricFormatter>::InsertValue;
+    using LongValueBox<MetricFormatter>::RemoveValue;
+    // Values in another unit, converted from and into the box's.
+    void InsertValue(LONG value, FieldUnit unit, USHORT pos = LISTBOX_APPEND)
+    {
+        InsertValue(In(value, unit), pos);
+    }
+    void RemoveValue(LONG value, FieldUnit unit) { RemoveValue(In(value, unit)); }
+    LONG GetValue(USHORT pos, FieldUnit unit) const
+    {
+        return ConvertValue(GetValue(pos), GetBaseValue(), GetDecimalDigits(), GetUnit(), Unit(unit));
+    }
+    USHORT GetValuePos(LONG value, FieldUnit unit) const { return GetValuePos(In(value, unit)); }
     LONG CustomConvert() override { return GetCustomUnitHdl().Call(this); }
+
+private:
+    FieldUnit Unit(FieldUnit unit) const { return unit == FUNIT_NONE ? GetUnit() : unit; }
+    LONG In(LONG value, FieldUnit unit) const
+    {
+        return ConvertValue(value, GetBaseValue(), GetDecimalDigits(), Unit(unit), GetUnit());
+    }
 };
 
 class CurrencyBox : public LongValueBox<CurrencyFormatter>

@@ -229,6 +229,18 @@ TEST_F(FormattedFieldTest, BoxesReformatTheirEntries)
     EXPECT_EQ(tools::Std(dates.GetEntry(1)), "01.09.1996");
     EXPECT_EQ(dates.GetDate(USHORT{0}), Date(3, 4, 1996));
 
+    MetricBox lengths(m_appWindow.get());
+    lengths.SetInternational(DotIntl());
+    lengths.SetDecimalDigits(1);
+    lengths.SetUnit(FUNIT_MM);
+    lengths.SetMax(100000);
+    lengths.InsertValue(20, FUNIT_CM); // 2.0 cm
+    lengths.InsertValue(10, FUNIT_INCH);
+    EXPECT_EQ(tools::Std(lengths.GetEntry(0)), "20.0mm");
+    EXPECT_EQ(tools::Std(lengths.GetEntry(1)), "25.4mm");
+    EXPECT_EQ(lengths.GetValue(USHORT{1}, FUNIT_CM), 25);
+    EXPECT_EQ(lengths.GetValuePos(200, FUNIT_MM), 0);
+
     PatternBox codes(m_appWindow.get());
     codes.InsertEntry("1234");
     codes.SetMask("NNLNN", "  -  ");
