@@ -7,7 +7,7 @@ packages=(
     clang libclang-rt-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libx11-dev libsqlite3-dev
-    libstb-dev xvfb
+    libstb-dev xvfb libicu-dev
     zip unzip python3
 )
 missing=()
