@@ -334,10 +334,10 @@ int main(int argc, char** argv)
     std::printf("ICU: equal texts for 10000 values (en-US and de-DE numbers, en-US amounts)\n");
 #endif
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_TextToLong", "BM_Strtod"},
-                                    {"BM_GetNum", "BM_SnprintfNum"},
-                                    {"BM_GetCurr", "BM_SnprintfCurr"},
-                                    {"BM_TextToDate", "BM_Strptime"},
-                                    {"BM_GetNumGrouped", "BM_IcuNum"},
-                                    {"BM_GetCurrGrouped", "BM_IcuCurr"}});
+                                   {{"BM_TextToLong", "BM_Strtod", "strtod with the same rounding"},
+                                    {"BM_GetNum", "BM_SnprintfNum", "snprintf"},
+                                    {"BM_GetCurr", "BM_SnprintfCurr", "snprintf"},
+                                    {"BM_TextToDate", "BM_Strptime", "strptime"},
+                                    {"BM_GetNumGrouped", "BM_IcuNum", "ICU's number formatter"},
+                                    {"BM_GetCurrGrouped", "BM_IcuCurr", "ICU's currency formatter"}});
 }
