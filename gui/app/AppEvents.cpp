@@ -1,9 +1,8 @@
 #include "gui/app/AppEvents.h"
 
-#include "gui/app/AppInterim.h"
-#include "gui/app/Window.h"
 #include "gui/app/Application.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/app/Window.h"
+#include "gui/base/System.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
 #include "os2/DosSystem.h"
@@ -116,15 +115,15 @@ void FreeAckBlock(MPARAM mp2)
 }
 } // namespace
 
-ApplicationAddress::ApplicationAddress(const String& app) : m_host(GetHostName()), m_app(app) {}
+ApplicationAddress::ApplicationAddress(const String& app) : m_host(System::GetHostName()), m_app(app) {}
 
 ApplicationAddress::ApplicationAddress(const String& host, const String& second, const String& app)
-    : m_host(host.Len() ? host : GetHostName()), m_second(second), m_app(app)
+    : m_host(host.Len() ? host : System::GetHostName()), m_second(second), m_app(app)
 {
 }
 
 ApplicationAddress::ApplicationAddress(const String& host, int id)
-    : m_host(host.Len() ? host : GetHostName()), m_connectionId(static_cast<ULONG>(id))
+    : m_host(host.Len() ? host : System::GetHostName()), m_connectionId(static_cast<ULONG>(id))
 {
 }
 

@@ -1,12 +1,12 @@
 #include "gui/app/Application.h"
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/AppInterim.h"
+#include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
-#include "gui/base/BaseInterim.h"
 #include "gui/base/MapRes.h"
 #include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/DosSystem.h"
 #include "os2/pm/WinGeometry.h"
@@ -193,7 +193,7 @@ BOOL Application::IsUICaptured()
     for (LONG button : {VK_BUTTON1, VK_BUTTON2, VK_BUTTON3})
         if (WinGetKeyState(HWND_DESKTOP, button) & 0x8000)
             return TRUE;
-    return InterimIsMenuRunning();
+    return IsMenuRunning();
 }
 
 Window* Application::GetFocusWindow()
@@ -229,13 +229,13 @@ void Application::EnableMenuAccel()
     LUDATA& d = D();
     d.menuAccelEnabled = 1;
     if (d.appMenu && !d.menuAccelTable)
-        InterimBuildMenuAccelTable();
+        MenuAccelTable::Build();
 }
 
 void Application::DisableMenuAccel()
 {
     D().menuAccelEnabled = 0;
-    InterimDeleteMenuAccelTable();
+    MenuAccelTable::Delete();
 }
 
 BOOL Application::IsMenuAccelEnabled()
@@ -319,7 +319,8 @@ String Application::GetAppName()
 
 String Application::GetAppFileName()
 {
-    return String(D().programFileName ? D().programFileName : "");
+    const LUDATA* d = GetLUData();
+    return String(d && d->programFileName ? d->programFileName : "");
 }
 
 void Application::SetHelp(Help* help)

@@ -6,6 +6,7 @@
 
 class Window;
 class ResId;
+using WinBits = USHORT;
 
 struct ControlHooks
 {
@@ -16,6 +17,11 @@ struct ControlHooks
     void (*notify)(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
     // The window of a tab control's current page (the tab order follows the control with it).
     Window* (*currentTabPage)(Window* tabControl) = nullptr;
+    // The look handler of library-drawn controls: their paint, state and input after the
+    // window system's own translation. Without one they paint as plain windows.
+    void (*look)(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
+    // The inner entry field of a spin field or formatted field, made after its frame; or null.
+    Window* (*createInnerEdit)(Window* window, Window* parent, WinBits winBits, SHORT type) = nullptr;
 };
 
 void SetControlHooks(const ControlHooks* hooks);
@@ -29,5 +35,7 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
 // WM_CONTROLPOINTER: the pointer of the control with that id (none for combo boxes), or 0.
 HPOINTER ControlPointer(MPARAM mp1);
+// A message of a library-drawn control through the look handler.
+void LookHandler(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The child-window factory's control records.
 Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id);

@@ -1,6 +1,5 @@
 // The native control rows of the child creator, the subclass procedure of wrapped native
 // controls and the translation of their notifications into the controls' events.
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
@@ -243,6 +242,14 @@ void SetControlHooks(const ControlHooks* hooks)
 const ControlHooks& GetControlHooks()
 {
     return g_hooks;
+}
+
+void LookHandler(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (g_hooks.look)
+        g_hooks.look(control, hwnd, msg, mp1, mp2);
+    else if (msg == WM_PAINT)
+        TranslatePaint(control, hwnd);
 }
 
 void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,

@@ -1,7 +1,6 @@
 #include "gui/app/Dialog.h"
 #include "gui/app/HelpFilter.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/WndProc.h"

@@ -4,8 +4,8 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/HelpTipWindow.h"
+#include "gui/app/Menu.h"
 #include "gui/app/MessBox.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
@@ -386,8 +386,7 @@ BOOL HelpHook(HAB, ULONG mode, ULONG topic, ULONG subtopic, PRECTL position)
 
 BOOL HelpMenuIsOpen()
 {
-    LUDATA& d = D();
-    return InterimIsMenuRunning() || (d.openMenus && d.openMenus->Count() > 0);
+    return IsMenuRunning();
 }
 
 BOOL HelpFilterBusy()

@@ -2,7 +2,6 @@
 #include "gui/app/Menu.h"
 
 #include "gui/app/Accelerator.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/MDI.h"

@@ -3,8 +3,8 @@
 #include "gui/app/AppEvents.h"
 #include "gui/app/Accelerator.h"
 #include "gui/app/Menu.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/DragStore.h"
+#include "gui/app/MDI.h"
 #include "gui/app/Exchange.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/Pointer.h"
@@ -15,7 +15,7 @@
 #include "gui/app/Sound.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WndProc.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/base/PSCache.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinHooks.h"
@@ -63,7 +63,7 @@ BOOL InitLU()
         return FALSE;
     if (d->mdiApp)
     {
-        if (!WinRegisterClass(d->hab, "LUMDI", &InterimMdiClientProc, CS_CLIPSIBLINGS, 4))
+        if (!WinRegisterClass(d->hab, "LUMDI", &MdiClientProc, CS_CLIPSIBLINGS, 4))
             return FALSE;
         d->mdiWindows = new Container(1024, 16, 8);
         // Document windows cascade by a title bar and a sizing border.
@@ -99,8 +99,8 @@ void DeInitLU()
     if (d->resMenuBar)
     {
         d->appMenu = nullptr;
-        InterimDeleteMenuAccelTable();
-        InterimDeleteMenuBar(d->resMenuBar);
+        MenuAccelTable::Delete();
+        delete d->resMenuBar;
         d->resMenuBar = nullptr;
     }
     DeleteField(d->activeWindowTimer);
@@ -110,7 +110,7 @@ void DeInitLU()
     if (d->helpFilterOn)
         d->helpFilterOn = 0;
     DeleteField(d->proportionalFaceName);
-    DeleteFont(d->appFont);
+    delete d->appFont;
     d->appFont = nullptr;
     DeleteField(d->appInternational);
     DeleteField(d->appName);

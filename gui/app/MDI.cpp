@@ -1,6 +1,6 @@
 #include "gui/app/MDI.h"
 
-#include "gui/app/AppInterim.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/Embedding.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/KeyCode.h"
@@ -697,7 +697,7 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     const PFNWP saved = WinSubclassWindow(frame, &MDIFrameProc);
     if (!d.savedMdiFrameProc)
         d.savedMdiFrameProc = saved;
-    InterimSubclassSysMenu(frame);
+    SubclassSysMenuForDrag(frame);
 }
 
 void Application::LayoutAppWindow(BOOL force)

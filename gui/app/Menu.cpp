@@ -1,6 +1,5 @@
 #include "gui/app/Menu.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
 #include "gui/app/HelpFilter.h"

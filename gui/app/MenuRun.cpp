@@ -224,6 +224,12 @@ BOOL PopupMenu::IsInExecute()
     return d && d->popupFlag[0];
 }
 
+BOOL IsMenuRunning()
+{
+    LUDATA* d = GetLUData();
+    return PopupMenu::IsInExecute() || (d && d->openMenus && d->openMenus->Count());
+}
+
 MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     LUDATA& d = D();

@@ -3,9 +3,9 @@
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
-#include "gui/base/BaseInterim.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
+#include "gui/base/System.h"
 #include "os2/gpi/GpiFontAction.h"
 #include "tools/intl/International.h"
 

@@ -1,6 +1,5 @@
 #include "gui/app/SysWin.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/SysChange.h"

@@ -1,6 +1,5 @@
 #include "gui/app/Timer.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinQueue.h"

@@ -1,7 +1,11 @@
 // The native windows of library windows: the dispatch by type, the child creator (own-drawn
 // windows and their border windows) and the work-window frame creator.
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/ControlHooks.h"
+#include "gui/app/DropTarget.h"
+#include "gui/app/FloatFrame.h"
+#include "gui/app/MDI.h"
+#include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
@@ -110,8 +114,10 @@ void Window::CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHO
         CreateWorkFrame(window, parent, winBits);
         return;
     case 312:
+        CreateMdiFrame(window, parent, winBits);
+        return;
     case 313:
-        InterimCreateOtherFrame(window, parent, winBits, type);
+        CreateFloatFrame(window, parent, winBits);
         return;
     case 314:
     case 315:
@@ -223,7 +229,8 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     if (parent && (parent->m_kind & WINKIND_DIALOG))
         WinSetWindowPos(parent->m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     if (type == 352 || (type >= 353 && type <= 358) || type == 375)
-        window->m_innerChild = InterimCreateSpinInner(window, parent, static_cast<WinBits>(winBits & ~0x0800), type);
+        if (const auto create = GetControlHooks().createInnerEdit)
+            window->m_innerChild = create(window, parent, static_cast<WinBits>(winBits & ~0x0800), type);
 }
 
 void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
@@ -275,7 +282,7 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         WinSetWindowPos(frame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy,
                         SWP_MOVE | SWP_SIZE | SWP_ZORDER | (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)));
         if (d->appMenu)
-            InterimAttachAppMenu(frame);
+            ImplAttachAppMenu(frame);
     }
     else
     {
@@ -286,7 +293,7 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
     const PFNWP saved = WinSubclassWindow(frame, &WorkWinFrameProc);
     if (!d->savedWorkFrameProc)
         d->savedWorkFrameProc = saved;
-    InterimSubclassSysMenu(frame);
+    SubclassSysMenuForDrag(frame);
     if (!(winBits & (WB_SIZEABLE | WB_MOVEABLE)))
         window->m_state &= ~WINSTATE_ACTIVATEONSHOW;
 }

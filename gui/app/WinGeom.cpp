@@ -1,7 +1,7 @@
 // Placing, showing, enabling, focusing, invalidating, scrolling and labelling windows: the
 // library's top-left coordinates turned into the native bottom-left ones and back.
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/FloatingWindow.h"
 #include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
@@ -456,7 +456,7 @@ void Window::ImplInvalidate(const Rectangle* rect, BOOL children)
         return;
     if (d.dragRunning)
     {
-        InterimPostDeferredInvalidate(this, rect);
+        PostDragPaint(this, rect);
         return;
     }
     if (rect)
@@ -494,7 +494,7 @@ void Window::Update()
 {
     if (D().dragRunning)
     {
-        InterimFlushDeferredPaints();
+        FlushDragPaints();
         return;
     }
     if (m_frame != m_hwnd)
@@ -507,7 +507,7 @@ void Window::Scroll(LONG dx, LONG dy)
     const Size d = LogicToPixel(Size(dx, dy));
     if (D().dragRunning)
     {
-        InterimPostDeferredInvalidate(this, nullptr);
+        PostDragPaint(this, nullptr);
         return;
     }
     WinScrollWindow(m_hwnd, d.Width(), -d.Height(), nullptr, nullptr, 0, nullptr, SW_INVALIDATERGN);
@@ -521,7 +521,7 @@ void Window::Scroll(LONG dx, LONG dy, const Rectangle& rect, BOOL clip)
     const Rectangle pixel = LogicToPixel(rect);
     if (D().dragRunning)
     {
-        InterimPostDeferredInvalidate(this, &pixel);
+        PostDragPaint(this, &pixel);
         return;
     }
     const RECTL r = ImplToPmRect(pixel);

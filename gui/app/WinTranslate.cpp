@@ -1,6 +1,5 @@
 #include "gui/app/WinTranslate.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/Embedding.h"
 #include "gui/app/FloatFrame.h"
@@ -299,6 +298,8 @@ BOOL TranslateSize(Window* window, MPARAM mp2)
     {
         window->ImplSetState(WINSTATE_INRESIZE, FALSE);
         window->m_grew = 0;
+        if (window->ImplGetKind() & WINKIND_WORKWINDOW)
+            EbResizeNotice(window);
     }
     return TRUE;
 }

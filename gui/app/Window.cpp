@@ -1,6 +1,5 @@
 #include "gui/app/Window.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
@@ -39,7 +38,7 @@ void RequestAppRelayout()
     if (WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
         d.relayoutPending = 1;
     else
-        InterimLayoutAppWindow();
+        Application::LayoutAppWindow(FALSE);
 }
 
 // --- resource children ---------------------------------------------------------------------
@@ -348,7 +347,7 @@ Window::~Window()
     {
         if (this == d.appWindow)
         {
-            InterimSetAppMenuNone();
+            Application::SetAppMenu(nullptr);
             d.appWindow = nullptr;
             if (d.inExecute)
             {

@@ -1,25 +1,27 @@
 #include "gui/app/WndProc.h"
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/Clipboard.h"
 #include "gui/app/DropTarget.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/Embedding.h"
 #include "gui/app/FloatFrame.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/base/PSCache.h"
 #include "os2/DosNls.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -125,7 +127,7 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
             break;
         case WM_CHAR:
             consumed = DisabledOnTheWay(qmsg.hwnd) || PreTranslateKey(&qmsg, FALSE) ||
-                       (d->embeddingObject && InterimEmbeddingPreTranslate(&qmsg));
+                       (d->embeddingObject && LuEB::GetEBAppObject()->PreTranslateKey(&qmsg));
             break;
         case WM_TIMER:
             if (d->timerManager && d->timerManager->GetSysTimerId() &&
@@ -154,7 +156,7 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
         if (d->idleScheduler)
             d->idleScheduler->RestartTimer();
     if (d->clipboardOpen)
-        InterimCloseOpenClipboard();
+        CloseOpenClipboard();
 }
 
 MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -194,7 +196,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // The look handler keeps the library-drawn controls' own state.
         if (window && (window->ImplGetKind() & WINKIND_LUCONTROL) &&
             (msg != BM_CLICK || (window->ImplGetKind() & WINKIND_LUBUTTON)))
-            InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            LookHandler(window, hwnd, msg, mp1, mp2);
         break;
     case WM_QUERYDLGCODE:
         if (window && (window->ImplGetKind() & WINKIND_LUBUTTON))
@@ -227,7 +229,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             runDefault = TranslateSize(window, mp2);
             d->resizeRunning = running;
             if (window->ImplGetKind() & WINKIND_LUCONTROL)
-                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+                LookHandler(window, hwnd, msg, mp1, mp2);
             if (d->mdiApp && window == d->appWindow && !running)
             {
                 Application::LayoutAppWindow(FALSE);
@@ -271,8 +273,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             CancelRequest(window);
         else if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON)
             TranslateControlMessage(WM_CONTROL, MPFROM2SHORT(SHORT1FROMMP(mp1), BN_CLICKED), nullptr);
-        else
-            result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        else if (SHORT1FROMMP(mp2) == CMDSRC_MENU)
+            ImplMenuMessage(hwnd, msg, mp1, mp2);
         break;
     case WM_CONTROL:
     case WM_VSCROLL:
@@ -284,14 +286,14 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
             runDefault = HandleKeyInput(window, mp1, mp2);
             if (runDefault && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
-                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+                LookHandler(window, hwnd, msg, mp1, mp2);
             if (!runDefault)
                 result = MRFROMLONG(TRUE);
         }
         break;
     case WM_PAINT:
         if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
-            InterimControlDraw(window, hwnd, msg, mp1, mp2);
+            LookHandler(window, hwnd, msg, mp1, mp2);
         else if (window)
             TranslatePaint(window, hwnd);
         else
@@ -330,7 +332,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_LU_RELAYOUT:
         d->relayoutPending = 0;
-        InterimLayoutAppWindow();
+        Application::LayoutAppWindow(FALSE);
         runDefault = FALSE;
         break;
     case WM_LU_CHECKACTIVE:
@@ -360,7 +362,6 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(static_cast<ULONG>(d->helpPointer));
         if (const HPOINTER pointer = ControlPointer(mp1))
             return MRFROMLONG(static_cast<ULONG>(pointer));
-        result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
         break;
     case WM_CALCVALIDRECTS:
         // The contents stay anchored at the top-left corner.
@@ -394,7 +395,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             else
                 translated = TranslateButtonUp(window, msg, mp1, mp2);
             if (translated && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
-                InterimControlDraw(window, hwnd, msg, mp1, mp2);
+                LookHandler(window, hwnd, msg, mp1, mp2);
         }
         else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
             result = HandleDdeMessage(window, hwnd, msg, mp1, mp2);
@@ -405,12 +406,15 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             result = HandleDragMessage(window, hwnd, msg, mp1, mp2);
             runDefault = FALSE;
         }
-        else
-            result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        else if (msg == WM_INITMENU || msg == WM_MENUSELECT || msg == WM_MENUEND)
+        {
+            result = ImplMenuMessage(hwnd, msg, mp1, mp2);
+            runDefault = FALSE;
+        }
         break;
     }
     if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD && d->clipboardOpen)
-        InterimCloseOpenClipboard();
+        CloseOpenClipboard();
     if (msg != WM_CREATE && msg != WM_DESTROY && msg != WM_SETWINDOWPARAMS)
         ReleaseWindowPSs();
     return runDefault ? WinDefWindowProc(hwnd, msg, mp1, mp2) : result;

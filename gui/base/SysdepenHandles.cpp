@@ -31,12 +31,14 @@ void Sysdepen::SethIcon(Icon& icon, HPOINTER handle, BOOL owns)
 
 HAB Sysdepen::GethAB()
 {
-    return GetLUData()->hab;
+    const LUDATA* d = GetLUData();
+    return d ? d->hab : 0;
 }
 
 HMQ Sysdepen::GethMQ()
 {
-    return GetLUData()->hmq;
+    const LUDATA* d = GetLUData();
+    return d ? d->hmq : 0;
 }
 
 HWND Sysdepen::GethMDIClient()

@@ -1,6 +1,5 @@
 #include "gui/base/System.h"
 
-#include "gui/base/BaseInterim.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/Brush.h"
@@ -10,6 +9,8 @@
 #include "gui/base/OutputDevice.h"
 #include "gui/base/RealizedFont.h"
 #include "os2/DosSystem.h"
+#include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/Prf.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinSysValues.h"
@@ -73,6 +74,14 @@ void AssignFont(Font*& slot, const Font& font)
         slot = new Font(font);
 }
 } // namespace
+
+USHORT System::GetCPUType()
+{
+    ULONG type = 0;
+    if (ExtQueryProcessorType(&type) != NO_ERROR)
+        return 0;
+    return static_cast<USHORT>(type);
+}
 
 USHORT System::GetGUIVersion()
 {
@@ -586,11 +595,6 @@ const char* const* GetLanguageTexts(USHORT language)
         d->languageTextCache[1] = static_cast<USHORT>(table + 1);
     }
     return LanguageTextTable(table);
-}
-
-String GetHostName()
-{
-    return System::GetHostName();
 }
 
 void DrawInvertBox(HPS ps, const POINTL& a, const POINTL& b)

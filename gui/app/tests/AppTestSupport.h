@@ -3,7 +3,6 @@
 #pragma once
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
 #include "gui/app/SysWin.h"

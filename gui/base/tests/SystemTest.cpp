@@ -1,9 +1,8 @@
 // The system layer: the printer list from the spooler, the default printer, the scratch buffer,
 // the print priority, the language tables, the standard fonts and the XOR tracking.
-#include "gui/base/BaseInterim.h"
-#include "gui/base/LanguageTexts.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/BmpData.h"
+#include "gui/base/LanguageTexts.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/Prf.h"
