@@ -20,30 +20,25 @@ namespace
 constexpr ULONG SHARED_FLAGS = PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE | OBJ_GETTABLE;
 constexpr ULONG PRIVATE_BLOCK = 32;
 
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 BOOL Open()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     // The owner renders a delayed format without opening: the asker has it open.
-    if (d.rendering || d.clipboardOpen)
+    if (d.clipboard.rendering || d.clipboard.clipboardOpen)
         return TRUE;
     if (!WinOpenClipbrd(d.hab))
         return FALSE;
-    d.clipboardOpen = 1;
+    d.clipboard.clipboardOpen = 1;
     return TRUE;
 }
 
 void Close()
 {
-    LUDATA& d = D();
-    if (d.clipboardOpen)
+    LUDATA& d = *GetLUData();
+    if (d.clipboard.clipboardOpen)
     {
         WinCloseClipbrd(d.hab);
-        d.clipboardOpen = 0;
+        d.clipboard.clipboardOpen = 0;
     }
 }
 
@@ -56,7 +51,7 @@ void* AllocShared(ULONG size)
 // Render and destroy notifications reach the library through the application window.
 void TakeOwnership()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     WinSetClipbrdOwner(d.hab, d.appWindow ? d.appWindow->ImplGetClientHandle() : 0);
 }
 
@@ -64,7 +59,7 @@ BOOL PutBlock(void* block, ULONG nativeFormat)
 {
     if (!block)
         return FALSE;
-    if (!WinSetClipbrdData(D().hab, reinterpret_cast<LHANDLE>(block), nativeFormat, CFI_POINTER))
+    if (!WinSetClipbrdData(GetLUData()->hab, reinterpret_cast<LHANDLE>(block), nativeFormat, CFI_POINTER))
     {
         DosFreeMem(block);
         return FALSE;
@@ -75,7 +70,7 @@ BOOL PutBlock(void* block, ULONG nativeFormat)
 
 BOOL PutHandle(LHANDLE handle, ULONG nativeFormat)
 {
-    if (!WinSetClipbrdData(D().hab, handle, nativeFormat, CFI_HANDLE))
+    if (!WinSetClipbrdData(GetLUData()->hab, handle, nativeFormat, CFI_HANDLE))
         return FALSE;
     TakeOwnership();
     return TRUE;
@@ -99,7 +94,7 @@ ULONG BlockSize(const void* block)
 // The data length of a pointer entry (text: up to its NUL and the NUL), with the block.
 ULONG DataLength(ULONG native, const char*& block)
 {
-    block = reinterpret_cast<const char*>(WinQueryClipbrdData(D().hab, native));
+    block = reinterpret_cast<const char*>(WinQueryClipbrdData(GetLUData()->hab, native));
     const ULONG size = BlockSize(block);
     if (!size)
         return 0;
@@ -148,16 +143,16 @@ BOOL PutSysMetaFile(const GDIMetaFile& metaFile)
 
 Clipboard::Clipboard()
 {
-    LUDATA& d = D();
-    if (!d.clipboardObjects)
-        d.clipboardObjects = new NotifyList;
-    d.clipboardObjects->Insert(this);
+    LUDATA& d = *GetLUData();
+    if (!d.clipboard.clipboardObjects)
+        d.clipboard.clipboardObjects = new NotifyList;
+    d.clipboard.clipboardObjects->Insert(this);
 }
 
 Clipboard::~Clipboard()
 {
-    if (LUDATA* d = GetLUData(); d && d->clipboardObjects)
-        d->clipboardObjects->Remove(this);
+    if (LUDATA* d = GetLUData(); d && d->clipboard.clipboardObjects)
+        d->clipboard.clipboardObjects->Remove(this);
 }
 
 void Clipboard::Request()
@@ -168,18 +163,18 @@ void Clipboard::Request()
 void Clipboard::Cleared()
 {
     m_clearedHdl.Call(this);
-    LUDATA& d = D();
-    d.clipboardState = 0;
-    d.clipboardPrivate = nullptr;
+    LUDATA& d = *GetLUData();
+    d.clipboard.clipboardState = 0;
+    d.clipboard.clipboardPrivate = nullptr;
 }
 
 void Clipboard::Clear()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (Open())
         WinEmptyClipbrd(d.hab);
-    d.clipboardState = 0;
-    d.clipboardPrivate = nullptr;
+    d.clipboard.clipboardState = 0;
+    d.clipboard.clipboardPrivate = nullptr;
 }
 
 BOOL Clipboard::CopyString(const String& text)
@@ -212,16 +207,16 @@ BOOL Clipboard::CopyGDIMetaFile(const GDIMetaFile& metaFile)
 {
     if (!Open())
         return FALSE;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const ULONG own = ImplLUMetaFileFormat();
     bool putNative = true;
     bool putOwn = !metaFile.IsSysMetaFile();
-    if (d.rendering && d.requestedNativeFormat == own)
+    if (d.clipboard.rendering && d.clipboard.requestedNativeFormat == own)
     {
         putNative = false;
         putOwn = true;
     }
-    else if (d.rendering == FORMAT_GDIMETAFILE && d.requestedNativeFormat == CF_METAFILE)
+    else if (d.clipboard.rendering == FORMAT_GDIMETAFILE && d.clipboard.requestedNativeFormat == CF_METAFILE)
         putOwn = false;
     if (putNative && !PutSysMetaFile(metaFile))
         return FALSE;
@@ -235,9 +230,9 @@ BOOL Clipboard::CopyPrivateData(void* data)
     void* block = AllocShared(PRIVATE_BLOCK);
     if (!block || !PutBlock(block, ImplToNative(FORMAT_PRIVATE)))
         return FALSE;
-    LUDATA& d = D();
-    d.clipboardState = 1;
-    d.clipboardPrivate = data;
+    LUDATA& d = *GetLUData();
+    d.clipboard.clipboardState = 1;
+    d.clipboard.clipboardPrivate = data;
     return TRUE;
 }
 
@@ -259,17 +254,17 @@ BOOL Clipboard::CopyRequest(ULONG format)
         return FALSE;
     const ULONG native = ImplToNative(format);
     const ULONG kind = IsHandleFormat(native) ? CFI_HANDLE : CFI_POINTER;
-    if (!WinSetClipbrdData(D().hab, 0, native, kind))
+    if (!WinSetClipbrdData(GetLUData()->hab, 0, native, kind))
         return FALSE;
     TakeOwnership();
-    if (native == CF_METAFILE && WinSetClipbrdData(D().hab, 0, ImplLUMetaFileFormat(), kind))
+    if (native == CF_METAFILE && WinSetClipbrdData(GetLUData()->hab, 0, ImplLUMetaFileFormat(), kind))
         TakeOwnership();
     return TRUE;
 }
 
 ULONG Clipboard::GetRequestFormat()
 {
-    return D().rendering;
+    return GetLUData()->clipboard.rendering;
 }
 
 USHORT Clipboard::GetFormatCount()
@@ -277,7 +272,7 @@ USHORT Clipboard::GetFormatCount()
     if (!Open())
         return 0;
     USHORT n = 0;
-    for (ULONG f = WinEnumClipbrdFmts(D().hab, 0); f && n < 0xFFFF; f = WinEnumClipbrdFmts(D().hab, f))
+    for (ULONG f = WinEnumClipbrdFmts(GetLUData()->hab, 0); f && n < 0xFFFF; f = WinEnumClipbrdFmts(GetLUData()->hab, f))
         ++n;
     return n;
 }
@@ -286,18 +281,18 @@ ULONG Clipboard::GetFormat(USHORT n)
 {
     if (!Open())
         return 0;
-    ULONG f = WinEnumClipbrdFmts(D().hab, 0);
+    ULONG f = WinEnumClipbrdFmts(GetLUData()->hab, 0);
     for (USHORT i = 0; f && i < n; ++i)
-        f = WinEnumClipbrdFmts(D().hab, f);
+        f = WinEnumClipbrdFmts(GetLUData()->hab, f);
     return f ? ImplFromNative(f) : 0;
 }
 
 BOOL Clipboard::HasFormat(ULONG format)
 {
     if (format == FORMAT_PRIVATE)
-        return D().clipboardState != 0;
+        return GetLUData()->clipboard.clipboardState != 0;
     ULONG info = 0;
-    return WinQueryClipbrdFmtInfo(D().hab, ImplToNative(format), &info);
+    return WinQueryClipbrdFmtInfo(GetLUData()->hab, ImplToNative(format), &info);
 }
 
 String Clipboard::PasteString()
@@ -318,7 +313,7 @@ Bitmap Clipboard::PasteBitmap()
     Bitmap bitmap;
     if (!Open())
         return bitmap;
-    if (const LHANDLE h = WinQueryClipbrdData(D().hab, CF_BITMAP))
+    if (const LHANDLE h = WinQueryClipbrdData(GetLUData()->hab, CF_BITMAP))
         if (const HBITMAP copy = DuplicateSysBitmap(static_cast<HBITMAP>(h)))
             Sysdepen::SethBitmap(bitmap, copy, TRUE);
     Close();
@@ -327,7 +322,7 @@ Bitmap Clipboard::PasteBitmap()
 
 BOOL Clipboard::PasteGDIMetaFile(GDIMetaFile& metaFile)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     ULONG info = 0;
     const ULONG own = ImplLUMetaFileFormat();
     if (WinQueryClipbrdFmtInfo(d.hab, own, &info))
@@ -363,7 +358,7 @@ BOOL Clipboard::PasteGDIMetaFile(GDIMetaFile& metaFile)
 
 void* Clipboard::PastePrivateData()
 {
-    return D().clipboardPrivate;
+    return GetLUData()->clipboard.clipboardPrivate;
 }
 
 ULONG Clipboard::GetDataLen(ULONG format)
@@ -374,7 +369,7 @@ ULONG Clipboard::GetDataLen(ULONG format)
     if (native == CF_DSPTEXT || !Open())
         return 0;
     ULONG info = 0;
-    if (!WinQueryClipbrdFmtInfo(D().hab, native, &info) || (info & CFI_HANDLE))
+    if (!WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE))
         return 0;
     const char* block = nullptr;
     return DataLength(native, block);
@@ -384,7 +379,7 @@ BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
 {
     const ULONG native = ImplToNative(format);
     ULONG info = 0;
-    if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(D().hab, native, &info) || (info & CFI_HANDLE) || !Open())
+    if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE) || !Open())
         return FALSE;
     const char* block = nullptr;
     const ULONG len = DataLength(native, block);
@@ -396,24 +391,24 @@ BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
 
 MRESULT HandleClipboardMessage(ULONG msg, MPARAM mp1, MPARAM)
 {
-    LUDATA& d = D();
-    if (!d.clipboardObjects)
+    LUDATA& d = *GetLUData();
+    if (!d.clipboard.clipboardObjects)
         return nullptr;
     switch (msg)
     {
     case WM_RENDERFMT:
     {
         const ULONG native = LONGFROMMP(mp1);
-        d.rendering = Exchange::ImplFromNative(native);
-        d.requestedNativeFormat = native;
-        d.clipboardObjects->CallRequest();
-        d.rendering = 0;
-        d.requestedNativeFormat = 0;
+        d.clipboard.rendering = Exchange::ImplFromNative(native);
+        d.clipboard.requestedNativeFormat = native;
+        d.clipboard.clipboardObjects->CallRequest();
+        d.clipboard.rendering = 0;
+        d.clipboard.requestedNativeFormat = 0;
         break;
     }
     case WM_RENDERALLFMTS:
     {
-        const bool wasOpen = d.clipboardOpen != 0;
+        const bool wasOpen = d.clipboard.clipboardOpen != 0;
         if (wasOpen || WinOpenClipbrd(d.hab))
         {
             for (ULONG f = WinEnumClipbrdFmts(d.hab, 0); f; f = WinEnumClipbrdFmts(d.hab, f))
@@ -424,7 +419,7 @@ MRESULT HandleClipboardMessage(ULONG msg, MPARAM mp1, MPARAM)
     }
         break;
     case WM_DESTROYCLIPBOARD:
-        d.clipboardObjects->CallCleared();
+        d.clipboard.clipboardObjects->CallCleared();
         break;
     default:
         break;

@@ -24,11 +24,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 ControlHooks g_hooks;
 
 constexpr LONG kDefaultWidth = 60;
@@ -206,8 +201,8 @@ bool ContinuesRun(SHORT type, SHORT previous)
 
 Window* IndexedWindow(USHORT id)
 {
-    LUDATA& d = D();
-    return d.windowIndex && id >= d.windowIndex->GetStartIndex() ? static_cast<Window*>(d.windowIndex->Get(id)) : nullptr;
+    LUDATA& d = *GetLUData();
+    return d.windows.windowIndex && id >= d.windows.windowIndex->GetStartIndex() ? static_cast<Window*>(d.windows.windowIndex->Get(id)) : nullptr;
 }
 
 Window* ControlOf(HWND hwnd)
@@ -255,7 +250,7 @@ void LookHandler(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
                                  HWND owner, ULONG style)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     NativeRow row;
     row.style = style;
     if (!RowOf(winBits, type, row))
@@ -297,14 +292,14 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
             cy = kDefaultHeight - 3;
         }
     }
-    const ULONG id = d.windowIndex ? d.windowIndex->Insert(window) : 0;
+    const ULONG id = d.windows.windowIndex ? d.windows.windowIndex->Insert(window) : 0;
     const HWND control = WinCreateWindow(controlParent, row.className, "", row.style, x, y, cx, cy,
                                          controlParent != pmParent ? controlParent : owner, HWND_BOTTOM, id, nullptr,
                                          nullptr);
     if (!control)
     {
-        if (d.windowIndex && id)
-            d.windowIndex->Remove(id);
+        if (d.windows.windowIndex && id)
+            d.windows.windowIndex->Remove(id);
         if (d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
@@ -336,8 +331,8 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
         if (const HWND entry = WinWindowFromID(control, CBID_EDIT))
         {
             const PFNWP saved = WinSubclassWindow(entry, &DDLBEditProc);
-            if (!d.savedComboEntryProc)
-                d.savedComboEntryProc = saved;
+            if (!d.windows.savedComboEntryProc)
+                d.windows.savedComboEntryProc = saved;
         }
     if (row.kind & WINKIND_ENTRYFIELD && !(row.kind & WINKIND_MLE))
         WinSendMsg(control, EM_SETTEXTLIMIT, MPFROMSHORT(1024), nullptr);
@@ -387,8 +382,8 @@ Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id)
 
 MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedComboEntryProc;
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.windows.savedComboEntryProc;
     Window* control = ControlOf(WinQueryWindow(hwnd, QW_PARENT));
     if (control && msg == WM_SETFOCUS)
     {
@@ -410,17 +405,17 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Window* window = ControlOf(hwnd);
     if (!window)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    if (d.wndProcHook)
+    if (d.input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     const PFNWP previous = window->ImplGetPrevProc();
     const ULONG kind = window->ImplGetKind();
@@ -431,8 +426,8 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
     {
         // The native control goes before its object (its parent window was destroyed).
-        if (d.windowIndex)
-            d.windowIndex->Remove(WinQueryWindowUShort(hwnd, QWS_ID));
+        if (d.windows.windowIndex)
+            d.windows.windowIndex->Remove(WinQueryWindowUShort(hwnd, QWS_ID));
         const MRESULT r = previous ? previous(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
         window->ImplClearNativeHandles();
         return r;
@@ -448,19 +443,14 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(HT_NORMAL);
         break;
     case WM_SETFOCUS:
-    {
-        char className[8] = {};
-        const HWND other = HWNDFROMMP(mp1);
-        d.menuFocus = other && WinQueryClassName(other, sizeof className, className) && std::string(className) == "#4";
         if (kind & WINKIND_PMBUTTON)
             TranslateFocus(window, SHORT1FROMMP(mp2));
         break;
-    }
     case WM_CONTROL:
         if ((kind & WINKIND_COMBOBOX) && !window->ImplEventsSuppressed() &&
             !LONGFROMMR(WinSendMsg(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr)))
         {
-            if (SHORT2FROMMP(mp1) == 1 && !d.focusChangeRunning)
+            if (SHORT2FROMMP(mp1) == 1 && !d.input.focusChangeRunning)
                 TranslateFocus(window, TRUE);
             else if (SHORT2FROMMP(mp1) == 2)
                 TranslateFocus(window, FALSE);

@@ -19,11 +19,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 bool IsModalType(SHORT type)
 {
     return type == WINDOW_MODALDIALOG || (type >= 318 && type <= 323) || type == 371;
@@ -121,7 +116,7 @@ std::array<BYTE, 49> FrameTemplate(WinBits winBits, bool tabPage = false)
 
 Window* GetDialogOfFrame(HWND frame)
 {
-    for (Window* w = D().firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = GetLUData()->windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
         if (w->ImplGetFrameHandle() == frame && (w->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return w;
     return nullptr;
@@ -132,7 +127,7 @@ Window* GetDialogOfFrame(HWND frame)
 // A tab page: a native dialog inside its parent's frame, holding the page's controls itself.
 void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND pmParent = parent ? parent->ImplGetFrameHandle() : HWND_DESKTOP;
     window->ImplSetNativeHandles(0, 0, WINKIND_TABPAGE);
     if (parent && parent->GetType() != kTabControlType)
@@ -141,11 +136,11 @@ void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
         parent->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
     }
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits, true);
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     const HWND page =
         WinCreateDlg(pmParent, pmParent, &TabPageProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
-    d.windowUnderCreation = previous;
+    d.windows.windowUnderCreation = previous;
     if (!page)
     {
         if (d.application)
@@ -162,7 +157,7 @@ void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
 
 void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (type == kTabPageType)
     {
         CreateTabPageWindow(window, parent, winBits);
@@ -199,10 +194,10 @@ void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits,
             break;
     }
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits);
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     const HWND frame = WinCreateDlg(HWND_DESKTOP, owner, &DlgProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
-    d.windowUnderCreation = previous;
+    d.windows.windowUnderCreation = previous;
     window->m_frame = frame;
     if (!frame)
     {
@@ -216,14 +211,14 @@ void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits,
 
 MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (d.wndProcHook)
+    LUDATA& d = *GetLUData();
+    if (d.input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     switch (msg)
     {
@@ -231,7 +226,7 @@ MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
     case WM_INITDLG:
     {
-        Window* window = d.windowUnderCreation;
+        Window* window = d.windows.windowUnderCreation;
         const HWND client = WinCreateWindow(hwnd, "LUWORK", "", WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
                                             FID_CLIENT, nullptr, nullptr);
         if (window)
@@ -274,14 +269,14 @@ HWND HoldingDialog(HWND page, bool& parentIsDialog)
 
 MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (d.wndProcHook)
+    LUDATA& d = *GetLUData();
+    if (d.input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     bool parentIsDialog = false;
     switch (msg)
@@ -289,7 +284,7 @@ MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CALCVALIDRECTS:
         return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
     case WM_INITDLG:
-        if (Window* window = d.windowUnderCreation)
+        if (Window* window = d.windows.windowUnderCreation)
             window->ImplSetNativeHandles(hwnd, hwnd, window->ImplGetKind());
         break;
     case WM_COMMAND:
@@ -325,12 +320,12 @@ MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void DisableOtherWindows(Window* dialog)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (++d.modalCount != 1)
         return;
-    for (Window* w = d.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
     {
-        if ((w->ImplGetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.tipWindow)
+        if ((w->ImplGetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.helpState.tipWindow)
             continue;
         if (!(w->ImplGetState() & WINSTATE_VISIBLE) || !w->IsEnabled())
             continue;
@@ -354,10 +349,10 @@ void DisableOtherWindows(Window* dialog)
 
 void EnableOtherWindows()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.modalCount == 0 || --d.modalCount != 0)
         return;
-    for (Window* w = d.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
         if (w->ImplGetState() & WINSTATE_MODALDISABLED)
             w->Enable(TRUE);
 }
@@ -384,7 +379,7 @@ Dialog::Dialog(Window* parent, const ResId& id) : SystemWindow(parent, WithClass
 
 Dialog::~Dialog()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.modelessDialog == this)
         d.modelessDialog = nullptr;
 }
@@ -393,7 +388,7 @@ void Dialog::CenterOverParent()
 {
     if (!(ImplGetState() & WINSTATE_POSNOTSET))
         return;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     const LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     Point origin(0, 0);
@@ -491,14 +486,14 @@ ModelessDialog::~ModelessDialog() = default;
 
 ModalDialog::ModalDialog(SHORT type, Window* parent, WinBits winBits) : Dialog(type, parent, winBits)
 {
-    m_parentModal = D().parentModal;
+    m_parentModal = GetLUData()->parentModal;
 }
 
 ModalDialog::ModalDialog(Window* parent, WinBits winBits) : ModalDialog(WINDOW_MODALDIALOG, parent, winBits) {}
 
 ModalDialog::ModalDialog(Window* parent, const ResId& id) : Dialog(parent, WithClassType(id, WINDOW_MODALDIALOG))
 {
-    m_parentModal = D().parentModal;
+    m_parentModal = GetLUData()->parentModal;
 }
 
 ModalDialog::~ModalDialog() = default;
@@ -511,7 +506,7 @@ BOOL ModalDialog::Close()
 
 SHORT ModalDialog::Execute()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND frame = ImplGetFrameHandle();
     if (!frame)
         return 0;
@@ -529,7 +524,7 @@ SHORT ModalDialog::Execute()
         if (frameParent->ImplGetKind() & WINKIND_MDIWINDOW)
         {
             parentModal = true;
-            for (Window* w = d.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+            for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
                 if ((w->ImplGetKind() & WINKIND_MDIWINDOW) && static_cast<SystemWindow*>(w)->ImplGetRunningModal())
                     parentModal = false;
         }
@@ -563,7 +558,7 @@ SHORT ModalDialog::Execute()
 
 SHORT ModalDialog::ImplExecuteParentModal(SystemWindow* frameParent)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_result = 0;
     CenterOverParent();
     Show();
@@ -596,7 +591,7 @@ SHORT ModalDialog::ImplExecuteParentModal(SystemWindow* frameParent)
 
 void ModalDialog::EndDialog(SHORT result)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!m_inExecute)
         return;
     if (!ImplGetClientHandle())

@@ -8,7 +8,7 @@ namespace
 LuEB* AppObject()
 {
     LUDATA* d = GetLUData();
-    return d ? static_cast<LuEB*>(d->embeddingObject) : nullptr;
+    return d ? d->embeddingObject : nullptr;
 }
 } // namespace
 

@@ -16,11 +16,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr LONG kTitleHeight = 13;
 constexpr LONG kButtonWidth = 12;
 constexpr LONG kCornerZone = 16;
@@ -38,11 +33,11 @@ bool InRect(const RECTL& r, LONG x, LONG y)
 FloatingWindow* FloatingOfHandle(HWND hwnd, bool clientToo)
 {
     LUDATA* d = GetLUData();
-    if (!d || !d->floatingWindows || !hwnd)
+    if (!d || !d->windows.floatingWindows || !hwnd)
         return nullptr;
-    for (ULONG i = 0; i < d->floatingWindows->Count(); ++i)
+    for (ULONG i = 0; i < d->windows.floatingWindows->Count(); ++i)
     {
-        auto* w = static_cast<FloatingWindow*>(d->floatingWindows->GetObject(i));
+        auto* w = static_cast<FloatingWindow*>(d->windows.floatingWindows->GetObject(i));
         if (w && (w->ImplGetFrameHandle() == hwnd || (clientToo && w->ImplGetClientHandle() == hwnd)))
             return w;
     }
@@ -280,7 +275,7 @@ void PaintFloatFrame(FloatingWindow* window, HWND frame)
     const RECTL& title = window->ImplTitleRect();
     const RECTL& close = window->ImplCloseRect();
     const RECTL& zoom = window->ImplZoomRect();
-    const bool active = D().floatingWindowsActive != 0;
+    const bool active = GetLUData()->windows.floatingWindowsActive != 0;
     if (!(flags & FLOAT_BUTTONSONLY))
     {
         const LONG x0 = f.xLeft, y0 = f.yBottom, x1 = f.xRight - 1, y1 = f.yTop - 1;
@@ -352,7 +347,7 @@ BOOL IsFloatingWindowHandle(HWND hwnd)
 
 void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floating, DockingClient* docking)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const bool dockMode = docking != nullptr;
     if (!dockMode && (!floating || !EdgesOfHit(hit)))
         return;
@@ -562,8 +557,8 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
 
 MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedFloatFrameProc ? d.savedFloatFrameProc : &WinDefFrameProc;
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.windows.savedFloatFrameProc ? d.windows.savedFloatFrameProc : &WinDefFrameProc;
     FloatingWindow* window = FloatingOfHandle(hwnd, false);
     if (!window)
         return saved(hwnd, msg, mp1, mp2);
@@ -580,7 +575,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinInvalidateRect(hwnd, nullptr, FALSE);
         break;
     case WM_ACTIVATE:
-        if (SHORT1FROMMP(mp1) && !d.floatingWindowsActive)
+        if (SHORT1FROMMP(mp1) && !d.windows.floatingWindowsActive)
             WinPostMsg(hwnd, WM_FLOAT_APPTITLE, MPFROMSHORT(TRUE), nullptr);
         return MRFROMLONG(TRUE);
     case WM_PAINT:
@@ -619,7 +614,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         const BOOL gaining = SHORT1FROMMP(mp2);
         if (gaining)
-            d.focusToFloatingWindow = 0;
+            d.input.focusToFloatingWindow = 0;
         const HWND other = HWNDFROMMP(mp1);
         if (other && WinIsWindow(0, other) && WinQueryWindowULong(other, QWL_HMQ) != static_cast<ULONG>(d.hmq))
             WinPostMsg(hwnd, WM_FLOAT_APPTITLE, MPFROMSHORT(gaining ? TRUE : FALSE), nullptr);
@@ -750,20 +745,20 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             else if (d.appWindow)
                 WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
         }
-        d.floatReactivationWindow = 0;
+        d.windows.floatReactivationWindow = 0;
         return nullptr;
     }
     case WM_FLOAT_APPTITLE:
     {
         const BOOL on = SHORT1FROMMP(mp1);
-        if ((on && !d.floatingWindowsActive && !d.modalCount) || (!on && d.floatingWindowsActive))
+        if ((on && !d.windows.floatingWindowsActive && !d.modalCount) || (!on && d.windows.floatingWindowsActive))
         {
             if (d.appWindow)
                 WinSendMsg(d.appWindow->ImplGetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(on), nullptr);
-            if (d.floatReactivationWindow)
+            if (d.windows.floatReactivationWindow)
             {
-                WinSendMsg(d.floatReactivationWindow, WM_ACTIVATE, MPFROMSHORT(on), nullptr);
-                d.floatReactivationWindow = 0;
+                WinSendMsg(d.windows.floatReactivationWindow, WM_ACTIVATE, MPFROMSHORT(on), nullptr);
+                d.windows.floatReactivationWindow = 0;
             }
         }
         return nullptr;
@@ -792,7 +787,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void CreateFloatFrame(Window* window, Window* parent, WinBits winBits)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Window* owner = nullptr;
     for (Window* w = parent; w && !owner; w = w->GetParent())
         if ((w->ImplGetExtra() & WINEXTRA_BOUND) ||
@@ -804,10 +799,10 @@ void CreateFloatFrame(Window* window, Window* parent, WinBits winBits)
     ULONG flags = FCF_NOBYTEALIGN | FCF_NOMOVEWITHOWNER;
     const ULONG clientStyle = (winBits & WB_CLIPCHILDREN) ? WS_CLIPCHILDREN : 0;
     HWND client = 0;
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
-    d.windowUnderCreation = previous;
+    d.windows.windowUnderCreation = previous;
     window->ImplSetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
     if (!frame || !client)
     {
@@ -818,6 +813,6 @@ void CreateFloatFrame(Window* window, Window* parent, WinBits winBits)
     if (owner && owner->ImplGetClientHandle())
         WinSetOwner(frame, owner->ImplGetClientHandle());
     const PFNWP saved = WinSubclassWindow(frame, &FloatProc);
-    if (!d.savedFloatFrameProc)
-        d.savedFloatFrameProc = saved;
+    if (!d.windows.savedFloatFrameProc)
+        d.windows.savedFloatFrameProc = saved;
 }

@@ -16,11 +16,6 @@ namespace
 constexpr LONG kStem = 12;
 constexpr USHORT kMaxLines = 49;
 
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 Size ScreenSize()
 {
     return Size(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
@@ -29,7 +24,7 @@ Size ScreenSize()
 // The frame is made while this flag is up, so that it saves the bits under it.
 Window* SaveBitsDuringCreation()
 {
-    D().balloonAtFrameCreation = 1;
+    GetLUData()->helpState.balloonAtFrameCreation = 1;
     return nullptr;
 }
 
@@ -61,7 +56,7 @@ HelpTipWindow::HelpTipWindow()
       m_nullPen(PEN_NULL), m_backBrush(Color(ColorName(21))), m_cyanBrush(Color(COL_CYAN)), m_nullBrush(BRUSH_NULL),
       m_balloonFont(TipFont(20)), m_quickFont(TipFont(COL_BLACK)), m_whiteFont(TipFont(COL_WHITE))
 {
-    D().balloonAtFrameCreation = 0;
+    GetLUData()->helpState.balloonAtFrameCreation = 0;
     m_backBrush = Brush(Color(ColorName(21)), Color(ColorName(21)), BRUSH_SOLID);
     m_cyanBrush = Brush(Color(COL_CYAN), Color(COL_CYAN), BRUSH_SOLID);
     SetBackgroundBrush(m_nullBrush);
@@ -85,9 +80,9 @@ LONG HelpTipWindow::Timeout(Timer*)
 void HelpTipWindow::ShowTip(const Point& anchor, const String& text, USHORT flags, BOOL balloon,
                             const Rectangle& rect, USHORT preset)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_follow = HelpTipFollowsMouse() ? 1 : 0;
-    if (anchor == m_anchor && text == m_text && !d.tempBalloonState[0])
+    if (anchor == m_anchor && text == m_text && !d.helpState.tempBalloonState[0])
         return;
     m_anchor = anchor;
     m_balloon = balloon ? 1 : 0;
@@ -120,7 +115,7 @@ void HelpTipWindow::ShowTip(const Point& anchor, const String& text, USHORT flag
             PlaceAndShow();
         else
         {
-            m_timer.SetTimeout(d.tipDelay);
+            m_timer.SetTimeout(d.helpState.tipDelay);
             m_timer.Start();
         }
     }
@@ -203,13 +198,13 @@ void HelpTipWindow::LayoutBalloon(LONG& width, LONG& height)
 
 void HelpTipWindow::PlaceAndShow()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appActive)
     {
         HideTip(TRUE);
         return;
     }
-    d.tipDelay = 70;
+    d.helpState.tipDelay = 70;
     if (m_follow && !HelpFilterBusy())
     {
         POINTL p{};

@@ -23,11 +23,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr SHORT kTabControlType = 370;
 constexpr SHORT kCancelButtonType = 328;
 
@@ -46,7 +41,7 @@ constexpr char kSymbols[] = "+-*/.,<>=";
 // Wrapped native controls answer for themselves (their window pointer is their own).
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) &&
+    return WinIsWindow(GetLUData()->hab, hwnd) &&
            (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
@@ -126,14 +121,14 @@ bool IsButton(HWND hwnd)
 void FocusControl(HWND hwnd, bool click)
 {
     WinSetFocus(HWND_DESKTOP, hwnd);
-    if (click && WinIsWindow(D().hab, hwnd))
+    if (click && WinIsWindow(GetLUData()->hab, hwnd))
         WinSendMsg(hwnd, BM_CLICK, MPFROMLONG(TRUE), nullptr);
 }
 
 // The control standing for the library focus window: the spin field of an inner entry field.
 Window* CurrentControl()
 {
-    Window* focus = D().focusWindow;
+    Window* focus = GetLUData()->input.focusWindow;
     if (focus && focus->GetParent() && focus->GetParent()->ImplGetInnerChild() == focus)
         return focus->GetParent();
     return focus;
@@ -263,8 +258,8 @@ BOOL CharMsgToKeyCode(USHORT flags, MPARAM mp2, KeyCode& key, char& ch)
 
 BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    d.lastInputTime = GetSystemTicks();
+    LUDATA& d = *GetLUData();
+    d.input.lastInputTime = GetSystemTicks();
     const USHORT flags = CharFlags(mp1);
     if (!(window->ImplGetState() & WINSTATE_HASFOCUS))
     {
@@ -276,18 +271,18 @@ BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
     }
     if (flags & KC_KEYUP)
         return TRUE;
-    if (d.focusFrameMinimized)
+    if (d.input.focusFrameMinimized)
         return d.mdiApp ? MdiKeySwitch(flags, CharVKey(mp2)) : TRUE;
     const bool ownDrawn = window->ImplGetKind() == WINKIND_OWNDRAWN;
-    const BYTE dropBefore = d.dropKeyReleases;
+    const BYTE dropBefore = d.input.dropKeyReleases;
     if (ownDrawn)
-        d.dropKeyReleases = 1;
+        d.input.dropKeyReleases = 1;
     KeyCode key;
     char ch = 0;
     const BOOL hasCode = CharMsgToKeyCode(flags, mp2, key, ch);
     if (!hasCode && !ch)
     {
-        d.dropKeyReleases = dropBefore;
+        d.input.dropKeyReleases = dropBefore;
         return TRUE;
     }
     const UCHAR repeat = CharRepeat(mp1);
@@ -300,7 +295,7 @@ BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
         window->KeyInput(event);
         defaultRan = StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFKEYINPUT) != 0;
     }
-    d.dropKeyReleases = dropBefore;
+    d.input.dropKeyReleases = dropBefore;
     if (!defaultRan)
         return FALSE;
     // The system's context-menu key: low word the virtual key, high word the key flags.
@@ -313,9 +308,9 @@ BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
         WinQueryPointerPos(HWND_DESKTOP, &p);
         const Point screen(p.x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - p.y - 1);
         const CommandEvent command(window->ScreenToOutputPixel(screen), COMMAND_CONTEXTMENU, FALSE);
-        d.contextCommandRunning = 1;
+        d.input.contextCommandRunning = 1;
         window->Command(command);
-        d.contextCommandRunning = 0;
+        d.input.contextCommandRunning = 0;
     }
     return d.mdiApp ? MdiKeySwitch(flags, CharVKey(mp2)) : TRUE;
 }
@@ -328,8 +323,8 @@ BOOL PreTranslateKey(QMSG* qmsg, BOOL onlyAppAccel)
     char ch = 0;
     if (!CharMsgToKeyCode(CharFlags(qmsg->mp1), qmsg->mp2, key, ch))
         return FALSE;
-    LUDATA& d = D();
-    if (d.focusFrameMinimized)
+    LUDATA& d = *GetLUData();
+    if (d.input.focusFrameMinimized)
         onlyAppAccel = TRUE;
     const UCHAR repeat = CharRepeat(qmsg->mp1);
     if (AppAccelList* list = AppAccelList::Get();

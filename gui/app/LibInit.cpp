@@ -65,24 +65,24 @@ BOOL InitLU()
     {
         if (!WinRegisterClass(d->hab, "LUMDI", &MdiClientProc, CS_CLIPSIBLINGS, 4))
             return FALSE;
-        d->mdiWindows = new Container(1024, 16, 8);
+        d->mdi.mdiWindows = new Container(1024, 16, 8);
         // Document windows cascade by a title bar and a sizing border.
-        d->cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+        d->mdi.cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     }
     d->appLanguage = 0;
     d->roots = CreateResMgrData();
     d->resExceptionHook = &ReportResourceException;
     d->resLanguageHook = &ApplicationLanguage;
     d->psCache = new PSCache;
-    d->fontGeneration = 1;
-    d->menuItemIndex = new UniqueIndex(1000, 64, 16);
-    d->menuIndex = new UniqueIndex(0, 16, 8);
-    d->openMenus = new Container(16368, 8, 16);
-    d->windowIndex = new UniqueIndex(500, 64, 32);
-    d->proportionalFaceName = new String("System Proportional");
+    d->fonts.fontGeneration = 1;
+    d->menus.menuItemIndex = new UniqueIndex(1000, 64, 16);
+    d->menus.menuIndex = new UniqueIndex(0, 16, 8);
+    d->menus.openMenus = new Container(16368, 8, 16);
+    d->windows.windowIndex = new UniqueIndex(500, 64, 32);
+    d->fonts.proportionalFaceName = new String("System Proportional");
     d->appFont = CreateStandardAppFont();
-    d->menuAccelEnabled = 1;
-    d->appAccelerators = new AppAccelList;
+    d->menus.menuAccelEnabled = 1;
+    d->menus.appAccelerators = new AppAccelList;
     WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     InstallMenuHelpRoutes();
     d->idleScheduler = new IdleScheduler;
@@ -96,20 +96,20 @@ BOOL InitLU()
 void DeInitLU()
 {
     LUDATA* d = GetLUData();
-    if (d->resMenuBar)
+    if (d->menus.resMenuBar)
     {
         d->appMenu = nullptr;
         MenuAccelTable::Delete();
-        delete d->resMenuBar;
-        d->resMenuBar = nullptr;
+        delete d->menus.resMenuBar;
+        d->menus.resMenuBar = nullptr;
     }
     DeleteField(d->activeWindowTimer);
     Pointer::ImplReleaseTable();
     Help::ImplDeInit();
     Sound::ImplDeInit();
-    if (d->helpFilterOn)
-        d->helpFilterOn = 0;
-    DeleteField(d->proportionalFaceName);
+    if (d->helpState.helpFilterOn)
+        d->helpState.helpFilterOn = 0;
+    DeleteField(d->fonts.proportionalFaceName);
     delete d->appFont;
     d->appFont = nullptr;
     DeleteField(d->appInternational);
@@ -119,21 +119,21 @@ void DeInitLU()
         d->uniqueIds->Clear(TRUE);
         DeleteField(d->uniqueIds);
     }
-    DeleteField(d->floatingWindows);
-    DeleteField(d->mdiWindows);
+    DeleteField(d->windows.floatingWindows);
+    DeleteField(d->mdi.mdiWindows);
     DeleteField(d->idleScheduler);
     DeleteField(d->timerManager);
     WinReleaseHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     AppAccelList::Delete();
     MenuAccelTable::Delete();
-    DeleteField(d->windowIndex);
-    DeleteField(d->menuItemIndex);
-    DeleteField(d->menuIndex);
-    DeleteField(d->openMenus);
+    DeleteField(d->windows.windowIndex);
+    DeleteField(d->menus.menuItemIndex);
+    DeleteField(d->menus.menuIndex);
+    DeleteField(d->menus.openMenus);
     DeleteDragStore();
     Exchange::ImplDeleteTable();
-    DeleteField(d->clipboardObjects);
-    DeleteField(d->dragServers);
+    DeleteField(d->clipboard.clipboardObjects);
+    DeleteField(d->drag.dragServers);
     FreePendingUserEvents();
     FreePrinterQueueList();
     FreeSystemObjects();

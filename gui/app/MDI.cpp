@@ -26,11 +26,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr LONG kIconSpace = 84;
 
 Window* WindowOfFrame(HWND frame)
@@ -48,7 +43,7 @@ MDIWindow* MdiOfFrame(HWND frame)
 std::vector<MDIWindow*> ZOrder()
 {
     std::vector<MDIWindow*> out;
-    const HWND client = D().mdiClient;
+    const HWND client = GetLUData()->mdi.mdiClient;
     if (!client)
         return out;
     for (HWND h = WinQueryWindow(client, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
@@ -69,7 +64,7 @@ std::vector<MDIWindow*> Placed()
 std::vector<MDIWindow*> ListOrder(bool visibleOnly)
 {
     std::vector<MDIWindow*> out;
-    if (Container* list = D().mdiWindows)
+    if (Container* list = GetLUData()->mdi.mdiWindows)
         for (ULONG i = 0; i < list->Count(); ++i)
         {
             auto* w = static_cast<MDIWindow*>(list->GetObject(i));
@@ -89,12 +84,12 @@ LONG IconSpace()
 
 LONG ClientWidth()
 {
-    return D().mdiClientWidth;
+    return GetLUData()->mdi.mdiClientWidth;
 }
 
 LONG ClientHeight()
 {
-    return D().mdiClientHeight;
+    return GetLUData()->mdi.mdiClientHeight;
 }
 
 void ArrangeIconsFirst()
@@ -122,14 +117,14 @@ MDIWindow* g_switching = nullptr;
 
 USHORT NextCascadeIndex(LONG defaultHeight)
 {
-    LUDATA& d = D();
-    USHORT n = d.cascadeCounter;
-    if (n * d.cascadeStep + defaultHeight > ClientHeight())
+    LUDATA& d = *GetLUData();
+    USHORT n = d.mdi.cascadeCounter;
+    if (n * d.mdi.cascadeStep + defaultHeight > ClientHeight())
     {
-        d.cascadeCounter = 1;
+        d.mdi.cascadeCounter = 1;
         return 0;
     }
-    d.cascadeCounter = static_cast<USHORT>(n + 1);
+    d.mdi.cascadeCounter = static_cast<USHORT>(n + 1);
     return n;
 }
 } // namespace
@@ -191,8 +186,8 @@ void MDIApplication::Tile()
 void MDIApplication::Cascade()
 {
     Arrange();
-    LUDATA& d = D();
-    const LONG step = d.cascadeStep, rows = d.cascadeRows;
+    LUDATA& d = *GetLUData();
+    const LONG step = d.mdi.cascadeStep, rows = d.mdi.cascadeRows;
     const LONG cx = ClientWidth() - step * rows, cy = ClientHeight() - step * rows;
     std::vector<MDIWindow*> windows = Placed();
     std::reverse(windows.begin(), windows.end());
@@ -254,10 +249,10 @@ BOOL MDIApplication::CloseAll()
 
 MDIWindow* MDIApplication::GetActiveWindow()
 {
-    LUDATA& d = D();
-    if (d.activeMdiWindow)
-        return static_cast<MDIWindow*>(d.activeMdiWindow);
-    return d.mdiWindows && d.mdiWindows->Count() ? static_cast<MDIWindow*>(d.mdiWindows->GetObject(0)) : nullptr;
+    LUDATA& d = *GetLUData();
+    if (d.mdi.activeMdiWindow)
+        return static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
+    return d.mdi.mdiWindows && d.mdi.mdiWindows->Count() ? static_cast<MDIWindow*>(d.mdi.mdiWindows->GetObject(0)) : nullptr;
 }
 
 MDIWindow* MDIApplication::ActivateNextWindow()
@@ -265,7 +260,7 @@ MDIWindow* MDIApplication::ActivateNextWindow()
     const std::vector<MDIWindow*> list = ListOrder(false);
     if (list.empty())
         return nullptr;
-    MDIWindow* active = static_cast<MDIWindow*>(D().activeMdiWindow);
+    MDIWindow* active = static_cast<MDIWindow*>(GetLUData()->mdi.activeMdiWindow);
     auto at = std::find(list.begin(), list.end(), active);
     MDIWindow* next = (at == list.end() || at + 1 == list.end()) ? list.front() : *(at + 1);
     next->ToTop(1);
@@ -284,24 +279,24 @@ USHORT MDIApplication::GetVisibleWindowCount()
 
 void MDIApplication::SetMDIMenu(PopupMenu* menu)
 {
-    D().mdiWindowMenu = menu;
+    GetLUData()->mdi.mdiWindowMenu = menu;
 }
 
 PopupMenu* MDIApplication::GetMDIMenu()
 {
-    return static_cast<PopupMenu*>(D().mdiWindowMenu);
+    return GetLUData()->mdi.mdiWindowMenu;
 }
 
 // --- activation -----------------------------------------------------------------------------
 
 void MdiActivate(MDIWindow* window, BOOL activate)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!window || g_switching == window)
         return;
     MDIWindow* const outer = g_switching;
     g_switching = window;
-    auto* active = static_cast<MDIWindow*>(d.activeMdiWindow);
+    auto* active = static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
     if (activate)
     {
         if (active != window)
@@ -316,7 +311,7 @@ void MdiActivate(MDIWindow* window, BOOL activate)
                 active->m_inActivation = 0;
                 EbActivationNotice(active, EB_KIND_MDIDOCUMENT, 0);
             }
-            d.activeMdiWindow = window;
+            d.mdi.activeMdiWindow = window;
             window->m_mdiActive = 1;
             window->m_inActivation = 1;
             window->m_deactivated = 0;
@@ -327,7 +322,7 @@ void MdiActivate(MDIWindow* window, BOOL activate)
     }
     else if (active == window)
     {
-        d.activeMdiWindow = nullptr;
+        d.mdi.activeMdiWindow = nullptr;
         window->m_mdiActive = 0;
         window->m_inActivation = 1;
         if (!window->m_deactivated)
@@ -341,10 +336,10 @@ void MdiActivate(MDIWindow* window, BOOL activate)
 
 BOOL MdiKeySwitch(USHORT keyFlags, USHORT virtualKey)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!(keyFlags & KC_CTRL) || (keyFlags & KC_KEYUP) || (virtualKey != VK_TAB && virtualKey != VK_BACKTAB))
         return TRUE;
-    auto* active = static_cast<MDIWindow*>(d.activeMdiWindow);
+    auto* active = static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
     if (!d.appWindowActive || !active || !active->IsActive())
         return TRUE;
     const std::vector<MDIWindow*> list = ListOrder(false);
@@ -367,7 +362,7 @@ namespace
 // Whether the native menu is the window menu's.
 bool IsWindowMenu(HWND menu)
 {
-    const auto* windowMenu = static_cast<const PopupMenu*>(D().mdiWindowMenu);
+    const auto* windowMenu = GetLUData()->mdi.mdiWindowMenu;
     return menu && windowMenu && windowMenu->ImplGetHandle() == menu;
 }
 
@@ -384,7 +379,7 @@ void AppendWindowItem(HWND menu, USHORT id, USHORT style, USHORT attr, PCSZ text
 
 void MdiInitMenu(HWND menu)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const std::vector<MDIWindow*> visible = ListOrder(true);
     if (!IsWindowMenu(menu) || visible.empty())
         return;
@@ -396,7 +391,7 @@ void MdiInitMenu(HWND menu)
     {
         const String title = w->GetText();
         AppendWindowItem(menu, id++, static_cast<USHORT>(MIS_TEXT | breakAt()),
-                         w == d.activeMdiWindow ? MIA_CHECKED : 0, title.GetStr());
+                         w == d.mdi.activeMdiWindow ? MIA_CHECKED : 0, title.GetStr());
     }
     g_windowItemsAdded = static_cast<USHORT>(visible.size() + 1);
 }
@@ -413,7 +408,7 @@ void MdiMenuEnd(HWND menu)
 
 BOOL MdiMenuCommand(USHORT id)
 {
-    if (id >= 1000 || !D().mdiWindowMenu)
+    if (id >= 1000 || !GetLUData()->mdi.mdiWindowMenu)
         return FALSE;
     const std::vector<MDIWindow*> visible = ListOrder(true);
     if (id < 2 || id > visible.size() + 1)
@@ -426,21 +421,21 @@ BOOL MdiMenuCommand(USHORT id)
 
 void MdiPlaceOnShow(WorkWindow* window)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Application::LayoutAppWindow(TRUE);
     const BOOL minimized = window->IsMinimized(), maximized = window->IsMaximized();
     const bool placing = window->ImplGetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     // The cascade place and default size are the restored ones.
     if (placing && (minimized || maximized))
         WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
-    const LONG reduce = d.cascadeStep * d.cascadeRows;
+    const LONG reduce = d.mdi.cascadeStep * d.mdi.cascadeRows;
     const Size size(ClientWidth() - reduce, ClientHeight() - reduce);
     if (window->ImplGetState() & WINSTATE_SIZENOTSET)
         window->SetSizePixel(size);
     if (window->ImplGetState() & WINSTATE_POSNOTSET)
     {
         const LONG n = NextCascadeIndex(size.Height());
-        window->SetPosPixel(Point(n * d.cascadeStep, n * d.cascadeStep));
+        window->SetPosPixel(Point(n * d.mdi.cascadeStep, n * d.mdi.cascadeStep));
     }
     if (placing && minimized)
         WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
@@ -450,13 +445,13 @@ void MdiPlaceOnShow(WorkWindow* window)
 
 void MdiAfterHide(Window* window)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (MDIApplication::GetVisibleWindowCount())
         return;
-    if (d.activeMdiWindow == window)
+    if (d.mdi.activeMdiWindow == window)
         MdiActivate(dynamic_cast<MDIWindow*>(window), FALSE);
-    d.activeMdiWindow = nullptr;
-    d.cascadeCounter = 0;
+    d.mdi.activeMdiWindow = nullptr;
+    d.mdi.cascadeCounter = 0;
     if (d.appWindow)
         WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
 }
@@ -478,7 +473,7 @@ MDIWindow::MDIWindow(WorkWindow* parent, const ResId& id) : WorkWindow(parent, i
 void MDIWindow::ImplInitMDI()
 {
     m_mdiActive = 0;
-    if (Container* list = D().mdiWindows)
+    if (Container* list = GetLUData()->mdi.mdiWindows)
         list->Insert(this, list->Count());
 }
 
@@ -486,41 +481,41 @@ MDIWindow::~MDIWindow()
 {
     if (IsVisible())
         Hide();
-    LUDATA& d = D();
-    if (d.mdiWindows)
-        d.mdiWindows->Remove(d.mdiWindows->GetPos(this));
-    if (d.activeMdiWindow == this)
-        d.activeMdiWindow = nullptr;
-    if (d.deferredMdiDeactivation == ImplGetFrameHandle())
-        d.deferredMdiDeactivation = 0;
+    LUDATA& d = *GetLUData();
+    if (d.mdi.mdiWindows)
+        d.mdi.mdiWindows->Remove(d.mdi.mdiWindows->GetPos(this));
+    if (d.mdi.activeMdiWindow == this)
+        d.mdi.activeMdiWindow = nullptr;
+    if (d.mdi.deferredMdiDeactivation == ImplGetFrameHandle())
+        d.mdi.deferredMdiDeactivation = 0;
 }
 
 // --- procedures -------------------------------------------------------------------------------
 
 MRESULT MdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (d.wndProcHook)
+    LUDATA& d = *GetLUData();
+    if (d.input.wndProcHook)
     {
         MRESULT hooked = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &hooked))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &hooked))
             return hooked;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     switch (msg)
     {
     case WM_SIZE:
     {
-        d.mdiClientWidth = SHORT1FROMMP(mp2);
-        d.mdiClientHeight = SHORT2FROMMP(mp2);
-        const LONG step = std::max<LONG>(d.cascadeStep, 1);
-        LONG rows = d.mdiClientHeight ? (d.mdiClientHeight / 2) / step : 1;
+        d.mdi.mdiClientWidth = SHORT1FROMMP(mp2);
+        d.mdi.mdiClientHeight = SHORT2FROMMP(mp2);
+        const LONG step = std::max<LONG>(d.mdi.cascadeStep, 1);
+        LONG rows = d.mdi.mdiClientHeight ? (d.mdi.mdiClientHeight / 2) / step : 1;
         if (rows >= 5)
             rows -= 3;
         else
-            rows = 2 * d.cascadeStep < d.mdiClientHeight ? 2 : 1;
-        d.cascadeRows = static_cast<USHORT>(rows);
+            rows = 2 * d.mdi.cascadeStep < d.mdi.mdiClientHeight ? 2 : 1;
+        d.mdi.cascadeRows = static_cast<USHORT>(rows);
         break;
     }
     case WM_PAINT:
@@ -543,9 +538,9 @@ MRESULT MdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedMdiFrameProc ? d.savedMdiFrameProc : &WinDefFrameProc;
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.mdi.savedMdiFrameProc ? d.mdi.savedMdiFrameProc : &WinDefFrameProc;
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     switch (msg)
     {
@@ -578,12 +573,12 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ACTIVATE:
         if (SHORT1FROMMP(mp1))
         {
-            if (d.deferredMdiDeactivation == hwnd)
-                d.deferredMdiDeactivation = 0;
+            if (d.mdi.deferredMdiDeactivation == hwnd)
+                d.mdi.deferredMdiDeactivation = 0;
         }
-        else if (d.focusToFloatingWindow)
+        else if (d.input.focusToFloatingWindow)
         {
-            d.deferredMdiDeactivation = hwnd;
+            d.mdi.deferredMdiDeactivation = hwnd;
             return nullptr;
         }
         if (Window* window = WindowOfFrame(hwnd))
@@ -635,7 +630,7 @@ constexpr std::array<std::pair<USHORT, const char*>, 7> kSysMenuKeys = {{
 
 void AttachMdiKeys(HWND frame)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     std::vector<BYTE> buffer(offsetof(ACCELTABLE, aaccel) + kMdiKeys.size() * sizeof(ACCEL));
     auto* table = reinterpret_cast<ACCELTABLE*>(buffer.data());
     table->cAccel = static_cast<USHORT>(kMdiKeys.size());
@@ -670,7 +665,7 @@ void AttachMdiKeys(HWND frame)
 void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
 {
     (void)parent;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_NOBYTEALIGN;
     ULONG clientStyle = WS_CLIPSIBLINGS;
     if (winBits & WB_CLIPCHILDREN)
@@ -679,13 +674,13 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     if (winBits & WB_DIALOGCONTROL)
         window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
     HWND client = 0;
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     // Overlapping documents: each frame keeps out of its siblings' area, or a lower one that
     // repaints would cover the top one.
     const HWND frame =
-        d.mdiClient ? WinCreateStdWindow(d.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
-    d.windowUnderCreation = previous;
+        d.mdi.mdiClient ? WinCreateStdWindow(d.mdi.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
+    d.windows.windowUnderCreation = previous;
     window->ImplSetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
     if (!frame || !client)
     {
@@ -695,17 +690,17 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     }
     AttachMdiKeys(frame);
     const PFNWP saved = WinSubclassWindow(frame, &MDIFrameProc);
-    if (!d.savedMdiFrameProc)
-        d.savedMdiFrameProc = saved;
+    if (!d.mdi.savedMdiFrameProc)
+        d.mdi.savedMdiFrameProc = saved;
     SubclassSysMenuForDrag(frame);
 }
 
 void Application::LayoutAppWindow(BOOL force)
 {
-    LUDATA& d = D();
-    d.geometryChangeRunning = 0;
+    LUDATA& d = *GetLUData();
+    d.windows.geometryChangeRunning = 0;
     Window* app = d.appWindow;
-    if (d.resizeRunning || !app || !d.mdiClient)
+    if (d.windows.resizeRunning || !app || !d.mdi.mdiClient)
         return;
     if (!force && !app->IsVisible())
         return;
@@ -713,7 +708,7 @@ void Application::LayoutAppWindow(BOOL force)
     WinQueryWindowPos(app->ImplGetFrameHandle(), &appPos);
     if ((appPos.fl & SWP_MINIMIZE) && WinIsWindowVisible(app->ImplGetFrameHandle()))
         return;
-    const HWND cursorWindow = d.focusWindow ? d.focusWindow->ImplGetClientHandle() : 0;
+    const HWND cursorWindow = d.input.focusWindow ? d.input.focusWindow->ImplGetClientHandle() : 0;
     if (cursorWindow)
         WinShowCursor(cursorWindow, FALSE);
 
@@ -724,7 +719,7 @@ void Application::LayoutAppWindow(BOOL force)
     for (USHORT i = 0; i < app->GetChildCount(); ++i)
     {
         Window* child = app->GetChild(i);
-        if (!child || child->ImplIsFrameWindow() || !child->IsVisible() || child->ImplGetFrameHandle() == d.mdiClient)
+        if (!child || child->ImplIsFrameWindow() || !child->IsVisible() || child->ImplGetFrameHandle() == d.mdi.mdiClient)
             continue;
         const Point p = child->GetPosPixel();
         const Size s = child->GetSizePixel();
@@ -763,11 +758,11 @@ void Application::LayoutAppWindow(BOOL force)
     const LONG pmX = left, pmY = out.Height() - bottom;
 
     SWP clientPos{};
-    WinQueryWindowPos(d.mdiClient, &clientPos);
+    WinQueryWindowPos(d.mdi.mdiClient, &clientPos);
     const LONG oldCy = clientPos.cy;
     const LONG oldTop = clientPos.y + clientPos.cy, oldRight = clientPos.x + clientPos.cx;
     std::vector<MDIWindow*> maximized, minimized;
-    d.layoutRunning = 1;
+    d.windows.layoutRunning = 1;
     if (cx != clientPos.cx || cy != clientPos.cy)
     {
         for (MDIWindow* w : ListOrder(false))
@@ -777,11 +772,11 @@ void Application::LayoutAppWindow(BOOL force)
             else if (w->IsMinimized())
                 minimized.push_back(w);
         }
-        WinSetWindowPos(d.mdiClient, 0, pmX, pmY, cx, cy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(d.mdi.mdiClient, 0, pmX, pmY, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     else
-        WinSetWindowPos(d.mdiClient, 0, pmX, pmY, 0, 0, SWP_MOVE);
-    d.layoutRunning = 0;
+        WinSetWindowPos(d.mdi.mdiClient, 0, pmX, pmY, 0, 0, SWP_MOVE);
+    d.windows.layoutRunning = 0;
 
     const LONG dy = cy - oldCy;
     bool arrange = false;

@@ -9,11 +9,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr ULONG kMessBoxWindowId = 0x7070;
 
 SHORT MapResult(ULONG pm)
@@ -125,7 +120,7 @@ void MessBox::ImplInitBox(Window*, SHORT type, WinBits winBits)
 
 MessBox::~MessBox()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.messBoxInExecution == this)
         d.messBoxInExecution = nullptr;
 }
@@ -139,7 +134,7 @@ void MessBox::ImplPreset(ULONG iconFlag)
 
 SHORT MessBox::Execute()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     d.messBoxInExecution = this;
     Window* owner = nullptr;
     for (Window* w = GetParent(); w; w = w->GetParent())

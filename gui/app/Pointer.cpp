@@ -213,7 +213,7 @@ namespace
 Window* FocusWindow()
 {
     LUDATA* d = GetLUData();
-    return d ? d->focusWindow : nullptr;
+    return d ? d->input.focusWindow : nullptr;
 }
 } // namespace
 
@@ -233,24 +233,24 @@ void Cursor::CreatePMCursor()
     if (WinCreateCursor(client, pos.X(), y, size.Width(), size.Height(), CURSOR_SOLID | CURSOR_FLASH, nullptr))
     {
         WinShowCursor(client, TRUE);
-        GetLUData()->cursorState = 1;
+        GetLUData()->input.cursorState = 1;
     }
 }
 
 void Cursor::DestroyPMCursor()
 {
     LUDATA* d = GetLUData();
-    if (d && d->focusWindow && d->cursorState)
+    if (d && d->input.focusWindow && d->input.cursorState)
     {
-        WinDestroyCursor(d->focusWindow->ImplGetClientHandle());
-        d->cursorState = 0;
+        WinDestroyCursor(d->input.focusWindow->ImplGetClientHandle());
+        d->input.cursorState = 0;
     }
 }
 
 BOOL Cursor::IsActive() const
 {
     Window* w = FocusWindow();
-    return w && w->GetCursor() == this && GetLUData()->cursorState;
+    return w && w->GetCursor() == this && GetLUData()->input.cursorState;
 }
 
 Cursor::Cursor(const Cursor& other) : m_slant(other.m_slant), m_size(other.m_size), m_pos(other.m_pos), m_visible(other.m_visible)
@@ -282,7 +282,7 @@ void Cursor::Show()
     Window* w = FocusWindow();
     if (!w || w->GetCursor() != this)
         return;
-    if (GetLUData()->cursorState)
+    if (GetLUData()->input.cursorState)
         WinShowCursor(w->ImplGetClientHandle(), TRUE);
     else
         CreatePMCursor();

@@ -28,7 +28,7 @@ void BroadcastSysChange(USHORT flags)
     LUDATA* d = GetLUData();
     if (d->application)
         d->application->SysChange(flags);
-    for (Window* w = d->firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = d->windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
         TellTree(w, flags);
 }
 
@@ -46,7 +46,7 @@ BOOL HandleSystemChange(ULONG msg)
         InitScreenMetrics(FALSE);
         if (GpiQueryFontAction(d->hab, QFA_PUBLIC | QFA_PRIVATE) > 0)
         {
-            ++d->fontGeneration;
+            ++d->fonts.fontGeneration;
             RaiseSystemFontGeneration();
         }
         else

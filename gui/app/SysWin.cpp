@@ -20,11 +20,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 // The user may not track a work window's frame smaller than its minimum output size with the
 // borders, the title bar and (the application window's) menu bar around it.
 void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
@@ -36,7 +31,7 @@ void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
     const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CXSIZEBORDER : SV_CXBORDER);
     const LONG by = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CYSIZEBORDER : SV_CYBORDER);
     LONG cy = min.Height() + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    if (window == D().appWindow && D().appMenu)
+    if (window == GetLUData()->appWindow && GetLUData()->appMenu)
         cy += WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
     info->ptlMinTrackSize.x = std::max(info->ptlMinTrackSize.x, min.Width() + 2 * bx);
     info->ptlMinTrackSize.y = std::max(info->ptlMinTrackSize.y, cy);
@@ -64,9 +59,9 @@ SystemWindow::SystemWindow(Window* parent, const ResId& id) : Window(parent, Wit
 
 void SystemWindow::ImplInitSystem()
 {
-    LUDATA& d = D();
-    m_next = static_cast<SystemWindow*>(d.firstSystemWindow);
-    d.firstSystemWindow = this;
+    LUDATA& d = *GetLUData();
+    m_next = static_cast<SystemWindow*>(d.windows.firstSystemWindow);
+    d.windows.firstSystemWindow = this;
     if (GetStyle() & WB_CLOSEABLE)
         m_closeable = 1;
     else if (const HWND sysMenu = WinWindowFromID(ImplGetFrameHandle(), FID_SYSMENU))
@@ -75,8 +70,8 @@ void SystemWindow::ImplInitSystem()
 
 SystemWindow::~SystemWindow()
 {
-    LUDATA& d = D();
-    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.firstSystemWindow); *link; link = &(*link)->m_next)
+    LUDATA& d = *GetLUData();
+    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.windows.firstSystemWindow); *link; link = &(*link)->m_next)
         if (*link == this)
         {
             *link = m_next;
@@ -91,7 +86,7 @@ void SystemWindow::Deactivate() {}
 BOOL SystemWindow::Close()
 {
     Hide();
-    if (this == D().appWindow)
+    if (this == GetLUData()->appWindow)
         Application::Quit();
     return TRUE;
 }
@@ -200,7 +195,7 @@ BOOL WorkWindow::IsMaximized() const
 
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (D().helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (GetLUData()->helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     const HWND child = WinQueryWindow(hwnd, QW_TOP);
     switch (msg)
@@ -264,11 +259,11 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedWorkFrameProc ? d.savedWorkFrameProc : &WinDefFrameProc;
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.windows.savedWorkFrameProc ? d.windows.savedWorkFrameProc : &WinDefFrameProc;
     Window* window = WindowOfFrame(hwnd);
     const bool appFrame = window && window == d.appWindow;
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     if (appFrame && HandleSystemChange(msg))
         return nullptr;
@@ -276,9 +271,9 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
     case WM_ACTIVATE:
         // A floating window taking the focus leaves the application frame active.
-        if (appFrame && !SHORT1FROMMP(mp1) && d.focusToFloatingWindow)
+        if (appFrame && !SHORT1FROMMP(mp1) && d.input.focusToFloatingWindow)
         {
-            d.focusToFloatingWindow = 0;
+            d.input.focusToFloatingWindow = 0;
             return nullptr;
         }
         if (window)
@@ -299,18 +294,18 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_NEXTMENU:
         // The active document's system menu sits between the application's system menu and
         // its menu bar.
-        if (appFrame && d.mdiApp && d.activeMdiWindow)
+        if (appFrame && d.mdiApp && d.mdi.activeMdiWindow)
         {
             const HWND from = HWNDFROMMP(mp1);
             const BOOL backwards = SHORT1FROMMP(mp2);
             if ((!backwards && from == WinWindowFromID(hwnd, FID_SYSMENU)) ||
                 (backwards && from == WinWindowFromID(hwnd, FID_MENU)))
-                if (const HWND docMenu = WinWindowFromID(d.activeMdiWindow->ImplGetFrameHandle(), FID_SYSMENU))
+                if (const HWND docMenu = WinWindowFromID(d.mdi.activeMdiWindow->ImplGetFrameHandle(), FID_SYSMENU))
                     return MRFROMLONG(docMenu);
         }
         break;
     case WM_HITTEST:
-        if (window && window == d.tipWindow)
+        if (window && window == d.helpState.tipWindow)
             return MRFROMLONG(HT_TRANSPARENT);
         break;
     case WM_QUERYTRACKINFO:

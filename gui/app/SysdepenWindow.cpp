@@ -57,12 +57,12 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
         // The control id goes with the object: the index entry is renewed for the new handle,
         // which the library procedure then serves.
         USHORT id = 0;
-        if (d.windowIndex)
+        if (d.windows.windowIndex)
         {
             const USHORT oldId = oldClient ? WinQueryWindowUShort(oldClient, QWS_ID) : 0;
-            if (oldId && oldId >= d.windowIndex->GetStartIndex() && d.windowIndex->Get(oldId) == &window)
-                d.windowIndex->Remove(oldId);
-            id = static_cast<USHORT>(d.windowIndex->Insert(&window));
+            if (oldId && oldId >= d.windows.windowIndex->GetStartIndex() && d.windows.windowIndex->Get(oldId) == &window)
+                d.windows.windowIndex->Remove(oldId);
+            id = static_cast<USHORT>(d.windows.windowIndex->Insert(&window));
         }
         WinSetWindowUShort(client, QWS_ID, id);
         if (replaced || !oldProc)
@@ -88,7 +88,7 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
 
 BOOL Sysdepen::IsMenuActive()
 {
-    const Container* open = GetLUData()->openMenus;
+    const Container* open = GetLUData()->menus.openMenus;
     return open && open->Count() ? TRUE : FALSE;
 }
 
@@ -102,12 +102,12 @@ BOOL Sysdepen::ConvertKeyCode(const QMSG& msg, KeyCode& key)
 
 Window* Sysdepen::CreateWindowExtern(Window* parent, HWND hwnd)
 {
-    GetLUData()->externalWindow = hwnd;
+    GetLUData()->windows.externalWindow = hwnd;
     return new Window(parent, 0);
 }
 
 WorkWindow* Sysdepen::CreateWorkWindowExtern(HWND hwnd)
 {
-    GetLUData()->externalWindow = hwnd;
+    GetLUData()->windows.externalWindow = hwnd;
     return new WorkWindow(nullptr, 0x01F0);
 }

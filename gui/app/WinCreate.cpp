@@ -213,12 +213,12 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
         cx = kDefaultWidth - 3;
         cy = kDefaultHeight - 3;
     }
-    Window* previous = d->windowUnderCreation;
-    d->windowUnderCreation = window;
+    Window* previous = d->windows.windowUnderCreation;
+    d->windows.windowUnderCreation = window;
     const HWND client = WinCreateWindow(clientParent, "LUWORK", "", style, clientParent != pmParent ? 1 : 0,
                                         clientParent != pmParent ? 2 : 0, cx, cy, clientParent != pmParent ? clientParent : owner,
                                         HWND_BOTTOM, 1, nullptr, nullptr);
-    d->windowUnderCreation = previous;
+    d->windows.windowUnderCreation = previous;
     if (!client)
         ReportNotCreated();
     window->m_hwnd = client;
@@ -259,13 +259,13 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         flags |= FCF_SYSMENU | FCF_MAXBUTTON;
     if (winBits & WB_CLIPCHILDREN)
         clientStyle |= WS_CLIPCHILDREN;
-    const ULONG frameStyle = d->balloonAtFrameCreation ? WS_SAVEBITS : 0;
+    const ULONG frameStyle = d->helpState.balloonAtFrameCreation ? WS_SAVEBITS : 0;
     window->m_kind = WINKIND_SYSWINDOW | WINKIND_WORKWINDOW;
     HWND client = 0;
-    Window* previous = d->windowUnderCreation;
-    d->windowUnderCreation = window;
+    Window* previous = d->windows.windowUnderCreation;
+    d->windows.windowUnderCreation = window;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, frameStyle, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
-    d->windowUnderCreation = previous;
+    d->windows.windowUnderCreation = previous;
     window->m_frame = frame;
     window->m_hwnd = client;
     if (!frame || !client)
@@ -291,8 +291,8 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         WinSetWindowPos(frame, 0, 10, 10, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     const PFNWP saved = WinSubclassWindow(frame, &WorkWinFrameProc);
-    if (!d->savedWorkFrameProc)
-        d->savedWorkFrameProc = saved;
+    if (!d->windows.savedWorkFrameProc)
+        d->windows.savedWorkFrameProc = saved;
     SubclassSysMenuForDrag(frame);
     if (!(winBits & (WB_SIZEABLE | WB_MOVEABLE)))
         window->m_state &= ~WINSTATE_ACTIVATEONSHOW;

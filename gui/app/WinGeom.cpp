@@ -25,11 +25,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 LONG ScreenHeight()
 {
     return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -94,10 +89,10 @@ private:
 
 LONG Window::ImplReferenceHeight() const
 {
-    if ((m_kind & WINKIND_MDIWINDOW) && D().mdiClient)
+    if ((m_kind & WINKIND_MDIWINDOW) && GetLUData()->mdi.mdiClient)
     {
         SWP area{};
-        WinQueryWindowPos(D().mdiClient, &area);
+        WinQueryWindowPos(GetLUData()->mdi.mdiClient, &area);
         return area.cy;
     }
     if (m_parent && !ImplIsFrameWindow())
@@ -136,7 +131,7 @@ BOOL Window::Show()
     if ((m_kind & WINKIND_WORKWINDOW) && !(m_kind & WINKIND_MDIWINDOW))
         Resize();
     m_state |= WINSTATE_VISIBLE;
-    if (this == D().appWindow && D().mdiApp)
+    if (this == GetLUData()->appWindow && GetLUData()->mdiApp)
         Application::LayoutAppWindow(FALSE);
     ULONG flags = SWP_SHOW;
     if (ImplIsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
@@ -391,11 +386,11 @@ void Window::GrabFocus()
 {
     if (HasFocus())
         return;
-    LUDATA& d = D();
-    if (d.focusChangeRunning || d.geometryChangeRunning)
+    LUDATA& d = *GetLUData();
+    if (d.input.focusChangeRunning || d.windows.geometryChangeRunning)
     {
         SetFocusDeferred(m_hwnd);
-        Window* focus = d.focusWindow;
+        Window* focus = d.input.focusWindow;
         if (focus && focus != this && (focus->m_state & WINSTATE_HASFOCUS))
         {
             focus->m_state &= ~WINSTATE_HASFOCUS;
@@ -433,11 +428,11 @@ void Window::SetCursor(Cursor* cursor)
 {
     if (cursor == m_cursor)
         return;
-    LUDATA& d = D();
-    if (d.focusWindow == this)
+    LUDATA& d = *GetLUData();
+    if (d.input.focusWindow == this)
         Cursor::DestroyPMCursor();
     m_cursor = cursor;
-    if (d.focusWindow == this && cursor)
+    if (d.input.focusWindow == this && cursor)
         Cursor::CreatePMCursor();
 }
 
@@ -451,10 +446,10 @@ RECTL Window::ImplToPmRect(const Rectangle& rect) const
 
 void Window::ImplInvalidate(const Rectangle* rect, BOOL children)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (rect && rect->IsEmpty())
         return;
-    if (d.dragRunning)
+    if (d.drag.dragRunning)
     {
         PostDragPaint(this, rect);
         return;
@@ -492,7 +487,7 @@ void Window::InvalidateForeground(const Rectangle& rect)
 
 void Window::Update()
 {
-    if (D().dragRunning)
+    if (GetLUData()->drag.dragRunning)
     {
         FlushDragPaints();
         return;
@@ -505,7 +500,7 @@ void Window::Update()
 void Window::Scroll(LONG dx, LONG dy)
 {
     const Size d = LogicToPixel(Size(dx, dy));
-    if (D().dragRunning)
+    if (GetLUData()->drag.dragRunning)
     {
         PostDragPaint(this, nullptr);
         return;
@@ -519,7 +514,7 @@ void Window::Scroll(LONG dx, LONG dy, const Rectangle& rect, BOOL clip)
         return;
     const Size d = LogicToPixel(Size(dx, dy));
     const Rectangle pixel = LogicToPixel(rect);
-    if (D().dragRunning)
+    if (GetLUData()->drag.dragRunning)
     {
         PostDragPaint(this, &pixel);
         return;
@@ -539,7 +534,7 @@ Bitmap Window::SnapShot() const
         return result;
     POINTL origin{0, 0};
     WinMapWindowPoints(frame, HWND_DESKTOP, &origin, 1);
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HDC dc = DevOpenDC(d.hab, OD_MEMORY, "*", 0, nullptr, 0);
     if (!dc)
         return result;
@@ -712,7 +707,7 @@ void Window::SetText(const String& text)
     }
     m_text = text;
     WinSetWindowText(m_frame, text.GetStr());
-    if (this == D().appWindow)
+    if (this == GetLUData()->appWindow)
         if (const HSWITCH entry = WinQuerySwitchHandle(m_frame, 0))
         {
             SWCNTRL control;

@@ -22,11 +22,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 bool Down(LONG vkey)
 {
     return (WinGetKeyState(HWND_DESKTOP, vkey) & 0x8000) != 0;
@@ -61,13 +56,13 @@ USHORT ButtonOf(ULONG msg)
 // A wrapped native control keeps its own data in the window pointer: it is asked instead.
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) &&
+    return WinIsWindow(GetLUData()->hab, hwnd) &&
            (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 void SetMousePointer(Window* window)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.waitState & 1)
         WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
     else
@@ -77,19 +72,19 @@ void SetMousePointer(Window* window)
 // Focus frame minimized: the first work window from the focus window up.
 void UpdateFocusFrameMinimized()
 {
-    LUDATA& d = D();
-    d.focusFrameMinimized = 0;
-    for (Window* w = d.focusWindow; w; w = w->GetParent())
+    LUDATA& d = *GetLUData();
+    d.input.focusFrameMinimized = 0;
+    for (Window* w = d.input.focusWindow; w; w = w->GetParent())
         if (w->ImplGetKind() & WINKIND_WORKWINDOW)
         {
-            d.focusFrameMinimized = static_cast<WorkWindow*>(w)->IsMinimized() ? 1 : 0;
+            d.input.focusFrameMinimized = static_cast<WorkWindow*>(w)->IsMinimized() ? 1 : 0;
             return;
         }
 }
 
 LONG ActiveWindowTimeout(void*, void* timer)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (d.appActive && active && WinQueryWindowULong(active, QWL_HMQ) != static_cast<ULONG>(d.hmq))
         d.appActive = 0;
@@ -148,7 +143,7 @@ USHORT MouseMode(USHORT code, bool move)
 
 void SetFocusDeferred(HWND target)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appWindow)
     {
         WinSetFocus(HWND_DESKTOP, target);
@@ -165,17 +160,17 @@ void SetFocusDeferred(HWND target)
 
 void ApplyDeferredFocus(HWND target, HWND focusWhenPosted)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     // Whether applied or dropped, the focus change that deferred it is over.
-    d.focusChangeRunning = 0;
+    d.input.focusChangeRunning = 0;
     if (WinQueryFocus(HWND_DESKTOP) == focusWhenPosted && WinIsWindow(d.hab, target))
         WinSetFocus(HWND_DESKTOP, target);
 }
 
 BOOL TranslateMouseMove(Window* window, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    d.lastInputTime = WinQueryMsgTime(d.hab);
+    LUDATA& d = *GetLUData();
+    d.input.lastInputTime = WinQueryMsgTime(d.hab);
     const USHORT code = MouseCode(WM_MOUSEMOVE, SHORT2FROMMP(mp2), true);
     const MouseEvent event(EventPos(window, mp1), 0, MouseMode(code, true), code);
     const HWND hwnd = window->ImplGetClientHandle();
@@ -194,7 +189,7 @@ BOOL TranslateMouseMove(Window* window, MPARAM mp1, MPARAM mp2)
 
 BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND hwnd = window->ImplGetClientHandle();
     Window* top = window;
     while (top->GetParent() && !top->ImplIsFrameWindow())
@@ -204,23 +199,23 @@ BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (!StillThere(hwnd, window))
         return FALSE;
     const ULONG now = WinQueryMsgTime(d.hab);
-    d.lastInputTime = now;
+    d.input.lastInputTime = now;
     const USHORT code = MouseCode(msg, SHORT2FROMMP(mp2), false);
     const Point pos = EventPos(window, mp1);
     const ULONG dblTime = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME));
     const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
-    if (d.clickCount == 0 || now - d.lastPressTime > dblTime || std::labs(pos.X() - d.lastPressX) > cx ||
-        std::labs(pos.Y() - d.lastPressY) > cy || code != d.lastPressCode)
+    if (d.input.clickCount == 0 || now - d.input.lastPressTime > dblTime || std::labs(pos.X() - d.input.lastPressX) > cx ||
+        std::labs(pos.Y() - d.input.lastPressY) > cy || code != d.input.lastPressCode)
     {
-        d.clickCount = 1;
-        d.lastPressX = pos.X();
-        d.lastPressY = pos.Y();
-        d.lastPressCode = code;
+        d.input.clickCount = 1;
+        d.input.lastPressX = pos.X();
+        d.input.lastPressY = pos.Y();
+        d.input.lastPressCode = code;
     }
     else
-        ++d.clickCount;
-    d.lastPressTime = now;
-    const MouseEvent event(pos, d.clickCount, MouseMode(code, false), code);
+        ++d.input.clickCount;
+    d.input.lastPressTime = now;
+    const MouseEvent event(pos, d.input.clickCount, MouseMode(code, false), code);
     if (window->ImplOfferToParent(EVENT_MOUSEBUTTONDOWN, &event))
         return FALSE;
     window->ImplSetState(WINSTATE_DEFBUTTONDOWN, FALSE);
@@ -230,10 +225,10 @@ BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL TranslateButtonUp(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    d.lastInputTime = WinQueryMsgTime(d.hab);
+    LUDATA& d = *GetLUData();
+    d.input.lastInputTime = WinQueryMsgTime(d.hab);
     const USHORT code = MouseCode(msg, SHORT2FROMMP(mp2), false);
-    const MouseEvent event(EventPos(window, mp1), d.clickCount, MouseMode(code, false), code);
+    const MouseEvent event(EventPos(window, mp1), d.input.clickCount, MouseMode(code, false), code);
     if (window->ImplOfferToParent(EVENT_MOUSEBUTTONUP, &event))
         return FALSE;
     const HWND hwnd = window->ImplGetClientHandle();
@@ -244,17 +239,17 @@ BOOL TranslateButtonUp(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL TranslateCommand(Window* window, USHORT command, MPARAM mp1)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const CommandEvent event(EventPos(window, mp1), command, TRUE);
     if (window->ImplOfferToParent(EVENT_COMMAND, &event))
         return FALSE;
     const HWND hwnd = window->ImplGetClientHandle();
     window->ImplSetState(WINSTATE_DEFCOMMAND, FALSE);
     if (command == COMMAND_CONTEXTMENU)
-        d.contextCommandRunning = 1;
+        d.input.contextCommandRunning = 1;
     window->Command(event);
     if (command == COMMAND_CONTEXTMENU)
-        d.contextCommandRunning = 0;
+        d.input.contextCommandRunning = 0;
     return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFCOMMAND) != 0;
 }
 
@@ -263,7 +258,7 @@ BOOL TranslateMove(Window* window)
     if (window->ImplEventsSuppressed())
         return TRUE;
     const Point pos = window->GetPosPixel();
-    if (pos == window->ImplGetLastPos() || D().layoutRunning)
+    if (pos == window->ImplGetLastPos() || GetLUData()->windows.layoutRunning)
         return TRUE;
     window->ImplSetLastPos(pos);
     window->Move();
@@ -278,7 +273,7 @@ BOOL TranslateSize(Window* window, MPARAM mp2)
     window->ImplSetOutputSize(width, height);
     if (window->ImplEventsSuppressed())
         return TRUE;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (window->ImplGetKind() & WINKIND_WORKWINDOW)
     {
         UpdateFocusFrameMinimized();
@@ -288,7 +283,7 @@ BOOL TranslateSize(Window* window, MPARAM mp2)
         else if (!work->IsMinimized())
             window->m_maximized = 0;
     }
-    if (window->GetCursor() && d.focusWindow == window && d.cursorState)
+    if (window->GetCursor() && d.input.focusWindow == window && d.input.cursorState)
         Cursor::CreatePMCursor();
     const HWND hwnd = window->ImplGetClientHandle();
     window->m_grew = grew ? 1 : 0;
@@ -306,12 +301,12 @@ BOOL TranslateSize(Window* window, MPARAM mp2)
 
 BOOL TranslateFocus(Window* window, BOOL gained)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (gained)
     {
         if (window->ImplGetState() & WINSTATE_HASFOCUS)
             return TRUE;
-        d.focusChangeRunning = 1;
+        d.input.focusChangeRunning = 1;
         if (window->ImplGetState() & WINSTATE_DIALOGCONTROL)
         {
             const bool top = window->ImplIsFrameWindow() || !window->GetParent() ||
@@ -323,22 +318,22 @@ BOOL TranslateFocus(Window* window, BOOL gained)
                     return TRUE;
                 }
         }
-        d.focusWindow = window;
+        d.input.focusWindow = window;
         UpdateFocusFrameMinimized();
         if (window->GetCursor())
             Cursor::CreatePMCursor();
         window->ImplSetState(WINSTATE_HASFOCUS, TRUE);
         if (!window->ImplOfferToParent(EVENT_GETFOCUS, nullptr))
             window->GetFocus();
-        d.focusChangeRunning = 0;
+        d.input.focusChangeRunning = 0;
         return TRUE;
     }
     if (!(window->ImplGetState() & WINSTATE_HASFOCUS))
         return TRUE;
-    if (d.focusWindow == window)
+    if (d.input.focusWindow == window)
         Cursor::DestroyPMCursor();
-    if (d.focusWindow == window)
-        d.focusWindow = nullptr;
+    if (d.input.focusWindow == window)
+        d.input.focusWindow = nullptr;
     window->ImplSetState(WINSTATE_HASFOCUS, FALSE);
     if (!window->ImplOfferToParent(EVENT_LOSEFOCUS, nullptr))
         window->LoseFocus();
@@ -352,13 +347,13 @@ namespace
 void TellFloatingWindows(BOOL active)
 {
     LUDATA& d = *GetLUData();
-    d.floatingWindowsActive = active ? 1 : 0;
-    if (d.floatingWindows)
-        for (ULONG i = 0; i < d.floatingWindows->Count(); ++i)
-            if (auto* w = static_cast<FloatingWindow*>(d.floatingWindows->GetObject(i)))
+    d.windows.floatingWindowsActive = active ? 1 : 0;
+    if (d.windows.floatingWindows)
+        for (ULONG i = 0; i < d.windows.floatingWindows->Count(); ++i)
+            if (auto* w = static_cast<FloatingWindow*>(d.windows.floatingWindows->GetObject(i)))
                 WinSendMsg(w->ImplGetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
-    if (active && d.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
-        d.popupFloatingWindow->CaptureMouse();
+    if (active && d.windows.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
+        d.windows.popupFloatingWindow->CaptureMouse();
 }
 } // namespace
 
@@ -366,17 +361,17 @@ BOOL TranslateActivate(Window* window, BOOL active)
 {
     if (window->ImplEventsSuppressed())
         return TRUE;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (window->ImplIsFrameWindow())
     {
         auto* sys = static_cast<SystemWindow*>(window);
         auto* const mdi = (window->ImplGetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
         const bool inActivation = mdi && mdi->ImplIsInActivation();
         const USHORT work = (window->ImplGetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
-        if (active && mdi && d.deferredMdiDeactivation)
+        if (active && mdi && d.mdi.deferredMdiDeactivation)
         {
-            const HWND deferred = d.deferredMdiDeactivation;
-            d.deferredMdiDeactivation = 0;
+            const HWND deferred = d.mdi.deferredMdiDeactivation;
+            d.mdi.deferredMdiDeactivation = 0;
             WinSendMsg(deferred, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
         }
         sys->ImplSetActive(active);
@@ -392,7 +387,7 @@ BOOL TranslateActivate(Window* window, BOOL active)
                     EbActivationNotice(window, EB_KIND_FRAME, 0);
             }
         }
-        else if (mdi && d.activeMdiWindow != window)
+        else if (mdi && d.mdi.activeMdiWindow != window)
         {
             if (!inActivation)
                 MdiActivate(mdi, TRUE);
@@ -420,7 +415,7 @@ BOOL TranslateActivate(Window* window, BOOL active)
 
 void CheckApplicationActive()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (!active)
     {
@@ -436,7 +431,7 @@ void CheckApplicationActive()
 
 void EraseBackground(Window* window, HPS ps, const RECTL& rect)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.mdiApp && window == d.appWindow)
     {
         WinFillRect(ps, &rect, SYSCLR_APPWORKSPACE);
@@ -469,8 +464,8 @@ void EraseBackground(Window* window, HPS ps, const RECTL& rect)
 BOOL TranslatePaint(Window* window, HWND hwnd)
 {
     Cursor* cursor = window->GetCursor();
-    LUDATA& d = D();
-    const bool hideCursor = cursor && cursor->IsVisible() && d.focusWindow == window && d.cursorState;
+    LUDATA& d = *GetLUData();
+    const bool hideCursor = cursor && cursor->IsVisible() && d.input.focusWindow == window && d.input.cursorState;
     if (hideCursor)
         WinShowCursor(hwnd, FALSE);
     window->ReleasePS();

@@ -13,11 +13,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 // 32-bit values of window records: two little-endian words, the high word first.
 BOOL ReadLong(gfx::ResourceReader& reader, ULONG& value)
 {
@@ -32,11 +27,11 @@ BOOL ReadLong(gfx::ResourceReader& reader, ULONG& value)
 // The application window lays out its children once, after the changes now running.
 void RequestAppRelayout()
 {
-    LUDATA& d = D();
-    if (!d.appWindow || d.relayoutPending)
+    LUDATA& d = *GetLUData();
+    if (!d.appWindow || d.windows.relayoutPending)
         return;
     if (WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
-        d.relayoutPending = 1;
+        d.windows.relayoutPending = 1;
     else
         Application::LayoutAppWindow(FALSE);
 }
@@ -73,7 +68,7 @@ Window::Window(Window* parent, const ResId& id)
 
 void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_outDevType = OUTDEV_WINDOW;
     m_parent = parent;
     m_type = type;
@@ -83,11 +78,11 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
     m_state = WINSTATE_UPDATEMODE | WINSTATE_ACTIVATEONSHOW;
     if (winBits & WB_CLIPCHILDREN)
         m_state |= WINSTATE_CLIPCHILDREN;
-    if (d.externalWindow)
+    if (d.windows.externalWindow)
     {
         // A native window made elsewhere: it stays its maker's (not destroyed with this object).
-        m_hwnd = m_frame = d.externalWindow;
-        d.externalWindow = 0;
+        m_hwnd = m_frame = d.windows.externalWindow;
+        d.windows.externalWindow = 0;
         m_extra |= WINEXTRA_BOUND;
         m_kind = type == WINDOW_WORKWINDOW ? (WINKIND_OWNDRAWN | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW)
                                            : WINKIND_OWNDRAWN;
@@ -127,12 +122,12 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             if ((m_kind & (WINKIND_STATIC | WINKIND_PMBUTTON)) && parent)
                 SetBackgroundBrush(parent->GetBackgroundBrush());
             else if (m_kind & (WINKIND_ENTRYFIELD | WINKIND_LISTBOX | WINKIND_COMBOBOX | WINKIND_DROPDOWN))
-                brush = d.sysBrushes[2];
+                brush = d.fonts.sysBrushes[2];
             else if ((m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)) ||
                      ((m_state & WINSTATE_LULOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL))))
-                brush = d.sysBrushes[0];
+                brush = d.fonts.sysBrushes[0];
             else
-                brush = d.sysBrushes[1];
+                brush = d.fonts.sysBrushes[1];
             if (brush)
                 SetBackgroundBrush(*brush);
             ImplClearBackgroundSet();
@@ -143,7 +138,7 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             bool dialogVariant = dialogParent;
             if (m_state & WINSTATE_LULOOK)
                 dialogVariant = dialogVariant || isStatic || (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL));
-            Font* font = isStatic ? d.sysFonts[dialogVariant ? 3 : 2] : d.sysFonts[dialogVariant ? 0 : 1];
+            Font* font = isStatic ? d.fonts.sysFonts[dialogVariant ? 3 : 2] : d.fonts.sysFonts[dialogVariant ? 0 : 1];
             if (font)
             {
                 SetFont(*font);
@@ -316,15 +311,15 @@ Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)
 
 Window::~Window()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     delete m_resChildren;
     m_resChildren = nullptr;
     ULONG pmId = 0;
     if ((m_kind & WINKIND_CONTROL) && !(m_kind & WINKIND_LUCONTROL) && m_hwnd)
         pmId = WinQueryWindowUShort(m_hwnd, QWS_ID);
     ReleasePS();
-    if (d.showingComboBox && d.showingComboBox == m_hwnd)
-        d.showingComboBox = 0;
+    if (d.windows.showingComboBox && d.windows.showingComboBox == m_hwnd)
+        d.windows.showingComboBox = 0;
     if (m_children)
     {
         // Children the program still owns outlive this window: they forget it, so that deleting
@@ -368,12 +363,12 @@ Window::~Window()
     }
     else if (this == d.appWindow)
         d.appWindow = nullptr;
-    if (pmId && d.windowIndex)
-        d.windowIndex->Remove(pmId);
-    if (d.focusWindow == this)
+    if (pmId && d.windows.windowIndex)
+        d.windows.windowIndex->Remove(pmId);
+    if (d.input.focusWindow == this)
     {
-        d.focusWindow = nullptr;
-        d.cursorState = 0;
+        d.input.focusWindow = nullptr;
+        d.input.cursorState = 0;
     }
     if (wasChildOfApp && d.mdiApp)
         RequestAppRelayout();
@@ -411,7 +406,7 @@ void Window::SetParent(Window* parent)
 {
     if (parent == m_parent)
         return;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const bool relayout = d.mdiApp && !ImplIsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
     if (m_parent)
         m_parent->ImplRemoveChild(this);
@@ -438,7 +433,7 @@ void Window::SetParent(Window* parent)
 
 void Window::ImplRelayoutRequest()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.mdiApp && !ImplIsFrameWindow() && m_parent && m_parent == d.appWindow)
         RequestAppRelayout();
 }
@@ -560,6 +555,6 @@ Window* GetWindowOfHwnd(HWND hwnd)
 void Window::ImplMapModeChanged()
 {
     OutputDevice::ImplMapModeChanged();
-    if (GetLUData()->focusWindow == this && m_cursor)
+    if (GetLUData()->input.focusWindow == this && m_cursor)
         Cursor::CreatePMCursor();
 }

@@ -112,7 +112,7 @@ void CancelRequest(Window* window)
 void Application::DispatchQueueMessage(QMSG& qmsg)
 {
     LUDATA* d = GetLUData();
-    bool consumed = d->helpFilterOn && HelpModeFilterQueued(qmsg);
+    bool consumed = d->helpState.helpFilterOn && HelpModeFilterQueued(qmsg);
     if (!consumed)
     {
         switch (qmsg.msg)
@@ -145,8 +145,8 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
         {
             // The procedures need not filter again what the dispatch has filtered.
             const QMSG* outer = HelpFilterDispatching(&qmsg);
-            if (d->dispatchHook)
-                d->dispatchHook(&qmsg);
+            if (d->input.dispatchHook)
+                d->input.dispatchHook(&qmsg);
             else
                 WinDispatchMsg(d->hab, &qmsg);
             HelpFilterDispatching(outer);
@@ -155,20 +155,20 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
     if (qmsg.msg == WM_CHAR || IsMouseMessage(qmsg.msg) || qmsg.msg == WM_PAINT)
         if (d->idleScheduler)
             d->idleScheduler->RestartTimer();
-    if (d->clipboardOpen)
+    if (d->clipboard.clipboardOpen)
         CloseOpenClipboard();
 }
 
 MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     LUDATA* d = GetLUData();
-    if (d->wndProcHook)
+    if (d->input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d->wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d->input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d->helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d->helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     Window* window = static_cast<Window*>(WinQueryWindowPtr(hwnd, 0));
     BOOL runDefault = TRUE;
@@ -176,13 +176,13 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_CREATE:
-        window = d->windowUnderCreation;
+        window = d->windows.windowUnderCreation;
         WinSetWindowPtr(hwnd, 0, window);
         if (d->mdiApp && window && window == d->appWindow)
         {
-            d->mdiClient = WinCreateWindow(hwnd, "LUMDI", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_BOTTOM, 1,
+            d->mdi.mdiClient = WinCreateWindow(hwnd, "LUMDI", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_BOTTOM, 1,
                                            nullptr, nullptr);
-            if (!d->mdiClient && d->application)
+            if (!d->mdi.mdiClient && d->application)
                 d->application->Exception(EXC_SYSOBJNOTCREATED);
         }
         break;
@@ -215,7 +215,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_FOCUSCHANGE:
         // The focus leaving for a floating window keeps the application frame active.
         if (!mp2 && InFloatingWindow(HWNDFROMMP(mp1)))
-            d->focusToFloatingWindow = 1;
+            d->input.focusToFloatingWindow = 1;
         break;
     case WM_MOVE:
         if (window)
@@ -224,10 +224,10 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SIZE:
         if (window)
         {
-            const BYTE running = d->resizeRunning;
-            d->resizeRunning = 1;
+            const BYTE running = d->windows.resizeRunning;
+            d->windows.resizeRunning = 1;
             runDefault = TranslateSize(window, mp2);
-            d->resizeRunning = running;
+            d->windows.resizeRunning = running;
             if (window->ImplGetKind() & WINKIND_LUCONTROL)
                 LookHandler(window, hwnd, msg, mp1, mp2);
             if (d->mdiApp && window == d->appWindow && !running)
@@ -250,15 +250,10 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return nullptr;
         }
         if (window)
-        {
-            char className[8] = {};
-            const HWND other = HWNDFROMMP(mp1);
-            d->menuFocus = other && WinQueryClassName(other, sizeof className, className) && std::string(className) == "#4";
             runDefault = TranslateFocus(window, SHORT1FROMMP(mp2));
-        }
         break;
     case WM_HITTEST:
-        if (window && window == d->tipWindow)
+        if (window && window == d->helpState.tipWindow)
             return MRFROMLONG(HT_TRANSPARENT);
         break;
     case WM_CLOSE:
@@ -331,7 +326,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         runDefault = FALSE;
         break;
     case WM_LU_RELAYOUT:
-        d->relayoutPending = 0;
+        d->windows.relayoutPending = 0;
         Application::LayoutAppWindow(FALSE);
         runDefault = FALSE;
         break;
@@ -358,8 +353,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // The wait pointer and the extended-help pointer win over every control's own.
         if (d->waitState & 1)
             return MRFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)));
-        if (d->extHelpActive && d->helpPointer)
-            return MRFROMLONG(static_cast<ULONG>(d->helpPointer));
+        if (d->helpState.extHelpActive && d->helpState.helpPointer)
+            return MRFROMLONG(static_cast<ULONG>(d->helpState.helpPointer));
         if (const HPOINTER pointer = ControlPointer(mp1))
             return MRFROMLONG(static_cast<ULONG>(pointer));
         break;
@@ -413,7 +408,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     }
-    if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD && d->clipboardOpen)
+    if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD && d->clipboard.clipboardOpen)
         CloseOpenClipboard();
     if (msg != WM_CREATE && msg != WM_DESTROY && msg != WM_SETWINDOWPARAMS)
         ReleaseWindowPSs();

@@ -12,7 +12,7 @@
 
 LuDragHandler Sysdepen::GetDragHdl()
 {
-    return GetLUData()->sysMenuDragHandler;
+    return GetLUData()->drag.sysMenuDragHandler;
 }
 
 HPOINTER Sysdepen::GethIcon(const Icon& icon)
@@ -43,7 +43,7 @@ HMQ Sysdepen::GethMQ()
 
 HWND Sysdepen::GethMDIClient()
 {
-    return GetLUData()->mdiClient;
+    return GetLUData()->mdi.mdiClient;
 }
 
 HFILE Sysdepen::GethFile(const LuFileStream& stream)
@@ -67,20 +67,20 @@ HPAL Sysdepen::GethPalette(const Palette& palette)
 
 LuWndProcHook Sysdepen::SetHook(LuWndProcHook hook)
 {
-    return GetLUData()->wndProcHook = hook;
+    return GetLUData()->input.wndProcHook = hook;
 }
 
 LuWndProcHook Sysdepen::GetHook()
 {
-    return GetLUData()->wndProcHook;
+    return GetLUData()->input.wndProcHook;
 }
 
 LuDispatchHook Sysdepen::SetMsgHook(LuDispatchHook hook)
 {
-    return GetLUData()->dispatchHook = hook;
+    return GetLUData()->input.dispatchHook = hook;
 }
 
 LuDispatchHook Sysdepen::GetMsgHook()
 {
-    return GetLUData()->dispatchHook;
+    return GetLUData()->input.dispatchHook;
 }

@@ -42,11 +42,6 @@ struct Tracking
     USHORT style = 0;
 } g_tracking;
 
-LUDATA* D()
-{
-    return GetLUData();
-}
-
 // Widens an 8-bit channel: 255 becomes 0xFFFF, others c x 256.
 USHORT Widen(ULONG c)
 {
@@ -115,9 +110,9 @@ USHORT System::GetMouseButtonCount()
 
 Font System::GetStandardFont(StandardFont which)
 {
-    LUDATA* d = D();
-    if (which <= 1 && d && d->stdFontCache[which])
-        return *static_cast<Font*>(d->stdFontCache[which]);
+    LUDATA* d = GetLUData();
+    if (which <= 1 && d && d->fonts.stdFontCache[which])
+        return *d->fonts.stdFontCache[which];
     Font font;
     const ULONG sysCharSet = GetSystemCharSet();
     switch (which)
@@ -128,7 +123,7 @@ Font System::GetStandardFont(StandardFont which)
         const LONG res = FontResolutionY();
         if (which == 0)
         {
-            font.SetName(d && d->proportionalFaceName ? *d->proportionalFaceName : String("System Proportional"));
+            font.SetName(d && d->fonts.proportionalFaceName ? *d->fonts.proportionalFaceName : String("System Proportional"));
             font.SetSize(Size(0, res * 10 / 72));
             font.SetFamily(FAMILY_SYSTEM);
         }
@@ -144,7 +139,7 @@ Font System::GetStandardFont(StandardFont which)
         font.SetColor(Color(static_cast<ColorName>(20)));
         font.SetFillColor(Color(static_cast<ColorName>(21)));
         if (d)
-            d->stdFontCache[which] = new Font(font);
+            d->fonts.stdFontCache[which] = new Font(font);
         return font;
     }
     case 2:
@@ -184,7 +179,7 @@ String System::GetDefaultPrinterName()
 USHORT System::GetPrinterCount()
 {
     ReadPrinterQueueList();
-    return D() ? D()->printerQueueCount : 0;
+    return GetLUData() ? GetLUData()->printerQueueCount : 0;
 }
 
 String System::GetPrinterName(USHORT index)
@@ -287,7 +282,7 @@ void Sysdepen::EnableMultiThread(BOOL enable)
 
 LuDragHandler Sysdepen::SetDragHdl(LuDragHandler handler)
 {
-    return GetLUData()->sysMenuDragHandler = handler;
+    return GetLUData()->drag.sysMenuDragHandler = handler;
 }
 
 void Sysdepen::LockLU(int lock)
@@ -300,12 +295,12 @@ void Sysdepen::LockLU(int lock)
 
 const PrinterQueueEntry* GetPrinterQueueList()
 {
-    return D() ? static_cast<const PrinterQueueEntry*>(D()->printerQueueList) : nullptr;
+    return GetLUData() ? GetLUData()->printerQueueList : nullptr;
 }
 
 void ReadPrinterQueueList()
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     // Built once, even when it came out empty, until FreePrinterQueueList.
     if (!d || g_printerListRead)
         return;
@@ -377,10 +372,10 @@ void ReadPrinterQueueList()
 
 void FreePrinterQueueList()
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (!d)
         return;
-    for (auto* e = static_cast<PrinterQueueEntry*>(d->printerQueueList); e;)
+    for (auto* e = d->printerQueueList; e;)
     {
         PrinterQueueEntry* next = e->next;
         delete e;
@@ -393,27 +388,27 @@ void FreePrinterQueueList()
 
 void FreeSystemObjects()
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (!d)
         return;
-    for (auto*& f : d->stdFontCache)
+    for (auto*& f : d->fonts.stdFontCache)
     {
         delete static_cast<Font*>(f);
         f = nullptr;
     }
-    for (auto*& f : d->sysFonts)
+    for (auto*& f : d->fonts.sysFonts)
     {
         delete f;
         f = nullptr;
     }
-    for (auto*& b : d->sysBrushes)
+    for (auto*& b : d->fonts.sysBrushes)
     {
         delete b;
         b = nullptr;
     }
     DeleteGlobalRealizedFontList();
-    delete static_cast<DeviceFontList*>(d->deviceFonts);
-    d->deviceFonts = nullptr;
+    delete d->fonts.deviceFonts;
+    d->fonts.deviceFonts = nullptr;
 }
 
 void* AllocScratchBuffer(ULONG size)
@@ -484,7 +479,7 @@ void InitScreenMetrics(BOOL firstTime)
 
 void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (d)
     {
         const Font base = d->appFont ? *d->appFont : Font();
@@ -497,10 +492,10 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         label.SetFillColor(Color(static_cast<ColorName>(21)));
         Font label2 = label;
         label2.SetFillColor(Color(static_cast<ColorName>(25)));
-        AssignFont(d->sysFonts[0], menu);
-        AssignFont(d->sysFonts[1], window);
-        AssignFont(d->sysFonts[2], label);
-        AssignFont(d->sysFonts[3], label2);
+        AssignFont(d->fonts.sysFonts[0], menu);
+        AssignFont(d->fonts.sysFonts[1], window);
+        AssignFont(d->fonts.sysFonts[2], label);
+        AssignFont(d->fonts.sysFonts[3], label2);
     }
     if (fontsOnly)
         return;
@@ -526,8 +521,8 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         const ColorName brushColors[3] = {25, 21, 29};
         for (int i = 0; i < 3; ++i)
         {
-            delete d->sysBrushes[i];
-            d->sysBrushes[i] = new Brush(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
+            delete d->fonts.sysBrushes[i];
+            d->fonts.sysBrushes[i] = new Brush(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
         }
     }
     const HPS ps = WinGetScreenPS(HWND_DESKTOP);
@@ -564,7 +559,7 @@ Font* CreateStandardAppFont()
 
 const char* const* GetLanguageTexts(USHORT language)
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (language == 0x3FF)
         language = d ? d->appLanguage : 0;
     if (language == 0)

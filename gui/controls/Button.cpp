@@ -73,7 +73,7 @@ void HelpButton::Click()
         return;
     }
     LUDATA* d = GetLUData();
-    Window* focus = d->focusWindow;
+    Window* focus = d->input.focusWindow;
     // Help for the button itself comes with the help component's events.
     if (focus && focus != this)
         WinSendMsg(focus->ImplGetClientHandle(), WM_HELP, MPFROMSHORT(WinQueryWindowUShort(focus->ImplGetClientHandle(), QWS_ID)),

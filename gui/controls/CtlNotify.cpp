@@ -41,10 +41,10 @@ void ButtonClicked(Window* control)
         control->m_ctlMarks |= CTLMARK_RADIOCHECKED;
     }
     LUDATA* d = GetLUData();
-    const BYTE running = d->clickRunning;
-    d->clickRunning = 1;
+    const BYTE running = d->input.clickRunning;
+    d->input.clickRunning = 1;
     static_cast<Button*>(control)->Click();
-    d->clickRunning = running;
+    d->input.clickRunning = running;
 }
 
 template <class Box> void Modified(Window* control)
@@ -79,7 +79,7 @@ void ListNotify(Window* control, USHORT code)
         }
         break;
     case CBN_SHOWLIST:
-        GetLUData()->showingComboBox = control->ImplGetClientHandle();
+        GetLUData()->windows.showingComboBox = control->ImplGetClientHandle();
         if (list->GetEntryCount() && LeftButtonDown() && list->GetSelectEntryPos() == LISTBOX_ENTRY_NOTFOUND)
             control->m_ctlMarks |= CTLMARK_CLEARSELECTION;
         break;
@@ -110,7 +110,7 @@ void ComboNotify(Window* control, USHORT code)
         }
         break;
     case CBN_SHOWLIST:
-        GetLUData()->showingComboBox = control->ImplGetClientHandle();
+        GetLUData()->windows.showingComboBox = control->ImplGetClientHandle();
         break;
     case CBN_ENTER:
         if (dropDown)

@@ -339,11 +339,11 @@ TEST_F(DockingTest, DeletingAFloatingWindowDeletesItsFrame)
     dock->Show();
     const HWND frame = dock->GetFloatingWindow()->ImplGetFrameHandle();
     ASSERT_TRUE(WinIsWindow(d->hab, frame));
-    const ULONG floating = d->floatingWindows ? d->floatingWindows->Count() : 0;
+    const ULONG floating = d->windows.floatingWindows ? d->windows.floatingWindows->Count() : 0;
     ASSERT_GE(floating, 1u);
     dock.reset();
     EXPECT_FALSE(WinIsWindow(d->hab, frame));
-    EXPECT_EQ(d->floatingWindows->Count(), floating - 1);
+    EXPECT_EQ(d->windows.floatingWindows->Count(), floating - 1);
     EXPECT_EQ(m_appWindow->GetChildCount(), children);
 }
 

@@ -540,11 +540,11 @@ TEST_F(PopupTest, PlacedBesideTheItemAndKeptOnTheDesktop)
         EXPECT_TRUE(popup.IsInPopupMode());
         EXPECT_TRUE(popup.IsVisible());
         EXPECT_EQ(Of(popup), (Box{r.x, r.y, 100, 60}));
-        EXPECT_EQ(d->popupFloatingWindow, &popup);
+        EXPECT_EQ(d->windows.popupFloatingWindow, &popup);
         EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.ImplGetClientHandle());
         popup.EndPopup(FALSE);
         EXPECT_EQ(fake.states, (std::vector<int>{1, 0}));
-        EXPECT_EQ(d->popupFloatingWindow, nullptr);
+        EXPECT_EQ(d->windows.popupFloatingWindow, nullptr);
         driver.Advance(50);
         EXPECT_FALSE(popup.IsInPopupMode());
     }
@@ -616,7 +616,7 @@ TEST_F(PopupTest, TornOffLandsInsideTheScreenWithItsTitleBack)
     EXPECT_EQ(Of(popup), (Box{1024 - 106, 768 - 66 - 13, 106, 79}));
     EXPECT_EQ(popup.GetOutputSizePixel(), Size(100, 60));
     EXPECT_TRUE(popup.ImplGetFloatFlags() & FLOAT_HASTITLE);
-    EXPECT_EQ(d->popupFloatingWindow, nullptr);
+    EXPECT_EQ(d->windows.popupFloatingWindow, nullptr);
     driver.Advance(50);
     EXPECT_EQ(popup.log, (std::vector<std::string>{"PopupModeEnd"}));
 
@@ -675,7 +675,7 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     thin.SetPosSizePixel(Point(400, 100), Size(100, 80));
     Floater untitled(m_appWindow.get(), WB_BORDER | WB_3DLOOK | WB_MOVEABLE);
     untitled.SetPosSizePixel(Point(600, 100), Size(100, 80));
-    d->floatingWindowsActive = 1;
+    d->windows.floatingWindowsActive = 1;
     w.Show();
     thin.Show();
     untitled.Show();
@@ -711,7 +711,7 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     ASSERT_TRUE(driver.Screenshot(::testing::TempDir() + "floating-frame.png"));
 
     // Inactive: the other title colour and a raised edge around the text area.
-    d->floatingWindowsActive = 0;
+    d->windows.floatingWindowsActive = 0;
     Repaint(w);
     EXPECT_EQ(At(w, 150, 150), Sys(SYSCLR_INACTIVETITLE));
     EXPECT_EQ(At(w, 100, 155), Sys(SYSCLR_BUTTONLIGHT));
@@ -827,7 +827,7 @@ TEST_F(FloatingTest, TitleBarsFollowTheApplicationsActivation)
     driver.Pump();
     std::vector<std::string> seen;
     auto log = [&](const char* what) {
-        seen.push_back(std::string(what) + " floating:" + std::to_string(d->floatingWindowsActive) +
+        seen.push_back(std::string(what) + " floating:" + std::to_string(d->windows.floatingWindowsActive) +
                        " a:" + std::to_string(a.IsActive()) + " b:" + std::to_string(b.IsActive()));
     };
     const HWND appFrame = m_appWindow->ImplGetFrameHandle();
@@ -876,10 +876,10 @@ TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)
     for (const Case& c : cases)
     {
         WinSetFocus(HWND_DESKTOP, client);
-        d->floatReactivationWindow = appClient;
+        d->windows.floatReactivationWindow = appClient;
         WinSendMsg(w.ImplGetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(c.from), nullptr);
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c.expected) << c.what;
-        EXPECT_EQ(d->floatReactivationWindow, 0u);
+        EXPECT_EQ(d->windows.floatReactivationWindow, 0u);
     }
     // Without the focus in its client the frame moves nothing.
     WinSetFocus(HWND_DESKTOP, appClient);

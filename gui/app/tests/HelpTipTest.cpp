@@ -42,7 +42,7 @@ public:
     {
         driver.Advance(ms, [](QMSG& q) { Application::DispatchQueueMessage(q); });
     }
-    HelpTipWindow* Tip() const { return static_cast<HelpTipWindow*>(d->tipWindow); }
+    HelpTipWindow* Tip() const { return static_cast<HelpTipWindow*>(d->helpState.tipWindow); }
     LONG LineHeight() const
     {
         Tip()->SetFont(Font(String("Helv"), Size(0, 12)));
@@ -113,7 +113,7 @@ TEST_F(HelpTipTest, BalloonCornersFlipTowardsTheScreenMiddle)
                           {Point(cx - 100, cy - 100), 1, 0}};
     for (const Case& c : cases)
     {
-        d->tipPlacement = c.preset;
+        d->helpState.tipPlacement = c.preset;
         ASSERT_TRUE(Help::ShowBalloon(c.anchor, String("Corner")));
         const Size size = Tip()->GetSizePixel();
         EXPECT_EQ(Tip()->GetCorner(), c.corner) << c.anchor.X() << "," << c.anchor.Y();
@@ -122,7 +122,7 @@ TEST_F(HelpTipTest, BalloonCornersFlipTowardsTheScreenMiddle)
         EXPECT_EQ(Tip()->GetPosPixel(), Point(x, y)) << c.corner;
         Tip()->HideTip(TRUE);
     }
-    d->tipPlacement = 0;
+    d->helpState.tipPlacement = 0;
 }
 
 TEST_F(HelpTipTest, QuickHelpStaysOnTheScreen)
@@ -173,7 +173,7 @@ TEST_F(HelpTipTest, TipsFollowingTheMouseWaitTheirDelay)
     EXPECT_FALSE(Tip()->IsVisible());
     ASSERT_TRUE(driver.InjectMouse(p.x + 1, p.y, WM_MOUSEMOVE));
     Pump();
-    EXPECT_EQ(d->tipDelay, 70u);
+    EXPECT_EQ(d->helpState.tipDelay, 70u);
     Advance(69);
     EXPECT_FALSE(Tip()->IsVisible());
     Advance(1);
@@ -182,7 +182,7 @@ TEST_F(HelpTipTest, TipsFollowingTheMouseWaitTheirDelay)
     EXPECT_TRUE(Help::ShowBalloon(Point(1, 1), String())); // hidden
     ASSERT_TRUE(driver.InjectMouse(300, 400, WM_MOUSEMOVE));
     Pump();
-    EXPECT_EQ(d->tipDelay, 800u);
+    EXPECT_EQ(d->helpState.tipDelay, 800u);
 }
 
 TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
@@ -205,7 +205,7 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     // Forced (the tool box's temporary balloons): the same request starts the delay again.
     Help::StartTempBalloonHelp();
     Pump();
-    EXPECT_EQ(d->tipDelay, 70u);
+    EXPECT_EQ(d->helpState.tipDelay, 70u);
     Advance(50);
     move();
     Advance(50);
@@ -219,7 +219,7 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     EXPECT_TRUE(Help::IsBalloonHelpEnabled());
     Help::EndTempBalloonHelp();
     EXPECT_FALSE(Help::IsBalloonHelpEnabled());
-    EXPECT_EQ(d->tipWindow, nullptr);
+    EXPECT_EQ(d->helpState.tipWindow, nullptr);
 }
 
 TEST_F(HelpTipTest, QuickHelpPutsItsStatusTextIntoTheStatusLineUntilItGoes)

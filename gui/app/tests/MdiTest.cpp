@@ -97,7 +97,7 @@ public:
         MakeAppWindow();
         m_appWindow->SetPosSizePixel(Point(0, 0), Size(640, 480));
         m_appWindow->Show();
-        ASSERT_TRUE(d->mdiClient);
+        ASSERT_TRUE(d->mdi.mdiClient);
         g_log.clear();
     }
     void TearDown() override
@@ -111,8 +111,8 @@ public:
     {
         m_appWindow->SetOutputSizePixel(Size(cx, cy));
         Application::LayoutAppWindow(TRUE);
-        ASSERT_EQ(d->mdiClientWidth, cx);
-        ASSERT_EQ(d->mdiClientHeight, cy);
+        ASSERT_EQ(d->mdi.mdiClientWidth, cx);
+        ASSERT_EQ(d->mdi.mdiClientHeight, cy);
     }
     Doc& Add(const char* name, BOOL closeAnswer = TRUE)
     {
@@ -235,9 +235,9 @@ TEST_F(MdiTest, IconsTakeTheirRowsAndTilingLeavesThemRoom)
 TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
 {
     AreaSize(600, 400);
-    d->cascadeStep = 20;
-    d->cascadeRows = 4;
-    d->cascadeCounter = 0;
+    d->mdi.cascadeStep = 20;
+    d->mdi.cascadeRows = 4;
+    d->mdi.cascadeCounter = 0;
     std::vector<Point> at;
     for (int i = 0; i < 6; ++i)
     {
@@ -259,13 +259,13 @@ TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
     // Hiding every window starts the cascade over.
     for (auto& doc : m_docs)
         doc->Hide();
-    EXPECT_EQ(d->cascadeCounter, 0);
+    EXPECT_EQ(d->mdi.cascadeCounter, 0);
 
     // Cascade: bottom of the z-order first; wrapping to (0, 0) when the next would reach below.
     m_docs.clear();
     AreaSize(600, 400);
-    d->cascadeStep = 20;
-    d->cascadeRows = 4;
+    d->mdi.cascadeStep = 20;
+    d->mdi.cascadeRows = 4;
     ShowAll(7);
     MDIApplication::Cascade();
     // d6 is at the bottom: it goes first.
@@ -285,12 +285,12 @@ TEST_F(MdiTest, CascadeRowsFollowTheAreaHeight)
         USHORT rows;
     };
     // Step 35: (h / 2) / 35, less 3 from 5 up; below 5: 2 when two steps fit, else 1.
-    const LONG step = d->cascadeStep;
+    const LONG step = d->mdi.cascadeStep;
     ASSERT_EQ(step, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER));
     for (const Row& row : {Row{0, 1}, Row{2 * step, 1}, Row{2 * step + 1, 2}, Row{10 * step, 2}, Row{20 * step, 7}})
     {
         AreaSize(300, row.height);
-        EXPECT_EQ(d->cascadeRows, row.rows) << row.height;
+        EXPECT_EQ(d->mdi.cascadeRows, row.rows) << row.height;
     }
 }
 
@@ -345,20 +345,20 @@ TEST_F(MdiTest, DeactivationDeferredWhileFocusGoesToAFloatingWindow)
     b.Show();
     const HWND fa = a.ImplGetFrameHandle(), fb = b.ImplGetFrameHandle();
     WinSendMsg(fa, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
-    ASSERT_EQ(d->activeMdiWindow, &a);
+    ASSERT_EQ(d->mdi.activeMdiWindow, &a);
     g_log.clear();
-    d->focusToFloatingWindow = 1;
+    d->input.focusToFloatingWindow = 1;
     WinSendMsg(fa, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
-    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, fa);
     EXPECT_TRUE(g_log.empty()) << "held back";
-    d->focusToFloatingWindow = 0;
+    d->input.focusToFloatingWindow = 0;
     // The next activation sends the held deactivation first.
     WinSendMsg(fb, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
-    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, 0u);
     ASSERT_FALSE(g_log.empty());
     EXPECT_EQ(g_log.front(), "a.Deactivate");
     EXPECT_EQ(g_log.back(), "b.Activate");
-    EXPECT_EQ(d->activeMdiWindow, &b);
+    EXPECT_EQ(d->mdi.activeMdiWindow, &b);
 }
 
 TEST_F(MdiTest, CtrlTabSwitchesAmongDocuments)
@@ -424,7 +424,7 @@ TEST_F(MdiTest, WindowMenuCommandBringsTheWindowUp)
     EXPECT_EQ(MDIApplication::GetWindowCount(), 3);
     // Id 3: the second visible window (d2).
     EXPECT_TRUE(MdiMenuCommand(3));
-    EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_TOP), m_docs[2]->ImplGetFrameHandle());
+    EXPECT_EQ(WinQueryWindow(d->mdi.mdiClient, QW_TOP), m_docs[2]->ImplGetFrameHandle());
     EXPECT_FALSE(MdiMenuCommand(4));
     EXPECT_FALSE(MdiMenuCommand(1));
     EXPECT_FALSE(MdiMenuCommand(1000));
@@ -437,7 +437,7 @@ TEST_F(MdiTest, LayoutKeepsTheAreaClearOfChildrenAndBorder)
     const Size out = m_appWindow->GetOutputSizePixel();
     auto area = [&] {
         SWP swp{};
-        WinQueryWindowPos(d->mdiClient, &swp);
+        WinQueryWindowPos(d->mdi.mdiClient, &swp);
         // Back to top-left coordinates.
         return Rect{swp.x, out.Height() - swp.y - swp.cy, swp.cx, swp.cy};
     };
@@ -479,14 +479,14 @@ TEST_F(MdiTest, LayoutMovesRestorePlacesAndResizesMaximized)
     AreaSize(600, 400);
     Application::LayoutAppWindow(TRUE);
     SWP before{};
-    WinQueryWindowPos(d->mdiClient, &before);
+    WinQueryWindowPos(d->mdi.mdiClient, &before);
     Doc& max = Add("max");
     max.Show();
     max.Maximize();
     const SHORT restoreY = static_cast<SHORT>(WinQueryWindowUShort(max.ImplGetFrameHandle(), QWS_YRESTORE));
     LuEB::SetAppBorder(0, 50, 0, 0);
     SWP after{};
-    WinQueryWindowPos(d->mdiClient, &after);
+    WinQueryWindowPos(d->mdi.mdiClient, &after);
     ASSERT_EQ(after.cy, before.cy - 50);
     SWP pos{};
     WinQueryWindowPos(max.ImplGetFrameHandle(), &pos);
@@ -511,7 +511,7 @@ TEST_F(MdiTest, InPlaceClientFoundThroughAControl)
 TEST_F(MdiTest, DocumentFramesLiveInsideTheArea)
 {
     Doc& doc = Add("doc");
-    EXPECT_EQ(WinQueryWindow(doc.ImplGetFrameHandle(), QW_PARENT), d->mdiClient);
+    EXPECT_EQ(WinQueryWindow(doc.ImplGetFrameHandle(), QW_PARENT), d->mdi.mdiClient);
     EXPECT_TRUE(doc.ImplGetKind() & WINKIND_MDIWINDOW);
     EXPECT_TRUE(app.exceptions.empty());
     EXPECT_EQ(MDIApplication::GetWindowCount(), 1);
@@ -527,7 +527,7 @@ TEST_F(MdiTest, DocumentAreaPaintsInTheWorkspaceColour)
     driver.Pump();
     // The area's bottom-right corner stays uncovered by the cascade.
     POINTL corner{395, 5};
-    WinMapWindowPoints(d->mdiClient, HWND_DESKTOP, &corner, 1);
+    WinMapWindowPoints(d->mdi.mdiClient, HWND_DESKTOP, &corner, 1);
     const ULONG workspace = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
     EXPECT_EQ(driver.Pixel(corner.x, corner.y), workspace);
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("mdi-cascade.png"));
@@ -617,7 +617,7 @@ public:
             Pump();
         }
     }
-    HWND TopDocument() const { return WinQueryWindow(d->mdiClient, QW_TOP); }
+    HWND TopDocument() const { return WinQueryWindow(d->mdi.mdiClient, QW_TOP); }
     HWND SysMenuOf(Window& w) const { return WinWindowFromID(w.ImplGetFrameHandle(), FID_SYSMENU); }
 
     std::unique_ptr<MenuBar> m_bar;
@@ -741,7 +741,7 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
          [&]
          {
              EXPECT_EQ(TopDocument(), b.ImplGetFrameHandle());
-             EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_BOTTOM), a.ImplGetFrameHandle());
+             EXPECT_EQ(WinQueryWindow(d->mdi.mdiClient, QW_BOTTOM), a.ImplGetFrameHandle());
          }},
         {"Ctrl+F4 closes the document, not the application", &a, static_cast<USHORT>(VK_F1 + 3), KC_CTRL,
          [&]
@@ -853,7 +853,7 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
     for (Doc* doc : {&a, &b, &c})
         WinSetWindowPos(doc->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     Pump();
-    ASSERT_EQ(d->activeMdiWindow, &c) << "shown last";
+    ASSERT_EQ(d->mdi.activeMdiWindow, &c) << "shown last";
     const HWND menu = m_window->ImplGetHandle();
     const HWND appClient = m_appWindow->ImplGetClientHandle();
     const auto hilite = [](Doc& doc)
@@ -891,7 +891,7 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
         step.run();
         Pump();
         EXPECT_EQ(g_log, step.log);
-        EXPECT_EQ(d->activeMdiWindow, step.active);
+        EXPECT_EQ(d->mdi.activeMdiWindow, step.active);
         for (Doc* doc : {&a, &b, &c})
         {
             EXPECT_EQ(doc->IsMDIActivate() != 0, doc == step.active) << doc->m_name;
@@ -923,17 +923,17 @@ TEST_F(MdiTest, FocusLentToAFloatingWindowKeepsTheDocumentActive)
     const auto pump = [&] { driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); }); };
     a.GrabFocus();
     pump();
-    ASSERT_EQ(d->activeMdiWindow, &a);
+    ASSERT_EQ(d->mdi.activeMdiWindow, &a);
     const HWND fa = a.ImplGetFrameHandle();
     g_log.clear();
     // The palette hands the focus back where it came from; meanwhile a's deactivation waits.
     WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
-    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, fa);
     EXPECT_TRUE(g_log.empty()) << "held back";
     EXPECT_EQ(d->appWindowActive, 1) << "the application frame stays active";
     pump();
-    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
-    EXPECT_EQ(d->activeMdiWindow, &a);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->mdi.activeMdiWindow, &a);
     EXPECT_TRUE(a.IsMDIActivate());
     // Lent again, then taken by b: a's held deactivation comes before b's activation.
     WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
@@ -941,6 +941,6 @@ TEST_F(MdiTest, FocusLentToAFloatingWindowKeepsTheDocumentActive)
     b.GrabFocus();
     pump();
     EXPECT_EQ(g_log, (std::vector<std::string>{"a.Deactivate", "b.Activate"}));
-    EXPECT_EQ(d->activeMdiWindow, &b);
-    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->mdi.activeMdiWindow, &b);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, 0u);
 }

@@ -194,9 +194,9 @@ TEST_F(MenuTest, BarTrackedByMouseAndKeysGivesTheEventsInOrder)
         log.events.clear();
         c.run();
         EXPECT_EQ(log.events, c.events) << c.what;
-        EXPECT_EQ(d->openMenus->Count(), 0u) << c.what;
+        EXPECT_EQ(d->menus.openMenus->Count(), 0u) << c.what;
     }
-    EXPECT_EQ(d->lastMenuItem, kPaste);
+    EXPECT_EQ(d->menus.lastMenuItem, kPaste);
 }
 
 TEST_F(MenuTest, ItemCases)
@@ -253,7 +253,7 @@ TEST_F(MenuTest, ColumnsEveryItemsPerColumnUntilTheFirstSeparator)
 {
     // 768 / 40 + 1 = 20 items per column.
     WinSetSysValue(HWND_DESKTOP, SV_CYMENU, 40);
-    d->menuItemsPerColumn = 0;
+    d->menus.menuItemsPerColumn = 0;
     PopupMenu m;
     for (USHORT i = 0; i < 45; ++i)
         m.InsertItem(static_cast<USHORT>(100 + i), String("item"));
@@ -459,7 +459,7 @@ TEST_F(MenuTest, ExecuteKeepsTheTopEdgeAtThePoint)
     popup.PushActivateHdl(Link(&expected,
                                [](void* e, void*) -> LONG
                                {
-                                   *static_cast<LONG*>(e) = GetLUData()->popupPos[0];
+                                   *static_cast<LONG*>(e) = GetLUData()->menus.popupPos[0];
                                    return 0;
                                }));
     SWP swp{};
@@ -559,7 +559,7 @@ TEST_F(MenuTest, InitAppResMakesTheResourceMenuBarTheApplicationMenu)
     Application::EnableLULook();
     Application::InitAppRes(ResId(app.data()));
     ASSERT_NE(Application::GetAppMenu(), nullptr);
-    EXPECT_EQ(Application::GetAppMenu(), d->resMenuBar);
+    EXPECT_EQ(Application::GetAppMenu(), d->menus.resMenuBar);
     EXPECT_EQ(Application::GetAppMenu()->GetItemId(0), 2000u);
     EXPECT_EQ(WinQueryWindow(Application::GetAppMenu()->ImplGetHandle(), QW_PARENT),
               m_appWindow->ImplGetFrameHandle())

@@ -406,20 +406,20 @@ TEST_F(WindowTest, DeferredFocusEndsTheFocusChangeWhetherAppliedOrDropped)
     b.GrabFocus();
     driver.Pump();
     // Applied: the focus has not moved since.
-    d->focusChangeRunning = 1;
+    d->input.focusChangeRunning = 1;
     a.GrabFocus();
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b.ImplGetClientHandle()) << "deferred";
     EXPECT_FALSE(b.HasFocus()) << "the focus window is told at once";
     driver.Pump();
     EXPECT_TRUE(a.HasFocus());
-    EXPECT_EQ(d->focusChangeRunning, 0);
+    EXPECT_EQ(d->input.focusChangeRunning, 0);
     // Dropped: the focus moved before it came.
-    d->focusChangeRunning = 1;
+    d->input.focusChangeRunning = 1;
     b.GrabFocus();
     WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
     driver.Pump();
     EXPECT_FALSE(b.HasFocus());
-    EXPECT_EQ(d->focusChangeRunning, 0) << "otherwise every later GrabFocus stays deferred";
+    EXPECT_EQ(d->input.focusChangeRunning, 0) << "otherwise every later GrabFocus stays deferred";
     b.GrabFocus();
     EXPECT_TRUE(b.HasFocus()) << "at once";
 }
@@ -789,7 +789,7 @@ TEST_F(WindowTest, FocusLeavingForAFloatingWindowKeepsTheApplicationActive)
     EXPECT_EQ(g_log, (std::vector<std::string>{"A:LoseFocus"})) << "no Deactivate";
     EXPECT_TRUE(app.IsActive());
     EXPECT_TRUE(d->appWindowActive);
-    EXPECT_FALSE(d->focusToFloatingWindow) << "used up by the frame";
+    EXPECT_FALSE(d->input.focusToFloatingWindow) << "used up by the frame";
     WinSetWindowPtr(client, 0, nullptr);
 }
 

@@ -39,7 +39,7 @@ struct Library
     ~Library()
     {
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(data->deviceFonts);
+        delete data->fonts.deviceFonts;
         delete data->psCache;
         SetLUData(nullptr);
     }

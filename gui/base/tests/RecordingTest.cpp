@@ -36,7 +36,7 @@ public:
     ~LibraryRecord()
     {
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(m_data->deviceFonts);
+        delete m_data->fonts.deviceFonts;
         delete m_data->psCache;
         SetLUData(nullptr);
         os2::testing::ResetGraphics();

@@ -43,7 +43,7 @@ protected:
     {
         m_dev.reset();
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(m_data->deviceFonts);
+        delete m_data->fonts.deviceFonts;
         delete m_data->psCache;
         SetLUData(nullptr);
         os2::testing::ResetGraphics();

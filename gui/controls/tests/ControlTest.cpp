@@ -94,7 +94,7 @@ TEST_F(ControlTest, ClickedPushButtonCallsClickOnce)
     Pump();
     EXPECT_EQ(clicks.calls, 1);
     EXPECT_EQ(clicks.last, &button);
-    EXPECT_FALSE(d->clickRunning);
+    EXPECT_FALSE(d->input.clickRunning);
 }
 
 TEST_F(ControlTest, TriStateBoxAdvancesItsStateOnClicks)

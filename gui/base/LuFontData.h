@@ -1,0 +1,22 @@
+// The font caches of the library's state: the cached standard fonts, the realized and device
+// font lists, the system fonts and brushes derived from the system colours.
+#pragma once
+
+#include "tools/Types.h"
+
+class Brush;
+class DeviceFontList;
+class Font;
+class RealizedFontList;
+class String;
+
+struct LuFontData
+{
+    Font* stdFontCache[2] = {}; // standard fonts 0 and 1
+    RealizedFontList* realizedFonts = nullptr;
+    DeviceFontList* deviceFonts = nullptr;
+    USHORT fontGeneration = 0; // 1 after InitLU; increased when the system fonts change
+    Brush* sysBrushes[3] = {};
+    Font* sysFonts[4] = {};
+    String* proportionalFaceName = nullptr;
+};
