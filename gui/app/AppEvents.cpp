@@ -33,7 +33,7 @@ std::unordered_set<void*>& Pending()
 {
     LUDATA* d = GetLUData();
     if (!d->pendingUserEvents)
-        d->pendingUserEvents = new std::unordered_set<void*>;
+        d->pendingUserEvents.reset(new std::unordered_set<void*>);
     return *d->pendingUserEvents;
 }
 
@@ -212,8 +212,8 @@ void FreePendingUserEvents()
         delete record->handler;
         delete record;
     }
-    delete d->pendingUserEvents;
-    d->pendingUserEvents = nullptr;
+    d->pendingUserEvents.reset();
+    d->pendingUserEvents.reset();
 }
 
 ULONG Application::PostUserEvent(ULONG id, void* data)

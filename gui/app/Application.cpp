@@ -281,7 +281,7 @@ void Application::SetAppInternational(const International& international)
 {
     LUDATA& d = *GetLUData();
     if (!d.appInternational)
-        d.appInternational = new International(international);
+        d.appInternational.reset(new International(international));
     else
         *d.appInternational = international;
     d.appLanguage = international.GetLanguage();
@@ -291,7 +291,7 @@ const International& Application::GetAppInternational()
 {
     LUDATA& d = *GetLUData();
     if (!d.appInternational)
-        d.appInternational = new International(0, 0);
+        d.appInternational.reset(new International(0, 0));
     return *d.appInternational;
 }
 
@@ -299,7 +299,7 @@ void Application::SetAppName(const String& name)
 {
     LUDATA& d = *GetLUData();
     if (!d.appName)
-        d.appName = new String(name);
+        d.appName.reset(new String(name));
     else
         *d.appName = name;
 }
@@ -308,7 +308,7 @@ String Application::GetAppName()
 {
     LUDATA& d = *GetLUData();
     if (!d.appName)
-        d.appName = new String;
+        d.appName.reset(new String);
     return *d.appName;
 }
 

@@ -49,7 +49,7 @@ void FloatingWindow::ImplInitFloating()
         m_floatFlags |= FLOAT_OWNTRACKING;
     ImplSetActive(d.windows.floatingWindowsActive);
     if (!d.windows.floatingWindows)
-        d.windows.floatingWindows = new Container(1024, 4, 8);
+        d.windows.floatingWindows.reset(new Container(1024, 4, 8));
     d.windows.floatingWindows->Insert(this);
     m_popupEndTimer.SetTimeoutHdl(Link::Create<&FloatingWindow::PopupEndTimeout>(this));
     // The frame was made before this part of the window existed: lay it out around the client

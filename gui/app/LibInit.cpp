@@ -26,6 +26,8 @@
 #include "tools/intl/International.h"
 #include "tools/memory/AppData.h"
 
+#include <memory>
+
 namespace
 {
 PVOID FilterHook()
@@ -37,6 +39,11 @@ template <class T> void DeleteField(T*& field)
 {
     delete field;
     field = nullptr;
+}
+
+template <class T> void DeleteField(std::unique_ptr<T>& field)
+{
+    field.reset();
 }
 
 // The resource manager reaches the application through these (gui/base cannot see it).
@@ -65,7 +72,7 @@ BOOL InitLU()
     {
         if (!WinRegisterClass(d->hab, "LUMDI", &MdiClientProc, CS_CLIPSIBLINGS, 4))
             return FALSE;
-        d->mdi.mdiWindows = new Container(1024, 16, 8);
+        d->mdi.mdiWindows.reset(new Container(1024, 16, 8));
         // Document windows cascade by a title bar and a sizing border.
         d->mdi.cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     }
@@ -73,13 +80,13 @@ BOOL InitLU()
     d->roots = CreateResMgrData();
     d->resExceptionHook = &ReportResourceException;
     d->resLanguageHook = &ApplicationLanguage;
-    d->psCache = new PSCache;
+    d->psCache.reset(new PSCache);
     d->fonts.fontGeneration = 1;
-    d->menus.menuItemIndex = new UniqueIndex(1000, 64, 16);
-    d->menus.menuIndex = new UniqueIndex(0, 16, 8);
-    d->menus.openMenus = new Container(16368, 8, 16);
-    d->windows.windowIndex = new UniqueIndex(500, 64, 32);
-    d->fonts.proportionalFaceName = new String("System Proportional");
+    d->menus.menuItemIndex.reset(new UniqueIndex(1000, 64, 16));
+    d->menus.menuIndex.reset(new UniqueIndex(0, 16, 8));
+    d->menus.openMenus.reset(new Container(16368, 8, 16));
+    d->windows.windowIndex.reset(new UniqueIndex(500, 64, 32));
+    d->fonts.proportionalFaceName.reset(new String("System Proportional"));
     d->appFont = CreateStandardAppFont();
     d->menus.menuAccelEnabled = 1;
     d->menus.appAccelerators = new AppAccelList;

@@ -64,7 +64,7 @@ std::vector<MDIWindow*> Placed()
 std::vector<MDIWindow*> ListOrder(bool visibleOnly)
 {
     std::vector<MDIWindow*> out;
-    if (Container* list = GetLUData()->mdi.mdiWindows)
+    if (Container* list = GetLUData()->mdi.mdiWindows.get())
         for (ULONG i = 0; i < list->Count(); ++i)
         {
             auto* w = static_cast<MDIWindow*>(list->GetObject(i));
@@ -473,7 +473,7 @@ MDIWindow::MDIWindow(WorkWindow* parent, const ResId& id) : WorkWindow(parent, i
 void MDIWindow::ImplInitMDI()
 {
     m_mdiActive = 0;
-    if (Container* list = GetLUData()->mdi.mdiWindows)
+    if (Container* list = GetLUData()->mdi.mdiWindows.get())
         list->Insert(this, list->Count());
 }
 

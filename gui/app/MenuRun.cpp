@@ -39,25 +39,25 @@ BYTE& Ended()
 
 Menu* Top()
 {
-    Container* open = GetLUData()->menus.openMenus;
+    Container* open = GetLUData()->menus.openMenus.get();
     return open && open->Count() ? static_cast<Menu*>(open->GetObject(open->Count() - 1)) : nullptr;
 }
 
 void Push(Menu* menu)
 {
-    if (Container* open = GetLUData()->menus.openMenus)
+    if (Container* open = GetLUData()->menus.openMenus.get())
         open->Insert(menu, open->Count());
 }
 
 void Pop()
 {
-    if (Container* open = GetLUData()->menus.openMenus; open && open->Count())
+    if (Container* open = GetLUData()->menus.openMenus.get(); open && open->Count())
         open->Remove(open->Count() - 1);
 }
 
 bool IsOpen(const Menu* menu)
 {
-    Container* open = GetLUData()->menus.openMenus;
+    Container* open = GetLUData()->menus.openMenus.get();
     return open && open->GetPos(menu) != CONTAINER_ENTRY_NOTFOUND;
 }
 

@@ -88,7 +88,7 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
 
 BOOL Sysdepen::IsMenuActive()
 {
-    const Container* open = GetLUData()->menus.openMenus;
+    const Container* open = GetLUData()->menus.openMenus.get();
     return open && open->Count() ? TRUE : FALSE;
 }
 

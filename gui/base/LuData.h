@@ -13,18 +13,19 @@
 #include "gui/base/LuMenuData.h"
 #include "gui/base/LuWindowData.h"
 #include "os2/pm/PmDefs.h"
+#include "gui/base/PSCache.h"
 #include "tools/Types.h"
+#include "tools/intl/International.h"
+#include "tools/text/String.h"
 
+#include <memory>
 #include <unordered_set>
 
 class Application;
 class IdleScheduler;
-class International;
 class LuEB;
 class MenuBar;
 class MessBox;
-class PSCache;
-class String;
 class Timer;
 class TimerManager;
 class UniqueIdContainer;
@@ -53,8 +54,8 @@ struct LUDATA
     IdleScheduler* idleScheduler = nullptr;
     TimerManager* timerManager = nullptr; // made by the first Timer::Start
     Timer* activeWindowTimer = nullptr;
-    International* appInternational = nullptr;
-    String* appName = nullptr;
+    std::unique_ptr<International> appInternational;
+    std::unique_ptr<String> appName;
     const char* programFileName = nullptr; // written by the program
     Font* appFont = nullptr;
     LONG avgCharWidth = 0, charHeight = 0; // of the application font
@@ -80,8 +81,8 @@ struct LUDATA
     HWND ddePartner = 0;
     char eventSender[32] = {};
     // The user-event records still in the queue, so that a stale handle is recognised.
-    std::unordered_set<void*>* pendingUserEvents = nullptr;
-    PSCache* psCache = nullptr;
+    std::unique_ptr<std::unordered_set<void*>> pendingUserEvents;
+    std::unique_ptr<PSCache> psCache;
     PrinterQueueEntry* printerQueueList = nullptr;
     USHORT printerQueueCount = 0;
     MciModule* soundData = nullptr;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "tools/Types.h"
+#include "tools/text/String.h"
+
+#include <memory>
 
 class Brush;
 class DeviceFontList;
 class Font;
 class RealizedFontList;
-class String;
 
 struct LuFontData
 {
@@ -18,5 +20,5 @@ struct LuFontData
     USHORT fontGeneration = 0; // 1 after InitLU; increased when the system fonts change
     Brush* sysBrushes[3] = {};
     Font* sysFonts[4] = {};
-    String* proportionalFaceName = nullptr;
+    std::unique_ptr<String> proportionalFaceName;
 };

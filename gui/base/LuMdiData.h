@@ -4,8 +4,10 @@
 
 #include "os2/pm/PmDefs.h"
 #include "tools/Types.h"
+#include "tools/containers/Container.h"
 
-class Container;
+#include <memory>
+
 class PopupMenu;
 class Window;
 
@@ -13,7 +15,7 @@ struct LuMdiData
 {
     HWND mdiClient = 0;
     PopupMenu* mdiWindowMenu = nullptr;
-    Container* mdiWindows = nullptr; // block size 1024
+    std::unique_ptr<Container> mdiWindows; // block size 1024
     Window* activeMdiWindow = nullptr;
     HWND deferredMdiDeactivation = 0; // the frame whose deactivation waits
     LONG mdiClientWidth = 0, mdiClientHeight = 0;

@@ -4,14 +4,16 @@
 
 #include "os2/pm/PmDefs.h"
 #include "tools/Types.h"
+#include "tools/containers/Container.h"
+#include "tools/containers/UniqueIndex.h"
+
+#include <memory>
 
 class AppAccelList;
-class Container;
 class Menu;
 class MenuAccelTable;
 class MenuBar;
 class PopupMenu;
-class UniqueIndex;
 
 struct LuMenuData
 {
@@ -19,9 +21,9 @@ struct LuMenuData
     AppAccelList* appAccelerators = nullptr;
     MenuAccelTable* menuAccelTable = nullptr;
     BYTE menuAccelEnabled = 0;
-    UniqueIndex* menuItemIndex = nullptr; // first id 1000
-    UniqueIndex* menuIndex = nullptr;     // by native id, first id 0
-    Container* openMenus = nullptr;       // a stack, top last
+    std::unique_ptr<UniqueIndex> menuItemIndex; // first id 1000
+    std::unique_ptr<UniqueIndex> menuIndex;     // by native id, first id 0
+    std::unique_ptr<Container> openMenus;       // a stack, top last
     BYTE openMenuLevel = 0;
     BYTE menuHighlightPending = 0;
     // PopupMenu::Execute: the popup running and the one it replaced, its native window, the

@@ -5,9 +5,11 @@
 
 #include "os2/pm/PmDefs.h"
 #include "tools/Types.h"
+#include "tools/containers/Container.h"
+#include "tools/containers/UniqueIndex.h"
 
-class Container;
-class UniqueIndex;
+#include <memory>
+
 class Window;
 
 struct LuWindowData
@@ -17,7 +19,7 @@ struct LuWindowData
     Window* popupFloatingWindow = nullptr;
     HWND externalWindow = 0; // the native window the next library window adopts
     HWND showingComboBox = 0;
-    UniqueIndex* windowIndex = nullptr; // native control ids to windows, first id 500
+    std::unique_ptr<UniqueIndex> windowIndex; // native control ids to windows, first id 500
     PFNWP savedWorkFrameProc = nullptr;
     PFNWP savedComboEntryProc = nullptr;
     BYTE geometryChangeRunning = 0;
@@ -26,7 +28,7 @@ struct LuWindowData
     BYTE relayoutPending = 0;
     // Floating windows: their title bars show active while the flag is set; the window the frames
     // re-activate with the application's title; the procedure their frames had before.
-    Container* floatingWindows = nullptr;
+    std::unique_ptr<Container> floatingWindows;
     BYTE floatingWindowsActive = 0;
     HWND floatReactivationWindow = 0;
     PFNWP savedFloatFrameProc = nullptr;

@@ -33,14 +33,14 @@ struct Library
     Library()
     {
         data = std::make_unique<LUDATA>();
-        data->psCache = new PSCache;
+        data->psCache.reset(new PSCache);
         SetLUData(data.get());
     }
     ~Library()
     {
         DeleteGlobalRealizedFontList();
         delete data->fonts.deviceFonts;
-        delete data->psCache;
+        data->psCache.reset();
         SetLUData(nullptr);
     }
     std::unique_ptr<LUDATA> data;

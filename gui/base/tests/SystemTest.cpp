@@ -152,7 +152,7 @@ TEST_F(SystemLayer, LanguageTables)
 
 TEST_F(SystemLayer, StandardFontsAndSystemFacts)
 {
-    m_data->fonts.proportionalFaceName = nullptr;
+    m_data->fonts.proportionalFaceName.reset();
     const Font f0 = System::GetStandardFont(0);
     EXPECT_EQ(f0.GetName(), String("System Proportional"));
     EXPECT_EQ(f0.GetSize().Height(), 13); // 96 x 10 / 72
