@@ -11,6 +11,8 @@
 #include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
 
+#include <algorithm>
+
 namespace
 {
 // 32-bit values of window records: two little-endian words, the high word first.
@@ -34,19 +36,6 @@ void RequestAppRelayout()
         d.windows.relayoutPending = 1;
     else
         Application::LayoutAppWindow(FALSE);
-}
-
-// --- resource children ---------------------------------------------------------------------
-
-ResChildList::ResChildList(Window* first) : Container(0x3FF0, 2, 16)
-{
-    Insert(first, Count());
-}
-
-ResChildList::~ResChildList()
-{
-    while (Count())
-        delete static_cast<Window*>(Remove(Count() - 1));
 }
 
 // --- construction --------------------------------------------------------------------------
@@ -212,12 +201,7 @@ void Window::ImplLoadRes(Window* parent, const ResId& id)
             ResId childId(at, record.GetResMgr());
             childId.SetClassType(child.type);
             if (Window* made = CreateWindowFromRes(this, static_cast<SHORT>(child.type), childId))
-            {
-                if (!m_resChildren)
-                    m_resChildren = new ResChildList(made);
-                else
-                    m_resChildren->Insert(made, m_resChildren->Count());
-            }
+                m_resChildren.emplace_back(made);
             at += child.totalSize;
         }
     }
@@ -312,23 +296,19 @@ Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)
 Window::~Window()
 {
     LUDATA& d = *GetLUData();
-    delete m_resChildren;
-    m_resChildren = nullptr;
+    while (!m_resChildren.empty())
+        m_resChildren.pop_back();
     ULONG pmId = 0;
     if ((m_kind & WINKIND_CONTROL) && !(m_kind & WINKIND_LUCONTROL) && m_hwnd)
         pmId = WinQueryWindowUShort(m_hwnd, QWS_ID);
     ReleasePS();
     if (d.windows.showingComboBox && d.windows.showingComboBox == m_hwnd)
         d.windows.showingComboBox = 0;
-    if (m_children)
-    {
-        // Children the program still owns outlive this window: they forget it, so that deleting
-        // them later touches nothing of it.
-        for (ULONG i = 0; i < m_children->Count(); ++i)
-            static_cast<Window*>(m_children->GetObject(i))->m_parent = nullptr;
-        delete m_children;
-        m_children = nullptr;
-    }
+    // Children the program still owns outlive this window: they forget it, so that deleting
+    // them later touches nothing of it.
+    for (Window* child : m_children)
+        child->m_parent = nullptr;
+    m_children.clear();
     if (m_parent)
         m_parent->ImplRemoveChild(this);
     const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !ImplIsFrameWindow();
@@ -378,28 +358,24 @@ Window::~Window()
 
 void Window::ImplAppendChild(Window* child)
 {
-    if (!m_children)
-        m_children = new Container(1024, 16, 16);
-    m_children->Insert(child, m_children->Count());
+    m_children.push_back(child);
 }
 
 void Window::ImplRemoveChild(Window* child)
 {
-    if (!m_children)
-        return;
-    const ULONG pos = m_children->GetPos(child);
-    if (pos != CONTAINER_ENTRY_NOTFOUND)
-        m_children->Remove(pos);
+    const auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it != m_children.end())
+        m_children.erase(it);
 }
 
 USHORT Window::GetChildCount() const
 {
-    return m_children ? static_cast<USHORT>(m_children->Count()) : 0;
+    return static_cast<USHORT>(m_children.size());
 }
 
 Window* Window::GetChild(USHORT index) const
 {
-    return m_children ? static_cast<Window*>(m_children->GetObject(index)) : nullptr;
+    return index < m_children.size() ? m_children[index] : nullptr;
 }
 
 void Window::SetParent(Window* parent)

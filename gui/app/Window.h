@@ -14,6 +14,9 @@
 #include "tools/containers/Rectangle.h"
 #include "tools/text/String.h"
 
+#include <memory>
+#include <vector>
+
 class Window;
 class KeyEvent;
 class HelpEvent;
@@ -201,16 +204,6 @@ private:
     USHORT m_type;
 };
 
-// The windows built from a resource record; they die with the list.
-class ResChildList : public Container
-{
-public:
-    explicit ResChildList(Window* first);
-    ~ResChildList();
-    ResChildList(const ResChildList&) = delete;
-    ResChildList& operator=(const ResChildList&) = delete;
-};
-
 class Window : public OutputDevice
 {
 public:
@@ -376,7 +369,9 @@ private:
     void ImplInvalidate(const Rectangle* rect, BOOL children);
     void ImplRelayoutRequest();
 
-    ResChildList* m_resChildren = nullptr;
+    // The windows built from the resource record's children: they die with this window, the
+    // last made first.
+    std::vector<std::unique_ptr<Window>> m_resChildren;
     Window* m_parent = nullptr;
     Cursor* m_cursor = nullptr;
     ULONG m_extraValue = 0;
@@ -389,7 +384,8 @@ private:
     ULONG m_uniqueId = 0;
     HWND m_hwnd = 0;
     HWND m_frame = 0;
-    Container* m_children = nullptr;
+    // The children in creation order; not owned (those of the program outlive this window).
+    std::vector<Window*> m_children;
     String m_text;
     Point m_lastPos;
     ULONG m_kind = 0;
