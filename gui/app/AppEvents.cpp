@@ -2,6 +2,7 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/System.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
@@ -40,7 +41,7 @@ std::unordered_set<void*>& Pending()
 ULONG Post(UserEventRecord* record)
 {
     LUDATA* d = GetLUData();
-    const HWND app = d->appWindow ? d->appWindow->ImplGetClientHandle() : 0;
+    const HWND app = d->appWindow ? d->appWindow->Impl().GetClientHandle() : 0;
     const BOOL posted = app ? WinPostMsg(app, WM_LU_USEREVENT, nullptr, MPFROMP(record))
                             : WinPostQueueMsg(d->hmq, WM_LU_USEREVENT, nullptr, MPFROMP(record));
     if (!posted)
@@ -285,7 +286,7 @@ BOOL Application::PostAppEvent(const String& app, const ApplicationAddress&, con
                                const String& data, BOOL start, const String* args)
 {
     LUDATA* d = GetLUData();
-    const HWND self = d->appWindow ? d->appWindow->ImplGetClientHandle() : 0;
+    const HWND self = d->appWindow ? d->appWindow->Impl().GetClientHandle() : 0;
     if (!self)
         return FALSE;
     // The program's base name: no directory, no drive, no extension.
@@ -407,7 +408,7 @@ MRESULT HandleDdeMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARA
         const auto* init = static_cast<const DDEINIT*>(PVOIDFROMMP(mp2));
         const HWND initiator = HWNDFROMMP(mp1);
         if (!init || !window || window != d->appWindow || initiator == hwnd ||
-            initiator == d->appWindow->ImplGetFrameHandle() || !init->pszAppName || !init->pszTopic)
+            initiator == d->appWindow->Impl().GetFrameHandle() || !init->pszAppName || !init->pszTopic)
             return nullptr;
         const String app(init->pszAppName);
         if (app.Upper() != Application::GetAppName().Upper() ||

@@ -4,6 +4,7 @@
 #include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/MapRes.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
@@ -111,7 +112,7 @@ void Application::Quit()
     if (!d.appWindow)
         return;
     d.quitCalled = 1;
-    WinPostMsg(d.appWindow->ImplGetFrameHandle(), WM_QUIT, nullptr, nullptr);
+    WinPostMsg(d.appWindow->Impl().GetFrameHandle(), WM_QUIT, nullptr, nullptr);
 }
 
 void Application::Reschedule()
@@ -465,7 +466,7 @@ void Application::StartFullScreenMode()
     LUDATA& d = *GetLUData();
     if (d.fullScreenMode || !d.appWindow)
         return;
-    const HWND frame = d.appWindow->ImplGetFrameHandle();
+    const HWND frame = d.appWindow->Impl().GetFrameHandle();
     WinQueryWindowPos(frame, &d.savedFramePos);
     const bool sizeBorder = (WinQueryWindowULong(frame, QWL_STYLE) & 0x0008) != 0;
     const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeBorder ? SV_CXSIZEBORDER : SV_CXBORDER);
@@ -485,7 +486,7 @@ void Application::EndFullScreenMode()
         return;
     d.fullScreenMode = 0;
     if (d.appWindow)
-        WinSetWindowPos(d.appWindow->ImplGetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y, d.savedFramePos.cx,
+        WinSetWindowPos(d.appWindow->Impl().GetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y, d.savedFramePos.cx,
                         d.savedFramePos.cy, SWP_MOVE | SWP_SIZE);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/app/Clipboard.h"
 
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/GDIMetaFile.h"
 #include "gui/base/LuData.h"
@@ -52,7 +53,7 @@ void* AllocShared(ULONG size)
 void TakeOwnership()
 {
     LUDATA& d = *GetLUData();
-    WinSetClipbrdOwner(d.hab, d.appWindow ? d.appWindow->ImplGetClientHandle() : 0);
+    WinSetClipbrdOwner(d.hab, d.appWindow ? d.appWindow->Impl().GetClientHandle() : 0);
 }
 
 BOOL PutBlock(void* block, ULONG nativeFormat)

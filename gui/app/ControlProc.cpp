@@ -7,6 +7,7 @@
 #include "gui/app/KeyEvent.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
 #include "os2/gpi/GpiDefs.h"
@@ -208,7 +209,7 @@ Window* IndexedWindow(USHORT id)
 Window* ControlOf(HWND hwnd)
 {
     Window* w = IndexedWindow(WinQueryWindowUShort(hwnd, QWS_ID));
-    return w && w->ImplGetClientHandle() == hwnd ? w : nullptr;
+    return w && w->Impl().GetClientHandle() == hwnd ? w : nullptr;
 }
 
 bool IsMouseMessage(ULONG msg)
@@ -225,7 +226,7 @@ bool IsButtonDown(ULONG msg)
 bool InDialog(const Window* window)
 {
     const Window* parent = window->GetParent();
-    return parent && (parent->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE));
+    return parent && (parent->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE));
 }
 } // namespace
 
@@ -343,12 +344,12 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
 void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Window* control = IndexedWindow(SHORT1FROMMP(mp1));
-    if (!control || control->ImplEventsSuppressed())
+    if (!control || control->Impl().EventsSuppressed())
         return;
     if (msg == WM_CONTROL)
     {
         const USHORT code = SHORT2FROMMP(mp1);
-        const ULONG kind = control->ImplGetKind();
+        const ULONG kind = control->Impl().GetKind();
         int focus = 0; // 1 gained, 2 lost
         if (kind & WINKIND_MLE)
             focus = code == MLN_SETFOCUS ? 1 : code == MLN_KILLFOCUS ? 2 : 0;
@@ -370,7 +371,7 @@ void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2)
 HPOINTER ControlPointer(MPARAM mp1)
 {
     Window* control = IndexedWindow(SHORT1FROMMP(mp1));
-    if (!control || (control->ImplGetKind() & WINKIND_COMBOBOX))
+    if (!control || (control->Impl().GetKind() & WINKIND_COMBOBOX))
         return 0;
     return control->GetPointer().GetHandle();
 }
@@ -387,7 +388,7 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     Window* control = ControlOf(WinQueryWindow(hwnd, QW_PARENT));
     if (control && msg == WM_SETFOCUS)
     {
-        const HWND combo = control->ImplGetClientHandle();
+        const HWND combo = control->Impl().GetClientHandle();
         if (!SHORT1FROMMP(mp2))
             TranslateFocus(control, FALSE);
         else if (!control->HasFocus() && !LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)))
@@ -396,9 +397,9 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     else if (control && msg == WM_CHAR)
     {
         if (CharFlags(mp1) & KC_KEYUP)
-            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_KEYHELD);
+            control->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_KEYHELD);
         else
-            control->m_ctlMarks |= CTLMARK_KEYHELD;
+            control->Impl().CtlMarks() |= CTLMARK_KEYHELD;
     }
     return saved ? saved(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -417,8 +418,8 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
-    const PFNWP previous = window->ImplGetPrevProc();
-    const ULONG kind = window->ImplGetKind();
+    const PFNWP previous = window->Impl().GetPrevProc();
+    const ULONG kind = window->Impl().GetKind();
     BOOL runPrevious = TRUE;
     MRESULT result = nullptr;
     switch (msg)
@@ -429,7 +430,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (d.windows.windowIndex)
             d.windows.windowIndex->Remove(WinQueryWindowUShort(hwnd, QWS_ID));
         const MRESULT r = previous ? previous(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
-        window->ImplClearNativeHandles();
+        window->Impl().ClearNativeHandles();
         return r;
     }
     case WM_MOVE:
@@ -447,7 +448,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             TranslateFocus(window, SHORT1FROMMP(mp2));
         break;
     case WM_CONTROL:
-        if ((kind & WINKIND_COMBOBOX) && !window->ImplEventsSuppressed() &&
+        if ((kind & WINKIND_COMBOBOX) && !window->Impl().EventsSuppressed() &&
             !LONGFROMMR(WinSendMsg(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr)))
         {
             if (SHORT2FROMMP(mp1) == 1 && !d.input.focusChangeRunning)
@@ -468,11 +469,11 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (kind & WINKIND_COMBOBOX)
         {
             if (flags & KC_KEYUP)
-                window->m_ctlMarks &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
+                window->Impl().CtlMarks() &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
             else if (vk == VK_DOWN || vk == VK_UP)
-                window->m_ctlMarks |= CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT;
+                window->Impl().CtlMarks() |= CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT;
             if ((kind & WINKIND_DROPDOWN) && (WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000))
-                window->m_ctlMarks &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
+                window->Impl().CtlMarks() &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
             if (!(kind & WINKIND_DROPDOWN) && enter && InDialog(window))
                 return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
@@ -480,10 +481,10 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
             const char c = static_cast<char>(CharCode(mp2) & 0xFF);
             if (flags & KC_KEYUP)
-                window->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_TRAVELSELECT);
+                window->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_TRAVELSELECT);
             else if (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT ||
                      ((flags & KC_CHAR) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))))
-                window->m_ctlMarks |= CTLMARK_TRAVELSELECT;
+                window->Impl().CtlMarks() |= CTLMARK_TRAVELSELECT;
             if (!(kind & WINKIND_DROPDOWN) && enter && InDialog(window))
                 return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
@@ -493,7 +494,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case BM_SETCHECK:
         if (!SHORT1FROMMP(mp1))
-            window->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
+            window->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
         break;
     case WM_CONTEXTMENU:
     case WM_BEGINDRAG:

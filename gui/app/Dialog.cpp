@@ -1,5 +1,6 @@
 #include "gui/app/Dialog.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Application.h"
 #include "gui/app/KeyEvent.h"
@@ -28,7 +29,7 @@ bool IsModalType(SHORT type)
 SystemWindow* FrameParentOf(Window* window, bool mdiCounts)
 {
     for (Window* w = window; w; w = w->GetParent())
-        if (w->ImplIsFrameWindow() && (mdiCounts || !(w->ImplGetKind() & WINKIND_MDIWINDOW)))
+        if (w->Impl().IsFrameWindow() && (mdiCounts || !(w->Impl().GetKind() & WINKIND_MDIWINDOW)))
             return static_cast<SystemWindow*>(w);
     return nullptr;
 }
@@ -117,7 +118,7 @@ std::array<BYTE, 49> FrameTemplate(WinBits winBits, bool tabPage = false)
 Window* GetDialogOfFrame(HWND frame)
 {
     for (Window* w = GetLUData()->windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-        if (w->ImplGetFrameHandle() == frame && (w->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+        if (w->Impl().GetFrameHandle() == frame && (w->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return w;
     return nullptr;
 }
@@ -128,12 +129,12 @@ Window* GetDialogOfFrame(HWND frame)
 void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
 {
     LUDATA& d = *GetLUData();
-    const HWND pmParent = parent ? parent->ImplGetFrameHandle() : HWND_DESKTOP;
-    window->ImplSetNativeHandles(0, 0, WINKIND_TABPAGE);
+    const HWND pmParent = parent ? parent->Impl().GetFrameHandle() : HWND_DESKTOP;
+    window->Impl().SetNativeHandles(0, 0, WINKIND_TABPAGE);
     if (parent && parent->GetType() != kTabControlType)
     {
-        window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
-        parent->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+        window->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
+        parent->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
     }
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits, true);
     Window* previous = d.windows.windowUnderCreation;
@@ -147,11 +148,11 @@ void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
     }
-    window->ImplSetNativeHandles(page, page, WINKIND_TABPAGE);
+    window->Impl().SetNativeHandles(page, page, WINKIND_TABPAGE);
     WinEnableWindow(page, TRUE);
     // The page's background: the stand-in paints dialog frames in the dialog colour already.
-    if (parent && (parent->ImplGetKind() & WINKIND_DIALOG))
-        if (const HWND client = WinWindowFromID(parent->ImplGetFrameHandle(), FID_CLIENT))
+    if (parent && (parent->Impl().GetKind() & WINKIND_DIALOG))
+        if (const HWND client = WinWindowFromID(parent->Impl().GetFrameHandle(), FID_CLIENT))
             WinSetWindowPos(client, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
 }
 
@@ -190,7 +191,7 @@ void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits,
             owner = d.appWindow ? d.appWindow->m_hwnd : HWND_DESKTOP;
         else
             owner = w->m_hwnd;
-        if (w->ImplIsFrameWindow())
+        if (w->Impl().IsFrameWindow())
             break;
     }
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits);
@@ -230,7 +231,7 @@ MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const HWND client = WinCreateWindow(hwnd, "LUWORK", "", WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
                                             FID_CLIENT, nullptr, nullptr);
         if (window)
-            window->ImplSetNativeHandles(hwnd, client, window->ImplGetKind());
+            window->Impl().SetNativeHandles(hwnd, client, window->Impl().GetKind());
         if (!client && d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         break;
@@ -285,7 +286,7 @@ MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
     case WM_INITDLG:
         if (Window* window = d.windows.windowUnderCreation)
-            window->ImplSetNativeHandles(hwnd, hwnd, window->ImplGetKind());
+            window->Impl().SetNativeHandles(hwnd, hwnd, window->Impl().GetKind());
         break;
     case WM_COMMAND:
     case WM_HELP:
@@ -325,12 +326,12 @@ void DisableOtherWindows(Window* dialog)
         return;
     for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
     {
-        if ((w->ImplGetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.helpState.tipWindow)
+        if ((w->Impl().GetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.helpState.tipWindow)
             continue;
-        if (!(w->ImplGetState() & WINSTATE_VISIBLE) || !w->IsEnabled())
+        if (!(w->Impl().GetState() & WINSTATE_VISIBLE) || !w->IsEnabled())
             continue;
         bool isParent = false;
-        if (!(w->ImplGetKind() & WINKIND_FLOATINGWINDOW))
+        if (!(w->Impl().GetKind() & WINKIND_FLOATINGWINDOW))
         {
             if (dialog && dialog->GetParent())
             {
@@ -343,7 +344,7 @@ void DisableOtherWindows(Window* dialog)
         if (isParent)
             continue;
         w->Enable(FALSE);
-        w->ImplSetState(WINSTATE_MODALDISABLED, TRUE);
+        w->Impl().SetState(WINSTATE_MODALDISABLED, TRUE);
     }
 }
 
@@ -353,7 +354,7 @@ void EnableOtherWindows()
     if (d.modalCount == 0 || --d.modalCount != 0)
         return;
     for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-        if (w->ImplGetState() & WINSTATE_MODALDISABLED)
+        if (w->Impl().GetState() & WINSTATE_MODALDISABLED)
             w->Enable(TRUE);
 }
 
@@ -386,21 +387,21 @@ Dialog::~Dialog()
 
 void Dialog::CenterOverParent()
 {
-    if (!(ImplGetState() & WINSTATE_POSNOTSET))
+    if (!(Impl().GetState() & WINSTATE_POSNOTSET))
         return;
     LUDATA& d = *GetLUData();
     const LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     const LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     Point origin(0, 0);
     Size area(screenCx, screenCy);
-    const bool mdiCounts = (ImplGetKind() & WINKIND_MODALDIALOG) && static_cast<ModalDialog*>(this)->IsParentModal();
+    const bool mdiCounts = (Impl().GetKind() & WINKIND_MODALDIALOG) && static_cast<ModalDialog*>(this)->IsParentModal();
     Window* reference = FrameParentOf(GetParent(), mdiCounts);
     if (!reference)
         reference = d.appWindow;
     if (reference && reference->IsVisible() &&
-        !((reference->ImplGetKind() & WINKIND_WORKWINDOW) && static_cast<WorkWindow*>(reference)->IsMinimized()))
+        !((reference->Impl().GetKind() & WINKIND_WORKWINDOW) && static_cast<WorkWindow*>(reference)->IsMinimized()))
     {
-        if (reference->ImplGetKind() & WINKIND_MDIWINDOW)
+        if (reference->Impl().GetKind() & WINKIND_MDIWINDOW)
         {
             origin = reference->OutputToScreenPixel(Point(0, 0));
             area = reference->GetOutputSizePixel();
@@ -428,7 +429,7 @@ void Dialog::CenterOverParent()
 
 void Dialog::SetInitialFocus()
 {
-    const HWND frame = ImplGetFrameHandle();
+    const HWND frame = Impl().GetFrameHandle();
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (focus && WinQueryWindow(focus, QW_PARENT) == frame && (WinQueryWindowULong(focus, QWL_STYLE) & WS_TABSTOP))
         return;
@@ -436,8 +437,8 @@ void Dialog::SetInitialFocus()
     if (UsesDialogNavigation(this))
     {
         if (Window* first = GetFirstTabWindow(this))
-            target = first->ImplGetInnerChild() ? first->ImplGetInnerChild()->ImplGetClientHandle()
-                                                : first->ImplGetClientHandle();
+            target = first->Impl().GetInnerChild() ? first->Impl().GetInnerChild()->Impl().GetClientHandle()
+                                                : first->Impl().GetClientHandle();
     }
     else
     {
@@ -463,7 +464,7 @@ void DialogCancelRequest(Window* window)
     Window* button = dialog->ImplGetCancelButton() ? dialog->ImplGetCancelButton() : dialog->ImplGetOKButton();
     if (button)
     {
-        WinSendMsg(button->ImplGetClientHandle(), BM_CLICK, MPFROMLONG(TRUE), nullptr);
+        WinSendMsg(button->Impl().GetClientHandle(), BM_CLICK, MPFROMLONG(TRUE), nullptr);
         return;
     }
     if (dialog->IsCloseable())
@@ -507,7 +508,7 @@ BOOL ModalDialog::Close()
 SHORT ModalDialog::Execute()
 {
     LUDATA& d = *GetLUData();
-    const HWND frame = ImplGetFrameHandle();
+    const HWND frame = Impl().GetFrameHandle();
     if (!frame)
         return 0;
     const USHORT savedFlags = WinQueryWindowUShort(frame, QWS_FLAGS);
@@ -521,14 +522,14 @@ SHORT ModalDialog::Execute()
     bool parentModal = false;
     if (m_parentModal && frameParent)
     {
-        if (frameParent->ImplGetKind() & WINKIND_MDIWINDOW)
+        if (frameParent->Impl().GetKind() & WINKIND_MDIWINDOW)
         {
             parentModal = true;
             for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-                if ((w->ImplGetKind() & WINKIND_MDIWINDOW) && static_cast<SystemWindow*>(w)->ImplGetRunningModal())
+                if ((w->Impl().GetKind() & WINKIND_MDIWINDOW) && static_cast<SystemWindow*>(w)->ImplGetRunningModal())
                     parentModal = false;
         }
-        else if ((frameParent->ImplGetKind() & WINKIND_MODALDIALOG) &&
+        else if ((frameParent->Impl().GetKind() & WINKIND_MODALDIALOG) &&
                  static_cast<ModalDialog*>(frameParent)->m_parentModal &&
                  static_cast<ModalDialog*>(frameParent)->m_inExecute)
             parentModal = true;
@@ -539,7 +540,7 @@ SHORT ModalDialog::Execute()
     {
         m_parentModal = 0;
         DisableOtherWindows(this);
-        ImplSetState(WINSTATE_VISIBLE, TRUE);
+        Impl().SetState(WINSTATE_VISIBLE, TRUE);
         CenterOverParent();
         SetInitialFocus();
         result = static_cast<SHORT>(WinProcessDlg(frame));
@@ -550,7 +551,7 @@ SHORT ModalDialog::Execute()
         WinSetWindowUShort(frame, QWS_FLAGS, savedFlags);
         WinSetWindowUShort(frame, QWS_RESULT, savedResult);
     }
-    ImplSetState(WINSTATE_VISIBLE, FALSE);
+    Impl().SetState(WINSTATE_VISIBLE, FALSE);
     Application::ResumeWaitPointer(waitCount);
     m_inExecute = 0;
     return result;
@@ -565,12 +566,12 @@ SHORT ModalDialog::ImplExecuteParentModal(SystemWindow* frameParent)
     SetInitialFocus();
     frameParent->ImplSetRunningModal(this);
     frameParent->GetModalStateHdl().Call(frameParent);
-    const bool disableParent = !(frameParent->ImplGetKind() & WINKIND_MDIWINDOW);
+    const bool disableParent = !(frameParent->Impl().GetKind() & WINKIND_MDIWINDOW);
     const bool parentWasEnabled = disableParent && frameParent->IsEnabled();
     if (disableParent)
         frameParent->Enable(FALSE);
     QMSG q{};
-    while (ImplGetClientHandle() && WinIsWindow(d.hab, ImplGetClientHandle()) && m_inExecute)
+    while (Impl().GetClientHandle() && WinIsWindow(d.hab, Impl().GetClientHandle()) && m_inExecute)
     {
         if (!WinGetMsg(d.hab, &q, 0, 0, 0))
             break;
@@ -594,7 +595,7 @@ void ModalDialog::EndDialog(SHORT result)
     LUDATA& d = *GetLUData();
     if (!m_inExecute)
         return;
-    if (!ImplGetClientHandle())
+    if (!Impl().GetClientHandle())
     {
         // A message box: PM runs it; it ends on WM_CLOSE to its own window.
         m_result = result;
@@ -616,5 +617,5 @@ void ModalDialog::EndDialog(SHORT result)
     }
     EnableOtherWindows();
     ++d.modalCount;
-    WinDismissDlg(ImplGetFrameHandle(), static_cast<USHORT>(result));
+    WinDismissDlg(Impl().GetFrameHandle(), static_cast<USHORT>(result));
 }

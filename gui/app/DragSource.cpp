@@ -5,6 +5,7 @@
 #include "gui/app/DragStore.h"
 #include "gui/app/DropTarget.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/Drives.h"
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinInput.h"
@@ -141,7 +142,7 @@ MRESULT SysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             if (info)
             {
                 DRAGITEM* item = DrgQueryDragitemPtr(info, 0);
-                item->hwndItem = document->ImplGetClientHandle();
+                item->hwndItem = document->Impl().GetClientHandle();
                 item->ulItemID = 0;
                 item->hstrType = DrgAddStrHandle("Unknown");
                 item->hstrRMF = DrgAddStrHandle("<DRM_OS2FILE,DRF_UNKNOWN>");

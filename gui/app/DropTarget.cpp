@@ -4,6 +4,7 @@
 #include "gui/app/DragServer.h"
 #include "gui/app/DragStore.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/Brush.h"
 #include "gui/base/GDIMetaFile.h"
@@ -106,7 +107,7 @@ Window* FindTarget(Window* window, HWND hwnd, const POINTL& screen)
         if (!window->IsVisible())
             return window;
     }
-    if (const HWND frame = window->ImplGetFrameHandle())
+    if (const HWND frame = window->Impl().GetFrameHandle())
     {
         SWP swp{};
         if (WinQueryWindowPos(frame, &swp) && (swp.fl & SWP_MINIMIZE))
@@ -480,7 +481,7 @@ MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
 
 void PostDragPaint(Window* window, const Rectangle* pixelRect)
 {
-    const HWND hwnd = window->ImplGetClientHandle();
+    const HWND hwnd = window->Impl().GetClientHandle();
     Rectangle* rect = pixelRect ? new Rectangle(*pixelRect) : nullptr;
     if (!WinPostMsg(hwnd, WM_LU_DRAGPAINT, nullptr, MPFROMP(rect)))
     {

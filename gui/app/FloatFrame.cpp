@@ -1,6 +1,7 @@
 #include "gui/app/FloatFrame.h"
 
 #include "gui/app/Application.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/gpi/Gpi.h"
@@ -38,7 +39,7 @@ FloatingWindow* FloatingOfHandle(HWND hwnd, bool clientToo)
     for (ULONG i = 0; i < d->windows.floatingWindows->Count(); ++i)
     {
         auto* w = static_cast<FloatingWindow*>(d->windows.floatingWindows->GetObject(i));
-        if (w && (w->ImplGetFrameHandle() == hwnd || (clientToo && w->ImplGetClientHandle() == hwnd)))
+        if (w && (w->Impl().GetFrameHandle() == hwnd || (clientToo && w->Impl().GetClientHandle() == hwnd)))
             return w;
     }
     return nullptr;
@@ -217,7 +218,7 @@ void FloatingWindow::LayoutTitleBar()
 {
     m_titleRect = m_zoomRect = m_closeRect = RECTL{};
     m_frameRect = RECTL{};
-    if (const HWND frame = ImplGetFrameHandle())
+    if (const HWND frame = Impl().GetFrameHandle())
         WinQueryWindowRect(frame, &m_frameRect);
     if (!(m_floatFlags & FLOAT_HASTITLE))
         return;
@@ -234,7 +235,7 @@ void FloatingWindow::LayoutTitleBar()
 
 USHORT FloatHitTest(FloatingWindow* window, const POINTL& pos)
 {
-    if (!WinIsWindowEnabled(window->ImplGetFrameHandle()))
+    if (!WinIsWindowEnabled(window->Impl().GetFrameHandle()))
         return FLOATHIT_DISABLED;
     if (InRect(window->ImplCloseRect(), pos.x, pos.y))
         return FLOATHIT_CLOSE;
@@ -365,10 +366,10 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
     bool ctrl = false;
     if (!dockMode)
     {
-        start = FrameRect(floating->ImplGetFrameHandle());
+        start = FrameRect(floating->Impl().GetFrameHandle());
         edges = EdgesOfHit(hit);
         border = FloatFrameMetrics(floating);
-        captureFrame = floating->ImplGetFrameHandle();
+        captureFrame = floating->Impl().GetFrameHandle();
         ti.ptlMinTrackSize = POINTL{border.left + border.right + kMinTrackWidth, border.top + border.bottom};
         ti.ptlMaxTrackSize =
             POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
@@ -391,9 +392,9 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
         startFloating = frame ? 1 : 0;
         if (frame)
         {
-            start = FrameRect(frame->ImplGetFrameHandle());
+            start = FrameRect(frame->Impl().GetFrameHandle());
             border = FloatFrameMetrics(frame);
-            captureFrame = frame->ImplGetFrameHandle();
+            captureFrame = frame->Impl().GetFrameHandle();
         }
         else
         {
@@ -401,7 +402,7 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
                                                   : window->GetPosPixel();
             start = Rectangle(pos, window->GetSizePixel());
             border = FloatStyleMetrics(docking->ImplGetFloatStyle());
-            captureFrame = window->ImplGetFrameHandle();
+            captureFrame = window->Impl().GetFrameHandle();
         }
         docking->StartDocking();
         ctrl = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0;
@@ -535,7 +536,7 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
     if (locked)
         WinLockWindowUpdate(HWND_DESKTOP, 0);
     if (!d.appActive && d.appWindow)
-        WinSetActiveWindow(HWND_DESKTOP, d.appWindow->ImplGetFrameHandle());
+        WinSetActiveWindow(HWND_DESKTOP, d.appWindow->Impl().GetFrameHandle());
 
     if (!dockMode)
     {
@@ -562,7 +563,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     FloatingWindow* window = FloatingOfHandle(hwnd, false);
     if (!window)
         return saved(hwnd, msg, mp1, mp2);
-    const HWND client = window->ImplGetClientHandle();
+    const HWND client = window->Impl().GetClientHandle();
     switch (msg)
     {
     case WM_MOVE:
@@ -621,14 +622,14 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     }
     case WM_TRANSLATEACCEL:
-        if (Window* parent = window->GetParent(); parent && parent->ImplGetClientHandle())
-            return WinSendMsg(parent->ImplGetClientHandle(), msg, mp1, mp2);
+        if (Window* parent = window->GetParent(); parent && parent->Impl().GetClientHandle())
+            return WinSendMsg(parent->Impl().GetClientHandle(), msg, mp1, mp2);
         break;
     case WM_QUERYTRACKINFO:
     {
         const MRESULT answer = saved(hwnd, msg, mp1, mp2);
         auto* ti = static_cast<TRACKINFO*>(PVOIDFROMMP(mp2));
-        if (ti && !(window->ImplGetState() & WINSTATE_FROMRES))
+        if (ti && !(window->Impl().GetState() & WINSTATE_FROMRES))
         {
             const FloatBorder b = FloatFrameMetrics(window);
             const Size& min = window->GetMinOutputSizePixel();
@@ -743,7 +744,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             if (valid)
                 WinSetFocus(HWND_DESKTOP, other);
             else if (d.appWindow)
-                WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
+                WinSetFocus(HWND_DESKTOP, d.appWindow->Impl().GetClientHandle());
         }
         d.windows.floatReactivationWindow = 0;
         return nullptr;
@@ -754,7 +755,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if ((on && !d.windows.floatingWindowsActive && !d.modalCount) || (!on && d.windows.floatingWindowsActive))
         {
             if (d.appWindow)
-                WinSendMsg(d.appWindow->ImplGetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(on), nullptr);
+                WinSendMsg(d.appWindow->Impl().GetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(on), nullptr);
             if (d.windows.floatReactivationWindow)
             {
                 WinSendMsg(d.windows.floatReactivationWindow, WM_ACTIVATE, MPFROMSHORT(on), nullptr);
@@ -790,12 +791,12 @@ void CreateFloatFrame(Window* window, Window* parent, WinBits winBits)
     LUDATA& d = *GetLUData();
     Window* owner = nullptr;
     for (Window* w = parent; w && !owner; w = w->GetParent())
-        if ((w->ImplGetExtra() & WINEXTRA_BOUND) ||
-            ((w->ImplGetKind() & WINKIND_WORKWINDOW) && !(w->ImplGetKind() & WINKIND_MDIWINDOW)))
+        if ((w->Impl().GetExtra() & WINEXTRA_BOUND) ||
+            ((w->Impl().GetKind() & WINKIND_WORKWINDOW) && !(w->Impl().GetKind() & WINKIND_MDIWINDOW)))
             owner = w;
     if (!owner)
         owner = d.appWindow;
-    window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+    window->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
     ULONG flags = FCF_NOBYTEALIGN | FCF_NOMOVEWITHOWNER;
     const ULONG clientStyle = (winBits & WB_CLIPCHILDREN) ? WS_CLIPCHILDREN : 0;
     HWND client = 0;
@@ -803,15 +804,15 @@ void CreateFloatFrame(Window* window, Window* parent, WinBits winBits)
     d.windows.windowUnderCreation = window;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
     d.windows.windowUnderCreation = previous;
-    window->ImplSetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
+    window->Impl().SetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
     if (!frame || !client)
     {
         if (d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
     }
-    if (owner && owner->ImplGetClientHandle())
-        WinSetOwner(frame, owner->ImplGetClientHandle());
+    if (owner && owner->Impl().GetClientHandle())
+        WinSetOwner(frame, owner->Impl().GetClientHandle());
     const PFNWP saved = WinSubclassWindow(frame, &FloatProc);
     if (!d.windows.savedFloatFrameProc)
         d.windows.savedFloatFrameProc = saved;

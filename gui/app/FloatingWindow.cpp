@@ -1,6 +1,7 @@
 #include "gui/app/FloatingWindow.h"
 
 #include "gui/app/FloatFrame.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "gui/base/System.h"
@@ -54,7 +55,7 @@ void FloatingWindow::ImplInitFloating()
     m_popupEndTimer.SetTimeoutHdl(Link::Create<&FloatingWindow::PopupEndTimeout>(this));
     // The frame was made before this part of the window existed: lay it out around the client
     // now that the borders are known.
-    if (const HWND frame = ImplGetFrameHandle())
+    if (const HWND frame = Impl().GetFrameHandle())
     {
         WinSendMsg(frame, WM_FORMATFRAME, nullptr, nullptr);
         LayoutTitleBar();
@@ -63,7 +64,7 @@ void FloatingWindow::ImplInitFloating()
 
 void FloatingWindow::ImplReadRes(const ResId& id)
 {
-    if (!ImplWasResRead())
+    if (!Impl().WasResRead())
         return;
     ResUnitPairFields f;
     if (!ReadResUnitPairFields(id, WINDOW_FLOATINGWINDOW, f))
@@ -171,9 +172,9 @@ void FloatingWindow::SetTitleBar(BOOL on)
     SetOutputSizePixel(output);
     m_floatFlags = (m_floatFlags & ~FLOAT_ZOOMCHANGE) | held;
     // The frame may keep its size (the output size was not known yet): the client still moves.
-    WinSendMsg(ImplGetFrameHandle(), WM_FORMATFRAME, nullptr, nullptr);
+    WinSendMsg(Impl().GetFrameHandle(), WM_FORMATFRAME, nullptr, nullptr);
     LayoutTitleBar();
-    WinInvalidateRect(ImplGetFrameHandle(), nullptr, FALSE);
+    WinInvalidateRect(Impl().GetFrameHandle(), nullptr, FALSE);
 }
 
 // --- popup mode ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "gui/app/HelpFilter.h"
 #include "gui/app/HelpTipWindow.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResMgr.h"
 #include "os2/WinPointers.h"
@@ -445,7 +446,7 @@ void Help::ImplDeInit()
 void DefaultWindowRequestHelp(Window* window, const HelpEvent& event)
 {
     Window* parent = window->GetParent();
-    const bool toParent = parent && !window->ImplIsFrameWindow();
+    const bool toParent = parent && !window->Impl().IsFrameWindow();
     const USHORT mode = event.GetMode();
     if (mode & HELPMODE_BALLOON)
     {
@@ -468,7 +469,7 @@ void DefaultWindowRequestHelp(Window* window, const HelpEvent& event)
             return;
         }
         Point pos = window->GetPosPixel();
-        if (parent && (!window->ImplIsFrameWindow() || (window->ImplGetKind() & WINKIND_MDIWINDOW)))
+        if (parent && (!window->Impl().IsFrameWindow() || (window->Impl().GetKind() & WINKIND_MDIWINDOW)))
             pos = parent->OutputToScreenPixel(pos);
         const Size size = window->GetSmallSizePixel();
         const Rectangle rect(pos.X(), pos.Y(), size.Width() > 0 ? pos.X() + size.Width() - 1 : RECT_EMPTY,

@@ -1,6 +1,7 @@
 #include "gui/app/HelpFilter.h"
 
 #include "gui/app/MessBox.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
@@ -206,7 +207,7 @@ void MouseMoveTip(HWND hwnd, MPARAM mp1)
 {
     LUDATA& d = *GetLUData();
     HelpTipWindow* tip = Tip();
-    if (hwnd == tip->ImplGetFrameHandle() || hwnd == tip->ImplGetClientHandle() || HelpMenuIsOpen())
+    if (hwnd == tip->Impl().GetFrameHandle() || hwnd == tip->Impl().GetClientHandle() || HelpMenuIsOpen())
         return;
     if (d.windows.showingComboBox)
     {

@@ -3,6 +3,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/Polygon.h"
 #include "os2/pm/WinGeometry.h"
@@ -210,7 +211,7 @@ void HelpTipWindow::PlaceAndShow()
         POINTL p{};
         WinQueryPointerPos(HWND_DESKTOP, &p);
         const HWND under = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
-        const bool own = under == ImplGetFrameHandle() || under == ImplGetClientHandle();
+        const bool own = under == Impl().GetFrameHandle() || under == Impl().GetClientHandle();
         if (!own && (static_cast<HMQ>(WinQueryWindowULong(under, QWL_HMQ)) != d.hmq || ClassIs(under, "#9") ||
                      ClassIs(under, "#4")))
         {
@@ -283,7 +284,7 @@ void HelpTipWindow::PlaceAndShow()
         Invalidate();
     else
         Show();
-    WinSetWindowPos(ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(Impl().GetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     Update();
     if (m_follow)
     {

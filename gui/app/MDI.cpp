@@ -6,6 +6,7 @@
 #include "gui/app/KeyCode.h"
 #include "gui/app/Menu.h"
 #include "gui/app/WinTranslate.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinAccel.h"
@@ -216,7 +217,7 @@ void MDIApplication::Arrange()
     {
         if (!w->IsVisible() || !w->IsMinimized())
             continue;
-        WinSetWindowPos(w->ImplGetFrameHandle(), 0, x, y, 0, 0, SWP_MOVE);
+        WinSetWindowPos(w->Impl().GetFrameHandle(), 0, x, y, 0, 0, SWP_MOVE);
         x += 100;
         if (width < x + 200)
         {
@@ -351,7 +352,7 @@ BOOL MdiKeySwitch(USHORT keyFlags, USHORT virtualKey)
         target = at + 1 == list.end() ? list.front() : *(at + 1);
     else
         target = at == list.begin() ? list.back() : *(at - 1);
-    WinPostMsg(target->ImplGetClientHandle(), WM_LU_TOTOP, nullptr, nullptr);
+    WinPostMsg(target->Impl().GetClientHandle(), WM_LU_TOTOP, nullptr, nullptr);
     return FALSE;
 }
 
@@ -424,23 +425,23 @@ void MdiPlaceOnShow(WorkWindow* window)
     LUDATA& d = *GetLUData();
     Application::LayoutAppWindow(TRUE);
     const BOOL minimized = window->IsMinimized(), maximized = window->IsMaximized();
-    const bool placing = window->ImplGetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
+    const bool placing = window->Impl().GetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     // The cascade place and default size are the restored ones.
     if (placing && (minimized || maximized))
-        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
+        WinSetWindowPos(window->Impl().GetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
     const LONG reduce = d.mdi.cascadeStep * d.mdi.cascadeRows;
     const Size size(ClientWidth() - reduce, ClientHeight() - reduce);
-    if (window->ImplGetState() & WINSTATE_SIZENOTSET)
+    if (window->Impl().GetState() & WINSTATE_SIZENOTSET)
         window->SetSizePixel(size);
-    if (window->ImplGetState() & WINSTATE_POSNOTSET)
+    if (window->Impl().GetState() & WINSTATE_POSNOTSET)
     {
         const LONG n = NextCascadeIndex(size.Height());
         window->SetPosPixel(Point(n * d.mdi.cascadeStep, n * d.mdi.cascadeStep));
     }
     if (placing && minimized)
-        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
+        WinSetWindowPos(window->Impl().GetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
     else if (placing && maximized)
-        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+        WinSetWindowPos(window->Impl().GetFrameHandle(), 0, 0, 0, 0, 0, SWP_MAXIMIZE);
 }
 
 void MdiAfterHide(Window* window)
@@ -453,7 +454,7 @@ void MdiAfterHide(Window* window)
     d.mdi.activeMdiWindow = nullptr;
     d.mdi.cascadeCounter = 0;
     if (d.appWindow)
-        WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
+        WinSetFocus(HWND_DESKTOP, d.appWindow->Impl().GetClientHandle());
 }
 
 // --- the document window ----------------------------------------------------------------------
@@ -466,7 +467,7 @@ MDIWindow::MDIWindow(WorkWindow* parent, WinBits winBits) : WorkWindow(WINDOW_MD
 MDIWindow::MDIWindow(WorkWindow* parent, const ResId& id) : WorkWindow(parent, id)
 {
     ImplInitMDI();
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 
@@ -486,7 +487,7 @@ MDIWindow::~MDIWindow()
         d.mdi.mdiWindows->Remove(d.mdi.mdiWindows->GetPos(this));
     if (d.mdi.activeMdiWindow == this)
         d.mdi.activeMdiWindow = nullptr;
-    if (d.mdi.deferredMdiDeactivation == ImplGetFrameHandle())
+    if (d.mdi.deferredMdiDeactivation == Impl().GetFrameHandle())
         d.mdi.deferredMdiDeactivation = 0;
 }
 
@@ -550,13 +551,13 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Alt+F4 and its kind close the application; Ctrl+F4 and its kind stay with the document.
         if (SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR && !(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) &&
             d.appWindow)
-            return WinSendMsg(d.appWindow->ImplGetFrameHandle(), msg, mp1, mp2);
+            return WinSendMsg(d.appWindow->Impl().GetFrameHandle(), msg, mp1, mp2);
         break;
     case WM_NEXTMENU:
         // From the document's system menu on to the application's menus.
         if (d.appWindow && HWNDFROMMP(mp1) && HWNDFROMMP(mp1) == WinWindowFromID(hwnd, FID_SYSMENU))
         {
-            const HWND appFrame = d.appWindow->ImplGetFrameHandle();
+            const HWND appFrame = d.appWindow->Impl().GetFrameHandle();
             const HWND bar = d.appMenu ? WinWindowFromID(appFrame, FID_MENU) : 0;
             if (SHORT1FROMMP(mp2) || !bar)
                 return MRFROMLONG(WinWindowFromID(appFrame, FID_SYSMENU));
@@ -670,9 +671,9 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     ULONG clientStyle = WS_CLIPSIBLINGS;
     if (winBits & WB_CLIPCHILDREN)
         clientStyle |= WS_CLIPCHILDREN;
-    window->ImplSetState(WINSTATE_SIZEABLE, TRUE);
+    window->Impl().SetState(WINSTATE_SIZEABLE, TRUE);
     if (winBits & WB_DIALOGCONTROL)
-        window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+        window->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
     HWND client = 0;
     Window* previous = d.windows.windowUnderCreation;
     d.windows.windowUnderCreation = window;
@@ -681,7 +682,7 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     const HWND frame =
         d.mdi.mdiClient ? WinCreateStdWindow(d.mdi.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
     d.windows.windowUnderCreation = previous;
-    window->ImplSetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
+    window->Impl().SetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
     if (!frame || !client)
     {
         if (d.application)
@@ -705,10 +706,10 @@ void Application::LayoutAppWindow(BOOL force)
     if (!force && !app->IsVisible())
         return;
     SWP appPos{};
-    WinQueryWindowPos(app->ImplGetFrameHandle(), &appPos);
-    if ((appPos.fl & SWP_MINIMIZE) && WinIsWindowVisible(app->ImplGetFrameHandle()))
+    WinQueryWindowPos(app->Impl().GetFrameHandle(), &appPos);
+    if ((appPos.fl & SWP_MINIMIZE) && WinIsWindowVisible(app->Impl().GetFrameHandle()))
         return;
-    const HWND cursorWindow = d.input.focusWindow ? d.input.focusWindow->ImplGetClientHandle() : 0;
+    const HWND cursorWindow = d.input.focusWindow ? d.input.focusWindow->Impl().GetClientHandle() : 0;
     if (cursorWindow)
         WinShowCursor(cursorWindow, FALSE);
 
@@ -719,7 +720,7 @@ void Application::LayoutAppWindow(BOOL force)
     for (USHORT i = 0; i < app->GetChildCount(); ++i)
     {
         Window* child = app->GetChild(i);
-        if (!child || child->ImplIsFrameWindow() || !child->IsVisible() || child->ImplGetFrameHandle() == d.mdi.mdiClient)
+        if (!child || child->Impl().IsFrameWindow() || !child->IsVisible() || child->Impl().GetFrameHandle() == d.mdi.mdiClient)
             continue;
         const Point p = child->GetPosPixel();
         const Size s = child->GetSizePixel();
@@ -781,18 +782,18 @@ void Application::LayoutAppWindow(BOOL force)
     const LONG dy = cy - oldCy;
     bool arrange = false;
     for (MDIWindow* w : maximized)
-        WinSetWindowPos(w->ImplGetFrameHandle(), 0, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(w->Impl().GetFrameHandle(), 0, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
     for (MDIWindow* w : minimized)
     {
         SWP pos{};
-        WinQueryWindowPos(w->ImplGetFrameHandle(), &pos);
+        WinQueryWindowPos(w->Impl().GetFrameHandle(), &pos);
         if ((pos.x > cx && cx > 60) || (pos.y < 0 && cy > 80))
             arrange = true;
     }
     for (std::vector<MDIWindow*>* group : {&maximized, &minimized})
         for (MDIWindow* w : *group)
         {
-            const HWND frame = w->ImplGetFrameHandle();
+            const HWND frame = w->Impl().GetFrameHandle();
             const SHORT y = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
             WinSetWindowUShort(frame, QWS_YRESTORE, static_cast<USHORT>(y + dy));
         }

@@ -4,6 +4,7 @@
 #include "gui/app/Help.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/ResourceData.h"
 #include "os2/pm/WinFrame.h"
@@ -793,7 +794,7 @@ void Menu::UpdateAppFrame() const
 {
     LUDATA& d = *GetLUData();
     if (d.appWindow)
-        WinSendMsg(d.appWindow->ImplGetFrameHandle(), WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
+        WinSendMsg(d.appWindow->Impl().GetFrameHandle(), WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
 }
 
 void Menu::RebuildAccelTable()

@@ -4,6 +4,7 @@
 #include "gui/app/MDI.h"
 #include "gui/app/Menu.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -110,7 +111,7 @@ void Application::SetAppMenu(MenuBar* menu)
     }
     if (d.appWindow)
     {
-        const HWND frame = d.appWindow->ImplGetFrameHandle();
+        const HWND frame = d.appWindow->Impl().GetFrameHandle();
         if (menu)
             ImplAttachAppMenu(frame);
         else
@@ -253,7 +254,7 @@ USHORT PopupMenu::Execute(const Point& pos)
     InExecute() = 1;
     Executing() = this;
     d.menus.popupHwnd = ImplGetHandle();
-    const HWND client = d.appWindow->ImplGetClientHandle();
+    const HWND client = d.appWindow->Impl().GetClientHandle();
     const LONG outHeight = d.appWindow->GetOutputSizePixel().Height();
     // Screen pixels (y downwards) to the client's (y downwards).
     POINTL p{pos.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - pos.Y() - 1};

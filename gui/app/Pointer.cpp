@@ -1,6 +1,7 @@
 #include "gui/app/Pointer.h"
 
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "os2/WinPointers.h"
@@ -224,12 +225,12 @@ void Cursor::CreatePMCursor()
     if (!w)
         return;
     Cursor* c = w->GetCursor();
-    if (!c || !c->m_visible || (w->ImplGetKind() & (WINKIND_ENTRYFIELD | WINKIND_COMBOBOX)))
+    if (!c || !c->m_visible || (w->Impl().GetKind() & (WINKIND_ENTRYFIELD | WINKIND_COMBOBOX)))
         return;
     const Point pos = w->LogicToPixel(c->m_pos);
     const Size size = w->LogicToPixel(c->m_size);
     const LONG y = w->GetOutputSizePixel().Height() - pos.Y() - size.Height() - 1;
-    const HWND client = w->ImplGetClientHandle();
+    const HWND client = w->Impl().GetClientHandle();
     if (WinCreateCursor(client, pos.X(), y, size.Width(), size.Height(), CURSOR_SOLID | CURSOR_FLASH, nullptr))
     {
         WinShowCursor(client, TRUE);
@@ -242,7 +243,7 @@ void Cursor::DestroyPMCursor()
     LUDATA* d = GetLUData();
     if (d && d->input.focusWindow && d->input.cursorState)
     {
-        WinDestroyCursor(d->input.focusWindow->ImplGetClientHandle());
+        WinDestroyCursor(d->input.focusWindow->Impl().GetClientHandle());
         d->input.cursorState = 0;
     }
 }
@@ -283,7 +284,7 @@ void Cursor::Show()
     if (!w || w->GetCursor() != this)
         return;
     if (GetLUData()->input.cursorState)
-        WinShowCursor(w->ImplGetClientHandle(), TRUE);
+        WinShowCursor(w->Impl().GetClientHandle(), TRUE);
     else
         CreatePMCursor();
 }
@@ -294,7 +295,7 @@ void Cursor::Hide()
         return;
     m_visible = 0;
     if (IsActive())
-        WinShowCursor(FocusWindow()->ImplGetClientHandle(), FALSE);
+        WinShowCursor(FocusWindow()->Impl().GetClientHandle(), FALSE);
 }
 
 void Cursor::SetPos(const Point& pos)

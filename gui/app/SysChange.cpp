@@ -3,6 +3,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
@@ -17,7 +18,7 @@ void TellTree(Window* window, USHORT flags)
     for (USHORT i = 0; i < window->GetChildCount(); ++i)
     {
         Window* child = window->GetChild(i);
-        if (child && !child->ImplIsFrameWindow())
+        if (child && !child->Impl().IsFrameWindow())
             TellTree(child, flags);
     }
 }

@@ -4,6 +4,7 @@
 #include "gui/app/HelpFilter.h"
 #include "gui/app/SysChange.h"
 #include "gui/app/WinTranslate.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "os2/gpi/Gpi.h"
@@ -27,7 +28,7 @@ void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
     const Size& min = window->GetMinOutputSizePixel();
     if (!info || (min.Width() == 0 && min.Height() == 0))
         return;
-    const bool sizeable = (window->ImplGetState() & WINSTATE_SIZEABLE) != 0;
+    const bool sizeable = (window->Impl().GetState() & WINSTATE_SIZEABLE) != 0;
     const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CXSIZEBORDER : SV_CXBORDER);
     const LONG by = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CYSIZEBORDER : SV_CYBORDER);
     LONG cy = min.Height() + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
@@ -64,7 +65,7 @@ void SystemWindow::ImplInitSystem()
     d.windows.firstSystemWindow = this;
     if (GetStyle() & WB_CLOSEABLE)
         m_closeable = 1;
-    else if (const HWND sysMenu = WinWindowFromID(ImplGetFrameHandle(), FID_SYSMENU))
+    else if (const HWND sysMenu = WinWindowFromID(Impl().GetFrameHandle(), FID_SYSMENU))
         WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
@@ -103,7 +104,7 @@ WorkWindow::WorkWindow(Window* parent, WinBits winBits) : WorkWindow(WINDOW_WORK
 WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_WORKWINDOW))
 {
     SetIcon(m_icon);
-    if (!ImplWasResRead())
+    if (!Impl().WasResRead())
         return;
     USHORT flags = 0, showState = 0;
     {
@@ -134,13 +135,13 @@ WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, W
 void WorkWindow::SetIcon(const Icon& icon)
 {
     m_icon = icon;
-    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, MPFROMLONG(m_icon.GetHandle()), nullptr);
+    WinSendMsg(Impl().GetFrameHandle(), WM_SETICON, MPFROMLONG(m_icon.GetHandle()), nullptr);
 }
 
 WorkWindow::~WorkWindow()
 {
-    if (ImplGetFrameHandle())
-        WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+    if (Impl().GetFrameHandle())
+        WinSendMsg(Impl().GetFrameHandle(), WM_SETICON, nullptr, nullptr);
 }
 
 void WorkWindow::ImplSetFrameState(ULONG flag)
@@ -148,11 +149,11 @@ void WorkWindow::ImplSetFrameState(ULONG flag)
     const ULONG kept = m_state & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     // An unplaced, hidden document window ignores the size messages of the state change: its
     // first Show places and sizes it.
-    const bool hold = (ImplGetKind() & WINKIND_MDIWINDOW) && !IsVisible() &&
+    const bool hold = (Impl().GetKind() & WINKIND_MDIWINDOW) && !IsVisible() &&
                       kept == (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET) && !(m_state & WINSTATE_INCREATE);
     if (hold)
         m_state |= WINSTATE_INCREATE;
-    WinSetWindowPos(ImplGetFrameHandle(), 0, 0, 0, 0, 0, flag);
+    WinSetWindowPos(Impl().GetFrameHandle(), 0, 0, 0, 0, 0, flag);
     if (hold)
         m_state &= ~WINSTATE_INCREATE;
     m_state = (m_state & ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET)) | kept;
@@ -180,14 +181,14 @@ void WorkWindow::Restore()
 BOOL WorkWindow::IsMinimized() const
 {
     SWP swp{};
-    WinQueryWindowPos(ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(Impl().GetFrameHandle(), &swp);
     return (swp.fl & SWP_MINIMIZE) != 0;
 }
 
 BOOL WorkWindow::IsMaximized() const
 {
     SWP swp{};
-    WinQueryWindowPos(ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(Impl().GetFrameHandle(), &swp);
     return (swp.fl & SWP_MAXIMIZE) != 0;
 }
 
@@ -300,7 +301,7 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             const BOOL backwards = SHORT1FROMMP(mp2);
             if ((!backwards && from == WinWindowFromID(hwnd, FID_SYSMENU)) ||
                 (backwards && from == WinWindowFromID(hwnd, FID_MENU)))
-                if (const HWND docMenu = WinWindowFromID(d.mdi.activeMdiWindow->ImplGetFrameHandle(), FID_SYSMENU))
+                if (const HWND docMenu = WinWindowFromID(d.mdi.activeMdiWindow->Impl().GetFrameHandle(), FID_SYSMENU))
                     return MRFROMLONG(docMenu);
         }
         break;
@@ -311,7 +312,7 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYTRACKINFO:
     {
         const MRESULT answer = saved(hwnd, msg, mp1, mp2);
-        if (window && (window->ImplGetKind() & WINKIND_WORKWINDOW) && !(window->ImplGetState() & WINSTATE_FROMRES))
+        if (window && (window->Impl().GetKind() & WINKIND_WORKWINDOW) && !(window->Impl().GetState() & WINSTATE_FROMRES))
             RaiseMinTrackSize(static_cast<WorkWindow*>(window), static_cast<TRACKINFO*>(PVOIDFROMMP(mp2)));
         return answer;
     }

@@ -7,6 +7,7 @@
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinGeometry.h"
@@ -17,12 +18,12 @@
 
 HWND Sysdepen::GethWnd(const Window& window)
 {
-    return window.ImplGetClientHandle();
+    return window.Impl().GetClientHandle();
 }
 
 HWND Sysdepen::GethWndFrame(const Window& window)
 {
-    return window.ImplGetFrameHandle();
+    return window.Impl().GetFrameHandle();
 }
 
 HWND Sysdepen::GethMenu(const Menu& menu)
@@ -83,7 +84,7 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
     window.m_frame = frame ? frame : client;
     SWP swp{};
     if (WinQueryWindowPos(client, &swp))
-        window.ImplSetOutputSize(swp.cx, swp.cy);
+        window.Impl().SetOutputSize(swp.cx, swp.cy);
 }
 
 BOOL Sysdepen::IsMenuActive()

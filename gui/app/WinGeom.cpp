@@ -7,6 +7,7 @@
 #include "gui/app/SysWin.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/RealizedFont.h"
 #include "gui/base/System.h"
@@ -54,8 +55,8 @@ SWP FramePos(HWND frame)
 POINTL DialogOffset(const Window* window)
 {
     const Window* parent = window->GetParent();
-    if (!parent || !(parent->ImplGetKind() & WINKIND_DIALOG) || window->ImplIsFrameWindow() ||
-        WinQueryWindow(window->ImplGetFrameHandle(), QW_PARENT) != parent->ImplGetFrameHandle())
+    if (!parent || !(parent->Impl().GetKind() & WINKIND_DIALOG) || window->Impl().IsFrameWindow() ||
+        WinQueryWindow(window->Impl().GetFrameHandle(), QW_PARENT) != parent->Impl().GetFrameHandle())
         return {0, 0};
     return {WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME)};
 }
@@ -66,7 +67,7 @@ class SyncPaintOff
 {
 public:
     explicit SyncPaintOff(const Window* window)
-        : m_hwnd((window->ImplGetKind() & WINKIND_SCROLLBAR) ? window->ImplGetFrameHandle() : 0)
+        : m_hwnd((window->Impl().GetKind() & WINKIND_SCROLLBAR) ? window->Impl().GetFrameHandle() : 0)
     {
         if (m_hwnd && (WinQueryWindowULong(m_hwnd, QWL_STYLE) & WS_SYNCPAINT))
             WinSetWindowULong(m_hwnd, QWL_STYLE, WinQueryWindowULong(m_hwnd, QWL_STYLE) & ~WS_SYNCPAINT);
@@ -95,7 +96,7 @@ LONG Window::ImplReferenceHeight() const
         WinQueryWindowPos(GetLUData()->mdi.mdiClient, &area);
         return area.cy;
     }
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         return m_parent->GetOutputSizePixel().Height();
     return ScreenHeight();
 }
@@ -124,7 +125,7 @@ BOOL Window::Show()
     if (m_state & WINSTATE_VISIBLE)
         return TRUE;
     m_state |= WINSTATE_INSHOW;
-    if (m_parent && !ImplIsFrameWindow() && (m_state & WINSTATE_POSNOTSET))
+    if (m_parent && !Impl().IsFrameWindow() && (m_state & WINSTATE_POSNOTSET))
         SetPosPixel(Point(0, 0));
     if (m_kind & WINKIND_MDIWINDOW)
         MdiPlaceOnShow(static_cast<WorkWindow*>(this));
@@ -134,7 +135,7 @@ BOOL Window::Show()
     if (this == GetLUData()->appWindow && GetLUData()->mdiApp)
         Application::LayoutAppWindow(FALSE);
     ULONG flags = SWP_SHOW;
-    if (ImplIsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
+    if (Impl().IsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
         flags |= SWP_ACTIVATE;
     WinSetWindowPos(m_frame, 0, 0, 0, 0, 0, flags);
     m_state &= ~WINSTATE_INSHOW;
@@ -210,7 +211,7 @@ void Window::SetUpdateMode(BOOL update)
 
 void Window::EnableDrop(BOOL enable)
 {
-    ImplSetState(WINSTATE_DROPENABLED, enable);
+    Impl().SetState(WINSTATE_DROPENABLED, enable);
 }
 
 void Window::Flash()
@@ -227,7 +228,7 @@ void Window::SetPosPixel(const Point& pos)
     m_state &= ~WINSTATE_POSNOTSET;
     const SWP swp = FramePos(m_frame);
     const POINTL off = DialogOffset(this);
-    const LONG pmY = Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - swp.cy + off.y);
+    const LONG pmY = Coord(static_cast<long long>(Impl().ReferenceHeight()) - pos.Y() - swp.cy + off.y);
     ImplSetFramePos(Coord(static_cast<long long>(pos.X()) + off.x), pmY, 0, 0, SWP_MOVE | SWP_RESTORE);
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
@@ -237,7 +238,7 @@ Point Window::GetPosPixel() const
 {
     const SWP swp = FramePos(m_frame);
     const POINTL off = DialogOffset(this);
-    return Point(swp.x - off.x, ImplReferenceHeight() - (swp.y - off.y) - swp.cy);
+    return Point(swp.x - off.x, Impl().ReferenceHeight() - (swp.y - off.y) - swp.cy);
 }
 
 void Window::SetSizePixel(const Size& size)
@@ -249,7 +250,7 @@ void Window::SetSizePixel(const Size& size)
     const LONG cx = Extent(size.Width());
     const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
-        ImplSetOutputSize(cx, cy);
+        Impl().SetOutputSize(cx, cy);
     const SyncPaintOff syncOff(this);
     const SWP swp = FramePos(m_frame);
     ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
@@ -291,11 +292,11 @@ void Window::SetPosSizePixel(const Point& pos, const Size& size)
     const LONG cx = Extent(size.Width());
     const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
-        ImplSetOutputSize(cx, cy);
+        Impl().SetOutputSize(cx, cy);
     const SyncPaintOff syncOff(this);
     const POINTL off = DialogOffset(this);
     ImplSetFramePos(Coord(static_cast<long long>(pos.X()) + off.x),
-                    Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - cy + off.y), cx, cy,
+                    Coord(static_cast<long long>(Impl().ReferenceHeight()) - pos.Y() - cy + off.y), cx, cy,
                     SWP_MOVE | SWP_SIZE | (syncOff.Active() ? 0 : SWP_RESTORE));
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
@@ -317,7 +318,7 @@ void Window::SetOutputSizePixel(const Size& size)
         cx += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
         cy += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     }
-    else if (ImplIsFrameWindow())
+    else if (Impl().IsFrameWindow())
     {
         RECTL r{0, 0, cx, cy};
         WinCalcFrameRect(m_frame, &r, FALSE);
@@ -345,7 +346,7 @@ Size Window::GetOutputSizePixel() const
     {
         RECTL r{};
         WinQueryWindowRect(m_hwnd, &r);
-        const_cast<Window*>(this)->ImplSetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
+        const_cast<Window*>(this)->Impl().SetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
     }
     return Size(m_width, m_height);
 }
@@ -394,7 +395,7 @@ void Window::GrabFocus()
         if (focus && focus != this && (focus->m_state & WINSTATE_HASFOCUS))
         {
             focus->m_state &= ~WINSTATE_HASFOCUS;
-            if (!focus->ImplOfferToParent(EVENT_LOSEFOCUS, nullptr))
+            if (!focus->Impl().OfferToParent(EVENT_LOSEFOCUS, nullptr))
                 focus->LoseFocus();
         }
         return;

@@ -8,6 +8,7 @@
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
 #include "os2/gpi/Gpi.h"
@@ -75,7 +76,7 @@ void UpdateFocusFrameMinimized()
     LUDATA& d = *GetLUData();
     d.input.focusFrameMinimized = 0;
     for (Window* w = d.input.focusWindow; w; w = w->GetParent())
-        if (w->ImplGetKind() & WINKIND_WORKWINDOW)
+        if (w->Impl().GetKind() & WINKIND_WORKWINDOW)
         {
             d.input.focusFrameMinimized = static_cast<WorkWindow*>(w)->IsMinimized() ? 1 : 0;
             return;
@@ -149,7 +150,7 @@ void SetFocusDeferred(HWND target)
         WinSetFocus(HWND_DESKTOP, target);
         return;
     }
-    const HWND app = d.appWindow->ImplGetClientHandle();
+    const HWND app = d.appWindow->Impl().GetClientHandle();
     // One deferred focus at a time: the one still waiting for the same target is replaced.
     QMSG q;
     while (WinPeekMsg(d.hab, &q, app, WM_LU_DEFERFOCUS, WM_LU_DEFERFOCUS, PM_NOREMOVE) &&
@@ -173,15 +174,15 @@ BOOL TranslateMouseMove(Window* window, MPARAM mp1, MPARAM mp2)
     d.input.lastInputTime = WinQueryMsgTime(d.hab);
     const USHORT code = MouseCode(WM_MOUSEMOVE, SHORT2FROMMP(mp2), true);
     const MouseEvent event(EventPos(window, mp1), 0, MouseMode(code, true), code);
-    const HWND hwnd = window->ImplGetClientHandle();
+    const HWND hwnd = window->Impl().GetClientHandle();
     BOOL runDefault = FALSE;
-    if (!window->ImplOfferToParent(EVENT_MOUSEMOVE, &event))
+    if (!window->Impl().OfferToParent(EVENT_MOUSEMOVE, &event))
     {
-        window->ImplSetState(WINSTATE_DEFMOUSEMOVE, FALSE);
+        window->Impl().SetState(WINSTATE_DEFMOUSEMOVE, FALSE);
         window->MouseMove(event);
         if (!StillThere(hwnd, window))
             return FALSE;
-        runDefault = (window->ImplGetState() & WINSTATE_DEFMOUSEMOVE) != 0;
+        runDefault = (window->Impl().GetState() & WINSTATE_DEFMOUSEMOVE) != 0;
     }
     SetMousePointer(window);
     return runDefault;
@@ -190,12 +191,12 @@ BOOL TranslateMouseMove(Window* window, MPARAM mp1, MPARAM mp2)
 BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     LUDATA& d = *GetLUData();
-    const HWND hwnd = window->ImplGetClientHandle();
+    const HWND hwnd = window->Impl().GetClientHandle();
     Window* top = window;
-    while (top->GetParent() && !top->ImplIsFrameWindow())
+    while (top->GetParent() && !top->Impl().IsFrameWindow())
         top = top->GetParent();
-    if (top->ImplIsFrameWindow() && WinQueryActiveWindow(HWND_DESKTOP) != top->ImplGetFrameHandle())
-        WinSetActiveWindow(HWND_DESKTOP, top->ImplGetFrameHandle());
+    if (top->Impl().IsFrameWindow() && WinQueryActiveWindow(HWND_DESKTOP) != top->Impl().GetFrameHandle())
+        WinSetActiveWindow(HWND_DESKTOP, top->Impl().GetFrameHandle());
     if (!StillThere(hwnd, window))
         return FALSE;
     const ULONG now = WinQueryMsgTime(d.hab);
@@ -216,11 +217,11 @@ BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
         ++d.input.clickCount;
     d.input.lastPressTime = now;
     const MouseEvent event(pos, d.input.clickCount, MouseMode(code, false), code);
-    if (window->ImplOfferToParent(EVENT_MOUSEBUTTONDOWN, &event))
+    if (window->Impl().OfferToParent(EVENT_MOUSEBUTTONDOWN, &event))
         return FALSE;
-    window->ImplSetState(WINSTATE_DEFBUTTONDOWN, FALSE);
+    window->Impl().SetState(WINSTATE_DEFBUTTONDOWN, FALSE);
     window->MouseButtonDown(event);
-    return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFBUTTONDOWN) != 0;
+    return StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFBUTTONDOWN) != 0;
 }
 
 BOOL TranslateButtonUp(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -229,38 +230,38 @@ BOOL TranslateButtonUp(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
     d.input.lastInputTime = WinQueryMsgTime(d.hab);
     const USHORT code = MouseCode(msg, SHORT2FROMMP(mp2), false);
     const MouseEvent event(EventPos(window, mp1), d.input.clickCount, MouseMode(code, false), code);
-    if (window->ImplOfferToParent(EVENT_MOUSEBUTTONUP, &event))
+    if (window->Impl().OfferToParent(EVENT_MOUSEBUTTONUP, &event))
         return FALSE;
-    const HWND hwnd = window->ImplGetClientHandle();
-    window->ImplSetState(WINSTATE_DEFBUTTONUP, FALSE);
+    const HWND hwnd = window->Impl().GetClientHandle();
+    window->Impl().SetState(WINSTATE_DEFBUTTONUP, FALSE);
     window->MouseButtonUp(event);
-    return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFBUTTONUP) != 0;
+    return StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFBUTTONUP) != 0;
 }
 
 BOOL TranslateCommand(Window* window, USHORT command, MPARAM mp1)
 {
     LUDATA& d = *GetLUData();
     const CommandEvent event(EventPos(window, mp1), command, TRUE);
-    if (window->ImplOfferToParent(EVENT_COMMAND, &event))
+    if (window->Impl().OfferToParent(EVENT_COMMAND, &event))
         return FALSE;
-    const HWND hwnd = window->ImplGetClientHandle();
-    window->ImplSetState(WINSTATE_DEFCOMMAND, FALSE);
+    const HWND hwnd = window->Impl().GetClientHandle();
+    window->Impl().SetState(WINSTATE_DEFCOMMAND, FALSE);
     if (command == COMMAND_CONTEXTMENU)
         d.input.contextCommandRunning = 1;
     window->Command(event);
     if (command == COMMAND_CONTEXTMENU)
         d.input.contextCommandRunning = 0;
-    return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFCOMMAND) != 0;
+    return StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFCOMMAND) != 0;
 }
 
 BOOL TranslateMove(Window* window)
 {
-    if (window->ImplEventsSuppressed())
+    if (window->Impl().EventsSuppressed())
         return TRUE;
     const Point pos = window->GetPosPixel();
-    if (pos == window->ImplGetLastPos() || GetLUData()->windows.layoutRunning)
+    if (pos == window->Impl().GetLastPos() || GetLUData()->windows.layoutRunning)
         return TRUE;
-    window->ImplSetLastPos(pos);
+    window->Impl().SetLastPos(pos);
     window->Move();
     return TRUE;
 }
@@ -270,30 +271,30 @@ BOOL TranslateSize(Window* window, MPARAM mp2)
     const LONG width = SHORT1FROMMP(mp2), height = SHORT2FROMMP(mp2);
     const Size old = window->GetOutputSizePixel();
     const bool grew = width > old.Width() || height > old.Height();
-    window->ImplSetOutputSize(width, height);
-    if (window->ImplEventsSuppressed())
+    window->Impl().SetOutputSize(width, height);
+    if (window->Impl().EventsSuppressed())
         return TRUE;
     LUDATA& d = *GetLUData();
-    if (window->ImplGetKind() & WINKIND_WORKWINDOW)
+    if (window->Impl().GetKind() & WINKIND_WORKWINDOW)
     {
         UpdateFocusFrameMinimized();
         auto* work = static_cast<WorkWindow*>(window);
         if (work->IsMaximized())
-            window->m_maximized = 1;
+            window->Impl().Maximized() = 1;
         else if (!work->IsMinimized())
-            window->m_maximized = 0;
+            window->Impl().Maximized() = 0;
     }
     if (window->GetCursor() && d.input.focusWindow == window && d.input.cursorState)
         Cursor::CreatePMCursor();
-    const HWND hwnd = window->ImplGetClientHandle();
-    window->m_grew = grew ? 1 : 0;
-    window->ImplSetState(WINSTATE_INRESIZE, TRUE);
+    const HWND hwnd = window->Impl().GetClientHandle();
+    window->Impl().Grew() = grew ? 1 : 0;
+    window->Impl().SetState(WINSTATE_INRESIZE, TRUE);
     window->Resize();
     if (StillThere(hwnd, window))
     {
-        window->ImplSetState(WINSTATE_INRESIZE, FALSE);
-        window->m_grew = 0;
-        if (window->ImplGetKind() & WINKIND_WORKWINDOW)
+        window->Impl().SetState(WINSTATE_INRESIZE, FALSE);
+        window->Impl().Grew() = 0;
+        if (window->Impl().GetKind() & WINKIND_WORKWINDOW)
             EbResizeNotice(window);
     }
     return TRUE;
@@ -304,13 +305,13 @@ BOOL TranslateFocus(Window* window, BOOL gained)
     LUDATA& d = *GetLUData();
     if (gained)
     {
-        if (window->ImplGetState() & WINSTATE_HASFOCUS)
+        if (window->Impl().GetState() & WINSTATE_HASFOCUS)
             return TRUE;
         d.input.focusChangeRunning = 1;
-        if (window->ImplGetState() & WINSTATE_DIALOGCONTROL)
+        if (window->Impl().GetState() & WINSTATE_DIALOGCONTROL)
         {
-            const bool top = window->ImplIsFrameWindow() || !window->GetParent() ||
-                             !(window->GetParent()->ImplGetState() & WINSTATE_DIALOGCONTROL);
+            const bool top = window->Impl().IsFrameWindow() || !window->GetParent() ||
+                             !(window->GetParent()->Impl().GetState() & WINSTATE_DIALOGCONTROL);
             if (top)
                 if (Window* first = GetFirstTabWindow(window))
                 {
@@ -322,20 +323,20 @@ BOOL TranslateFocus(Window* window, BOOL gained)
         UpdateFocusFrameMinimized();
         if (window->GetCursor())
             Cursor::CreatePMCursor();
-        window->ImplSetState(WINSTATE_HASFOCUS, TRUE);
-        if (!window->ImplOfferToParent(EVENT_GETFOCUS, nullptr))
+        window->Impl().SetState(WINSTATE_HASFOCUS, TRUE);
+        if (!window->Impl().OfferToParent(EVENT_GETFOCUS, nullptr))
             window->GetFocus();
         d.input.focusChangeRunning = 0;
         return TRUE;
     }
-    if (!(window->ImplGetState() & WINSTATE_HASFOCUS))
+    if (!(window->Impl().GetState() & WINSTATE_HASFOCUS))
         return TRUE;
     if (d.input.focusWindow == window)
         Cursor::DestroyPMCursor();
     if (d.input.focusWindow == window)
         d.input.focusWindow = nullptr;
-    window->ImplSetState(WINSTATE_HASFOCUS, FALSE);
-    if (!window->ImplOfferToParent(EVENT_LOSEFOCUS, nullptr))
+    window->Impl().SetState(WINSTATE_HASFOCUS, FALSE);
+    if (!window->Impl().OfferToParent(EVENT_LOSEFOCUS, nullptr))
         window->LoseFocus();
     return TRUE;
 }
@@ -351,7 +352,7 @@ void TellFloatingWindows(BOOL active)
     if (d.windows.floatingWindows)
         for (ULONG i = 0; i < d.windows.floatingWindows->Count(); ++i)
             if (auto* w = static_cast<FloatingWindow*>(d.windows.floatingWindows->GetObject(i)))
-                WinSendMsg(w->ImplGetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
+                WinSendMsg(w->Impl().GetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
     if (active && d.windows.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
         d.windows.popupFloatingWindow->CaptureMouse();
 }
@@ -359,15 +360,15 @@ void TellFloatingWindows(BOOL active)
 
 BOOL TranslateActivate(Window* window, BOOL active)
 {
-    if (window->ImplEventsSuppressed())
+    if (window->Impl().EventsSuppressed())
         return TRUE;
     LUDATA& d = *GetLUData();
-    if (window->ImplIsFrameWindow())
+    if (window->Impl().IsFrameWindow())
     {
         auto* sys = static_cast<SystemWindow*>(window);
-        auto* const mdi = (window->ImplGetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
+        auto* const mdi = (window->Impl().GetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
         const bool inActivation = mdi && mdi->ImplIsInActivation();
-        const USHORT work = (window->ImplGetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
+        const USHORT work = (window->Impl().GetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
         if (active && mdi && d.mdi.deferredMdiDeactivation)
         {
             const HWND deferred = d.mdi.deferredMdiDeactivation;
@@ -409,7 +410,7 @@ BOOL TranslateActivate(Window* window, BOOL active)
     if (active && !d.appActive)
         d.appActive = 1;
     else if (!active && d.appActive && d.appWindow)
-        WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_CHECKACTIVE, nullptr, nullptr);
+        WinPostMsg(d.appWindow->Impl().GetClientHandle(), WM_LU_CHECKACTIVE, nullptr, nullptr);
     return TRUE;
 }
 
@@ -470,9 +471,9 @@ BOOL TranslatePaint(Window* window, HWND hwnd)
         WinShowCursor(hwnd, FALSE);
     window->ReleasePS();
     HPS clip = 0;
-    if (window->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE))
+    if (window->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE))
         clip = WinGetClipPS(hwnd, 0, PSF_CLIPSIBLINGS);
-    else if (window->ImplGetState() & WINSTATE_CLIPCHILDREN)
+    else if (window->Impl().GetState() & WINSTATE_CLIPCHILDREN)
         clip = WinGetClipPS(hwnd, 0, PSF_CLIPCHILDREN);
     RECTL update{};
     const HPS ps = WinBeginPaint(hwnd, clip, &update);
@@ -490,12 +491,12 @@ BOOL TranslatePaint(Window* window, HWND hwnd)
     EraseBackground(window, ps, update);
     const LONG h = window->GetOutputSizePixel().Height();
     const Rectangle pixel(update.xLeft, h - update.yTop, update.xRight - 1, h - update.yBottom - 1);
-    window->ImplSetState(WINSTATE_INPAINT, TRUE);
-    window->ImplSetState(WINSTATE_DEFPAINT, FALSE);
+    window->Impl().SetState(WINSTATE_INPAINT, TRUE);
+    window->Impl().SetState(WINSTATE_DEFPAINT, FALSE);
     window->Paint(window->PixelToLogic(pixel));
     const bool alive = StillThere(hwnd, window);
     if (alive)
-        window->ImplSetState(WINSTATE_INPAINT, FALSE);
+        window->Impl().SetState(WINSTATE_INPAINT, FALSE);
     WinEndPaint(ps);
     if (clip)
         WinReleasePS(clip);
@@ -504,5 +505,5 @@ BOOL TranslatePaint(Window* window, HWND hwnd)
     window->SetForeignPS(previous);
     if (hideCursor)
         WinShowCursor(hwnd, TRUE);
-    return (window->ImplGetState() & WINSTATE_DEFPAINT) != 0;
+    return (window->Impl().GetState() & WINSTATE_DEFPAINT) != 0;
 }

@@ -3,6 +3,7 @@
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "tools/containers/UniqueIndex.h"
@@ -32,7 +33,7 @@ void RequestAppRelayout()
     LUDATA& d = *GetLUData();
     if (!d.appWindow || d.windows.relayoutPending)
         return;
-    if (WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
+    if (WinPostMsg(d.appWindow->Impl().GetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
         d.windows.relayoutPending = 1;
     else
         Application::LayoutAppWindow(FALSE);
@@ -91,13 +92,13 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
     }
     if (d.lookOn3D)
     {
-        if (ImplIsFrameWindow() || !parent)
+        if (Impl().IsFrameWindow() || !parent)
             m_style |= WB_3DLOOK;
         else if (parent->m_state & WINSTATE_LULOOK)
             m_state |= WINSTATE_LULOOK;
         if ((m_style & WB_3DLOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL)))
             m_state |= WINSTATE_LULOOK;
-        if (!parent || ImplIsFrameWindow())
+        if (!parent || Impl().IsFrameWindow())
             m_state |= WINSTATE_LULOOK;
     }
     else
@@ -139,7 +140,7 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             m_pointer = Pointer(POINTER_TEXT);
         RECTL r{};
         WinQueryWindowRect(m_hwnd, &r);
-        ImplSetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
+        Impl().SetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
     }
     m_state |= WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET;
 }
@@ -311,7 +312,7 @@ Window::~Window()
     m_children.clear();
     if (m_parent)
         m_parent->ImplRemoveChild(this);
-    const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !ImplIsFrameWindow();
+    const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !Impl().IsFrameWindow();
     // What the native windows hear while they go (focus and activation leaving) must not reach
     // an object whose derived parts are already gone.
     if (m_hwnd && !(m_extra & WINEXTRA_BOUND) && !pmId)
@@ -383,7 +384,7 @@ void Window::SetParent(Window* parent)
     if (parent == m_parent)
         return;
     LUDATA& d = *GetLUData();
-    const bool relayout = d.mdiApp && !ImplIsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
+    const bool relayout = d.mdiApp && !Impl().IsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
     if (m_parent)
         m_parent->ImplRemoveChild(this);
     m_parent = parent;
@@ -393,7 +394,7 @@ void Window::SetParent(Window* parent)
         parent->ImplAppendChild(this);
         if ((m_kind & (WINKIND_OWNDRAWN | WINKIND_CONTROL)) && (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             pmParent = owner = parent->m_frame;
-        else if (ImplIsFrameWindow())
+        else if (Impl().IsFrameWindow())
             owner = parent->m_frame;
         else
             pmParent = owner = parent->m_hwnd;
@@ -410,7 +411,7 @@ void Window::SetParent(Window* parent)
 void Window::ImplRelayoutRequest()
 {
     LUDATA& d = *GetLUData();
-    if (d.mdiApp && !ImplIsFrameWindow() && m_parent && m_parent == d.appWindow)
+    if (d.mdiApp && !Impl().IsFrameWindow() && m_parent && m_parent == d.appWindow)
         RequestAppRelayout();
 }
 
@@ -418,7 +419,7 @@ void Window::ImplRelayoutRequest()
 
 BOOL Window::ImplOfferToParent(USHORT type, const void* event)
 {
-    if (!m_parent || ImplIsFrameWindow())
+    if (!m_parent || Impl().IsFrameWindow())
         return FALSE;
     return m_parent->PreParentNotify(NotifyEvent(type, this, event)) != 0;
 }
@@ -433,28 +434,28 @@ void NotifyParent(Window* self, Window* parent, USHORT type, const void* event)
 
 void Window::MouseMove(const MouseEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_MOUSEMOVE, &event);
     m_state |= WINSTATE_DEFMOUSEMOVE;
 }
 
 void Window::MouseButtonDown(const MouseEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_MOUSEBUTTONDOWN, &event);
     m_state |= WINSTATE_DEFBUTTONDOWN;
 }
 
 void Window::MouseButtonUp(const MouseEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_MOUSEBUTTONUP, &event);
     m_state |= WINSTATE_DEFBUTTONUP;
 }
 
 void Window::KeyInput(const KeyEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         NotifyParent(this, m_parent, EVENT_KEYINPUT, &event);
     m_state |= WINSTATE_DEFKEYINPUT;
 }
@@ -466,20 +467,20 @@ void Window::Paint(const Rectangle&)
 
 void Window::Command(const CommandEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_COMMAND, &event);
     m_state |= WINSTATE_DEFCOMMAND;
 }
 
 void Window::GetFocus()
 {
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         NotifyParent(this, m_parent, EVENT_GETFOCUS, nullptr);
 }
 
 void Window::LoseFocus()
 {
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         NotifyParent(this, m_parent, EVENT_LOSEFOCUS, nullptr);
 }
 
@@ -501,12 +502,12 @@ BOOL Window::QueryDrop(DropEvent&)
 
 long Window::PreParentNotify(const NotifyEvent& event)
 {
-    return m_parent && !ImplIsFrameWindow() ? m_parent->PreParentNotify(event) : 0;
+    return m_parent && !Impl().IsFrameWindow() ? m_parent->PreParentNotify(event) : 0;
 }
 
 long Window::ParentNotify(const NotifyEvent& event)
 {
-    return m_parent && !ImplIsFrameWindow() ? m_parent->ParentNotify(event) : 0;
+    return m_parent && !Impl().IsFrameWindow() ? m_parent->ParentNotify(event) : 0;
 }
 
 void Window::RequestHelp(const HelpEvent& event)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Window;
+class WindowImpl;
 class KeyEvent;
 class HelpEvent;
 class DropEvent;
@@ -243,7 +244,6 @@ public:
     void SetHelpId(ULONG id) { m_helpId = id; }
     ULONG GetUniqueId() const { return m_uniqueId; }
     ULONG GetExtraValue() const { return m_extraValue; }
-    BOOL ImplWasResRead() const { return m_resRead != 0; }
     SHORT GetType() const { return m_type; }
     WinBits GetStyle() const { return m_style; }
 
@@ -307,48 +307,9 @@ public:
     void SetText(const String& text);
     String GetText() const;
 
-    // The library's own side of the window (procedures, translators, creators).
-    HWND ImplGetClientHandle() const { return m_hwnd; }
-    HWND ImplGetFrameHandle() const { return m_frame; }
-    void ImplClearNativeHandles() { m_hwnd = m_frame = 0; }
-    ULONG ImplGetKind() const { return m_kind; }
-    ULONG ImplGetState() const { return m_state; }
-    void ImplSetState(ULONG bits, BOOL on) { m_state = on ? (m_state | bits) : (m_state & ~bits); }
-    BYTE ImplGetExtra() const { return m_extra; }
-    BOOL ImplIsFrameWindow() const { return (m_kind & WINKIND_SYSWINDOW) != 0; }
-    BOOL ImplEventsSuppressed() const { return (m_state & WINSTATE_INCREATE) != 0; }
-    const Point& ImplGetLastPos() const { return m_lastPos; }
-    void ImplSetLastPos(const Point& pos) { m_lastPos = pos; }
-    void ImplSetOutputSize(LONG width, LONG height)
-    {
-        m_width = width < 0 ? 0 : width;
-        m_height = height < 0 ? 0 : height;
-    }
-    Window* ImplGetInnerChild() const { return m_innerChild; }
-    // The creators: the dispatch by type and the creators of this layer.
-    static void CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
-    static void CreateChildWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
-    static void CreateWorkFrame(Window* window, Window* parent, WinBits winBits);
-    // The native control rows of the child creator, and the dialog creator.
-    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
-                                    HWND owner, ULONG style);
-    static void CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
-    // The procedure a wrapped native control had before the library subclassed it.
-    PFNWP ImplGetPrevProc() const { return m_prevProc; }
-    void ImplSetType(SHORT type) { m_type = type; }
-    void ImplSetStyle(WinBits style) { m_style = style; }
-    // Binds a native window created elsewhere (the later creators and the tests' controls).
-    void ImplSetNativeHandles(HWND frame, HWND client, ULONG kind)
-    {
-        m_frame = frame;
-        m_hwnd = client;
-        m_kind = kind;
-    }
-    // The height positions of this window are counted from: the parent's output height, the
-    // screen's for a window without parent or a frame window.
-    LONG ImplReferenceHeight() const;
-    // Offers an event to the parent; TRUE when it was consumed there.
-    BOOL ImplOfferToParent(USHORT type, const void* event);
+    // The library's own side of the window: its native handles, kind and state, for the window
+    // procedures, translators, creators and controls (gui/app/WindowImpl.h).
+    WindowImpl Impl() const;
 
 protected:
     HWND ImplGetWindowHandle() const override { return m_hwnd; }
@@ -358,6 +319,17 @@ private:
     friend class Sysdepen;
     friend class SystemWindow;
     friend class WorkWindow;
+    friend class WindowImpl;
+    // The creators: the dispatch by type and the creators of this layer; the native control
+    // rows of the child creator, and the dialog creator.
+    static void CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    static void CreateChildWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    static void CreateWorkFrame(Window* window, Window* parent, WinBits winBits);
+    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
+                                    HWND owner, ULONG style);
+    static void CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    LONG ImplReferenceHeight() const;
+    BOOL ImplOfferToParent(USHORT type, const void* event);
     void ImplInit(SHORT type, Window* parent, WinBits winBits);
     void ImplLoadRes(Window* parent, const ResId& id);
     void ImplRemoveChild(Window* child);
@@ -395,8 +367,6 @@ private:
     BYTE m_extra = 0;
     Window* m_innerChild = nullptr;
     BYTE m_resRead = 0; // the resource record was found and read
-
-public:
     // Set by the resize translation around Resize: the window grew.
     BYTE m_grew = 0;
     BYTE m_maximized = 0;

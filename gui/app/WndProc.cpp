@@ -15,6 +15,7 @@
 #include "gui/app/Timer.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/PSCache.h"
 #include "os2/DosNls.h"
 #include "os2/gpi/Gpi.h"
@@ -88,7 +89,7 @@ bool InFloatingWindow(HWND hwnd)
 {
     for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT; h = WinQueryWindow(h, QW_PARENT))
         for (Window* w = GetWindowOfHwnd(h); w; w = w->GetParent())
-            if (w->ImplGetKind() & WINKIND_FLOATINGWINDOW)
+            if (w->Impl().GetKind() & WINKIND_FLOATINGWINDOW)
                 return true;
     return false;
 }
@@ -96,9 +97,9 @@ bool InFloatingWindow(HWND hwnd)
 // The cancel request of a frame window's client: Close when closing is allowed.
 void CancelRequest(Window* window)
 {
-    if (!window || !window->ImplIsFrameWindow())
+    if (!window || !window->Impl().IsFrameWindow())
         return;
-    if (window->ImplGetKind() & WINKIND_DIALOG)
+    if (window->Impl().GetKind() & WINKIND_DIALOG)
     {
         DialogCancelRequest(window);
         return;
@@ -188,25 +189,25 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_DESTROY:
         if (window)
-            window->ImplClearNativeHandles();
+            window->Impl().ClearNativeHandles();
         break;
     case WM_ENABLE:
     case WM_SETWINDOWPARAMS:
     case BM_CLICK:
         // The look handler keeps the library-drawn controls' own state.
-        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL) &&
-            (msg != BM_CLICK || (window->ImplGetKind() & WINKIND_LUBUTTON)))
+        if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL) &&
+            (msg != BM_CLICK || (window->Impl().GetKind() & WINKIND_LUBUTTON)))
             LookHandler(window, hwnd, msg, mp1, mp2);
         break;
     case WM_QUERYDLGCODE:
-        if (window && (window->ImplGetKind() & WINKIND_LUBUTTON))
+        if (window && (window->Impl().GetKind() & WINKIND_LUBUTTON))
         {
             result = MRFROMLONG(DLGC_PUSHBUTTON | DLGC_BUTTON);
             runDefault = FALSE;
         }
         break;
     case WM_MATCHMNEMONIC:
-        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
+        if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL))
         {
             result = MRFROMLONG(MatchesMnemonic(window, mp1));
             runDefault = FALSE;
@@ -228,7 +229,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             d->windows.resizeRunning = 1;
             runDefault = TranslateSize(window, mp2);
             d->windows.resizeRunning = running;
-            if (window->ImplGetKind() & WINKIND_LUCONTROL)
+            if (window->Impl().GetKind() & WINKIND_LUCONTROL)
                 LookHandler(window, hwnd, msg, mp1, mp2);
             if (d->mdiApp && window == d->appWindow && !running)
             {
@@ -243,10 +244,10 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_SETFOCUS:
         // A floating window leaves the focus translation alone; its frame passes the focus on.
-        if (window && (window->ImplGetKind() & WINKIND_FLOATINGWINDOW))
+        if (window && (window->Impl().GetKind() & WINKIND_FLOATINGWINDOW))
         {
             if (SHORT1FROMMP(mp2))
-                WinPostMsg(window->ImplGetFrameHandle(), WM_FLOAT_FOCUS, mp1, nullptr);
+                WinPostMsg(window->Impl().GetFrameHandle(), WM_FLOAT_FOCUS, mp1, nullptr);
             return nullptr;
         }
         if (window)
@@ -257,7 +258,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(HT_TRANSPARENT);
         break;
     case WM_CLOSE:
-        if (window && window->ImplIsFrameWindow())
+        if (window && window->Impl().IsFrameWindow())
         {
             CancelRequest(window);
             runDefault = FALSE;
@@ -280,14 +281,14 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (window)
         {
             runDefault = HandleKeyInput(window, mp1, mp2);
-            if (runDefault && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+            if (runDefault && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
                 LookHandler(window, hwnd, msg, mp1, mp2);
             if (!runDefault)
                 result = MRFROMLONG(TRUE);
         }
         break;
     case WM_PAINT:
-        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
+        if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL))
             LookHandler(window, hwnd, msg, mp1, mp2);
         else if (window)
             TranslatePaint(window, hwnd);
@@ -301,7 +302,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         runDefault = FALSE;
         break;
     case WM_ERASEBACKGROUND:
-        if (window && (window->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+        if (window && (window->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return MRFROMLONG(1);
         if (window && mp1 && mp2)
             EraseBackground(window, static_cast<HPS>(LONGFROMMP(mp1)), *static_cast<const RECTL*>(PVOIDFROMMP(mp2)));
@@ -389,7 +390,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                 translated = TranslateButtonDown(window, msg, mp1, mp2);
             else
                 translated = TranslateButtonUp(window, msg, mp1, mp2);
-            if (translated && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+            if (translated && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
                 LookHandler(window, hwnd, msg, mp1, mp2);
         }
         else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)

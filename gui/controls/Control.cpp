@@ -1,3 +1,4 @@
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Control.h"
 
 const ResId& ControlResId(const ResId& id, SHORT type)
@@ -18,7 +19,7 @@ Control::~Control() = default;
 
 void Control::ImplShowFromRes()
 {
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/controls/Edit.h"
 
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
@@ -15,24 +16,24 @@ void Edit::Modify()
 
 void Edit::SetMaxTextLen(USHORT len)
 {
-    if (ImplGetKind() & WINKIND_MLE)
-        WinSendMsg(ImplGetClientHandle(), MLM_SETTEXTLIMIT, MPFROMLONG(len), nullptr);
+    if (Impl().GetKind() & WINKIND_MLE)
+        WinSendMsg(Impl().GetClientHandle(), MLM_SETTEXTLIMIT, MPFROMLONG(len), nullptr);
     else
-        WinSendMsg(ImplGetClientHandle(), EM_SETTEXTLIMIT, MPFROMSHORT(len), nullptr);
+        WinSendMsg(Impl().GetClientHandle(), EM_SETTEXTLIMIT, MPFROMSHORT(len), nullptr);
 }
 
 void Edit::SetReadOnly(BOOL readOnly)
 {
-    WinSendMsg(ImplGetClientHandle(), (ImplGetKind() & WINKIND_MLE) ? MLM_SETREADONLY : EM_SETREADONLY,
+    WinSendMsg(Impl().GetClientHandle(), (Impl().GetKind() & WINKIND_MLE) ? MLM_SETREADONLY : EM_SETREADONLY,
                MPFROMSHORT(readOnly ? 1 : 0), nullptr);
 }
 
 void Edit::SetSelection(USHORT from, USHORT to)
 {
-    if (ImplGetKind() & WINKIND_MLE)
-        WinSendMsg(ImplGetClientHandle(), MLM_SETSEL, MPFROMLONG(from), MPFROMLONG(to));
+    if (Impl().GetKind() & WINKIND_MLE)
+        WinSendMsg(Impl().GetClientHandle(), MLM_SETSEL, MPFROMLONG(from), MPFROMLONG(to));
     else
-        WinSendMsg(ImplGetClientHandle(), EM_SETSEL, MPFROM2SHORT(from, to), nullptr);
+        WinSendMsg(Impl().GetClientHandle(), EM_SETSEL, MPFROM2SHORT(from, to), nullptr);
 }
 
 MultiLineEdit::MultiLineEdit(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_MULTILINEEDIT)) {}

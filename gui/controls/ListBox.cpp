@@ -1,5 +1,6 @@
 #include "gui/controls/ListBox.h"
 
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
@@ -12,11 +13,11 @@ namespace
 class Quiet
 {
 public:
-    explicit Quiet(Window* window) : m_window(window), m_held(window->ImplGetState() & WINSTATE_INCREATE)
+    explicit Quiet(Window* window) : m_window(window), m_held(window->Impl().GetState() & WINSTATE_INCREATE)
     {
-        m_window->ImplSetState(WINSTATE_INCREATE, TRUE);
+        m_window->Impl().SetState(WINSTATE_INCREATE, TRUE);
     }
-    ~Quiet() { m_window->ImplSetState(WINSTATE_INCREATE, m_held != 0); }
+    ~Quiet() { m_window->Impl().SetState(WINSTATE_INCREATE, m_held != 0); }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;
 
@@ -70,7 +71,7 @@ void ListBox::DoubleClick()
 
 HWND ListBox::ImplListHandle() const
 {
-    return ImplGetClientHandle();
+    return Impl().GetClientHandle();
 }
 
 USHORT ListBox::InsertEntry(const String& text, USHORT pos)
@@ -156,26 +157,26 @@ void ComboBox::Modify()
 USHORT ComboBox::InsertEntry(const String& text, USHORT pos)
 {
     Quiet quiet(this);
-    return Insert(ImplGetClientHandle(), text, pos);
+    return Insert(Impl().GetClientHandle(), text, pos);
 }
 
 USHORT ComboBox::GetEntryCount() const
 {
-    return Count(ImplGetClientHandle());
+    return Count(Impl().GetClientHandle());
 }
 
 String ComboBox::GetEntry(USHORT pos) const
 {
-    return Entry(ImplGetClientHandle(), pos);
+    return Entry(Impl().GetClientHandle(), pos);
 }
 
 void ComboBox::SelectEntryPos(USHORT pos, BOOL select)
 {
     Quiet quiet(this);
-    WinSendMsg(ImplGetClientHandle(), LM_SELECTITEM, MPFROMSHORT(pos), MPFROMSHORT(select ? TRUE : FALSE));
+    WinSendMsg(Impl().GetClientHandle(), LM_SELECTITEM, MPFROMSHORT(pos), MPFROMSHORT(select ? TRUE : FALSE));
 }
 
 USHORT ComboBox::GetSelectEntryPos() const
 {
-    return Selection(ImplGetClientHandle());
+    return Selection(Impl().GetClientHandle());
 }

@@ -1,5 +1,6 @@
 #include "gui/controls/ScrollBar.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/CtlRes.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
@@ -77,13 +78,13 @@ void ScrollBar::SetThumbPos(LONG pos)
         pos = m_max - m_visible;
     if (pos == m_thumb)
         return;
-    WinSendMsg(ImplGetClientHandle(), SBM_SETPOS, MPFROMSHORT(static_cast<USHORT>((pos - m_min) / m_scale)), nullptr);
+    WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS, MPFROMSHORT(static_cast<USHORT>((pos - m_min) / m_scale)), nullptr);
     m_thumb = pos;
 }
 
 void ScrollBar::ImplUpdate()
 {
-    const HWND hwnd = ImplGetClientHandle();
+    const HWND hwnd = Impl().GetClientHandle();
     const LONG span = m_max - m_visible - m_min;
     if (span <= 0)
     {
@@ -137,7 +138,7 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
             delta = upper - t;
             // The native bar moved past the end: put it back at the end.
             const LONG span = m_max - m_min - m_visible;
-            WinSendMsg(ImplGetClientHandle(), SBM_SETPOS,
+            WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS,
                        MPFROMSHORT(static_cast<USHORT>(span > 0 ? (span + m_scale - 1) / m_scale : 0)), nullptr);
         }
         m_scrollType = command == SB_LINEDOWN ? SCROLL_LINEDOWN : SCROLL_PAGEDOWN;

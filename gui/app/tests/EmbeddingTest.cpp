@@ -4,6 +4,7 @@
 
 #include "gui/app/Embedding.h"
 #include "gui/app/KeyEvent.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 
@@ -70,11 +71,11 @@ TEST_F(EmbeddingTest, CharacterKeysReachTheObjectBeforeTheWindowAndAConsumedOneS
     KeyWindow w(m_appWindow.get());
     w.SetPosSizePixel(Point(0, 0), Size(50, 50));
     w.Show();
-    WinSetFocus(HWND_DESKTOP, w.ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, w.Impl().GetClientHandle());
     g_log.clear();
     const auto type = [&](char ch)
     {
-        WinPostMsg(w.ImplGetClientHandle(), WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2(ch, 0));
+        WinPostMsg(w.Impl().GetClientHandle(), WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2(ch, 0));
         driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
     };
     type('a');

@@ -1,6 +1,7 @@
 // The help routing: what the filter does with each message in extended help and at the end
 // step, the help-at-point message, the HK_HELP hook, and the system-change broadcast.
 #include "gui/app/SysChange.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/HelpTestSupport.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiFontAction.h"
@@ -68,7 +69,7 @@ public:
     {
         driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
     }
-    HWND Child() const { return child->ImplGetClientHandle(); }
+    HWND Child() const { return child->Impl().GetClientHandle(); }
     // A point of the child on the screen, as the library counts it (from the top).
     Point ScreenTopLeft(LONG x, LONG y) const
     {
@@ -170,7 +171,7 @@ TEST_F(HelpFilterTest, AMenuTakesItsClickAndAChosenItemAsksTheMenuForHelp)
         EXPECT_FALSE(HelpModeFilter(menu, WM_MOUSEMOVE, MPFROM2SHORT(3, 3), nullptr)) << c.command;
         EXPECT_TRUE(Help::IsExtHelpActive());
         // The menu's choice comes back as a command: help instead of the command.
-        EXPECT_TRUE(HelpModeFilter(m_appWindow->ImplGetClientHandle(), WM_COMMAND, MPFROMSHORT(c.command),
+        EXPECT_TRUE(HelpModeFilter(m_appWindow->Impl().GetClientHandle(), WM_COMMAND, MPFROMSHORT(c.command),
                                    MPFROM2SHORT(CMDSRC_MENU, 0)))
             << c.command;
         std::vector<USHORT> asked;
@@ -431,7 +432,7 @@ TEST_F(HelpFilterTest, TheMouseGoesThroughTheTipToTheWindowBelow)
     HelpTipWindow* tip = static_cast<HelpTipWindow*>(d->helpState.tipWindow);
     ASSERT_TRUE(tip->IsVisible());
     driver.Spy(Child());
-    driver.Spy(tip->ImplGetClientHandle());
+    driver.Spy(tip->Impl().GetClientHandle());
     const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     // A point inside the balloon's body.
     const Point inside(tip->GetPosPixel().X() + 10, tip->GetPosPixel().Y() + 20);
@@ -444,8 +445,8 @@ TEST_F(HelpFilterTest, TheMouseGoesThroughTheTipToTheWindowBelow)
         return n;
     };
     EXPECT_EQ(moves(Child()), 1u);
-    EXPECT_EQ(moves(tip->ImplGetClientHandle()), 0u);
-    EXPECT_TRUE(WinQueryWindowULong(tip->ImplGetFrameHandle(), QWL_STYLE) & WS_SAVEBITS);
+    EXPECT_EQ(moves(tip->Impl().GetClientHandle()), 0u);
+    EXPECT_TRUE(WinQueryWindowULong(tip->Impl().GetFrameHandle(), QWL_STYLE) & WS_SAVEBITS);
 }
 
 TEST_F(HelpFilterTest, AWindowsHelpTextComesFromTheHelpObjectOnce)

@@ -1,6 +1,7 @@
 // The tip window: balloon layout and placement, quick-help placement, the delays of tips that
 // follow the mouse (on the virtual clock), and what the balloon and the quick-help label look
 // like on the screen.
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/HelpTestSupport.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinGeometry.h"
@@ -152,7 +153,7 @@ TEST_F(HelpTipTest, TipsFollowingTheMouseWaitTheirDelay)
     Help::EnableBalloonHelp();
     child->SetHelpText("Balloon text");
     POINTL p{50, 50};
-    WinMapWindowPoints(child->ImplGetClientHandle(), HWND_DESKTOP, &p, 1);
+    WinMapWindowPoints(child->Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
     ASSERT_TRUE(driver.InjectMouse(p.x, p.y, WM_MOUSEMOVE));
     Pump();
     ASSERT_FALSE(child->asked.empty());
@@ -190,7 +191,7 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     Help::EnableBalloonHelp();
     child->SetHelpText("Again");
     POINTL p{60, 60};
-    WinMapWindowPoints(child->ImplGetClientHandle(), HWND_DESKTOP, &p, 1);
+    WinMapWindowPoints(child->Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
     auto move = [&] {
         ASSERT_TRUE(driver.InjectMouse(p.x, p.y, WM_MOUSEMOVE));
         Pump();

@@ -2,6 +2,7 @@
 // (columns, key texts, radio items, positions, shared keys, auto-check), resource records, and
 // PopupMenu::Execute.
 #include "gui/app/Menu.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinGeometry.h"
@@ -75,7 +76,7 @@ protected:
     {
         AppTest::SetUp();
         m_client = MakeAppWindow();
-        WinSetWindowPos(m_appWindow->ImplGetFrameHandle(), 0, 100, 200, 500, 400, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(m_appWindow->Impl().GetFrameHandle(), 0, 100, 200, 500, 400, SWP_MOVE | SWP_SIZE);
         m_appWindow->Show();
         WinSetFocus(HWND_DESKTOP, m_client);
     }
@@ -562,7 +563,7 @@ TEST_F(MenuTest, InitAppResMakesTheResourceMenuBarTheApplicationMenu)
     EXPECT_EQ(Application::GetAppMenu(), d->menus.resMenuBar);
     EXPECT_EQ(Application::GetAppMenu()->GetItemId(0), 2000u);
     EXPECT_EQ(WinQueryWindow(Application::GetAppMenu()->ImplGetHandle(), QW_PARENT),
-              m_appWindow->ImplGetFrameHandle())
+              m_appWindow->Impl().GetFrameHandle())
         << "the bar sits in the application frame";
     EXPECT_FALSE(Application::IsLULookEnabled());
 }

@@ -4,6 +4,7 @@
 #include "gui/app/tests/AppTestSupport.h"
 
 #include "gui/app/Dialog.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 
@@ -36,7 +37,7 @@ protected:
     {
         driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
     }
-    static ULONG Style(const Window& w) { return WinQueryWindowULong(w.ImplGetFrameHandle(), QWL_STYLE); }
+    static ULONG Style(const Window& w) { return WinQueryWindowULong(w.Impl().GetFrameHandle(), QWL_STYLE); }
     static HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
 };
 } // namespace ctltest
