@@ -33,14 +33,16 @@ inline os2::testing::BundleRecord StringRecord(USHORT id, const std::string& tex
     return {273, id, bytes};
 }
 
-// Start() after the machine values are in place (the library reads them at its start).
-class ServicesGui
+// The library started under an application object of class App. Start() after the machine
+// values and drives are in place (the library reads them at its start); starting again first
+// ends the running library, and the library ends with the object.
+template <class App> class GuiSession
 {
 public:
-    ServicesGui() = default;
-    ServicesGui(const ServicesGui&) = delete;
-    ServicesGui& operator=(const ServicesGui&) = delete;
-    ~ServicesGui() { Stop(); }
+    GuiSession() = default;
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+    ~GuiSession() { Stop(); }
 
     bool Start()
     {
@@ -60,13 +62,13 @@ public:
         d->hmq = 0;
         d->hab = 0;
     }
-
     HAB Hab() const { return GetLUData()->hab; }
     HMQ Hmq() const { return GetLUData()->hmq; }
 
-    ServicesApp app;
+    App app;
 
 private:
     bool m_started = false;
 };
+using ServicesGui = GuiSession<ServicesApp>;
 } // namespace servicestest
