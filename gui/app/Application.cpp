@@ -243,7 +243,7 @@ void Application::SetAppFont(const Font& font)
 {
     LUDATA& d = *GetLUData();
     if (!d.appFont)
-        d.appFont = new Font(font);
+        d.appFont.reset(new Font(font));
     else
         *d.appFont = font;
     // A new device starts with the application font.

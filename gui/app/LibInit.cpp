@@ -87,7 +87,7 @@ BOOL InitLU()
     d->menus.openMenus.reset(new Container(16368, 8, 16));
     d->windows.windowIndex.reset(new UniqueIndex(500, 64, 32));
     d->fonts.proportionalFaceName.reset(new String("System Proportional"));
-    d->appFont = CreateStandardAppFont();
+    d->appFont.reset(CreateStandardAppFont());
     d->menus.menuAccelEnabled = 1;
     d->menus.appAccelerators = new AppAccelList;
     WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
@@ -117,8 +117,7 @@ void DeInitLU()
     if (d->helpState.helpFilterOn)
         d->helpState.helpFilterOn = 0;
     DeleteField(d->fonts.proportionalFaceName);
-    delete d->appFont;
-    d->appFont = nullptr;
+    d->appFont.reset();
     DeleteField(d->appInternational);
     DeleteField(d->appName);
     if (d->uniqueIds)

@@ -112,12 +112,12 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             if ((m_kind & (WINKIND_STATIC | WINKIND_PMBUTTON)) && parent)
                 SetBackgroundBrush(parent->GetBackgroundBrush());
             else if (m_kind & (WINKIND_ENTRYFIELD | WINKIND_LISTBOX | WINKIND_COMBOBOX | WINKIND_DROPDOWN))
-                brush = d.fonts.sysBrushes[2];
+                brush = d.fonts.sysBrushes[2].get();
             else if ((m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)) ||
                      ((m_state & WINSTATE_LULOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL))))
-                brush = d.fonts.sysBrushes[0];
+                brush = d.fonts.sysBrushes[0].get();
             else
-                brush = d.fonts.sysBrushes[1];
+                brush = d.fonts.sysBrushes[1].get();
             if (brush)
                 SetBackgroundBrush(*brush);
             ImplClearBackgroundSet();
@@ -128,7 +128,7 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             bool dialogVariant = dialogParent;
             if (m_state & WINSTATE_LULOOK)
                 dialogVariant = dialogVariant || isStatic || (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL));
-            Font* font = isStatic ? d.fonts.sysFonts[dialogVariant ? 3 : 2] : d.fonts.sysFonts[dialogVariant ? 0 : 1];
+            Font* font = (isStatic ? d.fonts.sysFonts[dialogVariant ? 3 : 2] : d.fonts.sysFonts[dialogVariant ? 0 : 1]).get();
             if (font)
             {
                 SetFont(*font);

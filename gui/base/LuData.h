@@ -57,7 +57,7 @@ struct LUDATA
     std::unique_ptr<International> appInternational;
     std::unique_ptr<String> appName;
     const char* programFileName = nullptr; // written by the program
-    Font* appFont = nullptr;
+    std::unique_ptr<Font> appFont;
     LONG avgCharWidth = 0, charHeight = 0; // of the application font
     UniqueIdContainer* uniqueIds = nullptr;
     SWP savedFramePos = {}; // before full-screen mode

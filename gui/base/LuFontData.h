@@ -2,23 +2,23 @@
 // font lists, the system fonts and brushes derived from the system colours.
 #pragma once
 
+#include "gui/base/Brush.h"
+#include "gui/base/Font.h"
 #include "tools/Types.h"
 #include "tools/text/String.h"
 
 #include <memory>
 
-class Brush;
 class DeviceFontList;
-class Font;
 class RealizedFontList;
 
 struct LuFontData
 {
-    Font* stdFontCache[2] = {}; // standard fonts 0 and 1
+    std::unique_ptr<Font> stdFontCache[2]; // standard fonts 0 and 1
     RealizedFontList* realizedFonts = nullptr;
     DeviceFontList* deviceFonts = nullptr;
     USHORT fontGeneration = 0; // 1 after InitLU; increased when the system fonts change
-    Brush* sysBrushes[3] = {};
-    Font* sysFonts[4] = {};
+    std::unique_ptr<Brush> sysBrushes[3];
+    std::unique_ptr<Font> sysFonts[4];
     std::unique_ptr<String> proportionalFaceName;
 };

@@ -21,6 +21,7 @@
 #include "tools/text/CharSet.h"
 
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -61,12 +62,12 @@ LONG FontResolutionY()
     return res;
 }
 
-void AssignFont(Font*& slot, const Font& font)
+void AssignFont(std::unique_ptr<Font>& slot, const Font& font)
 {
     if (slot)
         *slot = font;
     else
-        slot = new Font(font);
+        slot = std::make_unique<Font>(font);
 }
 } // namespace
 
@@ -139,7 +140,7 @@ Font System::GetStandardFont(StandardFont which)
         font.SetColor(Color(static_cast<ColorName>(20)));
         font.SetFillColor(Color(static_cast<ColorName>(21)));
         if (d)
-            d->fonts.stdFontCache[which] = new Font(font);
+            d->fonts.stdFontCache[which] = std::make_unique<Font>(font);
         return font;
     }
     case 2:
@@ -391,21 +392,12 @@ void FreeSystemObjects()
     LUDATA* d = GetLUData();
     if (!d)
         return;
-    for (auto*& f : d->fonts.stdFontCache)
-    {
-        delete static_cast<Font*>(f);
-        f = nullptr;
-    }
-    for (auto*& f : d->fonts.sysFonts)
-    {
-        delete f;
-        f = nullptr;
-    }
-    for (auto*& b : d->fonts.sysBrushes)
-    {
-        delete b;
-        b = nullptr;
-    }
+    for (auto& f : d->fonts.stdFontCache)
+        f.reset();
+    for (auto& f : d->fonts.sysFonts)
+        f.reset();
+    for (auto& b : d->fonts.sysBrushes)
+        b.reset();
     DeleteGlobalRealizedFontList();
     delete d->fonts.deviceFonts;
     d->fonts.deviceFonts = nullptr;
@@ -521,8 +513,7 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         const ColorName brushColors[3] = {25, 21, 29};
         for (int i = 0; i < 3; ++i)
         {
-            delete d->fonts.sysBrushes[i];
-            d->fonts.sysBrushes[i] = new Brush(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
+            d->fonts.sysBrushes[i] = std::make_unique<Brush>(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
         }
     }
     const HPS ps = WinGetScreenPS(HWND_DESKTOP);
