@@ -23,7 +23,10 @@ public:
     }
     ULONG GetKind() const { return m_window.m_kind; }
     ULONG GetState() const { return m_window.m_state; }
-    void SetState(ULONG bits, BOOL on) { m_window.m_state = on ? (m_window.m_state | bits) : (m_window.m_state & ~bits); }
+    void SetState(ULONG bits, BOOL on)
+    {
+        m_window.m_state = on ? (m_window.m_state | bits) : (m_window.m_state & ~bits);
+    }
     BYTE GetExtra() const { return m_window.m_extra; }
     BOOL IsFrameWindow() const { return (m_window.m_kind & WINKIND_SYSWINDOW) != 0; }
     BOOL EventsSuppressed() const { return (m_window.m_state & WINSTATE_INCREATE) != 0; }

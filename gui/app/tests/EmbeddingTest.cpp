@@ -36,14 +36,20 @@ class KeyWindow : public Window
 {
 public:
     explicit KeyWindow(Window* parent) : Window(parent, 0) {}
-    void KeyInput(const KeyEvent& event) override { g_log.push_back(std::string("key:") + event.GetCharCode()); }
+    void KeyInput(const KeyEvent& event) override
+    {
+        g_log.push_back(std::string("key:") + event.GetCharCode());
+    }
     void Resize() override { g_log.push_back("resize:child"); }
 };
 
 class NamedWork : public WorkWindow
 {
 public:
-    explicit NamedWork(const char* name) : WorkWindow(nullptr, WB_MOVEABLE | WB_SIZEABLE) { SetText(String(name)); }
+    explicit NamedWork(const char* name) : WorkWindow(nullptr, WB_MOVEABLE | WB_SIZEABLE)
+    {
+        SetText(String(name));
+    }
     void Resize() override { g_log.push_back("resize:" + Embedder::Name(this)); }
 };
 

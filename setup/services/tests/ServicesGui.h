@@ -26,8 +26,8 @@ public:
 inline os2::testing::BundleRecord StringRecord(USHORT id, const std::string& text)
 {
     const USHORT size = static_cast<USHORT>(8 + ((text.size() + 2) & ~size_t{1}));
-    std::vector<BYTE> bytes = {BYTE(id), BYTE(id >> 8), 0x11, 0x01, BYTE(size), BYTE(size >> 8), BYTE(size),
-                               BYTE(size >> 8)};
+    std::vector<BYTE> bytes = {BYTE(id),   BYTE(id >> 8),   0x11,       0x01,
+                               BYTE(size), BYTE(size >> 8), BYTE(size), BYTE(size >> 8)};
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.resize(size, 0);
     return {273, id, bytes};
