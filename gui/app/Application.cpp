@@ -78,11 +78,6 @@ void Application::Exception(short)
     Abort(String());
 }
 
-FileDialog* Application::CreateFileDialog(Window*, WinBits)
-{
-    return nullptr; // the standard dialogs are not built yet
-}
-
 void Application::Execute()
 {
     LUDATA& d = *GetLUData();
