@@ -9,6 +9,8 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/spl/Spooler.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/MachineTesting.h"
+#include "os2/testing/Os2Testing.h"
 #include "tools/memory/Locks.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,16 @@ TEST_F(SystemLayer, StandardFontsAndSystemFacts)
     EXPECT_EQ(System::GetDesktopRectPixel().Bottom(), 767);
     EXPECT_GT(System::GetHostName().Len(), 0);
     EXPECT_EQ(System::GetLogoDisplayTime(), -1);
+}
+
+TEST(SystemCpu, TheProcessorTypeIsAskedEachTime)
+{
+    os2::testing::ResetGuard reset;
+    for (ULONG type : {2u, 3u, 4u, 5u})
+    {
+        os2::testing::SetProcessorType(type);
+        EXPECT_EQ(System::GetCPUType(), type);
+    }
 }
 
 TEST_F(SystemLayer, EveryTrackingStyleDrawnTwiceRestoresTheScreen)
