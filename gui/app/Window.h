@@ -370,6 +370,8 @@ private:
     // Set by the resize translation around Resize: the window grew.
     BYTE m_grew = 0;
     BYTE m_maximized = 0;
+
+protected:
     // The keyboard and selection marks of wrapped controls (CTLMARK_).
     BYTE m_ctlMarks = 0;
 };

@@ -95,9 +95,9 @@ void RadioButton::Check(BOOL check)
     check = check ? TRUE : FALSE;
     WinSendMsg(Impl().GetClientHandle(), BM_SETCHECK, MPFROMSHORT(check), nullptr);
     if (check)
-        Impl().CtlMarks() |= CTLMARK_RADIOCHECKED;
+        m_ctlMarks |= CTLMARK_RADIOCHECKED;
     else
-        Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
+        m_ctlMarks &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
 }
 
 BOOL RadioButton::IsChecked() const

@@ -2,7 +2,6 @@
 // modified mark and calls Modify.
 #pragma once
 
-#include "gui/app/WindowImpl.h"
 #include "gui/controls/Control.h"
 
 class Edit : public Control
@@ -17,9 +16,9 @@ public:
     void SetModifyHdl(const Link& link) { m_modifyHdl = link; }
     const Link& GetModifyHdl() const { return m_modifyHdl; }
 
-    void SetModifyFlag() { Impl().CtlMarks() |= CTLMARK_MODIFIED; }
-    void ClearModifyFlag() { Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_MODIFIED); }
-    BOOL IsModified() const { return (Impl().CtlMarks() & CTLMARK_MODIFIED) != 0; }
+    void SetModifyFlag() { m_ctlMarks |= CTLMARK_MODIFIED; }
+    void ClearModifyFlag() { m_ctlMarks &= static_cast<BYTE>(~CTLMARK_MODIFIED); }
+    BOOL IsModified() const { return (m_ctlMarks & CTLMARK_MODIFIED) != 0; }
     void SetMaxTextLen(USHORT len);
     void SetReadOnly(BOOL readOnly = TRUE);
     // Selection as first and last+1 character.

@@ -3,7 +3,6 @@
 // program does itself calls neither.
 #pragma once
 
-#include "gui/app/WindowImpl.h"
 #include "gui/controls/Control.h"
 #include "tools/text/String.h"
 
@@ -55,7 +54,7 @@ public:
     void SetSelectHdl(const Link& link) { m_selectHdl = link; }
     void SetDoubleClickHdl(const Link& link) { m_doubleClickHdl = link; }
     void SetModifyHdl(const Link& link) { m_modifyHdl = link; }
-    BOOL IsModified() const { return (Impl().CtlMarks() & CTLMARK_MODIFIED) != 0; }
+    BOOL IsModified() const { return (m_ctlMarks & CTLMARK_MODIFIED) != 0; }
 
     USHORT InsertEntry(const String& text, USHORT pos = LISTBOX_APPEND);
     USHORT GetEntryCount() const;
