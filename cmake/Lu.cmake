@@ -86,11 +86,19 @@ function(lu_add_benchmarks)
     endforeach()
 endfunction()
 
-# lu_add_fuzzers(DIR dir LIBS libs...): one libFuzzer program per DIR/tests/Fuzz*.cpp, built only
-# with LU_FUZZ. ctest runs each for LU_FUZZ_SECONDS on the seed corpus DIR/tests/corpus/<Stem>
-# (created if absent); a crash, leak or sanitizer report fails the test.
+# lu_add_fuzzers(DIR dir LIBS libs... [MAX_LEN bytes] [TIMEOUT seconds]): one libFuzzer program
+# per DIR/tests/Fuzz*.cpp, built only with LU_FUZZ. ctest runs each for LU_FUZZ_SECONDS on the
+# seed corpus DIR/tests/corpus/<Stem> (created if absent); a crash, leak or sanitizer report
+# fails the test, and so does an input that takes longer than TIMEOUT seconds (default 20).
+# MAX_LEN is the longest input tried (libFuzzer's default otherwise: 4 KB, or the longest seed).
 function(lu_add_fuzzers)
-    cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "DIR;MAX_LEN;TIMEOUT" "LIBS" ${ARGN})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 20)
+    endif()
+    if(NOT A_MAX_LEN)
+        set(A_MAX_LEN 0)
+    endif()
     if(NOT LU_FUZZ)
         return()
     endif()
@@ -105,7 +113,8 @@ function(lu_add_fuzzers)
         set(seeds ${A_DIR}/tests/corpus/${stem})
         add_test(NAME fuzz.${stem}
             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${stem}> -DWORK=${work} -DSEEDS=${seeds}
-                    -DSECONDS=${LU_FUZZ_SECONDS} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+                    -DSECONDS=${LU_FUZZ_SECONDS} -DMAX_LEN=${A_MAX_LEN} -DTIMEOUT=${A_TIMEOUT}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
         set_tests_properties(fuzz.${stem} PROPERTIES TIMEOUT 600 LABELS fuzz)
     endforeach()
 endfunction()

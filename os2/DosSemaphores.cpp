@@ -23,13 +23,19 @@ constexpr std::size_t kChunk = 64;
 constexpr std::size_t kMaxName = 260;
 constexpr ULONG kMaxCount = 0xFFFF;
 
+// A request that finds the semaphore free or owned by its own thread takes it with one atomic
+// step and no mutex; only a thread that has to wait takes the mutex, and a release looks at the
+// mutex only when someone waits. (The heap takes a semaphore at every allocation once threads
+// run.) Ownership is the owner word: a waiter and a release meet through `waiters` and `owner`,
+// both sequentially consistent, so that either the release sees the waiter or the waiter's next
+// try sees the semaphore free.
 struct Semaphore
 {
-    std::mutex mutex; // guards owner and count
+    std::mutex mutex; // held by waiting threads around their tries
     std::condition_variable freed;
-    TID owner = 0;
-    ULONG count = 0;
-    ULONG waiters = 0;           // threads blocked in a request
+    std::atomic<TID> owner{0};
+    std::atomic<ULONG> count{0}; // changed only by the owner
+    std::atomic<ULONG> waiters{0}; // threads blocked in a request
     std::atomic<HMTX> handle{0}; // the live handle; 0 while the slot is free
     // Guarded by the registry mutex.
     USHORT generation = 0;
@@ -139,11 +145,8 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
     ++s.generation;
     s.opens = 1;
     std::memcpy(s.name, name, sizeof name);
-    {
-        std::lock_guard own(s.mutex);
-        s.owner = fState ? os2::CurrentThreadId() : 0;
-        s.count = fState ? 1 : 0;
-    }
+    s.count.store(fState ? 1 : 0, std::memory_order_relaxed);
+    s.owner.store(fState ? os2::CurrentThreadId() : 0);
     *phmtx = MakeHandle(freeSlot);
     s.handle.store(*phmtx, std::memory_order_release);
     return NO_ERROR;
@@ -184,11 +187,8 @@ APIRET DosCloseMutexSem(HMTX hmtx)
     Semaphore* s = Lookup(hmtx);
     if (!s)
         return ERROR_INVALID_HANDLE;
-    {
-        std::lock_guard own(s->mutex);
-        if (s->owner != 0)
-            return ERROR_SEM_BUSY;
-    }
+    if (s->owner.load() != 0)
+        return ERROR_SEM_BUSY;
     if (--s->opens == 0)
     {
         s->handle.store(0);
@@ -203,31 +203,34 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
     if (!s)
         return ERROR_INVALID_HANDLE;
     const TID self = os2::CurrentThreadId();
-    std::unique_lock lock(s->mutex);
-    if (s->owner == self)
+    if (s->owner.load(std::memory_order_relaxed) == self)
     {
-        if (s->count == kMaxCount)
+        const ULONG count = s->count.load(std::memory_order_relaxed);
+        if (count == kMaxCount)
             return ERROR_TOO_MANY_SEM_REQUESTS;
-        ++s->count;
+        s->count.store(count + 1, std::memory_order_relaxed);
         return NO_ERROR;
     }
-    auto isFree = [s] { return s->owner == 0; };
-    if (!isFree())
+    auto take = [s, self] {
+        TID expected = 0;
+        return s->owner.compare_exchange_strong(expected, self);
+    };
+    if (!take())
     {
         if (ulTimeout == SEM_IMMEDIATE_RETURN)
             return ERROR_TIMEOUT;
-        ++s->waiters;
+        std::unique_lock lock(s->mutex);
+        s->waiters.fetch_add(1);
         bool got = true;
         if (ulTimeout == SEM_INDEFINITE_WAIT)
-            s->freed.wait(lock, isFree);
+            s->freed.wait(lock, take);
         else
-            got = os2::ClockWaitFor(s->freed, lock, ulTimeout, isFree);
-        --s->waiters;
+            got = os2::ClockWaitFor(s->freed, lock, ulTimeout, take);
+        s->waiters.fetch_sub(1);
         if (!got)
             return ERROR_TIMEOUT;
     }
-    s->owner = self;
-    s->count = 1;
+    s->count.store(1, std::memory_order_relaxed);
     return NO_ERROR;
 }
 
@@ -236,16 +239,21 @@ APIRET DosReleaseMutexSem(HMTX hmtx)
     Semaphore* s = Lookup(hmtx);
     if (!s)
         return ERROR_INVALID_HANDLE;
-    std::unique_lock lock(s->mutex);
-    if (s->owner != os2::CurrentThreadId())
+    if (s->owner.load(std::memory_order_relaxed) != os2::CurrentThreadId())
         return ERROR_NOT_OWNER;
-    if (--s->count == 0)
+    const ULONG count = s->count.load(std::memory_order_relaxed) - 1;
+    s->count.store(count, std::memory_order_relaxed);
+    if (count == 0)
     {
-        s->owner = 0;
-        const bool waited = s->waiters != 0;
-        lock.unlock();
-        if (waited)
+        s->owner.store(0);
+        if (s->waiters.load() != 0)
+        {
+            // Through the mutex, so that a waiter between its try and its wait is not missed.
+            {
+                std::lock_guard lock(s->mutex);
+            }
             s->freed.notify_one();
+        }
     }
     return NO_ERROR;
 }
@@ -257,9 +265,9 @@ APIRET DosQueryMutexSem(HMTX hmtx, PID* ppid, PTID ptid, PULONG pulCount)
     Semaphore* s = Lookup(hmtx);
     if (!s)
         return ERROR_INVALID_HANDLE;
-    std::lock_guard lock(s->mutex);
-    *ppid = s->owner ? os2::CurrentProcessId() : 0;
-    *ptid = s->owner;
-    *pulCount = s->count;
+    const TID owner = s->owner.load();
+    *ppid = owner ? os2::CurrentProcessId() : 0;
+    *ptid = owner;
+    *pulCount = owner ? s->count.load(std::memory_order_relaxed) : 0;
     return NO_ERROR;
 }

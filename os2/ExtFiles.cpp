@@ -4,13 +4,18 @@
 #include "os2/Drives.h"
 #include "os2/Os2Errors.h"
 #include "os2/PathMap.h"
+#include "os2/WriterLock.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unistd.h>
 
 bool operator==(const EXTFILESTAMP& a, const EXTFILESTAMP& b)
 {
@@ -54,6 +59,71 @@ APIRET ExtReplaceFile(PCSZ pszSource, PCSZ pszTarget)
     if (std::rename(from.host.c_str(), to.host.c_str()) != 0)
         return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
     return NO_ERROR;
+}
+
+namespace
+{
+struct WriterTurn
+{
+    os2::WriterLock lock;
+    std::string host;
+};
+
+struct WriterTurns
+{
+    std::mutex mutex;
+    std::map<LHANDLE, std::unique_ptr<WriterTurn>> held;
+    LHANDLE next = 1; // never reused within a process
+};
+
+WriterTurns& Turns()
+{
+    static WriterTurns turns;
+    return turns;
+}
+} // namespace
+
+APIRET ExtTakeWriterTurn(PCSZ pszPathName, ULONG msTimeout, LHANDLE* phTurn)
+{
+    if (!pszPathName || !phTurn)
+        return ERROR_INVALID_PARAMETER;
+    os2::ResolvedPath path;
+    if (APIRET rc = os2::ResolvePath(pszPathName, os2::PathUse::Create, path))
+        return rc;
+    if (path.IsRoot() || (path.exists && path.st.IsDir()))
+        return ERROR_ACCESS_DENIED;
+    auto turn = std::make_unique<WriterTurn>();
+    turn->host = path.host;
+    if (!turn->lock.Take(path.host, msTimeout))
+        return ERROR_TIMEOUT;
+    WriterTurns& turns = Turns();
+    std::lock_guard guard(turns.mutex);
+    *phTurn = turns.next++;
+    turns.held.emplace(*phTurn, std::move(turn));
+    return NO_ERROR;
+}
+
+APIRET ExtWriteWholeFile(LHANDLE hTurn, const void* pData, ULONG cb)
+{
+    if (!pData && cb)
+        return ERROR_INVALID_PARAMETER;
+    WriterTurns& turns = Turns();
+    std::lock_guard guard(turns.mutex);
+    const auto it = turns.held.find(hTurn);
+    if (it == turns.held.end())
+        return ERROR_INVALID_HANDLE;
+    const int fd = it->second->lock.Replace(std::string(static_cast<const char*>(pData), cb), it->second->host);
+    if (fd < 0)
+        return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
+    ::close(fd);
+    return NO_ERROR;
+}
+
+APIRET ExtEndWriterTurn(LHANDLE hTurn)
+{
+    WriterTurns& turns = Turns();
+    std::lock_guard guard(turns.mutex);
+    return turns.held.erase(hTurn) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
 APIRET ExtHostPathToOs2(const char* hostPath, PSZ pszBuffer, ULONG cbBuffer)

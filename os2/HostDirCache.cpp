@@ -25,6 +25,13 @@ namespace os2
 namespace
 {
 constexpr std::size_t kMaxDirs = 1024;
+// Rough costs of a lookup without listings, in nanoseconds (a status call, a directory entry
+// read and compared, measured on ext4 with warm caches), and what an inotify instance with
+// watches adds to its process's exit (about 13 ms): listings are kept once the first have added
+// up to the second.
+constexpr std::uint64_t kStatNs = 1500;
+constexpr std::uint64_t kEntryNs = 300;
+constexpr std::uint64_t kKeepAfterNs = 13'000'000;
 constexpr std::uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // A guarded directory's watch adds its own moves and removals to what a listing watches there.
@@ -75,7 +82,7 @@ public:
         std::lock_guard lock(m_mutex);
         if (g_forked.exchange(false))
             Reset(false);
-        if (m_fd < 0 && !Open())
+        if (m_fd < 0 && (Renting() || !Open()))
             return false;
         if (drain)
             Drain();
@@ -131,6 +138,11 @@ public:
         std::lock_guard lock(m_mutex);
         if (g_forked.exchange(false))
             Reset(false);
+        if (m_fd < 0 && Renting())
+        {
+            Note(1, 0);
+            return StatHost(root, st);
+        }
         if (m_fd < 0 && !Open())
             return StatHost(root, st);
         if (catchUp)
@@ -158,9 +170,19 @@ public:
         return it != m_dirs.end() && !it->second.sidecar;
     }
 
+    void Note(unsigned stats, std::size_t entries)
+    {
+        m_uncachedNs.fetch_add(stats * kStatNs + entries * kEntryNs, std::memory_order_relaxed);
+    }
+
+    void KeepAtOnce() { m_uncachedNs.store(kKeepAfterNs, std::memory_order_relaxed); }
+
     static void AfterFork() { g_forked = true; }
 
 private:
+    // No instance yet, and the lookups without one have cost less than its watches would.
+    bool Renting() const { return m_uncachedNs.load(std::memory_order_relaxed) < kKeepAfterNs; }
+
     using Iter = std::unordered_map<std::string, Listing>::iterator;
 
     bool Open()
@@ -183,6 +205,8 @@ private:
         ++m_applied;
         if (!keepFd)
         {
+            // A child pays its own exit: it counts its own lookups.
+            m_uncachedNs.store(0, std::memory_order_relaxed);
             if (m_fd >= 0)
                 ::close(m_fd);
             m_fd = -1;
@@ -396,6 +420,7 @@ private:
     static inline std::atomic<bool> g_forked{false};
 
     std::mutex m_mutex;
+    std::atomic<std::uint64_t> m_uncachedNs{0}; // what the lookups without listings cost so far
     std::uint64_t m_applied = 0; // reads of queued changes and listings dropped
     int m_fd = -1;
     bool m_failed = false;
@@ -433,6 +458,16 @@ void RememberSubdir(const std::string& dir, const std::string& name, const Known
 bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp)
 {
     return Cache().StatRoot(root, st, catchUp);
+}
+
+void NoteUncachedLookup(unsigned stats, std::size_t entries)
+{
+    Cache().Note(stats, entries);
+}
+
+void KeepDirListingsAtOnce()
+{
+    Cache().KeepAtOnce();
 }
 
 bool KnownWithoutSidecarStore(const std::string& dir)

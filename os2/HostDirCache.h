@@ -3,9 +3,13 @@
 // with inotify and brought up to date from its events before every use; a listing whose
 // directory is no longer the one at its path, whose watch was lost, or that cannot be watched is
 // not used; directories on file systems whose changes inotify may miss (network, FUSE) are read
-// on every lookup. Not an interface of the system's own.
+// on every lookup. A process that has used inotify pays some milliseconds at its exit while the
+// kernel takes its watches down, so no listing is kept until the lookups done without one have
+// cost about as much: a short run pays neither, a long one keeps its listings (at most twice
+// the better of the two). Not an interface of the system's own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +49,11 @@ void RememberSubdir(const std::string& dir, const std::string& name, const Known
 // a status call (mode, dev and ino are set; the rest is left empty).
 // catchUp false leaves the changes since the last catch-up for later.
 bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp = true);
+// A lookup done without a kept listing (LookUpInDirCache answered false): the status calls it
+// made and the directory entries it read, counted towards keeping listings.
+void NoteUncachedLookup(unsigned stats, std::size_t entries);
+// Keeps listings from the first lookup on, as a long run does (for tests of the listings).
+void KeepDirListingsAtOnce();
 // Whether the kept listing of the host directory shows that it holds no sidecar store (false when
 // no listing is kept). Applies no changes: for a directory the caller has just looked in.
 bool KnownWithoutSidecarStore(const std::string& dir);

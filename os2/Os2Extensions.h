@@ -55,6 +55,16 @@ bool operator==(const EXTFILESTAMP& a, const EXTFILESTAMP& b);
 APIRET ExtQueryPathStamp(PCSZ pszPathName, EXTFILESTAMP* pStamp);
 // Replaces pszTarget by pszSource in one step (the host's rename); both on the same drive.
 APIRET ExtReplaceFile(PCSZ pszSource, PCSZ pszTarget);
+// Writers that replace a file whole take turns across processes, as the profile calls do on a
+// profile: ExtTakeWriterTurn waits up to msTimeout for the turn on the file (ERROR_TIMEOUT when
+// another writer keeps it; ERROR_ACCESS_DENIED for a directory; the path errors), which the
+// stand-in keeps in its private store beside the file, never listed, and which the system gives
+// up however its holder ends. While the turn is held, ExtWriteWholeFile puts cb bytes into a new
+// file renamed over the named one in one step, so that readers find the old file or the new,
+// never part of one, and a writer that dies leaves nothing behind. ExtEndWriterTurn gives it up.
+APIRET ExtTakeWriterTurn(PCSZ pszPathName, ULONG msTimeout, LHANDLE* phTurn);
+APIRET ExtWriteWholeFile(LHANDLE hTurn, const void* pData, ULONG cb);
+APIRET ExtEndWriterTurn(LHANDLE hTurn);
 // Copies up to cb bytes from where hfFrom's pointer stands to where hfTo's stands and moves
 // each pointer past what it gave or took, as DosRead on hfFrom followed by DosWrite on hfTo
 // would, with the same checks; between two files of the host the data moves inside the host's

@@ -179,24 +179,8 @@ bool HostLinkLeavesDrive(const DriveInfo& drive, const std::string& host)
 
 namespace
 {
-// FindInHostDir for a directory whose status is known: from its kept listing when it has one,
-// which may also know the directory the name stands for (subdir).
-// The changes made so far were applied when the resolution looked at the drive's root.
-std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name,
-                             KnownSubdir* subdir)
-{
-    if (subdir)
-        *subdir = KnownSubdir();
-    if (NamesEqual(name, kEaSidecarDir))
-        return std::string();
-    std::string found;
-    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, false, found, subdir))
-        return found;
-    return FindInHostDir(dir, name);
-}
-} // namespace
-
-std::string FindInHostDir(const std::string& dir, std::string_view name)
+// FindInHostDir, counting the directory entries it read.
+std::string FindInHostDirReading(const std::string& dir, std::string_view name, std::size_t& entries)
 {
     if (NamesEqual(name, kEaSidecarDir))
         return std::string();
@@ -210,12 +194,40 @@ std::string FindInHostDir(const std::string& dir, std::string_view name)
     std::string best;
     while (dirent* e = ::readdir(d))
     {
+        ++entries;
         const std::string_view n(e->d_name);
         if (NamesEqual(n, name) && (best.empty() || n < best))
             best = n;
     }
     ::closedir(d);
     return best;
+}
+
+// FindInHostDir for a directory whose status is known: from its kept listing when it has one,
+// which may also know the directory the name stands for (subdir).
+// The changes made so far were applied when the resolution looked at the drive's root.
+std::string FindInStattedDir(const std::string& dir, const HostStat& dirSt, std::string_view name,
+                             KnownSubdir* subdir)
+{
+    if (subdir)
+        *subdir = KnownSubdir();
+    if (NamesEqual(name, kEaSidecarDir))
+        return std::string();
+    std::string found;
+    if (dirSt.IsDir() && LookUpInDirCache(dir, dirSt.dev, dirSt.ino, name, false, found, subdir))
+        return found;
+    std::size_t entries = 0;
+    found = FindInHostDirReading(dir, name, entries);
+    // A directory found on the way costs the resolution one more status call without a listing.
+    NoteUncachedLookup(subdir && !found.empty() ? 2 : 1, entries);
+    return found;
+}
+} // namespace
+
+std::string FindInHostDir(const std::string& dir, std::string_view name)
+{
+    std::size_t entries = 0;
+    return FindInHostDirReading(dir, name, entries);
 }
 
 std::string ResolvedPath::Os2Full() const

@@ -6,18 +6,17 @@
 #include "os2/Os2Root.h"
 #include "os2/PathMap.h"
 #include "os2/ProfileFile.h"
+#include "os2/WriterLock.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -78,11 +77,17 @@ bool SameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The profile at the host path as it is now; re-read only when the file changed.
+// The profile at the host path as it is now; re-read only when the file changed. While the file
+// parsed is still linked with the same identity, size and times it is the file at the path: every
+// write replaces the file by a rename, which unlinks the old one, and a change in place shows in
+// its size or times. So the parse is checked through its open descriptor, without walking the
+// path again.
 Cached& Current(const std::string& path)
 {
     Cached& c = Cache()[path];
     struct stat now;
+    if (c.fd >= 0 && ::fstat(c.fd, &now) == 0 && now.st_nlink > 0 && SameFile(c.st, now))
+        return c;
     if (::stat(path.c_str(), &now) != 0)
     {
         c.Drop();
@@ -104,9 +109,18 @@ Cached& Current(const std::string& path)
     return c;
 }
 
+// Host paths of the boot drive's profiles found by earlier reads, by leaf name; a path is kept
+// while a file is there, and the drive map changes only with the root.
+std::map<std::string, std::string>& BootProfilePaths()
+{
+    static std::map<std::string, std::string> paths;
+    return paths;
+}
+
 void ForgetOpenProfiles()
 {
     std::lock_guard lock(PrfMutex());
+    BootProfilePaths().clear();
     Opened().paths.clear();
     for (auto& [path, c] : Cache())
         c.Drop();
@@ -115,116 +129,20 @@ void ForgetOpenProfiles()
 
 [[maybe_unused]] const bool g_hookRegistered = (RegisterRootResetHook(&ForgetOpenProfiles), true);
 
-// Writers of one profile, in any process, take turns: an open-file-description lock on a lock
-// file in the directory's private store, held across read, change and replace. Taking it also
-// removes the temporary files of writers that died, since no living writer holds one then.
-class WriterLock
-{
-public:
-    ~WriterLock()
-    {
-        if (m_lock >= 0)
-            ::close(m_lock);
-        if (m_store >= 0)
-            ::close(m_store);
-    }
-
-    bool Take(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        m_leaf = path.substr(slash + 1);
-        m_store = OpenPrivateDir(path.substr(0, slash), true);
-        if (m_store < 0)
-            return false;
-        const std::string name = ":prf-lock:" + m_leaf;
-        m_lock = ::openat(m_store, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (m_lock < 0)
-            return false;
-        struct flock fl
-        {
-        };
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProfileLockWait());
-        auto pause = std::chrono::microseconds(200);
-        while (::fcntl(m_lock, F_OFD_SETLK, &fl) != 0)
-        {
-            if ((errno != EAGAIN && errno != EACCES && errno != EINTR) ||
-                std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::microseconds(20000));
-        }
-        RemoveStaleTemporaries();
-        return true;
-    }
-
-    // Writes the profile to a new temporary file and renames it over the target; the
-    // descriptor of the new file on success.
-    int Replace(const ProfileFile& file, const std::string& path)
-    {
-        std::string temp;
-        const int fd = CreatePrivateTemp(m_store, TempStem(), temp);
-        if (fd < 0)
-            return -1;
-        const std::string text = file.Format();
-        bool ok = true;
-        for (size_t done = 0; ok && done < text.size();)
-        {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                done += static_cast<size_t>(n);
-        }
-        if (!ok || ::fsync(fd) != 0 || ::renameat(m_store, temp.c_str(), AT_FDCWD, path.c_str()) != 0)
-        {
-            ::unlinkat(m_store, temp.c_str(), 0);
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
-private:
-    std::string TempStem() const { return "prf-tmp:" + m_leaf; }
-
-    void RemoveStaleTemporaries()
-    {
-        DIR* d = ::fdopendir(::dup(m_store));
-        if (!d)
-            return;
-        std::string prefix(1, ':');
-        prefix.append(TempStem()).push_back(':');
-        std::vector<std::string> stale;
-        while (dirent* e = ::readdir(d))
-            if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-                stale.emplace_back(e->d_name);
-        ::closedir(d);
-        for (const std::string& name : stale)
-            ::unlinkat(m_store, name.c_str(), 0);
-    }
-
-    int m_store = -1;
-    int m_lock = -1;
-    std::string m_leaf;
-};
-
 // Changes the profile at `path` under the writer lock. `change` returns whether it changed
 // anything (a missing file is then made only when `makeMissing`); FALSE when the lock cannot be
 // had, the file is not a profile or cannot be replaced.
 template <typename Change> BOOL Update(const std::string& path, bool makeMissing, Change change)
 {
     WriterLock writer;
-    if (!writer.Take(path))
+    if (!writer.Take(path, ProfileLockWait()))
         return FALSE;
     Cached& c = Current(path);
     if (c.state == ProfileFile::LoadResult::Corrupt)
         return FALSE;
     if (!change(c.file) && (c.state == ProfileFile::LoadResult::Ok || !makeMissing))
         return TRUE;
-    const int fd = writer.Replace(c.file, path);
+    const int fd = writer.Replace(c.file.Format(), path);
     if (fd < 0)
     {
         c.Drop(); // the kept parse holds the change that did not land
@@ -265,6 +183,27 @@ bool ProfileOnBootDrive(const char* leaf, bool create, std::string& host)
         return false;
     host = file.host;
     return true;
+}
+
+// The boot drive's profile `leaf` for reading, null when the drive has no place for it. Resolving
+// the path walks every component on the host, so a path that leads to a file is remembered.
+Cached* BootProfile(const char* leaf)
+{
+    auto& known = BootProfilePaths();
+    if (auto it = known.find(leaf); it != known.end())
+    {
+        Cached& c = Current(it->second);
+        if (c.state != ProfileFile::LoadResult::Missing)
+            return &c;
+        known.erase(it);
+    }
+    std::string host;
+    if (!ProfileOnBootDrive(leaf, false, host))
+        return nullptr;
+    Cached& c = Current(host);
+    if (c.state != ProfileFile::LoadResult::Missing)
+        known[leaf] = host;
+    return &c;
 }
 
 enum class Target
@@ -320,34 +259,33 @@ void AppendNames(const ProfileFile& file, PCSZ app, std::vector<std::string>& na
 // For HINI_PROFILE the user entries hide system entries of the same application and key.
 bool QueryBytes(HINI hini, PCSZ app, PCSZ key, std::string& bytes)
 {
-    std::vector<const ProfileFile*> files;
-    std::string path;
-    switch (Resolve(hini, false, path))
+    const ProfileFile* files[2] = {};
+    std::size_t count = 0;
+    if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE)
     {
-    case Target::None:
-        if (hini != HINI_USERPROFILE && hini != HINI_SYSTEMPROFILE)
-            return false;
-        files.push_back(EmptyProfile()); // a profile that cannot be reached reads as empty
-        break;
-    case Target::One:
-        files.push_back(Readable(Current(path)));
-        break;
-    case Target::Both:
-    {
-        std::string user, system;
-        if (ProfileOnBootDrive("OS2.INI", false, user))
-            files.push_back(Readable(Current(user)));
-        if (ProfileOnBootDrive("OS2SYS.INI", false, system))
-            files.push_back(Readable(Current(system)));
-        break;
+        // A profile that cannot be reached reads as empty.
+        const Cached* c = BootProfile(hini == HINI_USERPROFILE ? "OS2.INI" : "OS2SYS.INI");
+        files[count++] = c ? Readable(*c) : EmptyProfile();
     }
+    else if (hini == HINI_PROFILE)
+    {
+        for (const char* leaf : {"OS2.INI", "OS2SYS.INI"})
+            if (const Cached* c = BootProfile(leaf))
+                files[count++] = Readable(*c);
+    }
+    else
+    {
+        auto it = Opened().paths.find(hini);
+        if (it == Opened().paths.end())
+            return false;
+        files[count++] = Readable(Current(it->second));
     }
     bytes.clear();
     if (!app || !key)
     {
         std::vector<std::string> names;
         bool found = !app;
-        for (const ProfileFile* f : files)
+        for (const ProfileFile* f : std::span(files, count))
         {
             found = found || f->FindApp(app);
             AppendNames(*f, app, names);
@@ -359,7 +297,7 @@ bool QueryBytes(HINI hini, PCSZ app, PCSZ key, std::string& bytes)
         bytes += '\0';
         return true;
     }
-    for (const ProfileFile* f : files)
+    for (const ProfileFile* f : std::span(files, count))
         if (const std::string* value = f->FindValue(app, key))
         {
             bytes = *value;

@@ -92,15 +92,21 @@ ULONG BlockSize(const void* block)
     return size;
 }
 
-// The data length of a pointer entry (text: up to its NUL and the NUL), with the block.
-ULONG DataLength(ULONG native, const char*& block)
+// The data length of a pointer entry (text: up to its NUL and the NUL, which a block filled to
+// its end lacks), with the block and how many of those bytes it holds.
+ULONG DataLength(ULONG native, const char*& block, ULONG& stored)
 {
     block = reinterpret_cast<const char*>(WinQueryClipbrdData(GetLUData()->hab, native));
     const ULONG size = BlockSize(block);
+    stored = size;
     if (!size)
         return 0;
     if (native == CF_TEXT)
-        return static_cast<ULONG>(strnlen(block, size)) + (strnlen(block, size) < size ? 1 : 0);
+    {
+        const ULONG text = static_cast<ULONG>(strnlen(block, size));
+        stored = std::min(text + 1, size);
+        return text + 1;
+    }
     return size;
 }
 
@@ -301,7 +307,8 @@ String Clipboard::PasteString()
     if (!Open())
         return String();
     const char* block = nullptr;
-    const ULONG len = DataLength(CF_TEXT, block);
+    ULONG stored = 0;
+    const ULONG len = DataLength(CF_TEXT, block, stored);
     String text;
     if (len)
         text = String(block, static_cast<USHORT>(std::min<ULONG>(len - 1, 65530)));
@@ -337,7 +344,7 @@ BOOL Clipboard::PasteGDIMetaFile(GDIMetaFile& metaFile)
         metaFile.Clear();
         LuSharedMemoryStream stream(block, size, StreamRead);
         stream >> metaFile;
-        return TRUE;
+        return stream.GetError() == 0;
     }
     if (!WinQueryClipbrdFmtInfo(d.hab, CF_METAFILE, &info) || !Open())
         return FALSE;
@@ -373,7 +380,8 @@ ULONG Clipboard::GetDataLen(ULONG format)
     if (!WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE))
         return 0;
     const char* block = nullptr;
-    return DataLength(native, block);
+    ULONG stored = 0;
+    return DataLength(native, block, stored);
 }
 
 BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
@@ -383,9 +391,14 @@ BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
     if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE) || !Open())
         return FALSE;
     const char* block = nullptr;
-    const ULONG len = DataLength(native, block);
+    ULONG stored = 0;
+    const ULONG len = DataLength(native, block, stored);
     if (len && buffer)
-        std::memcpy(buffer, block, std::min(size, len));
+    {
+        std::memcpy(buffer, block, std::min(size, stored));
+        if (size > stored && len > stored) // the terminator the block lacks
+            static_cast<char*>(buffer)[stored] = 0;
+    }
     Close();
     return TRUE;
 }

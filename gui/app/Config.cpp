@@ -7,8 +7,6 @@
 #include "os2/Os2Errors.h"
 #include "os2/Prf.h"
 
-#include <atomic>
-#include <cstdio>
 
 namespace
 {
@@ -48,7 +46,6 @@ ConfigEntry* FindKey(ConfigGroup& group, const String& key)
     return nullptr;
 }
 
-std::atomic<ULONG> g_tempCounter{0};
 } // namespace
 
 void ConfigData::Parse(const char* data, std::size_t size)
@@ -78,6 +75,10 @@ void ConfigData::Parse(const char* data, std::size_t size)
         const char* lineEnd = data + end;
         while (line < lineEnd && IsBlank(*line))
             ++line;
+        // A line a String cannot hold is kept whole, so that writing back never shortens it.
+        std::string raw;
+        if (static_cast<std::size_t>(lineEnd - line) > STRING_MAXLEN)
+            raw.assign(data + start, end - start);
         if (line == lineEnd)
         {
             if (!m_groups.empty() && m_groups.back().pendingBlank < 0xFFFF)
@@ -91,6 +92,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
                 ++nameEnd;
             ConfigGroup group;
             group.name = Trimmed(line + 1, nameEnd);
+            group.rawHeader = std::move(raw);
             m_groups.push_back(std::move(group));
             if (m_groups.back().name.Len() == 0)
                 m_current = static_cast<int>(m_groups.size() - 1);
@@ -105,7 +107,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
         if (!group.entries.empty())
         {
             for (USHORT i = 0; i < group.pendingBlank; ++i)
-                group.entries.push_back({String(), String(), 1});
+                group.entries.push_back({String(), String(), 1, {}});
             group.pendingBlank = 0;
         }
         ConfigEntry entry;
@@ -124,6 +126,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
             if (eq < lineEnd)
                 entry.value = Trimmed(eq + 1, lineEnd);
         }
+        entry.raw = std::move(raw);
         group.entries.push_back(std::move(entry));
     }
 }
@@ -135,12 +138,20 @@ std::string ConfigData::Written()
     {
         if (group.entries.empty())
             continue;
-        out += '[';
-        out.append(group.name.GetStr(), group.name.Len());
-        out += "]\r\n";
+        if (!group.rawHeader.empty())
+            out += group.rawHeader;
+        else
+        {
+            out += '[';
+            out.append(group.name.GetStr(), group.name.Len());
+            out += ']';
+        }
+        out += "\r\n";
         for (const ConfigEntry& e : group.entries)
         {
-            if (e.comment)
+            if (!e.raw.empty())
+                out += e.raw;
+            else if (e.comment)
                 out.append(e.value.GetStr(), e.value.Len());
             else
             {
@@ -156,6 +167,69 @@ std::string ConfigData::Written()
             out += "\r\n";
     }
     return out;
+}
+
+void ConfigData::SelectGroup(const String& group)
+{
+    if (m_current >= 0 && m_groups[static_cast<std::size_t>(m_current)].name == group)
+        return;
+    int index = FindGroup(*this, group);
+    if (index < 0)
+    {
+        ConfigGroup fresh;
+        fresh.pendingBlank = 1;
+        m_groups.push_back(std::move(fresh));
+        index = static_cast<int>(m_groups.size() - 1);
+    }
+    ConfigGroup& selected = m_groups[static_cast<std::size_t>(index)];
+    if (!(selected.name == group))
+        selected.rawHeader.clear();
+    selected.name = group;
+    m_current = index;
+}
+
+BOOL ConfigData::WriteKey(const String& key, const String& value)
+{
+    if (m_current < 0)
+        return FALSE;
+    ConfigGroup& group = m_groups[static_cast<std::size_t>(m_current)];
+    if (ConfigEntry* e = FindKey(group, key))
+    {
+        if (e->value == value)
+            return FALSE;
+        e->value = value;
+        e->raw.clear();
+    }
+    else
+        group.entries.push_back({key, value, 0, {}});
+    return TRUE;
+}
+
+BOOL ConfigData::DeleteKey(const String& key)
+{
+    if (m_current < 0)
+        return FALSE;
+    ConfigGroup& group = m_groups[static_cast<std::size_t>(m_current)];
+    for (auto it = group.entries.begin(); it != group.entries.end(); ++it)
+        if (!it->comment && SameName(it->key, key))
+        {
+            group.entries.erase(it);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+BOOL ConfigData::DeleteGroup(const String& group)
+{
+    const int index = FindGroup(*this, group);
+    if (index < 0)
+        return FALSE;
+    m_groups.erase(m_groups.begin() + index);
+    if (m_current == index)
+        m_current = m_groups.empty() ? -1 : 0;
+    else if (m_current > index)
+        --m_current;
+    return TRUE;
 }
 
 Config::Config()
@@ -220,6 +294,8 @@ void Config::Load(ConfigData& into) const
     into.m_groups.clear();
     into.m_current = -1;
     into.m_stamped = FALSE;
+    EXTFILESTAMP before{};
+    const bool stampedBefore = ExtQueryPathStamp(m_file.GetStr(), &before) == NO_ERROR;
     HFILE file = 0;
     ULONG action = 0;
     if (DosOpen(m_file.GetStr(), &file, &action, 0, FILE_NORMAL,
@@ -235,9 +311,12 @@ void Config::Load(ConfigData& into) const
         ULONG got = 0;
         ok = DosRead(file, bytes.data(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
     }
-    // The stamp is taken while the file is open and others cannot write it.
+    // Writers replace the file by renaming a new one over it: only when the name's stamp is the
+    // same before and after the read are the bytes those of the stamp. Otherwise the copy counts
+    // as unstamped, so that the next check reads again.
     EXTFILESTAMP stamp{};
-    const bool stamped = ok && ExtQueryPathStamp(m_file.GetStr(), &stamp) == NO_ERROR;
+    const bool stamped =
+        ok && ExtQueryPathStamp(m_file.GetStr(), &stamp) == NO_ERROR && stampedBefore && stamp == before;
     DosClose(file);
     if (!ok)
         return;
@@ -246,35 +325,49 @@ void Config::Load(ConfigData& into) const
     into.m_stamped = stamped;
 }
 
+namespace
+{
+// The turn of the writers of one file, in every process.
+class WriterTurn
+{
+public:
+    explicit WriterTurn(const String& file)
+    {
+        if (ExtTakeWriterTurn(file.GetStr(), kWaitMs, &m_turn) != NO_ERROR)
+            m_turn = 0;
+    }
+    ~WriterTurn()
+    {
+        if (m_turn)
+            ExtEndWriterTurn(m_turn);
+    }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+
+    bool Held() const { return m_turn != 0; }
+    bool Write(const std::string& bytes) const
+    {
+        return ExtWriteWholeFile(m_turn, bytes.data(), static_cast<ULONG>(bytes.size())) == NO_ERROR;
+    }
+
+private:
+    static constexpr ULONG kWaitMs = 10000;
+    LHANDLE m_turn = 0;
+};
+} // namespace
+
 BOOL Config::WriteFile()
 {
-    const std::string bytes = m_data->Written();
-    // A temporary file beside the target, renamed over it: a failed write leaves the old file.
-    String temp = m_file;
-    USHORT dirEnd = 0;
-    for (USHORT i = 0; i < temp.Len(); ++i)
-        if (temp[i] == '\\' || temp[i] == '/' || temp[i] == ':')
-            dirEnd = static_cast<USHORT>(i + 1);
-    temp.Erase(dirEnd);
-    char name[16];
-    std::snprintf(name, sizeof name, "~CF%05lu.TMP", static_cast<unsigned long>(g_tempCounter++ % 100000));
-    temp += name;
-    HFILE file = 0;
-    ULONG action = 0;
-    if (DosOpen(temp.GetStr(), &file, &action, 0, FILE_NORMAL,
-                OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
-                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) != NO_ERROR)
+    // The file is replaced whole by a new one, so that a failed write leaves the old file.
+    const WriterTurn turn(m_file);
+    if (!turn.Held())
         return FALSE;
-    ULONG written = 0;
-    const bool ok = DosWrite(file, bytes.data(), static_cast<ULONG>(bytes.size()), &written) == NO_ERROR &&
-                    written == bytes.size();
-    const bool closed = DosClose(file) == NO_ERROR;
-    if (!ok || !closed || ExtReplaceFile(temp.GetStr(), m_file.GetStr()) != NO_ERROR)
-    {
-        DosDelete(temp.GetStr());
+    // What another writer stored since this copy was read is taken in before writing.
+    ReloadIfChanged();
+    if (!turn.Write(m_data->Written()))
         return FALSE;
-    }
     m_data->m_stamped = ExtQueryPathStamp(m_file.GetStr(), &m_data->m_stamp) == NO_ERROR;
+    m_changes.clear();
     return TRUE;
 }
 
@@ -287,13 +380,25 @@ void Config::ReloadIfChanged()
     const String group = GetGroup();
     auto* fresh = new ConfigData;
     Load(*fresh);
+    for (const Change& c : m_changes)
+    {
+        fresh->SelectGroup(c.group);
+        if (c.kind == Change::Write)
+            fresh->WriteKey(c.key, c.value);
+        else if (c.kind == Change::RemoveKey)
+            fresh->DeleteKey(c.key);
+        else
+            fresh->DeleteGroup(c.group);
+    }
+    fresh->m_dirty = m_data->m_dirty;
     delete m_data;
     m_data = fresh;
     SetGroup(group);
 }
 
-void Config::Changed()
+void Config::Changed(Change::Kind kind, const String& group, const String& key, const String& value)
 {
+    m_changes.push_back({kind, group, key, value});
     m_data->m_dirty = 1;
     if (m_lockCount == 0)
         Flush();
@@ -308,18 +413,7 @@ void Config::Flush()
 
 void Config::SetGroup(const String& group)
 {
-    if (m_data->m_current >= 0 && m_data->m_groups[static_cast<std::size_t>(m_data->m_current)].name == group)
-        return;
-    int index = FindGroup(*m_data, group);
-    if (index < 0)
-    {
-        ConfigGroup fresh;
-        fresh.pendingBlank = 1;
-        m_data->m_groups.push_back(std::move(fresh));
-        index = static_cast<int>(m_data->m_groups.size() - 1);
-    }
-    m_data->m_groups[static_cast<std::size_t>(index)].name = group;
-    m_data->m_current = index;
+    m_data->SelectGroup(group);
 }
 
 String Config::GetGroup() const
@@ -332,15 +426,8 @@ void Config::DeleteGroup(const String& group)
 {
     if (m_lockCount == 0)
         ReloadIfChanged();
-    const int index = FindGroup(*m_data, group);
-    if (index < 0)
-        return;
-    m_data->m_groups.erase(m_data->m_groups.begin() + index);
-    if (m_data->m_current == index)
-        m_data->m_current = m_data->m_groups.empty() ? -1 : 0;
-    else if (m_data->m_current > index)
-        --m_data->m_current;
-    Changed();
+    if (m_data->DeleteGroup(group))
+        Changed(Change::RemoveGroup, group, String(), String());
 }
 
 String Config::ReadKey(const String& key)
@@ -362,34 +449,16 @@ void Config::WriteKey(const String& key, const String& value)
 {
     if (m_lockCount == 0)
         ReloadIfChanged();
-    if (m_data->m_current < 0)
-        return;
-    ConfigGroup& group = m_data->m_groups[static_cast<std::size_t>(m_data->m_current)];
-    if (ConfigEntry* e = FindKey(group, key))
-    {
-        if (e->value == value)
-            return;
-        e->value = value;
-    }
-    else
-        group.entries.push_back({key, value, 0});
-    Changed();
+    if (m_data->WriteKey(key, value))
+        Changed(Change::Write, GetGroup(), key, value);
 }
 
 void Config::DeleteKey(const String& key)
 {
     if (m_lockCount == 0)
         ReloadIfChanged();
-    if (m_data->m_current < 0)
-        return;
-    ConfigGroup& group = m_data->m_groups[static_cast<std::size_t>(m_data->m_current)];
-    for (auto it = group.entries.begin(); it != group.entries.end(); ++it)
-        if (!it->comment && SameName(it->key, key))
-        {
-            group.entries.erase(it);
-            Changed();
-            return;
-        }
+    if (m_data->DeleteKey(key))
+        Changed(Change::RemoveKey, GetGroup(), key, String());
 }
 
 USHORT Config::GetKeyCount()

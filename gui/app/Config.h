@@ -1,6 +1,8 @@
 // INI text files of groups ("[name]") and keys ("key=value"), comments and blank lines kept.
 // Works on a parsed copy; re-reads the file when it changed outside (by exact time, size and
-// identity); writes the whole file after each change, or while locked once at the end.
+// identity); writes the whole file after each change, or while locked once at the end. Writers
+// in any process take turns (ExtTakeWriterTurn) and apply their changes to the file as it is
+// then, so that no writer's keys are lost to another's stale copy.
 #pragma once
 
 #include "os2/Os2Extensions.h"
@@ -14,6 +16,7 @@ struct ConfigEntry
     String key;
     String value; // for a comment entry the whole line
     BYTE comment = 0;
+    std::string raw; // a line too long for a String, written back as it was until changed
 };
 
 struct ConfigGroup
@@ -21,6 +24,7 @@ struct ConfigGroup
     String name;
     std::vector<ConfigEntry> entries;
     USHORT pendingBlank = 0;
+    std::string rawHeader; // the group line, when too long for a String and the name unchanged
 };
 
 class ConfigData
@@ -30,6 +34,12 @@ public:
     void Parse(const char* data, std::size_t size);
     // The written form: CR LF line ends, groups without entries left out.
     std::string Written();
+
+    // The edits, on the data alone; each returns whether it changed anything.
+    void SelectGroup(const String& group);
+    BOOL WriteKey(const String& key, const String& value);
+    BOOL DeleteKey(const String& key);
+    BOOL DeleteGroup(const String& group);
 
     std::vector<ConfigGroup> m_groups; // file order
     int m_current = -1;
@@ -73,13 +83,29 @@ public:
     BOOL IsDirty() const { return m_data->m_dirty; }
 
 private:
+    // A change not yet in the file, applied again to a fresh copy when the file changed outside.
+    struct Change
+    {
+        enum Kind : BYTE
+        {
+            Write,
+            RemoveKey,
+            RemoveGroup,
+        };
+        Kind kind;
+        String group;
+        String key;
+        String value;
+    };
+
     void Load(ConfigData& into) const;
     void ReloadIfChanged();
-    void Changed();
+    void Changed(Change::Kind kind, const String& group, const String& key, const String& value);
     BOOL WriteFile();
     const ConfigEntry* FindKeyEntry(USHORT index) const;
 
     String m_file;
     ConfigData* m_data;
+    std::vector<Change> m_changes; // since the data was last written or read
     USHORT m_lockCount = 1;
 };

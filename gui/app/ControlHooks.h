@@ -17,16 +17,25 @@ struct ControlHooks
     void (*notify)(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
     // The window of a tab control's current page (the tab order follows the control with it).
     Window* (*currentTabPage)(Window* tabControl) = nullptr;
-    // The look handler of library-drawn controls: their paint, state and input after the
-    // window system's own translation. Without one they paint as plain windows.
-    void (*look)(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
-    // The inner entry field of a spin field or formatted field, made after its frame; or null.
-    Window* (*createInnerEdit)(Window* window, Window* parent, WinBits winBits, SHORT type) = nullptr;
+    // The look handler of library-drawn controls: TRUE when it consumed the message.
+    BOOL (*lookMessage)(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
+    // The inner entry field of a spin field (or formatted field) with arrows, a child of outer.
+    Window* (*createSpinInner)(Window* outer, WinBits winBits) = nullptr;
+    // WM_MEASUREITEM and WM_DRAWITEM of an owner-drawn control: TRUE with the result when the
+    // control measured or drew the item itself.
+    BOOL (*ownerItem)(Window* control, ULONG msg, MPARAM mp2, MRESULT& result) = nullptr;
 };
 
 void SetControlHooks(const ControlHooks* hooks);
 const ControlHooks& GetControlHooks();
 
+// A message of a library-drawn control through the look handler (without one, only its paint as
+// a plain window's); TRUE when consumed.
+BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_MEASUREITEM and WM_DRAWITEM reaching a library window: the control with that id.
+BOOL OwnerItemMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result);
+// The inner entry field of a spin form; none without the controls.
+Window* CreateSpinInner(Window* outer, WinBits winBits);
 // The subclass procedure of wrapped native controls.
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The subclass of the entry field inside a drop-down list box: its focus is the list box's.
@@ -35,7 +44,5 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
 // WM_CONTROLPOINTER: the pointer of the control with that id (none for combo boxes), or 0.
 HPOINTER ControlPointer(MPARAM mp1);
-// A message of a library-drawn control through the look handler.
-void LookHandler(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The child-window factory's control records.
 Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id);

@@ -230,6 +230,21 @@ bool InDialog(const Window* window)
 }
 } // namespace
 
+Window* CreateSpinInner(Window* outer, WinBits winBits)
+{
+    const auto create = GetControlHooks().createSpinInner;
+    return create ? create(outer, winBits) : nullptr;
+}
+
+BOOL LookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (const auto look = GetControlHooks().lookMessage)
+        return look(window, hwnd, msg, mp1, mp2);
+    if (msg == WM_PAINT)
+        TranslatePaint(window, hwnd);
+    return FALSE;
+}
+
 void SetControlHooks(const ControlHooks* hooks)
 {
     g_hooks = hooks ? *hooks : ControlHooks{};
@@ -238,14 +253,6 @@ void SetControlHooks(const ControlHooks* hooks)
 const ControlHooks& GetControlHooks()
 {
     return g_hooks;
-}
-
-void LookHandler(Window* control, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (g_hooks.look)
-        g_hooks.look(control, hwnd, msg, mp1, mp2);
-    else if (msg == WM_PAINT)
-        TranslatePaint(control, hwnd);
 }
 
 void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
@@ -311,10 +318,13 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
     window->m_prevProc = WinSubclassWindow(control, &ControlProc);
     if (parent && (parent->m_kind & WINKIND_DIALOG))
         WinSetWindowPos(parent->m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
-    if (type >= 327 && type <= 329)
+    if ((type >= 327 && type <= 329) || type == 332)
     {
         const International& intl = Application::GetAppInternational();
-        const ButtonText which = type == 327 ? BUTTON_OK : type == 328 ? BUTTON_CANCEL : BUTTON_HELP;
+        const ButtonText which = type == 327   ? BUTTON_OK
+                                 : type == 328 ? BUTTON_CANCEL
+                                 : type == 329 ? BUTTON_HELP
+                                               : BUTTON_MORE;
         WinSetWindowText(control, intl.GetButtonText(which).GetStr());
         window->m_helpText = intl.GetButtonHelpText(which);
     }
@@ -365,6 +375,12 @@ void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     if (g_hooks.notify)
         g_hooks.notify(control, msg, mp1, mp2);
+}
+
+BOOL OwnerItemMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result)
+{
+    Window* control = IndexedWindow(SHORT1FROMMP(mp1));
+    return control && g_hooks.ownerItem && g_hooks.ownerItem(control, msg, mp2, result);
 }
 
 // WM_CONTROLPOINTER: the pointer of the control with that id (not of combo boxes), or 0.

@@ -229,8 +229,7 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     if (parent && (parent->m_kind & WINKIND_DIALOG))
         WinSetWindowPos(parent->m_hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     if (type == 352 || (type >= 353 && type <= 358) || type == 375)
-        if (const auto create = GetControlHooks().createInnerEdit)
-            window->m_innerChild = create(window, parent, static_cast<WinBits>(winBits & ~0x0800), type);
+        window->m_innerChild = CreateSpinInner(window, static_cast<WinBits>(winBits & ~0x0800));
 }
 
 void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)

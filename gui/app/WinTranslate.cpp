@@ -462,7 +462,7 @@ void EraseBackground(Window* window, HPS ps, const RECTL& rect)
     GpiSetAttrs(ps, PRIM_AREA, ABB_COLOR | ABB_BACK_COLOR | ABB_BACK_MIX_MODE | ABB_SYMBOL, 0, &saved);
 }
 
-BOOL TranslatePaint(Window* window, HWND hwnd)
+BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*))
 {
     Cursor* cursor = window->GetCursor();
     LUDATA& d = *GetLUData();
@@ -496,11 +496,16 @@ BOOL TranslatePaint(Window* window, HWND hwnd)
     window->Paint(window->PixelToLogic(pixel));
     const bool alive = StillThere(hwnd, window);
     if (alive)
+    {
         window->Impl().SetState(WINSTATE_INPAINT, FALSE);
+        if (afterPaint)
+            afterPaint(window);
+    }
+    const bool stillAlive = alive && StillThere(hwnd, window);
     WinEndPaint(ps);
     if (clip)
         WinReleasePS(clip);
-    if (!alive)
+    if (!stillAlive)
         return FALSE;
     window->SetForeignPS(previous);
     if (hideCursor)

@@ -24,7 +24,9 @@ BOOL TranslateActivate(Window* window, BOOL active);
 // The application window's WM_USER+180: whether the application is still active.
 void CheckApplicationActive();
 // WM_PAINT of an own-drawn window; the paint default-ran mark.
-BOOL TranslatePaint(Window* window, HWND hwnd);
+// afterPaint runs on the paint PS once Paint has returned (the library-drawn controls' focus
+// rectangle and face).
+BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*) = nullptr);
 // Fills the rectangle (window coordinates) with the window's background brush.
 void EraseBackground(Window* window, HPS ps, const RECTL& rect);
 // The mouse code of a message's keyboard flags and the buttons held.

@@ -196,8 +196,12 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BM_CLICK:
         // The look handler keeps the library-drawn controls' own state.
         if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL) &&
-            (msg != BM_CLICK || (window->Impl().GetKind() & WINKIND_LUBUTTON)))
-            LookHandler(window, hwnd, msg, mp1, mp2);
+            (msg != BM_CLICK || (window->Impl().GetKind() & WINKIND_LUBUTTON)) &&
+            LookControlMessage(window, hwnd, msg, mp1, mp2))
+        {
+            result = MRFROMLONG(TRUE);
+            runDefault = FALSE;
+        }
         break;
     case WM_QUERYDLGCODE:
         if (window && (window->Impl().GetKind() & WINKIND_LUBUTTON))
@@ -230,7 +234,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             runDefault = TranslateSize(window, mp2);
             d->windows.resizeRunning = running;
             if (window->Impl().GetKind() & WINKIND_LUCONTROL)
-                LookHandler(window, hwnd, msg, mp1, mp2);
+                LookControlMessage(window, hwnd, msg, mp1, mp2);
             if (d->mdiApp && window == d->appWindow && !running)
             {
                 Application::LayoutAppWindow(FALSE);
@@ -251,7 +255,11 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return nullptr;
         }
         if (window)
+        {
             runDefault = TranslateFocus(window, SHORT1FROMMP(mp2));
+            if ((window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+                LookControlMessage(window, hwnd, msg, mp1, mp2);
+        }
         break;
     case WM_HITTEST:
         if (window && window == d->helpState.tipWindow)
@@ -277,19 +285,25 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_HSCROLL:
         TranslateControlMessage(msg, mp1, mp2);
         break;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (OwnerItemMessage(msg, mp1, mp2, result))
+            runDefault = FALSE;
+        break;
     case WM_CHAR:
         if (window)
         {
             runDefault = HandleKeyInput(window, mp1, mp2);
-            if (runDefault && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
-                LookHandler(window, hwnd, msg, mp1, mp2);
+            if (runDefault && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd) &&
+                LookControlMessage(window, hwnd, msg, mp1, mp2))
+                runDefault = FALSE;
             if (!runDefault)
                 result = MRFROMLONG(TRUE);
         }
         break;
     case WM_PAINT:
         if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL))
-            LookHandler(window, hwnd, msg, mp1, mp2);
+            LookControlMessage(window, hwnd, msg, mp1, mp2);
         else if (window)
             TranslatePaint(window, hwnd);
         else
@@ -391,7 +405,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             else
                 translated = TranslateButtonUp(window, msg, mp1, mp2);
             if (translated && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
-                LookHandler(window, hwnd, msg, mp1, mp2);
+                LookControlMessage(window, hwnd, msg, mp1, mp2);
         }
         else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
             result = HandleDdeMessage(window, hwnd, msg, mp1, mp2);

@@ -405,6 +405,8 @@ BOOL BitmapFromBmpData(const BYTE* colorTable, const BYTE* pixelBlock, Bitmap& t
         const std::size_t srcRow = bmp::BytesPerRowOf(pixelBlock);
         const std::size_t used = (width + 7) / 8;
         const std::size_t rowBytes = used * 4;
+        if (std::uint64_t(rowBytes) * height > BMP_MAX_BLOCK)
+            return FALSE;
         expanded.assign(rowBytes * height, 0);
         for (ULONG y = 0; y < height; ++y)
         {

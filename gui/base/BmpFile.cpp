@@ -15,6 +15,8 @@ constexpr ErrCode kBadFormat = 0x20D;
 constexpr ErrCode kNoPixels = 0x81A;
 constexpr ULONG kFileHeader = 14;
 constexpr ULONG kInfoHeader = 40;
+// Run-length data never fills more than this many block bytes per byte of its file.
+constexpr std::uint64_t kRleExpansion = 1024;
 
 void Fail(LuStream& stream, ErrCode code)
 {
@@ -63,6 +65,16 @@ std::vector<BYTE> ReadUpTo(LuStream& stream, ULONG size)
             break;
     }
     return data;
+}
+
+// The bytes from the position to the stream's end, the position unchanged; all of ULONG when the
+// device does not know its end.
+ULONG Remaining(LuStream& stream)
+{
+    const ULONG here = stream.Tell();
+    const ULONG end = stream.Seek(STREAM_SEEK_TO_END);
+    stream.Seek(here);
+    return end >= here ? end - here : 0;
 }
 } // namespace
 
@@ -164,6 +176,7 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
               ULONG fileStart)
 {
     LuNumberFormatScope order(stream, 0xFFFF);
+    const ULONG headerStart = stream.Tell();
     const ULONG headerSize = Get<ULONG>(stream);
     ULONG width = 0, height = 0, bits = 0;
     ULONG fields[6] = {}; // compression, image size, x and y pels per metre, colours used, important
@@ -237,6 +250,17 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
                 std::memcpy(TableEntry(table, static_cast<USHORT>(i)), entry, 3);
         }
     }
+    const auto refuse = [&stream, table](BYTE* block) {
+        if (block)
+            LuMemFree(block);
+        if (table)
+            LuMemFree(table);
+        Fail(stream, kBadFormat);
+        return FALSE;
+    };
+    // A header or colour table cut short is no bitmap, not an empty one.
+    if (stream.GetError() || stream.IsEof())
+        return refuse(nullptr);
     if (empty)
     {
         FreeBmpData(data);
@@ -244,16 +268,6 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
         return TRUE;
     }
 
-    BYTE* block = NewPixelBlock(width, height, bits);
-    if (!block || (count && !table))
-    {
-        if (block)
-            LuMemFree(block);
-        if (table)
-            LuMemFree(table);
-        Fail(stream, kBadFormat);
-        return FALSE;
-    }
     // The offset counts from the file's own start, so embedded files read right.
     if (pixelOffset)
     {
@@ -261,14 +275,30 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
         if (at > stream.Tell())
             stream.Seek(static_cast<ULONG>(std::min<std::uint64_t>(at, 0xFFFFFFFFu)));
     }
+    // The pixels must be in the file before their block is made: uncompressed ones whole; run
+    // lengths are decoded as far as they go, into no more than so many codes can cover.
+    const std::uint64_t blockSize = BytesPerRow(width, bits) * height;
+    std::vector<BYTE> packed;
+    bool present = true;
     if (compression == BMP_COMPRESS_NONE)
-        stream.Read(Pixels(block), ByteSize(block));
+        present = Remaining(stream) >= blockSize;
     else
     {
-        const std::vector<BYTE> packed = ReadUpTo(stream, imageSize);
+        packed = ReadUpTo(stream, imageSize);
+        const std::uint64_t input = std::uint64_t(stream.Tell() - headerStart) + kFileHeader;
+        present = blockSize <= kRleExpansion * input;
+    }
+    BYTE* block = present ? NewPixelBlock(width, height, bits) : nullptr;
+    if (!block || (count && !table))
+        return refuse(block);
+    if (compression == BMP_COMPRESS_NONE)
+    {
+        if (stream.Read(Pixels(block), ByteSize(block)) != ByteSize(block))
+            return refuse(block);
+    }
+    else
         GraphicTools::DecodeRLEBuffer(packed.data(), static_cast<ULONG>(packed.size()), Pixels(block),
                                       Size(static_cast<LONG>(width), static_cast<LONG>(height)), compression);
-    }
     FreeBmpData(data);
     data.colorTable = table;
     data.pixelBlock = block;
@@ -325,12 +355,33 @@ template <bool four> void EncodeRow(const BYTE* row, ULONG width, std::vector<BY
             return row[x];
         return (x & 1) ? static_cast<BYTE>(row[x / 2] & 0x0F) : static_cast<BYTE>(row[x / 2] >> 4);
     };
+    // The length of the run of equal pixels from x (at most 255), compared eight bytes at a time
+    // where whole bytes lie inside it.
+    const auto runFrom = [row, width, &px](ULONG x) -> ULONG {
+        const ULONG limit = std::min<ULONG>(width - x, 255);
+        const BYTE v = px(x);
+        const ULONG perByte = four ? 2 : 1;
+        const std::uint64_t pattern = 0x0101010101010101ull * (four ? static_cast<BYTE>(v * 17) : v);
+        ULONG k = 1;
+        if (four && k < limit && ((x + k) & 1) && px(x + k) == v)
+            ++k;
+        if (!four || ((x + k) & 1) == 0)
+            while (k + 8 * perByte <= limit)
+            {
+                std::uint64_t word;
+                std::memcpy(&word, row + (x + k) / perByte, 8);
+                if (word != pattern)
+                    break;
+                k += 8 * perByte;
+            }
+        while (k < limit && px(x + k) == v)
+            ++k;
+        return k;
+    };
     ULONG x = 0;
     while (x < width)
     {
-        ULONG k = 1;
-        while (x + k < width && k < 255 && px(x + k) == px(x))
-            ++k;
+        ULONG k = runFrom(x);
         if (k >= 2)
         {
             out.push_back(static_cast<BYTE>(k));
@@ -444,14 +495,40 @@ void DecodeRLEBuffer(const BYTE* data, ULONG length, BYTE* pixels, const Size& s
         }
         ++x;
     };
+    // A run of n pixels filled as spans: its pixels alternate between the high and the low
+    // nibble of v in RLE4, starting with the high one.
+    const auto run = [&](ULONG n, BYTE v) {
+        if (x < width)
+        {
+            BYTE* row = pixels + std::uint64_t(y) * rowBytes;
+            ULONG px = x, left = std::min<ULONG>(n, width - x);
+            if (!four)
+                std::memset(row + px, v, left);
+            else
+            {
+                BYTE first = static_cast<BYTE>(v >> 4), second = static_cast<BYTE>(v & 0x0F);
+                if (px & 1)
+                {
+                    row[px / 2] = static_cast<BYTE>((row[px / 2] & 0xF0) | first);
+                    ++px, --left;
+                    std::swap(first, second);
+                }
+                const ULONG bytes = left / 2;
+                std::memset(row + px / 2, (first << 4) | second, bytes);
+                px += 2 * bytes;
+                if (left & 1)
+                    row[px / 2] = static_cast<BYTE>((row[px / 2] & 0x0F) | (first << 4));
+            }
+        }
+        x += n;
+    };
     while (at + 2 <= length && y < height)
     {
         const BYTE n = data[at], v = data[at + 1];
         at += 2;
         if (n > 0)
         {
-            for (ULONG i = 0; i < n; ++i)
-                put(four ? static_cast<BYTE>((i & 1) ? (v & 0x0F) : (v >> 4)) : v);
+            run(n, v);
             continue;
         }
         if (v == 0)

@@ -5,9 +5,14 @@
 #include "gui/base/LuData.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
+#include "gui/controls/ImageButton.h"
 #include "gui/controls/FixedCtrl.h"
+#include "gui/controls/FixedImage.h"
 #include "gui/controls/ListBox.h"
+#include "gui/controls/MoreButton.h"
+#include "gui/controls/LookHandler.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
@@ -60,7 +65,10 @@ void ListNotify(Window* control, USHORT code)
     if (!(control->Impl().GetKind() & WINKIND_DROPDOWN))
     {
         if (code == LN_SELECT)
+        {
+            list->ImplSelectionChanged();
             list->Select();
+        }
         else if (code == LN_ENTER)
             list->DoubleClick();
         return;
@@ -193,8 +201,30 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new ComboBox(parent, id);
     case WINDOW_LISTBOX:
         return new ListBox(parent, id);
+    case WINDOW_IMAGEBUTTON:
+        return new ImageButton(parent, id);
+    case WINDOW_MENUBUTTON:
+        return new MenuButton(parent, id);
+    case WINDOW_MOREBUTTON:
+        return new MoreButton(parent, id);
+    case WINDOW_SPINBUTTON:
+        return new SpinButton(parent, id);
+    case WINDOW_SPINFIELD:
+        return new SpinField(parent, id);
+    case WINDOW_MULTILISTBOX:
+        return new MultiListBox(parent, id);
     case WINDOW_FIXEDTEXT:
         return new FixedText(parent, id);
+    case WINDOW_FIXEDBITMAP:
+        return new FixedBitmap(parent, id);
+    case WINDOW_FIXEDIMAGE:
+        return new FixedImage(parent, id);
+    case WINDOW_FIXEDICON:
+        return new FixedIcon(parent, id);
+    case WINDOW_SCROLLBARBOX:
+        return new ScrollBarBox(parent, id);
+    case WINDOW_TABCONTROL:
+        return new TabControl(parent, id);
     case WINDOW_GROUPBOX:
         return new GroupBox(parent, id);
     case WINDOW_SCROLLBAR:
@@ -210,7 +240,21 @@ Window* CurrentTabPage(Window* tabControl)
     return control->GetTabPage(control->GetCurPageId());
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage};
+BOOL OwnerItem(Window* control, ULONG msg, MPARAM mp2, MRESULT& result)
+{
+    if (!(control->Impl().GetKind() & WINKIND_LISTBOX))
+        return FALSE;
+    auto* list = static_cast<ListBox*>(control);
+    if (msg == WM_MEASUREITEM)
+        return list->ImplMeasureEntry(SHORT1FROMMP(mp2), result);
+    if (!mp2 || !list->ImplDrawEntry(*static_cast<const OWNERITEM*>(PVOIDFROMMP(mp2))))
+        return FALSE;
+    result = MRFROMLONG(TRUE);
+    return TRUE;
+}
+
+const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage, &CreateSpinFieldInner,
+                          &OwnerItem};
 
 struct Registration
 {

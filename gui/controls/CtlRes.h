@@ -2,7 +2,25 @@
 #pragma once
 
 #include "gui/base/ResMgr.h"
+#include "gui/base/ResourceData.h"
 
 // Reads count 16-bit words after the window part of the control's record; FALSE when the
 // record is missing or ends before them.
 BOOL ReadControlWords(const ResId& id, SHORT type, USHORT* words, USHORT count);
+
+// A control's record opened for reading its own fields behind the window part; closed when it
+// goes. IsOpen is FALSE when the record is missing or its window part is damaged.
+class ControlRecord
+{
+public:
+    ControlRecord(const ResId& id, SHORT type);
+    BOOL IsOpen() const { return m_open; }
+    gfx::ResourceReader& Reader() { return m_reader; }
+    // The nested records behind the own fields.
+    gfx::ResourceReader Children() const;
+
+private:
+    ResRecordScope m_scope;
+    gfx::ResourceReader m_reader;
+    BOOL m_open = FALSE;
+};

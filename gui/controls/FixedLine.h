@@ -3,8 +3,6 @@
 
 #include "gui/controls/Control.h"
 
-inline constexpr SHORT WINDOW_FIXEDLINE = 343;
-
 class FixedLine : public Control
 {
 public:

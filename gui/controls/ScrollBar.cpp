@@ -42,8 +42,31 @@ void ScrollBar::EndScroll()
 
 LONG ScrollBar::ImplUpper() const
 {
-    const LONG upper = m_max - m_visible;
-    return upper < m_min ? m_min : upper;
+    const int64_t upper = static_cast<int64_t>(m_max) - m_visible;
+    return upper < m_min ? m_min : static_cast<LONG>(upper);
+}
+
+int64_t ScrollBar::ImplSpan() const
+{
+    return static_cast<int64_t>(m_max) - m_visible - m_min;
+}
+
+LONG ScrollBar::ImplFromPlatform(SHORT pos) const
+{
+    const int64_t value = static_cast<int64_t>(m_min) + static_cast<int64_t>(pos) * m_scale;
+    const LONG upper = ImplUpper();
+    return value > upper ? upper : (value < m_min ? m_min : static_cast<LONG>(value));
+}
+
+USHORT ScrollBar::ImplToPlatform(LONG pos) const
+{
+    return static_cast<USHORT>((static_cast<int64_t>(pos) - m_min) / m_scale);
+}
+
+USHORT ScrollBar::ImplPlatformTop() const
+{
+    const int64_t span = ImplSpan();
+    return static_cast<USHORT>(span > 0 ? (span + m_scale - 1) / m_scale : 0);
 }
 
 void ScrollBar::SetRange(const Range& range)
@@ -70,22 +93,23 @@ void ScrollBar::SetVisibleSize(ULONG size)
 
 void ScrollBar::SetThumbPos(LONG pos)
 {
-    if (m_min >= m_max - m_visible)
+    if (ImplSpan() <= 0)
         return;
+    const LONG upper = ImplUpper();
     if (pos < m_min)
         pos = m_min;
-    if (pos > m_max - m_visible)
-        pos = m_max - m_visible;
+    if (pos > upper)
+        pos = upper;
     if (pos == m_thumb)
         return;
-    WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS, MPFROMSHORT(static_cast<USHORT>((pos - m_min) / m_scale)), nullptr);
+    WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS, MPFROMSHORT(ImplToPlatform(pos)), nullptr);
     m_thumb = pos;
 }
 
 void ScrollBar::ImplUpdate()
 {
     const HWND hwnd = Impl().GetClientHandle();
-    const LONG span = m_max - m_visible - m_min;
+    const int64_t span = ImplSpan();
     if (span <= 0)
     {
         WinSendMsg(hwnd, SBM_SETSCROLLBAR, MPFROMSHORT(10), MPFROM2SHORT(10, 10));
@@ -93,15 +117,29 @@ void ScrollBar::ImplUpdate()
         m_thumb = m_min;
         return;
     }
-    const LONG scale = 2 * ((span + 2) / 32768);
-    m_scale = static_cast<USHORT>(scale < 1 ? 1 : scale);
+    // Library units per platform position, so that the platform's signed 16-bit range holds
+    // the whole span: up to 2^31 / 16384 units, so it needs 32 bits.
+    const int64_t scale = 2 * ((span + 2) / 32768);
+    m_scale = static_cast<ULONG>(scale < 1 ? 1 : scale);
+    const LONG upper = ImplUpper();
     if (m_thumb < m_min)
         m_thumb = m_min;
-    if (m_thumb > m_max - m_visible)
-        m_thumb = m_max - m_visible;
-    const LONG top = (span + m_scale - 1) / m_scale;
-    WinSendMsg(hwnd, SBM_SETSCROLLBAR, MPFROMSHORT(static_cast<USHORT>((m_thumb - m_min) / m_scale)),
-               MPFROM2SHORT(0, static_cast<USHORT>(top)));
+    if (m_thumb > upper)
+        m_thumb = upper;
+    const USHORT top = ImplPlatformTop();
+    WinSendMsg(hwnd, SBM_SETSCROLLBAR, MPFROMSHORT(ImplToPlatform(m_thumb)), MPFROM2SHORT(0, top));
+    if (m_visible != 0)
+    {
+        int64_t v = m_visible / m_scale;
+        int64_t t = v + top;
+        if (t > 0x7FFF)
+        {
+            v /= 2;
+            t /= 2;
+        }
+        WinSendMsg(hwnd, SBM_SETTHUMBSIZE, MPFROM2SHORT(static_cast<USHORT>(v), static_cast<USHORT>(t)), nullptr);
+    }
+    m_thumb = ImplFromPlatform(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, SBM_QUERYPOS, nullptr, nullptr))));
 }
 
 void ScrollBar::ImplEndAction()
@@ -123,7 +161,7 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
     case SB_PAGEUP:
     {
         LONG delta = -(command == SB_LINEUP ? m_lineSize : m_pageSize);
-        if (t + delta < m_min)
+        if (static_cast<int64_t>(t) + delta < m_min)
             delta = m_min - t;
         m_scrollType = command == SB_LINEUP ? SCROLL_LINEUP : SCROLL_PAGEUP;
         m_delta = delta;
@@ -133,13 +171,11 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
     case SB_PAGEDOWN:
     {
         LONG delta = command == SB_LINEDOWN ? m_lineSize : m_pageSize;
-        if (t + delta > upper)
+        if (static_cast<int64_t>(t) + delta > upper)
         {
             delta = upper - t;
             // The native bar moved past the end: put it back at the end.
-            const LONG span = m_max - m_min - m_visible;
-            WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS,
-                       MPFROMSHORT(static_cast<USHORT>(span > 0 ? (span + m_scale - 1) / m_scale : 0)), nullptr);
+            WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS, MPFROMSHORT(ImplPlatformTop()), nullptr);
         }
         m_scrollType = command == SB_LINEDOWN ? SCROLL_LINEDOWN : SCROLL_PAGEDOWN;
         m_delta = delta;
@@ -150,11 +186,7 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
     {
         if (command == SB_SLIDERTRACK ? m_drag != 0 : m_drag == 0)
         {
-            LONG pos = m_min + static_cast<LONG>(sliderPos) * m_scale;
-            if (pos > upper)
-                pos = upper;
-            if (pos < m_min)
-                pos = m_min;
+            const LONG pos = ImplFromPlatform(sliderPos);
             m_delta = pos - t;
             m_total += m_delta;
             m_thumb = pos;
@@ -178,4 +210,29 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
     Scroll();
     m_scrollType = SCROLL_DONTKNOW;
     m_delta = 0;
+}
+
+ScrollBarBox::ScrollBarBox(Window* parent, WinBits winBits) : Window(WINDOW_SCROLLBARBOX, parent, winBits)
+{
+    ImplInitBackground();
+}
+
+ScrollBarBox::ScrollBarBox(Window* parent, const ResId& id) : Window(parent, ControlResId(id, WINDOW_SCROLLBARBOX))
+{
+    ImplInitBackground();
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
+        Show();
+}
+
+ScrollBarBox::~ScrollBarBox() = default;
+
+void ScrollBarBox::ImplInitBackground()
+{
+    for (Window* w = GetParent(); w; w = w->GetParent())
+        if (w->Impl().IsFrameWindow() || (w->Impl().GetKind() & WINKIND_DIALOG))
+        {
+            SetBackgroundBrush(w->GetBackgroundBrush());
+            return;
+        }
+    SetBackgroundBrush(Brush(Color(ColorName(28))));
 }

@@ -39,12 +39,19 @@ public:
     LONG GetDelta() const { return m_delta; }
     USHORT GetType() const { return m_scrollType; }
 
+    // Pixels by which adjacent scroll bars overlap.
+    static LONG GetWindowOverlapPixel() { return 1; }
+
     // WM_VSCROLL / WM_HSCROLL with the native command and slider position.
     void ImplUserAction(USHORT command, SHORT sliderPos);
 
 private:
     void ImplUpdate();
     LONG ImplUpper() const;
+    int64_t ImplSpan() const;
+    LONG ImplFromPlatform(SHORT pos) const;
+    USHORT ImplToPlatform(LONG pos) const;
+    USHORT ImplPlatformTop() const;
     void ImplEndAction();
 
     LONG m_min = 0;
@@ -56,8 +63,21 @@ private:
     LONG m_delta = 0;
     LONG m_total = 0;
     USHORT m_scrollType = SCROLL_DONTKNOW;
-    USHORT m_scale = 1;
+    ULONG m_scale = 1;
     BYTE m_drag = 0;
     Link m_scrollHdl;
     Link m_endScrollHdl;
+};
+
+// The square between a horizontal and a vertical scroll bar, in the background of the nearest
+// frame or dialog window around it (the scroll-bar colour without one).
+class ScrollBarBox : public Window
+{
+public:
+    ScrollBarBox(Window* parent, WinBits winBits = 0);
+    ScrollBarBox(Window* parent, const ResId& id);
+    ~ScrollBarBox() override;
+
+private:
+    void ImplInitBackground();
 };

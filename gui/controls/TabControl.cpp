@@ -1,6 +1,7 @@
 #include "gui/controls/TabControl.h"
 
 #include "gui/app/WindowImpl.h"
+#include "gui/controls/CtlRes.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinDialogs.h"
@@ -10,6 +11,60 @@
 #include "os2/pm/WinWindows.h"
 
 TabControl::TabControl(Window* parent, WinBits winBits) : Control(WINDOW_TABCONTROL, parent, winBits)
+{
+    ImplInitNotebook();
+}
+
+TabControl::TabControl(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_TABCONTROL))
+{
+    ImplInitNotebook();
+    ControlRecord record(id, GetType());
+    gfx::ResourceReader& reader = record.Reader();
+    USHORT flags = 0, count = 0;
+    if (!record.IsOpen() || !reader.Word(flags) || !(flags & 0x0001) || !reader.Word(count))
+        return;
+    // The page records follow the own fields as nested records.
+    gfx::ResourceReader children = record.Children();
+    for (USHORT i = 0; i < count; ++i)
+    {
+        gfx::ResourceHeader header;
+        const BYTE* pageOwn = nullptr;
+        ULONG pageSize = 0;
+        if (!children.Embedded(header, pageOwn, pageSize))
+            break;
+        if (header.type == RSC_TABPAGE)
+            ImplInsertPage(pageOwn, pageSize, TAB_PAGE_NOTFOUND);
+    }
+}
+
+void TabControl::InsertPage(const ResId& id, USHORT pos)
+{
+    ResRecordScope record(id, RSC_TABPAGE);
+    if (record.IsOpen())
+        ImplInsertPage(record.Own(), record.OwnSize(), pos);
+}
+
+void TabControl::ImplInsertPage(const BYTE* own, ULONG size, USHORT pos)
+{
+    gfx::ResourceReader reader(own, size);
+    USHORT flags = 0, pageId = 1, resId = 0;
+    String text;
+    if (!reader.Word(flags))
+        return;
+    if ((flags & 0x0001) && !reader.Word(pageId))
+        return;
+    if ((flags & 0x0002) && !reader.Text(text))
+        return;
+    if ((flags & 0x0008) && !reader.Word(resId))
+        return;
+    InsertPage(pageId, text, pos);
+    if (resId)
+        for (Page& p : m_pages)
+            if (p.id == pageId)
+                p.resId = resId;
+}
+
+void TabControl::ImplInitNotebook()
 {
     const HWND hwnd = Impl().GetClientHandle();
     WinSendMsg(hwnd, BKM_SETDIMENSIONS, MPFROM2SHORT(0, 0), MPFROMSHORT(2));

@@ -9,12 +9,15 @@
 #include <vector>
 
 inline constexpr SHORT WINDOW_TABCONTROL = 370;
+inline constexpr USHORT RSC_TABPAGE = 372;
 inline constexpr USHORT TAB_PAGE_NOTFOUND = 0xFFFF;
 
 class TabControl : public Control
 {
 public:
     TabControl(Window* parent, WinBits winBits = 0);
+    // Flags, then with 0x0001 a count of nested page records, each inserted in turn.
+    TabControl(Window* parent, const ResId& id);
     ~TabControl() override;
 
     virtual void ActivatePage();
@@ -23,6 +26,9 @@ public:
     void SetDeactivatePageHdl(const Link& link) { m_deactivateHdl = link; }
 
     void InsertPage(USHORT pageId, const String& text, USHORT pos = TAB_PAGE_NOTFOUND);
+    // A page record (type 372): flags; 0x0001 page id (default 1), 0x0002 tab text, 0x0008
+    // page resource id.
+    void InsertPage(const ResId& id, USHORT pos = TAB_PAGE_NOTFOUND);
     void RemovePage(USHORT pageId);
     void Clear();
     USHORT GetPageCount() const { return static_cast<USHORT>(m_pages.size()); }
@@ -50,6 +56,9 @@ private:
         TabPage* page = nullptr;
         USHORT resId = 0;
     };
+    void ImplInitNotebook();
+    // The own fields of a page record.
+    void ImplInsertPage(const BYTE* own, ULONG size, USHORT pos);
     void ImplTurnQuietly(ULONG nativeId);
     void ImplActivateTabPage(TabPage* page);
     void ImplDeactivateTabPage(TabPage* page);

@@ -1,11 +1,15 @@
 #include "os2/desktop/DesktopStore.h"
 
+#include "os2/DosFileOps.h"
 #include "os2/Drives.h"
 #include "os2/Os2Root.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +19,11 @@ namespace os2
 namespace
 {
 const char kMagic[] = "; OS/2 stand-in desktop store";
+// Between the store's name and the writer's process id in a temporary store's name.
+const char kTempMark[] = ".tmp";
+
+std::atomic<ULONG> g_stepsTaken{0};
+std::atomic<ULONG> g_killAtStep{0};
 
 std::string Escape(const std::string& s)
 {
@@ -70,17 +79,43 @@ bool SameNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
+std::string DesktopDirectory()
+{
+    return std::string(1, BootDrive()) + ":\\DESKTOP";
+}
+
+DesktopObject Folder(ULONG handle, const char* id, const char* className, const char* title,
+                     const char* location, const std::string& directory)
+{
+    DesktopObject folder;
+    folder.handle = handle;
+    folder.id = id;
+    folder.className = className;
+    folder.title = title;
+    folder.location = location;
+    folder.directory = directory;
+    folder.setup = std::string("OBJECTID=") + id;
+    folder.settings = {{"OBJECTID", id}};
+    return folder;
+}
+
 DesktopObject DesktopFolder()
 {
-    DesktopObject desk;
-    desk.handle = 1;
-    desk.id = "<WP_DESKTOP>";
-    desk.className = "WPDesktop";
-    desk.title = "Desktop";
-    desk.directory = std::string(1, BootDrive()) + ":\\DESKTOP";
-    desk.setup = "OBJECTID=<WP_DESKTOP>";
-    desk.settings = {{"OBJECTID", "<WP_DESKTOP>"}};
-    return desk;
+    return Folder(1, "<WP_DESKTOP>", "WPDesktop", "Desktop", "", DesktopDirectory());
+}
+
+// The folders a machine's desktop has from its first start, after the desktop itself.
+std::vector<DesktopObject> StandardFolders()
+{
+    const std::string desk = DesktopDirectory() + "\\";
+    const std::string system = desk + "OS_2 System";
+    return {
+        Folder(2, "<WP_OS2SYS>", "WPFolder", "OS/2 System", "<WP_DESKTOP>", system),
+        Folder(3, "<WP_CONFIG>", "WPFolder", "System Setup", "<WP_OS2SYS>", system + "\\System Setup"),
+        Folder(4, "<WP_PROMPTS>", "WPFolder", "Command Prompts", "<WP_OS2SYS>", system + "\\Command Prompts"),
+        Folder(5, "<WP_START>", "WPFolder", "Startup", "<WP_OS2SYS>", system + "\\Startup"),
+        Folder(6, "<WP_TEMPS>", "WPFolder", "Templates", "<WP_DESKTOP>", desk + "Templates"),
+    };
 }
 
 std::string Format(const Desktop& d)
@@ -204,6 +239,23 @@ std::string DesktopObject::Setting(const std::string& key) const
     return std::string();
 }
 
+void DesktopStep()
+{
+    const ULONG taken = ++g_stepsTaken;
+    if (g_killAtStep != 0 && taken == g_killAtStep)
+        ::kill(::getpid(), SIGKILL);
+}
+
+void EndProcessAtDesktopStep(ULONG step)
+{
+    g_killAtStep = step == 0 ? 0 : g_stepsTaken + step;
+}
+
+ULONG DesktopStepsTaken()
+{
+    return g_stepsTaken;
+}
+
 std::string DesktopStorePath()
 {
     return RootDir() + "/desktop.ini";
@@ -212,7 +264,17 @@ std::string DesktopStorePath()
 Desktop LoadDesktop()
 {
     Desktop d;
-    if (std::FILE* f = std::fopen(DesktopStorePath().c_str(), "rb"))
+    std::FILE* f = std::fopen(DesktopStorePath().c_str(), "rb");
+    const bool firstStart = !f && errno == ENOENT;
+    if (firstStart)
+    {
+        // The first start: the desktop and its standard folders.
+        d.objects.push_back(DesktopFolder());
+        for (DesktopObject& folder : StandardFolders())
+            d.objects.push_back(std::move(folder));
+        d.nextHandle = d.objects.back().handle + 1;
+    }
+    if (f)
     {
         std::string text;
         char chunk[8192];
@@ -237,15 +299,40 @@ Desktop LoadDesktop()
             d.nextHandle = desk.handle + 1;
     }
     ::mkdir((BootDriveHostRoot() + "/DESKTOP").c_str(), 0777);
+    if (firstStart)
+        for (const DesktopObject& o : d.objects)
+            DosCreateDir(o.directory.c_str(), nullptr); // parents come first; existing ones stay
     return d;
 }
+
+namespace
+{
+// Removes the temporary stores of processes that ended before their rename (a kill).
+void RemoveStaleTemporaries(const std::string& storeName)
+{
+    const std::string prefix = storeName + kTempMark;
+    DIR* dir = ::opendir(RootDir().c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const ULONG pid = Number(name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size()));
+        if (pid != 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+} // namespace
 
 bool SaveDesktop(const Desktop& desktop)
 {
     static std::atomic<unsigned> counter{0};
     const std::string path = DesktopStorePath();
     const std::string temp =
-        path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -261,11 +348,15 @@ bool SaveDesktop(const Desktop& desktop)
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    if (ok)
+        DesktopStep();
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
     {
         ::unlink(temp.c_str());
         return false;
     }
+    DesktopStep();
+    RemoveStaleTemporaries(path.substr(path.rfind('/') + 1));
     return true;
 }
 

@@ -45,6 +45,14 @@ std::string DesktopStorePath();
 Desktop LoadDesktop();
 bool SaveDesktop(const Desktop& desktop);
 
+// The steps of a desktop change that a kill can fall between: a folder's directory made, a
+// temporary store written, the store renamed into place. Each change calls DesktopStep after
+// each; kill tests arm EndProcessAtDesktopStep to end the process (SIGKILL) at the given step
+// from now (1: the next; 0 disarms). DesktopStepsTaken counts every step the process took.
+void DesktopStep();
+void EndProcessAtDesktopStep(ULONG step);
+ULONG DesktopStepsTaken();
+
 // "KEY=VALUE;KEY=VALUE": items split at ';' (a '^' before it keeps it in the value), each at its
 // first '='. Items without '=' or without a key are dropped.
 std::vector<std::pair<std::string, std::string>> ParseSetupString(const std::string& setup);

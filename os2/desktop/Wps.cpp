@@ -111,18 +111,34 @@ void Subtree(Desktop& d, const DesktopObject& top, std::vector<ULONG>& out, int 
     out.push_back(top.handle);
 }
 
-// Removes the objects (innermost first) and the directories of the folders among them.
-void RemoveObjects(Desktop& d, const std::vector<ULONG>& handles)
+// Removes the objects (innermost first); the directories of the folders among them, innermost
+// first, are for RemoveDirectories once the store no longer has them.
+std::vector<std::string> RemoveObjects(Desktop& d, const std::vector<ULONG>& handles)
 {
+    std::vector<std::string> directories;
     for (ULONG handle : handles)
     {
         DesktopObject* o = ByHandle(d, handle);
         if (!o)
             continue;
         if (!o->directory.empty())
-            DosDeleteDir(o->directory.c_str());
+            directories.push_back(o->directory);
         d.objects.erase(d.objects.begin() + (o - d.objects.data()));
     }
+    return directories;
+}
+
+void RemoveDirectories(const std::vector<std::string>& directories)
+{
+    for (const std::string& directory : directories)
+        DosDeleteDir(directory.c_str());
+}
+
+// Whether an object of the store has the directory.
+bool Claimed(const Desktop& d, const std::string& directory)
+{
+    return std::any_of(d.objects.begin(), d.objects.end(),
+                       [&](const DesktopObject& o) { return SameNoCase(o.directory, directory); });
 }
 
 void Merge(DesktopObject& o, const std::string& setup)
@@ -178,6 +194,7 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
         return Fail(WPERR_INVALID_FOLDER);
     const std::string location = folder->id;
     std::string parentDirectory = folder->directory;
+    std::vector<std::string> replaced;
     if (DesktopObject* existing = ById(d, id))
     {
         if (ulFlags == CO_FAILIFEXISTS)
@@ -194,30 +211,40 @@ HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, P
         // The new object cannot go into what it replaces.
         if (std::find(doomed.begin(), doomed.end(), folder->handle) != doomed.end())
             return Fail(WPERR_INVALID_FOLDER);
-        RemoveObjects(d, doomed);
+        replaced = RemoveObjects(d, doomed);
     }
     fresh.handle = d.nextHandle++;
     fresh.id = id;
     fresh.className = className;
     fresh.title = pszTitle ? pszTitle : "";
     fresh.location = location;
+    bool made = false;
     if (IsFolderClass(className))
     {
+        // A directory that no object has is what a run killed before its save left of a
+        // folder: it is taken over, so that making the folder again gives the same directory.
         const std::string base = parentDirectory + "\\" + DirectoryName(fresh.title);
         std::string directory = base;
-        for (int n = 2; Exists(directory) && n < 10000; ++n)
+        for (int n = 2; Exists(directory) && Claimed(d, directory) && n < 10000; ++n)
             directory = base + " " + std::to_string(n);
-        if (DosCreateDir(directory.c_str(), nullptr) != 0)
-            return Fail(WPERR_INVALID_FOLDER);
+        if (!Exists(directory))
+        {
+            if (DosCreateDir(directory.c_str(), nullptr) != 0)
+                return Fail(WPERR_INVALID_FOLDER);
+            made = true;
+            os2::DesktopStep();
+        }
         fresh.directory = directory;
     }
     d.objects.push_back(fresh);
     if (!Save(d))
     {
-        if (!fresh.directory.empty())
+        if (made)
             DosDeleteDir(fresh.directory.c_str());
         return 0;
     }
+    std::erase_if(replaced, [&](const std::string& r) { return SameNoCase(r, fresh.directory); });
+    RemoveDirectories(replaced);
     return fresh.handle;
 }
 
@@ -255,8 +282,11 @@ BOOL WinDestroyObject(HOBJECT hObject)
         return Fail(WPERR_INVALID_OBJECT);
     std::vector<ULONG> doomed;
     Subtree(d, *o, doomed);
-    RemoveObjects(d, doomed);
-    return Save(d) ? TRUE : FALSE;
+    const std::vector<std::string> directories = RemoveObjects(d, doomed);
+    if (!Save(d))
+        return FALSE;
+    RemoveDirectories(directories);
+    return TRUE;
 }
 
 HOBJECT WinQueryObject(PCSZ pszObjectID)

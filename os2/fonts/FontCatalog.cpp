@@ -219,11 +219,10 @@ LONG FontInstance::MeasureString(const BYTE* chars, std::size_t count, bool kern
 {
     LONG total = 0;
     for (std::size_t i = 0; i < count; ++i)
-    {
         total += m_advances[chars[i]];
-        if (kerning && i + 1 < count)
+    if (kerning && !m_impl->kernTable.empty())
+        for (std::size_t i = 0; i + 1 < count; ++i)
             total += KerningAmount(chars[i], chars[i + 1]);
-    }
     return total;
 }
 

@@ -1,6 +1,6 @@
-// What the graphics core (os2/gpi/Gpi.cpp) and the metafile code (GpiMetaFile.cpp) need of each
-// other: the one graphics lock, screen device contexts for windows, and the recording calls a
-// PS on a metafile device context makes before it draws.
+// What the graphics core (os2/gpi/GpiDevices.cpp and the drawing files) and the metafile code
+// (GpiMetaFile.cpp) need of each other: the one graphics lock, screen device contexts for
+// windows, and the recording calls a PS on a metafile device context makes before it draws.
 #pragma once
 
 #include "os2/gpi/GpiDefs.h"

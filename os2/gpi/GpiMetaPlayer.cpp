@@ -335,7 +335,12 @@ private:
         const HBITMAP hbm = GpiCreateBitmap(m_ps, &hdr, CBM_INIT, bgr.data(), &info);
         if (!hbm)
             return;
-        POINTL pts[4] = {T(POINTL{p1.x, p1.y + 1}), T(POINTL{p2.x - 1, p2.y}), {0, 0}, {im->width, im->height}};
+        // The corners' pels inward; far corners saturate at the plane's edge.
+        const auto step = [](LONG v, int by) {
+            return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{v} + by, INT32_MIN, INT32_MAX));
+        };
+        POINTL pts[4] = {T(POINTL{p1.x, step(p1.y, 1)}), T(POINTL{step(p2.x, -1), p2.y}), {0, 0},
+                         {im->width, im->height}};
         GpiWCBitBlt(m_ps, hbm, 4, pts, ROP_SRCCOPY, BBO_IGNORE);
         GpiDeleteBitmap(hbm);
     }

@@ -221,8 +221,6 @@ bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& o
 ULONG DefaultClipFlagsLocked(const Window* w);
 // The desktop repaints what windows uncovered on it with SYSCLR_BACKGROUND (no lock held).
 void PaintDesktop();
-// Hands out the update region (window coordinates) and validates it. False for no window.
-bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf);
 
 // Input of os2/pm/WinInput.cpp. Called under the lock when a queue hands out an input message:
 // the key state follows it; TRUE when the press should first activate its top-level window.

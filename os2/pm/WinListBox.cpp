@@ -1,6 +1,9 @@
 // "#7": a list of text items, each with a handle, one selected (or several with LS_MULTIPLESEL
 // and LS_EXTENDEDSEL). LN_SELECT follows every change of the selection, by the mouse, the keys
-// (arrows, Home, End, the pages, a letter for the next item it starts) or LM_SELECTITEM;
+// (arrows, Home, End, the pages, a letter for the next item it starts) or LM_SELECTITEM. With
+// LS_MULTIPLESEL a click or Space toggles an item and the keys only move the cursor; with
+// LS_EXTENDEDSEL a click or a key selects just its item, Ctrl toggles (a Ctrl key only moves
+// the cursor) and Shift selects the range from the anchor;
 // LN_ENTER a double click and Return. With LS_OWNERDRAW the owner is asked for the item height
 // (WM_MEASUREITEM) once and to draw each item (WM_DRAWITEM); an item it leaves is drawn plainly.
 #include "os2/pm/ControlSupport.h"
@@ -28,6 +31,7 @@ struct List
     std::vector<Item> items;
     LONG top = 0;
     LONG cursor = -1; // the item the keys move from
+    LONG anchor = -1; // where an extended selection's Shift range starts
     LONG height = 0;  // 0 until measured
 };
 
@@ -35,6 +39,12 @@ bool Multiple(HWND hwnd)
 {
     return (StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0;
 }
+
+bool Extended(HWND hwnd)
+{
+    return (StyleOf(hwnd) & LS_EXTENDEDSEL) != 0;
+}
+
 
 LONG ItemHeight(HWND hwnd, List& l)
 {
@@ -97,6 +107,50 @@ void Select(HWND hwnd, List& l, LONG index, bool on, bool notify)
     WinInvalidateRect(hwnd, nullptr, FALSE);
     if (changed && notify)
         NotifyOwner(hwnd, LN_SELECT);
+}
+
+// An extended selection made by a click or key at index: only the item, the range from the
+// anchor (Shift), a toggle (Ctrl) or, for a Ctrl key, just the cursor. One LN_SELECT.
+void ExtendedSelect(HWND hwnd, List& l, LONG index, bool shift, bool ctrl, bool byKey)
+{
+    bool changed = false;
+    auto set = [&](LONG i, bool on) {
+        Item& it = l.items[static_cast<std::size_t>(i)];
+        changed = changed || it.selected != on;
+        it.selected = on;
+    };
+    const LONG n = static_cast<LONG>(l.items.size());
+    if (shift)
+    {
+        const LONG from = l.anchor >= 0 && l.anchor < n ? l.anchor : index;
+        const LONG lo = std::min(from, index), hi = std::max(from, index);
+        for (LONG i = 0; i < n; ++i)
+            set(i, i >= lo && i <= hi);
+    }
+    else if (ctrl)
+    {
+        if (!byKey)
+            set(index, !l.items[static_cast<std::size_t>(index)].selected);
+        l.anchor = index;
+    }
+    else
+    {
+        for (LONG i = 0; i < n; ++i)
+            set(i, i == index);
+        l.anchor = index;
+    }
+    l.cursor = index;
+    Show(hwnd, l, index);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    if (changed)
+        NotifyOwner(hwnd, LN_SELECT);
+}
+
+void MoveCursor(HWND hwnd, List& l, LONG index)
+{
+    l.cursor = index;
+    Show(hwnd, l, index);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void Paint(HWND hwnd, List& l)
@@ -194,7 +248,11 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         WinSetFocus(HWND_DESKTOP, hwnd);
         const LONG i = ItemAt(hwnd, *l, static_cast<SHORT>(SHORT2FROMMP(mp1)));
-        if (i >= 0)
+        if (i >= 0 && Extended(hwnd) && msg == WM_BUTTON1DOWN)
+            ExtendedSelect(hwnd, *l, i, (SHORT2FROMMP(mp2) & KC_SHIFT) != 0, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
+        else if (i >= 0 && Extended(hwnd))
+            NotifyOwner(hwnd, LN_ENTER);
+        else if (i >= 0)
         {
             const bool on = Multiple(hwnd) ? !l->items[static_cast<std::size_t>(i)].selected : true;
             Select(hwnd, *l, i, on, true);
@@ -235,7 +293,9 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             NotifyOwner(hwnd, LN_ENTER);
             return MRFROMLONG(TRUE);
         case VK_SPACE:
-            if (Multiple(hwnd) && valid(at))
+            if (Extended(hwnd) && valid(at))
+                ExtendedSelect(hwnd, *l, at, false, true, false);
+            else if (Multiple(hwnd) && valid(at))
                 Select(hwnd, *l, at, !l->items[static_cast<std::size_t>(at)].selected, true);
             return MRFROMLONG(TRUE);
         case 0:
@@ -252,7 +312,13 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         if (to == -2)
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        if (valid(to))
+        if (!valid(to))
+            return MRFROMLONG(TRUE);
+        if (Extended(hwnd))
+            ExtendedSelect(hwnd, *l, to, (k.flags & KC_SHIFT) != 0, (k.flags & KC_CTRL) != 0, true);
+        else if (Multiple(hwnd))
+            MoveCursor(hwnd, *l, to);
+        else
             Select(hwnd, *l, to, true, true);
         return MRFROMLONG(TRUE);
     }
@@ -290,6 +356,8 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!valid(i))
             return MRFROMSHORT(static_cast<USHORT>(count));
         l->items.erase(l->items.begin() + i);
+        if (l->anchor >= i)
+            l->anchor = l->anchor == i ? -1 : l->anchor - 1;
         if (l->cursor == i)
             l->cursor = -1;
         else if (l->cursor > i)
@@ -302,6 +370,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         l->items.clear();
         l->top = 0;
         l->cursor = -1;
+        l->anchor = -1;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     case LM_SELECTITEM:

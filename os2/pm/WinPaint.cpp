@@ -2,6 +2,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/WinPaint.h"
 #include "os2/pm/RectList.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
@@ -112,6 +113,27 @@ void PaintDesktop()
                 SubtractAll(rects, RectOf(w, w->x, w->y));
     }
     os2::gpi::FillScreenRects(rects, SYSCLR_BACKGROUND);
+}
+
+ULONG GeometryEpoch()
+{
+    return Pm().geometryEpoch.load(std::memory_order_relaxed);
+}
+
+bool QueryVisibleRects(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& origin)
+{
+    std::lock_guard lock(Pm().mutex);
+    return VisibleRectsLocked(hwnd, psf, out, origin);
+}
+
+bool QueryDefaultClipFlags(HWND hwnd, ULONG& psf)
+{
+    std::lock_guard lock(Pm().mutex);
+    const Window* w = FindWindowLocked(hwnd);
+    if (!w)
+        return false;
+    psf = DefaultClipFlagsLocked(w);
+    return true;
 }
 
 bool TakeUpdateRegion(HWND hwnd, std::vector<RECTL>& rects, ULONG& psf)

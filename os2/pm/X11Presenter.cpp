@@ -1,9 +1,9 @@
 // The X11 presenter of the display (os2/pm/Display.h): one window of the screen's size shows the
-// framebuffer and reports the pointer and the keyboard. The only file that sees Xlib.
-#include "os2/pm/Display.h"
-
+// framebuffer and reports the pointer and the keyboard. The only file that sees Xlib; built as
+// the presenter module (os2/pm/PresenterModule.h), loaded only when a display is wanted.
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmControl.h"
+#include "os2/pm/PresenterModule.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,13 +44,6 @@ int ShiftOf(unsigned long mask)
         ++shift;
     }
     return shift;
-}
-
-bool Wanted()
-{
-    const char* display = std::getenv("DISPLAY");
-    const char* mode = std::getenv("OS2_DISPLAY");
-    return display && *display && !(mode && std::strcmp(mode, "headless") == 0);
 }
 
 // Lock held.
@@ -238,15 +231,12 @@ bool SendWith(F&& fill)
     XCloseDisplay(d);
     return ok;
 }
-} // namespace
 
 bool StartDisplay()
 {
     std::lock_guard lock(g_mutex);
     if (g_presenter)
         return true;
-    if (!Wanted())
-        return false;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -399,4 +389,13 @@ bool SendXKey(unsigned long keysym)
         return true;
     });
 }
+
+const PresenterCalls g_calls{&StartDisplay, &StopDisplay,   &DisplayActive, &PollDisplay,
+                             &PresentNow,   &PresentedPixel, &SendXClick,   &SendXKey};
+} // namespace
 } // namespace os2::pm
+
+extern "C" __attribute__((visibility("default"))) const os2::pm::PresenterCalls* Os2PresenterCalls()
+{
+    return &os2::pm::g_calls;
+}

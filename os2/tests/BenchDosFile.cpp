@@ -1,12 +1,13 @@
 // The per-call cost of the file calls and of profile queries, each against what a program would
 // do without the stand-in: 64-byte DosSetFilePtr + DosRead against lseek + read on a host
 // descriptor, 64-byte DosWrite against write, and PrfQueryProfileString on a profile of 40,000
-// keys against a std::map lookup. Each pair is measured in one run; the ratio is printed at the end.
+// keys against a std::map lookup that copies the value out. The sides run interleaved round by
+// round; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "os2/Drives.h"
 #include "os2/Os2Errors.h"
 #include "os2/Prf.h"
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 
 namespace
@@ -32,19 +34,6 @@ std::string KeyName(int i)
     char name[16];
     std::snprintf(name, sizeof name, "key%05d", i);
     return name;
-}
-
-double SecondsOf(void (*run)())
-{
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[2];
 }
 
 void StandInReads()
@@ -110,10 +99,14 @@ void StandInQueries()
 
 void MapQueries()
 {
+    char buf[64];
     for (int i = 0; i < 2000; ++i)
     {
         const auto it = g_map.find(KeyName((i * 7919) % kKeys));
-        benchmark::DoNotOptimize(it);
+        const std::size_t n = std::min(it->second.size(), sizeof buf - 1);
+        std::memcpy(buf, it->second.data(), n);
+        buf[n] = '\0';
+        benchmark::DoNotOptimize(buf);
     }
 }
 
@@ -129,7 +122,7 @@ BENCHMARK(Bench<HostReads>)->Name("lseek+read")->Unit(benchmark::kMillisecond);
 BENCHMARK(Bench<StandInWrites>)->Name("DosWrite")->Unit(benchmark::kMillisecond);
 BENCHMARK(Bench<HostWrites>)->Name("write")->Unit(benchmark::kMillisecond);
 BENCHMARK(Bench<StandInQueries>)->Name("PrfQueryProfileString(40000 keys)")->Unit(benchmark::kMillisecond);
-BENCHMARK(Bench<MapQueries>)->Name("std::map::find")->Unit(benchmark::kMillisecond);
+BENCHMARK(Bench<MapQueries>)->Name("std::map::find+copy")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -156,13 +149,9 @@ int main(int argc, char** argv)
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("ratio DosSetFilePtr+DosRead / lseek+read: %.2f\n",
-                SecondsOf(StandInReads) / SecondsOf(HostReads));
-    std::printf("ratio DosWrite / write: %.2f\n", SecondsOf(StandInWrites) / SecondsOf(HostWrites));
-    std::printf("ratio PrfQueryProfileString on 40000 keys / std::map::find: %.2f\n",
-                SecondsOf(StandInQueries) / SecondsOf(MapQueries));
-    return 0;
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"DosSetFilePtr+DosRead", "lseek+read", "lseek and read on a host descriptor"},
+         {"DosWrite", "write", "write on a host descriptor"},
+         {"PrfQueryProfileString(40000 keys)", "std::map::find+copy", "std::map::find and the value copied out"}});
 }

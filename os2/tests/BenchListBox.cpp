@@ -83,5 +83,5 @@ BENCHMARK(BM_VectorInsertAndRead);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_ListBoxInsertAndRead", "BM_VectorInsertAndRead"}});
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_ListBoxInsertAndRead", "BM_VectorInsertAndRead", "std::vector<std::string> insert and read"}});
 }

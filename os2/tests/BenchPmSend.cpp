@@ -3,6 +3,7 @@
 // Run: bash scripts/bench.sh BenchPmSend
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
+#include "os2/testing/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,4 +156,11 @@ void BM_ConditionVariablePingPong(benchmark::State& state)
 BENCHMARK(BM_ConditionVariablePingPong)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_WinSendMsgSameThread", "BM_VirtualCallChain", "a class library's virtual event dispatch"},
+         {"BM_WinSendMsgSameThread", "BM_StdFunctionCall", "a std::function call"},
+         {"BM_WinSendMsgCrossThread", "BM_ConditionVariablePingPong", "a condition-variable ping-pong between threads"}});
+}

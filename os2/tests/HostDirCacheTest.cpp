@@ -1,5 +1,6 @@
 // Case-insensitive lookups against listings kept of host directories: whatever changes a
 // directory (another program, another process, a directory put in its place) is seen at once.
+#include "os2/HostDirCache.h"
 #include "os2/PathMap.h"
 #include "os2/tests/FileTestSupport.h"
 
@@ -27,10 +28,23 @@ void Touch(const std::string& host)
 {
     std::ofstream(host) << "x";
 }
+
+// Whether the process holds an inotify instance.
+bool UsesInotify()
+{
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(e.path(), ec).string() == "anon_inode:inotify")
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 TEST(HostDirCache, ChangesFromOutsideAreSeenAtOnce)
 {
+    os2::KeepDirListingsAtOnce();
     filetest::Root root(filetest::kTwoDrives);
     const std::string dir = root.Host("c/Data");
     std::filesystem::create_directories(dir);
@@ -63,6 +77,7 @@ TEST(HostDirCache, ChangesFromOutsideAreSeenAtOnce)
 
 TEST(HostDirCache, AChildProcessLeavesTheParentsListingsAlone)
 {
+    os2::KeepDirListingsAtOnce();
     filetest::Root root(filetest::kTwoDrives);
     const std::string dir = root.Host("c/Data");
     std::filesystem::create_directories(dir);
@@ -91,6 +106,7 @@ TEST(HostDirCache, AChildProcessLeavesTheParentsListingsAlone)
 // directory, a file, a link within the drive or one leading out of it.
 TEST(HostDirCache, ADirectoryOnThePathReplacedFromOutsideIsSeenAtOnce)
 {
+    os2::KeepDirListingsAtOnce();
     filetest::Root root(filetest::kTwoDrives);
     const std::string outside = root.Host("elsewhere");
     std::filesystem::create_directories(outside + "/Deep");
@@ -157,6 +173,7 @@ TEST(HostDirCache, ADirectoryOnThePathReplacedFromOutsideIsSeenAtOnce)
 // of them moved away, with another directory put at the drive's path, is seen at once.
 TEST(HostDirCache, ADriveRootMovedAwayWithADirectoryAboveItIsSeenAtOnce)
 {
+    os2::KeepDirListingsAtOnce();
     filetest::Root root("[C]\npath=c\nboot=1\n[E]\npath=top/mid/e\n");
     for (const char* moved : {"top/mid/e", "top/mid", "top"})
     {
@@ -176,4 +193,40 @@ TEST(HostDirCache, ADriveRootMovedAwayWithADirectoryAboveItIsSeenAtOnce)
         std::filesystem::remove_all(root.Host("top"));
         EXPECT_EQ(Stored("E:\\SUB\\NEW"), "<missing>");
     }
+}
+
+// Watches cost a process milliseconds at its exit: a short run keeps no listing and makes no
+// inotify instance; once its lookups without listings have cost as much, it keeps them, and
+// changes from outside are still seen at once. A child counts its own lookups.
+TEST(HostDirCache, ListingsAreKeptOnlyOnceTheLookupsWithoutThemCostAsMuch)
+{
+    filetest::Root root(filetest::kTwoDrives);
+    const std::string dir = root.Host("c/Data");
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < 300; ++i)
+        Touch(dir + "/f" + std::to_string(i));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        int fault = 0;
+        for (int i = 0; i < 20; ++i)
+            if (Stored("C:\\DATA\\MISSING") != "<missing>" || Stored("C:\\DATA\\F7") != "f7")
+                fault = 1;
+        if (UsesInotify())
+            fault = fault ? fault : 2;
+        for (int i = 0; i < 2000 && !UsesInotify(); ++i)
+            Stored("C:\\DATA\\MISSING");
+        if (!UsesInotify())
+            fault = fault ? fault : 3;
+        Touch(dir + "/Missing");
+        if (Stored("C:\\DATA\\MISSING") != "Missing")
+            fault = fault ? fault : 4;
+        ::_exit(fault);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 1: a wrong answer, 2: inotify on a short run, 3: no listings on a long one, 4: a change missed.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -2,6 +2,7 @@
 #include "os2/DosFileOps.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -125,4 +126,38 @@ TEST(Os2Extensions, CopyFileDataMovesWhatAReadAndAWriteWould)
     EXPECT_EQ(ExtCopyFileData(from, target, 10, nullptr, &written), ERROR_INVALID_PARAMETER);
     for (HFILE h : {from, other, target, targetOther})
         DosClose(h);
+}
+
+TEST(Os2Extensions, WholeFileWritersTakeTurns)
+{
+    Root root;
+    ASSERT_EQ(DosCreateDir("C:\\dir", nullptr), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\dir\\a.ini", "old"), NO_ERROR);
+    LHANDLE turn = 0, other = 0;
+    ASSERT_EQ(ExtTakeWriterTurn("C:\\dir\\a.ini", 1000, &turn), NO_ERROR);
+    // Another holder (another open of the lock, as another process has) waits its time out.
+    EXPECT_EQ(ExtTakeWriterTurn("C:\\DIR\\A.INI", 50, &other), ERROR_TIMEOUT);
+    ASSERT_EQ(ExtWriteWholeFile(turn, "new bytes", 9), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\dir\\a.ini"), "new bytes");
+    EXPECT_EQ(ExtEndWriterTurn(turn), NO_ERROR);
+    EXPECT_EQ(ExtWriteWholeFile(turn, "x", 1), ERROR_INVALID_HANDLE) << "the turn is over";
+    EXPECT_EQ(ExtEndWriterTurn(turn), ERROR_INVALID_HANDLE);
+
+    // A file not there yet is made; nothing of the turns is listed, and the directory goes.
+    ASSERT_EQ(ExtTakeWriterTurn("C:\\dir\\b.ini", 1000, &other), NO_ERROR);
+    ASSERT_EQ(ExtWriteWholeFile(other, "", 0), NO_ERROR);
+    ASSERT_EQ(ExtEndWriterTurn(other), NO_ERROR);
+    EXPECT_EQ(ReadFile("C:\\dir\\b.ini"), "");
+    std::vector<std::string> listed;
+    for (const auto& e : std::filesystem::directory_iterator(root.Host("c/dir")))
+        if (e.path().filename().string()[0] != '.')
+            listed.push_back(e.path().filename().string());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.ini", "b.ini"}));
+    ASSERT_EQ(DosDelete("C:\\dir\\a.ini"), NO_ERROR);
+    ASSERT_EQ(DosDelete("C:\\dir\\b.ini"), NO_ERROR);
+    EXPECT_EQ(DosDeleteDir("C:\\dir"), NO_ERROR);
+
+    EXPECT_EQ(ExtTakeWriterTurn("C:\\", 10, &other), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ExtTakeWriterTurn("C:\\missing\\x.ini", 10, &other), ERROR_PATH_NOT_FOUND);
 }

@@ -5,6 +5,7 @@
 #include "os2/ProfileFile.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/ProcessTesting.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -205,6 +207,42 @@ TEST(Prf, ACorruptProfileIsNeverOverwritten)
     EXPECT_EQ(ReadFile(path), "not a profile\n");
 }
 
+// Queries keep a parse and the path found; each still sees every way the file can change on the
+// host between two queries.
+TEST(Prf, QueriesSeeTheFileChangedOnTheHost)
+{
+    os2::testing::FreshRoot root;
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "one"));
+    EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string("one\0", 4));
+    const std::string dir = root.Path() + "/c/OS2";
+    const std::string profile = "OS2 profile 1\n[A]\nK=";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"replaced by a rename",
+         [&] {
+             std::ofstream(dir + "/new") << profile << "two\n";
+             std::filesystem::rename(dir + "/new", dir + "/OS2.INI");
+         },
+         std::string("two\0", 4)},
+        {"rewritten in place", [&] { std::ofstream(dir + "/OS2.INI", std::ios::trunc) << profile << "three\n"; },
+         std::string("three\0", 6)},
+        {"removed", [&] { std::filesystem::remove(dir + "/OS2.INI"); }, "<none>"},
+        {"made again in another case", [&] { std::ofstream(dir + "/os2.ini") << profile << "four\n"; },
+         std::string("four\0", 5)},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), step.expected) << step.what;
+        EXPECT_EQ(QueryString(HINI_PROFILE, "A", "K"), step.expected) << step.what;
+    }
+}
+
 TEST(ProfileFile, FormatRoundTripsEveryByte)
 {
     os2::ProfileFile file;
@@ -277,21 +315,8 @@ TEST(Prf, QueryProfileNamesTheProfilesOfTheBootDrive)
 
 namespace
 {
-// Runs `body` in a forked child that ends with its return value as exit code.
-template <typename Body> pid_t Spawn(Body body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    return pid;
-}
-
-int ExitCode(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using os2::testing::ExitCode;
+using os2::testing::Spawn;
 
 std::string KeyName(int writer, int i)
 {
@@ -343,38 +368,24 @@ TEST(Prf, WritersKilledAnywhereLeaveAWholeProfileAndNoTemporaries)
     std::vector<std::string> reported; // keys whose write returned TRUE before the kill
     for (int round = 0; round < 12; ++round)
     {
-        int pipes[2][2];
-        pid_t writers[2];
-        for (int w = 0; w < 2; ++w)
-        {
-            ASSERT_EQ(::pipe(pipes[w]), 0);
-            const int out = pipes[w][1];
-            writers[w] = Spawn(
-                [w, round, out]
+        const os2::testing::KilledWorkers killed = os2::testing::KillWhileWorking(
+            2, static_cast<useconds_t>(2000 + std::rand() % 25000),
+            [round](int w, auto report)
+            {
+                for (int i = 0;; ++i)
                 {
-                    for (int i = 0;; ++i)
-                    {
-                        const std::string key = KeyName(w, round * 100000 + i);
-                        if (!PrfWriteProfileString(HINI_USERPROFILE, "Kill", key.c_str(), key.c_str()))
-                            return 1;
-                        const int n = round * 100000 + i;
-                        if (::write(out, &n, sizeof n) != sizeof n)
-                            return 2;
-                    }
-                });
-            ::close(pipes[w][1]);
-        }
-        ::usleep(static_cast<useconds_t>(2000 + std::rand() % 25000));
-        for (pid_t pid : writers)
-            ::kill(pid, SIGKILL);
+                    const int n = round * 100000 + i;
+                    const std::string key = KeyName(w, n);
+                    if (!PrfWriteProfileString(HINI_USERPROFILE, "Kill", key.c_str(), key.c_str()))
+                        return 1;
+                    if (!report(n))
+                        return 2;
+                }
+            });
+        EXPECT_TRUE(killed.allKilled);
         for (int w = 0; w < 2; ++w)
-        {
-            EXPECT_EQ(ExitCode(writers[w]), 128 + SIGKILL);
-            int n;
-            while (::read(pipes[w][0], &n, sizeof n) == sizeof n)
+            for (int n : killed.reported[static_cast<std::size_t>(w)])
                 reported.push_back(KeyName(w, n));
-            ::close(pipes[w][0]);
-        }
         // Old or new, never torn: the file always parses.
         os2::ProfileFile file;
         ASSERT_EQ(file.Load(dir + "/OS2.INI"), os2::ProfileFile::LoadResult::Ok) << "round " << round;

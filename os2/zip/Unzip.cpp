@@ -27,7 +27,10 @@ struct KitState
     std::string pattern;
     UnzipOptions options;
     bool asListed = false;
-    UnzipProgress progress = nullptr;
+    // Null: the current directory of the current disk.
+    const char* targetDir = nullptr;
+    UnzipCallbacks callbacks;
+    UnzipProgress plainProgress = nullptr;
     UnzipNameCallback nameCallback = nullptr;
     void* nameUserData = nullptr;
 };
@@ -116,9 +119,9 @@ LONG RunKit(const char* zipFile, KitState& state)
     }
     ZipDirectory target;
     bool writes = !state.options.test && !state.options.toScreen;
-    if (writes && !ZipTargetDirectory(target))
+    if (writes && !(state.targetDir ? ZipTargetDirectory(state.targetDir, target) : ZipTargetDirectory(target)))
         return UNZIP_ERROR;
-    ZipExtractor extractor(archive, state.options, state.progress, buffers.input, buffers.output);
+    ZipExtractor extractor(archive, state.options, state.callbacks, buffers.input, buffers.output);
     return extractor.Run(state.pattern, target, state.asListed);
 }
 
@@ -138,8 +141,13 @@ LONG RunGuarded(const char* zipFile, KitState& state)
     }
 }
 
-LONG Extract(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress,
-             bool asListed)
+void CallPlainProgress(LONG position, void* userData)
+{
+    static_cast<KitState*>(userData)->plainProgress(position);
+}
+
+// One call of an entry point: its pattern and options, and what fill adds to its fresh state.
+template <class Fill> LONG Call(const char* zipFile, const char* pattern, const char* options, Fill fill)
 {
     KitCall call;
     if (call.Refused())
@@ -147,9 +155,24 @@ LONG Extract(const char* zipFile, const char* pattern, const char* options, Unzi
     KitState state;
     state.pattern = pattern ? pattern : "";
     state.options = UnzipOptions::Parse(options);
-    state.asListed = asListed;
-    state.progress = progress;
+    fill(state);
     return RunGuarded(zipFile, state);
+}
+
+LONG Extract(const char* zipFile, const char* pattern, const char* options, UnzipProgress progress,
+             bool asListed)
+{
+    return Call(zipFile, pattern, options,
+                [&](KitState& state)
+                {
+                    state.asListed = asListed;
+                    state.plainProgress = progress;
+                    if (progress)
+                    {
+                        state.callbacks.progress = &CallPlainProgress;
+                        state.callbacks.userData = &state;
+                    }
+                });
 }
 } // namespace
 
@@ -163,17 +186,28 @@ LONG UnzipAsListed(const char* zipFile, const char* pattern, const char* options
     return Extract(zipFile, pattern, options, progress, true);
 }
 
+LONG UnzipInto(const char* zipFile, const char* pattern, const char* options, const char* targetDir,
+               const UnzipCallbacks& callbacks)
+{
+    if (!targetDir)
+        return UNZIP_ERROR;
+    return Call(zipFile, pattern, options,
+                [&](KitState& state)
+                {
+                    state.asListed = true;
+                    state.targetDir = targetDir;
+                    state.callbacks = callbacks;
+                });
+}
+
 LONG UnzipList(const char* zipFile, const char* pattern, UnzipNameCallback callback, void* userData)
 {
-    KitCall call;
-    if (call.Refused())
-        return UNZIP_ERROR;
-    KitState state;
-    state.pattern = pattern ? pattern : "";
-    state.options = UnzipOptions::Parse("v");
-    state.nameCallback = callback;
-    state.nameUserData = userData;
-    return RunGuarded(zipFile, state);
+    return Call(zipFile, pattern, "v",
+                [&](KitState& state)
+                {
+                    state.nameCallback = callback;
+                    state.nameUserData = userData;
+                });
 }
 
 LONG UnzipListMembers(ZipArchive& archive, const char* pattern, UnzipNameCallback callback, void* userData)

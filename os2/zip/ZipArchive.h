@@ -16,6 +16,8 @@ inline constexpr USHORT ZIP_FLAG_ENCRYPTED = 0x0001;
 inline constexpr USHORT ZIP_FLAG_IMPLODE_8K = 0x0002;
 inline constexpr USHORT ZIP_FLAG_IMPLODE_3_TREES = 0x0004;
 inline constexpr USHORT ZIP_FLAG_DATA_DESCRIPTOR = 0x0008;
+// The DOS attribute in the low byte of a member's external attributes: read-only.
+inline constexpr ULONG ZIP_DOS_READONLY = 0x01;
 inline constexpr USHORT ZIP_FLAG_UTF8 = 0x0800;
 
 struct ZipEntry

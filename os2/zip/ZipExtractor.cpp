@@ -22,7 +22,7 @@ namespace
 class ZipFileSink : public ZipSink
 {
 public:
-    ZipFileSink(int fd, UnzipProgress progress) : m_fd(fd), m_progress(progress) {}
+    ZipFileSink(int fd, const UnzipCallbacks& callbacks) : m_fd(fd), m_callbacks(callbacks) {}
 
     LONG Write(const BYTE* data, std::size_t size) override
     {
@@ -37,17 +37,17 @@ public:
             size -= std::size_t(done);
             m_written += std::uint64_t(done);
         }
-        if (m_progress)
+        if (m_callbacks.progress)
         {
             constexpr LONG most = std::numeric_limits<LONG>::max();
-            m_progress(m_written > std::uint64_t(most) ? most : LONG(m_written));
+            m_callbacks.progress(m_written > std::uint64_t(most) ? most : LONG(m_written), m_callbacks.userData);
         }
         return UNZIP_OK;
     }
 
 private:
     int m_fd;
-    UnzipProgress m_progress;
+    const UnzipCallbacks& m_callbacks;
     std::uint64_t m_written = 0;
 };
 
@@ -124,9 +124,9 @@ UnzipOptions UnzipOptions::Parse(const char* letters)
     return o;
 }
 
-ZipExtractor::ZipExtractor(ZipArchive& archive, const UnzipOptions& options, UnzipProgress progress,
+ZipExtractor::ZipExtractor(ZipArchive& archive, const UnzipOptions& options, const UnzipCallbacks& callbacks,
                            ZipBuffer& inputBuffer, ZipBuffer& outputBuffer)
-    : m_archive(archive), m_options(options), m_progress(progress), m_inputBuffer(inputBuffer),
+    : m_archive(archive), m_options(options), m_callbacks(callbacks), m_inputBuffer(inputBuffer),
       m_outputBuffer(outputBuffer)
 {
 }
@@ -135,6 +135,12 @@ void ZipExtractor::Report(const std::string& name, const char* what) const
 {
     if (m_options.quiet < 2)
         std::fprintf(stderr, "unzip: %s: %s\n", name.c_str(), what);
+}
+
+void ZipExtractor::Written(const std::string& name) const
+{
+    if (m_callbacks.written)
+        m_callbacks.written(name.c_str(), m_callbacks.userData);
 }
 
 LONG ZipExtractor::Run(const std::string& pattern, const ZipDirectory& targetDirectory, bool asListed)
@@ -213,6 +219,8 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         LONG rc = m_target->MakeDirectories(name);
         if (rc != UNZIP_OK)
             Report(name, "cannot make the directory");
+        else
+            Written(name + '/');
         return rc;
     }
     if (entry.flags & ZIP_FLAG_ENCRYPTED)
@@ -269,7 +277,7 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         }
     }
     ZipNullSink nullSink;
-    ZipFileSink fileSink(m_options.toScreen ? STDOUT_FILENO : fd, m_progress);
+    ZipFileSink fileSink(m_options.toScreen ? STDOUT_FILENO : fd, m_callbacks);
     ZipSink& sink = writeFile || m_options.toScreen ? static_cast<ZipSink&>(fileSink) : nullSink;
     if (m_archive.Memory())
         loaded = m_archive.Memory() + dataOffset;
@@ -296,9 +304,12 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
         // Only a checked member takes the name: a damaged one leaves the file that was there.
         if (rc == UNZIP_OK)
         {
-            rc = m_target->CommitFile(DosTimeToHost(entry.dosDate, entry.dosTime));
+            rc = m_target->CommitFile(DosTimeToHost(entry.dosDate, entry.dosTime),
+                                      (entry.externalAttributes & ZIP_DOS_READONLY) != 0);
             if (rc != UNZIP_OK)
                 Report(name, "cannot write the file");
+            else
+                Written(name);
         }
         else
         {

@@ -35,7 +35,7 @@ class ZipExtractor
 public:
     // The buffers come allocated from the caller: input blocks, and the output window plus
     // one block.
-    ZipExtractor(ZipArchive& archive, const UnzipOptions& options, UnzipProgress progress,
+    ZipExtractor(ZipArchive& archive, const UnzipOptions& options, const UnzipCallbacks& callbacks,
                  ZipBuffer& inputBuffer, ZipBuffer& outputBuffer);
 
     // Extracts every member matching pattern below the target directory. asListed: each member
@@ -47,10 +47,11 @@ private:
     LONG ExtractMember(const ZipEntry& entry, const std::string& name, bool isDirectory);
     bool WantMember(const ZipEntry& entry, const ZipPlace& place, LONG& result);
     void Report(const std::string& name, const char* what) const;
+    void Written(const std::string& name) const;
 
     ZipArchive& m_archive;
     UnzipOptions m_options;
-    UnzipProgress m_progress;
+    UnzipCallbacks m_callbacks;
     ZipBuffer& m_inputBuffer;
     ZipBuffer& m_outputBuffer;
     ZipTarget* m_target = nullptr; // during Run

@@ -16,8 +16,13 @@ std::string ZipHostPath(const std::string& name)
 bool ZipTargetDirectory(ZipDirectory& directory)
 {
     // "." resolves to the current directory of the current disk, stored names and links checked.
+    return ZipTargetDirectory(".", directory);
+}
+
+bool ZipTargetDirectory(const std::string& name, ZipDirectory& directory)
+{
     ResolvedPath path;
-    if (ResolvePath(".", PathUse::Lookup, path) != NO_ERROR || !path.exists || !path.st.IsDir())
+    if (ResolvePath(name.c_str(), PathUse::Lookup, path) != NO_ERROR || !path.exists || !path.st.IsDir())
         return false;
     directory.host = path.host;
     directory.drive = path.drive;

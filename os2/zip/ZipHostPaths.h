@@ -22,4 +22,6 @@ struct ZipDirectory
 
 // The current directory of the current disk; false when it cannot be reached.
 bool ZipTargetDirectory(ZipDirectory& directory);
+// The directory of a path on the drives; false when it is not an existing directory.
+bool ZipTargetDirectory(const std::string& name, ZipDirectory& directory);
 } // namespace os2::zip

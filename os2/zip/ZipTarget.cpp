@@ -267,10 +267,13 @@ int ZipTarget::BeginFile(const ZipPlace& place, LONG& error)
     return fd;
 }
 
-LONG ZipTarget::CommitFile(std::time_t modified)
+LONG ZipTarget::CommitFile(std::time_t modified, bool readOnly)
 {
     if (m_pendingFd < 0)
         return UNZIP_ERROR;
+    // The stand-in's read-only attribute is the missing write permission.
+    if (readOnly)
+        ::fchmod(m_pendingFd, 0444);
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = modified;
     times[0].tv_nsec = times[1].tv_nsec = 0;

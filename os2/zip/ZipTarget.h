@@ -52,9 +52,10 @@ public:
     // place's name, replacing one a killed run left. A descriptor or -1 with the result in
     // error.
     int BeginFile(const ZipPlace& place, LONG& error);
-    // The file of BeginFile is complete: stamps it, closes it and gives it its name, replacing
-    // what had the name. A kit result code; on failure nothing of the new file remains.
-    LONG CommitFile(std::time_t modified);
+    // The file of BeginFile is complete: stamps it (read-only when asked), closes it and gives
+    // it its name, replacing what had the name. A kit result code; on failure nothing of the
+    // new file remains.
+    LONG CommitFile(std::time_t modified, bool readOnly = false);
     // Drops the file of BeginFile; whatever had the name before stays as it was.
     void AbandonFile();
 

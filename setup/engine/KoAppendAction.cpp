@@ -3,17 +3,8 @@
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "tools/error/ErrCode.h"
+#include "os2/Os2Extensions.h"
 #include "tools/stream/LuFileStream.h"
-
-#include <algorithm>
-#include <memory>
-#include <new>
-
-namespace
-{
-// The join moves the part in blocks of this size.
-constexpr ULONG kJoinBlock = 64 * 1024;
-} // namespace
 
 
 KoAppendAction::KoAppendAction(KoEngine* engine, const String& partDir, const String& partName,
@@ -59,24 +50,19 @@ BOOL KoAppendAction::Execute(KoEnvironment& env)
         return FALSE;
     }
 
-    const ULONG before = joined.Seek(STREAM_SEEK_TO_END);
-    ULONG remaining = part.Seek(STREAM_SEEK_TO_END);
-    part.Seek(0);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kJoinBlock]);
-    if (!buffer)
-        joined.SetError(ERRCODE_OUT_OF_MEMORY);
-    while (remaining > 0 && !part.GetError() && !joined.GetError())
-    {
-        const ULONG want = std::min(remaining, kJoinBlock);
-        const ULONG got = part.Read(buffer.get(), want);
-        if (got < want && !part.GetError())
-            part.SetError(ERRCODE_GENERAL); // the part ended before its length
-        joined.Write(buffer.get(), got);
-        remaining -= got;
-    }
+    // The part goes over handle to handle, between host files inside the kernel, with the
+    // accounting of a read and a write (drive budgets, locks); neither stream has buffered data.
     joined.Flush();
-    const ErrCode readError = part.GetError();
-    const ErrCode writeError = readError ? 0 : joined.GetError();
+    const ULONG before = joined.Seek(STREAM_SEEK_TO_END);
+    const ULONG length = part.Seek(STREAM_SEEK_TO_END);
+    part.Seek(0);
+    ULONG read = 0, put = 0;
+    const APIRET rc = ExtCopyFileData(part.GetFileHandle(), joined.GetFileHandle(), length, &read, &put);
+    ErrCode readError = 0, writeError = 0;
+    if (put < read) // the target's drive is full, or a write failed
+        writeError = rc ? GetLuError(rc) : ERRCODE_NOTHING_WRITTEN;
+    else if (read < length) // a read failed, or the part ended before its length
+        readError = rc ? GetLuError(rc) : ERRCODE_GENERAL;
     const BOOL ok = readError == 0 && writeError == 0;
     if (!ok)
     {

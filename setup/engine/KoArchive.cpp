@@ -6,37 +6,10 @@
 #include "tools/text/String.h"
 
 #include <array>
-#include <atomic>
 #include <new>
-#include <string>
-#include <unordered_set>
 
 namespace
 {
-// The archive whose Link receives progress, during Extract only.
-KoArchive* g_current = nullptr;
-// Set while an extraction or listing runs.
-std::atomic<bool> g_busy{false};
-
-class BusyGuard
-{
-public:
-    BusyGuard() : m_taken(!g_busy.exchange(true)) {}
-    ~BusyGuard()
-    {
-        if (m_taken)
-            g_busy.store(false);
-    }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-    bool Taken() const { return m_taken; }
-
-private:
-    bool m_taken;
-};
-
-constexpr LONG REFUSED = 2; // the kit's result for a failed extraction
-
 // File names compare as on the drives: case folded by code page 850, either separator.
 std::string FoldFileName(const char* name)
 {
@@ -62,36 +35,79 @@ struct Listing
     std::unordered_set<std::string> known;
     bool failed = false;
 };
-} // namespace
 
-LONG KoArchive::Extract(const String& archivePath, const String& pattern)
+// The Contains list's names, folded; false when memory ran out.
+bool KnownNames(KoFile& file, std::unordered_set<std::string>& known)
 {
-    BusyGuard busy;
-    if (!busy.Taken())
-        return REFUSED;
-    g_current = this;
-    LONG rc = UnzipAsListed(archivePath.GetStr(), pattern.GetStr(), "qqo", &KoArchive::OnProgress);
-    g_current = nullptr;
-    return rc;
-}
-
-bool KoArchive::ListMembers(const String& archivePath, KoFile* file, const String& pattern)
-{
-    BusyGuard busy;
-    if (!busy.Taken() || !file)
-        return false;
-    Listing listing{this, {}};
     try
     {
-        Container& contains = file->GetContains();
+        Container& contains = file.GetContains();
         for (ULONG i = 0; i < contains.Count(); ++i)
             if (const auto* name = static_cast<const String*>(contains.GetObject(i)))
-                listing.known.insert(FoldFileName(name->GetStr()));
+                known.insert(FoldFileName(name->GetStr()));
+        return true;
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
+}
+} // namespace
+
+LONG KoArchive::Extract(const String& archivePath, const String& pattern)
+{
+    return ExtractTo(archivePath, pattern, String("."));
+}
+
+LONG KoArchive::ExtractTo(const String& archivePath, const String& pattern, const String& targetDir)
+{
+    m_written.clear();
+    m_writtenFolded.clear();
+    m_writtenLost = false;
+    UnzipCallbacks callbacks;
+    callbacks.progress = &KoArchive::OnProgress;
+    callbacks.written = &KoArchive::OnWritten;
+    callbacks.userData = this;
+    return UnzipInto(archivePath.GetStr(), pattern.GetStr(), "qqo", targetDir.GetStr(), callbacks);
+}
+
+bool KoArchive::Wrote(const String& name) const
+{
+    try
+    {
+        return m_writtenFolded.count(FoldFileName(name.GetStr())) != 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool KoArchive::AddWrittenNames(KoFile* file) const
+{
+    std::unordered_set<std::string> known;
+    if (!file || m_writtenLost || !KnownNames(*file, known))
+        return false;
+    try
+    {
+        for (const std::string& name : m_written)
+            if (known.insert(FoldFileName(name.c_str())).second)
+                file->AddContains(String(name.c_str()));
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool KoArchive::ListMembers(const String& archivePath, KoFile* file, const String& pattern)
+{
+    if (!file)
+        return false;
+    Listing listing{this, {}};
+    if (!KnownNames(*file, listing.known))
+        return false;
     m_file = file;
     LONG rc = UnzipList(archivePath.GetStr(), pattern.GetStr(), &KoArchive::AddName, &listing);
     m_file = nullptr;
@@ -115,11 +131,27 @@ void KoArchive::AddName(const char* name, void* userData)
     }
 }
 
-void KoArchive::OnProgress(LONG position)
+void KoArchive::OnWritten(const char* name, void* archive)
 {
-    KoArchive* archive = g_current;
-    if (!archive || !archive->m_progress.IsSet() || position <= 0)
+    auto& self = *static_cast<KoArchive*>(archive);
+    if (self.m_writtenLost)
         return;
-    archive->m_position = position;
-    archive->m_progress.Call(archive);
+    try
+    {
+        self.m_written.emplace_back(name);
+        self.m_writtenFolded.insert(FoldFileName(name));
+    }
+    catch (const std::bad_alloc&)
+    {
+        self.m_writtenLost = true;
+    }
+}
+
+void KoArchive::OnProgress(LONG position, void* archive)
+{
+    auto* self = static_cast<KoArchive*>(archive);
+    if (!self || !self->m_progress.IsSet() || position <= 0)
+        return;
+    self->m_position = position;
+    self->m_progress.Call(self);
 }

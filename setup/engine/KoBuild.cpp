@@ -5,6 +5,7 @@
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
 #include "setup/engine/KoItemActions.h"
+#include "setup/engine/KoRefuseAction.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -21,6 +22,7 @@
 #include "setup/services/Os2Services.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -77,6 +79,82 @@ void CopyFileValues(KoFileAction& action, const KoFile& file)
     action.SetFileValues(file.GetDate(), file.GetTime(), file.GetStyles(), file.GetUnixRights());
 }
 
+// The size a File's target must have to count as installed: the script's Size, when it gives
+// one for the file as a whole (a joined File's Size is its first piece's).
+void ExpectFileSize(KoFileAction& action, KoFile& file)
+{
+    if (file.GetSize() > 0 && file.GetParts().Count() == 0)
+        action.SetExpectedSize(file.GetSize());
+}
+
+// A File whose targets would leave the directories they are declared in: the reason, and the
+// name and the directory at fault. Checked are its directories, its names, the names it joins
+// from and the names it holds.
+struct Refusal
+{
+    const char* reason = nullptr;
+    String dir;
+    String name;
+};
+
+// A directory's: the first one up its chain whose HostName climbs out.
+Refusal RefusalOf(const KoDirectory* dir)
+{
+    if (const KoDirectory* bad = KoRefuseAction::ClimbingDir(dir))
+        return {KoRefuseAction::kClimbs, DirPath(bad->GetParent()), bad->GetHostName()};
+    return {};
+}
+
+KoAction* NewRefusal(KoEngine* engine, LONG kind, const Refusal& refusal)
+{
+    return new KoRefuseAction(engine, kind, refusal.dir, refusal.name, refusal.reason);
+}
+
+Refusal RefusalOf(KoFile& file)
+{
+    for (const KoDirectory* dir : {file.GetDir(), file.GetNetDir()})
+        if (Refusal refusal = RefusalOf(dir); refusal.reason)
+            return refusal;
+    auto check = [](const KoDirectory* dir, const String& name) -> Refusal
+    {
+        const char* reason = KoRefuseAction::WhyRefusedName(name);
+        return reason ? Refusal{reason, DirPath(dir), name} : Refusal{};
+    };
+    for (const String* name : {&file.GetFileName(), &file.GetPackedName()})
+        if (Refusal refusal = check(file.GetDir(), *name); refusal.reason)
+            return refusal;
+    // Most Files have none of these lists: they are not copied then.
+    if (file.GetContains().Count() > 0)
+        for (void* entry : Entries(file.GetContains()))
+            if (Refusal refusal = check(file.GetDir(), *static_cast<String*>(entry)); refusal.reason)
+                return refusal;
+    if (file.GetHardLinks().Count() > 0)
+        for (void* entry : Entries(file.GetHardLinks()))
+            if (Refusal refusal = check(file.GetDir(), static_cast<KoUnixHardLink*>(entry)->GetLinkName());
+                refusal.reason)
+                return refusal;
+    if (file.GetParts().Count() > 0)
+        for (void* entry : Entries(file.GetParts()))
+        {
+            KoFile& part = *static_cast<KoFile*>(entry);
+            if (Refusal refusal = RefusalOf(part.GetDir()); refusal.reason)
+                return refusal;
+            if (Refusal refusal = check(part.GetDir(), part.GetFileName()); refusal.reason)
+                return refusal;
+        }
+    return {};
+}
+
+// The same for a profile: its directory and its name.
+Refusal RefusalOf(const KoProfile& profile)
+{
+    if (Refusal refusal = RefusalOf(profile.GetDir()); refusal.reason)
+        return refusal;
+    if (const char* reason = KoRefuseAction::WhyRefusedName(profile.GetProfileName()))
+        return {reason, DirPath(profile.GetDir()), profile.GetProfileName()};
+    return {};
+}
+
 // The modules below the root in walk order: a module before its submodules, these in list order.
 // Walked without recursion, so that no depth of the module tree runs out of stack.
 template <class Visit> void WalkModules(KoModule* root, Visit visit)
@@ -93,6 +171,52 @@ template <class Visit> void WalkModules(KoModule* root, Visit visit)
         for (auto it = subs.rbegin(); it != subs.rend(); ++it)
             pending.push_back(static_cast<KoModule*>(*it));
     }
+}
+// Whether a folder item can be made: it needs its folder, and a program object its program.
+bool IsMakeable(const KoFolderItem& item)
+{
+    return item.GetFolder() && (item.GetOs2Reference() || item.GetFile());
+}
+
+// Each folder's ItemCount becomes the number of items the installed modules have in it, so that
+// the installed copy holds it whatever earlier copies said (one written after a recover of
+// installed modules had none).
+void RecountFolderItems(KoModule* root)
+{
+    std::unordered_map<KoFolder*, LONG> counts;
+    WalkModules(root,
+                [&](KoModule& m)
+                {
+                    for (void* entry : Entries(m.GetFolderItems()))
+                    {
+                        const auto& item = *static_cast<KoFolderItem*>(entry);
+                        if (IsMakeable(item))
+                            counts[item.GetFolder()] += m.IsInstalled() ? 1 : 0;
+                    }
+                });
+    for (const auto& [folder, count] : counts)
+        folder->AddItemCount(count - folder->GetItemCount());
+}
+
+// Whether an installed module other than leaving still has an item in the folder.
+bool OthersHaveItemsIn(const KoFolder& folder, const KoModule* leaving)
+{
+    const KoModule* root = leaving;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    bool found = false;
+    WalkModules(const_cast<KoModule*>(root),
+                [&](KoModule& m)
+                {
+                    if (found || &m == leaving || !m.IsInstalled())
+                        return;
+                    for (void* entry : Entries(m.GetFolderItems()))
+                    {
+                        const auto& item = *static_cast<KoFolderItem*>(entry);
+                        found = found || (IsMakeable(item) && item.GetFolder() == &folder);
+                    }
+                });
+    return found;
 }
 } // namespace
 
@@ -256,6 +380,8 @@ BOOL KoEngine::CollectInstallActions(KoModule* module, KoHashTable& visited, KoS
                     m.SetInstalled(true);
                     m.Select(KO_SELECT_NONE);
                 });
+    if (m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION)
+        RecountFolderItems(module);
     return TRUE;
 }
 
@@ -295,6 +421,13 @@ void KoEngine::BuildModuleInstallActions(KoModule& module, KoHashTable& visited,
                             (m_mode == KO_MODE_WORKSTATION && !profile->IsNetwork());
         if (!wanted || !Visit(visited, item.GetId()))
             continue;
+        if (const Refusal refusal = RefusalOf(*profile); refusal.reason)
+        {
+            if (Visit(visited, profile->GetId()))
+                AddGeneralAction(
+                    NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
+            continue;
+        }
         BuildDirectoryActions(profile->GetDir(), visited);
         AddProfileItemAction(new KoProfileItemAction(this, profile, item.GetSection(), item.GetKey(),
                                                      item.GetValue(), KO_PROFILE_SET, item.GetOrder()));
@@ -378,6 +511,11 @@ void KoEngine::BuildDirectoryActions(KoDirectory* dir, KoHashTable& visited)
 {
     if (!dir || dir->IsSystemDir() || !Visit(visited, dir->GetId()))
         return;
+    if (const Refusal refusal = RefusalOf(dir); refusal.reason)
+    {
+        AddDirAction(NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
+        return;
+    }
     AddDirAction(new KoMkDirAction(this, DirPathOf(dir)));
 }
 
@@ -386,6 +524,12 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
     const KoFileStyles& styles = file.GetStyles();
     if (styles.Has(KO_FILE_DELETE_ONLY) || !IsFileOfMode(file) || !Visit(visited, file.GetId()))
         return;
+    if (const Refusal refusal = RefusalOf(file); refusal.reason)
+    {
+        AddGeneralAction(
+            NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
+        return;
+    }
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
     const bool fromNet = m_fromNetwork || m_mode == KO_MODE_WORKSTATION;
     const String sourceDir = GetSourceDir(file);
@@ -404,6 +548,8 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
         auto* unzip = new KoUnzipAction(this, carrier, carrier ? carrier->GetArchive() : String(), sourceDir,
                                         PackedOrName(file), targetDir, file.GetFileName(), &file);
         CopyFileValues(*unzip, file);
+        if (!styles.Has(KO_FILE_ARCHIVE))
+            ExpectFileSize(*unzip, file);
         AddCopyAction(unzip);
         AddUnzipTotal(file.GetSize());
         main = unzip;
@@ -424,6 +570,7 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
         auto* copy =
             new KoCopyAction(this, file.GetCarrier(), sourceDir, sourceName, targetDir, file.GetFileName());
         CopyFileValues(*copy, file);
+        ExpectFileSize(*copy, file);
         AddCopyAction(copy);
         AddCopyTotal(file.GetSize());
         main = copy;
@@ -541,6 +688,12 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
         KoProfile& profile = *static_cast<KoProfile*>(entry);
         if ((m_mode == KO_MODE_NETWORK && !profile.IsNetwork()) || !Visit(visited, profile.GetId()))
             continue;
+        if (const Refusal refusal = RefusalOf(profile); refusal.reason)
+        {
+            AddGeneralAction(
+                NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+            continue;
+        }
         AddGeneralAction(new KoDeleteAction(this, DirPathOf(profile.GetDir()), profile.GetProfileName()));
         BuildDirectoryRemoval(profile.GetDir(), visited);
     }
@@ -553,6 +706,13 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
         if (!profile || visited.Find(profile->GetId()) ||
             (m_mode == KO_MODE_NETWORK && !profile->IsNetwork()))
             continue;
+        if (const Refusal refusal = RefusalOf(*profile); refusal.reason)
+        {
+            if (Visit(visited, profile->GetId()))
+                AddGeneralAction(
+                    NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+            continue;
+        }
         if (Visit(visited, item.GetId()))
             AddProfileItemAction(new KoProfileItemAction(this, profile, item.GetSection(), item.GetKey(),
                                                          String(), KO_PROFILE_REMOVE, 0));
@@ -604,7 +764,10 @@ void KoEngine::BuildFolderItemUninstall(KoFolderItem& item, KoHashTable& visited
     InsertFirstDirAction(
         new KoDeleteFolderItemAction(this, folder->GetFolderName(), item.GetItemName(), item.GetOs2Id()));
     folder->AddItemCount(-1);
-    if (folder->GetItemCount() >= 1 || folder->IsPredefined() || !Visit(visited, folder->GetId()))
+    // The count may be missing from an installed copy: the items of the modules that stay
+    // keep their folder as well.
+    if (folder->GetItemCount() >= 1 || folder->IsPredefined() || OthersHaveItemsIn(*folder, item.GetModule()) ||
+        !Visit(visited, folder->GetId()))
         return;
     AddDirAction(new KoDeleteFolderAction(this, folder->GetFolderName(), folder->GetOs2Id()));
     if (folder->GetOs2OpenIcon())
@@ -619,6 +782,13 @@ void KoEngine::BuildFileUninstallActions(KoFile& file, KoHashTable& visited)
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
     if (!IsFileOfMode(file) || (local && styles.Has(KO_FILE_DONT_DELETE)) || !Visit(visited, file.GetId()))
         return;
+    // Never a delete outside the installation, whatever a script or an edited copy says.
+    if (const Refusal refusal = RefusalOf(file); refusal.reason)
+    {
+        AddGeneralAction(
+            NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+        return;
+    }
     const String targetDir = GetFileTargetDir(file);
     const bool font = styles.Has(KO_FILE_FONT) && local;
     if (styles.Has(KO_FILE_ARCHIVE))
@@ -668,7 +838,11 @@ void KoEngine::BuildDirectoryRemoval(KoDirectory* dir, KoHashTable& visited)
         stack.pop_back();
         if (done->IsSystemDir() || (m_mode == KO_MODE_WORKSTATION && !done->IsWorkstationDir()))
             continue;
-        if (Visit(visited, done->GetId()))
+        if (!Visit(visited, done->GetId()))
+            continue;
+        if (const Refusal refusal = RefusalOf(done); refusal.reason)
+            AddLateAction(NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+        else
             AddLateAction(new KoRmDirAction(this, done->GetFullPath()));
     }
 }

@@ -72,10 +72,9 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
         return FALSE;
 
     const String source = KoJoinPath(env.GetSourcePath(), GetSourceDir(), GetSourceName());
-    if (present)
-        Remove(target);
     // The data goes to a sibling that takes the target's name only when it is complete: a run
-    // ended half way leaves no torso that a recover run would take for the file.
+    // ended half way leaves no torso that a recover run would take for the file, and a source
+    // that fails to read leaves the file that was there.
     const String partial = PartialName(target);
     FileCopier copier{DirEntry(source), DirEntry(partial)};
     copier.SetProgressHdl(engine.GetCopyProgressLink());
@@ -87,7 +86,13 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     // A cancel stops the copier without an error of its own.
     if (result == 0 && engine.IsCancelled())
         result = ERRCODE_ABORT;
-    // As DirEntry::MoveTo moves a file: never over one, any failure an invalid path.
+    // As DirEntry::MoveTo moves a file: never over one, any failure an invalid path. The old
+    // file goes only now; a kill in between leaves the target missing, which recover copies.
+    // The sibling takes its date before its name: a kill after the rename leaves nothing to do.
+    if (result == 0)
+        SetFileDateTime(partial, FALSE);
+    if (result == 0 && present)
+        Remove(target);
     if (result == 0 && DosMove(partial.GetStr(), target.GetStr()) != NO_ERROR)
         result = ERRCODE_INVALID_PATH;
     if (result != 0)
@@ -99,7 +104,10 @@ BOOL KoCopyAction::Execute(KoEnvironment& env)
     WriteText(log, source);
     WriteText(log, ", ");
     WriteText(log, target);
-    SetFileDateTime(target, TRUE);
+    if (result == 0)
+        WriteFileDateTime();
+    else
+        SetFileDateTime(target, TRUE);
     WriteText(log, ", FSysError = ");
     WriteDecimal(log, ULONG(result));
     engine.EndLogLine();

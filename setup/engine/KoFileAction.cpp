@@ -1,5 +1,7 @@
 #include "setup/engine/KoFileActions.h"
 
+#include "os2/DosPathInfo.h"
+#include "os2/Os2Errors.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/script/KoDataCarrier.h"
@@ -33,9 +35,21 @@ void KoFileAction::SetFileValues(const Date& date, const Time& time, const KoFil
     m_unixRights = unixRights;
 }
 
-BOOL KoFileAction::IsDone(KoEnvironment& env)
+BOOL KoFileAction::IsPresent(KoEnvironment& env)
 {
     return Exists(TargetPath(env)) ? TRUE : FALSE;
+}
+
+BOOL KoFileAction::IsDone(KoEnvironment& env)
+{
+    if (!m_hasExpectedSize)
+        return IsPresent(env);
+    FILESTATUS3 status;
+    const String path = TargetPath(env);
+    return DosQueryPathInfo(path.GetStr(), FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+                   status.cbFile == m_expectedSize
+               ? TRUE
+               : FALSE;
 }
 
 LONG KoFileAction::GetDiskNo() const
@@ -63,14 +77,19 @@ void KoFileAction::SetFileDateTime(const String& path, BOOL log)
     if (m_date.GetYear() == 0)
         return;
     if (log)
-    {
-        const International intl(0, 0);
-        LuStream& stream = GetEngine()->GetLog();
-        WriteText(stream, ", ");
-        WriteText(stream, intl.GetDate(m_date));
-        WriteText(stream, ", ");
-        WriteText(stream, intl.GetTime(m_time, TRUE, FALSE));
-    }
+        WriteFileDateTime();
     Os2SetFileDateTime(path, m_date.GetDate(), m_time.GetTime());
+}
+
+void KoFileAction::WriteFileDateTime()
+{
+    if (m_date.GetYear() == 0)
+        return;
+    const International intl(0, 0);
+    LuStream& stream = GetEngine()->GetLog();
+    WriteText(stream, ", ");
+    WriteText(stream, intl.GetDate(m_date));
+    WriteText(stream, ", ");
+    WriteText(stream, intl.GetTime(m_time, TRUE, FALSE));
 }
 

@@ -34,8 +34,11 @@ class KoFileAction : public KoAction
 public:
     KoFileAction(KoEngine* engine, LONG kind, KoDataCarrier* carrier, const String& sourceDir,
                  const String& sourceName, const String& targetDir, const String& targetName);
-    // The target file exists.
+    // The target file exists, of the expected size when one is set: a file cut short or
+    // changed in size is repaired by recover.
     BOOL IsDone(KoEnvironment& env) override;
+    // The target file exists, whatever its size (the overwrite rules ask this).
+    virtual BOOL IsPresent(KoEnvironment& env);
     ~KoFileAction() override;
 
     // The carrier's disk number, KO_NO_DISK without one.
@@ -43,9 +46,17 @@ public:
     // When the Date's year is not 0: writes the date part of the log line when log is set and
     // gives the file that date and time.
     void SetFileDateTime(const String& path, BOOL log);
+    // The date part of the log line alone, for a file already given its date.
+    void WriteFileDateTime();
 
     // The File's values, carried over by the builder.
     void SetFileValues(const Date& date, const Time& time, const KoFileStyles& styles, LONG unixRights);
+    // The size the script gives the target file.
+    void SetExpectedSize(ULONG size)
+    {
+        m_expectedSize = size;
+        m_hasExpectedSize = TRUE;
+    }
 
     KoDataCarrier* GetCarrier() const { return m_carrier; }
     const String& GetSourceDir() const { return m_sourceDir; }
@@ -73,6 +84,8 @@ private:
     Date m_date{ULONG(0)};
     Time m_time{LONG(0)};
     LONG m_unixRights = 0;
+    ULONG m_expectedSize = 0;
+    BYTE m_hasExpectedSize = FALSE;
 };
 
 class KoCopyAction : public KoFileAction
@@ -109,8 +122,9 @@ public:
                   const String& sourceDir, const String& sourceName, const String& targetDir,
                   const String& targetName, KoFile* file);
     // ARCHIVE File: every name of its (not empty) Contains list is in the target directory;
-    // otherwise the target file exists.
+    // otherwise as for every file action.
     BOOL IsDone(KoEnvironment& env) override;
+    BOOL IsPresent(KoEnvironment& env) override;
     ~KoUnzipAction() override;
     BOOL Execute(KoEnvironment& env) override;
     String Describe() const override;

@@ -1,7 +1,8 @@
 #include "setup/engine/KoFileActions.h"
 
-#include "os2/DosDisk.h"
+#include "os2/DosPathInfo.h"
 #include "os2/FileInfo.h"
+#include "os2/Os2Errors.h"
 #include "setup/engine/KoArchive.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
@@ -15,54 +16,34 @@ bool Exists(const String& path)
     return KoPathExists(path);
 }
 
-// Removes a file even when it is read-only.
-void Remove(const String& path)
+bool IsDirectory(const String& path)
 {
-    Os2ClearReadOnly(path);
-    DirEntry(path).Kill();
+    FILESTATUS3 status;
+    return DosQueryPathInfo(path.GetStr(), FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+           (status.attrFile & FILE_DIRECTORY) != 0;
 }
-// The extraction runs in the target directory. Afterwards the current drive and the target
-// drive's current directory are as before: a directory that is current cannot be removed, and a
-// later path without a drive (a font's) must not land on the target's drive.
-class CurrentDirKeeper
-{
-public:
-    explicit CurrentDirKeeper(const String& targetDir)
-    {
-        ULONG logical = 0;
-        if (DosQueryCurrentDisk(&m_disk, &logical) != 0)
-            return;
-        m_drive = m_disk;
-        if (targetDir.Len() >= 2 && targetDir[1] == ':')
-        {
-            const char letter = char(targetDir[0] & ~0x20);
-            if (letter >= 'A' && letter <= 'Z')
-                m_drive = ULONG(letter - 'A' + 1);
-        }
-        char dir[CCHMAXPATH] = {0};
-        ULONG size = sizeof dir;
-        m_kept = DosQueryCurrentDir(m_drive, reinterpret_cast<PBYTE>(dir), &size) == 0;
-        m_dir = dir;
-    }
-    ~CurrentDirKeeper()
-    {
-        if (!m_kept)
-            return;
-        String path(char('A' + m_drive - 1));
-        path += ":\\";
-        path += m_dir.Len() && m_dir[0] == '\\' ? m_dir.Copy(1) : m_dir;
-        DosSetCurrentDir(path.GetStr());
-        DosSetDefaultDisk(m_disk);
-    }
-    CurrentDirKeeper(const CurrentDirKeeper&) = delete;
-    CurrentDirKeeper& operator=(const CurrentDirKeeper&) = delete;
 
-private:
-    ULONG m_disk = 0;
-    ULONG m_drive = 0;
-    String m_dir;
-    bool m_kept = false;
-};
+// A pattern that matches the one name: the kit's wildcards in it stand for themselves.
+String ExactPattern(const String& name)
+{
+    String pattern;
+    for (USHORT i = 0; i < name.Len(); ++i)
+    {
+        const char c = name[i];
+        if (c == '[' || c == '*' || c == '?')
+        {
+            pattern += '[';
+            pattern += c;
+            pattern += ']';
+        }
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+// The kit's result for a member the archive does not hold.
+constexpr LONG NO_SUCH_MEMBER = 11;
 } // namespace
 
 KoUnzipAction::KoUnzipAction(KoEngine* engine, KoDataCarrier* carrier, const String& archiveName,
@@ -84,6 +65,13 @@ BOOL KoUnzipAction::IsDone(KoEnvironment& env)
 {
     if (!IsArchive())
         return KoFileAction::IsDone(env);
+    return IsPresent(env);
+}
+
+BOOL KoUnzipAction::IsPresent(KoEnvironment& env)
+{
+    if (!IsArchive())
+        return KoFileAction::IsPresent(env);
     // An archive whose members are not known yet has not been extracted.
     Container& contains = m_file->GetContains();
     if (contains.Count() == 0)
@@ -97,9 +85,9 @@ BOOL KoUnzipAction::IsDone(KoEnvironment& env)
 
 BOOL KoUnzipAction::Execute(KoEnvironment& env)
 {
-    const BOOL done = IsDone(env);
-    if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && done) ||
-        (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !done))
+    const BOOL present = IsPresent(env);
+    if ((GetStyles().Has(KO_FILE_DONT_OVERWRITE) && present) ||
+        (GetStyles().Has(KO_FILE_OVERWRITE_ONLY) && !present))
         return TRUE;
     KoEngine& engine = *GetEngine();
     const String& archiveName = m_archiveName.Len() ? m_archiveName : GetSourceName();
@@ -110,16 +98,16 @@ BOOL KoUnzipAction::Execute(KoEnvironment& env)
                                    ? KoJoinPath(env.GetSourcePath(), GetSourceDir(), archiveName)
                                    : KoJoinPath(env.GetInstallDir(), GetTargetDir(), GetSourceName());
     const String targetDir = TargetDirPath(env);
-    const CurrentDirKeeper keeper(targetDir);
-    const BOOL current = DirEntry(targetDir).SetCWD();
+    // The members go straight into the target directory; the first line tells whether it is
+    // one.
+    const BOOL reachable = IsDirectory(targetDir);
     LuStream& log = engine.GetLog();
-    KoEngine::WriteResult(log, current);
+    KoEngine::WriteResult(log, reachable);
     WriteText(log, "cd    ");
     WriteText(log, targetDir);
     engine.EndLogLine();
-    if (!current)
+    if (!reachable)
     {
-        // Extracting now would write into whatever directory is current.
         KoEngine::WriteResult(log, FALSE);
         WriteText(log, "unzip ");
         WriteText(log, archivePath);
@@ -130,14 +118,29 @@ BOOL KoUnzipAction::Execute(KoEnvironment& env)
         return FALSE;
     }
 
+    // The file it replaces stays until its successor is complete and checked: a damaged
+    // archive leaves the installed file, and recover can try again. A packed file's own archive
+    // gives that one member and nothing else.
     const String target = TargetPath(env);
-    if (!IsArchive() && Exists(target))
-        Remove(target);
-    const String pattern = m_archiveName.Len() == 0 ? String(kOs2AllMembers)
-                                                    : KoJoinPath(GetSourceName(), String(kOs2AllMembers));
+    const String pattern = m_archiveName.Len() ? KoJoinPath(GetSourceName(), String(kOs2AllMembers))
+                           : IsArchive()       ? String(kOs2AllMembers)
+                                               : ExactPattern(GetTargetName());
     KoArchive archive;
     archive.SetProgressHdl(engine.GetUnzipProgressLink());
-    const LONG result = archive.Extract(archivePath, pattern);
+    LONG result = archive.ExtractTo(archivePath, pattern, targetDir);
+    bool listed = true;
+    if (IsArchive())
+    {
+        // The names the script gives must be among those written, which join them.
+        Container& contains = m_file->GetContains();
+        for (ULONG i = 0; i < contains.Count() && listed; ++i)
+            listed = archive.Wrote(*static_cast<const String*>(contains.GetObject(i)));
+        listed = archive.AddWrittenNames(m_file) && listed && result == 0;
+        if (result == 0 && !listed)
+            result = NO_SUCH_MEMBER;
+    }
+    else if (result == 0 && !archive.Wrote(GetTargetName()))
+        result = NO_SUCH_MEMBER;
     const BOOL ok = result == 0;
 
     KoEngine::WriteResult(log, ok);
@@ -147,10 +150,8 @@ BOOL KoUnzipAction::Execute(KoEnvironment& env)
     WriteText(log, targetDir);
     if (IsArchive())
     {
-        const String listPattern = m_archiveName.Len() == 0 ? String() : pattern;
-        const bool listed = archive.ListMembers(archivePath, m_file, listPattern);
         WriteText(log, " reading subfilelist (");
-        WriteText(log, listPattern);
+        WriteText(log, m_archiveName.Len() == 0 ? String() : pattern);
         WriteText(log, ")= ");
         WriteText(log, listed ? "OK" : "ERR");
         Container& contains = m_file->GetContains();

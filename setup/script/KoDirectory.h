@@ -35,6 +35,16 @@ public:
 
 private:
     KoDirectory* m_parent = nullptr;
+    // IsSystemDir's answer, kept while no directory anywhere has changed its parent since
+    // (m_systemKnownAt is then the present generation of the trees): a chain is walked once,
+    // however often its directories are asked.
+    mutable ULONG m_systemKnownAt = 0;
+    mutable bool m_systemAbove = false;
+    // GetFullPath's answer, kept the same way (and also until any directory's name changes).
+    mutable ULONG m_pathKnownAt = 0;
+    mutable String m_fullPath;
+    // m_fullPath is the printed text of a sound path, so that a plain name joins it as text.
+    mutable bool m_pathPlain = false;
     String m_hostName;
     bool m_workstation = false;
     bool m_systemDir;

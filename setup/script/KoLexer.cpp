@@ -641,9 +641,12 @@ const KoToken& KoLexer::ScanString(bool block)
         m_next = p + 1;
         if (*p == close && p != start)
         {
+            // The text is taken before the character after the closing one is read: on the
+            // window's last byte, that read refills the window the text lies in.
+            const KoToken& token = SetRecentToken<kNameSlots, kStringSlots>(
+                KoTokenKind::StringConst, start, static_cast<std::size_t>(p - start));
             ReadChar();
-            return SetRecentToken<kNameSlots, kStringSlots>(KoTokenKind::StringConst, start,
-                                                            static_cast<std::size_t>(p - start));
+            return token;
         }
         m_scratch.append(start, p);
         c = m_char = *p;

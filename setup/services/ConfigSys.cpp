@@ -249,7 +249,10 @@ BOOL ModifyConfigSys(BOOL editCopy, const String& directory)
         return FALSE;
     const String configSet =
         editCopy ? InDirectory(directory, "config.set") : Os2GetSystemDir() + "config.set";
-    if (CopyOver(configSys, configSet))
+    // The boot drive's backup is the config.sys from before the first installation: a
+    // reinstall does not replace it with one it edited itself.
+    const bool backedUp = !editCopy && IsFile(configSet);
+    if (backedUp || CopyOver(configSys, configSet))
     {
         const String& edited = editCopy ? configSet : configSys;
         ConfigSysAddToVariable(edited, "Libpath", directory);

@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DirEntryAccess
 {
     static const String& Name(const DirEntry& e) { return e.m_name; }
+    static const DirEntry* Parent(const DirEntry& e) { return e.m_parent; }
 };
 
 namespace
@@ -75,16 +77,43 @@ bool TooManyDots(const std::string& name)
     return false;
 }
 
-ErrCode ParseDos(std::string text, FSysPathStyle style, std::vector<ParsedLevel>& list)
+// The first "://" in what is left of a text, searched again only once the front has passed
+// the one found: each search is then over a new part of the text, and parsing stays linear.
+class SchemeFinder
+{
+public:
+    explicit SchemeFinder(std::string_view all) : m_end(all.data() + all.size()) { Search(all); }
+    // The place of the first "://" in rest (a tail of the text), or npos.
+    size_t In(std::string_view rest)
+    {
+        if (m_found && m_at < rest.data())
+            Search(rest);
+        return m_found ? static_cast<size_t>(m_at - rest.data()) : std::string_view::npos;
+    }
+
+private:
+    void Search(std::string_view rest)
+    {
+        const size_t at = rest.find("://");
+        m_found = at != std::string_view::npos;
+        m_at = m_found ? rest.data() + at : m_end;
+    }
+    const char* m_end;
+    const char* m_at = nullptr;
+    bool m_found = false;
+};
+
+ErrCode ParseDos(std::string_view text, FSysPathStyle style, std::vector<ParsedLevel>& list)
 {
     auto isDelim = [](char c) { return c == '\\' || c == '/'; };
+    SchemeFinder schemes(text);
     while (!text.empty())
     {
         size_t consumed;
-        const size_t scheme = text.find("://");
+        const size_t scheme = schemes.In(text);
         if (scheme != std::string::npos)
         {
-            list.push_back(ParsedLevel{Str(text.substr(0, scheme + 3)), FSYS_FLAG_ABSROOT, 0});
+            list.push_back(ParsedLevel{Str(std::string(text.substr(0, scheme + 3))), FSYS_FLAG_ABSROOT, 0});
             consumed = scheme + 1;
         }
         else
@@ -98,7 +127,7 @@ ErrCode ParseDos(std::string text, FSysPathStyle style, std::vector<ParsedLevel>
                 while (next < text.size() && !isDelim(text[next]))
                     ++next;
                 const size_t stop = next < text.size() ? next + 1 : next;
-                list.push_back(ParsedLevel{Str(text.substr(2, stop - 2)), FSYS_FLAG_ABSROOT, 0});
+                list.push_back(ParsedLevel{Str(std::string(text.substr(2, stop - 2))), FSYS_FLAG_ABSROOT, 0});
                 consumed = stop;
             }
             else if (isDelim(text[0]))
@@ -108,7 +137,7 @@ ErrCode ParseDos(std::string text, FSysPathStyle style, std::vector<ParsedLevel>
             }
             else if (end < text.size() && text[end] == ':')
             {
-                const std::string name = text.substr(0, end + 1);
+                const std::string name(text.substr(0, end + 1));
                 if (end + 1 < text.size() && isDelim(text[end + 1]))
                 {
                     list.clear();
@@ -125,7 +154,7 @@ ErrCode ParseDos(std::string text, FSysPathStyle style, std::vector<ParsedLevel>
             }
             else
             {
-                const std::string name = text.substr(0, end);
+                const std::string name(text.substr(0, end));
                 if (name == ".")
                     ;
                 else if (name == "..")
@@ -147,22 +176,23 @@ ErrCode ParseDos(std::string text, FSysPathStyle style, std::vector<ParsedLevel>
         }
         while (consumed < text.size() && isDelim(text[consumed]))
             ++consumed;
-        text.erase(0, consumed);
+        text.remove_prefix(consumed);
     }
     if (list.size() == 1 && list[0].flag == FSYS_FLAG_RELROOT && list[0].name.Len())
         list[0].flag = FSYS_FLAG_VOLUME;
     return list.empty() ? ERRCODE_NONE : list.back().error;
 }
 
-ErrCode ParseUnix(std::string text, FSysPathStyle style, std::vector<ParsedLevel>& list)
+ErrCode ParseUnix(std::string_view text, FSysPathStyle style, std::vector<ParsedLevel>& list)
 {
+    SchemeFinder schemes(text);
     while (!text.empty())
     {
         size_t consumed;
-        const size_t scheme = text.find("://");
+        const size_t scheme = schemes.In(text);
         if (scheme != std::string::npos)
         {
-            list.push_back(ParsedLevel{Str(text.substr(0, scheme + 3)), FSYS_FLAG_ABSROOT, 0});
+            list.push_back(ParsedLevel{Str(std::string(text.substr(0, scheme + 3))), FSYS_FLAG_ABSROOT, 0});
             consumed = scheme + 1;
         }
         else if (text[0] == '/')
@@ -173,7 +203,7 @@ ErrCode ParseUnix(std::string text, FSysPathStyle style, std::vector<ParsedLevel
         else
         {
             const size_t end = std::min(text.find('/'), text.size());
-            const std::string name = text.substr(0, end);
+            const std::string name(text.substr(0, end));
             if (name == ".")
                 ;
             else if (name == "..")
@@ -191,29 +221,29 @@ ErrCode ParseUnix(std::string text, FSysPathStyle style, std::vector<ParsedLevel
         }
         while (consumed < text.size() && text[consumed] == '/')
             ++consumed;
-        text.erase(0, consumed);
+        text.remove_prefix(consumed);
     }
     return ERRCODE_NONE;
 }
 
-ErrCode ParseMac(std::string text, std::vector<ParsedLevel>& list)
+ErrCode ParseMac(std::string_view text, std::vector<ParsedLevel>& list)
 {
     const size_t scheme = text.find("://");
     if (scheme != std::string::npos)
     {
-        list.push_back(ParsedLevel{Str(text.substr(0, scheme + 3)), FSYS_FLAG_ABSROOT, 0});
-        text.erase(0, scheme + 1);
+        list.push_back(ParsedLevel{Str(std::string(text.substr(0, scheme + 3))), FSYS_FLAG_ABSROOT, 0});
+        text.remove_prefix(scheme + 1);
         while (!text.empty() && text[0] == '/')
-            text.erase(0, 1);
+            text.remove_prefix(1);
     }
     const size_t colon = text.find(':');
     if (colon != std::string::npos && colon > 0)
     {
-        list.push_back(MakeLevel(text.substr(0, colon), FSYS_FLAG_ABSROOT, FSYS_STYLE_MAC));
-        text.erase(0, colon + 1);
+        list.push_back(MakeLevel(std::string(text.substr(0, colon)), FSYS_FLAG_ABSROOT, FSYS_STYLE_MAC));
+        text.remove_prefix(colon + 1);
     }
     else if (!text.empty() && text[0] == ':')
-        text.erase(0, 1);
+        text.remove_prefix(1);
     while (!text.empty())
     {
         if (text[0] == ':')
@@ -224,12 +254,12 @@ ErrCode ParseMac(std::string text, std::vector<ParsedLevel>& list)
                 list.pop_back();
             else
                 list.push_back(ParsedLevel{String(), FSYS_FLAG_PARENT, 0});
-            text.erase(0, 1);
+            text.remove_prefix(1);
             continue;
         }
         const size_t end = std::min(text.find(':'), text.size());
-        list.push_back(MakeLevel(text.substr(0, end), FSYS_FLAG_NORMAL, FSYS_STYLE_MAC));
-        text.erase(0, end < text.size() ? end + 1 : end);
+        list.push_back(MakeLevel(std::string(text.substr(0, end)), FSYS_FLAG_NORMAL, FSYS_STYLE_MAC));
+        text.remove_prefix(end < text.size() ? end + 1 : end);
     }
     return ERRCODE_NONE;
 }
@@ -448,7 +478,16 @@ DirEntry& DirEntry::operator=(const DirEntry& other)
 
 DirEntry::~DirEntry()
 {
-    Release(m_parent);
+    // The levels that go with this one go one after the other, not each inside the destructor
+    // of the level below: a chain is as deep as its path text allows.
+    DirEntry* level = m_parent;
+    while (level && level->m_sharers.fetch_sub(1, std::memory_order_acq_rel) == 0)
+    {
+        DirEntry* above = level->m_parent;
+        level->m_parent = nullptr;
+        delete level;
+        level = above;
+    }
 }
 
 const DirEntry* DirEntry::Top() const
@@ -502,27 +541,75 @@ String DirEntry::GetName(FSysPathStyle style) const
 
 namespace
 {
-std::string ImpFull(const DirEntry& e, FSysPathStyle style, const DirEntry* parent)
+// The text of the chain from the leaf e up, built from the top down in one pass: the levels
+// below the first root, current-directory or drive level joined by the delimiter, behind that
+// level's name (roots end in the delimiter already).
+std::string ImpFull(const DirEntry& e, FSysPathStyle style)
 {
-    const std::string own = Std(e.GetName(style));
-    if (!parent)
-        return own;
-    const DirEntryFlag pf = parent->GetFlag();
-    if (pf == FSYS_FLAG_ABSROOT || pf == FSYS_FLAG_RELROOT || pf == FSYS_FLAG_VOLUME)
+    std::vector<const DirEntry*> levels{&e};
+    std::string s;
+    for (const DirEntry* parent = DirEntryAccess::Parent(e); parent; parent = DirEntryAccess::Parent(*parent))
     {
-        // The unnamed current directory adds nothing in front of a name.
-        if (pf == FSYS_FLAG_RELROOT && !DirEntryAccess::Name(*parent).Len() && !(*parent)[1])
-            return own;
-        return Std(parent->GetName(style)) + own;
+        const DirEntryFlag pf = parent->GetFlag();
+        if (pf == FSYS_FLAG_ABSROOT || pf == FSYS_FLAG_RELROOT || pf == FSYS_FLAG_VOLUME)
+        {
+            // The unnamed current directory adds nothing in front of a name.
+            if (pf != FSYS_FLAG_RELROOT || DirEntryAccess::Name(*parent).Len() ||
+                DirEntryAccess::Parent(*parent))
+                s = Std(parent->GetName(style));
+            break;
+        }
+        levels.push_back(parent);
     }
-    return Std(parent->GetFull(style, FALSE, FSYS_MAXFULL)) + Delimiter(style) + own;
+    const char d = Delimiter(style);
+    for (std::size_t i = levels.size(); i-- > 0;)
+    {
+        s += Std(levels[i]->GetName(style));
+        if (i != 0)
+            s += d;
+    }
+    return s;
+}
+
+// Shortens s to about maxLen characters: whole levels after the first delimiter go, the first
+// ones first, and "..." marks the place.
+void Shorten(std::string& s, char d, USHORT maxLen)
+{
+    size_t c = s.find(d);
+    size_t limit;
+    if (c != std::string::npos)
+        limit = static_cast<size_t>(maxLen) + 2;
+    else
+    {
+        c = 0;
+        limit = maxLen;
+    }
+    // The text before the first delimiter is kept whole, however short the limit. The levels
+    // are counted off first and cut in one go; the last one left loses characters from its end.
+    size_t from = c;
+    while (s.size() - (from - c) > limit)
+    {
+        const size_t next = s.find(d, from + 1);
+        if (next == std::string::npos)
+            break;
+        from = next;
+    }
+    bool removed = from != c;
+    s.erase(c, from - c);
+    while (s.size() > limit && s.size() > c)
+    {
+        s.pop_back();
+        removed = true;
+    }
+    if (removed)
+        s.insert(c, std::string(1, d) + "...");
 }
 } // namespace
 
 String DirEntry::GetFull(FSysPathStyle style, BOOL trailing, USHORT maxLen) const
 {
     const char d = Delimiter(style);
-    std::string s = ImpFull(*this, style, m_parent);
+    std::string s = ImpFull(*this, style);
     if (Effective(style) == FSYS_STYLE_MAC)
     {
         const DirEntryFlag tf = Top()->m_flag;
@@ -537,30 +624,7 @@ String DirEntry::GetFull(FSysPathStyle style, BOOL trailing, USHORT maxLen) cons
             if (c == '\\')
                 c = '/';
     if (maxLen < FSYS_MAXFULL)
-    {
-        size_t c = s.find(d);
-        size_t limit;
-        if (c != std::string::npos)
-            limit = static_cast<size_t>(maxLen) + 2;
-        else
-        {
-            c = 0;
-            limit = maxLen;
-        }
-        bool removed = false;
-        // The text before the first delimiter is kept whole, however short the limit.
-        while (s.size() > limit && s.size() > c)
-        {
-            const size_t next = s.find(d, c + 1);
-            if (next != std::string::npos)
-                s.erase(c, next - c);
-            else
-                s.pop_back();
-            removed = true;
-        }
-        if (removed)
-            s.insert(c, std::string(1, d) + "...");
-    }
+        Shorten(s, d, maxLen);
     return Str(s);
 }
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +50,10 @@ const char* const kReservedNames[] = {"CLOCK$", "CON",  "AUX",  "COM1", "COM2", 
 
 BOOL DirEntry::ToAbs()
 {
+    // A text that did not parse (one climbing above its root, say) names no place to put below
+    // the current directory: the Dos calls would take it on another drive than its own.
+    if (m_flag == FSYS_FLAG_INVALID)
+        return FALSE;
     if (IsAbs())
         return TRUE;
     FSysDisableHardErrors();
@@ -236,16 +241,29 @@ BOOL DirEntry::MakeDir(BOOL parentOnly) const
         return TRUE;
     if (parentOnly && FileStat(GetPath()).IsKind(FSYS_KIND_DIR))
         return TRUE;
-    const DirEntry chain = parentOnly ? GetPath() : *this;
     if (parentOnly && !m_parent)
         return TRUE;
-    if (chain.m_parent && !DirEntry(*chain.m_parent).MakeDir(FALSE))
-        return FALSE;
-    if (chain.m_flag == FSYS_FLAG_ABSROOT || chain.m_flag == FSYS_FLAG_VOLUME ||
-        FileStat(chain).IsKind(FSYS_KIND_DIR))
-        return TRUE;
-    FSysDisableHardErrors();
-    return DosCreateDir(chain.GetFull().GetStr(), nullptr) == NO_ERROR ? TRUE : FALSE;
+    // The levels from the chain's leaf up to the first directory that exists, then made from the
+    // top down, without a frame per level: a chain is as deep as its path text allows.
+    std::vector<DirEntry> missing{parentOnly ? GetPath() : *this};
+    for (const DirEntry* above = missing.back().m_parent; above; above = above->m_parent)
+    {
+        DirEntry level(*above);
+        if (FileStat(level).IsKind(FSYS_KIND_DIR))
+            break;
+        missing.push_back(level);
+    }
+    for (std::size_t i = missing.size(); i-- > 0;)
+    {
+        const DirEntry& level = missing[i];
+        if (level.m_flag == FSYS_FLAG_ABSROOT || level.m_flag == FSYS_FLAG_VOLUME ||
+            FileStat(level).IsKind(FSYS_KIND_DIR))
+            continue;
+        FSysDisableHardErrors();
+        if (DosCreateDir(level.GetFull().GetStr(), nullptr) != NO_ERROR)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 ErrCode DirEntry::Kill(ULONG) const

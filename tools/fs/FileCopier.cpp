@@ -117,8 +117,10 @@ BOOL FileCopier::Progress()
 
 ErrCode FileCopier::Execute(ULONG)
 {
+    // A path in error (it did not parse, or an assignment to it failed) is no place to copy from
+    // or to.
     DirEntry source(m_source), target(m_target);
-    if (!source.ToAbs() || !target.ToAbs() || source == target)
+    if (source.GetError() || target.GetError() || !source.ToAbs() || !target.ToAbs() || source == target)
         return ERRCODE_ACCESS_DENIED;
 
     m_copied = 0;

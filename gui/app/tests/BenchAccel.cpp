@@ -88,9 +88,6 @@ BENCHMARK(BM_UnorderedMap);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_AppAccelList", "BM_UnorderedMap"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_AppAccelList", "BM_UnorderedMap", "std::unordered_map from key code to handler"}});
 }

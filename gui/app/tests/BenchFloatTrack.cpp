@@ -1,7 +1,9 @@
 // The floating frame's tracking loop waiting 2 s for the button to come up: process CPU time over
 // wall time (the counter cpu_over_wall; it must stay far below 1, the loop polls with WinPeekMsg
 // and must wait between empty peeks, not spin), against a plain blocking WinGetMsg wait, which is
-// what a loop that blocks would cost. The clock is the real one.
+// what a loop that blocks would cost. The clock is the real one. The figures are each side's
+// cpu_over_wall; no ratio of the two is printed, since both CPU times are a fraction of a
+// millisecond and their quotient is noise.
 // Run: bash scripts/bench.sh BenchFloatTrack
 #include "gui/app/Application.h"
 #include "gui/app/FloatFrame.h"
@@ -88,5 +90,5 @@ BENCHMARK(BM_GetMsgWaiting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_FloatTrackWaiting", "BM_GetMsgWaiting"}});
+    return RunBenchmarksWithRatios(argc, argv, std::vector<BenchPair>{});
 }

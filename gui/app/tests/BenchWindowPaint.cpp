@@ -103,5 +103,5 @@ BENCHMARK(BM_Fill200Rects);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_Repaint200LibraryWindows", "BM_Fill200Rects"}});
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_Repaint200LibraryWindows", "BM_Fill200Rects", "std::fill_n of the same rectangles into a framebuffer"}});
 }

@@ -9,6 +9,7 @@
 #include "os2/pm/WinAtoms.h"
 #include "os2/pm/WinClipboard.h"
 #include "os2/testing/ForeignProgram.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <cstring>
 #include <string>
@@ -204,4 +205,40 @@ TEST_F(ClipboardTest, AnOwnerWindowThatGoesRendersItsAnnouncedFormats)
     ASSERT_FALSE(recorder.events.empty());
     EXPECT_EQ(recorder.events.front(), "request 1") << "WM_RENDERALLFMTS asked for every format";
     EXPECT_EQ(other.QueryText(CF_TEXT), "late") << "still there without its owner";
+}
+
+TEST_F(ClipboardTest, BlocksThatDoNotReadAsTheirFormatSays)
+{
+    // Text filling its block to the end, without a terminator, keeps its last character.
+    Clipboard::Clear();
+    ASSERT_TRUE(Clipboard::CopyData("ABCDEFGH", 8, FORMAT_STRING));
+    EXPECT_STREQ(Clipboard::PasteString().GetStr(), "ABCDEFGH");
+    EXPECT_EQ(Clipboard::GetDataLen(FORMAT_STRING), 9u);
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_TRUE(Clipboard::PasteData(buffer, sizeof buffer, FORMAT_STRING));
+    EXPECT_EQ(std::string(buffer, 10), std::string("ABCDEFGH\0#", 10));
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_TRUE(Clipboard::PasteData(buffer, 8, FORMAT_STRING));
+    EXPECT_EQ(std::string(buffer, 9), "ABCDEFGH#");
+
+    // A block in the own metafile format that is no metafile stream, or one cut short.
+    VirtualDevice device;
+    device.SetOutputSizePixel(Size(20, 20));
+    GDIMetaFile mtf;
+    mtf.Record(&device);
+    device.DrawRect(Rectangle(1, 1, 10, 10));
+    mtf.Stop();
+    LuMemoryStream written(1024, 1024);
+    written << mtf;
+    const std::string whole(static_cast<const char*>(written.GetData()), written.GetEndOfData());
+    const ULONG own = Exchange::ImplLUMetaFileFormat();
+    for (const std::string& junk : {std::string("junk!"), whole.substr(0, whole.size() - 3)})
+    {
+        Clipboard::Clear();
+        ASSERT_TRUE(Clipboard::CopyData(junk.data(), static_cast<ULONG>(junk.size()), own));
+        GDIMetaFile pasted;
+        EXPECT_FALSE(Clipboard::PasteGDIMetaFile(pasted)) << junk;
+        EXPECT_EQ(pasted.GetActionCount(), 0u);
+    }
 }

@@ -2,12 +2,17 @@
 
 #include "os2/DosFile.h"
 #include "os2/DosFileOps.h"
+#include "os2/DosFind.h"
 #include "os2/Os2Errors.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/ProcessTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -38,6 +43,23 @@ std::string ReadBytes(const char* name)
         out.append(buf, got);
     DosClose(h);
     return out;
+}
+
+// The names a pattern finds, hidden and system files included.
+std::vector<std::string> Listed(const char* pattern)
+{
+    const ULONG attributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+    std::vector<std::string> names;
+    FILEFINDBUF3 found;
+    HDIR dir = HDIR_CREATE;
+    ULONG count = 1;
+    if (DosFindFirst(pattern, &dir, attributes, &found, sizeof found, &count, FIL_STANDARD) != NO_ERROR)
+        return names;
+    do
+        names.emplace_back(found.achName);
+    while (DosFindNext(dir, &found, sizeof found, &count) == NO_ERROR);
+    DosFindClose(dir);
+    return names;
 }
 
 class ConfigTest : public ::testing::Test
@@ -192,4 +214,176 @@ TEST_F(ConfigTest, DefaultNames)
         EXPECT_EQ(Config::GetDefaultName(c.program), String(c.ini)) << c.program;
     EXPECT_EQ(Config::GetConfigName(String(), "x"), String("C:\\OS2\\x.ini"));
     EXPECT_EQ(Config::GetConfigName("D:\\", "y"), String("D:\\y.ini"));
+}
+
+TEST_F(ConfigTest, LinesTooLongForAStringAreWrittenBackWhole)
+{
+    const std::string longText(STRING_MAXLEN + 10, 'x');
+    struct Case
+    {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"value", "key=" + longText},
+        {"comment", ";" + longText},
+        {"bare key", "  " + longText + "\t"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string file = "[G]\r\na=1\r\n" + c.line + "\r\nb=2\r\n\r\n";
+        WriteBytes(m_file, file);
+        {
+            Config cfg{String(m_file)};
+            cfg.SetGroup("G");
+            cfg.WriteKey("a", "3");
+        }
+        std::string expected = file;
+        expected.replace(expected.find("a=1"), 3, "a=3");
+        EXPECT_EQ(ReadBytes(m_file), expected) << c.name;
+    }
+
+    // A long group line is kept while its name is, and the long key line gives way to a new value.
+    const std::string file = "[" + longText + "]\r\nkey=" + longText + "\r\n\r\n";
+    WriteBytes(m_file, file);
+    {
+        Config cfg{String(m_file)};
+        cfg.SetGroup("other");
+        cfg.WriteKey("k", "v");
+    }
+    EXPECT_EQ(ReadBytes(m_file), file + "[other]\r\nk=v\r\n\r\n");
+    {
+        Config cfg{String(m_file)};
+        cfg.SetGroup(String(longText.data(), STRING_MAXLEN));
+        EXPECT_EQ(cfg.ReadKey(String("key")).Len(), STRING_MAXLEN);
+        cfg.WriteKey("key", "short");
+    }
+    EXPECT_EQ(ReadBytes(m_file), "[" + longText + "]\r\nkey=short\r\n\r\n[other]\r\nk=v\r\n\r\n");
+}
+
+TEST_F(ConfigTest, AConfigWritingLateKeepsWhatOthersWroteMeanwhile)
+{
+    WriteBytes(m_file, "[G]\r\nold=1\r\ngone=1\r\n");
+    Config late{String(m_file)}; // holds its first lock: reads once, writes at the end
+    late.SetGroup("G");
+    {
+        Config other{String(m_file)};
+        other.LeaveLock();
+        other.SetGroup("G");
+        other.WriteKey("theirs", "2");
+        other.WriteKey("old", "2");
+        other.SetGroup("H");
+        other.WriteKey("h", "1");
+    }
+    late.WriteKey("mine", "3");
+    late.DeleteKey("gone");
+    late.Flush();
+    EXPECT_EQ(ReadBytes(m_file), "[G]\r\nold=2\r\ntheirs=2\r\nmine=3\r\n\r\n[H]\r\nh=1\r\n\r\n");
+    EXPECT_EQ(late.ReadKey(String("theirs")), String("2")) << "the copy is the merged file";
+    EXPECT_EQ(Listed("C:\\test.ini*"), std::vector<std::string>{"test.ini"}) << "nothing beside";
+}
+
+namespace
+{
+using os2::testing::ExitCode;
+using os2::testing::Spawn;
+
+std::string KeyName(int writer, int i)
+{
+    return "w" + std::to_string(writer) + "k" + std::to_string(i);
+}
+
+// Whether the file is whole: every line a key whose value is its name, the last group closed.
+bool IsWhole(const std::string& bytes)
+{
+    if (bytes.size() < 4 || bytes.compare(bytes.size() - 4, 4, "\r\n\r\n") != 0)
+        return false;
+    for (std::size_t pos = 0; pos < bytes.size();)
+    {
+        const std::size_t end = bytes.find("\r\n", pos);
+        const std::string line = bytes.substr(pos, end - pos);
+        pos = end + 2;
+        const std::size_t eq = line.find('=');
+        if (!line.empty() && line[0] != '[' && (eq == std::string::npos || line.substr(0, eq) != line.substr(eq + 1)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(ConfigTest, WritersInSeveralProcessesKeepEveryKey)
+{
+    WriteBytes(m_file, "[Start]\r\nK=K\r\n");
+    constexpr int kWrites = 100;
+    const std::string file = m_file;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 3; ++w)
+        writers.push_back(Spawn(
+            [w, file]
+            {
+                Config cfg{String(file.c_str())};
+                if (w > 0)
+                    cfg.LeaveLock(); // writes each key at once; the first writes all at its end
+                cfg.SetGroup(w == 2 ? "Other" : "Shared");
+                for (int i = 0; i < kWrites; ++i)
+                {
+                    const std::string key = KeyName(w, i);
+                    cfg.WriteKey(String(key.c_str()), String(key.c_str()));
+                    if (w > 0 && cfg.IsDirty())
+                        return 1;
+                }
+                return 0;
+            }));
+    for (pid_t pid : writers)
+        EXPECT_EQ(ExitCode(pid), 0);
+    Config cfg{String(m_file)};
+    cfg.SetGroup("Start");
+    EXPECT_EQ(cfg.ReadKey(String("K")), String("K"));
+    for (int w = 0; w < 3; ++w)
+    {
+        cfg.SetGroup(w == 2 ? "Other" : "Shared");
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_EQ(cfg.ReadKey(String(KeyName(w, i).c_str())), String(KeyName(w, i).c_str()));
+    }
+    EXPECT_TRUE(IsWhole(ReadBytes(m_file)));
+}
+
+TEST_F(ConfigTest, WritersKilledAnywhereLeaveEveryKeyWrittenOrTheOldFile)
+{
+    WriteBytes(m_file, "[Start]\r\nK=K\r\n\r\n");
+    const std::string file = m_file;
+    std::srand(4711);
+    std::vector<std::string> reported; // keys whose write was done before the kill
+    for (int round = 0; round < 10; ++round)
+    {
+        const os2::testing::KilledWorkers killed = os2::testing::KillWhileWorking(
+            2, static_cast<useconds_t>(2000 + std::rand() % 25000),
+            [round, file](int w, auto report)
+            {
+                Config cfg{String(file.c_str())};
+                cfg.LeaveLock();
+                cfg.SetGroup("Kill");
+                for (int i = 0;; ++i)
+                {
+                    const int n = round * 100000 + i;
+                    const std::string key = KeyName(w, n);
+                    cfg.WriteKey(String(key.c_str()), String(key.c_str()));
+                    if (cfg.IsDirty())
+                        return 1;
+                    if (!report(n))
+                        return 2;
+                }
+            });
+        EXPECT_TRUE(killed.allKilled);
+        for (int w = 0; w < 2; ++w)
+            for (int n : killed.reported[static_cast<std::size_t>(w)])
+                reported.push_back(KeyName(w, n));
+        const std::string bytes = ReadBytes(m_file);
+        ASSERT_TRUE(IsWhole(bytes)) << "round " << round;
+        EXPECT_EQ(Listed("C:\\test.ini*"), std::vector<std::string>{"test.ini"}) << "nothing left beside";
+        Config cfg{String(m_file)};
+        cfg.SetGroup("Kill");
+        for (const std::string& key : reported)
+            ASSERT_EQ(cfg.ReadKey(String(key.c_str())), String(key.c_str())) << key;
+    }
+    EXPECT_GT(reported.size(), 0u);
 }

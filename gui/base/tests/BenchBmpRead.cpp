@@ -1,6 +1,7 @@
 // Reading 4096 x 4096 BMP files from memory into bitmaps (operator>>) against stb_image's
-// stbi_load_from_memory on the same bytes. stb_image refuses run-length encoded files, so the
-// RLE8 file is measured against stb_image reading the same picture uncompressed.
+// stbi_load_from_memory on the same bytes, the decoder programs embed. stb_image refuses run-length
+// encoded files and no common tool decodes RLE8 alone, so the RLE8 file is held against a plain
+// RLE8 decoder loop over the same bytes into an 8-bit pixel block: the floor for that work.
 #include "gui/base/Bitmap.h"
 #include "gui/base/BmpFile.h"
 #include "os2/testing/BenchRatio.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -75,11 +77,56 @@ void BM_ReadBitmap(benchmark::State& state)
     }
 }
 
+// The RLE8 pixel data of `file` decoded into rows of kSide bytes, bottom-up as stored.
+void DecodeRle8(const std::vector<BYTE>& file, std::vector<BYTE>& pixels)
+{
+    std::size_t at = file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::size_t>(file[13]) << 24;
+    std::size_t x = 0, y = 0;
+    while (at + 1 < file.size() && y < kSide)
+    {
+        const BYTE count = file[at], value = file[at + 1];
+        at += 2;
+        if (count)
+        {
+            std::fill_n(pixels.data() + y * kSide + x, std::min<std::size_t>(count, kSide - x), value);
+            x = std::min<std::size_t>(x + count, kSide);
+        }
+        else if (value == 0)
+            x = 0, ++y;
+        else if (value == 1)
+            break;
+        else if (value == 2)
+        {
+            x = std::min<std::size_t>(x + file[at], kSide);
+            y += file[at + 1];
+            at += 2;
+        }
+        else
+        {
+            const std::size_t n = std::min<std::size_t>({value, kSide - x, file.size() - at});
+            std::copy_n(file.data() + at, n, pixels.data() + y * kSide + x);
+            x += n;
+            at += (value + 1u) & ~1u;
+        }
+    }
+}
+
+void BM_PlainRle8(benchmark::State& state)
+{
+    const std::vector<BYTE>& file = File(1);
+    for (auto _ : state)
+    {
+        std::vector<BYTE> pixels(static_cast<std::size_t>(kSide) * kSide);
+        DecodeRle8(file, pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_PlainRle8)->Unit(benchmark::kMillisecond);
+
 void BM_StbLoad(benchmark::State& state)
 {
-    // stb_image has no RLE: the RLE8 case reads the uncompressed 8-bit file of the same picture.
     const int kind = static_cast<int>(state.range(0));
-    const std::vector<BYTE>& file = File(kind == 1 ? 0 : kind);
+    const std::vector<BYTE>& file = File(kind);
     for (auto _ : state)
     {
         int w = 0, h = 0, n = 0;
@@ -94,12 +141,12 @@ void BM_StbLoad(benchmark::State& state)
 
 // 0: 8-bit, 1: RLE8, 2: 24-bit.
 BENCHMARK(BM_ReadBitmap)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StbLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StbLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_ReadBitmap/0", "BM_StbLoad/0"},
-                                    {"BM_ReadBitmap/1", "BM_StbLoad/1"},
-                                    {"BM_ReadBitmap/2", "BM_StbLoad/2"}});
+                                   {{"BM_ReadBitmap/0", "BM_StbLoad/0", "stb_image"},
+                                    {"BM_ReadBitmap/1", "BM_PlainRle8", "a plain RLE8 decoder loop (no outside peer)"},
+                                    {"BM_ReadBitmap/2", "BM_StbLoad/2", "stb_image"}});
 }

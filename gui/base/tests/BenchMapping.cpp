@@ -92,12 +92,13 @@ void Plain128(benchmark::State& state, bool wide)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Library, path32, false)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Plain64, path32, false)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Library, pathBig, true)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Plain128, pathBig, true)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Library, path32, false);
+BENCHMARK_CAPTURE(Plain64, path32, false);
+BENCHMARK_CAPTURE(Library, pathBig, true);
+BENCHMARK_CAPTURE(Plain128, pathBig, true);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"Library/path32", "Plain64/path32"}, {"Library/pathBig", "Plain128/pathBig"}});
+    return RunBenchmarksWithRatios(argc, argv, {{"Library/path32", "Plain64/path32", "the same mapping in plain 64-bit arithmetic"},
+                                    {"Library/pathBig", "Plain128/pathBig", "the same mapping in plain 128-bit arithmetic"}});
 }

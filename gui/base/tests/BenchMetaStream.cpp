@@ -98,12 +98,13 @@ void ReadBytes(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(WriteMetaFile)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteBytes)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadMetaFile)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadBytes)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteMetaFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMetaFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"WriteMetaFile", "WriteBytes"}, {"ReadMetaFile", "ReadBytes"}});
+    return RunBenchmarksWithRatios(argc, argv, {{"WriteMetaFile", "WriteBytes", "writing the same bytes to a memory stream"},
+                                    {"ReadMetaFile", "ReadBytes", "reading the same bytes from a memory stream"}});
 }

@@ -1,7 +1,8 @@
-// The size of a 100-character text from the realised font's width table against summing
-// FreeType's advances for it (face loaded, size set), and realising a font (matching it and
-// building its width table) against setting a size in a loaded face and taking its 256 advances
-// from FreeType. Prints each ratio.
+// The size of a 100-character text, through OutputDevice::GetTextSize and through
+// GpiQueryTextBox, against the same width table (the realised font's) summed in a plain loop:
+// no outside tool measures from a table built at open, so the plain loop is the floor. And
+// realising a font (matching it and building its width table) against setting a size in a loaded
+// face and taking its 256 advances from FreeType, the work a program on FreeType would do.
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
@@ -9,6 +10,7 @@
 #include "gui/base/VirtualDevice.h"
 #include "os2/fonts/CodePages.h"
 #include "os2/fonts/FontCatalog.h"
+#include "os2/gpi/Gpi.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -64,29 +66,44 @@ void TextSizeLibrary(benchmark::State& state)
     }
 }
 
-// FreeType's advances at `flags`: hinted for the device's monochrome glyphs, or unhinted,
-// which FreeType answers from the metrics table without loading the glyph.
-void TextSizeFreeType(benchmark::State& state, FT_Int32 flags)
+// The realised font's own table, copied out, summed as a plain loop would and rounded as the
+// device rounds its 1/18 pixels.
+void TextSizeTable(benchmark::State& state)
 {
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    FT_New_Face(library, HelveticaFile().c_str(), 0, &face);
-    FT_Set_Pixel_Sizes(face, 16, 16);
-    const char32_t* table = os2::fonts::CodePageTable(850);
+    Library library;
+    LONG widths[256];
+    {
+        VirtualDevice dev;
+        dev.SetFont(Font(String("Helvetica"), Size(0, 16)));
+        dev.GetTextSize(String("x"));
+        std::copy(std::begin(dev.ImplGetRealizedFont()->widths), std::end(dev.ImplGetRealizedFont()->widths), widths);
+    }
+    const char* text = kText;
+    benchmark::DoNotOptimize(text);
     for (auto _ : state)
     {
-        FT_Fixed total = 0;
-        for (const char c : std::string(kText, 100))
-        {
-            FT_Fixed advance = 0;
-            FT_Get_Advance(face, FT_Get_Char_Index(face, table[static_cast<unsigned char>(c)]), flags, &advance);
-            total += advance;
-        }
-        benchmark::DoNotOptimize(total);
+        LONG sum = 0;
+        for (int i = 0; i < 100; ++i)
+            sum += widths[static_cast<unsigned char>(text[i])];
+        benchmark::DoNotOptimize((sum + 9) / 18);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+}
+
+void TextBoxGpi(benchmark::State& state)
+{
+    Library library;
+    {
+        VirtualDevice dev;
+        dev.SetFont(Font(String("Helvetica"), Size(0, 16)));
+        dev.GetTextSize(String("x"));
+        const HPS ps = dev.GetPS();
+        POINTL box[TXTBOX_COUNT];
+        for (auto _ : state)
+        {
+            GpiQueryTextBox(ps, 100, kText, TXTBOX_COUNT, box);
+            benchmark::DoNotOptimize(box);
+        }
+    }
 }
 
 void RealiseLibrary(benchmark::State& state)
@@ -132,16 +149,16 @@ void RealiseFreeType(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(TextSizeLibrary)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(TextSizeFreeType, Hinted, FT_LOAD_TARGET_MONO)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(TextSizeFreeType, Unhinted, FT_LOAD_NO_HINTING)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RealiseLibrary)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RealiseFreeType)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TextSizeLibrary);
+BENCHMARK(TextBoxGpi);
+BENCHMARK(TextSizeTable);
+BENCHMARK(RealiseLibrary);
+BENCHMARK(RealiseFreeType);
 
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"TextSizeLibrary", "TextSizeFreeType/Hinted"},
-                                    {"TextSizeLibrary", "TextSizeFreeType/Unhinted"},
-                                    {"RealiseLibrary", "RealiseFreeType"}});
+                                   {{"TextSizeLibrary", "TextSizeTable", "the same width table summed in a plain loop"},
+                                    {"TextBoxGpi", "TextSizeTable", "the same width table summed in a plain loop"},
+                                    {"RealiseLibrary", "RealiseFreeType", "FreeType: a size set and 256 advances"}});
 }

@@ -200,6 +200,46 @@ TEST(Rle, RoundTripsOnGeneratedRows)
     }
 }
 
+TEST(Rle, LongRunsAreFoundWholeAtAnyColumn)
+{
+    // Rows of runs of 1 to 400 equal pixels: decoded back they are the row, and every run code
+    // shorter than 255 ends where the pixels change or the row does.
+    std::mt19937 rng(11);
+    for (ULONG bits : {8u, 4u})
+        for (int trial = 0; trial < 20; ++trial)
+        {
+            std::vector<BYTE> row;
+            while (row.size() < 1500)
+                row.insert(row.end(), 1 + rng() % 400, static_cast<BYTE>(rng() & (bits == 4 ? 0x0F : 0xFF)));
+            BmpDataOS2 d = Block({row}, bits);
+            const Bytes codes = EncodeRows(d, bits == 4);
+            Bytes decoded(bmp::ByteSize(d.pixelBlock), 0);
+            GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), decoded.data(),
+                                          Size(static_cast<LONG>(row.size()), 1),
+                                          bits == 4 ? BMP_COMPRESS_RLE4 : BMP_COMPRESS_RLE8);
+            EXPECT_EQ(decoded, PixelsOf(d)) << bits << " bits, trial " << trial;
+            std::size_t x = 0;
+            for (std::size_t at = 0; at + 1 < codes.size() && x < row.size(); at += 2)
+            {
+                const BYTE n = codes[at], v = codes[at + 1];
+                if (n == 0)
+                {
+                    ASSERT_GE(v, 3u); // within the row only literals, which pad to whole words
+                    const std::size_t bytes = bits == 4 ? (v + 1u) / 2 : v;
+                    at += bytes + (bytes & 1);
+                    x += v;
+                    continue;
+                }
+                if (n < 255 && x + n < row.size())
+                {
+                    EXPECT_NE(row[x + n], row[x]) << bits << " bits: the run at " << x << " stops short";
+                }
+                x += n;
+            }
+            bmp::FreeBmpData(d);
+        }
+}
+
 TEST(Rle, DecoderDeltasLiteralsAndBounds)
 {
     // 4 x 3, 8 bits: a delta of (1, 2) leaves the rows passed over at index 0; the literal's
@@ -213,6 +253,11 @@ TEST(Rle, DecoderDeltasLiteralsAndBounds)
     Bytes small(8, 0);
     GraphicTools::DecodeRLEBuffer(wild.data(), static_cast<ULONG>(wild.size()), small.data(), Size(3, 2), 1);
     EXPECT_EQ(small, (Bytes{1, 1, 1, 0, 0, 0, 0, 0}));
+    // RLE4 runs alternate their two nibbles from wherever they start, odd columns included.
+    const Bytes four = {1, 0xA0, 7, 0x12, 0, 0, 3, 0x34, 0, 1};
+    Bytes nibbles(8, 0);
+    GraphicTools::DecodeRLEBuffer(four.data(), static_cast<ULONG>(four.size()), nibbles.data(), Size(6, 2), 2);
+    EXPECT_EQ(nibbles, (Bytes{0xA1, 0x21, 0x21, 0, 0x34, 0x30, 0, 0}));
     // Other compressions do nothing.
     Bytes untouched(4, 7);
     GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), untouched.data(), Size(4, 1), 3);
@@ -360,6 +405,62 @@ TEST(BmpFile, RefusedBeforeAnyAllocation)
     ReadFrom(BmpBytes(rle, Bytes(1024, 0), {4, 7, 0, 1}), r);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(PixelsOf(r.data), (Bytes{7, 7, 7, 7, 0, 0, 0, 0}));
+}
+
+TEST(BmpFile, CutFilesAreRefused)
+{
+    Header os2;
+    os2.size = 12;
+    os2.bits = 1;
+    Bytes table1;
+    for (int i = 0; i < 2; ++i)
+        table1.insert(table1.end(), {BYTE(i), BYTE(i), BYTE(i)});
+    const Bytes files[] = {
+        BmpBytes(Header(), Bytes(1024, 5), Bytes(8, 1)),
+        BmpBytes(os2, table1, Bytes(8, 0x80)),
+    };
+    for (const Bytes& file : files)
+    {
+        for (std::size_t n = 2; n < file.size(); ++n)
+        {
+            Read r;
+            ReadFrom(Bytes(file.begin(), file.begin() + static_cast<long>(n)), r);
+            EXPECT_FALSE(r.ok) << n << " of " << file.size();
+            EXPECT_EQ(r.error, 0x20Du) << n << " of " << file.size();
+            EXPECT_EQ(r.data.pixelBlock, nullptr);
+        }
+        Read whole;
+        ReadFrom(file, whole);
+        EXPECT_TRUE(whole.ok);
+        EXPECT_EQ(whole.error, 0u);
+    }
+}
+
+TEST(BmpFile, BlocksMustBeCoveredByTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        Header header;
+        std::size_t tableBytes;
+        Bytes pixels;
+        bool ok;
+    } cases[] = {
+        {"24 bits, 8192 x 8192, no pixels", {40, 8192, 8192, 24}, 0, {}, false},
+        {"1 bit, 8192 x 8192, one row", {40, 8192, 8192, 1}, 8, Bytes(1024, 0xFF), false},
+        {"RLE8, 8192 x 8192, end of bitmap", {40, 8192, 8192, 8, 1, 2}, 1024, {0, 1}, false},
+        {"RLE4, 16384 x 8192, runs", {40, 16384, 8192, 4, 2, 8}, 64, {255, 0x11, 255, 0x22, 0, 0, 0, 1}, false},
+        {"RLE8, 64 x 64, end of bitmap", {40, 64, 64, 8, 1, 2}, 1024, {0, 1}, true},
+        {"RLE8, 1000 x 1000, blank rows", {40, 1000, 1000, 8, 1, 2000}, 1024, Bytes(2000, 0), true},
+    };
+    for (const Case& c : cases)
+    {
+        Read r;
+        ReadFrom(BmpBytes(c.header, Bytes(c.tableBytes, 0), c.pixels), r);
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_EQ(r.error, c.ok ? 0u : 0x20Du) << c.name;
+        EXPECT_EQ(r.data.pixelBlock != nullptr, c.ok) << c.name;
+    }
 }
 
 TEST(BmpFile, WriteAndReadBack)

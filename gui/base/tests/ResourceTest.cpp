@@ -59,6 +59,29 @@ TEST(ResourceTool, WritesRecordsByteExact)
     EXPECT_EQ(ResMgr::GetStringSize("abcd"), 6);
 }
 
+namespace
+{
+// `depth` generic records, each inside the one before, each with `fields`.
+std::string Nested(int depth, const std::string& fields)
+{
+    std::string source;
+    for (int i = 0; i < depth; ++i)
+        source += "Resource 1 { " + fields + "\n";
+    for (int i = 0; i < depth; ++i)
+        source += "} ";
+    return source;
+}
+} // namespace
+
+TEST(ResourceTool, NestsAsDeepAsTheSizesAllow)
+{
+    ResRoot r;
+    std::string errors;
+    EXPECT_EQ(r.Compile(Nested(8191, ""), "prog/DEEP.DLL", &errors), 0) << errors;
+    EXPECT_EQ(r.Compile(Nested(8192, ""), "prog/DEEP.DLL", &errors), 1);
+    EXPECT_NE(errors.find("line 8192"), std::string::npos) << errors;
+}
+
 TEST(ResourceTool, RefusesWhatTheLayoutCannotHold)
 {
     ResRoot r;
@@ -82,7 +105,11 @@ TEST(ResourceTool, RefusesWhatTheLayoutCannotHold)
         {"pointer hot spot outside", "Pointer 1 { hotspot 32 0 }"},
         {"short pointer row", "Pointer 1 { hotspot 0 0 rows \"..\" }"},
         {"fields after children", "Resource 1 { String 1 \"a\" word 2 }"},
+        {"nesting past the 16-bit size", Nested(8000, "word 1")},
+        {"a raw NUL in a text", std::string("String 1 \"a\0b\"", 14)},
+        {"a raw bitmap that is a directory", "RawBitmap 1 \"sub\""},
     };
+    std::filesystem::create_directories(r.Host("sub"));
     for (const Case& c : cases)
     {
         std::string errors;

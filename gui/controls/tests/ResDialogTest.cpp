@@ -8,6 +8,8 @@
 #include "gui/base/ResMgr.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
+#include "gui/controls/ListBox.h"
+#include "gui/controls/TabControl.h"
 #include "os2/ModuleState.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/ModuleTesting.h"
@@ -98,4 +100,72 @@ TEST_F(ResDialogTest, MessageBoxRecordGivesTitleTextAndButtons)
     EXPECT_EQ(shown.text, "Replace the older file?");
     EXPECT_EQ(shown.style & 0x000F, MB_YESNO);
     EXPECT_TRUE(shown.style & MB_DEFBUTTON2);
+}
+
+TEST_F(ResDialogTest, ListBoxRecordGivesEntriesTheirValuesAsNumbers)
+{
+    Bytes own = Fields(WB_BORDER, 10, 10, 150, 100, 0, nullptr);
+    Word(own, 2); // selected position
+    Word(own, 3); // count
+    Text(own, "first");
+    Long(own, 0xFFFFFFF0u); // a number that is no address
+    Text(own, "second");
+    Long(own, 0);
+    Text(own, "third");
+    Long(own, 7);
+    Serve({{WINDOW_LISTBOX, 1, Record(1, WINDOW_LISTBOX, own)}});
+    ListBox list(m_appWindow.get(), ResId(1));
+    ASSERT_EQ(list.GetEntryCount(), 3);
+    EXPECT_STREQ(list.GetEntry(1).GetStr(), "second");
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.GetEntryData(0)), 0xFFFFFFF0u);
+    EXPECT_EQ(list.GetEntryData(1), nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.GetEntryData(2)), 7u);
+    EXPECT_EQ(list.GetSelectEntryPos(), 2);
+
+    // A record that ends inside an entry keeps the whole entries before it.
+    Bytes cut = Fields(WB_BORDER, 10, 10, 150, 100, 0, nullptr);
+    Word(cut, 0);
+    Word(cut, 5);
+    Text(cut, "only");
+    Long(cut, 1);
+    Text(cut, "half");
+    Serve({{WINDOW_LISTBOX, 2, Record(2, WINDOW_LISTBOX, cut)}});
+    ListBox partial(m_appWindow.get(), ResId(2));
+    EXPECT_EQ(partial.GetEntryCount(), 1);
+}
+
+TEST_F(ResDialogTest, EditRecordLimitsItsText)
+{
+    Bytes own = Fields(WB_BORDER, 10, 10, 150, 22, 0, "abcdefgh");
+    Word(own, 4);
+    Serve({{WINDOW_EDIT, 1, Record(1, WINDOW_EDIT, own)}});
+    Edit edit(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(edit.GetMaxTextLen(), 4);
+    EXPECT_STREQ(edit.GetText().GetStr(), "abcd");
+}
+
+TEST_F(ResDialogTest, TabControlRecordInsertsItsPageRecords)
+{
+    Bytes first;
+    Word(first, 0x0001 | 0x0002 | 0x0008);
+    Word(first, 10);
+    Text(first, "General");
+    Word(first, 500);
+    Bytes second;
+    Word(second, 0x0002); // the page id defaults to 1
+    Text(second, "Files");
+    Bytes own = Fields(0, 10, 10, 300, 200, 0, nullptr);
+    Word(own, 0x0001);
+    Word(own, 2);
+    Serve({{WINDOW_TABCONTROL, 1,
+            Record(1, WINDOW_TABCONTROL, own, {Record(1, RSC_TABPAGE, first), Record(2, RSC_TABPAGE, second)})}});
+    TabControl tabs(m_appWindow.get(), ResId(1));
+    ASSERT_EQ(tabs.GetPageCount(), 2);
+    EXPECT_EQ(tabs.GetPageId(0), 10);
+    EXPECT_EQ(tabs.GetPageId(1), 1);
+    EXPECT_STREQ(tabs.GetPageText(10).GetStr(), "General");
+    EXPECT_STREQ(tabs.GetPageText(1).GetStr(), "Files");
+    EXPECT_EQ(tabs.GetTabPageResId(10), 500);
+    EXPECT_EQ(tabs.GetTabPageResId(1), 0);
+    EXPECT_EQ(tabs.GetCurPageId(), 10);
 }

@@ -71,6 +71,24 @@ struct Token
     int line = 0;
 };
 
+// A file's bytes; none when it cannot be opened or read (a directory, a read error).
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char chunk[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
 class Lexer
 {
 public:
@@ -158,9 +176,9 @@ private:
                 }
                 else
                     c = e;
-                if (c == '\0')
-                    Fail("a text cannot hold a NUL");
             }
+            if (c == '\0')
+                Fail("a text cannot hold a NUL");
             t.text += c;
         }
         t.kind = Tok::Text;
@@ -363,7 +381,7 @@ public:
         while (m_tok.kind != Tok::End)
         {
             const int line = m_tok.line;
-            Record r = ReadRecord(true);
+            Record r = ReadRecord(true, kMaxRecord);
             if (!seen.insert({r.type, r.id}).second)
                 throw Failure{"line " + std::to_string(line) + ": type " + std::to_string(r.type) + " id " +
                               std::to_string(r.id) + " given twice"};
@@ -409,11 +427,14 @@ private:
         Advance();
     }
 
+    static constexpr std::size_t kHeader = 8;
+    static constexpr std::size_t kMaxRecord = 0xFFFF;
+
     static Bytes WithHeader(std::uint16_t id, std::uint16_t type, const Bytes& own, const Bytes& children,
                             int line)
     {
-        const std::size_t ownSize = 8 + own.size(), total = ownSize + children.size();
-        if (total > 0xFFFF)
+        const std::size_t ownSize = kHeader + own.size(), total = ownSize + children.size();
+        if (total > kMaxRecord)
             throw Failure{"line " + std::to_string(line) + ": a record of " + std::to_string(total) +
                           " bytes does not fit the 16-bit size"};
         Bytes out;
@@ -426,16 +447,19 @@ private:
         return out;
     }
 
-    Record ReadRecord(bool topLevel)
+    static bool IsGeneric(const std::string& form) { return form == "Resource" || form == "Record"; }
+
+    // `room`: the bytes the record may take within the records around it.
+    Record ReadRecord(bool topLevel, std::size_t room)
     {
         if (m_tok.kind != Tok::Name)
             Fail("a record form is expected");
         const std::string form = m_tok.text;
         const int line = m_tok.line;
+        if (IsGeneric(form))
+            return ReadGeneric(room);
         Advance();
         Record r;
-        if (form == "Record")
-            r.type = static_cast<std::uint16_t>(Number(0, 0xFFFF, "type"));
         if (form == "Pointer")
         {
             if (!topLevel)
@@ -493,12 +517,6 @@ private:
             PutWord(own, count);
             own.insert(own.end(), entries.begin(), entries.end());
         }
-        else if (form == "Resource" || form == "Record")
-        {
-            if (form == "Resource")
-                r.type = 272;
-            ReadGeneric(own, children);
-        }
         else
         {
             const Form* f = nullptr;
@@ -514,31 +532,75 @@ private:
         return r;
     }
 
-    void ReadGeneric(Bytes& own, Bytes& children)
+    // Generic records ("Resource", "Record") hold own fields and then nested records of any
+    // form. They nest as deep as the 16-bit sizes allow, so they are read with a stack of the
+    // records still open rather than by recursion.
+    struct OpenRecord
     {
+        Record record;
+        Bytes own, children;
+        int line;
+        std::size_t room;
+    };
+
+    void OpenGeneric(std::vector<OpenRecord>& open, std::size_t room)
+    {
+        const bool resource = m_tok.text == "Resource";
+        OpenRecord r{{}, {}, {}, m_tok.line, room};
+        Advance();
+        r.record.type = resource ? 272 : static_cast<std::uint16_t>(Number(0, 0xFFFF, "type"));
+        r.record.id = static_cast<std::uint16_t>(Number(0, 0x7FFF, "id"));
         Expect(Tok::Open, "'{'");
-        while (m_tok.kind == Tok::Name)
+        open.push_back(std::move(r));
+    }
+
+    Record ReadGeneric(std::size_t room)
+    {
+        std::vector<OpenRecord> open;
+        OpenGeneric(open, room);
+        while (true)
         {
-            const std::string name = m_tok.text;
-            if (name == "word" || name == "bool" || name == "long" || name == "text")
+            OpenRecord& top = open.back();
+            if (m_tok.kind == Tok::Name)
             {
-                if (!children.empty())
-                    Fail("own fields come before the nested records");
-                Advance();
-                if (name == "word")
-                    PutWord(own, WordValue("word"));
-                else if (name == "bool")
-                    PutWord(own, Number(0, 1, "bool"));
-                else if (name == "long")
-                    PutLong(own, LongValue("long"));
-                else
-                    PutText(own, Text("text"));
+                const std::string name = m_tok.text;
+                if (name == "word" || name == "bool" || name == "long" || name == "text")
+                {
+                    if (!top.children.empty())
+                        Fail("own fields come before the nested records");
+                    Advance();
+                    if (name == "word")
+                        PutWord(top.own, WordValue("word"));
+                    else if (name == "bool")
+                        PutWord(top.own, Number(0, 1, "bool"));
+                    else if (name == "long")
+                        PutLong(top.own, LongValue("long"));
+                    else
+                        PutText(top.own, Text("text"));
+                    continue;
+                }
+                // Checked before going down, so that no nesting outgrows what the sizes hold.
+                const std::size_t used = kHeader + top.own.size() + top.children.size();
+                if (used + kHeader > top.room)
+                    Fail("a nested record does not fit the 16-bit size of the records around it");
+                if (IsGeneric(name))
+                {
+                    OpenGeneric(open, top.room - used);
+                    continue;
+                }
+                const Record child = ReadRecord(false, top.room - used);
+                top.children.insert(top.children.end(), child.bytes.begin(), child.bytes.end());
                 continue;
             }
-            Record child = ReadRecord(false);
-            children.insert(children.end(), child.bytes.begin(), child.bytes.end());
+            Expect(Tok::Close, "a field, a nested record or '}'");
+            OpenRecord done = std::move(open.back());
+            open.pop_back();
+            done.record.bytes = WithHeader(done.record.id, done.record.type, done.own, done.children, done.line);
+            if (open.empty())
+                return std::move(done.record);
+            Bytes& into = open.back().children;
+            into.insert(into.end(), done.record.bytes.begin(), done.record.bytes.end());
         }
-        Expect(Tok::Close, "a field, a nested record or '}'");
     }
 
     Bytes ReadColor()
@@ -759,13 +821,12 @@ private:
     Bytes ReadFile(const std::string& name)
     {
         const std::string path = name.empty() || name[0] == '/' ? name : m_dir + name;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        const std::optional<std::string> bytes = ReadWholeFile(path);
+        if (!bytes)
             Fail("cannot read " + path);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() > 0xFFFFFFFFull)
+        if (bytes->size() > 0xFFFFFFFFull)
             Fail(path + " is too large");
-        return bytes;
+        return Bytes(bytes->begin(), bytes->end());
     }
 
     // A 32 x 32 colour pointer, 4 bits per pel: bitmap array header, the AND/XOR mask header with
@@ -901,13 +962,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lurc SOURCE -o BUNDLE | lurc SOURCE --inc FILE\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
+    const std::optional<std::string> read = ReadWholeFile(argv[1]);
+    if (!read)
     {
         std::fprintf(stderr, "lurc: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& source = *read;
     Bytes bundle;
     try
     {
@@ -918,6 +979,11 @@ int main(int argc, char** argv)
     catch (const Failure& f)
     {
         std::fprintf(stderr, "%s:%s\n", argv[1], f.text.c_str());
+        return 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "lurc: %s: %s\n", argv[1], e.what());
         return 1;
     }
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);

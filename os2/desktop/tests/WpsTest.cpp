@@ -7,7 +7,10 @@
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -54,6 +57,69 @@ TEST(Wps, TheDesktopIsThereFromTheStart)
     EXPECT_EQ(LastError(), WPERR_OBJECT_NOT_FOUND);
 }
 
+TEST(Wps, AFreshDesktopHasTheStandardFolders)
+{
+    Root root;
+    struct Folder
+    {
+        const char* id;
+        const char* title;
+        const char* location;
+        const char* host;
+    };
+    const Folder folders[] = {
+        {"<WP_OS2SYS>", "OS/2 System", "<WP_DESKTOP>", "c/DESKTOP/OS_2 System"},
+        {"<WP_CONFIG>", "System Setup", "<WP_OS2SYS>", "c/DESKTOP/OS_2 System/System Setup"},
+        {"<WP_PROMPTS>", "Command Prompts", "<WP_OS2SYS>", "c/DESKTOP/OS_2 System/Command Prompts"},
+        {"<WP_START>", "Startup", "<WP_OS2SYS>", "c/DESKTOP/OS_2 System/Startup"},
+        {"<WP_TEMPS>", "Templates", "<WP_DESKTOP>", "c/DESKTOP/Templates"},
+    };
+    for (const Folder& f : folders)
+    {
+        ASSERT_NE(WinQueryObject(f.id), 0u) << f.id;
+        const os2::DesktopObject o = Get(f.id);
+        EXPECT_EQ(o.className, "WPFolder") << f.id;
+        EXPECT_EQ(o.title, f.title) << f.id;
+        EXPECT_EQ(o.location, f.location) << f.id;
+        EXPECT_TRUE(std::filesystem::is_directory(root.Host(f.host))) << f.host;
+    }
+    // What a package puts into the start-up folder goes there on a fresh machine.
+    const HOBJECT program =
+        WinCreateObject("WPProgram", "Tool", "EXENAME=C:\\T.EXE;OBJECTID=<TOOL>", "<WP_DESKTOP>", 0);
+    ASSERT_NE(program, 0u);
+    EXPECT_NE(WinCreateObject("WPShadow", "Tool", "SHADOWID=<TOOL>;OBJECTID=<TOOL_START>", "<WP_START>", 0), 0u);
+    EXPECT_EQ(Get("<TOOL_START>").location, "<WP_START>");
+}
+
+// A kill at any step of a folder's creation leaves a desktop whose next creation of the folder
+// gives the folder its own directory and leaves no temporary store behind.
+TEST(Wps, AKillInsideAChangeIsMendedByTheNextOne)
+{
+    for (ULONG step = 1; step <= 3; ++step)
+    {
+        SCOPED_TRACE(testing::Message() << "killed at step " << step);
+        Root root;
+        ASSERT_NE(WinQueryObject("<WP_DESKTOP>"), 0u);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            os2::EndProcessAtDesktopStep(step);
+            WinCreateObject("WPFolder", "App", "OBJECTID=<APP>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_NE(WinCreateObject("WPFolder", "App", "OBJECTID=<APP>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS), 0u);
+        EXPECT_EQ(Get("<APP>").directory, "C:\\DESKTOP\\App");
+        EXPECT_TRUE(std::filesystem::is_directory(root.Host("c/DESKTOP/App")));
+        EXPECT_FALSE(std::filesystem::exists(root.Host("c/DESKTOP/App 2")));
+        for (const auto& entry : std::filesystem::directory_iterator(root.root.Path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
 TEST(Wps, CreationFlagsDecideAboutAnExistingObject)
 {
     Root root;
@@ -85,7 +151,8 @@ TEST(Wps, CreationFlagsDecideAboutAnExistingObject)
     // Objects without an id are allowed, and never found by one.
     EXPECT_NE(WinCreateObject("WPProgram", "Anon", "EXENAME=b.exe", "<WP_DESKTOP>", 0), 0u);
     EXPECT_NE(WinCreateObject("WPProgram", "Anon", "EXENAME=b.exe", "<WP_DESKTOP>", 0), 0u);
-    EXPECT_EQ(os2::testing::DesktopObjects().size(), 4u);
+    // Beside the desktop and its five standard folders.
+    EXPECT_EQ(os2::testing::DesktopObjects().size(), 9u);
 }
 
 TEST(Wps, FoldersAreDirectoriesAndGoWithTheirContents)

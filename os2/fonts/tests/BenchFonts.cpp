@@ -1,6 +1,7 @@
-// Measuring a 100-character text from the cached advances against summing FreeType's advances
-// for it (face loaded, size set), and opening a face at a new size (its 256 advances, kerning
-// and metrics) against loading the face and its 256 advances with FreeType. Prints each ratio.
+// Measuring a 100-character text from a face's cached advances against the same table summed in
+// a plain loop (no outside tool measures from a table built at open: the loop is the floor), and
+// opening a face at a new size (its 256 advances, kerning and metrics) against loading the face
+// and its 256 advances with FreeType, the work a program on FreeType would do.
 #include "os2/fonts/CodePages.h"
 #include "os2/fonts/FontCatalog.h"
 
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -40,30 +42,21 @@ void MeasureCached(benchmark::State& state)
         benchmark::DoNotOptimize(font->MeasureString(text, kLength, false));
 }
 
-void MeasureFreeType(benchmark::State& state)
+void MeasureTable(benchmark::State& state)
 {
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    FT_New_Face(library, FontCatalog::Instance().Entries()[Helvetica()].file.c_str(), 0, &face);
-    FT_Set_Pixel_Sizes(face, 16, 16);
-    const char32_t* table = CodePageTable(850);
+    auto font = FontCatalog::Instance().Open(Helvetica(), 16, 16, 850);
+    const std::array<LONG, 256> advances = font->Advances();
     BYTE text[kLength];
     std::copy(kText, kText + 99, text);
     text[99] = '.';
+    benchmark::DoNotOptimize(text);
     for (auto _ : state)
     {
-        FT_Fixed total = 0;
+        LONG total = 0;
         for (BYTE c : text)
-        {
-            FT_Fixed advance = 0;
-            FT_Get_Advance(face, FT_Get_Char_Index(face, table[c]), FT_LOAD_TARGET_MONO, &advance);
-            total += advance;
-        }
+            total += advances[c];
         benchmark::DoNotOptimize(total);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 void RealiseCatalogue(benchmark::State& state)
@@ -106,12 +99,14 @@ void RealiseFreeType(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(MeasureCached)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(MeasureFreeType)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RealiseCatalogue)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RealiseFreeType)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(MeasureCached);
+BENCHMARK(MeasureTable);
+BENCHMARK(RealiseCatalogue);
+BENCHMARK(RealiseFreeType);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"MeasureCached", "MeasureFreeType"}, {"RealiseCatalogue", "RealiseFreeType"}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"MeasureCached", "MeasureTable", "the same advances summed in a plain loop"},
+                                    {"RealiseCatalogue", "RealiseFreeType", "FreeType: a face opened, a size set and 256 advances"}});
 }

@@ -1,5 +1,6 @@
-// A full-screen GpiBox fill and a SRCCOPY GpiBitBlt of a 1024 x 768 surface against memcpy of the
-// same bytes (the floor any raster engine has to meet). Prints each ratio at the end.
+// A full-screen GpiBox fill against std::fill_n of the same 32-bit pixel value over the same
+// pixels, and a SRCCOPY GpiBitBlt of a 1024 x 768 surface against memcpy of the same bytes: the
+// floors any raster engine has to meet (no outside tool draws into this surface).
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiControl.h"
 
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -65,6 +67,19 @@ void BitBltCopy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * W * H * 4);
 }
 
+void FillN(benchmark::State& state)
+{
+    std::vector<ULONG> to(static_cast<std::size_t>(W) * H);
+    ULONG colour = 0;
+    for (auto _ : state)
+    {
+        std::fill_n(to.data(), to.size(), colour++ & 0xFFFFFF);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * W * H * 4);
+}
+
 void Memcpy(benchmark::State& state)
 {
     std::vector<ULONG> from(static_cast<std::size_t>(W) * H, 0x123456), to(static_cast<std::size_t>(W) * H);
@@ -79,11 +94,14 @@ void Memcpy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BoxFill)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BitBltCopy)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Memcpy)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BoxFill);
+BENCHMARK(BitBltCopy);
+BENCHMARK(FillN);
+BENCHMARK(Memcpy);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BoxFill", "Memcpy"}, {"BitBltCopy", "Memcpy"}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BoxFill", "FillN", "std::fill_n of the pixel value"},
+                                    {"BitBltCopy", "Memcpy", "memcpy of the same bytes"}});
 }

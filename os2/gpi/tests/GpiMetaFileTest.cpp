@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -234,6 +235,33 @@ TEST_F(GpiMetaFile, DefaultViewMatrixScalesAboutTheCentre)
     EXPECT_EQ(ProbePM(s.ps, 33, 9), RED);
     EXPECT_EQ(ProbePM(s.ps, 34, 5), WHITE);
     EXPECT_EQ(ProbePM(s.ps, 20, 10), WHITE);
+}
+
+// An image order whose corners lie at the plane's edges plays at once and covers the surface.
+TEST_F(GpiMetaFile, AnImageAtThePlanesEdgesCoversWhatShows)
+{
+    meta::Doc doc;
+    doc.coords32 = true;
+    doc.right = 63;
+    doc.top = 47;
+    meta::DocImage image;
+    image.name = 1;
+    image.width = 2;
+    image.height = 2;
+    image.data.assign(16, 0x5A);
+    doc.images.push_back(image);
+    // Image 1 from (INT32_MIN, INT32_MAX) to (INT32_MAX, INT32_MIN).
+    doc.orders = {0xD6, 28, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x7F,
+                  0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80};
+    const std::vector<BYTE> bytes = meta::BuildDoc(doc);
+    const HMF hmf = Record(1, 1);
+    ASSERT_TRUE(GpiSetMetaFileBits(hmf, 0, static_cast<LONG>(bytes.size()), bytes.data()));
+    Surface s = MakeSurface(64, 48);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(GpiPlayMetaFile(s.ps, hmf, 9, PLAY, nullptr, 0, nullptr), GPI_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(os2::testing::CountPM(s.ps, 0, 0, 64, 48, 0x5A5A5A), 64 * 48);
+    GpiDeleteMetaFile(hmf);
 }
 
 TEST_F(GpiMetaFile, PlaysThroughAWindowContextIntoTheWindowOnly)

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -194,6 +198,79 @@ TEST_F(Raster, BitBltTargetExclusiveWCBitBltInclusive)
     EXPECT_EQ(At(24, 22), WHITE);
     EXPECT_EQ(At(23, 23), WHITE);
     WinReleasePS(screen);
+}
+
+// Corners anywhere in the 32-bit plane: extents do not fit 32 bits, and only the 64 x 64 pixels
+// the surface shows are visited (a loop over the target's rows takes seconds, or runs wild).
+TEST_F(Raster, FarBlitsShowTheirScaledSourceQuickly)
+{
+    constexpr LONG MIN = INT32_MIN, MAX = INT32_MAX;
+    const auto colour = [](LONG x, LONG y) { return static_cast<ULONG>(0x300000 * (x + 1) | 0x30 * (y + 1)); };
+    HBITMAP src = MakeBitmap(4, 4);
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            os2::gpi::SetBitmapPixel(src, x, y, colour(x, y));
+    HDC srcDc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+    SIZEL size{0, 0};
+    HPS srcPs = GpiCreatePS(0, srcDc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    ASSERT_EQ(GpiSetBitmap(srcPs, src), 0u);
+    GpiSetColor(m_ps, RED);
+
+    enum Call { WC, BITBLT, DRAWBITMAP, INVERT };
+    struct Case
+    {
+        const char* what;
+        Call call;
+        std::vector<POINTL> pts;
+        LONG rop;
+        std::function<ULONG(LONG, LONG)> expect;
+    };
+    const Case cases[] = {
+        {"to the top edge", WC, {{0, 0}, {63, MAX}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+         [&](LONG x, LONG) { return colour(x / 16, 0); }},
+        {"over the plane", WC, {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+         [&](LONG, LONG) { return colour(2, 2); }},
+        {"mirrored from the top edge", WC, {{63, MAX}, {0, 0}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+         [&](LONG x, LONG) { return colour((63 - x) / 16, 3); }},
+        {"copied across the plane", BITBLT, {{MIN, MIN}, {MAX, MAX}, {MIN, MIN}}, ROP_SRCCOPY,
+         [&](LONG x, LONG y) { return x < 4 && y < 4 ? colour(x, y) : WHITE; }},
+        {"stretched over the plane", BITBLT, {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+         [&](LONG, LONG) { return colour(2, 2); }},
+        {"inverted stretch", BITBLT, {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}}, ROP_NOTSRCCOPY,
+         [&](LONG, LONG) { return ~colour(2, 2) & 0xFFFFFF; }},
+        {"pattern over the plane", BITBLT, {{MIN, MIN}, {MAX, MAX}}, ROP_PATCOPY, [](LONG, LONG) { return RED; }},
+        {"drawn bitmap stretched", DRAWBITMAP, {{MIN, MIN}, {MAX, MAX}}, 0, [&](LONG, LONG) { return colour(2, 2); }},
+        {"inverted rectangle", INVERT, {{MIN, MIN}, {MAX, MAX}}, 0, [](LONG, LONG) { return BLACK; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Clear(WHITE);
+        const RECTL r{c.pts[0].x, c.pts[0].y, c.pts[1].x, c.pts[1].y};
+        const auto start = std::chrono::steady_clock::now();
+        switch (c.call)
+        {
+        case WC:
+            EXPECT_EQ(GpiWCBitBlt(m_ps, src, 4, c.pts.data(), c.rop, BBO_IGNORE), GPI_OK);
+            break;
+        case BITBLT:
+            EXPECT_EQ(GpiBitBlt(m_ps, srcPs, static_cast<LONG>(c.pts.size()), c.pts.data(), c.rop, BBO_IGNORE), GPI_OK);
+            break;
+        case DRAWBITMAP:
+            EXPECT_TRUE(WinDrawBitmap(m_ps, src, nullptr, reinterpret_cast<const POINTL*>(&r), 0, 0, DBM_STRETCH));
+            break;
+        case INVERT: EXPECT_TRUE(WinInvertRect(m_ps, &r)); break;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        LONG wrong = 0;
+        for (LONG y = 0; y < 64; ++y)
+            for (LONG x = 0; x < 64; ++x)
+                if (At(x, y) != c.expect(x, y) && wrong++ == 0)
+                    ADD_FAILURE() << "first wrong pixel " << x << "," << y << ": " << std::hex << At(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+    GpiDestroyPS(srcPs);
+    DevCloseDC(srcDc);
 }
 
 TEST_F(Raster, StretchAndMirror)
@@ -690,3 +767,46 @@ TEST(GpiDevices, Screenshot)
     WinReleasePS(ps);
 }
 } // namespace
+
+// A solid fill across whole rows is one fill of memory; every other fill goes span by span. Both
+// must paint exactly the rows of the box that lie on the surface.
+TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
+{
+    struct Case
+    {
+        const char* what;
+        LONG y0, y1;      // the box's rows, inclusive
+        LONG mix;         // FM_OVERPAINT takes the one fill
+        bool clip;        // a clip region of rows 10 to 49
+        LONG from, to;    // rows painted, inclusive
+    };
+    const Case cases[] = {
+        {"every row", 0, 63, FM_OVERPAINT, false, 0, 63},
+        {"some rows", 5, 20, FM_OVERPAINT, false, 5, 20},
+        {"below and above the surface", -100, 100000, FM_OVERPAINT, false, 0, 63},
+        {"cut by a clip rectangle", 0, 63, FM_OVERPAINT, true, 10, 49},
+        {"a mix that reads the target", 5, 20, FM_XOR, false, 5, 20},
+    };
+    for (const Case& c : cases)
+    {
+        Clear(WHITE);
+        GpiSetMix(m_ps, c.mix);
+        GpiSetColor(m_ps, c.mix == FM_XOR ? WHITE : RED);
+        const ULONG painted = c.mix == FM_XOR ? BLACK : RED;
+        HRGN rgn = 0, old = 0;
+        if (c.clip)
+        {
+            RECTL r{0, 10, 64, 50};
+            rgn = GpiCreateRegion(m_ps, 1, &r);
+            GpiSetClipRegion(m_ps, rgn, &old);
+        }
+        Box(DRO_FILL, -10, c.y0, 1000, c.y1);
+        if (c.clip)
+        {
+            GpiSetClipRegion(m_ps, 0, &old);
+            GpiDestroyRegion(m_ps, rgn);
+        }
+        EXPECT_EQ(Count(painted), (c.to - c.from + 1) * 64) << c.what;
+        EXPECT_EQ(CountPM(m_ps, 0, c.from, 64, c.to + 1, painted), (c.to - c.from + 1) * 64) << c.what;
+    }
+}

@@ -272,6 +272,36 @@ TEST_F(GpiText, TextBoxAndKerningPairs)
     EXPECT_EQ(GpiQueryKerningPairs(m_ps, -1, pairs.data()), GPI_ALTERROR);
 }
 
+// The face a PS measures with follows its character set and box, and a set id given a new logical
+// font measures with the new one.
+TEST_F(GpiText, TextBoxFollowsTheSetTheBoxAndAReplacedLogicalFont)
+{
+    auto width = [&] {
+        POINTL box[TXTBOX_COUNT];
+        EXPECT_TRUE(GpiQueryTextBox(m_ps, 8, "Mmmmiiii", TXTBOX_COUNT, box));
+        return box[TXTBOX_CONCAT].x;
+    };
+    UseFont("Times New Roman", 24);
+    const LONG times24 = width();
+    SIZEF box{MAKEFIXED(48, 0), MAKEFIXED(48, 0)};
+    ASSERT_TRUE(GpiSetCharBox(m_ps, &box));
+    const LONG times48 = width();
+    EXPECT_GT(times48, times24 * 3 / 2);
+    // The set can go only while another is in use; nothing is measured in between.
+    ASSERT_TRUE(GpiSetCharSet(m_ps, LCID_DEFAULT));
+    ASSERT_TRUE(GpiDeleteSetId(m_ps, 1));
+    FATTRS courier = Attrs("Courier");
+    ASSERT_EQ(GpiCreateLogFont(m_ps, nullptr, 1, &courier), FONT_MATCH);
+    ASSERT_TRUE(GpiSetCharSet(m_ps, 1));
+    POINTL m[TXTBOX_COUNT], i[TXTBOX_COUNT];
+    ASSERT_TRUE(GpiQueryTextBox(m_ps, 1, "M", TXTBOX_COUNT, m));
+    ASSERT_TRUE(GpiQueryTextBox(m_ps, 1, "i", TXTBOX_COUNT, i));
+    EXPECT_EQ(m[TXTBOX_CONCAT].x, i[TXTBOX_CONCAT].x) << "the fixed-pitch face now measures";
+    EXPECT_NE(width(), times48);
+    ASSERT_TRUE(GpiSetCharSet(m_ps, LCID_DEFAULT));
+    EXPECT_NE(width(), times48);
+}
+
 TEST_F(GpiText, DrawTextMnemonicBottomAndHalftone)
 {
     FONTMETRICS m{};

@@ -593,7 +593,7 @@ Bytes BuildArchive(const std::vector<Member>& members, const std::string& commen
         Le(central, 0, 2);                                  // comment
         Le(central, fields & ZIP64_DISK ? 0xFFFF : 0, 2);   // disk
         Le(central, 0, 2);                                  // internal attributes
-        Le(central, 0, 4);                                  // external attributes
+        Le(central, m.externalAttributes, 4);
         Le(central, fields & ZIP64_OFFSET ? 0xFFFFFFFF : offset, 4);
         central.insert(central.end(), m.name.begin(), m.name.end());
         central.insert(central.end(), centralExtra.begin(), centralExtra.end());

@@ -63,6 +63,7 @@ struct Member
     std::size_t zip64Padding = 0;
     std::uint16_t dosTime = 0x6000;
     std::uint16_t dosDate = 0x5A21;
+    std::uint32_t externalAttributes = 0; // the low byte DOS attributes
 };
 // A member whose stored bytes are data itself (method 0).
 Member StoredMember(const std::string& name, const Bytes& data);

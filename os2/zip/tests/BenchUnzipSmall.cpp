@@ -3,7 +3,8 @@
 //   unzipkit -d OUT small.zip      vs      unzip -qo small.zip -d OUT
 // The archive (24 text files of 1 to 24 KB, zip -6) and a fresh stand-in root for the driver
 // live in a temporary directory removed at the end. The figure is the median over rounds in
-// which the programs take turns.
+// which the programs take turns; the whole wall times (over the tree extracted before) and the
+// bare starts are compared as well.
 #include "os2/zip/testing/ZipBenchSupport.h"
 #include "os2/zip/testing/ZipTestSupport.h"
 
@@ -60,7 +61,7 @@ void SmallArchiveRounds(benchmark::State& state)
     const std::vector<std::string> kitBare = {g_kit, "-d", Work("out"), Work("empty.zip")};
     const std::vector<std::string> unzipSmall = {"unzip", "-qo", Work("small.zip"), "-d", Work("out")};
     const std::vector<std::string> unzipBare = {"unzip", "-qo", Work("empty.zip"), "-d", Work("out")};
-    std::vector<double> kit, unzip, kitStart, unzipStart;
+    std::vector<double> kit, unzip, kitStart, unzipStart, kitWall, unzipWall;
     for (auto _ : state)
     {
         double t[4];
@@ -74,6 +75,8 @@ void SmallArchiveRounds(benchmark::State& state)
         unzip.push_back(t[2] - t[3]);
         kitStart.push_back(t[1]);
         unzipStart.push_back(t[3]);
+        kitWall.push_back(t[0]);
+        unzipWall.push_back(t[2]);
     }
     const double kitWork = Median(kit), unzipWork = Median(unzip);
     state.counters["kit_us"] = kitWork * 1e6;
@@ -81,9 +84,14 @@ void SmallArchiveRounds(benchmark::State& state)
     state.counters["kit_start_us"] = Median(kitStart) * 1e6;
     state.counters["unzip_start_us"] = Median(unzipStart) * 1e6;
     state.counters["ratio"] = kitWork / unzipWork;
+    const double wall = Median(kitWall) / Median(unzipWall), start = Median(kitStart) / Median(unzipStart);
+    state.counters["wall_ratio"] = wall;
+    state.counters["start_ratio"] = start;
     std::printf("ratio kit / unzip -qo, small deflated archive, less each program's bare start "
                 "(median of %zu rounds): %.3f\n",
                 kit.size(), kitWork / unzipWork);
+    std::printf("ratio kit / unzip -qo, whole wall time over the tree already extracted: %.3f; bare start: %.3f\n",
+                wall, start);
 }
 } // namespace
 

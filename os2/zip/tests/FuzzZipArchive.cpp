@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ZipBuffer input, output;
     if (input.size() == 0 && !(input.Allocate(64 * 1024) && output.Allocate(ZipOutput::HISTORY + 64 * 1024)))
         return 0;
-    ZipExtractor extractor(archive, UnzipOptions::Parse("qqt"), nullptr, input, output);
+    ZipExtractor extractor(archive, UnzipOptions::Parse("qqt"), UnzipCallbacks(), input, output);
     extractor.Run("", ZipDirectory());
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "os2/zip/ZipTarget.h"
 #include "os2/zip/testing/ZipTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -221,6 +222,48 @@ TEST_F(ZipOnDrives, AsListedWritesMembersWithoutTheirArchiveDirectory)
     ASSERT_EQ(UnzipAsListed("D:\\A.ZIP", "*.*", "qqo", nullptr), 0);
     EXPECT_TRUE(Exists(m_d + "/Target/Dir/one.txt"));
     EXPECT_TRUE(Exists(m_d + "/Target/other/three.txt"));
+}
+
+// Into a directory named by the caller, the current one untouched, with the caller's data in
+// every report; a member marked read-only stays read-only.
+TEST_F(ZipOnDrives, IntoAGivenDirectoryWithTheCallersData)
+{
+    std::filesystem::create_directories(m_d + "/Target");
+    std::filesystem::create_directories(m_d + "/Current");
+    Member locked = StoredMember("Dir/locked.txt", kNew);
+    locked.externalAttributes = 0x21; // read-only, archived
+    const Bytes big = SampleData(3 * 1024 * 1024, 4);
+    WriteFile(m_d + "/a.zip", BuildArchive({StoredMember("top.txt", kNew), StoredMember("Dir/sub/", {}),
+                                            PackedMember("dir/big.bin", 8, 0, DeflateEncode(big), big), locked}));
+    MakeCurrent("D:\\CURRENT");
+    struct Seen
+    {
+        std::vector<LONG> positions;
+        std::vector<std::string> written;
+    } seen;
+    UnzipCallbacks callbacks;
+    callbacks.progress = [](LONG position, void* data) { static_cast<Seen*>(data)->positions.push_back(position); };
+    callbacks.written = [](const char* name, void* data) { static_cast<Seen*>(data)->written.push_back(name); };
+    callbacks.userData = &seen;
+    ASSERT_EQ(UnzipInto("D:\\A.ZIP", "DIR\\*.*", "qqo", "D:\\TARGET", callbacks), 0);
+    EXPECT_EQ(seen.written, (std::vector<std::string>{"sub/", "big.bin", "locked.txt"}));
+    EXPECT_EQ(Tree(m_d + "/Target"), (std::set<std::string>{"sub", "big.bin", "locked.txt"}));
+    EXPECT_TRUE(std::filesystem::is_empty(m_d + "/Current"));
+    ASSERT_GE(seen.positions.size(), 2u);
+    EXPECT_EQ(seen.positions.back(), LONG(kNew.size()));
+    EXPECT_NE(std::find(seen.positions.begin(), seen.positions.end(), LONG(big.size())), seen.positions.end());
+    const auto writable = [](const std::string& path)
+    { return (std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none; };
+    EXPECT_FALSE(writable(m_d + "/Target/locked.txt"));
+    EXPECT_TRUE(writable(m_d + "/Target/big.bin"));
+    // A read-only file is replaced as any other.
+    ASSERT_EQ(UnzipInto("D:\\A.ZIP", "", "qqo", "D:\\TARGET\\SUB", UnzipCallbacks()), 0);
+    EXPECT_EQ(ReadFile(m_d + "/Target/sub/Dir/locked.txt"), kNew);
+    ASSERT_EQ(UnzipInto("D:\\A.ZIP", "", "qqo", "D:\\TARGET\\SUB", UnzipCallbacks()), 0);
+
+    for (const char* target : {"D:\\NONE", "D:\\TARGET\\BIG.BIN"})
+        EXPECT_EQ(UnzipInto("D:\\A.ZIP", "", "qqo", target, callbacks), UNZIP_ERROR) << target;
+    EXPECT_EQ(UnzipInto("D:\\NONE.ZIP", "", "qqo", "D:\\TARGET", callbacks), UNZIP_NO_ZIPFILE);
 }
 
 TEST_F(ZipOnDrives, MembersTakeTheirSizeFromALimitedDrive)

@@ -15,7 +15,8 @@
 #   ratio kit / unzip: best 0.465, median 0.494.
 #
 # Usage: bash os2/zip/tests/bench-unzip.sh [RUNS]
-# (small archives, each program's start taken off: build/release/bench/BenchUnzipSmall)
+# (small archives, each program's start taken off, and whole wall times over an extracted tree
+# and bare starts compared: build/release/bench/BenchUnzipSmall)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 runs=${1:-5}

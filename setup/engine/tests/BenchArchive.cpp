@@ -10,6 +10,7 @@
 
 #include "os2/DosDisk.h"
 #include "os2/Drives.h"
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/zip/testing/ZipBenchSupport.h"
@@ -159,7 +160,7 @@ void KoExtractStored(benchmark::State& state)
 }
 
 #define ARCHIVE_BENCHMARK(name)                                                                                \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 ARCHIVE_BENCHMARK(KoExtractDeflated);
 ARCHIVE_BENCHMARK(UnzipDeflated);
 ARCHIVE_BENCHMARK(KoListDeflated);
@@ -173,7 +174,6 @@ ARCHIVE_BENCHMARK(KoExtractStored);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     if (!HaveTool("unzip"))
     {
         std::fprintf(stderr, "Debian's unzip is needed\n");
@@ -185,16 +185,14 @@ int main(int argc, char** argv)
     if (g_drive.empty() || DosSetDefaultDisk(4) != 0)
         return 1;
     MakeArchives();
-    RatioReporter reporter({
-        {"KoArchive::Extract / unzip -qqo, 256 MiB deflated, 10,000 members", "KoExtractDeflated", "",
-         "UnzipDeflated", ""},
-        {"ListMembers / Extract, the same archive", "KoListDeflated", "", "KoExtractDeflated", ""},
-        {"KoArchive::Extract / unzip -qqo, 32 MiB shrunk", "KoExtractShrunk", "", "UnzipShrunk", ""},
-        {"KoArchive::Extract / unzip -qqo, 32 MiB imploded", "KoExtractImploded", "", "UnzipImploded", ""},
-        {"KoArchive::Extract reduced / stored, 32 MiB", "KoExtractReduced", "", "KoExtractStored", ""},
+    ::RatioReporter reporter({
+        {"KoExtractDeflated", "UnzipDeflated", "unzip -qqo, 256 MiB deflated in 10,000 members"},
+        {"KoListDeflated", "KoExtractDeflated", "KoArchive::Extract of the same archive"},
+        {"KoExtractShrunk", "UnzipShrunk", "unzip -qqo, 32 MiB shrunk"},
+        {"KoExtractImploded", "UnzipImploded", "unzip -qqo, 32 MiB imploded"},
+        {"KoExtractReduced", "KoExtractStored", "KoArchive::Extract of the same data stored (no tool decodes reduced)"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int rc = RunBenchmarksWithRatios(argc, argv, reporter);
     delete g_root; // removes the archives and the last target
-    return 0;
+    return rc;
 }

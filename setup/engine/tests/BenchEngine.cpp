@@ -11,6 +11,7 @@
 
 #include "os2/DosDisk.h"
 #include "os2/Drives.h"
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/zip/testing/ZipBenchSupport.h"
@@ -180,7 +181,7 @@ void Cat(benchmark::State& state)
 }
 
 #define ENGINE_BENCHMARK(name)                                                                                 \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 ENGINE_BENCHMARK(KoCopy);
 ENGINE_BENCHMARK(Cp);
 ENGINE_BENCHMARK(KoUnzip);
@@ -191,7 +192,6 @@ ENGINE_BENCHMARK(Cat);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     if (!HaveTool("unzip"))
     {
         std::fprintf(stderr, "Debian's unzip is needed\n");
@@ -209,14 +209,13 @@ int main(int argc, char** argv)
     enginetest::EngineGui gui;
     if (!gui.Start())
         return 1;
-    RatioReporter reporter({
-        {"copy action / cp --reflink=never, one 512 MiB file", "KoCopy", "", "Cp", ""},
-        {"unzip action / unzip -qqo, 256 MiB deflated ARCHIVE", "KoUnzip", "", "Unzip", ""},
-        {"append actions / cat, 4 x 64 MiB parts", "KoJoin", "", "Cat", ""},
+    ::RatioReporter reporter({
+        {"KoCopy", "Cp", "cp --reflink=never, one 512 MiB file"},
+        {"KoUnzip", "Unzip", "unzip -qqo, 256 MiB deflated ARCHIVE"},
+        {"KoJoin", "Cat", "cat of 4 x 64 MiB parts"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int rc = RunBenchmarksWithRatios(argc, argv, reporter);
     gui.Stop();
     delete g_root;
-    return 0;
+    return rc;
 }

@@ -13,6 +13,7 @@
 
 #include "os2/DosPathInfo.h"
 #include "os2/Drives.h"
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/zip/testing/ZipBenchSupport.h"
@@ -225,7 +226,7 @@ void FindTree(benchmark::State& state)
 }
 
 #define INSTALL_BENCHMARK(name)                                                                              \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 INSTALL_BENCHMARK(PrepareLarge);
 INSTALL_BENCHMARK(ParseLarge);
 INSTALL_BENCHMARK(InstallTree);
@@ -257,18 +258,11 @@ int main(int argc, char** argv)
     enginetest::EngineGui gui;
     if (!gui.Start())
         return 1;
-    // The repetitions of each pair interleaved, so that a change of load on a shared machine
-    // falls on both sides alike; flags given on the command line win.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    ziptest::RatioReporter reporter({
-        {"PrepareInstall / parse, 100,000 Files", "PrepareLarge", "", "ParseLarge", ""},
-        {"install / cp -r, 10,000 files of 2 KiB", "InstallTree", "", "CpTree", ""},
-        {"recover with nothing to repair / find -printf, 10,000 files", "RecoverTree", "", "FindTree", ""},
+    ::RatioReporter reporter({
+        {"PrepareLarge", "ParseLarge", "reading the same 100,000-File script into the model"},
+        {"InstallTree", "CpTree", "cp -r of the same 10,000 files of 2 KiB"},
+        {"RecoverTree", "FindTree", "find -type f -printf '%s' over the same 10,000 files"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int rc = RunBenchmarksWithRatios(argc, argv, reporter);
+    return rc;
 }

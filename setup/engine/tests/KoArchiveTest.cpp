@@ -183,7 +183,7 @@ TEST_F(KoArchiveTest, ProgressRisesWithinAMemberAndStartsAgainWithTheNext)
     inside.inside = [](Recorder& r, KoArchive& a)
     {
         std::size_t before = r.positions.size();
-        KoArchive::OnProgress(0);
+        KoArchive::OnProgress(0, &a);
         EXPECT_EQ(r.positions.size(), before);
         return LONG(0);
     };
@@ -197,7 +197,7 @@ TEST_F(KoArchiveTest, ProgressRisesWithinAMemberAndStartsAgainWithTheNext)
     ASSERT_EQ(silent.Extract(String("D:\\PKG\\A.ZIP"), String("*.*")), 0);
     EXPECT_EQ(silent.GetPosition(), 0);
     std::size_t calls = recorder.positions.size();
-    KoArchive::OnProgress(1234);
+    KoArchive::OnProgress(1234, nullptr);
     EXPECT_EQ(recorder.positions.size(), calls);
 }
 

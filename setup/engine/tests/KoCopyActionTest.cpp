@@ -235,3 +235,16 @@ TEST_F(EngineTest, StagedActionsRunInListOrder)
                                                "nocarrier", "general", "late", "profile", "afterFlush"}));
 }
 } // namespace
+
+// The file there stays until its successor is complete: a source that cannot be read leaves it.
+TEST_F(CopyTest, ASourceThatFailsToReadLeavesTheInstalledFile)
+{
+    WriteHost(Host("D:\\INST\\sub\\gone.txt"), "installed");
+    Copy("gone.txt");
+    EXPECT_FALSE(m_engine.Execute(m_env));
+    EXPECT_EQ(Body(), "ERR copy  S:\\DISK1\\gone.txt, D:\\INST\\sub\\gone.txt, FSysError = 3351\r\n");
+    EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\gone.txt")), "installed");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("D:\\INST\\sub")),
+                            std::filesystem::directory_iterator()),
+              1);
+}

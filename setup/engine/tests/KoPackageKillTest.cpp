@@ -3,6 +3,8 @@
 // installation.
 #include "setup/engine/tests/PackageTestSupport.h"
 
+#include "os2/Os2Root.h"
+#include "os2/desktop/DesktopStore.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <csignal>
@@ -127,7 +129,16 @@ protected:
         if (!killed)
             return "the run was not killed";
         RecoverPackage();
-        return State() + kLogMark + Log();
+        return FullState() + kLogMark + Log();
+    }
+    // With the desktop's directories and what lies in the root beside the stores.
+    std::string FullState() const
+    {
+        std::string state = State() + TreeState("C:\\DESKTOP");
+        for (const auto& entry : std::filesystem::directory_iterator(os2::RootDir()))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                state += "left in the root: " + entry.path().filename().string() + "\n";
+        return state;
     }
     static constexpr const char* kLogMark = "\n--- setup.log ---\n";
     static std::string StateOf(const std::string& result) { return result.substr(0, result.find(kLogMark)); }
@@ -137,7 +148,7 @@ protected:
         ParsedScript package(kPackage);
         ScriptedEngine engine;
         Install(package, engine);
-        return State();
+        return FullState();
     }
 };
 
@@ -174,6 +185,26 @@ TEST_F(PackageKillTest, AKillAtAnyActionBoundaryIsRepaired)
                                                         << results[boundary];
 }
 
+// Inside each save of the desktop store (the class, the folder, the program object, the shadow):
+// after a folder's directory, after the temporary store, after its rename.
+TEST_F(PackageKillTest, AKillInsideEachDesktopSaveIsRepaired)
+{
+    const ULONG before = os2::DesktopStepsTaken();
+    const std::string expected = Uninterrupted();
+    const ULONG steps = os2::DesktopStepsTaken() - before;
+    ASSERT_GE(steps, 9u) << "a class, a folder, a program object and a shadow";
+    const std::vector<std::string> results =
+        InChildren(steps,
+                   [this](ULONG step)
+                   {
+                       return Repaired(KilledInstall([step](ScriptedEngine&)
+                                                     { os2::EndProcessAtDesktopStep(step + 1); }));
+                   });
+    for (ULONG step = 0; step < steps; ++step)
+        EXPECT_EQ(StateOf(results[step]), expected) << "killed at desktop step " << step + 1 << "\n"
+                                                    << results[step];
+}
+
 TEST_F(PackageKillTest, AKillInsideTheLargestCopyExtractionAndJoinIsRepaired)
 {
     const std::string expected = Uninterrupted();
@@ -204,6 +235,16 @@ TEST_F(PackageKillTest, AKillInsideTheLargestCopyExtractionAndJoinIsRepaired)
                      ::kill(::getpid(), SIGKILL);
              };
              engine.SetProgressHdl(progress.Get());
+         }},
+        {"after the last byte of app.exe, before its name, date and EAs",
+         [current](ScriptedEngine& engine, LinkCounter&, LinkCounter& action)
+         {
+             action.inside = [current](KoEngine& e)
+             {
+                 if (current(e).find("app.exe -> APP\\app.exe") != std::string::npos)
+                     os2::testing::EndProcessAfterWrittenBytes(3000);
+             };
+             engine.SetActionHdl(action.Get());
          }},
         {"inside the join of big.1",
          [](ScriptedEngine& engine, LinkCounter&, LinkCounter& action)

@@ -42,8 +42,12 @@ class AppClass C:\INST\APP\app.dll
 object <APP_EXE> WPProgram "App" in <APP_FOLDER> {EXENAME=C:\INST\APP\app.exe;OBJECTID=<APP_EXE>;ASSOCTYPE=App Document;ASSOCFILTER=*.app}
 object <APP_FOLDER> WPFolder "App" in <WP_DESKTOP> {ICONNFILE=1,C:\INST\APP\app.ico;OBJECTID=<APP_FOLDER>}
 object <APP_START> WPShadow "App" in <WP_START> {SHADOWID=<APP_EXE>;OBJECTID=<APP_START>}
+object <WP_CONFIG> WPFolder "System Setup" in <WP_OS2SYS> {OBJECTID=<WP_CONFIG>}
 object <WP_DESKTOP> WPDesktop "Desktop" in  {OBJECTID=<WP_DESKTOP>}
-object <WP_START> WPFolder "Startup" in <WP_DESKTOP> {OBJECTID=<WP_START>}
+object <WP_OS2SYS> WPFolder "OS/2 System" in <WP_DESKTOP> {OBJECTID=<WP_OS2SYS>}
+object <WP_PROMPTS> WPFolder "Command Prompts" in <WP_OS2SYS> {OBJECTID=<WP_PROMPTS>}
+object <WP_START> WPFolder "Startup" in <WP_OS2SYS> {OBJECTID=<WP_START>}
+object <WP_TEMPS> WPFolder "Templates" in <WP_DESKTOP> {OBJECTID=<WP_TEMPS>}
 config.sys: LIBPATH=.;C:\OS2\DLL;C:\INST
 SET PATH=C:\OS2;C:\INST
 )";
@@ -81,8 +85,12 @@ OK  set profile item: C:\INST\APP\DATA\app.ini, Paths, Data, C:\INST\data
 
 const char kUninstalled[] = R"(C:\psfonts\lusans.ofm 16 "font metrics 123" 1997-02-06 15:00
 PM_Fonts LUSANS.OFM=
+object <WP_CONFIG> WPFolder "System Setup" in <WP_OS2SYS> {OBJECTID=<WP_CONFIG>}
 object <WP_DESKTOP> WPDesktop "Desktop" in  {OBJECTID=<WP_DESKTOP>}
-object <WP_START> WPFolder "Startup" in <WP_DESKTOP> {OBJECTID=<WP_START>}
+object <WP_OS2SYS> WPFolder "OS/2 System" in <WP_DESKTOP> {OBJECTID=<WP_OS2SYS>}
+object <WP_PROMPTS> WPFolder "Command Prompts" in <WP_OS2SYS> {OBJECTID=<WP_PROMPTS>}
+object <WP_START> WPFolder "Startup" in <WP_OS2SYS> {OBJECTID=<WP_START>}
+object <WP_TEMPS> WPFolder "Templates" in <WP_DESKTOP> {OBJECTID=<WP_TEMPS>}
 config.sys: LIBPATH=.;C:\OS2\DLL
 SET PATH=C:\OS2
 )";
@@ -132,8 +140,12 @@ class AppClass C:\INST\APP\app.dll
 object <APP_EXE> WPProgram "App" in <APP_FOLDER> {EXENAME=C:\INST\APP\app.exe;OBJECTID=<APP_EXE>;ASSOCTYPE=App Document;ASSOCFILTER=*.app}
 object <APP_FOLDER> WPFolder "App" in <WP_DESKTOP> {ICONNFILE=1,C:\INST\APP\app.ico;OBJECTID=<APP_FOLDER>}
 object <APP_START> WPShadow "App" in <WP_START> {SHADOWID=<APP_EXE>;OBJECTID=<APP_START>}
+object <WP_CONFIG> WPFolder "System Setup" in <WP_OS2SYS> {OBJECTID=<WP_CONFIG>}
 object <WP_DESKTOP> WPDesktop "Desktop" in  {OBJECTID=<WP_DESKTOP>}
-object <WP_START> WPFolder "Startup" in <WP_DESKTOP> {OBJECTID=<WP_START>}
+object <WP_OS2SYS> WPFolder "OS/2 System" in <WP_DESKTOP> {OBJECTID=<WP_OS2SYS>}
+object <WP_PROMPTS> WPFolder "Command Prompts" in <WP_OS2SYS> {OBJECTID=<WP_PROMPTS>}
+object <WP_START> WPFolder "Startup" in <WP_OS2SYS> {OBJECTID=<WP_START>}
+object <WP_TEMPS> WPFolder "Templates" in <WP_DESKTOP> {OBJECTID=<WP_TEMPS>}
 config.sys: LIBPATH=.;C:\OS2\DLL;C:\INST
 SET PATH=C:\OS2;C:\INST
 )";

@@ -172,6 +172,78 @@ TEST_F(UnzipTest, TheOverwriteRules)
     }
 }
 
+// A damaged archive, or one without the member, leaves the installed file and nothing else; the
+// failure is logged and counted.
+TEST_F(UnzipTest, AFailedExtractionKeepsTheInstalledFile)
+{
+    ziptest::Member badCrc = StoredMember("f.txt", ToBytes("new"));
+    badCrc.crc ^= 1;
+    ziptest::Bytes truncated = BuildArchive({StoredMember("f.txt", ToBytes("new"))});
+    truncated.resize(truncated.size() / 2);
+    struct Case
+    {
+        const char* name;
+        ziptest::Bytes archive;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"truncated", truncated, "9"},
+        {"bad CRC", BuildArchive({badCrc}), "2"},
+        {"another member", BuildArchive({StoredMember("stray.txt", ToBytes("new"))}), "11"},
+        {"no member", BuildArchive({}), "11"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Host("D:\\INST"));
+        std::filesystem::create_directories(Host("D:\\INST\\sub"));
+        WriteHost(Host("D:\\INST\\sub\\f.txt"), "installed");
+        std::filesystem::create_directories(Host("S:\\DISK1"));
+        ziptest::WriteFile(Host("S:\\DISK1\\f.zi_"), c.archive);
+        ScriptedEngine engine;
+        engine.SetMode(KO_MODE_STANDALONE);
+        auto* action = new KoUnzipAction(&engine, &m_carrier, String(""), String(""), String("f.zi_"),
+                                         String("sub"), String("f.txt"), &m_plain);
+        engine.GetRunList().Insert(action, ULONG(0));
+        EXPECT_FALSE(engine.Execute(m_env));
+        EXPECT_EQ(engine.GetErrorCount(), 1u);
+        EXPECT_EQ(Body(), std::string("OK  cd    D:\\INST\\sub\r\nERR unzip S:\\DISK1\\f.zi_, D:\\INST\\sub Error = ") +
+                              c.error + "\r\n");
+        EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\f.txt")), "installed");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("D:\\INST\\sub")),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_FALSE(action->GetDone());
+    }
+}
+
+// A packed File's own member is found by its name alone, whatever characters it holds.
+TEST_F(UnzipTest, APackedFileTakesOnlyItsOwnMember)
+{
+    WriteZip(Host("S:\\DISK1\\f.zi_"), {StoredMember("a1].txt", ToBytes("other")), StoredMember("a[1].txt", ToBytes("own")),
+                                        StoredMember("a[1]", ToBytes("stray"))});
+    Unzip(&m_carrier, "", "f.zi_", "sub", "A[1].TXT", &m_plain);
+    EXPECT_TRUE(m_engine.Execute(m_env)) << Body();
+    EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\a[1].txt")), "own");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("D:\\INST\\sub")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// Names the script gives an ARCHIVE File must be in it; the names written join them.
+TEST_F(UnzipTest, AnArchiveWithoutANamedMemberFails)
+{
+    WriteZip(Host("S:\\DISK1\\pkg.zip"), {StoredMember("docs/a.txt", ToBytes("a")), StoredMember("docs/b.txt", ToBytes("b"))});
+    m_archive.AddContains(String("A.TXT"));
+    m_archive.AddContains(String("gone.txt"));
+    Unzip(&m_carrier, "pkg.zip", "docs", "sub", "docs", &m_archive);
+    EXPECT_FALSE(m_engine.Execute(m_env));
+    EXPECT_EQ(Body(), "OK  cd    D:\\INST\\sub\r\n"
+                      "ERR unzip S:\\DISK1\\pkg.zip, D:\\INST\\sub reading subfilelist (docs\\*.*)= ERR Error = 11\r\n");
+    EXPECT_EQ(Contains(m_archive), (std::set<std::string>{"A.TXT", "gone.txt", "b.txt"}));
+    EXPECT_EQ(m_engine.GetErrorCount(), 1u);
+}
+
 // Done counts come from real copies and extractions of files of the sizes in the table.
 TEST_F(EngineTest, ThePercentWeighsCopiesAndExtractions)
 {
@@ -229,8 +301,9 @@ TEST_F(EngineTest, ASecondEngineStartsItsProgressFromZero)
     for (const char* archive : {"small.zip", "big.zip"})
     {
         ScriptedEngine engine;
-        engine.GetRunList().Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""),
-                                                     String(archive), String(""), String("x"), nullptr),
+        const std::string member = std::string(archive).substr(0, std::string(archive).find('.'));
+        engine.GetRunList().Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""), String(archive),
+                                                     String(""), String(member.c_str()), nullptr),
                                    ULONG(0));
         EXPECT_TRUE(engine.Execute(m_env));
         EXPECT_EQ(engine.GetUnzipDone(), std::string(archive) == "big.zip" ? big.size() : 100u) << archive;

@@ -75,7 +75,7 @@ File F_EA
     Name = "app.ea";
     Dir = DIR_APP;
     Carrier = DISK1;
-    Size = 40;
+    Size = 32;
     Date = "01021997";
     Time = "1032";
 End
@@ -323,8 +323,6 @@ protected:
         WriteHost(Host(d2 + "extra.txt"), "extra...");
         WriteHost(Host(d2 + "new.txt"), "newer!");
         WriteHost(HostAnyCase("C:\\config.sys"), "LIBPATH=.;C:\\OS2\\DLL;\r\nSET PATH=C:\\OS2;\r\n");
-        // The system's start-up folder, which the package puts a shadow into.
-        Os2CreateFolder(String("WP_START"), String("Startup"), String(), String());
     }
 
     // As the installer does it: the run, then the installed copy of the script and config.sys.

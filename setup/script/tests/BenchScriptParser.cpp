@@ -1,5 +1,7 @@
 // Parsing speed of the script parser on a generated script of 100,000 objects, alone and with
-// the builder making the model, in MB/s.
+// the builder making the model, in MB/s. No outside tool reads this language: each is bounded by
+// a plain loop over the same bytes that finds every statement's end (memchr for ';').
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 #include "setup/script/KoParser.h"
 #include "setup/script/KoScript.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -70,7 +73,7 @@ void BM_ParseScript(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(script.size()));
     state.counters["objects"] = double(state.range(0));
 }
-BENCHMARK(BM_ParseScript)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseScript)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 class QuietBuilder : public KoScriptBuilder
 {
@@ -136,7 +139,29 @@ void BM_ParseAndBuild(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(script.size()));
     state.counters["objects"] = double(state.range(0));
 }
-BENCHMARK(BM_ParseAndBuild)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseAndBuild)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+template <std::string (*Generate)(int)> void ScanBytes(benchmark::State& state)
+{
+    const std::string script = Generate(int(state.range(0)));
+    for (auto _ : state)
+    {
+        long ends = 0;
+        for (const char* p = script.data(), *end = p + script.size();
+             (p = static_cast<const char*>(std::memchr(p, ';', std::size_t(end - p)))) != nullptr; ++p)
+            ++ends;
+        benchmark::DoNotOptimize(ends);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(script.size()));
+}
+BENCHMARK(ScanBytes<GenerateScript>)->Name("BM_ScanScript")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanBytes<GenerateModel>)->Name("BM_ScanModel")->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ParseScript/100000", "BM_ScanScript/100000", "memchr over the same bytes (no outside peer)"},
+         {"BM_ParseAndBuild/100000", "BM_ScanModel/100000", "memchr over the same bytes (no outside peer)"}});
+}

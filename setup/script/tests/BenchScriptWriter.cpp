@@ -1,7 +1,9 @@
 // Writing generated scripts of long member lists and deep chains, and converting INF paths of
-// many levels: the time per element (per byte of identifiers for the paths) should stay flat
-// across the sizes. Each writer case also
-// gives its time against parsing and building the same script ("vs_parse").
+// many levels: the time per element (per byte of identifiers for the paths), shown as the counter
+// per_element, should stay flat across the sizes. No outside tool writes this language: each
+// writer case is held against parsing and building the same script, each timed in its own
+// benchmark and the two interleaved.
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -14,8 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,36 +78,57 @@ public:
     void Error(LONG, const String&, const String&) override {}
 };
 
+bool Build(const std::string& text, KoScript& script)
+{
+    LuMemoryStream in(const_cast<char*>(text.data()), ULONG(text.size()), StreamRead);
+    QuietBuilder builder(in, KO_OS_OS2, 0);
+    return builder.Parse(script, 1);
+}
+
+void PerElement(benchmark::State& state)
+{
+    state.counters["per_element"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void WriteScript(benchmark::State& state, std::string (*generate)(int))
 {
     os2::testing::FreshRoot root;
-    std::string text = generate(int(state.range(0)));
+    const std::string text = generate(int(state.range(0)));
     KoScript script;
-    const auto parseStart = std::chrono::steady_clock::now();
+    if (!Build(text, script))
     {
-        LuMemoryStream in(text.data(), ULONG(text.size()), StreamRead);
-        QuietBuilder builder(in, KO_OS_OS2, 0);
-        if (!builder.Parse(script, 1))
-        {
-            state.SkipWithError("the generated script did not build");
-            return;
-        }
+        state.SkipWithError("the generated script did not build");
+        return;
     }
-    const double parseSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - parseStart).count();
-    double writeSeconds = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
         LuMemoryStream out(1 << 20, 1 << 20);
         KoScriptWriter writer(out);
         writer.Write(script);
         benchmark::DoNotOptimize(out.Tell());
-        writeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["per_element"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-    state.counters["vs_parse"] = writeSeconds / double(state.iterations()) / parseSeconds;
+    PerElement(state);
+}
+
+// The model's destruction is not timed.
+void BuildScript(benchmark::State& state, std::string (*generate)(int))
+{
+    os2::testing::FreshRoot root;
+    const std::string text = generate(int(state.range(0)));
+    for (auto _ : state)
+    {
+        auto script = std::make_unique<KoScript>();
+        if (!Build(text, *script))
+        {
+            state.SkipWithError("the generated script did not build");
+            return;
+        }
+        state.PauseTiming();
+        script.reset();
+        state.ResumeTiming();
+    }
+    PerElement(state);
 }
 
 void BM_WriteProfileItems(benchmark::State& state)
@@ -123,6 +147,22 @@ void BM_WriteModuleChain(benchmark::State& state)
 void BM_WriteWorkstationDirectories(benchmark::State& state)
 {
     WriteScript(state, WorkstationDirectories);
+}
+void BM_BuildProfileItems(benchmark::State& state)
+{
+    BuildScript(state, ProfileItems);
+}
+void BM_BuildRegistryChain(benchmark::State& state)
+{
+    BuildScript(state, RegistryChain);
+}
+void BM_BuildModuleChain(benchmark::State& state)
+{
+    BuildScript(state, ModuleChain);
+}
+void BM_BuildWorkstationDirectories(benchmark::State& state)
+{
+    BuildScript(state, WorkstationDirectories);
 }
 
 void BM_ConvertInfPath(benchmark::State& state)
@@ -144,18 +184,32 @@ void BM_ConvertInfPath(benchmark::State& state)
         kotest::ConvertedInf converted(inf);
         benchmark::DoNotOptimize(converted.ok);
     }
-    state.counters["per_element"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    PerElement(state);
     state.counters["per_id_kb"] = benchmark::Counter(
         idBytes / 1024, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 
-BENCHMARK(BM_WriteProfileItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteRegistryChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteModuleChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteWorkstationDirectories)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_WriteProfileItems) SIZES;
+BENCHMARK(BM_BuildProfileItems) SIZES;
+BENCHMARK(BM_WriteRegistryChain) SIZES;
+BENCHMARK(BM_BuildRegistryChain) SIZES;
+BENCHMARK(BM_WriteModuleChain) SIZES;
+BENCHMARK(BM_BuildModuleChain) SIZES;
+BENCHMARK(BM_WriteWorkstationDirectories) SIZES;
+BENCHMARK(BM_BuildWorkstationDirectories) SIZES;
 BENCHMARK(BM_ConvertInfPath)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<BenchPair> pairs;
+    for (const char* kind : {"ProfileItems", "RegistryChain", "ModuleChain", "WorkstationDirectories"})
+        for (const char* size : {"1000", "10000", "100000"})
+            pairs.push_back({std::string("BM_Write") + kind + "/" + size, std::string("BM_Build") + kind + "/" + size,
+                             "parsing and building the same script (no outside peer)"});
+    for (const char* kind : {"ProfileItems", "RegistryChain", "ModuleChain", "WorkstationDirectories"})
+        pairs.push_back({std::string("BM_Write") + kind + "/100000", std::string("BM_Write") + kind + "/1000",
+                         "itself on 1,000 elements, per element", 100});
+    return RunBenchmarksWithRatios(argc, argv, std::move(pairs));
+}

@@ -11,6 +11,7 @@
 #include "tools/stream/LuFileStream.h"
 #include "tools/stream/LuMemoryStream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -49,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static fuzzroot::FuzzRoot root;
     static const std::filesystem::path dir = std::filesystem::path(root.Path()) / "c" / "pkg";
-    if (size > 60000)
+    // A directory's identifier is its path, so the directories of one path take room and time
+    // that grow with the square of its depth: inputs past 4,000 delimiters in all are left to
+    // the unit tests of deep paths.
+    if (std::count(data, data + size, '\\') + std::count(data, data + size, '/') > 4000)
         return 0;
     std::filesystem::create_directories(dir);
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));

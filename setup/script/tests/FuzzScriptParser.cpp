@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the script parser with the builder's recovery loop, and checks that the
-// callbacks keep to the grammar and that report lines stay within the text.
+// callbacks keep to the grammar and that report lines stay within the text; and that the lexer
+// reads the same tokens when blanks in front move the text to other places of its read windows.
+#include "setup/script/KoLexer.h"
 #include "setup/script/KoParser.h"
 
 #include "tools/stream/LuMemoryStream.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -56,6 +59,31 @@ private:
     bool m_inObject = false;
     bool m_inProperty = false;
 };
+struct Token
+{
+    KoTokenKind kind;
+    LONG value;
+    std::string text;
+    LONG line;
+    bool operator==(const Token&) const = default;
+};
+
+// Every token of the text behind pad blanks, up to the end of input.
+std::vector<Token> Tokens(const std::vector<char>& text, std::size_t pad)
+{
+    std::vector<char> shifted(pad, ' ');
+    shifted.insert(shifted.end(), text.begin(), text.end());
+    LuMemoryStream stream(shifted.data(), ULONG(shifted.size()), StreamRead);
+    KoLexer lexer(stream);
+    std::vector<Token> tokens;
+    for (;;)
+    {
+        const KoToken& t = lexer.NextToken();
+        tokens.push_back({t.kind, t.value, std::string(t.text.GetStr(), t.text.Len()), lexer.GetLine()});
+        if (t.kind == KoTokenKind::EndOfInput)
+            return tokens;
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -73,5 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.FinishObject();
         parser.ResetError();
     }
+    // The lexer reads 16 KB windows; the shift takes each size of input to another place in them.
+    constexpr std::size_t kWindow = 16384;
+    if (Tokens(text, 0) != Tokens(text, 1 + size * 7919 % kWindow))
+        std::abort();
     return 0;
 }

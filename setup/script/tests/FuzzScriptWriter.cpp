@@ -42,7 +42,7 @@ std::string Write(KoScript& script, LONG mode)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static fuzzroot::FuzzRoot root;
-    if (size == 0 || size > 60000)
+    if (size == 0)
         return 0;
     const LONG os = 1 + data[0] % 4;
     const LONG language = (data[0] / 4) % 2 == 0 ? 0 : 49;

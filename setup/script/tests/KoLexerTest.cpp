@@ -22,7 +22,10 @@ struct Tok
 
 std::ostream& operator<<(std::ostream& os, const Tok& t)
 {
-    return os << "{" << LONG(t.kind) << ", " << t.value << ", \"" << t.text << "\", line " << t.line << "}";
+    // A long text shows its start and its length.
+    const std::string text =
+        t.text.size() <= 40 ? t.text : t.text.substr(0, 20) + "...<" + std::to_string(t.text.size()) + ">";
+    return os << "{" << LONG(t.kind) << ", " << t.value << ", \"" << text << "\", line " << t.line << "}";
 }
 
 // Every token up to and including the first EndOfInput.
@@ -225,6 +228,52 @@ TEST(KoLexer, TokensCutByTheEndOfAReadWindowAreWhole)
     {
         std::vector<Tok> tokens = Lex(std::string(pad, ' ') + text);
         EXPECT_EQ(tokens, expected) << "with " << pad << " blanks before";
+    }
+}
+
+TEST(KoLexer, EveryTokenKindAtTheWindowEdgeReadsAsInOnePiece)
+{
+    // Each kind of token is moved by blanks so that every character of it, and the eight before
+    // and after, falls in turn on the last byte of a 16 KB read window. The text behind it fills
+    // the next window with other characters, so a token whose text were taken from the window
+    // after the refill would read them.
+    constexpr std::size_t kWindow = 16384;
+    const struct
+    {
+        const char* kind;
+        std::string text;
+    } cases[] = {
+        {"quoted string", "\"Disk 1 of 3\""},
+        {"quoted path", "\"C:\\LU\\BIN\\a.exe\""},
+        {"quoted string with escapes", "\"say \\\"hi\\\" C:\\\\\""},
+        {"block", "{Value 12}"},
+        {"block over lines", "{one\r\ntwo\nthree}"},
+        {"block with escapes", "{a\\}b\\\nc}"},
+        {"string over a window", "\"" + std::string(kWindow + 3, 'p') + "\""},
+        {"identifier", "Profile_Item_12"},
+        {"keyword", "RegistryItem"},
+        {"number", "123456789"},
+        {"punctuation", "(=;,)"},
+        {"line ends", "x\r\n\n \t\ny"},
+        {"bad begin", "a_b\xE4"},
+        {"string broken by a line end", "\"abc\ndef\" q"},
+        {"bad character in a string", "\"ab\x01z\""},
+    };
+    const std::string after = "\n\"" + std::string(kWindow + 100, '#') + "\"\nEnd";
+    for (const auto& c : cases)
+    {
+        const std::vector<Tok> whole = Lex(c.text + after);
+        ASSERT_EQ(whole.back().kind, K::EndOfInput) << c.kind;
+        for (std::size_t start = kWindow - c.text.size() - 8; start <= kWindow + 8; ++start)
+        {
+            // The first offset that reads wrong is enough for each kind.
+            const std::vector<Tok> tokens = Lex(std::string(start, ' ') + c.text + after);
+            if (tokens != whole)
+            {
+                EXPECT_EQ(tokens, whole) << c.kind << " at offset " << start;
+                break;
+            }
+        }
     }
 }
 

@@ -11,9 +11,11 @@
 #include "setup/script/KoRegistry.h"
 #include "setup/script/KoUnixHardLink.h"
 #include "setup/script/tests/KoScriptTestSupport.h"
+#include "tools/fs/DirEntry.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 using kotest::Ids;
@@ -208,6 +210,90 @@ TEST(KoObjectKinds, DeepDirectoryChainsNeedNoDeepStack)
             EXPECT_FALSE(chain.back()->IsSystemDir());
         }));
     EXPECT_TRUE(builder.errors.empty());
+}
+
+TEST(KoObjectKinds, EveryPathOfADeepChainIsMadeOnce)
+{
+    // Every directory of a chain 1,000 levels deep is asked for its path, as a merge asks every
+    // object for its name: made anew from the top each time, that took minutes. A new name or
+    // parent anywhere is seen by the paths below it.
+    RecordingBuilder builder("");
+    constexpr int kDepth = 1000;
+    std::vector<std::unique_ptr<KoDirectory>> chain;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        chain.push_back(std::make_unique<KoDirectory>(String("D") + String(static_cast<LONG>(i)), &builder));
+        chain[i]->SetString(String("HostName"), String(i == 0 ? "C:\\TOP" : "d"));
+        if (i != 0)
+            chain[i]->SetId(String("ParentID"), chain[i - 1].get());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::string expected = "C:\\TOP";
+    for (int i = 0; i < kDepth; ++i)
+    {
+        if (i != 0)
+            expected += "\\d";
+        ASSERT_EQ(Std(chain[i]->GetFullPath()), expected);
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    chain[1]->SetString(String("HostName"), String("e"));
+    EXPECT_EQ(Std(chain[3]->GetFullPath()), "C:\\TOP\\e\\d\\d");
+    chain[3]->SetId(String("ParentID"), chain[0].get());
+    EXPECT_EQ(Std(chain[4]->GetFullPath()), "C:\\TOP\\d\\d");
+    EXPECT_EQ(Std(chain[2]->GetFullPath()), "C:\\TOP\\e\\d");
+    EXPECT_TRUE(builder.errors.empty());
+}
+
+TEST(KoObjectKinds, AChainsPathIsTheJoinOfItsLevels)
+{
+    // Plain names are added to a kept path as text; every kind of name at every level gives
+    // what joining the levels as path objects gives.
+    os2::testing::FreshRoot root;
+    const std::string names[] = {
+        "",      "C:\\",  "c:",  "C:\\TOP", "\\",     "\\root",     "\\\\srv\\share",
+        "a",     "a b.c", ".",   "..",      "..\\..", "x\\y",       "d:z",
+        "e:\\f", "p*q",   "s;t", "u/v",     "w:",     "http://h/p", std::string(260, 'n')};
+    RecordingBuilder builder("");
+    for (const std::string& top : names)
+        for (const std::string& middle : names)
+            for (const std::string& leaf : names)
+            {
+                KoDirectory a(String("A"), &builder), b(String("B"), &builder), c(String("C"), &builder);
+                a.SetString(String("HostName"), String(top.c_str()));
+                b.SetString(String("HostName"), String(middle.c_str()));
+                c.SetString(String("HostName"), String(leaf.c_str()));
+                b.SetId(String("ParentID"), &a);
+                c.SetId(String("ParentID"), &b);
+                auto join = [](const String& path, const std::string& name)
+                {
+                    return (DirEntry(path, FSYS_STYLE_HOST) + DirEntry(String(name.c_str()), FSYS_STYLE_HOST))
+                        .GetFull(FSYS_STYLE_HOST, FALSE, FSYS_MAXFULL);
+                };
+                const String joined = join(join(String(top.c_str()), middle), leaf);
+                ASSERT_EQ(Std(c.GetFullPath()), Std(joined)) << top << " | " << middle << " | " << leaf;
+                ASSERT_EQ(Std(c.GetFullPath()), Std(joined)) << "asked again";
+            }
+}
+
+TEST(KoObjectKinds, SystemDirectoryAnswersFollowEveryNewParent)
+{
+    // The answer for a chain is kept once asked; a directory taking another parent anywhere
+    // makes every chain ask again.
+    RecordingBuilder builder("");
+    KoDirectory system(String("SYS"), &builder, true, true), plain(String("PLAIN"), &builder);
+    KoDirectory middle(String("MID"), &builder), leaf(String("LEAF"), &builder),
+        other(String("OTHER"), &builder);
+    leaf.SetId(String("ParentID"), &middle);
+    middle.SetId(String("ParentID"), &plain);
+    EXPECT_FALSE(leaf.IsSystemDir());
+    EXPECT_FALSE(middle.IsSystemDir());
+    middle.SetId(String("ParentID"), &system);
+    EXPECT_TRUE(leaf.IsSystemDir());
+    EXPECT_TRUE(middle.IsSystemDir());
+    EXPECT_FALSE(other.IsSystemDir());
+    middle.SetId(String("ParentID"), &plain);
+    EXPECT_FALSE(leaf.IsSystemDir());
+    EXPECT_TRUE(system.IsSystemDir());
 }
 
 TEST(KoObjectKinds, DeepModuleTreesNeedNoDeepStack)

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/SmallStack.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
 #include "tools/containers/Container.h"
 #include "tools/stream/LuMemoryStream.h"
 #include "tools/text/StdString.h"
-
-#include <pthread.h>
 
 #include <functional>
 #include <string>
@@ -66,27 +65,7 @@ struct Loaded
     bool ok = false;
 };
 
-// Runs the work on a thread with a 128 KB stack: far too small for a walk that recursed once per
-// level of a chain or tree thousands of levels deep, even with the smallest frames. False when
-// no such thread could be started.
-inline bool OnSmallStack(const std::function<void()>& work)
-{
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
-        return false;
-    pthread_t thread;
-    auto run = [](void* arg) -> void*
-    {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    const bool started = pthread_attr_setstacksize(&attr, 128 * 1024) == 0 &&
-                         pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)) == 0;
-    if (started)
-        pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    return started;
-}
+using os2::testing::OnSmallStack;
 
 // The identifiers of the objects in a list, in order.
 inline std::vector<std::string> Ids(Container& list)

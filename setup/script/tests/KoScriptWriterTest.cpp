@@ -1,6 +1,7 @@
 // The script writer: the exact text of small scripts, and scripts that read back into the same
 // model after a write, the rich package script and every case the plain layout would lose.
 #include "setup/script/KoScriptWriter.h"
+#include "setup/script/KoCharSetStream.h"
 #include "setup/script/KoLexer.h"
 #include "setup/script/KoObject.h"
 #include "setup/script/tests/KoInfTestSupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using kotest::Describer;
@@ -36,6 +38,19 @@ std::string WriteScript(KoScript& script, LONG mode = KO_MODE_STANDALONE, const 
     return Written(out);
 }
 
+// A builder over a script file, recording its errors.
+class FileBuilder : public KoScriptBuilder
+{
+public:
+    explicit FileBuilder(LuStream& stream) : KoScriptBuilder(stream, KO_OS_OS2, 0) {}
+    void Error(LONG line, const String& head, const String& text) override
+    {
+        if (head.Search("warning") == STRING_NOTFOUND)
+            errors.push_back(std::to_string(line) + ": " + Std(head) + " " + Std(text));
+    }
+    std::vector<std::string> errors;
+};
+
 // Writes the loaded script with Write, reads the text back and expects the same model, objects
 // named by the identifiers the writer gave them.
 void ExpectRoundTrip(Loaded& original, LONG os = KO_OS_OS2)
@@ -54,10 +69,8 @@ void ExpectRoundTrip(Loaded& original, LONG os = KO_OS_OS2)
     EXPECT_EQ(WriteScript(again.script, -1), text);
 }
 
-const char kSmallScript[] = R"(Installation INSTALLATION
-    DefaultDestPath = "C:\LU";
-End
-DataCarrier DISK1
+// The disk and the directory of the scripts written here.
+const std::string kDiskAndDirectory = R"(DataCarrier DISK1
     Name = "Disk 1";
     DiskNo = 1;
     Type = DISKETTE;
@@ -66,7 +79,12 @@ Directory DIR_LU
     ParentID = PD_PROGDIR;
     HostName = "LU";
 End
-File F_A
+)";
+
+const std::string kSmallScript = R"(Installation INSTALLATION
+    DefaultDestPath = "C:\LU";
+End
+)" + kDiskAndDirectory + R"(File F_A
     Name = "a\"b.exe";
     Dir = DIR_LU;
     Carrier = DISK1;
@@ -239,6 +257,51 @@ TEST(KoScriptWriter, PackageScriptsReadBackTheSame)
         s.script.GetRootModule()->SetInstalled(true);
         ExpectRoundTrip(s, c.os);
     }
+}
+
+TEST(KoScriptWriter, LargeScriptReadsBackFromItsFile)
+{
+    // The installed copy, read back for uninstall and repair, spans many of the reader's 16 KB
+    // windows: thousands of Files and profile items, each with values of its own, so that
+    // values end on every place of a window.
+    std::string text = R"(Installation INSTALLATION
+    Mode = "STANDALONE";
+    DefaultDestPath = "C:\LU";
+End
+)" + kDiskAndDirectory;
+    std::string files, items;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "File F" + n + "\n    Name = \"file" + n +
+                ".dll\";\n    Dir = DIR_LU;\n    Carrier = DISK1;\n" +
+                "    Size = " + std::to_string(i * 7 + 1) + ";\n    Date = \"05031999\";\nEnd\n";
+        items += "ProfileItem P" + n + "\n    ModuleID = ROOT;\n    ProfileID = PRF;\n    Section = \"S" +
+                 std::to_string(i % 13) + "\";\n    Key = \"key " + n + "\";\n    Value = {v" + n +
+                 "};\nEnd\n";
+        files += (i ? ", F" : "F") + n;
+    }
+    text += "Module ROOT\n    Name = \"Root\";\n    Files = (" + files + ");\nEnd\n";
+    text += "Profile PRF\n    ModuleID = ROOT;\n    Name = \"lu.ini\";\n    Dir = DIR_LU;\nEnd\n" + items;
+    Loaded original(text);
+    ASSERT_TRUE(original.ok) << original.builder.errors[0];
+
+    std::optional<KoCharSetStream> out(std::in_place, String("c:\\lu.ko"), StreamWrite | StreamTruncate);
+    out->SetStreamCharSet(CHARSET_ANSI);
+    KoScriptWriter writer(*out);
+    ASSERT_TRUE(writer.Write(original.script));
+    out.reset(); // closed, the last bytes written
+    KoCharSetStream in(String("c:\\lu.ko"), StreamRead);
+    in.SetStreamCharSet(CHARSET_ANSI);
+    ASSERT_GT(in.Seek(STREAM_SEEK_TO_END), 30u * 16384);
+    in.Seek(0);
+    FileBuilder reader(in);
+    KoScript again;
+    EXPECT_TRUE(reader.Parse(again, 1));
+    EXPECT_EQ(reader.errors, std::vector<std::string>());
+    Describer byWriter([&](const KoObject* o) { return Std(writer.GetScriptId(o)); });
+    Describer byOwn(kotest::OwnId);
+    EXPECT_EQ(byWriter.DescribeScript(original.script), byOwn.DescribeScript(again));
 }
 
 // Values and objects that the plain layout would not read back as they were.

@@ -132,11 +132,16 @@ TEST(ModifyConfigSys, EditsTheCopyOrConfigSysAfterABackup)
     {
         Root root;
         root.Write("c/CONFIG.SYS", original);
-        root.Write("c/config.set", "stale");
         EXPECT_TRUE(ModifyConfigSys(FALSE, "D:\\APP\\"));
         EXPECT_EQ(root.Read("c/config.set"), original);
         EXPECT_EQ(root.Read("c/CONFIG.SYS"),
                   "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\\\r\nSET PATH=C:\\OS2;D:\\APP\\\r\nSET DPATH=C:\\OS2;\r\n");
+        // Another installation keeps the first backup: the config.sys before any of them.
+        EXPECT_TRUE(ModifyConfigSys(FALSE, "D:\\TWO"));
+        EXPECT_EQ(root.Read("c/config.set"), original);
+        EXPECT_EQ(root.Read("c/CONFIG.SYS"), "LIBPATH=.;C:\\OS2\\DLL;D:\\APP\\;D:\\TWO\r\n"
+                                             "SET PATH=C:\\OS2;D:\\APP\\;D:\\TWO\r\nSET DPATH=C:\\OS2;\r\n");
+        EXPECT_TRUE(UndoConfigSys("D:\\TWO"));
         EXPECT_TRUE(UndoConfigSys("D:\\APP\\"));
         // The trailing separator the original had does not come back.
         EXPECT_EQ(root.Read("c/CONFIG.SYS"),

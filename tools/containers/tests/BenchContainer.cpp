@@ -1,11 +1,14 @@
 // Container inserts and removals at random positions in a list of 100,000 pointers against
-// std::vector, and Table lookups among 100,000 keys against std::map.
+// std::vector, and Table lookups among 100,000 keys against a sorted std::vector searched with
+// std::lower_bound (the same layout and search a Table has) and against std::map.
 // Run: bash scripts/bench.sh BenchContainer
 #include "tools/containers/Container.h"
+#include "os2/testing/BenchRatio.h"
 #include "tools/containers/Table.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -141,6 +144,34 @@ void BM_MapLookup(benchmark::State& state)
 }
 BENCHMARK(BM_MapLookup);
 
+void BM_SortedVectorLookup(benchmark::State& state)
+{
+    const Keys& k = TableKeys();
+    std::vector<std::pair<ULONG, void*>> v;
+    for (ULONG key : k.keys)
+        v.emplace_back(key, P(key | 1));
+    std::sort(v.begin(), v.end());
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const ULONG key = k.lookups[i];
+        const auto it = std::lower_bound(v.begin(), v.end(), key,
+                                         [](const std::pair<ULONG, void*>& e, ULONG x) { return e.first < x; });
+        benchmark::DoNotOptimize(it != v.end() && it->first == key ? it->second : nullptr);
+        i = (i + 1) % k.lookups.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SortedVectorLookup);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ContainerInsertRemove_1024", "BM_VectorInsertRemove", "std::vector insert and erase"},
+         {"BM_ContainerInsertRemove_16368", "BM_VectorInsertRemove", "std::vector insert and erase"},
+         {"BM_TableLookup", "BM_SortedVectorLookup", "std::lower_bound in a sorted std::vector"},
+         {"BM_TableLookup", "BM_MapLookup", "std::map::find"}});
+}

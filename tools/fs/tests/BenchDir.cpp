@@ -1,6 +1,6 @@
 // A name-sorted listing of a directory of 100,000 files against ls -f of the same directory,
-// made once in a fresh stand-in root that is removed at the end. Prints the ratio of the
-// medians.
+// made once in a fresh stand-in root that is removed at the end. The sides run
+// interleaved; the ratio is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "os2/Drives.h"
 #include "os2/testing/Os2Testing.h"
 #include "tools/fs/Dir.h"
-#include "tools/fs/tests/BenchRatio.h"
+#include "os2/testing/BenchRatio.h"
 
 namespace
 {
@@ -69,8 +69,7 @@ int main(int argc, char** argv)
         os2::testing::FreshRoot root; // removes the 100,000 files at the end
         g_drive = os2::DriveHostRoot('C');
         MakeManyFiles();
-        RatioReporter reporter;
-        reporter.AddPair("DirSortedByName", "LsF");
+        RatioReporter reporter({{"DirSortedByName", "LsF", "ls -f of the same directory"}});
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();

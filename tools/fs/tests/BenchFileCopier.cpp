@@ -1,5 +1,6 @@
 // The copy job on a 256 MB file against cp of the same file, in a fresh stand-in root that is
-// removed at the end. Prints the ratio of the medians.
+// removed at the end. The sides run interleaved; the ratio is
+// printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include "os2/Drives.h"
 #include "os2/testing/Os2Testing.h"
 #include "tools/fs/FileCopier.h"
-#include "tools/fs/tests/BenchRatio.h"
+#include "os2/testing/BenchRatio.h"
 
 namespace
 {
@@ -84,8 +85,7 @@ int main(int argc, char** argv)
         if (std::system(("cp '" + g_drive + "/big.bin' '" + g_drive + "/copy.bin'").c_str()) != 0)
             return 1;
         std::filesystem::remove(g_drive + "/copy.bin");
-        RatioReporter reporter;
-        reporter.AddPair("FileCopier256MB", "Cp256MB");
+        RatioReporter reporter({{"FileCopier256MB", "Cp256MB", "cp of the same file"}});
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();

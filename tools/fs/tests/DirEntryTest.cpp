@@ -3,9 +3,11 @@
 #include "os2/testing/FSysTestSupport.h"
 #include "os2/testing/MachineTesting.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/SmallStack.h"
 #include "tools/fs/FileStat.h"
 #include "tools/stream/LuFileStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -238,6 +240,27 @@ TEST(DirEntry, AbsoluteAndRelativeForms)
     EXPECT_EQ(Full(elsewhere), "D:\\x");
 }
 
+TEST(DirEntry, APathAboveItsRootIsNeverMadeAbsolute)
+{
+    // Such a path does not parse; made absolute it would become a name below the current
+    // directory of the current drive.
+    fsystest::Root root;
+    ASSERT_TRUE(DirEntry(String("c:\\work")).MakeDir());
+    ASSERT_TRUE(DirEntry(String("c:\\work")).SetCWD());
+    const DirEntry joined = DirEntry(String("d:\\inst")) + DirEntry(String("..\\..\\e.~ko"));
+    EXPECT_EQ(joined.GetError(), ERRCODE_FILE_NOT_FOUND);
+    for (const DirEntry& above : {DirEntry(String("d:\\inst\\..\\..\\e.~ko")), joined,
+                                  DirEntry(String("\\..\\x")), DirEntry(String("/../x"), FSYS_STYLE_BSD)})
+    {
+        DirEntry e(above);
+        const std::string text = Full(e);
+        EXPECT_FALSE(e.ToAbs()) << text;
+        EXPECT_EQ(Full(e), text);
+        EXPECT_EQ(e.Level(), 1u) << text;
+        EXPECT_EQ(e.GetFlag(), FSYS_FLAG_INVALID) << text;
+    }
+}
+
 TEST(DirEntry, FileOperations)
 {
     fsystest::Root root;
@@ -380,4 +403,47 @@ TEST(DirEntry, ACopyThatChangesItsChainLeavesTheOthersAsTheyWere)
             DirEntry(original).CutName();
             EXPECT_EQ(Full(copy), changed) << path << " " << c.what;
         }
+}
+
+TEST(DirEntry, DeepPathsNeedNoDeepStack)
+{
+    // 32,000 levels: the longest path text a String holds (64 KB). Parsed, printed, joined,
+    // copied and destroyed on a small stack, without a frame per level.
+    constexpr int kDepth = 32000;
+    std::string text = "C:";
+    for (int i = 0; i < kDepth; ++i)
+        text += "\\d";
+    ASSERT_TRUE(os2::testing::OnSmallStack(
+        [&]
+        {
+            const DirEntry deep{String(text.c_str())};
+            EXPECT_EQ(deep.GetError(), 0u);
+            EXPECT_EQ(deep.Level(), kDepth + 1);
+            EXPECT_EQ(Full(deep), text);
+            std::string bsd = text;
+            std::replace(bsd.begin(), bsd.end(), '\\', '/');
+            EXPECT_EQ(Full(deep, FSYS_STYLE_BSD), bsd);
+            DirEntry other(deep);
+            other += DirEntry(String("..\\x"));
+            EXPECT_EQ(Full(other), text.substr(0, text.size() - 1) + "x");
+            EXPECT_TRUE(DirEntry(String(Full(other).c_str())) == other);
+            // Shortened, the drive and as many of the last levels as the length leaves.
+            EXPECT_EQ(std::string(deep.GetFull(FSYS_STYLE_HOST, FALSE, 12).GetStr()),
+                      "C:\\...\\d\\d\\d\\d\\d\\d");
+        }));
+}
+
+TEST(DirEntry, DeepDirectoriesAreMadeWithoutADeepStack)
+{
+    // Every level up to the longest path the file system takes is made, top down; the first one
+    // past it fails the call.
+    fsystest::Root root;
+    std::string text = "c:";
+    for (int i = 0; i < 2000; ++i)
+        text += "\\d";
+    ASSERT_TRUE(os2::testing::OnSmallStack([&] { EXPECT_FALSE(DirEntry(String(text.c_str())).MakeDir()); }));
+    EXPECT_TRUE(FileStat(DirEntry(String(text.substr(0, 200).c_str()))).IsKind(FSYS_KIND_DIR));
+    ASSERT_TRUE(os2::testing::OnSmallStack(
+        [&] { EXPECT_TRUE(DirEntry(String(text.substr(0, 240).c_str())).MakeDir()); }));
+    EXPECT_TRUE(FileStat(DirEntry(String(text.substr(0, 240).c_str()))).IsKind(FSYS_KIND_DIR));
 }

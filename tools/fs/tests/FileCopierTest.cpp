@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,30 @@ TEST(FileCopier, CopiesInBlocksIntoFilesAndDirectories)
     FileCopier copy(job);
     EXPECT_EQ(copy.GetProgressHdl(), job.GetProgressHdl());
     EXPECT_EQ(copy.GetBytesCopied(), 0u);
+}
+
+TEST(FileCopier, RefusesAPathAboveItsDrivesRoot)
+{
+    // The target climbs above the root of D:; nothing may land on the current directory of the
+    // boot drive, nor anywhere else, and the job must not report success.
+    fsystest::Root root;
+    root.Write("c/src.bin", "data");
+    ASSERT_TRUE(DirEntry(String("d:\\inst")).MakeDir());
+    ASSERT_TRUE(DirEntry(String("c:\\work")).MakeDir());
+    ASSERT_TRUE(DirEntry(String("c:\\work")).SetCWD());
+    const DirEntry above[] = {DirEntry(String("d:\\inst\\..\\..\\e.~ko")),
+                              DirEntry(String("d:\\inst")) + DirEntry(String("..\\..\\e.~ko"))};
+    for (const DirEntry& target : above)
+    {
+        EXPECT_NE(FileCopier(DirEntry(String("c:\\src.bin")), target).Execute(), 0u);
+        EXPECT_NE(FileCopier(target, DirEntry(String("c:\\work\\copy.bin"))).Execute(), 0u);
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.root.Path()))
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), root.root.Path()).generic_string());
+    for (const std::string& file : files)
+        EXPECT_TRUE(file.find("ko") == std::string::npos && file.find("copy") == std::string::npos) << file;
 }
 
 TEST(FileCopier, RefusesToCopyAFileOntoItself)

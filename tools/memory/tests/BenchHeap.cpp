@@ -2,7 +2,8 @@
 // mixed lifetimes: a working set of live blocks in which a random block is replaced at every
 // step, and bursts that allocate a batch and free it in random order. Also std::string built by
 // appends, on operator new (the tools heap in the release build) and on malloc. Each prints its
-// time as a ratio to malloc's, medians of 5 runs.
+// time as a ratio to malloc's, round by round; the heap with thread safety on is also held against
+// itself with it off.
 //
 // glibc hands a freed block back to the next request of its size and merges later; the tools
 // heap merges at once and takes the first fit in list order. To compare with glibc merging at
@@ -164,22 +165,26 @@ void BM_BurstMalloc(benchmark::State& s)
 }
 } // namespace
 
-BENCHMARK(BM_MixedToolsHeap)->Arg(100)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MixedToolsHeapThreadSafe)->Arg(100)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MixedMalloc)->Arg(100)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BurstToolsHeap)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BurstMalloc)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StringToolsHeap)->Arg(256)->Arg(65536)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StringMalloc)->Arg(256)->Arg(65536)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MixedToolsHeap)->Arg(100)->Arg(10000);
+BENCHMARK(BM_MixedToolsHeapThreadSafe)->Arg(100)->Arg(10000);
+BENCHMARK(BM_MixedMalloc)->Arg(100)->Arg(10000);
+BENCHMARK(BM_BurstToolsHeap);
+BENCHMARK(BM_BurstMalloc);
+BENCHMARK(BM_StringToolsHeap)->Arg(256)->Arg(65536);
+BENCHMARK(BM_StringMalloc)->Arg(256)->Arg(65536);
 
 int main(int argc, char** argv)
 {
+    const std::string malloc = "glibc malloc/free";
+    const std::string unlocked = "the tools heap with thread safety off";
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_MixedToolsHeap/100", "BM_MixedMalloc/100"},
-                                    {"BM_MixedToolsHeap/10000", "BM_MixedMalloc/10000"},
-                                    {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedMalloc/100"},
-                                    {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedMalloc/10000"},
-                                    {"BM_BurstToolsHeap", "BM_BurstMalloc"},
-                                    {"BM_StringToolsHeap/256", "BM_StringMalloc/256"},
-                                    {"BM_StringToolsHeap/65536", "BM_StringMalloc/65536"}});
+                                   {{"BM_MixedToolsHeap/100", "BM_MixedMalloc/100", malloc},
+                                    {"BM_MixedToolsHeap/10000", "BM_MixedMalloc/10000", malloc},
+                                    {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedMalloc/100", malloc},
+                                    {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedMalloc/10000", malloc},
+                                    {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedToolsHeap/100", unlocked},
+                                    {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedToolsHeap/10000", unlocked},
+                                    {"BM_BurstToolsHeap", "BM_BurstMalloc", malloc},
+                                    {"BM_StringToolsHeap/256", "BM_StringMalloc/256", "std::string on malloc"},
+                                    {"BM_StringToolsHeap/65536", "BM_StringMalloc/65536", "std::string on malloc"}});
 }

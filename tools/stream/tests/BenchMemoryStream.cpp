@@ -1,6 +1,6 @@
 // 64 MB written and read back in 4-byte values: through LuMemoryStream, and by appending to and
-// reading from a std::vector<uint8_t>; the ratio of the two (medians of 5, the repetitions of the
-// two interleaved) comes last.
+// reading from a std::vector<uint8_t>; the ratio of the two, round by round
+// with the sides interleaved, comes last.
 #include <benchmark/benchmark.h>
 
 #include "os2/testing/BenchRatio.h"
@@ -60,15 +60,11 @@ void VectorAppendRead(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(MemoryStreamWriteRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(VectorAppendRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(MemoryStreamWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(VectorAppendRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The repetitions of the two sides take turns, so that a change of load on a shared machine
-    // falls on both alike; flags given later win.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    return RunBenchmarksWithRatios(int(args.size()), args.data(),
-                                   {{"MemoryStreamWriteRead", "VectorAppendRead"}});
+    return RunBenchmarksWithRatios(
+        argc, argv, {{"MemoryStreamWriteRead", "VectorAppendRead", "appending to and reading from a std::vector<uint8_t>"}});
 }

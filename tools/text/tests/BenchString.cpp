@@ -1,7 +1,8 @@
 // String against std::string on a text of nearly 64 KB (the 65530-character limit): appending,
 // finding, comparing and converting between character sets. Each String benchmark has its
-// std::string peer of the same stem; after the table the run prints the ratio of their median
-// times.
+// std::string peer of the same stem; after the table the run prints the ratio of each pair,
+// round by round with the sides interleaved.
+#include "os2/testing/BenchRatio.h"
 #include "tools/text/String.h"
 
 #include <algorithm>
@@ -171,59 +172,13 @@ void BM_Convert_StdString(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kTextLen * 2);
 }
 BENCHMARK(BM_Convert_StdString);
-// The console table as usual, and the median (or only) real time of every benchmark by name.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    // One line per pair BM_<stem>_String / BM_<stem>_StdString: how many times the String
-    // takes the time of std::string.
-    void PrintRatios() const
-    {
-        std::printf("\nString / std::string, median real time:\n");
-        const std::string suffix = "_String";
-        for (const auto& [name, time] : m_times)
-        {
-            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
-            const std::string stem = name.substr(0, name.size() - suffix.size());
-            const auto peer = m_times.find(stem + "_StdString");
-            if (peer != m_times.end() && peer->second > 0)
-                std::printf("  %-20s %6.2fx\n", stem.substr(3).c_str(), time / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 } // namespace
 
-// Five repetitions with their aggregates by default; flags given on the command line win.
 int main(int argc, char** argv)
 {
-    std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.push_back(repetitions);
-    args.push_back(aggregatesOnly);
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    std::vector<BenchPair> pairs;
+    for (const char* stem : {"AppendChunks", "AppendChars", "Find", "Compare", "Convert"})
+        pairs.push_back({std::string("BM_") + stem + "_String", std::string("BM_") + stem + "_StdString",
+                         "std::string doing the same"});
+    return RunBenchmarksWithRatios(argc, argv, std::move(pairs));
 }

@@ -1,0 +1,227 @@
+#include "gui/controls/tests/ControlTestSupport.h"
+
+#include "gui/app/WindowImpl.h"
+#include "gui/app/Menu.h"
+#include "gui/controls/ImageButton.h"
+#include "os2/gpi/Gpi.h"
+#include "os2/pm/WinInput.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ctltest;
+
+namespace
+{
+struct Clicks
+{
+    std::vector<ULONG> at; // virtual milliseconds since the press
+    ULONG now = 0;
+    LONG Hit(void*)
+    {
+        at.push_back(now);
+        return 0;
+    }
+    Link Get() { return Link::Create<&Clicks::Hit>(this); }
+};
+
+class ImageButtonTest : public ControlTest
+{
+protected:
+    // A button 40 x 24 at (100, 100) of the application window's output.
+    std::unique_ptr<ImageButton> Make(WinBits bits)
+    {
+        auto b = std::make_unique<ImageButton>(m_appWindow.get(), bits);
+        b->SetPosSizePixel(Point(100, 100), Size(40, 24));
+        b->SetSymbol(SYMBOL_ARROW_UP);
+        b->Show();
+        Pump();
+        return b;
+    }
+    void Mouse(const Window& w, LONG x, LONG y, ULONG msg) { MouseAt(w, x, y, msg); }
+    void Hold(Clicks& clicks, ULONG ms) { AdvanceEachMs(ms, [&] { ++clicks.now; }); }
+};
+} // namespace
+
+TEST_F(ImageButtonTest, HeldRepeatButtonClicksAtPressThenAfter280AndEvery60)
+{
+    auto b = Make(WB_REPEAT);
+    Clicks clicks;
+    b->SetClickHdl(clicks.Get());
+    Mouse(*b, 20, 12, WM_BUTTON1DOWN);
+    Hold(clicks, 1000);
+    std::vector<ULONG> expected{0};
+    for (ULONG t = 280; t <= 1000; t += 60)
+        expected.push_back(t);
+    EXPECT_EQ(clicks.at, expected);
+    Mouse(*b, 20, 12, WM_BUTTON1UP);
+    Hold(clicks, 200);
+    EXPECT_EQ(clicks.at.size(), expected.size()) << "the release of a repeat button clicks no more";
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+}
+
+TEST_F(ImageButtonTest, PressTracksThePointerAndClicksOnlyWhenReleasedInside)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<LONG, LONG>> moves; // after the press at (20, 12)
+        LONG upX;
+        std::vector<bool> pressed; // after each move
+        size_t clicks;
+    };
+    const Case cases[] = {
+        {"released inside", {}, 20, {}, 1},
+        {"dragged out and released outside", {{60, 12}}, 60, {false}, 0},
+        {"dragged out and back", {{60, 12}, {10, 5}}, 10, {false, true}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        driver.Advance(1000); // no double click with the case before
+        auto b = Make(WB_TABSTOP);
+        Clicks clicks;
+        b->SetClickHdl(clicks.Get());
+        Mouse(*b, 20, 12, WM_BUTTON1DOWN);
+        EXPECT_TRUE(b->IsPressed()) << c.what;
+        EXPECT_TRUE(b->IsTracking()) << c.what;
+        EXPECT_TRUE(clicks.at.empty()) << c.what;
+        for (size_t i = 0; i < c.moves.size(); ++i)
+        {
+            Mouse(*b, c.moves[i].first, c.moves[i].second, WM_MOUSEMOVE);
+            EXPECT_EQ(b->IsPressed() != 0, c.pressed[i]) << c.what << " move " << i;
+        }
+        Mouse(*b, c.upX, 12, WM_BUTTON1UP);
+        EXPECT_EQ(clicks.at.size(), c.clicks) << c.what;
+        EXPECT_FALSE(b->IsTracking()) << c.what;
+        EXPECT_EQ(b->HasFocus() != 0, c.clicks == 1) << c.what << ": a tab stop takes the focus on a click";
+    }
+}
+
+TEST_F(ImageButtonTest, KeysPressAndReleaseTheButton)
+{
+    for (WinBits bits : {WinBits(WB_TABSTOP), WinBits(WB_TABSTOP | WB_REPEAT)})
+    {
+        auto b = Make(bits);
+        Clicks clicks;
+        b->SetClickHdl(clicks.Get());
+        b->GrabFocus();
+        Pump();
+        driver.Key(VK_SPACE, 0, 1);
+        Pump();
+        EXPECT_EQ(clicks.at.size(), 1u) << bits;
+        EXPECT_FALSE(b->IsPressed()) << bits;
+    }
+}
+
+TEST_F(ImageButtonTest, DestroyedWhileHeldStopsItsTimerAndFreesTheMouse)
+{
+    auto b = Make(WB_REPEAT);
+    Clicks clicks;
+    b->SetClickHdl(clicks.Get());
+    Mouse(*b, 20, 12, WM_BUTTON1DOWN);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), b->Impl().GetClientHandle());
+    b.reset();
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    Hold(clicks, 500);
+    EXPECT_EQ(clicks.at.size(), 1u);
+}
+
+namespace
+{
+// The face's corners and edges: light or dark, and where the symbol starts.
+std::string Edges(Window& w)
+{
+    const Size s = w.GetOutputSizePixel();
+    const ULONG light = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0);
+    const ULONG dark = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0);
+    auto at = [&](LONG x, LONG y) {
+        const ULONG rgb = w.GetPixel(Point(x, y)).GetPackedRGB();
+        return rgb == light ? 'L' : rgb == dark ? 'K' : '-';
+    };
+    std::string r;
+    r += at(s.Width() / 2, 1);
+    r += at(1, s.Height() / 2);
+    r += at(s.Width() / 2, s.Height() - 2);
+    r += at(s.Width() - 2, s.Height() / 2);
+    return r;
+}
+
+class OwnFaceButton : public ImageButton
+{
+public:
+    using ImageButton::ImageButton;
+    void Paint(const Rectangle&) override {}
+};
+} // namespace
+
+TEST_F(ImageButtonTest, FacePressedAndReleased)
+{
+    auto b = Make(0);
+    ASSERT_NE(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0),
+              WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+    EXPECT_EQ(Edges(*b), "LLKK") << "released: light top and left";
+    Mouse(*b, 20, 12, WM_BUTTON1DOWN);
+    EXPECT_EQ(Edges(*b), "KKLL") << "pressed: edges swapped";
+    b->Invalidate();
+    Pump();
+    EXPECT_EQ(Edges(*b), "KKLL") << "a repaint keeps the pressed face";
+    Mouse(*b, 20, 12, WM_BUTTON1UP);
+    EXPECT_EQ(Edges(*b), "LLKK");
+    b->Check();
+    Pump();
+    EXPECT_EQ(Edges(*b), "KKLL") << "checked: drawn pushed in";
+}
+
+TEST_F(ImageButtonTest, ProgramPaintWithoutDefaultGetsNoFace)
+{
+    OwnFaceButton b(m_appWindow.get());
+    b.SetPosSizePixel(Point(100, 100), Size(40, 24));
+    b.Show();
+    Pump();
+    EXPECT_NE(Edges(b), "LLKK");
+    EXPECT_EQ(Edges(b).find('K'), std::string::npos);
+}
+
+TEST_F(ImageButtonTest, MenuButtonSelectsOnlyAChosenItem)
+{
+    MenuButton button(m_appWindow.get());
+    button.SetPosSizePixel(Point(100, 100), Size(60, 22));
+    button.SetText("Menu");
+    button.Show();
+    PopupMenu popup;
+    popup.InsertItem(1, String("One"));
+    popup.InsertItem(2, String("Two"));
+    button.SetPopupMenu(&popup);
+    std::vector<USHORT> selected;
+    struct Rec
+    {
+        MenuButton* b;
+        std::vector<USHORT>* ids;
+        LONG Select(void*)
+        {
+            ids->push_back(b->GetCurItemId());
+            return 0;
+        }
+    } rec{&button, &selected};
+    button.SetSelectHdl(Link::Create<&Rec::Select>(&rec));
+    button.SetPopupMenu(nullptr);
+    button.ImplExecuteMenu(); // without a popup nothing is shown (a shown one would block here)
+    button.SetPopupMenu(&popup);
+    Pump();
+    EXPECT_EQ(Edges(button), "LLKK");
+    button.GrabFocus();
+    Pump();
+    driver.AddStep([&] { driver.Key(VK_ESC); });
+    button.ImplExecuteMenu();
+    EXPECT_TRUE(selected.empty()) << "dismissed";
+    driver.AddStep([&] {
+        driver.Key(VK_DOWN);
+        driver.Key(VK_DOWN);
+        driver.Key(VK_NEWLINE);
+    });
+    button.ImplExecuteMenu();
+    EXPECT_EQ(selected, std::vector<USHORT>{2});
+    EXPECT_EQ(button.GetCurItemId(), 0);
+}

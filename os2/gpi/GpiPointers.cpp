@@ -1,0 +1,146 @@
+// Pointers drawn into a PS: loaded pointers and the system icons.
+#include "os2/gpi/Gpi.h"
+
+#include "os2/ModuleState.h"
+#include "os2/WinPointers.h"
+#include "os2/gpi/GpiState.h"
+#include "os2/pm/WinSysValues.h"
+
+namespace os2::gpi
+{
+namespace
+{
+// A pointer as pels: colour, and the AND and XOR masks (AND 1 and XOR 0 keep the target, AND 1
+// and XOR 1 invert it).
+struct PointerPels
+{
+    LONG cx = 0, cy = 0;
+    std::vector<ULONG> rgb;
+    std::vector<BYTE> andMask, xorMask;
+};
+
+// The system icons: a framed window for the application icon, discs of their colours for the
+// message icons.
+bool SystemIconPels(LONG id, PointerPels& p)
+{
+    if (id < SPTR_APPICON || id > SPTR_ICONWARNING)
+        return false;
+    p.cx = p.cy = 32;
+    p.rgb.assign(32 * 32, 0);
+    p.andMask.assign(32 * 32, 1);
+    p.xorMask.assign(32 * 32, 0);
+    ULONG fill = 0;
+    switch (id)
+    {
+    case SPTR_ICONINFORMATION: fill = 0x0000FF; break;
+    case SPTR_ICONQUESTION: fill = 0x00FF00; break;
+    case SPTR_ICONERROR: fill = 0xFF0000; break;
+    case SPTR_ICONWARNING: fill = 0xFFFF00; break;
+    default: break;
+    }
+    for (LONG y = 0; y < 32; ++y)
+        for (LONG x = 0; x < 32; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(y * 32 + x);
+            if (id == SPTR_APPICON)
+            {
+                if (x < 2 || y < 2 || x > 29 || y > 29)
+                    continue;
+                const bool frame = x == 2 || y == 2 || x == 29 || y == 29 || y >= 24;
+                p.rgb[i] = frame ? 0x000080 : 0xFFFFFF;
+            }
+            else
+            {
+                const LONG dx = 2 * x - 31, dy = 2 * y - 31;
+                const LONG r2 = dx * dx + dy * dy;
+                if (r2 > 30 * 30)
+                    continue;
+                p.rgb[i] = r2 > 26 * 26 ? 0x000000 : fill;
+            }
+            p.andMask[i] = 0;
+        }
+    return true;
+}
+
+// A loaded colour pointer record (checked when it was loaded).
+bool LoadedPointerPels(const std::vector<BYTE>& d, PointerPels& p)
+{
+    std::size_t at = d.size() >= 2 && d[0] == 'B' && d[1] == 'A' ? 14 : 0;
+    const BYTE* m = &d[at];
+    const ULONG maskBits = Le32(m + 10);
+    const LONG cx = Le16(m + 18), cy = Le16(m + 20) / 2;
+    const std::size_t next = at + 14 + 12 + 6;
+    const BYTE* c = &d[next];
+    const ULONG colourBits = Le32(c + 10);
+    const USHORT bits = Le16(c + 24);
+    p.cx = cx;
+    p.cy = cy;
+    const std::size_t n = static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy);
+    p.rgb.assign(n, 0);
+    p.andMask.assign(n, 0);
+    p.xorMask.assign(n, 0);
+    const std::size_t maskStride = (static_cast<std::size_t>(cx) + 31) / 32 * 4;
+    const std::size_t stride = (static_cast<std::size_t>(cx) * bits + 31) / 32 * 4;
+    const std::size_t tableAt = next + 14 + 12;
+    for (LONG y = 0; y < cy; ++y)
+        for (LONG x = 0; x < cx; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x);
+            const auto bit = [&](LONG row) {
+                return (d[maskBits + static_cast<std::size_t>(row) * maskStride + static_cast<std::size_t>(x) / 8] >>
+                        (7 - x % 8)) & 1;
+            };
+            // The XOR mask is the lower half, the AND mask the upper.
+            p.xorMask[i] = static_cast<BYTE>(bit(y));
+            p.andMask[i] = static_cast<BYTE>(bit(y + cy));
+            const BYTE* row = &d[colourBits + static_cast<std::size_t>(y) * stride];
+            if (bits == 24)
+                p.rgb[i] = static_cast<ULONG>(row[x * 3 + 2]) << 16 | static_cast<ULONG>(row[x * 3 + 1]) << 8 | row[x * 3];
+            else
+            {
+                const std::size_t bitPos = static_cast<std::size_t>(x) * bits;
+                const ULONG index = (row[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
+                const BYTE* e = &d[tableAt + index * 3];
+                p.rgb[i] = static_cast<ULONG>(e[2]) << 16 | static_cast<ULONG>(e[1]) << 8 | e[0];
+            }
+        }
+    return true;
+}
+} // namespace
+} // namespace os2::gpi
+
+using namespace os2::gpi;
+
+BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs)
+{
+    GPI_PS(FALSE);
+    PointerPels p;
+    std::vector<BYTE> record;
+    if (!SystemIconPels(os2::SysPointerId(hptr), p) &&
+        !(os2::QueryLoadedPointerRecord(hptr, record) && LoadedPointerPels(record, p)))
+        return FALSE;
+    Surface* s = SurfaceOf(*ps);
+    if (!s)
+        return TRUE;
+    Clip clip(*ps, *s);
+    const POINTL d = ToDevice(*ps, {x, y});
+    for (LONG row = 0; row < p.cy; ++row)
+        clip.ForSpan(*s, d.y + ps->orgY + row, d.x + ps->orgX, d.x + ps->orgX + p.cx,
+                     [&](ULONG* out, LONG yy, LONG a, LONG b) {
+                         for (LONG xx = a; xx < b; ++xx)
+                         {
+                             if ((fs & DP_HALFTONED) && ((xx + yy) & 1))
+                                 continue;
+                             const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(p.cx) +
+                                                   static_cast<std::size_t>(xx - (d.x + ps->orgX));
+                             if (p.andMask[i])
+                             {
+                                 if (p.xorMask[i])
+                                     out[xx] = ~out[xx] & RGB_MASK;
+                                 continue;
+                             }
+                             out[xx] = (fs & DP_INVERTED) ? ~p.rgb[i] & RGB_MASK : p.rgb[i];
+                         }
+                     });
+    return TRUE;
+}
