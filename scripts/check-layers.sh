@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when an include points upward: each area may include only itself and the areas below it
-# (os2 <- tools <- gui/base <- gui/app <- gui/controls <- gui/dialogs; tools <- setup/services <-
+# (os2 <- tools <- gui/base <- gui/app <- gui/controls <- gui/dialogs <- setup/services <-
 # setup/script <- setup/engine <- setup/ui; gui <- setup/ui/treelist <- setup/ui), and only tests
 # include the stand-in's test support.
 # The build tools in gui/tools read only the stand-in's file formats. Inside the stand-in, the
@@ -20,8 +20,8 @@ declare -A allowed=(
     [gui/app]="os2 tools gui/base gui/app"
     [gui/controls]="os2 tools gui/base gui/app gui/controls"
     [gui/dialogs]="os2 tools $gui"
-    [setup/services]="os2 tools setup/services"
-    [setup/script]="os2 tools setup/services setup/script"
+    [setup/services]="os2 tools $gui setup/services"
+    [setup/script]="os2 tools $gui setup/services setup/script"
     [setup/engine]="os2 tools $gui setup/services setup/script setup/engine"
     [setup/ui]="os2 tools $gui setup/services setup/script setup/engine setup/ui/treelist setup/ui"
     [setup/ui/treelist]="os2 tools $gui setup/ui/treelist"

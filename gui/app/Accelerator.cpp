@@ -68,7 +68,7 @@ Accelerator::~Accelerator()
     // A running dispatch sees the emptied call list and leaves this accelerator alone; the
     // dispatcher's own lists lose only this member, and a sequence it belonged to ends.
     LUDATA* d = GetLUData();
-    auto* list = d ? static_cast<AppAccelList*>(d->appAccelerators) : nullptr;
+    auto* list = d ? d->menus.appAccelerators : nullptr;
     if (m_callList && !(list && list->Manages(m_callList)))
         m_callList->Clear();
     if (list)
@@ -365,17 +365,17 @@ AppAccelList* AppAccelList::Get()
     LUDATA* d = GetLUData();
     if (!d)
         return nullptr;
-    if (!d->appAccelerators)
-        d->appAccelerators = new AppAccelList;
-    return static_cast<AppAccelList*>(d->appAccelerators);
+    if (!d->menus.appAccelerators)
+        d->menus.appAccelerators = new AppAccelList;
+    return d->menus.appAccelerators;
 }
 
 void AppAccelList::Delete()
 {
     if (LUDATA* d = GetLUData())
     {
-        delete static_cast<AppAccelList*>(d->appAccelerators);
-        d->appAccelerators = nullptr;
+        delete d->menus.appAccelerators;
+        d->menus.appAccelerators = nullptr;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "gui/app/AppEvents.h"
 
-#include "gui/app/AppInterim.h"
-#include "gui/app/Window.h"
 #include "gui/app/Application.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
+#include "gui/base/System.h"
 #include "os2/DosMemory.h"
 #include "os2/DosNls.h"
 #include "os2/DosSystem.h"
@@ -34,14 +34,14 @@ std::unordered_set<void*>& Pending()
 {
     LUDATA* d = GetLUData();
     if (!d->pendingUserEvents)
-        d->pendingUserEvents = new std::unordered_set<void*>;
+        d->pendingUserEvents.reset(new std::unordered_set<void*>);
     return *d->pendingUserEvents;
 }
 
 ULONG Post(UserEventRecord* record)
 {
     LUDATA* d = GetLUData();
-    const HWND app = d->appWindow ? d->appWindow->ImplGetClientHandle() : 0;
+    const HWND app = d->appWindow ? d->appWindow->Impl().GetClientHandle() : 0;
     const BOOL posted = app ? WinPostMsg(app, WM_LU_USEREVENT, nullptr, MPFROMP(record))
                             : WinPostQueueMsg(d->hmq, WM_LU_USEREVENT, nullptr, MPFROMP(record));
     if (!posted)
@@ -116,15 +116,15 @@ void FreeAckBlock(MPARAM mp2)
 }
 } // namespace
 
-ApplicationAddress::ApplicationAddress(const String& app) : m_host(GetHostName()), m_app(app) {}
+ApplicationAddress::ApplicationAddress(const String& app) : m_host(System::GetHostName()), m_app(app) {}
 
 ApplicationAddress::ApplicationAddress(const String& host, const String& second, const String& app)
-    : m_host(host.Len() ? host : GetHostName()), m_second(second), m_app(app)
+    : m_host(host.Len() ? host : System::GetHostName()), m_second(second), m_app(app)
 {
 }
 
 ApplicationAddress::ApplicationAddress(const String& host, int id)
-    : m_host(host.Len() ? host : GetHostName()), m_connectionId(static_cast<ULONG>(id))
+    : m_host(host.Len() ? host : System::GetHostName()), m_connectionId(static_cast<ULONG>(id))
 {
 }
 
@@ -213,8 +213,8 @@ void FreePendingUserEvents()
         delete record->handler;
         delete record;
     }
-    delete d->pendingUserEvents;
-    d->pendingUserEvents = nullptr;
+    d->pendingUserEvents.reset();
+    d->pendingUserEvents.reset();
 }
 
 ULONG Application::PostUserEvent(ULONG id, void* data)
@@ -286,7 +286,7 @@ BOOL Application::PostAppEvent(const String& app, const ApplicationAddress&, con
                                const String& data, BOOL start, const String* args)
 {
     LUDATA* d = GetLUData();
-    const HWND self = d->appWindow ? d->appWindow->ImplGetClientHandle() : 0;
+    const HWND self = d->appWindow ? d->appWindow->Impl().GetClientHandle() : 0;
     if (!self)
         return FALSE;
     // The program's base name: no directory, no drive, no extension.
@@ -408,7 +408,7 @@ MRESULT HandleDdeMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARA
         const auto* init = static_cast<const DDEINIT*>(PVOIDFROMMP(mp2));
         const HWND initiator = HWNDFROMMP(mp1);
         if (!init || !window || window != d->appWindow || initiator == hwnd ||
-            initiator == d->appWindow->ImplGetFrameHandle() || !init->pszAppName || !init->pszTopic)
+            initiator == d->appWindow->Impl().GetFrameHandle() || !init->pszAppName || !init->pszTopic)
             return nullptr;
         const String app(init->pszAppName);
         if (app.Upper() != Application::GetAppName().Upper() ||

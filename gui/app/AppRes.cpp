@@ -42,9 +42,9 @@ void Application::InitAppRes(const ResId& id)
         if (!next(at))
             return;
         LUDATA& d = *GetLUData();
-        MenuBar* old = d.resMenuBar;
-        d.resMenuBar = new MenuBar(ResId(at, mgr));
-        SetAppMenu(d.resMenuBar);
+        MenuBar* old = d.menus.resMenuBar;
+        d.menus.resMenuBar = new MenuBar(ResId(at, mgr));
+        SetAppMenu(d.menus.resMenuBar);
         delete old;
     }
     if (flags & 0x0008)

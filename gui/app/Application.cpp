@@ -1,12 +1,13 @@
 #include "gui/app/Application.h"
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/AppInterim.h"
+#include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/MapRes.h"
 #include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/DosSystem.h"
 #include "os2/pm/WinGeometry.h"
@@ -19,21 +20,16 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 bool Peek(ULONG first, ULONG last, QMSG& q, ULONG fl = PM_NOREMOVE)
 {
-    return WinPeekMsg(D().hab, &q, 0, first, last, fl) != 0;
+    return WinPeekMsg(GetLUData()->hab, &q, 0, first, last, fl) != 0;
 }
 
 // The pointer shows when the wait is wanted and not disabled; on hiding, the pointer is moved
 // to where it is so that the window under it sets its own pointer again.
 void UpdateWaitPointer()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const bool show = (d.waitState & 2) && !(d.waitState & 4);
     if (show == ((d.waitState & 1) != 0))
         return;
@@ -65,7 +61,7 @@ Application* GetpApp()
 
 BOOL Application::QueryExit()
 {
-    return D().appWindow ? static_cast<SystemWindow*>(D().appWindow)->Close() : TRUE;
+    return GetLUData()->appWindow ? static_cast<SystemWindow*>(GetLUData()->appWindow)->Close() : TRUE;
 }
 
 void Application::SysChange(USHORT) {}
@@ -82,14 +78,9 @@ void Application::Exception(short)
     Abort(String());
 }
 
-FileDialog* Application::CreateFileDialog(Window*, WinBits)
-{
-    return nullptr; // the standard dialogs are not built yet
-}
-
 void Application::Execute()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     d.inExecute = 1;
     for (;;)
     {
@@ -112,17 +103,17 @@ void Application::Execute()
 
 void Application::Quit()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appWindow)
         return;
     d.quitCalled = 1;
-    WinPostMsg(d.appWindow->ImplGetFrameHandle(), WM_QUIT, nullptr, nullptr);
+    WinPostMsg(d.appWindow->Impl().GetFrameHandle(), WM_QUIT, nullptr, nullptr);
 }
 
 void Application::Reschedule()
 {
-    LUDATA& d = D();
-    if (d.rendering || d.quitSeen)
+    LUDATA& d = *GetLUData();
+    if (d.clipboard.rendering || d.quitSeen)
         return;
     QMSG q;
     if (!WinPeekMsg(d.hab, &q, 0, 0, 0, PM_REMOVE))
@@ -135,7 +126,7 @@ void Application::Reschedule()
 
 BOOL Application::AnyInput(USHORT kinds)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     QMSG q;
     if ((kinds & INPUT_ANY) == INPUT_ANY)
         return Peek(0, 0, q);
@@ -145,9 +136,9 @@ BOOL Application::AnyInput(USHORT kinds)
     {
         if (!Peek(WM_CHAR, WM_CHAR, q))
             return FALSE;
-        if (d.dropKeyReleases)
+        if (d.input.dropKeyReleases)
         {
-            d.dropKeyReleases = 0;
+            d.input.dropKeyReleases = 0;
             while (SHORT1FROMMP(q.mp1) & KC_KEYUP)
             {
                 Peek(WM_CHAR, WM_CHAR, q, PM_REMOVE);
@@ -168,22 +159,22 @@ BOOL Application::AnyInput(USHORT kinds)
 
 BOOL Application::IsInMain()
 {
-    return D().inMain;
+    return GetLUData()->inMain;
 }
 
 BOOL Application::IsInExecute()
 {
-    return D().inExecute;
+    return GetLUData()->inExecute;
 }
 
 BOOL Application::IsInModalMode()
 {
-    return D().modalCount != 0;
+    return GetLUData()->modalCount != 0;
 }
 
 ULONG Application::GetLastInputInterval()
 {
-    return GetSystemTicks() - D().lastInputTime;
+    return GetSystemTicks() - GetLUData()->input.lastInputTime;
 }
 
 BOOL Application::IsUICaptured()
@@ -193,14 +184,14 @@ BOOL Application::IsUICaptured()
     for (LONG button : {VK_BUTTON1, VK_BUTTON2, VK_BUTTON3})
         if (WinGetKeyState(HWND_DESKTOP, button) & 0x8000)
             return TRUE;
-    return InterimIsMenuRunning();
+    return IsMenuRunning();
 }
 
 Window* Application::GetFocusWindow()
 {
-    LUDATA& d = D();
-    if (d.focusWindow)
-        return d.focusWindow;
+    LUDATA& d = *GetLUData();
+    if (d.input.focusWindow)
+        return d.input.focusWindow;
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (!focus || WinQueryWindowULong(focus, QWL_HMQ) != static_cast<ULONG>(d.hmq))
         return nullptr;
@@ -216,38 +207,38 @@ Window* Application::GetFocusWindow()
 
 Window* Application::GetAppWindow()
 {
-    return D().appWindow;
+    return GetLUData()->appWindow;
 }
 
 MenuBar* Application::GetAppMenu()
 {
-    return D().appMenu;
+    return GetLUData()->appMenu;
 }
 
 void Application::EnableMenuAccel()
 {
-    LUDATA& d = D();
-    d.menuAccelEnabled = 1;
-    if (d.appMenu && !d.menuAccelTable)
-        InterimBuildMenuAccelTable();
+    LUDATA& d = *GetLUData();
+    d.menus.menuAccelEnabled = 1;
+    if (d.appMenu && !d.menus.menuAccelTable)
+        MenuAccelTable::Build();
 }
 
 void Application::DisableMenuAccel()
 {
-    D().menuAccelEnabled = 0;
-    InterimDeleteMenuAccelTable();
+    GetLUData()->menus.menuAccelEnabled = 0;
+    MenuAccelTable::Delete();
 }
 
 BOOL Application::IsMenuAccelEnabled()
 {
-    return D().menuAccelEnabled;
+    return GetLUData()->menus.menuAccelEnabled;
 }
 
 void Application::SetAppFont(const Font& font)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appFont)
-        d.appFont = new Font(font);
+        d.appFont.reset(new Font(font));
     else
         *d.appFont = font;
     // A new device starts with the application font.
@@ -278,15 +269,15 @@ void Application::SetAppFont(const Font& font)
 const Font& Application::GetAppFont()
 {
     static const Font standard;
-    const LUDATA& d = D();
+    const LUDATA& d = *GetLUData();
     return d.appFont ? *d.appFont : standard;
 }
 
 void Application::SetAppInternational(const International& international)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appInternational)
-        d.appInternational = new International(international);
+        d.appInternational.reset(new International(international));
     else
         *d.appInternational = international;
     d.appLanguage = international.GetLanguage();
@@ -294,87 +285,88 @@ void Application::SetAppInternational(const International& international)
 
 const International& Application::GetAppInternational()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appInternational)
-        d.appInternational = new International(0, 0);
+        d.appInternational.reset(new International(0, 0));
     return *d.appInternational;
 }
 
 void Application::SetAppName(const String& name)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appName)
-        d.appName = new String(name);
+        d.appName.reset(new String(name));
     else
         *d.appName = name;
 }
 
 String Application::GetAppName()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appName)
-        d.appName = new String;
+        d.appName.reset(new String);
     return *d.appName;
 }
 
 String Application::GetAppFileName()
 {
-    return String(D().programFileName ? D().programFileName : "");
+    const LUDATA* d = GetLUData();
+    return String(d && d->programFileName ? d->programFileName : "");
 }
 
 void Application::SetHelp(Help* help)
 {
-    D().help = help;
+    GetLUData()->helpState.help = help;
 }
 
 Help* Application::GetHelp()
 {
-    return D().help;
+    return GetLUData()->helpState.help;
 }
 
 void Application::EnableLULook()
 {
-    D().lookOn3D = LookAvailable3D() ? 1 : 0;
+    GetLUData()->lookOn3D = LookAvailable3D() ? 1 : 0;
 }
 
 void Application::DisableLULook()
 {
-    D().lookOn3D = 0;
+    GetLUData()->lookOn3D = 0;
 }
 
 BOOL Application::IsLULookEnabled()
 {
-    return D().lookOn3D;
+    return GetLUData()->lookOn3D;
 }
 
 void Application::SetDefModalDialogParent(Window* parent)
 {
-    D().defModalParent = parent;
+    GetLUData()->defModalParent = parent;
 }
 
 Window* Application::GetDefModalDialogParent()
 {
-    return D().defModalParent;
+    return GetLUData()->defModalParent;
 }
 
 void Application::EnableParentModalDialog(BOOL enable)
 {
-    D().parentModal = enable ? 1 : 0;
+    GetLUData()->parentModal = enable ? 1 : 0;
 }
 
 BOOL Application::IsParentModalDialogEnabled()
 {
-    return D().parentModal;
+    return GetLUData()->parentModal;
 }
 
 BOOL Application::IsMDIApp()
 {
-    return D().mdiApp;
+    return GetLUData()->mdiApp;
 }
 
 UniqueIdRef Application::CreateUniqueId()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.uniqueIds)
         d.uniqueIds = new UniqueIdContainer(64000, 16, 16);
     return d.uniqueIds->CreateId();
@@ -382,13 +374,13 @@ UniqueIdRef Application::CreateUniqueId()
 
 BOOL Application::InsertIdleHdl(const Link& link, USHORT priority)
 {
-    IdleScheduler* s = D().idleScheduler;
+    IdleScheduler* s = GetLUData()->idleScheduler;
     return s ? s->Insert(link, priority) : FALSE;
 }
 
 void Application::RemoveIdleHdl(const Link& link)
 {
-    if (IdleScheduler* s = D().idleScheduler)
+    if (IdleScheduler* s = GetLUData()->idleScheduler)
         s->Remove(link);
 }
 
@@ -404,7 +396,7 @@ void Application::Abort(const String& text)
 
 void Application::EnterWait()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.waitCount++ == 0)
         d.waitState |= 2;
     UpdateWaitPointer();
@@ -412,7 +404,7 @@ void Application::EnterWait()
 
 void Application::LeaveWait()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.waitCount == 0)
         return;
     if (--d.waitCount == 0)
@@ -422,12 +414,12 @@ void Application::LeaveWait()
 
 BOOL Application::IsWait()
 {
-    return (D().waitState & 2) ? TRUE : FALSE;
+    return (GetLUData()->waitState & 2) ? TRUE : FALSE;
 }
 
 void Application::EnableWait(BOOL enable)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (enable)
         d.waitState &= static_cast<BYTE>(~4);
     else
@@ -437,12 +429,12 @@ void Application::EnableWait(BOOL enable)
 
 BOOL Application::IsWaitEnabled()
 {
-    return (D().waitState & 4) ? FALSE : TRUE;
+    return (GetLUData()->waitState & 4) ? FALSE : TRUE;
 }
 
 USHORT Application::SuspendWaitPointer()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const USHORT count = d.waitCount;
     if (count)
     {
@@ -455,7 +447,7 @@ USHORT Application::SuspendWaitPointer()
 
 void Application::ResumeWaitPointer(USHORT count)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     d.waitCount = count;
     if (count)
     {
@@ -466,10 +458,10 @@ void Application::ResumeWaitPointer(USHORT count)
 
 void Application::StartFullScreenMode()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.fullScreenMode || !d.appWindow)
         return;
-    const HWND frame = d.appWindow->ImplGetFrameHandle();
+    const HWND frame = d.appWindow->Impl().GetFrameHandle();
     WinQueryWindowPos(frame, &d.savedFramePos);
     const bool sizeBorder = (WinQueryWindowULong(frame, QWL_STYLE) & 0x0008) != 0;
     const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeBorder ? SV_CXSIZEBORDER : SV_CXBORDER);
@@ -484,23 +476,23 @@ void Application::StartFullScreenMode()
 
 void Application::EndFullScreenMode()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.fullScreenMode)
         return;
     d.fullScreenMode = 0;
     if (d.appWindow)
-        WinSetWindowPos(d.appWindow->ImplGetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y, d.savedFramePos.cx,
+        WinSetWindowPos(d.appWindow->Impl().GetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y, d.savedFramePos.cx,
                         d.savedFramePos.cy, SWP_MOVE | SWP_SIZE);
 }
 
 BOOL Application::IsFullScreenMode()
 {
-    return D().fullScreenMode;
+    return GetLUData()->fullScreenMode;
 }
 
 void Application::StartPresentationMode(WorkWindow* window, USHORT)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.presentationMode)
         return;
     d.presentationMode = 1;
@@ -515,7 +507,7 @@ void Application::StartPresentationMode(WorkWindow* window, USHORT)
 
 void Application::EndPresentationMode()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     d.presentationMode = 0;
     if (d.presentationWindow)
         d.presentationWindow->Hide();
@@ -524,5 +516,5 @@ void Application::EndPresentationMode()
 
 BOOL Application::IsPresentationMode()
 {
-    return D().presentationMode;
+    return GetLUData()->presentationMode;
 }

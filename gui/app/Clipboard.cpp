@@ -1,6 +1,7 @@
 #include "gui/app/Clipboard.h"
 
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/GDIMetaFile.h"
 #include "gui/base/LuData.h"
@@ -20,30 +21,25 @@ namespace
 constexpr ULONG SHARED_FLAGS = PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE | OBJ_GETTABLE;
 constexpr ULONG PRIVATE_BLOCK = 32;
 
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 BOOL Open()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     // The owner renders a delayed format without opening: the asker has it open.
-    if (d.rendering || d.clipboardOpen)
+    if (d.clipboard.rendering || d.clipboard.clipboardOpen)
         return TRUE;
     if (!WinOpenClipbrd(d.hab))
         return FALSE;
-    d.clipboardOpen = 1;
+    d.clipboard.clipboardOpen = 1;
     return TRUE;
 }
 
 void Close()
 {
-    LUDATA& d = D();
-    if (d.clipboardOpen)
+    LUDATA& d = *GetLUData();
+    if (d.clipboard.clipboardOpen)
     {
         WinCloseClipbrd(d.hab);
-        d.clipboardOpen = 0;
+        d.clipboard.clipboardOpen = 0;
     }
 }
 
@@ -56,15 +52,15 @@ void* AllocShared(ULONG size)
 // Render and destroy notifications reach the library through the application window.
 void TakeOwnership()
 {
-    LUDATA& d = D();
-    WinSetClipbrdOwner(d.hab, d.appWindow ? d.appWindow->ImplGetClientHandle() : 0);
+    LUDATA& d = *GetLUData();
+    WinSetClipbrdOwner(d.hab, d.appWindow ? d.appWindow->Impl().GetClientHandle() : 0);
 }
 
 BOOL PutBlock(void* block, ULONG nativeFormat)
 {
     if (!block)
         return FALSE;
-    if (!WinSetClipbrdData(D().hab, reinterpret_cast<LHANDLE>(block), nativeFormat, CFI_POINTER))
+    if (!WinSetClipbrdData(GetLUData()->hab, reinterpret_cast<LHANDLE>(block), nativeFormat, CFI_POINTER))
     {
         DosFreeMem(block);
         return FALSE;
@@ -75,7 +71,7 @@ BOOL PutBlock(void* block, ULONG nativeFormat)
 
 BOOL PutHandle(LHANDLE handle, ULONG nativeFormat)
 {
-    if (!WinSetClipbrdData(D().hab, handle, nativeFormat, CFI_HANDLE))
+    if (!WinSetClipbrdData(GetLUData()->hab, handle, nativeFormat, CFI_HANDLE))
         return FALSE;
     TakeOwnership();
     return TRUE;
@@ -100,7 +96,7 @@ ULONG BlockSize(const void* block)
 // its end lacks), with the block and how many of those bytes it holds.
 ULONG DataLength(ULONG native, const char*& block, ULONG& stored)
 {
-    block = reinterpret_cast<const char*>(WinQueryClipbrdData(D().hab, native));
+    block = reinterpret_cast<const char*>(WinQueryClipbrdData(GetLUData()->hab, native));
     const ULONG size = BlockSize(block);
     stored = size;
     if (!size)
@@ -154,16 +150,16 @@ BOOL PutSysMetaFile(const GDIMetaFile& metaFile)
 
 Clipboard::Clipboard()
 {
-    LUDATA& d = D();
-    if (!d.clipboardObjects)
-        d.clipboardObjects = new NotifyList;
-    d.clipboardObjects->Insert(this);
+    LUDATA& d = *GetLUData();
+    if (!d.clipboard.clipboardObjects)
+        d.clipboard.clipboardObjects = new NotifyList;
+    d.clipboard.clipboardObjects->Insert(this);
 }
 
 Clipboard::~Clipboard()
 {
-    if (LUDATA* d = GetLUData(); d && d->clipboardObjects)
-        d->clipboardObjects->Remove(this);
+    if (LUDATA* d = GetLUData(); d && d->clipboard.clipboardObjects)
+        d->clipboard.clipboardObjects->Remove(this);
 }
 
 void Clipboard::Request()
@@ -174,18 +170,18 @@ void Clipboard::Request()
 void Clipboard::Cleared()
 {
     m_clearedHdl.Call(this);
-    LUDATA& d = D();
-    d.clipboardState = 0;
-    d.clipboardPrivate = nullptr;
+    LUDATA& d = *GetLUData();
+    d.clipboard.clipboardState = 0;
+    d.clipboard.clipboardPrivate = nullptr;
 }
 
 void Clipboard::Clear()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (Open())
         WinEmptyClipbrd(d.hab);
-    d.clipboardState = 0;
-    d.clipboardPrivate = nullptr;
+    d.clipboard.clipboardState = 0;
+    d.clipboard.clipboardPrivate = nullptr;
 }
 
 BOOL Clipboard::CopyString(const String& text)
@@ -218,16 +214,16 @@ BOOL Clipboard::CopyGDIMetaFile(const GDIMetaFile& metaFile)
 {
     if (!Open())
         return FALSE;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const ULONG own = ImplLUMetaFileFormat();
     bool putNative = true;
     bool putOwn = !metaFile.IsSysMetaFile();
-    if (d.rendering && d.requestedNativeFormat == own)
+    if (d.clipboard.rendering && d.clipboard.requestedNativeFormat == own)
     {
         putNative = false;
         putOwn = true;
     }
-    else if (d.rendering == FORMAT_GDIMETAFILE && d.requestedNativeFormat == CF_METAFILE)
+    else if (d.clipboard.rendering == FORMAT_GDIMETAFILE && d.clipboard.requestedNativeFormat == CF_METAFILE)
         putOwn = false;
     if (putNative && !PutSysMetaFile(metaFile))
         return FALSE;
@@ -241,9 +237,9 @@ BOOL Clipboard::CopyPrivateData(void* data)
     void* block = AllocShared(PRIVATE_BLOCK);
     if (!block || !PutBlock(block, ImplToNative(FORMAT_PRIVATE)))
         return FALSE;
-    LUDATA& d = D();
-    d.clipboardState = 1;
-    d.clipboardPrivate = data;
+    LUDATA& d = *GetLUData();
+    d.clipboard.clipboardState = 1;
+    d.clipboard.clipboardPrivate = data;
     return TRUE;
 }
 
@@ -265,17 +261,17 @@ BOOL Clipboard::CopyRequest(ULONG format)
         return FALSE;
     const ULONG native = ImplToNative(format);
     const ULONG kind = IsHandleFormat(native) ? CFI_HANDLE : CFI_POINTER;
-    if (!WinSetClipbrdData(D().hab, 0, native, kind))
+    if (!WinSetClipbrdData(GetLUData()->hab, 0, native, kind))
         return FALSE;
     TakeOwnership();
-    if (native == CF_METAFILE && WinSetClipbrdData(D().hab, 0, ImplLUMetaFileFormat(), kind))
+    if (native == CF_METAFILE && WinSetClipbrdData(GetLUData()->hab, 0, ImplLUMetaFileFormat(), kind))
         TakeOwnership();
     return TRUE;
 }
 
 ULONG Clipboard::GetRequestFormat()
 {
-    return D().rendering;
+    return GetLUData()->clipboard.rendering;
 }
 
 USHORT Clipboard::GetFormatCount()
@@ -283,7 +279,7 @@ USHORT Clipboard::GetFormatCount()
     if (!Open())
         return 0;
     USHORT n = 0;
-    for (ULONG f = WinEnumClipbrdFmts(D().hab, 0); f && n < 0xFFFF; f = WinEnumClipbrdFmts(D().hab, f))
+    for (ULONG f = WinEnumClipbrdFmts(GetLUData()->hab, 0); f && n < 0xFFFF; f = WinEnumClipbrdFmts(GetLUData()->hab, f))
         ++n;
     return n;
 }
@@ -292,18 +288,18 @@ ULONG Clipboard::GetFormat(USHORT n)
 {
     if (!Open())
         return 0;
-    ULONG f = WinEnumClipbrdFmts(D().hab, 0);
+    ULONG f = WinEnumClipbrdFmts(GetLUData()->hab, 0);
     for (USHORT i = 0; f && i < n; ++i)
-        f = WinEnumClipbrdFmts(D().hab, f);
+        f = WinEnumClipbrdFmts(GetLUData()->hab, f);
     return f ? ImplFromNative(f) : 0;
 }
 
 BOOL Clipboard::HasFormat(ULONG format)
 {
     if (format == FORMAT_PRIVATE)
-        return D().clipboardState != 0;
+        return GetLUData()->clipboard.clipboardState != 0;
     ULONG info = 0;
-    return WinQueryClipbrdFmtInfo(D().hab, ImplToNative(format), &info);
+    return WinQueryClipbrdFmtInfo(GetLUData()->hab, ImplToNative(format), &info);
 }
 
 String Clipboard::PasteString()
@@ -325,7 +321,7 @@ Bitmap Clipboard::PasteBitmap()
     Bitmap bitmap;
     if (!Open())
         return bitmap;
-    if (const LHANDLE h = WinQueryClipbrdData(D().hab, CF_BITMAP))
+    if (const LHANDLE h = WinQueryClipbrdData(GetLUData()->hab, CF_BITMAP))
         if (const HBITMAP copy = DuplicateSysBitmap(static_cast<HBITMAP>(h)))
             Sysdepen::SethBitmap(bitmap, copy, TRUE);
     Close();
@@ -334,7 +330,7 @@ Bitmap Clipboard::PasteBitmap()
 
 BOOL Clipboard::PasteGDIMetaFile(GDIMetaFile& metaFile)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     ULONG info = 0;
     const ULONG own = ImplLUMetaFileFormat();
     if (WinQueryClipbrdFmtInfo(d.hab, own, &info))
@@ -370,7 +366,7 @@ BOOL Clipboard::PasteGDIMetaFile(GDIMetaFile& metaFile)
 
 void* Clipboard::PastePrivateData()
 {
-    return D().clipboardPrivate;
+    return GetLUData()->clipboard.clipboardPrivate;
 }
 
 ULONG Clipboard::GetDataLen(ULONG format)
@@ -381,7 +377,7 @@ ULONG Clipboard::GetDataLen(ULONG format)
     if (native == CF_DSPTEXT || !Open())
         return 0;
     ULONG info = 0;
-    if (!WinQueryClipbrdFmtInfo(D().hab, native, &info) || (info & CFI_HANDLE))
+    if (!WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE))
         return 0;
     const char* block = nullptr;
     ULONG stored = 0;
@@ -392,7 +388,7 @@ BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
 {
     const ULONG native = ImplToNative(format);
     ULONG info = 0;
-    if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(D().hab, native, &info) || (info & CFI_HANDLE) || !Open())
+    if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE) || !Open())
         return FALSE;
     const char* block = nullptr;
     ULONG stored = 0;
@@ -409,24 +405,24 @@ BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
 
 MRESULT HandleClipboardMessage(ULONG msg, MPARAM mp1, MPARAM)
 {
-    LUDATA& d = D();
-    if (!d.clipboardObjects)
+    LUDATA& d = *GetLUData();
+    if (!d.clipboard.clipboardObjects)
         return nullptr;
     switch (msg)
     {
     case WM_RENDERFMT:
     {
         const ULONG native = LONGFROMMP(mp1);
-        d.rendering = Exchange::ImplFromNative(native);
-        d.requestedNativeFormat = native;
-        d.clipboardObjects->CallRequest();
-        d.rendering = 0;
-        d.requestedNativeFormat = 0;
+        d.clipboard.rendering = Exchange::ImplFromNative(native);
+        d.clipboard.requestedNativeFormat = native;
+        d.clipboard.clipboardObjects->CallRequest();
+        d.clipboard.rendering = 0;
+        d.clipboard.requestedNativeFormat = 0;
         break;
     }
     case WM_RENDERALLFMTS:
     {
-        const bool wasOpen = d.clipboardOpen != 0;
+        const bool wasOpen = d.clipboard.clipboardOpen != 0;
         if (wasOpen || WinOpenClipbrd(d.hab))
         {
             for (ULONG f = WinEnumClipbrdFmts(d.hab, 0); f; f = WinEnumClipbrdFmts(d.hab, f))
@@ -437,7 +433,7 @@ MRESULT HandleClipboardMessage(ULONG msg, MPARAM mp1, MPARAM)
     }
         break;
     case WM_DESTROYCLIPBOARD:
-        d.clipboardObjects->CallCleared();
+        d.clipboard.clipboardObjects->CallCleared();
         break;
     default:
         break;

@@ -1,6 +1,5 @@
 // The native control rows of the child creator, the subclass procedure of wrapped native
 // controls and the translation of their notifications into the controls' events.
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
@@ -8,6 +7,7 @@
 #include "gui/app/KeyEvent.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
 #include "os2/gpi/GpiDefs.h"
@@ -25,11 +25,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 ControlHooks g_hooks;
 
 constexpr LONG kDefaultWidth = 60;
@@ -207,14 +202,14 @@ bool ContinuesRun(SHORT type, SHORT previous)
 
 Window* IndexedWindow(USHORT id)
 {
-    LUDATA& d = D();
-    return d.windowIndex && id >= d.windowIndex->GetStartIndex() ? static_cast<Window*>(d.windowIndex->Get(id)) : nullptr;
+    LUDATA& d = *GetLUData();
+    return d.windows.windowIndex && id >= d.windows.windowIndex->GetStartIndex() ? static_cast<Window*>(d.windows.windowIndex->Get(id)) : nullptr;
 }
 
 Window* ControlOf(HWND hwnd)
 {
     Window* w = IndexedWindow(WinQueryWindowUShort(hwnd, QWS_ID));
-    return w && w->ImplGetClientHandle() == hwnd ? w : nullptr;
+    return w && w->Impl().GetClientHandle() == hwnd ? w : nullptr;
 }
 
 bool IsMouseMessage(ULONG msg)
@@ -231,7 +226,7 @@ bool IsButtonDown(ULONG msg)
 bool InDialog(const Window* window)
 {
     const Window* parent = window->GetParent();
-    return parent && (parent->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE));
+    return parent && (parent->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE));
 }
 } // namespace
 
@@ -263,7 +258,7 @@ const ControlHooks& GetControlHooks()
 void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
                                  HWND owner, ULONG style)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     NativeRow row;
     row.style = style;
     if (!RowOf(winBits, type, row))
@@ -305,14 +300,14 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
             cy = kDefaultHeight - 3;
         }
     }
-    const ULONG id = d.windowIndex ? d.windowIndex->Insert(window) : 0;
+    const ULONG id = d.windows.windowIndex ? d.windows.windowIndex->Insert(window) : 0;
     const HWND control = WinCreateWindow(controlParent, row.className, "", row.style, x, y, cx, cy,
                                          controlParent != pmParent ? controlParent : owner, HWND_BOTTOM, id, nullptr,
                                          nullptr);
     if (!control)
     {
-        if (d.windowIndex && id)
-            d.windowIndex->Remove(id);
+        if (d.windows.windowIndex && id)
+            d.windows.windowIndex->Remove(id);
         if (d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
@@ -347,8 +342,8 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
         if (const HWND entry = WinWindowFromID(control, CBID_EDIT))
         {
             const PFNWP saved = WinSubclassWindow(entry, &DDLBEditProc);
-            if (!d.savedComboEntryProc)
-                d.savedComboEntryProc = saved;
+            if (!d.windows.savedComboEntryProc)
+                d.windows.savedComboEntryProc = saved;
         }
     if (row.kind & WINKIND_ENTRYFIELD && !(row.kind & WINKIND_MLE))
         WinSendMsg(control, EM_SETTEXTLIMIT, MPFROMSHORT(1024), nullptr);
@@ -359,12 +354,12 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
 void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Window* control = IndexedWindow(SHORT1FROMMP(mp1));
-    if (!control || control->ImplEventsSuppressed())
+    if (!control || control->Impl().EventsSuppressed())
         return;
     if (msg == WM_CONTROL)
     {
         const USHORT code = SHORT2FROMMP(mp1);
-        const ULONG kind = control->ImplGetKind();
+        const ULONG kind = control->Impl().GetKind();
         int focus = 0; // 1 gained, 2 lost
         if (kind & WINKIND_MLE)
             focus = code == MLN_SETFOCUS ? 1 : code == MLN_KILLFOCUS ? 2 : 0;
@@ -392,7 +387,7 @@ BOOL OwnerItemMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result)
 HPOINTER ControlPointer(MPARAM mp1)
 {
     Window* control = IndexedWindow(SHORT1FROMMP(mp1));
-    if (!control || (control->ImplGetKind() & WINKIND_COMBOBOX))
+    if (!control || (control->Impl().GetKind() & WINKIND_COMBOBOX))
         return 0;
     return control->GetPointer().GetHandle();
 }
@@ -404,12 +399,12 @@ Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id)
 
 MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedComboEntryProc;
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.windows.savedComboEntryProc;
     Window* control = ControlOf(WinQueryWindow(hwnd, QW_PARENT));
     if (control && msg == WM_SETFOCUS)
     {
-        const HWND combo = control->ImplGetClientHandle();
+        const HWND combo = control->Impl().GetClientHandle();
         if (!SHORT1FROMMP(mp2))
             TranslateFocus(control, FALSE);
         else if (!control->HasFocus() && !LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)))
@@ -418,29 +413,29 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     else if (control && msg == WM_CHAR)
     {
         if (CharFlags(mp1) & KC_KEYUP)
-            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_KEYHELD);
+            control->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_KEYHELD);
         else
-            control->m_ctlMarks |= CTLMARK_KEYHELD;
+            control->Impl().CtlMarks() |= CTLMARK_KEYHELD;
     }
     return saved ? saved(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Window* window = ControlOf(hwnd);
     if (!window)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    if (d.wndProcHook)
+    if (d.input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
-    const PFNWP previous = window->ImplGetPrevProc();
-    const ULONG kind = window->ImplGetKind();
+    const PFNWP previous = window->Impl().GetPrevProc();
+    const ULONG kind = window->Impl().GetKind();
     BOOL runPrevious = TRUE;
     MRESULT result = nullptr;
     switch (msg)
@@ -448,10 +443,10 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
     {
         // The native control goes before its object (its parent window was destroyed).
-        if (d.windowIndex)
-            d.windowIndex->Remove(WinQueryWindowUShort(hwnd, QWS_ID));
+        if (d.windows.windowIndex)
+            d.windows.windowIndex->Remove(WinQueryWindowUShort(hwnd, QWS_ID));
         const MRESULT r = previous ? previous(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
-        window->ImplClearNativeHandles();
+        window->Impl().ClearNativeHandles();
         return r;
     }
     case WM_MOVE:
@@ -465,19 +460,14 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(HT_NORMAL);
         break;
     case WM_SETFOCUS:
-    {
-        char className[8] = {};
-        const HWND other = HWNDFROMMP(mp1);
-        d.menuFocus = other && WinQueryClassName(other, sizeof className, className) && std::string(className) == "#4";
         if (kind & WINKIND_PMBUTTON)
             TranslateFocus(window, SHORT1FROMMP(mp2));
         break;
-    }
     case WM_CONTROL:
-        if ((kind & WINKIND_COMBOBOX) && !window->ImplEventsSuppressed() &&
+        if ((kind & WINKIND_COMBOBOX) && !window->Impl().EventsSuppressed() &&
             !LONGFROMMR(WinSendMsg(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr)))
         {
-            if (SHORT2FROMMP(mp1) == 1 && !d.focusChangeRunning)
+            if (SHORT2FROMMP(mp1) == 1 && !d.input.focusChangeRunning)
                 TranslateFocus(window, TRUE);
             else if (SHORT2FROMMP(mp1) == 2)
                 TranslateFocus(window, FALSE);
@@ -495,11 +485,11 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (kind & WINKIND_COMBOBOX)
         {
             if (flags & KC_KEYUP)
-                window->m_ctlMarks &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
+                window->Impl().CtlMarks() &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
             else if (vk == VK_DOWN || vk == VK_UP)
-                window->m_ctlMarks |= CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT;
+                window->Impl().CtlMarks() |= CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT;
             if ((kind & WINKIND_DROPDOWN) && (WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000))
-                window->m_ctlMarks &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
+                window->Impl().CtlMarks() &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
             if (!(kind & WINKIND_DROPDOWN) && enter && InDialog(window))
                 return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
@@ -507,10 +497,10 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
             const char c = static_cast<char>(CharCode(mp2) & 0xFF);
             if (flags & KC_KEYUP)
-                window->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_TRAVELSELECT);
+                window->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_TRAVELSELECT);
             else if (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT ||
                      ((flags & KC_CHAR) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))))
-                window->m_ctlMarks |= CTLMARK_TRAVELSELECT;
+                window->Impl().CtlMarks() |= CTLMARK_TRAVELSELECT;
             if (!(kind & WINKIND_DROPDOWN) && enter && InDialog(window))
                 return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
@@ -520,7 +510,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case BM_SETCHECK:
         if (!SHORT1FROMMP(mp1))
-            window->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
+            window->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_RADIOCHECKED);
         break;
     case WM_CONTEXTMENU:
     case WM_BEGINDRAG:

@@ -1,6 +1,5 @@
 #include "gui/app/Credits.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/base/Font.h"
 #include "gui/base/MapMode.h"

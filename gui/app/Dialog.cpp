@@ -1,7 +1,7 @@
 #include "gui/app/Dialog.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/WindowImpl.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/WndProc.h"
@@ -20,11 +20,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 bool IsModalType(SHORT type)
 {
     return type == WINDOW_MODALDIALOG || (type >= 318 && type <= 323) || type == 371;
@@ -34,7 +29,7 @@ bool IsModalType(SHORT type)
 SystemWindow* FrameParentOf(Window* window, bool mdiCounts)
 {
     for (Window* w = window; w; w = w->GetParent())
-        if (w->ImplIsFrameWindow() && (mdiCounts || !(w->ImplGetKind() & WINKIND_MDIWINDOW)))
+        if (w->Impl().IsFrameWindow() && (mdiCounts || !(w->Impl().GetKind() & WINKIND_MDIWINDOW)))
             return static_cast<SystemWindow*>(w);
     return nullptr;
 }
@@ -122,8 +117,8 @@ std::array<BYTE, 49> FrameTemplate(WinBits winBits, bool tabPage = false)
 
 Window* GetDialogOfFrame(HWND frame)
 {
-    for (Window* w = D().firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-        if (w->ImplGetFrameHandle() == frame && (w->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+    for (Window* w = GetLUData()->windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+        if (w->Impl().GetFrameHandle() == frame && (w->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return w;
     return nullptr;
 }
@@ -133,37 +128,37 @@ Window* GetDialogOfFrame(HWND frame)
 // A tab page: a native dialog inside its parent's frame, holding the page's controls itself.
 void CreateTabPageWindow(Window* window, Window* parent, WinBits winBits)
 {
-    LUDATA& d = D();
-    const HWND pmParent = parent ? parent->ImplGetFrameHandle() : HWND_DESKTOP;
-    window->ImplSetNativeHandles(0, 0, WINKIND_TABPAGE);
+    LUDATA& d = *GetLUData();
+    const HWND pmParent = parent ? parent->Impl().GetFrameHandle() : HWND_DESKTOP;
+    window->Impl().SetNativeHandles(0, 0, WINKIND_TABPAGE);
     if (parent && parent->GetType() != kTabControlType)
     {
-        window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
-        parent->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+        window->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
+        parent->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
     }
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits, true);
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     const HWND page =
         WinCreateDlg(pmParent, pmParent, &TabPageProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
-    d.windowUnderCreation = previous;
+    d.windows.windowUnderCreation = previous;
     if (!page)
     {
         if (d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
     }
-    window->ImplSetNativeHandles(page, page, WINKIND_TABPAGE);
+    window->Impl().SetNativeHandles(page, page, WINKIND_TABPAGE);
     WinEnableWindow(page, TRUE);
     // The page's background: the stand-in paints dialog frames in the dialog colour already.
-    if (parent && (parent->ImplGetKind() & WINKIND_DIALOG))
-        if (const HWND client = WinWindowFromID(parent->ImplGetFrameHandle(), FID_CLIENT))
+    if (parent && (parent->Impl().GetKind() & WINKIND_DIALOG))
+        if (const HWND client = WinWindowFromID(parent->Impl().GetFrameHandle(), FID_CLIENT))
             WinSetWindowPos(client, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
 }
 
 void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (type == kTabPageType)
     {
         CreateTabPageWindow(window, parent, winBits);
@@ -196,14 +191,14 @@ void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits,
             owner = d.appWindow ? d.appWindow->m_hwnd : HWND_DESKTOP;
         else
             owner = w->m_hwnd;
-        if (w->ImplIsFrameWindow())
+        if (w->Impl().IsFrameWindow())
             break;
     }
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits);
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     const HWND frame = WinCreateDlg(HWND_DESKTOP, owner, &DlgProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
-    d.windowUnderCreation = previous;
+    d.windows.windowUnderCreation = previous;
     window->m_frame = frame;
     if (!frame)
     {
@@ -217,14 +212,14 @@ void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits,
 
 MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (d.wndProcHook)
+    LUDATA& d = *GetLUData();
+    if (d.input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     switch (msg)
     {
@@ -232,11 +227,11 @@ MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
     case WM_INITDLG:
     {
-        Window* window = d.windowUnderCreation;
+        Window* window = d.windows.windowUnderCreation;
         const HWND client = WinCreateWindow(hwnd, "LUWORK", "", WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
                                             FID_CLIENT, nullptr, nullptr);
         if (window)
-            window->ImplSetNativeHandles(hwnd, client, window->ImplGetKind());
+            window->Impl().SetNativeHandles(hwnd, client, window->Impl().GetKind());
         if (!client && d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         break;
@@ -275,14 +270,14 @@ HWND HoldingDialog(HWND page, bool& parentIsDialog)
 
 MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (d.wndProcHook)
+    LUDATA& d = *GetLUData();
+    if (d.input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     bool parentIsDialog = false;
     switch (msg)
@@ -290,8 +285,8 @@ MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CALCVALIDRECTS:
         return MRFROMLONG(CVR_ALIGNLEFT | CVR_ALIGNTOP);
     case WM_INITDLG:
-        if (Window* window = d.windowUnderCreation)
-            window->ImplSetNativeHandles(hwnd, hwnd, window->ImplGetKind());
+        if (Window* window = d.windows.windowUnderCreation)
+            window->Impl().SetNativeHandles(hwnd, hwnd, window->Impl().GetKind());
         break;
     case WM_COMMAND:
     case WM_HELP:
@@ -326,17 +321,17 @@ MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void DisableOtherWindows(Window* dialog)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (++d.modalCount != 1)
         return;
-    for (Window* w = d.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
     {
-        if ((w->ImplGetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.tipWindow)
+        if ((w->Impl().GetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.helpState.tipWindow)
             continue;
-        if (!(w->ImplGetState() & WINSTATE_VISIBLE) || !w->IsEnabled())
+        if (!(w->Impl().GetState() & WINSTATE_VISIBLE) || !w->IsEnabled())
             continue;
         bool isParent = false;
-        if (!(w->ImplGetKind() & WINKIND_FLOATINGWINDOW))
+        if (!(w->Impl().GetKind() & WINKIND_FLOATINGWINDOW))
         {
             if (dialog && dialog->GetParent())
             {
@@ -349,17 +344,17 @@ void DisableOtherWindows(Window* dialog)
         if (isParent)
             continue;
         w->Enable(FALSE);
-        w->ImplSetState(WINSTATE_MODALDISABLED, TRUE);
+        w->Impl().SetState(WINSTATE_MODALDISABLED, TRUE);
     }
 }
 
 void EnableOtherWindows()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.modalCount == 0 || --d.modalCount != 0)
         return;
-    for (Window* w = d.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-        if (w->ImplGetState() & WINSTATE_MODALDISABLED)
+    for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+        if (w->Impl().GetState() & WINSTATE_MODALDISABLED)
             w->Enable(TRUE);
 }
 
@@ -385,28 +380,28 @@ Dialog::Dialog(Window* parent, const ResId& id) : SystemWindow(parent, WithClass
 
 Dialog::~Dialog()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.modelessDialog == this)
         d.modelessDialog = nullptr;
 }
 
 void Dialog::CenterOverParent()
 {
-    if (!(ImplGetState() & WINSTATE_POSNOTSET))
+    if (!(Impl().GetState() & WINSTATE_POSNOTSET))
         return;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     const LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     Point origin(0, 0);
     Size area(screenCx, screenCy);
-    const bool mdiCounts = (ImplGetKind() & WINKIND_MODALDIALOG) && static_cast<ModalDialog*>(this)->IsParentModal();
+    const bool mdiCounts = (Impl().GetKind() & WINKIND_MODALDIALOG) && static_cast<ModalDialog*>(this)->IsParentModal();
     Window* reference = FrameParentOf(GetParent(), mdiCounts);
     if (!reference)
         reference = d.appWindow;
     if (reference && reference->IsVisible() &&
-        !((reference->ImplGetKind() & WINKIND_WORKWINDOW) && static_cast<WorkWindow*>(reference)->IsMinimized()))
+        !((reference->Impl().GetKind() & WINKIND_WORKWINDOW) && static_cast<WorkWindow*>(reference)->IsMinimized()))
     {
-        if (reference->ImplGetKind() & WINKIND_MDIWINDOW)
+        if (reference->Impl().GetKind() & WINKIND_MDIWINDOW)
         {
             origin = reference->OutputToScreenPixel(Point(0, 0));
             area = reference->GetOutputSizePixel();
@@ -434,7 +429,7 @@ void Dialog::CenterOverParent()
 
 void Dialog::SetInitialFocus()
 {
-    const HWND frame = ImplGetFrameHandle();
+    const HWND frame = Impl().GetFrameHandle();
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (focus && WinQueryWindow(focus, QW_PARENT) == frame && (WinQueryWindowULong(focus, QWL_STYLE) & WS_TABSTOP))
         return;
@@ -442,8 +437,8 @@ void Dialog::SetInitialFocus()
     if (UsesDialogNavigation(this))
     {
         if (Window* first = GetFirstTabWindow(this))
-            target = first->ImplGetInnerChild() ? first->ImplGetInnerChild()->ImplGetClientHandle()
-                                                : first->ImplGetClientHandle();
+            target = first->Impl().GetInnerChild() ? first->Impl().GetInnerChild()->Impl().GetClientHandle()
+                                                : first->Impl().GetClientHandle();
     }
     else
     {
@@ -469,7 +464,7 @@ void DialogCancelRequest(Window* window)
     Window* button = dialog->ImplGetCancelButton() ? dialog->ImplGetCancelButton() : dialog->ImplGetOKButton();
     if (button)
     {
-        WinSendMsg(button->ImplGetClientHandle(), BM_CLICK, MPFROMLONG(TRUE), nullptr);
+        WinSendMsg(button->Impl().GetClientHandle(), BM_CLICK, MPFROMLONG(TRUE), nullptr);
         return;
     }
     if (dialog->IsCloseable())
@@ -492,14 +487,14 @@ ModelessDialog::~ModelessDialog() = default;
 
 ModalDialog::ModalDialog(SHORT type, Window* parent, WinBits winBits) : Dialog(type, parent, winBits)
 {
-    m_parentModal = D().parentModal;
+    m_parentModal = GetLUData()->parentModal;
 }
 
 ModalDialog::ModalDialog(Window* parent, WinBits winBits) : ModalDialog(WINDOW_MODALDIALOG, parent, winBits) {}
 
 ModalDialog::ModalDialog(Window* parent, const ResId& id) : Dialog(parent, WithClassType(id, WINDOW_MODALDIALOG))
 {
-    m_parentModal = D().parentModal;
+    m_parentModal = GetLUData()->parentModal;
 }
 
 ModalDialog::~ModalDialog() = default;
@@ -512,8 +507,8 @@ BOOL ModalDialog::Close()
 
 SHORT ModalDialog::Execute()
 {
-    LUDATA& d = D();
-    const HWND frame = ImplGetFrameHandle();
+    LUDATA& d = *GetLUData();
+    const HWND frame = Impl().GetFrameHandle();
     if (!frame)
         return 0;
     const USHORT savedFlags = WinQueryWindowUShort(frame, QWS_FLAGS);
@@ -527,14 +522,14 @@ SHORT ModalDialog::Execute()
     bool parentModal = false;
     if (m_parentModal && frameParent)
     {
-        if (frameParent->ImplGetKind() & WINKIND_MDIWINDOW)
+        if (frameParent->Impl().GetKind() & WINKIND_MDIWINDOW)
         {
             parentModal = true;
-            for (Window* w = d.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-                if ((w->ImplGetKind() & WINKIND_MDIWINDOW) && static_cast<SystemWindow*>(w)->ImplGetRunningModal())
+            for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+                if ((w->Impl().GetKind() & WINKIND_MDIWINDOW) && static_cast<SystemWindow*>(w)->ImplGetRunningModal())
                     parentModal = false;
         }
-        else if ((frameParent->ImplGetKind() & WINKIND_MODALDIALOG) &&
+        else if ((frameParent->Impl().GetKind() & WINKIND_MODALDIALOG) &&
                  static_cast<ModalDialog*>(frameParent)->m_parentModal &&
                  static_cast<ModalDialog*>(frameParent)->m_inExecute)
             parentModal = true;
@@ -545,7 +540,7 @@ SHORT ModalDialog::Execute()
     {
         m_parentModal = 0;
         DisableOtherWindows(this);
-        ImplSetState(WINSTATE_VISIBLE, TRUE);
+        Impl().SetState(WINSTATE_VISIBLE, TRUE);
         CenterOverParent();
         SetInitialFocus();
         result = static_cast<SHORT>(WinProcessDlg(frame));
@@ -556,7 +551,7 @@ SHORT ModalDialog::Execute()
         WinSetWindowUShort(frame, QWS_FLAGS, savedFlags);
         WinSetWindowUShort(frame, QWS_RESULT, savedResult);
     }
-    ImplSetState(WINSTATE_VISIBLE, FALSE);
+    Impl().SetState(WINSTATE_VISIBLE, FALSE);
     Application::ResumeWaitPointer(waitCount);
     m_inExecute = 0;
     return result;
@@ -564,19 +559,19 @@ SHORT ModalDialog::Execute()
 
 SHORT ModalDialog::ImplExecuteParentModal(SystemWindow* frameParent)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_result = 0;
     CenterOverParent();
     Show();
     SetInitialFocus();
     frameParent->ImplSetRunningModal(this);
     frameParent->GetModalStateHdl().Call(frameParent);
-    const bool disableParent = !(frameParent->ImplGetKind() & WINKIND_MDIWINDOW);
+    const bool disableParent = !(frameParent->Impl().GetKind() & WINKIND_MDIWINDOW);
     const bool parentWasEnabled = disableParent && frameParent->IsEnabled();
     if (disableParent)
         frameParent->Enable(FALSE);
     QMSG q{};
-    while (ImplGetClientHandle() && WinIsWindow(d.hab, ImplGetClientHandle()) && m_inExecute)
+    while (Impl().GetClientHandle() && WinIsWindow(d.hab, Impl().GetClientHandle()) && m_inExecute)
     {
         if (!WinGetMsg(d.hab, &q, 0, 0, 0))
             break;
@@ -597,10 +592,10 @@ SHORT ModalDialog::ImplExecuteParentModal(SystemWindow* frameParent)
 
 void ModalDialog::EndDialog(SHORT result)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!m_inExecute)
         return;
-    if (!ImplGetClientHandle())
+    if (!Impl().GetClientHandle())
     {
         // A message box: PM runs it; it ends on WM_CLOSE to its own window.
         m_result = result;
@@ -622,5 +617,5 @@ void ModalDialog::EndDialog(SHORT result)
     }
     EnableOtherWindows();
     ++d.modalCount;
-    WinDismissDlg(ImplGetFrameHandle(), static_cast<USHORT>(result));
+    WinDismissDlg(Impl().GetFrameHandle(), static_cast<USHORT>(result));
 }

@@ -1,6 +1,7 @@
 #include "gui/app/DockingWindow.h"
 
 #include "gui/app/FloatFrame.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/ResourceData.h"
 
 namespace
@@ -38,7 +39,7 @@ void DockingWindow::ImplInitDocking()
 
 void DockingWindow::ImplReadRes(const ResId& id)
 {
-    if (!ImplWasResRead())
+    if (!Impl().WasResRead())
         return;
     ResUnitPairFields f;
     if (!ReadResUnitPairFields(id, WINDOW_DOCKINGWINDOW, f))

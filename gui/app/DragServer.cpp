@@ -97,8 +97,8 @@ DragEntry* RenderedEntry(USHORT item, ULONG format)
         const ULONG savedFormat = s.requestFormat;
         s.requestItem = item;
         s.requestFormat = format;
-        if (LUDATA* d = GetLUData(); d->dragServers)
-            d->dragServers->CallRequest();
+        if (LUDATA* d = GetLUData(); d->drag.dragServers)
+            d->drag.dragServers->CallRequest();
         s.requestItem = savedItem;
         s.requestFormat = savedFormat;
         e = FindEntry(item, format);
@@ -110,36 +110,36 @@ DragEntry* RenderedEntry(USHORT item, ULONG format)
 DragStore& GetDragStore()
 {
     LUDATA* d = GetLUData();
-    if (!d->dragSourcePtr)
-        d->dragSourcePtr = new DragStore;
-    return *static_cast<DragStore*>(d->dragSourcePtr);
+    if (!d->drag.dragSourcePtr)
+        d->drag.dragSourcePtr = new DragStore;
+    return *d->drag.dragSourcePtr;
 }
 
 void DeleteDragStore()
 {
     LUDATA* d = GetLUData();
-    if (!d || !d->dragSourcePtr)
+    if (!d || !d->drag.dragSourcePtr)
         return;
     DragServer::Clear();
-    auto* s = static_cast<DragStore*>(d->dragSourcePtr);
+    auto* s = d->drag.dragSourcePtr;
     if (s->givenBlock)
         DosFreeMem(s->givenBlock);
     delete s;
-    d->dragSourcePtr = nullptr;
+    d->drag.dragSourcePtr = nullptr;
 }
 
 DragServer::DragServer()
 {
     LUDATA* d = GetLUData();
-    if (!d->dragServers)
-        d->dragServers = new NotifyList;
-    d->dragServers->Insert(this);
+    if (!d->drag.dragServers)
+        d->drag.dragServers = new NotifyList;
+    d->drag.dragServers->Insert(this);
 }
 
 DragServer::~DragServer()
 {
-    if (LUDATA* d = GetLUData(); d && d->dragServers)
-        d->dragServers->Remove(this);
+    if (LUDATA* d = GetLUData(); d && d->drag.dragServers)
+        d->drag.dragServers->Remove(this);
 }
 
 void DragServer::Request()
@@ -159,8 +159,8 @@ void DragServer::Clear()
         s.items = nullptr;
     }
     LUDATA* d = GetLUData();
-    delete d->printTargetName;
-    d->printTargetName = nullptr;
+    delete d->drag.printTargetName;
+    d->drag.printTargetName = nullptr;
 }
 
 void DragServer::NewItem()
@@ -353,7 +353,7 @@ BOOL DragServer::IsRequestName()
 String DragServer::GetTargetPrinterName()
 {
     LUDATA* d = GetLUData();
-    return d->printTargetName ? *d->printTargetName : String();
+    return d->drag.printTargetName ? *d->drag.printTargetName : String();
 }
 
 BOOL DragServer::ImplStoreFetchedBlock(ULONG format, const void* block, ULONG size)

@@ -5,6 +5,7 @@
 #include "gui/app/DragStore.h"
 #include "gui/app/DropTarget.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/Drives.h"
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinInput.h"
@@ -14,11 +15,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 void FreeInfo(PDRAGINFO info)
 {
     DrgAccessDraginfo(info);
@@ -34,22 +30,22 @@ USHORT ResultOf(USHORT operation)
 
 USHORT Window::ExecuteDrag(const Pointer& image, const Pointer&, const Pointer&, USHORT options, const Region*)
 {
-    LUDATA& d = D();
-    if (!options || d.dragSourceFlag)
+    LUDATA& d = *GetLUData();
+    if (!options || d.drag.dragSourceFlag)
         return 0;
-    d.dragSourceFlag = 1;
+    d.drag.dragSourceFlag = 1;
     ReleaseMouse();
     DragStore& store = GetDragStore();
     const USHORT count = DragServer::GetItemCount();
     if (!count)
     {
-        d.dragSourceFlag = 0;
+        d.drag.dragSourceFlag = 0;
         return 0;
     }
     PDRAGINFO info = DrgAllocDraginfo(count);
     if (!info)
     {
-        d.dragSourceFlag = 0;
+        d.drag.dragSourceFlag = 0;
         return 0;
     }
     USHORT ops = 0;
@@ -92,15 +88,14 @@ USHORT Window::ExecuteDrag(const Pointer& image, const Pointer&, const Pointer&,
         vkTerminate = VK_BUTTON1;
     if ((options & DRAG_COPYABLE) && (options & DRAG_COPYINITIAL))
         info->usOperation = DO_COPY;
-    d.dropResult = 0;
-    d.dropEnd = 0;
-    d.currentDragInfo = nullptr;
+    d.drag.dropResult = 0;
+    d.drag.dropEnd = 0;
     store.dropAction = 0;
     const HWND target = DrgDrag(m_hwnd, info, &dragImage, 1, vkTerminate, nullptr);
     if (!target)
     {
         FreeInfo(info);
-        d.dragSourceFlag = 0;
+        d.drag.dragSourceFlag = 0;
         return 0;
     }
     // The record stays until the target has taken the posted drop.
@@ -109,17 +104,17 @@ USHORT Window::ExecuteDrag(const Pointer& image, const Pointer&, const Pointer&,
     WinQueryWindowProcess(target, &targetPid, nullptr);
     WinQueryWindowProcess(m_hwnd, &ownPid, nullptr);
     Application::EnterWait();
-    while (!d.dropResult && !d.quitSeen && WinIsWindow(d.hab, target))
+    while (!d.drag.dropResult && !d.quitSeen && WinIsWindow(d.hab, target))
         Application::Reschedule();
     Application::LeaveWait();
     if (targetPid != ownPid)
         DrgFreeDraginfo(info);
-    d.dragSourceFlag = 0;
-    if (d.dropResult != 2)
+    d.drag.dragSourceFlag = 0;
+    if (d.drag.dropResult != 2)
         return 0;
-    if (d.dropEnd == 1)
+    if (d.drag.dropEnd == 1)
         return 4;
-    if (d.dropEnd == 2)
+    if (d.drag.dropEnd == 2)
         return 5;
     return store.dropAction ? static_cast<USHORT>(store.dropAction) : ResultOf(operation);
 }
@@ -133,21 +128,21 @@ namespace
 {
 MRESULT SysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (msg == WM_BUTTON2DOWN && d.sysMenuDragHandler)
+    LUDATA& d = *GetLUData();
+    if (msg == WM_BUTTON2DOWN && d.drag.sysMenuDragHandler)
     {
         const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
         Window* document = GetWindowOfHwnd(WinWindowFromID(frame, FID_CLIENT));
         if (document && d.mdiApp && document == d.appWindow)
-            document = d.activeMdiWindow;
+            document = d.mdi.activeMdiWindow;
         String name;
-        if (document && d.sysMenuDragHandler(document, name) && name.Len())
+        if (document && d.drag.sysMenuDragHandler(document, name) && name.Len())
         {
             PDRAGINFO info = DrgAllocDraginfo(1);
             if (info)
             {
                 DRAGITEM* item = DrgQueryDragitemPtr(info, 0);
-                item->hwndItem = document->ImplGetClientHandle();
+                item->hwndItem = document->Impl().GetClientHandle();
                 item->ulItemID = 0;
                 item->hstrType = DrgAddStrHandle("Unknown");
                 item->hstrRMF = DrgAddStrHandle("<DRM_OS2FILE,DRF_UNKNOWN>");
@@ -170,7 +165,7 @@ MRESULT SysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             }
         }
     }
-    return d.savedSysMenuProc ? d.savedSysMenuProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return d.drag.savedSysMenuProc ? d.drag.savedSysMenuProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 } // namespace
 
@@ -181,5 +176,5 @@ void SubclassSysMenuForDrag(HWND frame)
         return;
     const PFNWP old = WinSubclassWindow(menu, SysMenuProc);
     if (old && old != SysMenuProc)
-        D().savedSysMenuProc = old;
+        GetLUData()->drag.savedSysMenuProc = old;
 }

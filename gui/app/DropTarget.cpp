@@ -4,6 +4,7 @@
 #include "gui/app/DragServer.h"
 #include "gui/app/DragStore.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/Brush.h"
 #include "gui/base/GDIMetaFile.h"
@@ -39,11 +40,6 @@ MRESULT MRFROM2SHORT(USHORT lo, USHORT hi)
     return MRFROMLONG(static_cast<ULONG>(lo) | static_cast<ULONG>(hi) << 16);
 }
 
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 // The rectangles posted with WM_USER+161 that are not delivered yet, by window.
 std::multimap<HWND, Rectangle*>& HeldPaints()
 {
@@ -68,7 +64,7 @@ bool TakeHeld(HWND hwnd, Rectangle* rect)
 
 void ReleaseWindowPSs()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.psCache && d.psCache->HasWindowPSs())
         d.psCache->ReleaseWindowPSs();
 }
@@ -101,7 +97,7 @@ std::string QueryString(HSTR h, ULONG max = 1024)
 // The window of the drop: none, or the library window under the pointer.
 Window* FindTarget(Window* window, HWND hwnd, const POINTL& screen)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!window)
         return nullptr;
     if (window == d.appWindow)
@@ -111,7 +107,7 @@ Window* FindTarget(Window* window, HWND hwnd, const POINTL& screen)
         if (!window->IsVisible())
             return window;
     }
-    if (const HWND frame = window->ImplGetFrameHandle())
+    if (const HWND frame = window->Impl().GetFrameHandle())
     {
         SWP swp{};
         if (WinQueryWindowPos(frame, &swp) && (swp.fl & SWP_MINIMIZE))
@@ -120,7 +116,7 @@ Window* FindTarget(Window* window, HWND hwnd, const POINTL& screen)
     POINTL p = screen;
     WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
     const HWND under = WinWindowFromPoint(hwnd, &p, TRUE);
-    if (!under || under == hwnd || under == d.mdiClient)
+    if (!under || under == hwnd || under == d.mdi.mdiClient)
         return window;
     return GetWindowOfHwnd(under);
 }
@@ -128,12 +124,12 @@ Window* FindTarget(Window* window, HWND hwnd, const POINTL& screen)
 // Calls QueryDrop or (for a drop) the leave notice and Drop; paints held meanwhile follow.
 BOOL CallTarget(Window* target, DropEvent& event, bool drop, const POINTL& screen)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     const Point pos = target->ScreenToOutputPixel(Point(screen.x, cy - screen.y - 1));
     event = DropEvent(event.GetAction(), pos, FALSE, event.IsDefaultAction());
-    const BYTE running = d.dragRunning;
-    d.dragRunning = 1;
+    const BYTE running = d.drag.dragRunning;
+    d.drag.dragRunning = 1;
     BOOL answer;
     if (drop)
     {
@@ -145,22 +141,22 @@ BOOL CallTarget(Window* target, DropEvent& event, bool drop, const POINTL& scree
         answer = target->QueryDrop(event);
     FlushDragPaints();
     ReleaseWindowPSs();
-    d.dragRunning = running;
+    d.drag.dragRunning = running;
     return answer;
 }
 
 void LeaveTarget()
 {
-    LUDATA& d = D();
-    if (Window* old = d.dropTarget)
+    LUDATA& d = *GetLUData();
+    if (Window* old = d.drag.dropTarget)
     {
-        d.dropTarget = nullptr;
+        d.drag.dropTarget = nullptr;
         DropEvent leave(DROP_MOVE, Point(), TRUE, FALSE);
-        const BYTE running = d.dragRunning;
-        d.dragRunning = 1;
+        const BYTE running = d.drag.dragRunning;
+        d.drag.dragRunning = 1;
         old->QueryDrop(leave);
         FlushDragPaints();
-        d.dragRunning = running;
+        d.drag.dragRunning = running;
     }
 }
 
@@ -219,7 +215,7 @@ bool TakeForeignItems(PDRAGINFO info, bool drop)
 
 MRESULT DragOverDropLeave(Window* window, HWND hwnd, ULONG msg, MPARAM mp1)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     DragStore& store = GetDragStore();
     auto* info = static_cast<PDRAGINFO>(PVOIDFROMMP(mp1));
     const bool over = msg == DM_DRAGOVER;
@@ -281,12 +277,11 @@ MRESULT DragOverDropLeave(Window* window, HWND hwnd, ULONG msg, MPARAM mp1)
             TakeForeignItems(info, true);
             fetcher = std::make_unique<DragServer>();
             fetcher->SetRequestHdl(Link(nullptr, &DragServer::FetchRequestedData));
-            d.currentDragInfo = info;
         }
         const BOOL accepted = CallTarget(target, event, true, screen);
         if (own)
         {
-            d.dropResult = accepted ? 2 : 1;
+            d.drag.dropResult = accepted ? 2 : 1;
             store.dropAction = action;
         }
         else
@@ -296,11 +291,10 @@ MRESULT DragOverDropLeave(Window* window, HWND hwnd, ULONG msg, MPARAM mp1)
                 if (const DRAGITEM* item = DrgQueryDragitemPtr(info, i))
                     WinSendMsg(item->hwndItem, DM_ENDCONVERSATION, MPFROMLONG(item->ulItemID),
                                MPFROMLONG(accepted ? DMFL_TARGETSUCCESSFUL : DMFL_TARGETFAIL));
-            d.currentDragInfo = nullptr;
             fetcher.reset();
             DragServer::Clear();
         }
-        d.dropTarget = nullptr;
+        d.drag.dropTarget = nullptr;
         store.lastAction = 0;
         store.lastDefault = 0;
         DrgDeleteDraginfoStrHandles(info);
@@ -326,7 +320,7 @@ MRESULT DragOverDropLeave(Window* window, HWND hwnd, ULONG msg, MPARAM mp1)
         WinSetPointerPos(HWND_DESKTOP, at.x, at.y);
     if (accepted)
     {
-        d.dropTarget = target;
+        d.drag.dropTarget = target;
         store.lastAction = action;
         return MRFROM2SHORT(DOR_DROP, OperationOf(action));
     }
@@ -391,9 +385,9 @@ MRESULT Render(PDRAGTRANSFER transfer)
 // The description of the queue whose first printer is the destination's printer.
 void TakePrintTarget(const PRINTDEST* dest)
 {
-    LUDATA& d = D();
-    if (!d.printTargetName)
-        d.printTargetName = new String;
+    LUDATA& d = *GetLUData();
+    if (!d.drag.printTargetName)
+        d.drag.printTargetName = new String;
     if (!dest || !dest->pszPrinter)
         return;
     ULONG returned = 0, total = 0, needed = 0;
@@ -411,7 +405,7 @@ void TakePrintTarget(const PRINTDEST* dest)
         if (first == dest->pszPrinter)
         {
             const char* comment = queues[i].pszComment ? queues[i].pszComment : "";
-            *d.printTargetName = String(comment);
+            *d.drag.printTargetName = String(comment);
             return;
         }
     }
@@ -427,7 +421,7 @@ BOOL IsDragMessage(ULONG msg)
 
 MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     DragStore& store = GetDragStore();
     switch (msg)
     {
@@ -471,14 +465,14 @@ MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
     case DM_RENDER:
         return Render(static_cast<PDRAGTRANSFER>(PVOIDFROMMP(mp1)));
     case DM_DISCARDOBJECT:
-        d.dropEnd = 2;
+        d.drag.dropEnd = 2;
         return MRFROMLONG(1);
     case DM_PRINTOBJECT:
-        d.dropEnd = 1;
+        d.drag.dropEnd = 1;
         TakePrintTarget(static_cast<const PRINTDEST*>(PVOIDFROMMP(mp2)));
         return MRFROMLONG(1);
     case DM_ENDCONVERSATION:
-        d.dropResult = (LONGFROMMP(mp2) & DMFL_TARGETSUCCESSFUL) ? 2 : 1;
+        d.drag.dropResult = (LONGFROMMP(mp2) & DMFL_TARGETSUCCESSFUL) ? 2 : 1;
         return nullptr;
     default:
         return nullptr;
@@ -487,7 +481,7 @@ MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
 
 void PostDragPaint(Window* window, const Rectangle* pixelRect)
 {
-    const HWND hwnd = window->ImplGetClientHandle();
+    const HWND hwnd = window->Impl().GetClientHandle();
     Rectangle* rect = pixelRect ? new Rectangle(*pixelRect) : nullptr;
     if (!WinPostMsg(hwnd, WM_LU_DRAGPAINT, nullptr, MPFROMP(rect)))
     {
@@ -501,7 +495,7 @@ void PostDragPaint(Window* window, const Rectangle* pixelRect)
 
 void FlushDragPaints()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     QMSG q{};
     // Counted, so that no empty peek is made (it would hand the turn to other work).
     while (g_pendingPosts && WinPeekMsg(d.hab, &q, 0, WM_LU_DRAGPAINT, WM_LU_DRAGPAINT, PM_REMOVE))

@@ -2,13 +2,14 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
+#include "gui/app/WindowImpl.h"
 
 namespace
 {
 LuEB* AppObject()
 {
     LUDATA* d = GetLUData();
-    return d ? static_cast<LuEB*>(d->embeddingObject) : nullptr;
+    return d ? d->embeddingObject : nullptr;
 }
 } // namespace
 
@@ -40,7 +41,7 @@ void LuEB::SetInPlaceClient(WorkWindow* window, LuInPlaceClient* client)
 LuInPlaceClient* LuEB::GetInPlaceClient(Window* window)
 {
     for (Window* w = window; w; w = w->GetParent())
-        if (w->ImplIsFrameWindow() && (w->ImplGetKind() & WINKIND_WORKWINDOW))
+        if (w->Impl().IsFrameWindow() && (w->Impl().GetKind() & WINKIND_WORKWINDOW))
             if (LuInPlaceClient* client = static_cast<WorkWindow*>(w)->ImplGetInPlaceClient())
                 return client;
     return nullptr;

@@ -1,6 +1,7 @@
 #include "gui/app/FloatFrame.h"
 
 #include "gui/app/Application.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/gpi/Gpi.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr LONG kTitleHeight = 13;
 constexpr LONG kButtonWidth = 12;
 constexpr LONG kCornerZone = 16;
@@ -38,12 +34,12 @@ bool InRect(const RECTL& r, LONG x, LONG y)
 FloatingWindow* FloatingOfHandle(HWND hwnd, bool clientToo)
 {
     LUDATA* d = GetLUData();
-    if (!d || !d->floatingWindows || !hwnd)
+    if (!d || !d->windows.floatingWindows || !hwnd)
         return nullptr;
-    for (ULONG i = 0; i < d->floatingWindows->Count(); ++i)
+    for (ULONG i = 0; i < d->windows.floatingWindows->Count(); ++i)
     {
-        auto* w = static_cast<FloatingWindow*>(d->floatingWindows->GetObject(i));
-        if (w && (w->ImplGetFrameHandle() == hwnd || (clientToo && w->ImplGetClientHandle() == hwnd)))
+        auto* w = static_cast<FloatingWindow*>(d->windows.floatingWindows->GetObject(i));
+        if (w && (w->Impl().GetFrameHandle() == hwnd || (clientToo && w->Impl().GetClientHandle() == hwnd)))
             return w;
     }
     return nullptr;
@@ -222,7 +218,7 @@ void FloatingWindow::LayoutTitleBar()
 {
     m_titleRect = m_zoomRect = m_closeRect = RECTL{};
     m_frameRect = RECTL{};
-    if (const HWND frame = ImplGetFrameHandle())
+    if (const HWND frame = Impl().GetFrameHandle())
         WinQueryWindowRect(frame, &m_frameRect);
     if (!(m_floatFlags & FLOAT_HASTITLE))
         return;
@@ -239,7 +235,7 @@ void FloatingWindow::LayoutTitleBar()
 
 USHORT FloatHitTest(FloatingWindow* window, const POINTL& pos)
 {
-    if (!WinIsWindowEnabled(window->ImplGetFrameHandle()))
+    if (!WinIsWindowEnabled(window->Impl().GetFrameHandle()))
         return FLOATHIT_DISABLED;
     if (InRect(window->ImplCloseRect(), pos.x, pos.y))
         return FLOATHIT_CLOSE;
@@ -280,7 +276,7 @@ void PaintFloatFrame(FloatingWindow* window, HWND frame)
     const RECTL& title = window->ImplTitleRect();
     const RECTL& close = window->ImplCloseRect();
     const RECTL& zoom = window->ImplZoomRect();
-    const bool active = D().floatingWindowsActive != 0;
+    const bool active = GetLUData()->windows.floatingWindowsActive != 0;
     if (!(flags & FLOAT_BUTTONSONLY))
     {
         const LONG x0 = f.xLeft, y0 = f.yBottom, x1 = f.xRight - 1, y1 = f.yTop - 1;
@@ -352,7 +348,7 @@ BOOL IsFloatingWindowHandle(HWND hwnd)
 
 void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floating, DockingClient* docking)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const bool dockMode = docking != nullptr;
     if (!dockMode && (!floating || !EdgesOfHit(hit)))
         return;
@@ -370,10 +366,10 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
     bool ctrl = false;
     if (!dockMode)
     {
-        start = FrameRect(floating->ImplGetFrameHandle());
+        start = FrameRect(floating->Impl().GetFrameHandle());
         edges = EdgesOfHit(hit);
         border = FloatFrameMetrics(floating);
-        captureFrame = floating->ImplGetFrameHandle();
+        captureFrame = floating->Impl().GetFrameHandle();
         ti.ptlMinTrackSize = POINTL{border.left + border.right + kMinTrackWidth, border.top + border.bottom};
         ti.ptlMaxTrackSize =
             POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
@@ -396,9 +392,9 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
         startFloating = frame ? 1 : 0;
         if (frame)
         {
-            start = FrameRect(frame->ImplGetFrameHandle());
+            start = FrameRect(frame->Impl().GetFrameHandle());
             border = FloatFrameMetrics(frame);
-            captureFrame = frame->ImplGetFrameHandle();
+            captureFrame = frame->Impl().GetFrameHandle();
         }
         else
         {
@@ -406,7 +402,7 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
                                                   : window->GetPosPixel();
             start = Rectangle(pos, window->GetSizePixel());
             border = FloatStyleMetrics(docking->ImplGetFloatStyle());
-            captureFrame = window->ImplGetFrameHandle();
+            captureFrame = window->Impl().GetFrameHandle();
         }
         docking->StartDocking();
         ctrl = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0;
@@ -540,7 +536,7 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
     if (locked)
         WinLockWindowUpdate(HWND_DESKTOP, 0);
     if (!d.appActive && d.appWindow)
-        WinSetActiveWindow(HWND_DESKTOP, d.appWindow->ImplGetFrameHandle());
+        WinSetActiveWindow(HWND_DESKTOP, d.appWindow->Impl().GetFrameHandle());
 
     if (!dockMode)
     {
@@ -562,12 +558,12 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
 
 MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedFloatFrameProc ? d.savedFloatFrameProc : &WinDefFrameProc;
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.windows.savedFloatFrameProc ? d.windows.savedFloatFrameProc : &WinDefFrameProc;
     FloatingWindow* window = FloatingOfHandle(hwnd, false);
     if (!window)
         return saved(hwnd, msg, mp1, mp2);
-    const HWND client = window->ImplGetClientHandle();
+    const HWND client = window->Impl().GetClientHandle();
     switch (msg)
     {
     case WM_MOVE:
@@ -580,7 +576,7 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinInvalidateRect(hwnd, nullptr, FALSE);
         break;
     case WM_ACTIVATE:
-        if (SHORT1FROMMP(mp1) && !d.floatingWindowsActive)
+        if (SHORT1FROMMP(mp1) && !d.windows.floatingWindowsActive)
             WinPostMsg(hwnd, WM_FLOAT_APPTITLE, MPFROMSHORT(TRUE), nullptr);
         return MRFROMLONG(TRUE);
     case WM_PAINT:
@@ -619,21 +615,21 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         const BOOL gaining = SHORT1FROMMP(mp2);
         if (gaining)
-            d.focusToFloatingWindow = 0;
+            d.input.focusToFloatingWindow = 0;
         const HWND other = HWNDFROMMP(mp1);
         if (other && WinIsWindow(0, other) && WinQueryWindowULong(other, QWL_HMQ) != static_cast<ULONG>(d.hmq))
             WinPostMsg(hwnd, WM_FLOAT_APPTITLE, MPFROMSHORT(gaining ? TRUE : FALSE), nullptr);
         break;
     }
     case WM_TRANSLATEACCEL:
-        if (Window* parent = window->GetParent(); parent && parent->ImplGetClientHandle())
-            return WinSendMsg(parent->ImplGetClientHandle(), msg, mp1, mp2);
+        if (Window* parent = window->GetParent(); parent && parent->Impl().GetClientHandle())
+            return WinSendMsg(parent->Impl().GetClientHandle(), msg, mp1, mp2);
         break;
     case WM_QUERYTRACKINFO:
     {
         const MRESULT answer = saved(hwnd, msg, mp1, mp2);
         auto* ti = static_cast<TRACKINFO*>(PVOIDFROMMP(mp2));
-        if (ti && !(window->ImplGetState() & WINSTATE_FROMRES))
+        if (ti && !(window->Impl().GetState() & WINSTATE_FROMRES))
         {
             const FloatBorder b = FloatFrameMetrics(window);
             const Size& min = window->GetMinOutputSizePixel();
@@ -748,22 +744,22 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             if (valid)
                 WinSetFocus(HWND_DESKTOP, other);
             else if (d.appWindow)
-                WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
+                WinSetFocus(HWND_DESKTOP, d.appWindow->Impl().GetClientHandle());
         }
-        d.floatReactivationWindow = 0;
+        d.windows.floatReactivationWindow = 0;
         return nullptr;
     }
     case WM_FLOAT_APPTITLE:
     {
         const BOOL on = SHORT1FROMMP(mp1);
-        if ((on && !d.floatingWindowsActive && !d.modalCount) || (!on && d.floatingWindowsActive))
+        if ((on && !d.windows.floatingWindowsActive && !d.modalCount) || (!on && d.windows.floatingWindowsActive))
         {
             if (d.appWindow)
-                WinSendMsg(d.appWindow->ImplGetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(on), nullptr);
-            if (d.floatReactivationWindow)
+                WinSendMsg(d.appWindow->Impl().GetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(on), nullptr);
+            if (d.windows.floatReactivationWindow)
             {
-                WinSendMsg(d.floatReactivationWindow, WM_ACTIVATE, MPFROMSHORT(on), nullptr);
-                d.floatReactivationWindow = 0;
+                WinSendMsg(d.windows.floatReactivationWindow, WM_ACTIVATE, MPFROMSHORT(on), nullptr);
+                d.windows.floatReactivationWindow = 0;
             }
         }
         return nullptr;
@@ -792,32 +788,32 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void CreateFloatFrame(Window* window, Window* parent, WinBits winBits)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Window* owner = nullptr;
     for (Window* w = parent; w && !owner; w = w->GetParent())
-        if ((w->ImplGetExtra() & WINEXTRA_BOUND) ||
-            ((w->ImplGetKind() & WINKIND_WORKWINDOW) && !(w->ImplGetKind() & WINKIND_MDIWINDOW)))
+        if ((w->Impl().GetExtra() & WINEXTRA_BOUND) ||
+            ((w->Impl().GetKind() & WINKIND_WORKWINDOW) && !(w->Impl().GetKind() & WINKIND_MDIWINDOW)))
             owner = w;
     if (!owner)
         owner = d.appWindow;
-    window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+    window->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
     ULONG flags = FCF_NOBYTEALIGN | FCF_NOMOVEWITHOWNER;
     const ULONG clientStyle = (winBits & WB_CLIPCHILDREN) ? WS_CLIPCHILDREN : 0;
     HWND client = 0;
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
-    d.windowUnderCreation = previous;
-    window->ImplSetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
+    d.windows.windowUnderCreation = previous;
+    window->Impl().SetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
     if (!frame || !client)
     {
         if (d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         return;
     }
-    if (owner && owner->ImplGetClientHandle())
-        WinSetOwner(frame, owner->ImplGetClientHandle());
+    if (owner && owner->Impl().GetClientHandle())
+        WinSetOwner(frame, owner->Impl().GetClientHandle());
     const PFNWP saved = WinSubclassWindow(frame, &FloatProc);
-    if (!d.savedFloatFrameProc)
-        d.savedFloatFrameProc = saved;
+    if (!d.windows.savedFloatFrameProc)
+        d.windows.savedFloatFrameProc = saved;
 }

@@ -1,6 +1,7 @@
 #include "gui/app/FloatingWindow.h"
 
 #include "gui/app/FloatFrame.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "gui/base/System.h"
@@ -12,11 +13,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 ToolBoxPopupHooks g_toolBoxHooks;
 
 constexpr LONG kTitleHeight = 13;
@@ -40,7 +36,7 @@ FloatingWindow::FloatingWindow(Window* parent, const ResId& id) : SystemWindow(p
 
 void FloatingWindow::ImplInitFloating()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const WinBits style = GetStyle();
     if (style & WB_ZOOMABLE)
         m_floatFlags |= FLOAT_HASZOOM;
@@ -52,14 +48,14 @@ void FloatingWindow::ImplInitFloating()
         m_floatFlags |= FLOAT_SIZEABLE;
     if (style & WB_OWNTRACKING)
         m_floatFlags |= FLOAT_OWNTRACKING;
-    ImplSetActive(d.floatingWindowsActive);
-    if (!d.floatingWindows)
-        d.floatingWindows = new Container(1024, 4, 8);
-    d.floatingWindows->Insert(this);
+    ImplSetActive(d.windows.floatingWindowsActive);
+    if (!d.windows.floatingWindows)
+        d.windows.floatingWindows.reset(new Container(1024, 4, 8));
+    d.windows.floatingWindows->Insert(this);
     m_popupEndTimer.SetTimeoutHdl(Link::Create<&FloatingWindow::PopupEndTimeout>(this));
     // The frame was made before this part of the window existed: lay it out around the client
     // now that the borders are known.
-    if (const HWND frame = ImplGetFrameHandle())
+    if (const HWND frame = Impl().GetFrameHandle())
     {
         WinSendMsg(frame, WM_FORMATFRAME, nullptr, nullptr);
         LayoutTitleBar();
@@ -68,7 +64,7 @@ void FloatingWindow::ImplInitFloating()
 
 void FloatingWindow::ImplReadRes(const ResId& id)
 {
-    if (!ImplWasResRead())
+    if (!Impl().WasResRead())
         return;
     ResUnitPairFields f;
     if (!ReadResUnitPairFields(id, WINDOW_FLOATINGWINDOW, f))
@@ -83,14 +79,14 @@ void FloatingWindow::ImplReadRes(const ResId& id)
 
 FloatingWindow::~FloatingWindow()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_popupEndTimer.Stop();
     delete m_popup;
     m_popup = nullptr;
-    if (d.popupFloatingWindow == this)
-        d.popupFloatingWindow = nullptr;
-    if (d.floatingWindows)
-        d.floatingWindows->Remove(d.floatingWindows->GetPos(this));
+    if (d.windows.popupFloatingWindow == this)
+        d.windows.popupFloatingWindow = nullptr;
+    if (d.windows.floatingWindows)
+        d.windows.floatingWindows->Remove(d.windows.floatingWindows->GetPos(this));
 }
 
 void FloatingWindow::Zoom() {}
@@ -144,11 +140,11 @@ void FloatingWindow::SetZoomInOutputSizePixel(const Size& size)
 FloatingWindow* FloatingWindow::ImplOf(Window* window)
 {
     LUDATA* d = GetLUData();
-    if (!window || !d || !d->floatingWindows)
+    if (!window || !d || !d->windows.floatingWindows)
         return nullptr;
-    for (ULONG i = 0; i < d->floatingWindows->Count(); ++i)
+    for (ULONG i = 0; i < d->windows.floatingWindows->Count(); ++i)
     {
-        auto* w = static_cast<FloatingWindow*>(d->floatingWindows->GetObject(i));
+        auto* w = static_cast<FloatingWindow*>(d->windows.floatingWindows->GetObject(i));
         if (w && static_cast<Window*>(w) == window)
             return w;
     }
@@ -176,9 +172,9 @@ void FloatingWindow::SetTitleBar(BOOL on)
     SetOutputSizePixel(output);
     m_floatFlags = (m_floatFlags & ~FLOAT_ZOOMCHANGE) | held;
     // The frame may keep its size (the output size was not known yet): the client still moves.
-    WinSendMsg(ImplGetFrameHandle(), WM_FORMATFRAME, nullptr, nullptr);
+    WinSendMsg(Impl().GetFrameHandle(), WM_FORMATFRAME, nullptr, nullptr);
     LayoutTitleBar();
-    WinInvalidateRect(ImplGetFrameHandle(), nullptr, FALSE);
+    WinInvalidateRect(Impl().GetFrameHandle(), nullptr, FALSE);
 }
 
 // --- popup mode ----------------------------------------------------------------------------
@@ -280,7 +276,7 @@ void FloatingWindow::StartPopupMode(ToolBox* box, BYTE tearOff)
     m_popupToolBox = box;
     Show();
     CaptureMouse();
-    D().popupFloatingWindow = this;
+    GetLUData()->windows.popupFloatingWindow = this;
 }
 
 void FloatingWindow::EndPopup(BOOL keepVisible)
@@ -300,8 +296,8 @@ void FloatingWindow::EndPopup(BOOL keepVisible)
     if (m_popupToolBox && g_toolBoxHooks.setPopupState)
         g_toolBoxHooks.setPopupState(m_popupToolBox, FALSE);
     m_popupToolBox = nullptr;
-    if (D().popupFloatingWindow == this)
-        D().popupFloatingWindow = nullptr;
+    if (GetLUData()->windows.popupFloatingWindow == this)
+        GetLUData()->windows.popupFloatingWindow = nullptr;
     ReleaseMouse();
     m_popupEndTimer.Start();
 }

@@ -4,6 +4,7 @@
 #include "gui/app/HelpFilter.h"
 #include "gui/app/HelpTipWindow.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResMgr.h"
 #include "os2/WinPointers.h"
@@ -18,14 +19,9 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 HelpTipWindow* Tip()
 {
-    return static_cast<HelpTipWindow*>(D().tipWindow);
+    return static_cast<HelpTipWindow*>(GetLUData()->helpState.tipWindow);
 }
 
 PVOID HookProc()
@@ -36,37 +32,37 @@ PVOID HookProc()
 // Each enabled mode keeps the hook (and with it the message filter) in place.
 void HookOn()
 {
-    LUDATA& d = D();
-    if (!d.helpFilterOn)
+    LUDATA& d = *GetLUData();
+    if (!d.helpState.helpFilterOn)
     {
         WinSetHook(d.hab, d.hmq, HK_HELP, HookProc(), 0);
-        d.helpFilterOn = 1;
+        d.helpState.helpFilterOn = 1;
     }
 }
 
 void HookOffUnlessUsed()
 {
-    LUDATA& d = D();
-    if (d.helpFilterOn && !d.contextHelpOn && !d.extendedHelpOn && !d.balloonHelpOn && !d.quickHelpOn)
+    LUDATA& d = *GetLUData();
+    if (d.helpState.helpFilterOn && !d.helpState.contextHelpOn && !d.helpState.extendedHelpOn && !d.helpState.balloonHelpOn && !d.helpState.quickHelpOn)
     {
         WinReleaseHook(d.hab, d.hmq, HK_HELP, HookProc(), 0);
-        d.helpFilterOn = 0;
+        d.helpState.helpFilterOn = 0;
     }
 }
 
 void MakeTipWindow()
 {
-    LUDATA& d = D();
-    if (!d.tipWindow)
-        d.tipWindow = new HelpTipWindow;
+    LUDATA& d = *GetLUData();
+    if (!d.helpState.tipWindow)
+        d.helpState.tipWindow = new HelpTipWindow;
 }
 
 void DestroyTipWindow()
 {
-    LUDATA& d = D();
-    if (Window* tip = d.tipWindow)
+    LUDATA& d = *GetLUData();
+    if (Window* tip = d.helpState.tipWindow)
     {
-        d.tipWindow = nullptr;
+        d.helpState.tipWindow = nullptr;
         delete tip;
     }
 }
@@ -85,7 +81,7 @@ bool SameAs(const char (&field)[257], const String& text)
 
 ULONG Send(ULONG msg, MPARAM mp1, MPARAM mp2 = nullptr)
 {
-    return LONGFROMMR(WinSendMsg(static_cast<HWND>(D().helpInstance), msg, mp1, mp2));
+    return LONGFROMMR(WinSendMsg(static_cast<HWND>(GetLUData()->helpState.helpInstance), msg, mp1, mp2));
 }
 
 // The pointer moved to where it is, so that the windows choose their pointers again.
@@ -147,14 +143,14 @@ String Help::GetHelpText(ULONG)
 
 BOOL Help::ImplStart(ULONG id, const String* name)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (HelpTipWindow* tip = Tip())
         tip->HideTip(TRUE);
     const String title = d.appWindow ? d.appWindow->GetText() : String();
     String library = "\"";
     library += m_helpFile;
     library += '"';
-    if (!d.helpInstance)
+    if (!d.helpState.helpInstance)
     {
         HELPINIT init{};
         init.cb = sizeof init;
@@ -175,15 +171,15 @@ BOOL Help::ImplStart(ULONG id, const String* name)
         }
         if (!instance)
             return FALSE;
-        d.helpInstance = static_cast<ULONG>(instance);
-        Store(d.helpLibraryName, library);
-        Store(d.helpWindowTitle, title);
+        d.helpState.helpInstance = static_cast<ULONG>(instance);
+        Store(d.helpState.helpLibraryName, library);
+        Store(d.helpState.helpWindowTitle, title);
     }
     else
     {
-        if (!SameAs(d.helpLibraryName, library))
+        if (!SameAs(d.helpState.helpLibraryName, library))
         {
-            Store(d.helpLibraryName, library);
+            Store(d.helpState.helpLibraryName, library);
             if (Send(HM_SET_HELP_LIBRARY_NAME, MPFROMP(library.GetStr())))
             {
                 const String bare = WithoutDirectory(library);
@@ -191,10 +187,10 @@ BOOL Help::ImplStart(ULONG id, const String* name)
                     Send(HM_SET_HELP_LIBRARY_NAME, MPFROMP(bare.GetStr()));
             }
         }
-        if (!SameAs(d.helpWindowTitle, title))
+        if (!SameAs(d.helpState.helpWindowTitle, title))
         {
             Send(HM_SET_HELP_WINDOW_TITLE, MPFROMP(title.GetStr()));
-            Store(d.helpWindowTitle, title);
+            Store(d.helpState.helpWindowTitle, title);
         }
     }
     ULONG answer;
@@ -220,25 +216,25 @@ BOOL Help::ImplStart(ULONG id, const String* name)
 
 void Help::EnableContextHelp()
 {
-    D().contextHelpOn = 1;
+    GetLUData()->helpState.contextHelpOn = 1;
     HookOn();
 }
 
 void Help::DisableContextHelp()
 {
-    D().contextHelpOn = 0;
+    GetLUData()->helpState.contextHelpOn = 0;
     HookOffUnlessUsed();
 }
 
 BOOL Help::IsContextHelpEnabled()
 {
-    return D().contextHelpOn != 0;
+    return GetLUData()->helpState.contextHelpOn != 0;
 }
 
 BOOL Help::StartContextHelp()
 {
-    LUDATA& d = D();
-    if (!d.contextHelpOn || HelpMenuIsOpen())
+    LUDATA& d = *GetLUData();
+    if (!d.helpState.contextHelpOn || HelpMenuIsOpen())
         return FALSE;
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (!focus)
@@ -258,34 +254,34 @@ BOOL Help::StartContextHelp()
 
 void Help::EnableExtHelp()
 {
-    D().extendedHelpOn = 1;
+    GetLUData()->helpState.extendedHelpOn = 1;
     HookOn();
 }
 
 void Help::DisableExtHelp()
 {
-    D().extendedHelpOn = 0;
+    GetLUData()->helpState.extendedHelpOn = 0;
     HookOffUnlessUsed();
 }
 
 BOOL Help::IsExtHelpEnabled()
 {
-    return D().extendedHelpOn != 0;
+    return GetLUData()->helpState.extendedHelpOn != 0;
 }
 
 BOOL Help::StartExtHelp()
 {
-    LUDATA& d = D();
-    if (d.extHelpActive || !d.extendedHelpOn)
+    LUDATA& d = *GetLUData();
+    if (d.helpState.extHelpActive || !d.helpState.extendedHelpOn)
         return FALSE;
-    d.extHelpActive = 1;
-    if (!d.helpPointer)
-        d.helpPointer = LoadLibPointer(10000);
+    d.helpState.extHelpActive = 1;
+    if (!d.helpState.helpPointer)
+        d.helpState.helpPointer = LoadLibPointer(10000);
     POINTL p{};
     WinQueryPointerPos(HWND_DESKTOP, &p);
     const HWND under = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
-    if (under && static_cast<HMQ>(WinQueryWindowULong(under, QWL_HMQ)) == d.hmq && d.helpPointer)
-        WinSetPointer(HWND_DESKTOP, d.helpPointer);
+    if (under && static_cast<HMQ>(WinQueryWindowULong(under, QWL_HMQ)) == d.hmq && d.helpState.helpPointer)
+        WinSetPointer(HWND_DESKTOP, d.helpState.helpPointer);
     if (d.application)
         d.application->ActivateExtHelp();
     return TRUE;
@@ -293,11 +289,11 @@ BOOL Help::StartExtHelp()
 
 BOOL Help::EndExtHelp()
 {
-    LUDATA& d = D();
-    if (!d.extHelpActive)
+    LUDATA& d = *GetLUData();
+    if (!d.helpState.extHelpActive)
         return FALSE;
-    d.extHelpActive = 0;
-    d.extHelpEnding = 0;
+    d.helpState.extHelpActive = 0;
+    d.helpState.extHelpEnding = 0;
     NudgePointer();
     if (d.application)
         d.application->DeactivateExtHelp();
@@ -306,49 +302,49 @@ BOOL Help::EndExtHelp()
 
 BOOL Help::IsExtHelpActive()
 {
-    return D().extHelpActive != 0;
+    return GetLUData()->helpState.extHelpActive != 0;
 }
 
 void Help::EnableBalloonHelp()
 {
-    D().balloonHelpOn = 1;
+    GetLUData()->helpState.balloonHelpOn = 1;
     MakeTipWindow();
     HookOn();
 }
 
 void Help::DisableBalloonHelp()
 {
-    LUDATA& d = D();
-    d.balloonHelpOn = 0;
-    if (!d.quickHelpOn)
+    LUDATA& d = *GetLUData();
+    d.helpState.balloonHelpOn = 0;
+    if (!d.helpState.quickHelpOn)
         DestroyTipWindow();
     HookOffUnlessUsed();
 }
 
 BOOL Help::IsBalloonHelpEnabled()
 {
-    return D().balloonHelpOn != 0;
+    return GetLUData()->helpState.balloonHelpOn != 0;
 }
 
 void Help::EnableQuickHelp()
 {
-    D().quickHelpOn = 1;
+    GetLUData()->helpState.quickHelpOn = 1;
     MakeTipWindow();
     HookOn();
 }
 
 void Help::DisableQuickHelp()
 {
-    LUDATA& d = D();
-    d.quickHelpOn = 0;
-    if (!d.balloonHelpOn)
+    LUDATA& d = *GetLUData();
+    d.helpState.quickHelpOn = 0;
+    if (!d.helpState.balloonHelpOn)
         DestroyTipWindow();
     HookOffUnlessUsed();
 }
 
 BOOL Help::IsQuickHelpEnabled()
 {
-    return D().quickHelpOn != 0;
+    return GetLUData()->helpState.quickHelpOn != 0;
 }
 
 // --- tips ----------------------------------------------------------------------------------------
@@ -356,9 +352,9 @@ BOOL Help::IsQuickHelpEnabled()
 BOOL Help::ShowBalloon(const Point& pos, const String& text)
 {
     HelpTipWindow* tip = Tip();
-    if (!tip || !D().balloonHelpOn)
+    if (!tip || !GetLUData()->helpState.balloonHelpOn)
         return FALSE;
-    tip->ShowTip(pos, text, 0, TRUE, Rectangle(), D().tipPlacement);
+    tip->ShowTip(pos, text, 0, TRUE, Rectangle(), GetLUData()->helpState.tipPlacement);
     return TRUE;
 }
 
@@ -370,7 +366,7 @@ BOOL Help::ShowBalloon(const Point& pos, const Rectangle&, const String& text)
 BOOL Help::ShowQuickHelp(const Rectangle& rect, const String& text, const String& statusText, USHORT flags)
 {
     HelpTipWindow* tip = Tip();
-    if (!tip || !D().quickHelpOn)
+    if (!tip || !GetLUData()->helpState.quickHelpOn)
         return FALSE;
     const bool emptyW = rect.Right() == RECT_EMPTY;
     const bool emptyH = rect.Bottom() == RECT_EMPTY;
@@ -404,44 +400,44 @@ BOOL Help::ShowQuickHelp(const Rectangle& rect, const String& text, const String
 
 void Help::StartTempBalloonHelp()
 {
-    LUDATA& d = D();
-    if (!d.balloonHelpOn)
+    LUDATA& d = *GetLUData();
+    if (!d.helpState.balloonHelpOn)
     {
-        d.tempBalloonState[1] = 1;
+        d.helpState.tempBalloonState[1] = 1;
         EnableBalloonHelp();
     }
-    d.tipDelay = 70;
-    d.tempBalloonState[0] = 1;
+    d.helpState.tipDelay = 70;
+    d.helpState.tempBalloonState[0] = 1;
     NudgePointer();
 }
 
 void Help::EndTempBalloonHelp()
 {
-    LUDATA& d = D();
-    if (d.tempBalloonState[1])
+    LUDATA& d = *GetLUData();
+    if (d.helpState.tempBalloonState[1])
     {
         DisableBalloonHelp();
-        d.tempBalloonState[1] = 0;
+        d.helpState.tempBalloonState[1] = 0;
     }
-    d.tempBalloonState[0] = 0;
+    d.helpState.tempBalloonState[0] = 0;
 }
 
 void Help::ImplDeInit()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     DestroyTipWindow();
-    if (d.helpInstance)
+    if (d.helpState.helpInstance)
     {
-        WinDestroyHelpInstance(static_cast<HWND>(d.helpInstance));
-        d.helpInstance = 0;
+        WinDestroyHelpInstance(static_cast<HWND>(d.helpState.helpInstance));
+        d.helpState.helpInstance = 0;
     }
-    d.contextHelpOn = d.extendedHelpOn = d.balloonHelpOn = d.quickHelpOn = 0;
+    d.helpState.contextHelpOn = d.helpState.extendedHelpOn = d.helpState.balloonHelpOn = d.helpState.quickHelpOn = 0;
     HookOffUnlessUsed();
-    d.extHelpActive = d.extHelpEnding = 0;
-    if (d.helpPointer)
+    d.helpState.extHelpActive = d.helpState.extHelpEnding = 0;
+    if (d.helpState.helpPointer)
     {
-        WinDestroyPointer(d.helpPointer);
-        d.helpPointer = 0;
+        WinDestroyPointer(d.helpState.helpPointer);
+        d.helpState.helpPointer = 0;
     }
 }
 
@@ -450,7 +446,7 @@ void Help::ImplDeInit()
 void DefaultWindowRequestHelp(Window* window, const HelpEvent& event)
 {
     Window* parent = window->GetParent();
-    const bool toParent = parent && !window->ImplIsFrameWindow();
+    const bool toParent = parent && !window->Impl().IsFrameWindow();
     const USHORT mode = event.GetMode();
     if (mode & HELPMODE_BALLOON)
     {
@@ -473,7 +469,7 @@ void DefaultWindowRequestHelp(Window* window, const HelpEvent& event)
             return;
         }
         Point pos = window->GetPosPixel();
-        if (parent && (!window->ImplIsFrameWindow() || (window->ImplGetKind() & WINKIND_MDIWINDOW)))
+        if (parent && (!window->Impl().IsFrameWindow() || (window->Impl().GetKind() & WINKIND_MDIWINDOW)))
             pos = parent->OutputToScreenPixel(pos);
         const Size size = window->GetSmallSizePixel();
         const Rectangle rect(pos.X(), pos.Y(), size.Width() > 0 ? pos.X() + size.Width() - 1 : RECT_EMPTY,

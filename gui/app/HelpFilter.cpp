@@ -1,11 +1,12 @@
 #include "gui/app/HelpFilter.h"
 
 #include "gui/app/MessBox.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/HelpTipWindow.h"
+#include "gui/app/Menu.h"
 #include "gui/app/MessBox.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
@@ -30,14 +31,9 @@ bool g_following = false;
 
 constexpr USHORT kMessageBoxHelpTopic = 0x7070;
 
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 HelpTipWindow* Tip()
 {
-    return static_cast<HelpTipWindow*>(D().tipWindow);
+    return static_cast<HelpTipWindow*>(GetLUData()->helpState.tipWindow);
 }
 
 bool ClassIs(HWND hwnd, const char* name)
@@ -60,7 +56,7 @@ Point TopLeftBased(LONG x, LONG y)
 Point MessagePos()
 {
     POINTL p{};
-    WinQueryMsgPos(D().hab, &p);
+    WinQueryMsgPos(GetLUData()->hab, &p);
     return TopLeftBased(p.x, p.y);
 }
 
@@ -97,20 +93,20 @@ bool IsButtonMessage(ULONG msg)
 // The menu routes, with the help request marked as running around them.
 void RouteMenuHelp(USHORT id, const HelpEvent& event)
 {
-    LUDATA& d = D();
-    const BYTE running = d.helpRequestRunning;
-    d.helpRequestRunning = 1;
+    LUDATA& d = *GetLUData();
+    const BYTE running = d.helpState.helpRequestRunning;
+    d.helpState.helpRequestRunning = 1;
     const bool taken = id >= 1000 && g_menuRoutes.itemHelp && g_menuRoutes.itemHelp(id, event);
     if (!taken && g_menuRoutes.appMenuHelp)
         g_menuRoutes.appMenuHelp(event);
-    d.helpRequestRunning = running;
+    d.helpState.helpRequestRunning = running;
 }
 
 BOOL ExtendedHelpFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& decided)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     decided = true;
-    if (d.extHelpEnding)
+    if (d.helpState.extHelpEnding)
     {
         Help::EndExtHelp();
         return FALSE;
@@ -118,14 +114,14 @@ BOOL ExtendedHelpFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& deci
     switch (msg)
     {
     case WM_MOUSEMOVE:
-        if (d.helpPointer)
-            WinSetPointer(HWND_DESKTOP, d.helpPointer);
+        if (d.helpState.helpPointer)
+            WinSetPointer(HWND_DESKTOP, d.helpState.helpPointer);
         return !ClassIs(hwnd, "#4");
     case WM_BUTTON1DOWN:
     {
         if (ClassIs(hwnd, "#4"))
             return FALSE;
-        d.extHelpEnding = 1;
+        d.helpState.extHelpEnding = 1;
         POINTL p{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
         WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
         const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
@@ -135,10 +131,10 @@ BOOL ExtendedHelpFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& deci
     }
     case WM_COMMAND:
     {
-        const BYTE ending = d.extHelpEnding;
-        d.extHelpEnding = 1;
+        const BYTE ending = d.helpState.extHelpEnding;
+        d.helpState.extHelpEnding = 1;
         RouteMenuHelp(SHORT1FROMMP(mp1), HelpEvent(MessagePos(), HELPMODE_EXTENDED));
-        d.extHelpEnding = ending;
+        d.helpState.extHelpEnding = ending;
         Help::EndExtHelp();
         return TRUE;
     }
@@ -169,11 +165,11 @@ BOOL ExtendedHelpFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& deci
 // item's middle.
 void MenuSelectBalloon(MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND menu = HWNDFROMMP(mp2);
     const USHORT id = SHORT1FROMMP(mp1);
     RECTL item{};
-    if (!d.balloonHelpOn || !g_menuRoutes.balloonItemRect || !g_menuRoutes.balloonItemRect(menu, id, item))
+    if (!d.helpState.balloonHelpOn || !g_menuRoutes.balloonItemRect || !g_menuRoutes.balloonItemRect(menu, id, item))
     {
         HideTip();
         return;
@@ -200,31 +196,31 @@ void MenuSelectBalloon(MPARAM mp1, MPARAM mp2)
     const Point at = TopLeftBased(x, y);
     if (at.Y() >= ScreenHeight() / 2)
         placement = static_cast<USHORT>(placement + 2);
-    d.tipDelay = 70;
-    const USHORT saved = d.tipPlacement;
-    d.tipPlacement = placement;
+    d.helpState.tipDelay = 70;
+    const USHORT saved = d.helpState.tipPlacement;
+    d.helpState.tipPlacement = placement;
     RouteMenuHelp(id, HelpEvent(at, HELPMODE_BALLOON));
-    d.tipPlacement = saved;
+    d.helpState.tipPlacement = saved;
 }
 
 void MouseMoveTip(HWND hwnd, MPARAM mp1)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     HelpTipWindow* tip = Tip();
-    if (hwnd == tip->ImplGetFrameHandle() || hwnd == tip->ImplGetClientHandle() || HelpMenuIsOpen())
+    if (hwnd == tip->Impl().GetFrameHandle() || hwnd == tip->Impl().GetClientHandle() || HelpMenuIsOpen())
         return;
-    if (d.showingComboBox)
+    if (d.windows.showingComboBox)
     {
-        if (WinIsWindow(d.hab, d.showingComboBox) &&
-            LONGFROMMR(WinSendMsg(d.showingComboBox, CBM_ISLISTSHOWING, nullptr, nullptr)))
+        if (WinIsWindow(d.hab, d.windows.showingComboBox) &&
+            LONGFROMMR(WinSendMsg(d.windows.showingComboBox, CBM_ISLISTSHOWING, nullptr, nullptr)))
         {
             HideTip();
             return;
         }
-        d.showingComboBox = 0;
+        d.windows.showingComboBox = 0;
     }
-    if ((AnyButtonDown() && !d.tempBalloonState[0]) || ClassIs(hwnd, "#1") || ClassIs(hwnd, "#9") ||
-        (ClassIs(hwnd, "#4") && !d.balloonHelpOn))
+    if ((AnyButtonDown() && !d.helpState.tempBalloonState[0]) || ClassIs(hwnd, "#1") || ClassIs(hwnd, "#9") ||
+        (ClassIs(hwnd, "#4") && !d.helpState.balloonHelpOn))
     {
         HideTip();
         return;
@@ -238,12 +234,12 @@ void MouseMoveTip(HWND hwnd, MPARAM mp1)
         const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
         target = ClassIs(parent, "#2") ? parent : hwnd;
     }
-    if (target != d.balloonTarget)
+    if (target != d.helpState.balloonTarget)
     {
-        d.tipDelay = 800;
-        d.balloonTarget = target;
+        d.helpState.tipDelay = 800;
+        d.helpState.balloonTarget = target;
     }
-    const USHORT mode = static_cast<USHORT>((d.balloonHelpOn ? HELPMODE_BALLOON : 0) | (d.quickHelpOn ? HELPMODE_QUICK : 0));
+    const USHORT mode = static_cast<USHORT>((d.helpState.balloonHelpOn ? HELPMODE_BALLOON : 0) | (d.helpState.quickHelpOn ? HELPMODE_QUICK : 0));
     g_following = true;
     WinSendMsg(target, WM_LU_HELPATPOINT, MPFROMSHORT(mode), PackScreenPoint(p.x, p.y));
     g_following = false;
@@ -251,16 +247,16 @@ void MouseMoveTip(HWND hwnd, MPARAM mp1)
 
 void TipFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     switch (msg)
     {
     case WM_INITMENU:
-        ++d.openMenuLevel;
+        ++d.menus.openMenuLevel;
         HideTip();
         break;
     case WM_MENUEND:
-        if (d.openMenuLevel)
-            --d.openMenuLevel;
+        if (d.menus.openMenuLevel)
+            --d.menus.openMenuLevel;
         break;
     case WM_MENUSELECT:
         MenuSelectBalloon(mp1, mp2);
@@ -281,15 +277,15 @@ void TipFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL EndStep(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (msg == WM_HELP)
-        return d.contextHelpOn ? Help::StartContextHelp() : FALSE;
+        return d.helpState.contextHelpOn ? Help::StartContextHelp() : FALSE;
     if (msg == WM_CHAR && IsKeyPress(mp1, mp2, VK_F1))
     {
         const USHORT flags = SHORT1FROMMP(mp1);
         if ((flags & KC_SHIFT) && !(flags & (KC_CTRL | KC_ALT)) && !d.messBoxInExecution && !HelpMenuIsOpen())
             return Help::StartExtHelp();
-        if (d.contextHelpOn)
+        if (d.helpState.contextHelpOn)
             return Help::StartContextHelp();
     }
     return FALSE;
@@ -297,15 +293,15 @@ BOOL EndStep(ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL Filter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (!d.helpFilterOn)
+    LUDATA& d = *GetLUData();
+    if (!d.helpState.helpFilterOn)
         return FALSE;
     ++g_busy;
     BOOL result = FALSE;
     bool decided = false;
-    if (d.extHelpActive)
+    if (d.helpState.extHelpActive)
         result = ExtendedHelpFilter(hwnd, msg, mp1, mp2, decided);
-    else if (d.tipWindow)
+    else if (d.helpState.tipWindow)
         TipFilter(hwnd, msg, mp1, mp2);
     if (!decided)
         result = EndStep(msg, mp1, mp2);
@@ -336,49 +332,49 @@ const QMSG* HelpFilterDispatching(const QMSG* qmsg)
 
 void HelpAtPoint(Window* window, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (!window || window == d.tipWindow)
+    LUDATA& d = *GetLUData();
+    if (!window || window == d.helpState.tipWindow)
         return;
     const USHORT mode = SHORT1FROMMP(mp1);
     const HelpEvent event(TopLeftBased(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2))),
                           mode);
-    const BYTE running = d.helpRequestRunning;
-    d.helpRequestRunning = 1;
+    const BYTE running = d.helpState.helpRequestRunning;
+    d.helpState.helpRequestRunning = 1;
     window->RequestHelp(event);
-    d.helpRequestRunning = running;
+    d.helpState.helpRequestRunning = running;
     if (mode == HELPMODE_EXTENDED)
         Help::EndExtHelp();
 }
 
 BOOL HelpHook(HAB, ULONG mode, ULONG topic, ULONG subtopic, PRECTL position)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const USHORT m = static_cast<USHORT>(mode);
     if (m == HLPM_WINDOW && static_cast<USHORT>(topic) == kMessageBoxHelpTopic)
     {
         if (!d.messBoxInExecution)
             return FALSE;
-        const BYTE running = d.helpRequestRunning;
-        d.helpRequestRunning = 1;
+        const BYTE running = d.helpState.helpRequestRunning;
+        d.helpState.helpRequestRunning = 1;
         const HelpEvent event(MessagePos(), HELPMODE_CONTEXT);
         if (g_messBoxHelp)
             g_messBoxHelp(d.messBoxInExecution, event);
         else
             d.messBoxInExecution->RequestHelp(event);
-        d.helpRequestRunning = running;
+        d.helpState.helpRequestRunning = running;
         return TRUE;
     }
     if (m == HLPM_MENU)
     {
         const USHORT id = static_cast<USHORT>(static_cast<USHORT>(subtopic) == 0xFFFF ? topic : subtopic);
-        const BYTE running = d.helpRequestRunning;
-        d.helpRequestRunning = 1;
+        const BYTE running = d.helpState.helpRequestRunning;
+        d.helpState.helpRequestRunning = 1;
         bool taken = false;
         if (id >= 1000 && g_menuRoutes.itemHelp && position)
             taken = g_menuRoutes.itemHelp(id, HelpEvent(TopLeftBased(position->xLeft, position->yTop), HELPMODE_CONTEXT));
         if (!taken && g_menuRoutes.appMenuHelp)
             g_menuRoutes.appMenuHelp(HelpEvent(MessagePos(), HELPMODE_CONTEXT));
-        d.helpRequestRunning = running;
+        d.helpState.helpRequestRunning = running;
         return TRUE;
     }
     return FALSE;
@@ -386,8 +382,7 @@ BOOL HelpHook(HAB, ULONG mode, ULONG topic, ULONG subtopic, PRECTL position)
 
 BOOL HelpMenuIsOpen()
 {
-    LUDATA& d = D();
-    return InterimIsMenuRunning() || (d.openMenus && d.openMenus->Count() > 0);
+    return IsMenuRunning();
 }
 
 BOOL HelpFilterBusy()

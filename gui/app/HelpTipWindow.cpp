@@ -3,6 +3,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/Polygon.h"
 #include "os2/pm/WinGeometry.h"
@@ -16,11 +17,6 @@ namespace
 constexpr LONG kStem = 12;
 constexpr USHORT kMaxLines = 49;
 
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 Size ScreenSize()
 {
     return Size(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
@@ -29,7 +25,7 @@ Size ScreenSize()
 // The frame is made while this flag is up, so that it saves the bits under it.
 Window* SaveBitsDuringCreation()
 {
-    D().balloonAtFrameCreation = 1;
+    GetLUData()->helpState.balloonAtFrameCreation = 1;
     return nullptr;
 }
 
@@ -61,7 +57,7 @@ HelpTipWindow::HelpTipWindow()
       m_nullPen(PEN_NULL), m_backBrush(Color(ColorName(21))), m_cyanBrush(Color(COL_CYAN)), m_nullBrush(BRUSH_NULL),
       m_balloonFont(TipFont(20)), m_quickFont(TipFont(COL_BLACK)), m_whiteFont(TipFont(COL_WHITE))
 {
-    D().balloonAtFrameCreation = 0;
+    GetLUData()->helpState.balloonAtFrameCreation = 0;
     m_backBrush = Brush(Color(ColorName(21)), Color(ColorName(21)), BRUSH_SOLID);
     m_cyanBrush = Brush(Color(COL_CYAN), Color(COL_CYAN), BRUSH_SOLID);
     SetBackgroundBrush(m_nullBrush);
@@ -85,9 +81,9 @@ LONG HelpTipWindow::Timeout(Timer*)
 void HelpTipWindow::ShowTip(const Point& anchor, const String& text, USHORT flags, BOOL balloon,
                             const Rectangle& rect, USHORT preset)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_follow = HelpTipFollowsMouse() ? 1 : 0;
-    if (anchor == m_anchor && text == m_text && !d.tempBalloonState[0])
+    if (anchor == m_anchor && text == m_text && !d.helpState.tempBalloonState[0])
         return;
     m_anchor = anchor;
     m_balloon = balloon ? 1 : 0;
@@ -120,7 +116,7 @@ void HelpTipWindow::ShowTip(const Point& anchor, const String& text, USHORT flag
             PlaceAndShow();
         else
         {
-            m_timer.SetTimeout(d.tipDelay);
+            m_timer.SetTimeout(d.helpState.tipDelay);
             m_timer.Start();
         }
     }
@@ -203,19 +199,19 @@ void HelpTipWindow::LayoutBalloon(LONG& width, LONG& height)
 
 void HelpTipWindow::PlaceAndShow()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appActive)
     {
         HideTip(TRUE);
         return;
     }
-    d.tipDelay = 70;
+    d.helpState.tipDelay = 70;
     if (m_follow && !HelpFilterBusy())
     {
         POINTL p{};
         WinQueryPointerPos(HWND_DESKTOP, &p);
         const HWND under = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
-        const bool own = under == ImplGetFrameHandle() || under == ImplGetClientHandle();
+        const bool own = under == Impl().GetFrameHandle() || under == Impl().GetClientHandle();
         if (!own && (static_cast<HMQ>(WinQueryWindowULong(under, QWL_HMQ)) != d.hmq || ClassIs(under, "#9") ||
                      ClassIs(under, "#4")))
         {
@@ -288,7 +284,7 @@ void HelpTipWindow::PlaceAndShow()
         Invalidate();
     else
         Show();
-    WinSetWindowPos(ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(Impl().GetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     Update();
     if (m_follow)
     {

@@ -1,6 +1,6 @@
 #include "gui/app/KeyCode.h"
 
-#include "gui/base/BaseInterim.h"
+#include "gui/base/System.h"
 
 namespace
 {

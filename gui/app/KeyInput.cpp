@@ -1,8 +1,8 @@
 #include "gui/app/KeyEvent.h"
 #include "gui/app/Menu.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Accelerator.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/MDI.h"
@@ -24,11 +24,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr SHORT kTabControlType = 370;
 constexpr SHORT kCancelButtonType = 328;
 
@@ -47,13 +42,13 @@ constexpr char kSymbols[] = "+-*/.,<>=";
 // Wrapped native controls answer for themselves (their window pointer is their own).
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) &&
+    return WinIsWindow(GetLUData()->hab, hwnd) &&
            (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 ULONG NativeStyle(const Window* window)
 {
-    return WinQueryWindowULong(window->ImplGetFrameHandle(), QWL_STYLE);
+    return WinQueryWindowULong(window->Impl().GetFrameHandle(), QWL_STYLE);
 }
 
 ULONG DlgCode(HWND hwnd)
@@ -70,10 +65,10 @@ bool Usable(const Window* window)
 // parent's children.
 bool InNotebook(const Window* window)
 {
-    if (!(window->ImplGetKind() & WINKIND_TABPAGE))
+    if (!(window->Impl().GetKind() & WINKIND_TABPAGE))
         return false;
     char cls[8] = {};
-    WinQueryClassName(WinQueryWindow(window->ImplGetFrameHandle(), QW_PARENT), sizeof cls, cls);
+    WinQueryClassName(WinQueryWindow(window->Impl().GetFrameHandle(), QW_PARENT), sizeof cls, cls);
     return std::strcmp(cls, WC_NOTEBOOK) == 0;
 }
 
@@ -82,7 +77,7 @@ void CollectTabOrder(const Window* container, std::vector<Window*>& out)
     for (USHORT i = 0; i < container->GetChildCount(); ++i)
     {
         Window* child = container->GetChild(i);
-        if (!child || child->ImplIsFrameWindow() || !Usable(child) || InNotebook(child))
+        if (!child || child->Impl().IsFrameWindow() || !Usable(child) || InNotebook(child))
             continue;
         if (UsesDialogNavigation(child))
         {
@@ -114,8 +109,8 @@ std::size_t IndexIn(const std::vector<Window*>& order, const Window* window)
 
 HWND FocusHandle(const Window* window)
 {
-    const Window* target = window->ImplGetInnerChild() ? window->ImplGetInnerChild() : window;
-    return target->ImplGetClientHandle();
+    const Window* target = window->Impl().GetInnerChild() ? window->Impl().GetInnerChild() : window;
+    return target->Impl().GetClientHandle();
 }
 
 bool IsButton(HWND hwnd)
@@ -127,15 +122,15 @@ bool IsButton(HWND hwnd)
 void FocusControl(HWND hwnd, bool click)
 {
     WinSetFocus(HWND_DESKTOP, hwnd);
-    if (click && WinIsWindow(D().hab, hwnd))
+    if (click && WinIsWindow(GetLUData()->hab, hwnd))
         WinSendMsg(hwnd, BM_CLICK, MPFROMLONG(TRUE), nullptr);
 }
 
 // The control standing for the library focus window: the spin field of an inner entry field.
 Window* CurrentControl()
 {
-    Window* focus = D().focusWindow;
-    if (focus && focus->GetParent() && focus->GetParent()->ImplGetInnerChild() == focus)
+    Window* focus = GetLUData()->input.focusWindow;
+    if (focus && focus->GetParent() && focus->GetParent()->Impl().GetInnerChild() == focus)
         return focus->GetParent();
     return focus;
 }
@@ -146,7 +141,7 @@ std::size_t FindMnemonic(const std::vector<Window*>& order, std::size_t from, ch
     for (std::size_t step = 1; step <= order.size(); ++step)
     {
         const std::size_t i = (from + step) % order.size();
-        if (LONGFROMMR(WinSendMsg(order[i]->ImplGetClientHandle(), WM_MATCHMNEMONIC,
+        if (LONGFROMMR(WinSendMsg(order[i]->Impl().GetClientHandle(), WM_MATCHMNEMONIC,
                                   MPFROMSHORT(static_cast<UCHAR>(ch)), nullptr)))
             return i;
     }
@@ -162,7 +157,7 @@ bool ArrowKey(USHORT vk)
 // WS_GROUP window at or before it to the next one).
 bool MoveInGroup(Window* current, USHORT vk)
 {
-    const HWND self = current->ImplGetFrameHandle();
+    const HWND self = current->Impl().GetFrameHandle();
     const HWND parent = WinQueryWindow(self, QW_PARENT);
     std::vector<HWND> siblings;
     for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
@@ -209,7 +204,7 @@ bool MoveInGroup(Window* current, USHORT vk)
 
 BOOL UsesDialogNavigation(const Window* window)
 {
-    return window && (window->ImplGetState() & WINSTATE_DIALOGCONTROL) != 0;
+    return window && (window->Impl().GetState() & WINSTATE_DIALOGCONTROL) != 0;
 }
 
 BOOL CharMsgToKeyCode(USHORT flags, MPARAM mp2, KeyCode& key, char& ch)
@@ -264,44 +259,44 @@ BOOL CharMsgToKeyCode(USHORT flags, MPARAM mp2, KeyCode& key, char& ch)
 
 BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    d.lastInputTime = GetSystemTicks();
+    LUDATA& d = *GetLUData();
+    d.input.lastInputTime = GetSystemTicks();
     const USHORT flags = CharFlags(mp1);
-    if (!(window->ImplGetState() & WINSTATE_HASFOCUS))
+    if (!(window->Impl().GetState() & WINSTATE_HASFOCUS))
     {
         Window* parent = window->GetParent();
         if (UsesDialogNavigation(window) &&
-            (window->ImplIsFrameWindow() || !parent || !UsesDialogNavigation(parent)))
+            (window->Impl().IsFrameWindow() || !parent || !UsesDialogNavigation(parent)))
             return !HandleDialogKey(window, flags, mp1, mp2);
         return TRUE;
     }
     if (flags & KC_KEYUP)
         return TRUE;
-    if (d.focusFrameMinimized)
+    if (d.input.focusFrameMinimized)
         return d.mdiApp ? MdiKeySwitch(flags, CharVKey(mp2)) : TRUE;
-    const bool ownDrawn = window->ImplGetKind() == WINKIND_OWNDRAWN;
-    const BYTE dropBefore = d.dropKeyReleases;
+    const bool ownDrawn = window->Impl().GetKind() == WINKIND_OWNDRAWN;
+    const BYTE dropBefore = d.input.dropKeyReleases;
     if (ownDrawn)
-        d.dropKeyReleases = 1;
+        d.input.dropKeyReleases = 1;
     KeyCode key;
     char ch = 0;
     const BOOL hasCode = CharMsgToKeyCode(flags, mp2, key, ch);
     if (!hasCode && !ch)
     {
-        d.dropKeyReleases = dropBefore;
+        d.input.dropKeyReleases = dropBefore;
         return TRUE;
     }
     const UCHAR repeat = CharRepeat(mp1);
     const KeyEvent event(ch, key, repeat ? static_cast<USHORT>(repeat - 1) : 0);
-    const HWND hwnd = window->ImplGetClientHandle();
+    const HWND hwnd = window->Impl().GetClientHandle();
     BOOL defaultRan = FALSE;
-    if (!window->ImplOfferToParent(EVENT_KEYINPUT, &event))
+    if (!window->Impl().OfferToParent(EVENT_KEYINPUT, &event))
     {
-        window->ImplSetState(WINSTATE_DEFKEYINPUT, FALSE);
+        window->Impl().SetState(WINSTATE_DEFKEYINPUT, FALSE);
         window->KeyInput(event);
-        defaultRan = StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFKEYINPUT) != 0;
+        defaultRan = StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFKEYINPUT) != 0;
     }
-    d.dropKeyReleases = dropBefore;
+    d.input.dropKeyReleases = dropBefore;
     if (!defaultRan)
         return FALSE;
     // The system's context-menu key: low word the virtual key, high word the key flags.
@@ -314,9 +309,9 @@ BOOL HandleKeyInput(Window* window, MPARAM mp1, MPARAM mp2)
         WinQueryPointerPos(HWND_DESKTOP, &p);
         const Point screen(p.x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - p.y - 1);
         const CommandEvent command(window->ScreenToOutputPixel(screen), COMMAND_CONTEXTMENU, FALSE);
-        d.contextCommandRunning = 1;
+        d.input.contextCommandRunning = 1;
         window->Command(command);
-        d.contextCommandRunning = 0;
+        d.input.contextCommandRunning = 0;
     }
     return d.mdiApp ? MdiKeySwitch(flags, CharVKey(mp2)) : TRUE;
 }
@@ -329,8 +324,8 @@ BOOL PreTranslateKey(QMSG* qmsg, BOOL onlyAppAccel)
     char ch = 0;
     if (!CharMsgToKeyCode(CharFlags(qmsg->mp1), qmsg->mp2, key, ch))
         return FALSE;
-    LUDATA& d = D();
-    if (d.focusFrameMinimized)
+    LUDATA& d = *GetLUData();
+    if (d.input.focusFrameMinimized)
         onlyAppAccel = TRUE;
     const UCHAR repeat = CharRepeat(qmsg->mp1);
     if (AppAccelList* list = AppAccelList::Get();
@@ -424,10 +419,10 @@ BOOL HandleDialogKey(Window* dialog, USHORT flags, MPARAM, MPARAM mp2)
         for (Window* w : order)
         {
             const bool match = vk == VK_ESC ? w->GetType() == kCancelButtonType
-                                            : (w->ImplGetExtra() & WINEXTRA_DEFBUTTON) != 0;
+                                            : (w->Impl().GetExtra() & WINEXTRA_DEFBUTTON) != 0;
             if (!match)
                 continue;
-            const HWND h = w->ImplGetClientHandle();
+            const HWND h = w->Impl().GetClientHandle();
             const bool button = IsButton(h);
             FocusControl(h, button);
             // A clicked button has handled the key; without one the key goes on to the
@@ -445,7 +440,7 @@ BOOL HandleDialogKey(Window* dialog, USHORT flags, MPARAM, MPARAM mp2)
     std::size_t found = FindMnemonic(order, at, ch);
     if (found == order.size())
         return FALSE;
-    if (DlgCode(order[found]->ImplGetClientHandle()) & DLGC_STATIC)
+    if (DlgCode(order[found]->Impl().GetClientHandle()) & DLGC_STATIC)
     {
         Window* next = GetNextTabWindow(dialog, order[found], TRUE);
         if (!next)

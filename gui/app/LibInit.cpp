@@ -3,8 +3,8 @@
 #include "gui/app/AppEvents.h"
 #include "gui/app/Accelerator.h"
 #include "gui/app/Menu.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/DragStore.h"
+#include "gui/app/MDI.h"
 #include "gui/app/Exchange.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/Pointer.h"
@@ -15,7 +15,7 @@
 #include "gui/app/Sound.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WndProc.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/base/PSCache.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinHooks.h"
@@ -25,6 +25,8 @@
 #include "tools/containers/UniqueIndex.h"
 #include "tools/intl/International.h"
 #include "tools/memory/AppData.h"
+
+#include <memory>
 
 namespace
 {
@@ -37,6 +39,11 @@ template <class T> void DeleteField(T*& field)
 {
     delete field;
     field = nullptr;
+}
+
+template <class T> void DeleteField(std::unique_ptr<T>& field)
+{
+    field.reset();
 }
 
 // The resource manager reaches the application through these (gui/base cannot see it).
@@ -63,26 +70,26 @@ BOOL InitLU()
         return FALSE;
     if (d->mdiApp)
     {
-        if (!WinRegisterClass(d->hab, "LUMDI", &InterimMdiClientProc, CS_CLIPSIBLINGS, 4))
+        if (!WinRegisterClass(d->hab, "LUMDI", &MdiClientProc, CS_CLIPSIBLINGS, 4))
             return FALSE;
-        d->mdiWindows = new Container(1024, 16, 8);
+        d->mdi.mdiWindows.reset(new Container(1024, 16, 8));
         // Document windows cascade by a title bar and a sizing border.
-        d->cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+        d->mdi.cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     }
     d->appLanguage = 0;
     d->roots = CreateResMgrData();
     d->resExceptionHook = &ReportResourceException;
     d->resLanguageHook = &ApplicationLanguage;
-    d->psCache = new PSCache;
-    d->fontGeneration = 1;
-    d->menuItemIndex = new UniqueIndex(1000, 64, 16);
-    d->menuIndex = new UniqueIndex(0, 16, 8);
-    d->openMenus = new Container(16368, 8, 16);
-    d->windowIndex = new UniqueIndex(500, 64, 32);
-    d->proportionalFaceName = new String("System Proportional");
-    d->appFont = CreateStandardAppFont();
-    d->menuAccelEnabled = 1;
-    d->appAccelerators = new AppAccelList;
+    d->psCache.reset(new PSCache);
+    d->fonts.fontGeneration = 1;
+    d->menus.menuItemIndex.reset(new UniqueIndex(1000, 64, 16));
+    d->menus.menuIndex.reset(new UniqueIndex(0, 16, 8));
+    d->menus.openMenus.reset(new Container(16368, 8, 16));
+    d->windows.windowIndex.reset(new UniqueIndex(500, 64, 32));
+    d->fonts.proportionalFaceName.reset(new String("System Proportional"));
+    d->appFont.reset(CreateStandardAppFont());
+    d->menus.menuAccelEnabled = 1;
+    d->menus.appAccelerators = new AppAccelList;
     WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     InstallMenuHelpRoutes();
     d->idleScheduler = new IdleScheduler;
@@ -96,22 +103,21 @@ BOOL InitLU()
 void DeInitLU()
 {
     LUDATA* d = GetLUData();
-    if (d->resMenuBar)
+    if (d->menus.resMenuBar)
     {
         d->appMenu = nullptr;
-        InterimDeleteMenuAccelTable();
-        InterimDeleteMenuBar(d->resMenuBar);
-        d->resMenuBar = nullptr;
+        MenuAccelTable::Delete();
+        delete d->menus.resMenuBar;
+        d->menus.resMenuBar = nullptr;
     }
     DeleteField(d->activeWindowTimer);
     Pointer::ImplReleaseTable();
     Help::ImplDeInit();
     Sound::ImplDeInit();
-    if (d->helpFilterOn)
-        d->helpFilterOn = 0;
-    DeleteField(d->proportionalFaceName);
-    DeleteFont(d->appFont);
-    d->appFont = nullptr;
+    if (d->helpState.helpFilterOn)
+        d->helpState.helpFilterOn = 0;
+    DeleteField(d->fonts.proportionalFaceName);
+    d->appFont.reset();
     DeleteField(d->appInternational);
     DeleteField(d->appName);
     if (d->uniqueIds)
@@ -119,21 +125,21 @@ void DeInitLU()
         d->uniqueIds->Clear(TRUE);
         DeleteField(d->uniqueIds);
     }
-    DeleteField(d->floatingWindows);
-    DeleteField(d->mdiWindows);
+    DeleteField(d->windows.floatingWindows);
+    DeleteField(d->mdi.mdiWindows);
     DeleteField(d->idleScheduler);
     DeleteField(d->timerManager);
     WinReleaseHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     AppAccelList::Delete();
     MenuAccelTable::Delete();
-    DeleteField(d->windowIndex);
-    DeleteField(d->menuItemIndex);
-    DeleteField(d->menuIndex);
-    DeleteField(d->openMenus);
+    DeleteField(d->windows.windowIndex);
+    DeleteField(d->menus.menuItemIndex);
+    DeleteField(d->menus.menuIndex);
+    DeleteField(d->menus.openMenus);
     DeleteDragStore();
     Exchange::ImplDeleteTable();
-    DeleteField(d->clipboardObjects);
-    DeleteField(d->dragServers);
+    DeleteField(d->clipboard.clipboardObjects);
+    DeleteField(d->drag.dragServers);
     FreePendingUserEvents();
     FreePrinterQueueList();
     FreeSystemObjects();

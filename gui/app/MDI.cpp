@@ -1,11 +1,12 @@
 #include "gui/app/MDI.h"
 
-#include "gui/app/AppInterim.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/Embedding.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/KeyCode.h"
 #include "gui/app/Menu.h"
 #include "gui/app/WinTranslate.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinAccel.h"
@@ -26,11 +27,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr LONG kIconSpace = 84;
 
 Window* WindowOfFrame(HWND frame)
@@ -48,7 +44,7 @@ MDIWindow* MdiOfFrame(HWND frame)
 std::vector<MDIWindow*> ZOrder()
 {
     std::vector<MDIWindow*> out;
-    const HWND client = D().mdiClient;
+    const HWND client = GetLUData()->mdi.mdiClient;
     if (!client)
         return out;
     for (HWND h = WinQueryWindow(client, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
@@ -69,7 +65,7 @@ std::vector<MDIWindow*> Placed()
 std::vector<MDIWindow*> ListOrder(bool visibleOnly)
 {
     std::vector<MDIWindow*> out;
-    if (Container* list = D().mdiWindows)
+    if (Container* list = GetLUData()->mdi.mdiWindows.get())
         for (ULONG i = 0; i < list->Count(); ++i)
         {
             auto* w = static_cast<MDIWindow*>(list->GetObject(i));
@@ -89,12 +85,12 @@ LONG IconSpace()
 
 LONG ClientWidth()
 {
-    return D().mdiClientWidth;
+    return GetLUData()->mdi.mdiClientWidth;
 }
 
 LONG ClientHeight()
 {
-    return D().mdiClientHeight;
+    return GetLUData()->mdi.mdiClientHeight;
 }
 
 void ArrangeIconsFirst()
@@ -122,14 +118,14 @@ MDIWindow* g_switching = nullptr;
 
 USHORT NextCascadeIndex(LONG defaultHeight)
 {
-    LUDATA& d = D();
-    USHORT n = d.cascadeCounter;
-    if (n * d.cascadeStep + defaultHeight > ClientHeight())
+    LUDATA& d = *GetLUData();
+    USHORT n = d.mdi.cascadeCounter;
+    if (n * d.mdi.cascadeStep + defaultHeight > ClientHeight())
     {
-        d.cascadeCounter = 1;
+        d.mdi.cascadeCounter = 1;
         return 0;
     }
-    d.cascadeCounter = static_cast<USHORT>(n + 1);
+    d.mdi.cascadeCounter = static_cast<USHORT>(n + 1);
     return n;
 }
 } // namespace
@@ -191,8 +187,8 @@ void MDIApplication::Tile()
 void MDIApplication::Cascade()
 {
     Arrange();
-    LUDATA& d = D();
-    const LONG step = d.cascadeStep, rows = d.cascadeRows;
+    LUDATA& d = *GetLUData();
+    const LONG step = d.mdi.cascadeStep, rows = d.mdi.cascadeRows;
     const LONG cx = ClientWidth() - step * rows, cy = ClientHeight() - step * rows;
     std::vector<MDIWindow*> windows = Placed();
     std::reverse(windows.begin(), windows.end());
@@ -221,7 +217,7 @@ void MDIApplication::Arrange()
     {
         if (!w->IsVisible() || !w->IsMinimized())
             continue;
-        WinSetWindowPos(w->ImplGetFrameHandle(), 0, x, y, 0, 0, SWP_MOVE);
+        WinSetWindowPos(w->Impl().GetFrameHandle(), 0, x, y, 0, 0, SWP_MOVE);
         x += 100;
         if (width < x + 200)
         {
@@ -254,10 +250,10 @@ BOOL MDIApplication::CloseAll()
 
 MDIWindow* MDIApplication::GetActiveWindow()
 {
-    LUDATA& d = D();
-    if (d.activeMdiWindow)
-        return static_cast<MDIWindow*>(d.activeMdiWindow);
-    return d.mdiWindows && d.mdiWindows->Count() ? static_cast<MDIWindow*>(d.mdiWindows->GetObject(0)) : nullptr;
+    LUDATA& d = *GetLUData();
+    if (d.mdi.activeMdiWindow)
+        return static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
+    return d.mdi.mdiWindows && d.mdi.mdiWindows->Count() ? static_cast<MDIWindow*>(d.mdi.mdiWindows->GetObject(0)) : nullptr;
 }
 
 MDIWindow* MDIApplication::ActivateNextWindow()
@@ -265,7 +261,7 @@ MDIWindow* MDIApplication::ActivateNextWindow()
     const std::vector<MDIWindow*> list = ListOrder(false);
     if (list.empty())
         return nullptr;
-    MDIWindow* active = static_cast<MDIWindow*>(D().activeMdiWindow);
+    MDIWindow* active = static_cast<MDIWindow*>(GetLUData()->mdi.activeMdiWindow);
     auto at = std::find(list.begin(), list.end(), active);
     MDIWindow* next = (at == list.end() || at + 1 == list.end()) ? list.front() : *(at + 1);
     next->ToTop(1);
@@ -284,24 +280,24 @@ USHORT MDIApplication::GetVisibleWindowCount()
 
 void MDIApplication::SetMDIMenu(PopupMenu* menu)
 {
-    D().mdiWindowMenu = menu;
+    GetLUData()->mdi.mdiWindowMenu = menu;
 }
 
 PopupMenu* MDIApplication::GetMDIMenu()
 {
-    return static_cast<PopupMenu*>(D().mdiWindowMenu);
+    return GetLUData()->mdi.mdiWindowMenu;
 }
 
 // --- activation -----------------------------------------------------------------------------
 
 void MdiActivate(MDIWindow* window, BOOL activate)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!window || g_switching == window)
         return;
     MDIWindow* const outer = g_switching;
     g_switching = window;
-    auto* active = static_cast<MDIWindow*>(d.activeMdiWindow);
+    auto* active = static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
     if (activate)
     {
         if (active != window)
@@ -316,7 +312,7 @@ void MdiActivate(MDIWindow* window, BOOL activate)
                 active->m_inActivation = 0;
                 EbActivationNotice(active, EB_KIND_MDIDOCUMENT, 0);
             }
-            d.activeMdiWindow = window;
+            d.mdi.activeMdiWindow = window;
             window->m_mdiActive = 1;
             window->m_inActivation = 1;
             window->m_deactivated = 0;
@@ -327,7 +323,7 @@ void MdiActivate(MDIWindow* window, BOOL activate)
     }
     else if (active == window)
     {
-        d.activeMdiWindow = nullptr;
+        d.mdi.activeMdiWindow = nullptr;
         window->m_mdiActive = 0;
         window->m_inActivation = 1;
         if (!window->m_deactivated)
@@ -341,10 +337,10 @@ void MdiActivate(MDIWindow* window, BOOL activate)
 
 BOOL MdiKeySwitch(USHORT keyFlags, USHORT virtualKey)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!(keyFlags & KC_CTRL) || (keyFlags & KC_KEYUP) || (virtualKey != VK_TAB && virtualKey != VK_BACKTAB))
         return TRUE;
-    auto* active = static_cast<MDIWindow*>(d.activeMdiWindow);
+    auto* active = static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
     if (!d.appWindowActive || !active || !active->IsActive())
         return TRUE;
     const std::vector<MDIWindow*> list = ListOrder(false);
@@ -356,7 +352,7 @@ BOOL MdiKeySwitch(USHORT keyFlags, USHORT virtualKey)
         target = at + 1 == list.end() ? list.front() : *(at + 1);
     else
         target = at == list.begin() ? list.back() : *(at - 1);
-    WinPostMsg(target->ImplGetClientHandle(), WM_LU_TOTOP, nullptr, nullptr);
+    WinPostMsg(target->Impl().GetClientHandle(), WM_LU_TOTOP, nullptr, nullptr);
     return FALSE;
 }
 
@@ -367,7 +363,7 @@ namespace
 // Whether the native menu is the window menu's.
 bool IsWindowMenu(HWND menu)
 {
-    const auto* windowMenu = static_cast<const PopupMenu*>(D().mdiWindowMenu);
+    const auto* windowMenu = GetLUData()->mdi.mdiWindowMenu;
     return menu && windowMenu && windowMenu->ImplGetHandle() == menu;
 }
 
@@ -384,7 +380,7 @@ void AppendWindowItem(HWND menu, USHORT id, USHORT style, USHORT attr, PCSZ text
 
 void MdiInitMenu(HWND menu)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const std::vector<MDIWindow*> visible = ListOrder(true);
     if (!IsWindowMenu(menu) || visible.empty())
         return;
@@ -396,7 +392,7 @@ void MdiInitMenu(HWND menu)
     {
         const String title = w->GetText();
         AppendWindowItem(menu, id++, static_cast<USHORT>(MIS_TEXT | breakAt()),
-                         w == d.activeMdiWindow ? MIA_CHECKED : 0, title.GetStr());
+                         w == d.mdi.activeMdiWindow ? MIA_CHECKED : 0, title.GetStr());
     }
     g_windowItemsAdded = static_cast<USHORT>(visible.size() + 1);
 }
@@ -413,7 +409,7 @@ void MdiMenuEnd(HWND menu)
 
 BOOL MdiMenuCommand(USHORT id)
 {
-    if (id >= 1000 || !D().mdiWindowMenu)
+    if (id >= 1000 || !GetLUData()->mdi.mdiWindowMenu)
         return FALSE;
     const std::vector<MDIWindow*> visible = ListOrder(true);
     if (id < 2 || id > visible.size() + 1)
@@ -426,39 +422,39 @@ BOOL MdiMenuCommand(USHORT id)
 
 void MdiPlaceOnShow(WorkWindow* window)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Application::LayoutAppWindow(TRUE);
     const BOOL minimized = window->IsMinimized(), maximized = window->IsMaximized();
-    const bool placing = window->ImplGetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
+    const bool placing = window->Impl().GetState() & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     // The cascade place and default size are the restored ones.
     if (placing && (minimized || maximized))
-        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
-    const LONG reduce = d.cascadeStep * d.cascadeRows;
+        WinSetWindowPos(window->Impl().GetFrameHandle(), 0, 0, 0, 0, 0, SWP_RESTORE);
+    const LONG reduce = d.mdi.cascadeStep * d.mdi.cascadeRows;
     const Size size(ClientWidth() - reduce, ClientHeight() - reduce);
-    if (window->ImplGetState() & WINSTATE_SIZENOTSET)
+    if (window->Impl().GetState() & WINSTATE_SIZENOTSET)
         window->SetSizePixel(size);
-    if (window->ImplGetState() & WINSTATE_POSNOTSET)
+    if (window->Impl().GetState() & WINSTATE_POSNOTSET)
     {
         const LONG n = NextCascadeIndex(size.Height());
-        window->SetPosPixel(Point(n * d.cascadeStep, n * d.cascadeStep));
+        window->SetPosPixel(Point(n * d.mdi.cascadeStep, n * d.mdi.cascadeStep));
     }
     if (placing && minimized)
-        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
+        WinSetWindowPos(window->Impl().GetFrameHandle(), 0, 0, 0, 0, 0, SWP_MINIMIZE);
     else if (placing && maximized)
-        WinSetWindowPos(window->ImplGetFrameHandle(), 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+        WinSetWindowPos(window->Impl().GetFrameHandle(), 0, 0, 0, 0, 0, SWP_MAXIMIZE);
 }
 
 void MdiAfterHide(Window* window)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (MDIApplication::GetVisibleWindowCount())
         return;
-    if (d.activeMdiWindow == window)
+    if (d.mdi.activeMdiWindow == window)
         MdiActivate(dynamic_cast<MDIWindow*>(window), FALSE);
-    d.activeMdiWindow = nullptr;
-    d.cascadeCounter = 0;
+    d.mdi.activeMdiWindow = nullptr;
+    d.mdi.cascadeCounter = 0;
     if (d.appWindow)
-        WinSetFocus(HWND_DESKTOP, d.appWindow->ImplGetClientHandle());
+        WinSetFocus(HWND_DESKTOP, d.appWindow->Impl().GetClientHandle());
 }
 
 // --- the document window ----------------------------------------------------------------------
@@ -471,14 +467,14 @@ MDIWindow::MDIWindow(WorkWindow* parent, WinBits winBits) : WorkWindow(WINDOW_MD
 MDIWindow::MDIWindow(WorkWindow* parent, const ResId& id) : WorkWindow(parent, id)
 {
     ImplInitMDI();
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 
 void MDIWindow::ImplInitMDI()
 {
     m_mdiActive = 0;
-    if (Container* list = D().mdiWindows)
+    if (Container* list = GetLUData()->mdi.mdiWindows.get())
         list->Insert(this, list->Count());
 }
 
@@ -486,41 +482,41 @@ MDIWindow::~MDIWindow()
 {
     if (IsVisible())
         Hide();
-    LUDATA& d = D();
-    if (d.mdiWindows)
-        d.mdiWindows->Remove(d.mdiWindows->GetPos(this));
-    if (d.activeMdiWindow == this)
-        d.activeMdiWindow = nullptr;
-    if (d.deferredMdiDeactivation == ImplGetFrameHandle())
-        d.deferredMdiDeactivation = 0;
+    LUDATA& d = *GetLUData();
+    if (d.mdi.mdiWindows)
+        d.mdi.mdiWindows->Remove(d.mdi.mdiWindows->GetPos(this));
+    if (d.mdi.activeMdiWindow == this)
+        d.mdi.activeMdiWindow = nullptr;
+    if (d.mdi.deferredMdiDeactivation == Impl().GetFrameHandle())
+        d.mdi.deferredMdiDeactivation = 0;
 }
 
 // --- procedures -------------------------------------------------------------------------------
 
 MRESULT MdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    if (d.wndProcHook)
+    LUDATA& d = *GetLUData();
+    if (d.input.wndProcHook)
     {
         MRESULT hooked = nullptr;
-        if (d.wndProcHook(hwnd, msg, mp1, mp2, &hooked))
+        if (d.input.wndProcHook(hwnd, msg, mp1, mp2, &hooked))
             return hooked;
     }
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     switch (msg)
     {
     case WM_SIZE:
     {
-        d.mdiClientWidth = SHORT1FROMMP(mp2);
-        d.mdiClientHeight = SHORT2FROMMP(mp2);
-        const LONG step = std::max<LONG>(d.cascadeStep, 1);
-        LONG rows = d.mdiClientHeight ? (d.mdiClientHeight / 2) / step : 1;
+        d.mdi.mdiClientWidth = SHORT1FROMMP(mp2);
+        d.mdi.mdiClientHeight = SHORT2FROMMP(mp2);
+        const LONG step = std::max<LONG>(d.mdi.cascadeStep, 1);
+        LONG rows = d.mdi.mdiClientHeight ? (d.mdi.mdiClientHeight / 2) / step : 1;
         if (rows >= 5)
             rows -= 3;
         else
-            rows = 2 * d.cascadeStep < d.mdiClientHeight ? 2 : 1;
-        d.cascadeRows = static_cast<USHORT>(rows);
+            rows = 2 * d.mdi.cascadeStep < d.mdi.mdiClientHeight ? 2 : 1;
+        d.mdi.cascadeRows = static_cast<USHORT>(rows);
         break;
     }
     case WM_PAINT:
@@ -543,9 +539,9 @@ MRESULT MdiClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedMdiFrameProc ? d.savedMdiFrameProc : &WinDefFrameProc;
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.mdi.savedMdiFrameProc ? d.mdi.savedMdiFrameProc : &WinDefFrameProc;
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     switch (msg)
     {
@@ -555,13 +551,13 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Alt+F4 and its kind close the application; Ctrl+F4 and its kind stay with the document.
         if (SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR && !(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) &&
             d.appWindow)
-            return WinSendMsg(d.appWindow->ImplGetFrameHandle(), msg, mp1, mp2);
+            return WinSendMsg(d.appWindow->Impl().GetFrameHandle(), msg, mp1, mp2);
         break;
     case WM_NEXTMENU:
         // From the document's system menu on to the application's menus.
         if (d.appWindow && HWNDFROMMP(mp1) && HWNDFROMMP(mp1) == WinWindowFromID(hwnd, FID_SYSMENU))
         {
-            const HWND appFrame = d.appWindow->ImplGetFrameHandle();
+            const HWND appFrame = d.appWindow->Impl().GetFrameHandle();
             const HWND bar = d.appMenu ? WinWindowFromID(appFrame, FID_MENU) : 0;
             if (SHORT1FROMMP(mp2) || !bar)
                 return MRFROMLONG(WinWindowFromID(appFrame, FID_SYSMENU));
@@ -578,12 +574,12 @@ MRESULT MDIFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ACTIVATE:
         if (SHORT1FROMMP(mp1))
         {
-            if (d.deferredMdiDeactivation == hwnd)
-                d.deferredMdiDeactivation = 0;
+            if (d.mdi.deferredMdiDeactivation == hwnd)
+                d.mdi.deferredMdiDeactivation = 0;
         }
-        else if (d.focusToFloatingWindow)
+        else if (d.input.focusToFloatingWindow)
         {
-            d.deferredMdiDeactivation = hwnd;
+            d.mdi.deferredMdiDeactivation = hwnd;
             return nullptr;
         }
         if (Window* window = WindowOfFrame(hwnd))
@@ -635,7 +631,7 @@ constexpr std::array<std::pair<USHORT, const char*>, 7> kSysMenuKeys = {{
 
 void AttachMdiKeys(HWND frame)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     std::vector<BYTE> buffer(offsetof(ACCELTABLE, aaccel) + kMdiKeys.size() * sizeof(ACCEL));
     auto* table = reinterpret_cast<ACCELTABLE*>(buffer.data());
     table->cAccel = static_cast<USHORT>(kMdiKeys.size());
@@ -670,23 +666,23 @@ void AttachMdiKeys(HWND frame)
 void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
 {
     (void)parent;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_NOBYTEALIGN;
     ULONG clientStyle = WS_CLIPSIBLINGS;
     if (winBits & WB_CLIPCHILDREN)
         clientStyle |= WS_CLIPCHILDREN;
-    window->ImplSetState(WINSTATE_SIZEABLE, TRUE);
+    window->Impl().SetState(WINSTATE_SIZEABLE, TRUE);
     if (winBits & WB_DIALOGCONTROL)
-        window->ImplSetState(WINSTATE_DIALOGCONTROL, TRUE);
+        window->Impl().SetState(WINSTATE_DIALOGCONTROL, TRUE);
     HWND client = 0;
-    Window* previous = d.windowUnderCreation;
-    d.windowUnderCreation = window;
+    Window* previous = d.windows.windowUnderCreation;
+    d.windows.windowUnderCreation = window;
     // Overlapping documents: each frame keeps out of its siblings' area, or a lower one that
     // repaints would cover the top one.
     const HWND frame =
-        d.mdiClient ? WinCreateStdWindow(d.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
-    d.windowUnderCreation = previous;
-    window->ImplSetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
+        d.mdi.mdiClient ? WinCreateStdWindow(d.mdi.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
+    d.windows.windowUnderCreation = previous;
+    window->Impl().SetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
     if (!frame || !client)
     {
         if (d.application)
@@ -695,25 +691,25 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     }
     AttachMdiKeys(frame);
     const PFNWP saved = WinSubclassWindow(frame, &MDIFrameProc);
-    if (!d.savedMdiFrameProc)
-        d.savedMdiFrameProc = saved;
-    InterimSubclassSysMenu(frame);
+    if (!d.mdi.savedMdiFrameProc)
+        d.mdi.savedMdiFrameProc = saved;
+    SubclassSysMenuForDrag(frame);
 }
 
 void Application::LayoutAppWindow(BOOL force)
 {
-    LUDATA& d = D();
-    d.geometryChangeRunning = 0;
+    LUDATA& d = *GetLUData();
+    d.windows.geometryChangeRunning = 0;
     Window* app = d.appWindow;
-    if (d.resizeRunning || !app || !d.mdiClient)
+    if (d.windows.resizeRunning || !app || !d.mdi.mdiClient)
         return;
     if (!force && !app->IsVisible())
         return;
     SWP appPos{};
-    WinQueryWindowPos(app->ImplGetFrameHandle(), &appPos);
-    if ((appPos.fl & SWP_MINIMIZE) && WinIsWindowVisible(app->ImplGetFrameHandle()))
+    WinQueryWindowPos(app->Impl().GetFrameHandle(), &appPos);
+    if ((appPos.fl & SWP_MINIMIZE) && WinIsWindowVisible(app->Impl().GetFrameHandle()))
         return;
-    const HWND cursorWindow = d.focusWindow ? d.focusWindow->ImplGetClientHandle() : 0;
+    const HWND cursorWindow = d.input.focusWindow ? d.input.focusWindow->Impl().GetClientHandle() : 0;
     if (cursorWindow)
         WinShowCursor(cursorWindow, FALSE);
 
@@ -724,7 +720,7 @@ void Application::LayoutAppWindow(BOOL force)
     for (USHORT i = 0; i < app->GetChildCount(); ++i)
     {
         Window* child = app->GetChild(i);
-        if (!child || child->ImplIsFrameWindow() || !child->IsVisible() || child->ImplGetFrameHandle() == d.mdiClient)
+        if (!child || child->Impl().IsFrameWindow() || !child->IsVisible() || child->Impl().GetFrameHandle() == d.mdi.mdiClient)
             continue;
         const Point p = child->GetPosPixel();
         const Size s = child->GetSizePixel();
@@ -763,11 +759,11 @@ void Application::LayoutAppWindow(BOOL force)
     const LONG pmX = left, pmY = out.Height() - bottom;
 
     SWP clientPos{};
-    WinQueryWindowPos(d.mdiClient, &clientPos);
+    WinQueryWindowPos(d.mdi.mdiClient, &clientPos);
     const LONG oldCy = clientPos.cy;
     const LONG oldTop = clientPos.y + clientPos.cy, oldRight = clientPos.x + clientPos.cx;
     std::vector<MDIWindow*> maximized, minimized;
-    d.layoutRunning = 1;
+    d.windows.layoutRunning = 1;
     if (cx != clientPos.cx || cy != clientPos.cy)
     {
         for (MDIWindow* w : ListOrder(false))
@@ -777,27 +773,27 @@ void Application::LayoutAppWindow(BOOL force)
             else if (w->IsMinimized())
                 minimized.push_back(w);
         }
-        WinSetWindowPos(d.mdiClient, 0, pmX, pmY, cx, cy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(d.mdi.mdiClient, 0, pmX, pmY, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     else
-        WinSetWindowPos(d.mdiClient, 0, pmX, pmY, 0, 0, SWP_MOVE);
-    d.layoutRunning = 0;
+        WinSetWindowPos(d.mdi.mdiClient, 0, pmX, pmY, 0, 0, SWP_MOVE);
+    d.windows.layoutRunning = 0;
 
     const LONG dy = cy - oldCy;
     bool arrange = false;
     for (MDIWindow* w : maximized)
-        WinSetWindowPos(w->ImplGetFrameHandle(), 0, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(w->Impl().GetFrameHandle(), 0, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE);
     for (MDIWindow* w : minimized)
     {
         SWP pos{};
-        WinQueryWindowPos(w->ImplGetFrameHandle(), &pos);
+        WinQueryWindowPos(w->Impl().GetFrameHandle(), &pos);
         if ((pos.x > cx && cx > 60) || (pos.y < 0 && cy > 80))
             arrange = true;
     }
     for (std::vector<MDIWindow*>* group : {&maximized, &minimized})
         for (MDIWindow* w : *group)
         {
-            const HWND frame = w->ImplGetFrameHandle();
+            const HWND frame = w->Impl().GetFrameHandle();
             const SHORT y = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
             WinSetWindowUShort(frame, QWS_YRESTORE, static_cast<USHORT>(y + dy));
         }

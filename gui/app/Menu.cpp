@@ -1,10 +1,10 @@
 #include "gui/app/Menu.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/ResourceData.h"
 #include "os2/pm/WinFrame.h"
@@ -23,11 +23,6 @@ struct MenuItemRef
     Menu* menu;
     USHORT id;
 };
-
-LUDATA& D()
-{
-    return *GetLUData();
-}
 
 void SetAttr(HWND hwnd, USHORT nativeId, USHORT attr, BOOL on)
 {
@@ -58,25 +53,25 @@ Menu::~Menu()
         {
             const USHORT nid = NativeIdAt(0);
             WinSendMsg(m_hwnd, MM_REMOVEITEM, MPFROM2SHORT(nid, FALSE), nullptr);
-            if (d && d->menuItemIndex)
-                delete static_cast<MenuItemRef*>(d->menuItemIndex->Remove(nid));
+            if (d && d->menus.menuItemIndex)
+                delete static_cast<MenuItemRef*>(d->menus.menuItemIndex->Remove(nid));
         }
-    if (d && d->openMenus)
+    if (d && d->menus.openMenus)
     {
-        const ULONG pos = d->openMenus->GetPos(this);
+        const ULONG pos = d->menus.openMenus->GetPos(this);
         if (pos != CONTAINER_ENTRY_NOTFOUND)
-            while (d->openMenus->Count() > pos)
-                d->openMenus->Remove(d->openMenus->Count() - 1);
+            while (d->menus.openMenus->Count() > pos)
+                d->menus.openMenus->Remove(d->menus.openMenus->Count() - 1);
     }
-    if (d && d->curMenu == this)
-        d->curMenu = nullptr;
-    if (d && d->popupState[0] == this)
-        d->popupState[0] = nullptr;
-    if (d && d->menuIndex && m_hwnd && !m_isBar)
+    if (d && d->menus.curMenu == this)
+        d->menus.curMenu = nullptr;
+    if (d && d->menus.popupState[0] == this)
+        d->menus.popupState[0] = nullptr;
+    if (d && d->menus.menuIndex && m_hwnd && !m_isBar)
     {
         const USHORT index = WinQueryWindowUShort(m_hwnd, QWS_ID);
-        if (d->menuIndex->Get(index) == this)
-            d->menuIndex->Remove(index);
+        if (d->menus.menuIndex->Get(index) == this)
+            d->menus.menuIndex->Remove(index);
     }
     if (m_hwnd)
         WinDestroyWindow(m_hwnd);
@@ -234,13 +229,13 @@ void Menu::ReadItem(const BYTE* own, ULONG size, USHORT pos)
 
 USHORT Menu::ImplItemsPerColumn()
 {
-    LUDATA& d = D();
-    if (!d.menuItemsPerColumn)
+    LUDATA& d = *GetLUData();
+    if (!d.menus.menuItemsPerColumn)
     {
         const LONG bar = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
-        d.menuItemsPerColumn = static_cast<USHORT>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / (bar > 0 ? bar : 1) + 1);
+        d.menus.menuItemsPerColumn = static_cast<USHORT>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / (bar > 0 ? bar : 1) + 1);
     }
-    return d.menuItemsPerColumn;
+    return d.menus.menuItemsPerColumn;
 }
 
 USHORT Menu::NativeIdAt(USHORT pos) const
@@ -250,15 +245,15 @@ USHORT Menu::NativeIdAt(USHORT pos) const
 
 MenuItemData* Menu::InsertNative(USHORT id, const String& text, USHORT bits, USHORT pos)
 {
-    LUDATA& d = D();
-    if (!m_hwnd || !d.menuItemIndex || m_items.IsKeyValid(id))
+    LUDATA& d = *GetLUData();
+    if (!m_hwnd || !d.menus.menuItemIndex || m_items.IsKeyValid(id))
         return nullptr;
     const USHORT before = GetItemCount();
     auto* ref = new MenuItemRef{this, id};
-    const ULONG nid = d.menuItemIndex->Insert(ref);
+    const ULONG nid = d.menus.menuItemIndex->Insert(ref);
     if (nid > 0xFFFE)
     {
-        d.menuItemIndex->Remove(nid);
+        d.menus.menuItemIndex->Remove(nid);
         delete ref;
         return nullptr;
     }
@@ -303,14 +298,14 @@ void Menu::InsertItem(USHORT id, const String& text, const Image& image, USHORT 
 
 void Menu::InsertSeparator(USHORT pos)
 {
-    LUDATA& d = D();
-    if (!m_hwnd || !d.menuItemIndex)
+    LUDATA& d = *GetLUData();
+    if (!m_hwnd || !d.menus.menuItemIndex)
         return;
     auto* ref = new MenuItemRef{this, 0};
-    const ULONG nid = d.menuItemIndex->Insert(ref);
+    const ULONG nid = d.menus.menuItemIndex->Insert(ref);
     if (nid > 0xFFFE)
     {
-        d.menuItemIndex->Remove(nid);
+        d.menus.menuItemIndex->Remove(nid);
         delete ref;
         return;
     }
@@ -321,11 +316,11 @@ void Menu::InsertSeparator(USHORT pos)
 
 void Menu::RemoveItem(USHORT pos)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!m_hwnd || pos >= GetItemCount())
         return;
     const USHORT nid = NativeIdAt(pos);
-    auto* ref = d.menuItemIndex ? static_cast<MenuItemRef*>(d.menuItemIndex->Get(nid)) : nullptr;
+    auto* ref = d.menus.menuItemIndex ? static_cast<MenuItemRef*>(d.menus.menuItemIndex->Get(nid)) : nullptr;
     WinSendMsg(m_hwnd, MM_REMOVEITEM, MPFROM2SHORT(nid, FALSE), nullptr);
     if (ref && ref->id)
     {
@@ -341,7 +336,7 @@ void Menu::RemoveItem(USHORT pos)
     }
     if (ref)
     {
-        d.menuItemIndex->Remove(nid);
+        d.menus.menuItemIndex->Remove(nid);
         delete ref;
     }
     if (d.appMenu == this)
@@ -407,7 +402,7 @@ USHORT Menu::GetItemId(USHORT pos) const
 {
     if (pos >= GetItemCount())
         return 0;
-    const auto* ref = static_cast<const MenuItemRef*>(D().menuItemIndex->Get(NativeIdAt(pos)));
+    const auto* ref = static_cast<const MenuItemRef*>(GetLUData()->menus.menuItemIndex->Get(NativeIdAt(pos)));
     return ref ? ref->id : 0;
 }
 
@@ -424,7 +419,7 @@ USHORT Menu::GetItemType(USHORT pos) const
     if (pos >= GetItemCount())
         return MENUITEM_DONTKNOW;
     const USHORT nid = NativeIdAt(pos);
-    const auto* ref = static_cast<const MenuItemRef*>(D().menuItemIndex->Get(nid));
+    const auto* ref = static_cast<const MenuItemRef*>(GetLUData()->menus.menuItemIndex->Get(nid));
     if (ref && ref->id)
     {
         const MenuItemData* item = ImplGetItem(ref->id);
@@ -439,8 +434,8 @@ USHORT Menu::GetItemType(USHORT pos) const
 
 USHORT Menu::GetCurItemId() const
 {
-    const LUDATA& d = D();
-    return d.curMenu == this ? d.curMenuItem : 0;
+    const LUDATA& d = *GetLUData();
+    return d.menus.curMenu == this ? d.menus.curMenuItem : 0;
 }
 
 String Menu::DisplayText(const MenuItemData& item) const
@@ -489,7 +484,7 @@ void Menu::SetPopupMenu(USHORT id, PopupMenu* popup)
     if (!item || item->linked == popup)
         return;
     item->linked = popup;
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const bool appBar = d.appMenu == this;
     if (appBar)
         WinEnableWindowUpdate(m_hwnd, FALSE);
@@ -628,7 +623,7 @@ String Menu::GetHelpText(USHORT id) const
     if (!item)
         return String();
     // Fetched once from the help object, then kept.
-    if (!item->helpText.Len() && item->helpId && D().help)
+    if (!item->helpText.Len() && item->helpId && GetLUData()->helpState.help)
         item->helpText = HelpTextOfId(item->helpId);
     return item->helpText;
 }
@@ -652,8 +647,8 @@ void Menu::CallEvent(HandlerChain Menu::*chain)
     if ((this->*chain).Call(this))
         return;
     // Not taken: the executing popup, else the application menu bar, hears of it.
-    LUDATA& d = D();
-    Menu* second = d.popupState[0] ? static_cast<Menu*>(static_cast<PopupMenu*>(d.popupState[0]))
+    LUDATA& d = *GetLUData();
+    Menu* second = d.menus.popupState[0] ? static_cast<Menu*>(d.menus.popupState[0])
                                    : static_cast<Menu*>(d.appMenu);
     if (second && second != this)
         (second->*chain).Call(this);
@@ -667,26 +662,26 @@ void Menu::Activate()
 void Menu::Deactivate()
 {
     CallEvent(&Menu::m_deactivateHdl);
-    LUDATA& d = D();
-    const bool owner = this == static_cast<Menu*>(d.appMenu) || this == static_cast<Menu*>(static_cast<PopupMenu*>(d.popupState[0]));
-    if (owner && d.menuHighlightPending)
+    LUDATA& d = *GetLUData();
+    const bool owner = this == static_cast<Menu*>(d.appMenu) || this == static_cast<Menu*>(d.menus.popupState[0]);
+    if (owner && d.menus.menuHighlightPending)
     {
         if (d.application)
             d.application->HideStatusText();
-        d.menuHighlightPending = 0;
+        d.menus.menuHighlightPending = 0;
     }
 }
 
 void Menu::Highlight()
 {
     CallEvent(&Menu::m_highlightHdl);
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const String text = GetHelpText(GetCurItemId());
-    if (text.Len() || d.menuHighlightPending)
+    if (text.Len() || d.menus.menuHighlightPending)
     {
         if (d.application)
             d.application->ShowStatusText(text);
-        d.menuHighlightPending = 1;
+        d.menus.menuHighlightPending = 1;
     }
 }
 
@@ -716,14 +711,14 @@ namespace
 // RequestHelp with the item as the menu's current item, as the help routing asks.
 void HelpWithCurrentItem(Menu* menu, USHORT id, const HelpEvent& event)
 {
-    LUDATA& d = D();
-    Menu* const savedMenu = d.curMenu;
-    const USHORT savedItem = d.curMenuItem;
-    d.curMenu = menu;
-    d.curMenuItem = id;
+    LUDATA& d = *GetLUData();
+    Menu* const savedMenu = d.menus.curMenu;
+    const USHORT savedItem = d.menus.curMenuItem;
+    d.menus.curMenu = menu;
+    d.menus.curMenuItem = id;
     menu->RequestHelp(event);
-    d.curMenu = savedMenu;
-    d.curMenuItem = savedItem;
+    d.menus.curMenu = savedMenu;
+    d.menus.curMenuItem = savedItem;
 }
 
 BOOL ItemHelp(USHORT nativeId, const HelpEvent& event)
@@ -738,7 +733,7 @@ BOOL ItemHelp(USHORT nativeId, const HelpEvent& event)
 
 BOOL AppMenuHelp(const HelpEvent& event)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appMenu)
         return FALSE;
     HelpWithCurrentItem(d.appMenu, 0, event);
@@ -749,7 +744,7 @@ BOOL BalloonItemRect(HWND menuWindow, USHORT nativeId, RECTL& rect)
 {
     USHORT id = 0;
     const Menu* menu = Menu::ImplFindItem(nativeId, id);
-    if (!menu || menu == D().appMenu)
+    if (!menu || menu == GetLUData()->appMenu)
         return FALSE;
     if (!WinSendMsg(menuWindow, MM_QUERYITEMRECT, MPFROM2SHORT(nativeId, TRUE), MPFROMP(&rect)))
         return FALSE;
@@ -776,9 +771,9 @@ Menu* Menu::ImplFindMenu(HWND hwnd)
         return nullptr;
     if (d->appMenu && static_cast<Menu*>(d->appMenu)->m_hwnd == hwnd)
         return d->appMenu;
-    if (!d->menuIndex)
+    if (!d->menus.menuIndex)
         return nullptr;
-    auto* popup = static_cast<PopupMenu*>(d->menuIndex->Get(WinQueryWindowUShort(hwnd, QWS_ID)));
+    auto* popup = static_cast<PopupMenu*>(d->menus.menuIndex->Get(WinQueryWindowUShort(hwnd, QWS_ID)));
     return popup && popup->ImplGetHandle() == hwnd ? popup : nullptr;
 }
 
@@ -786,9 +781,9 @@ Menu* Menu::ImplFindItem(USHORT nativeId, USHORT& id)
 {
     LUDATA* d = GetLUData();
     id = 0;
-    if (!d || !d->menuItemIndex || nativeId < 1000)
+    if (!d || !d->menus.menuItemIndex || nativeId < 1000)
         return nullptr;
-    const auto* ref = static_cast<const MenuItemRef*>(d->menuItemIndex->Get(nativeId));
+    const auto* ref = static_cast<const MenuItemRef*>(d->menus.menuItemIndex->Get(nativeId));
     if (!ref || !ref->id)
         return nullptr;
     id = ref->id;
@@ -797,9 +792,9 @@ Menu* Menu::ImplFindItem(USHORT nativeId, USHORT& id)
 
 void Menu::UpdateAppFrame() const
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.appWindow)
-        WinSendMsg(d.appWindow->ImplGetFrameHandle(), WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
+        WinSendMsg(d.appWindow->Impl().GetFrameHandle(), WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
 }
 
 void Menu::RebuildAccelTable()
@@ -834,10 +829,10 @@ MenuBar::~MenuBar() = default;
 
 void PopupMenu::ImplEnterIndex()
 {
-    LUDATA& d = D();
-    if (!ImplGetHandle() || !d.menuIndex)
+    LUDATA& d = *GetLUData();
+    if (!ImplGetHandle() || !d.menus.menuIndex)
         return;
-    const ULONG index = d.menuIndex->Insert(this);
+    const ULONG index = d.menus.menuIndex->Insert(this);
     WinSetWindowUShort(ImplGetHandle(), QWS_ID, static_cast<USHORT>(index));
 }
 

@@ -227,6 +227,8 @@ MRESULT ImplMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The application menu in a new application frame.
 void ImplAttachAppMenu(HWND frame);
+// A popup menu is running or a menu is open.
+BOOL IsMenuRunning();
 // Removes every menu from the open-menu stack, top first, calling its Deactivate.
 void ImplDeactivateOpenMenus();
 

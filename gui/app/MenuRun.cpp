@@ -4,6 +4,7 @@
 #include "gui/app/MDI.h"
 #include "gui/app/Menu.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -18,51 +19,46 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 // Execute's state in LUDATA: the popup and its window, the result, the in-execute and ended
 // flags, the expected height and the screen y it was shown at.
 PopupMenu*& Executing()
 {
-    return reinterpret_cast<PopupMenu*&>(D().popupState[0]);
+    return GetLUData()->menus.popupState[0];
 }
 USHORT& Result()
 {
-    return D().popupWord[0];
+    return GetLUData()->menus.popupWord[0];
 }
 BYTE& InExecute()
 {
-    return D().popupFlag[0];
+    return GetLUData()->menus.popupFlag[0];
 }
 BYTE& Ended()
 {
-    return D().popupFlag[1];
+    return GetLUData()->menus.popupFlag[1];
 }
 
 Menu* Top()
 {
-    Container* open = D().openMenus;
+    Container* open = GetLUData()->menus.openMenus.get();
     return open && open->Count() ? static_cast<Menu*>(open->GetObject(open->Count() - 1)) : nullptr;
 }
 
 void Push(Menu* menu)
 {
-    if (Container* open = D().openMenus)
+    if (Container* open = GetLUData()->menus.openMenus.get())
         open->Insert(menu, open->Count());
 }
 
 void Pop()
 {
-    if (Container* open = D().openMenus; open && open->Count())
+    if (Container* open = GetLUData()->menus.openMenus.get(); open && open->Count())
         open->Remove(open->Count() - 1);
 }
 
 bool IsOpen(const Menu* menu)
 {
-    Container* open = D().openMenus;
+    Container* open = GetLUData()->menus.openMenus.get();
     return open && open->GetPos(menu) != CONTAINER_ENTRY_NOTFOUND;
 }
 
@@ -76,14 +72,14 @@ void Activate(Menu* menu)
 template <class F>
 void WithCurrent(Menu* menu, USHORT id, F event)
 {
-    LUDATA& d = D();
-    Menu* const saveMenu = d.curMenu;
-    const USHORT saveItem = d.curMenuItem;
-    d.curMenu = menu;
-    d.curMenuItem = id;
+    LUDATA& d = *GetLUData();
+    Menu* const saveMenu = d.menus.curMenu;
+    const USHORT saveItem = d.menus.curMenuItem;
+    d.menus.curMenu = menu;
+    d.menus.curMenuItem = id;
     event();
-    d.curMenu = saveMenu;
-    d.curMenuItem = saveItem;
+    d.menus.curMenu = saveMenu;
+    d.menus.curMenuItem = saveItem;
 }
 } // namespace
 
@@ -100,13 +96,13 @@ void ImplDeactivateOpenMenus()
 
 void Application::SetAppMenu(MenuBar* menu)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.appMenu == menu)
         return;
     MenuBar* old = d.appMenu;
     d.appMenu = menu;
-    if (d.openMenus)
-        d.openMenus->Clear();
+    if (d.menus.openMenus)
+        d.menus.openMenus->Clear();
     if (old && old->ImplGetHandle())
     {
         WinShowWindow(old->ImplGetHandle(), FALSE);
@@ -115,20 +111,20 @@ void Application::SetAppMenu(MenuBar* menu)
     }
     if (d.appWindow)
     {
-        const HWND frame = d.appWindow->ImplGetFrameHandle();
+        const HWND frame = d.appWindow->Impl().GetFrameHandle();
         if (menu)
             ImplAttachAppMenu(frame);
         else
             WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
     }
     MenuAccelTable::Delete();
-    if (menu && d.menuAccelEnabled)
+    if (menu && d.menus.menuAccelEnabled)
         MenuAccelTable::Build();
 }
 
 void ImplAttachAppMenu(HWND frame)
 {
-    MenuBar* menu = D().appMenu;
+    MenuBar* menu = GetLUData()->appMenu;
     if (!menu || !menu->ImplGetHandle() || !frame)
         return;
     const HWND hwnd = menu->ImplGetHandle();
@@ -142,7 +138,7 @@ void ImplAttachAppMenu(HWND frame)
 
 MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     switch (msg)
     {
     case WM_INITMENU:
@@ -181,7 +177,7 @@ MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MENUEND:
         if (d.mdiApp)
             MdiMenuEnd(HWNDFROMMP(mp2));
-        if (Executing() && HWNDFROMMP(mp2) == d.popupHwnd)
+        if (Executing() && HWNDFROMMP(mp2) == d.menus.popupHwnd)
             Ended() = 1;
         if (Menu* menu = Menu::ImplFindMenu(HWNDFROMMP(mp2)); menu && IsOpen(menu))
         {
@@ -208,7 +204,7 @@ MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
                     });
         if (Executing())
             Result() = id;
-        d.lastMenuItem = id;
+        d.menus.lastMenuItem = id;
         return nullptr;
     }
     default:
@@ -221,38 +217,44 @@ MRESULT ImplMenuMessage(HWND, ULONG msg, MPARAM mp1, MPARAM mp2)
 BOOL PopupMenu::IsInExecute()
 {
     LUDATA* d = GetLUData();
-    return d && d->popupFlag[0];
+    return d && d->menus.popupFlag[0];
+}
+
+BOOL IsMenuRunning()
+{
+    LUDATA* d = GetLUData();
+    return PopupMenu::IsInExecute() || (d && d->menus.openMenus && d->menus.openMenus->Count());
 }
 
 MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedMenuProc;
-    if (msg == WM_PAINT && saved && hwnd == d.popupHwnd)
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.menus.savedMenuProc;
+    if (msg == WM_PAINT && saved && hwnd == d.menus.popupHwnd)
     {
         SWP swp{};
         WinQueryWindowPos(hwnd, &swp);
-        const LONG expected = d.popupPos[0];
+        const LONG expected = d.menus.popupPos[0];
         // The real height differs from the one computed: the top edge stays at the point.
-        if (expected && swp.cy != expected && swp.y == d.popupPos[1])
+        if (expected && swp.cy != expected && swp.y == d.menus.popupPos[1])
             WinSetWindowPos(hwnd, 0, swp.x, swp.y + expected - swp.cy, 0, 0, SWP_MOVE);
-        d.popupPos[0] = 0;
+        d.menus.popupPos[0] = 0;
         WinSubclassWindow(hwnd, saved);
-        d.savedMenuProc = nullptr;
+        d.menus.savedMenuProc = nullptr;
     }
     return saved ? saved(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 USHORT PopupMenu::Execute(const Point& pos)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appWindow || InExecute() || GetItemCount() == 0 || !ImplGetHandle())
         return 0;
     Result() = 0;
     InExecute() = 1;
     Executing() = this;
-    d.popupHwnd = ImplGetHandle();
-    const HWND client = d.appWindow->ImplGetClientHandle();
+    d.menus.popupHwnd = ImplGetHandle();
+    const HWND client = d.appWindow->Impl().GetClientHandle();
     const LONG outHeight = d.appWindow->GetOutputSizePixel().Height();
     // Screen pixels (y downwards) to the client's (y downwards).
     POINTL p{pos.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - pos.Y() - 1};
@@ -260,7 +262,7 @@ USHORT PopupMenu::Execute(const Point& pos)
     const LONG x = p.x, y = outHeight - p.y - 1;
     LONG nativeY = 0;
     ULONG flags = 0x03C0;
-    if (d.contextCommandRunning)
+    if (d.input.contextCommandRunning)
         nativeY = outHeight - y - 1;
     else
     {
@@ -287,9 +289,9 @@ USHORT PopupMenu::Execute(const Point& pos)
         nativeY = outHeight - y - h;
         POINTL screen{x, nativeY};
         WinMapWindowPoints(client, HWND_DESKTOP, &screen, 1);
-        d.popupPos[0] = h;
-        d.popupPos[1] = screen.y;
-        d.savedMenuProc = WinSubclassWindow(ImplGetHandle(), &MenuProc);
+        d.menus.popupPos[0] = h;
+        d.menus.popupPos[1] = screen.y;
+        d.menus.savedMenuProc = WinSubclassWindow(ImplGetHandle(), &MenuProc);
         const bool b1 = WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000;
         const bool b2 = WinGetKeyState(HWND_DESKTOP, VK_BUTTON2) & 0x8000;
         const bool b3 = WinGetKeyState(HWND_DESKTOP, VK_BUTTON3) & 0x8000;
@@ -319,12 +321,12 @@ USHORT PopupMenu::Execute(const Point& pos)
         if (quit)
             d.quitSeen = 1;
     }
-    if (d.savedMenuProc && WinIsWindow(d.hab, d.popupHwnd))
+    if (d.menus.savedMenuProc && WinIsWindow(d.hab, d.menus.popupHwnd))
     {
-        WinSubclassWindow(d.popupHwnd, d.savedMenuProc);
-        d.savedMenuProc = nullptr;
+        WinSubclassWindow(d.menus.popupHwnd, d.menus.savedMenuProc);
+        d.menus.savedMenuProc = nullptr;
     }
-    d.popupPos[0] = 0;
+    d.menus.popupPos[0] = 0;
     InExecute() = 0;
     ImplDeactivateOpenMenus();
     QMSG q;
@@ -337,7 +339,7 @@ USHORT PopupMenu::Execute(const Point& pos)
         break;
     }
     Executing() = nullptr;
-    d.popupHwnd = 0;
+    d.menus.popupHwnd = 0;
     return Result();
 }
 
@@ -395,15 +397,15 @@ BOOL MenuAccelTable::Dispatch(const KeyCode& key)
 MenuAccelTable* MenuAccelTable::Get()
 {
     LUDATA* d = GetLUData();
-    return d ? static_cast<MenuAccelTable*>(d->menuAccelTable) : nullptr;
+    return d ? d->menus.menuAccelTable : nullptr;
 }
 
 void MenuAccelTable::Build()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     Delete();
     if (d.appMenu)
-        d.menuAccelTable = new MenuAccelTable(d.appMenu);
+        d.menus.menuAccelTable = new MenuAccelTable(d.appMenu);
 }
 
 void MenuAccelTable::Delete()
@@ -411,6 +413,6 @@ void MenuAccelTable::Delete()
     LUDATA* d = GetLUData();
     if (!d)
         return;
-    delete static_cast<MenuAccelTable*>(d->menuAccelTable);
-    d->menuAccelTable = nullptr;
+    delete d->menus.menuAccelTable;
+    d->menus.menuAccelTable = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "gui/app/MessBox.h"
 
 #include "gui/app/Application.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/ResourceData.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 constexpr ULONG kMessBoxWindowId = 0x7070;
 
 SHORT MapResult(ULONG pm)
@@ -118,14 +114,14 @@ MessBox::MessBox(Window* parent, const ResId& id) : ModalDialog(WINDOW_NOTYPE, D
 void MessBox::ImplInitBox(Window*, SHORT type, WinBits winBits)
 {
     m_pmStyle = GetPMStyle(winBits);
-    ImplSetType(type);
-    ImplSetStyle(winBits);
-    ImplSetNativeHandles(0, 0, WINKIND_MESSBOX);
+    Impl().SetType(type);
+    Impl().SetStyle(winBits);
+    Impl().SetNativeHandles(0, 0, WINKIND_MESSBOX);
 }
 
 MessBox::~MessBox()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.messBoxInExecution == this)
         d.messBoxInExecution = nullptr;
 }
@@ -139,24 +135,24 @@ void MessBox::ImplPreset(ULONG iconFlag)
 
 SHORT MessBox::Execute()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     d.messBoxInExecution = this;
     Window* owner = nullptr;
     for (Window* w = GetParent(); w; w = w->GetParent())
-        if (w->ImplIsFrameWindow())
+        if (w->Impl().IsFrameWindow())
         {
-            owner = (w->ImplGetKind() & WINKIND_FLOATINGWINDOW) ? d.appWindow : w;
+            owner = (w->Impl().GetKind() & WINKIND_FLOATINGWINDOW) ? d.appWindow : w;
             break;
         }
     Window* app = d.appWindow;
-    const bool disableApp = owner && owner != app && !(owner->ImplGetKind() & WINKIND_MDIWINDOW) && app && app->IsEnabled();
+    const bool disableApp = owner && owner != app && !(owner->Impl().GetKind() & WINKIND_MDIWINDOW) && app && app->IsEnabled();
     if (disableApp)
         app->Enable(FALSE);
     HWND ownerHandle = HWND_DESKTOP;
-    if (owner && owner->ImplGetFrameHandle())
-        ownerHandle = owner->ImplGetFrameHandle();
-    else if (app && app->ImplGetClientHandle())
-        ownerHandle = app->ImplGetClientHandle();
+    if (owner && owner->Impl().GetFrameHandle())
+        ownerHandle = owner->Impl().GetFrameHandle();
+    else if (app && app->Impl().GetClientHandle())
+        ownerHandle = app->Impl().GetClientHandle();
     const USHORT waitCount = Application::SuspendWaitPointer();
     m_result = 0;
     m_inExecute = 1;
@@ -180,7 +176,7 @@ SHORT MessBox::Execute()
 
 InfoBox::InfoBox(Window* parent, const String& text) : MessBox(parent, WB_OK | WB_DEF_OK, String(), text)
 {
-    ImplSetType(WINDOW_INFOBOX);
+    Impl().SetType(WINDOW_INFOBOX);
     ImplPreset(MB_INFORMATION);
 }
 
@@ -193,7 +189,7 @@ InfoBox::~InfoBox() = default;
 
 WarningBox::WarningBox(Window* parent, WinBits winBits, const String& text) : MessBox(parent, winBits, String(), text)
 {
-    ImplSetType(WINDOW_WARNINGBOX);
+    Impl().SetType(WINDOW_WARNINGBOX);
     ImplPreset(MB_WARNING);
 }
 
@@ -206,7 +202,7 @@ WarningBox::~WarningBox() = default;
 
 ErrorBox::ErrorBox(Window* parent, WinBits winBits, const String& text) : MessBox(parent, winBits, String(), text)
 {
-    ImplSetType(WINDOW_ERRORBOX);
+    Impl().SetType(WINDOW_ERRORBOX);
     ImplPreset(MB_ERROR);
 }
 
@@ -219,7 +215,7 @@ ErrorBox::~ErrorBox() = default;
 
 QueryBox::QueryBox(Window* parent, WinBits winBits, const String& text) : MessBox(parent, winBits, String(), text)
 {
-    ImplSetType(WINDOW_QUERYBOX);
+    Impl().SetType(WINDOW_QUERYBOX);
     ImplPreset(MB_QUERY);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/app/Pointer.h"
 
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "os2/WinPointers.h"
@@ -213,7 +214,7 @@ namespace
 Window* FocusWindow()
 {
     LUDATA* d = GetLUData();
-    return d ? d->focusWindow : nullptr;
+    return d ? d->input.focusWindow : nullptr;
 }
 } // namespace
 
@@ -224,33 +225,33 @@ void Cursor::CreatePMCursor()
     if (!w)
         return;
     Cursor* c = w->GetCursor();
-    if (!c || !c->m_visible || (w->ImplGetKind() & (WINKIND_ENTRYFIELD | WINKIND_COMBOBOX)))
+    if (!c || !c->m_visible || (w->Impl().GetKind() & (WINKIND_ENTRYFIELD | WINKIND_COMBOBOX)))
         return;
     const Point pos = w->LogicToPixel(c->m_pos);
     const Size size = w->LogicToPixel(c->m_size);
     const LONG y = w->GetOutputSizePixel().Height() - pos.Y() - size.Height() - 1;
-    const HWND client = w->ImplGetClientHandle();
+    const HWND client = w->Impl().GetClientHandle();
     if (WinCreateCursor(client, pos.X(), y, size.Width(), size.Height(), CURSOR_SOLID | CURSOR_FLASH, nullptr))
     {
         WinShowCursor(client, TRUE);
-        GetLUData()->cursorState = 1;
+        GetLUData()->input.cursorState = 1;
     }
 }
 
 void Cursor::DestroyPMCursor()
 {
     LUDATA* d = GetLUData();
-    if (d && d->focusWindow && d->cursorState)
+    if (d && d->input.focusWindow && d->input.cursorState)
     {
-        WinDestroyCursor(d->focusWindow->ImplGetClientHandle());
-        d->cursorState = 0;
+        WinDestroyCursor(d->input.focusWindow->Impl().GetClientHandle());
+        d->input.cursorState = 0;
     }
 }
 
 BOOL Cursor::IsActive() const
 {
     Window* w = FocusWindow();
-    return w && w->GetCursor() == this && GetLUData()->cursorState;
+    return w && w->GetCursor() == this && GetLUData()->input.cursorState;
 }
 
 Cursor::Cursor(const Cursor& other) : m_slant(other.m_slant), m_size(other.m_size), m_pos(other.m_pos), m_visible(other.m_visible)
@@ -282,8 +283,8 @@ void Cursor::Show()
     Window* w = FocusWindow();
     if (!w || w->GetCursor() != this)
         return;
-    if (GetLUData()->cursorState)
-        WinShowCursor(w->ImplGetClientHandle(), TRUE);
+    if (GetLUData()->input.cursorState)
+        WinShowCursor(w->Impl().GetClientHandle(), TRUE);
     else
         CreatePMCursor();
 }
@@ -294,7 +295,7 @@ void Cursor::Hide()
         return;
     m_visible = 0;
     if (IsActive())
-        WinShowCursor(FocusWindow()->ImplGetClientHandle(), FALSE);
+        WinShowCursor(FocusWindow()->Impl().GetClientHandle(), FALSE);
 }
 
 void Cursor::SetPos(const Point& pos)

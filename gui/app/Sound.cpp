@@ -9,6 +9,7 @@
 namespace
 {
 constexpr ULONG kNoMultimedia = 5010;
+} // namespace
 
 // The multimedia module and its one entry, shared by all sounds.
 struct MciModule
@@ -42,12 +43,14 @@ struct MciModule
     }
 };
 
+namespace
+{
 MciModule* Module()
 {
     LUDATA* d = GetLUData();
     if (!d->soundData)
         d->soundData = new MciModule;
-    return static_cast<MciModule*>(d->soundData);
+    return d->soundData;
 }
 
 MRESULT SoundWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -350,7 +353,7 @@ SoundError Sound::MapError(ULONG mciError)
 void Sound::ImplDeInit()
 {
     LUDATA* d = GetLUData();
-    delete static_cast<MciModule*>(d->soundData);
+    delete d->soundData;
     d->soundData = nullptr;
     g_classRegistered = false;
 }

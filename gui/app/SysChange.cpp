@@ -3,9 +3,10 @@
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
+#include "gui/base/System.h"
 #include "os2/gpi/GpiFontAction.h"
 #include "tools/intl/International.h"
 
@@ -17,7 +18,7 @@ void TellTree(Window* window, USHORT flags)
     for (USHORT i = 0; i < window->GetChildCount(); ++i)
     {
         Window* child = window->GetChild(i);
-        if (child && !child->ImplIsFrameWindow())
+        if (child && !child->Impl().IsFrameWindow())
             TellTree(child, flags);
     }
 }
@@ -28,7 +29,7 @@ void BroadcastSysChange(USHORT flags)
     LUDATA* d = GetLUData();
     if (d->application)
         d->application->SysChange(flags);
-    for (Window* w = d->firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = d->windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
         TellTree(w, flags);
 }
 
@@ -46,7 +47,7 @@ BOOL HandleSystemChange(ULONG msg)
         InitScreenMetrics(FALSE);
         if (GpiQueryFontAction(d->hab, QFA_PUBLIC | QFA_PRIVATE) > 0)
         {
-            ++d->fontGeneration;
+            ++d->fonts.fontGeneration;
             RaiseSystemFontGeneration();
         }
         else

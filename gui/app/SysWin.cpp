@@ -1,10 +1,10 @@
 #include "gui/app/SysWin.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/SysChange.h"
 #include "gui/app/WinTranslate.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "os2/gpi/Gpi.h"
@@ -21,11 +21,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 // The user may not track a work window's frame smaller than its minimum output size with the
 // borders, the title bar and (the application window's) menu bar around it.
 void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
@@ -33,11 +28,11 @@ void RaiseMinTrackSize(WorkWindow* window, TRACKINFO* info)
     const Size& min = window->GetMinOutputSizePixel();
     if (!info || (min.Width() == 0 && min.Height() == 0))
         return;
-    const bool sizeable = (window->ImplGetState() & WINSTATE_SIZEABLE) != 0;
+    const bool sizeable = (window->Impl().GetState() & WINSTATE_SIZEABLE) != 0;
     const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CXSIZEBORDER : SV_CXBORDER);
     const LONG by = WinQuerySysValue(HWND_DESKTOP, sizeable ? SV_CYSIZEBORDER : SV_CYBORDER);
     LONG cy = min.Height() + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    if (window == D().appWindow && D().appMenu)
+    if (window == GetLUData()->appWindow && GetLUData()->appMenu)
         cy += WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
     info->ptlMinTrackSize.x = std::max(info->ptlMinTrackSize.x, min.Width() + 2 * bx);
     info->ptlMinTrackSize.y = std::max(info->ptlMinTrackSize.y, cy);
@@ -65,19 +60,19 @@ SystemWindow::SystemWindow(Window* parent, const ResId& id) : Window(parent, Wit
 
 void SystemWindow::ImplInitSystem()
 {
-    LUDATA& d = D();
-    m_next = static_cast<SystemWindow*>(d.firstSystemWindow);
-    d.firstSystemWindow = this;
+    LUDATA& d = *GetLUData();
+    m_next = static_cast<SystemWindow*>(d.windows.firstSystemWindow);
+    d.windows.firstSystemWindow = this;
     if (GetStyle() & WB_CLOSEABLE)
         m_closeable = 1;
-    else if (const HWND sysMenu = WinWindowFromID(ImplGetFrameHandle(), FID_SYSMENU))
+    else if (const HWND sysMenu = WinWindowFromID(Impl().GetFrameHandle(), FID_SYSMENU))
         WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
 SystemWindow::~SystemWindow()
 {
-    LUDATA& d = D();
-    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.firstSystemWindow); *link; link = &(*link)->m_next)
+    LUDATA& d = *GetLUData();
+    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.windows.firstSystemWindow); *link; link = &(*link)->m_next)
         if (*link == this)
         {
             *link = m_next;
@@ -92,7 +87,7 @@ void SystemWindow::Deactivate() {}
 BOOL SystemWindow::Close()
 {
     Hide();
-    if (this == D().appWindow)
+    if (this == GetLUData()->appWindow)
         Application::Quit();
     return TRUE;
 }
@@ -109,7 +104,7 @@ WorkWindow::WorkWindow(Window* parent, WinBits winBits) : WorkWindow(WINDOW_WORK
 WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_WORKWINDOW))
 {
     SetIcon(m_icon);
-    if (!ImplWasResRead())
+    if (!Impl().WasResRead())
         return;
     USHORT flags = 0, showState = 0;
     {
@@ -140,13 +135,13 @@ WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, W
 void WorkWindow::SetIcon(const Icon& icon)
 {
     m_icon = icon;
-    WinSendMsg(ImplGetFrameHandle(), WM_SETICON, MPFROMLONG(m_icon.GetHandle()), nullptr);
+    WinSendMsg(Impl().GetFrameHandle(), WM_SETICON, MPFROMLONG(m_icon.GetHandle()), nullptr);
 }
 
 WorkWindow::~WorkWindow()
 {
-    if (ImplGetFrameHandle())
-        WinSendMsg(ImplGetFrameHandle(), WM_SETICON, nullptr, nullptr);
+    if (Impl().GetFrameHandle())
+        WinSendMsg(Impl().GetFrameHandle(), WM_SETICON, nullptr, nullptr);
 }
 
 void WorkWindow::ImplSetFrameState(ULONG flag)
@@ -154,11 +149,11 @@ void WorkWindow::ImplSetFrameState(ULONG flag)
     const ULONG kept = m_state & (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET);
     // An unplaced, hidden document window ignores the size messages of the state change: its
     // first Show places and sizes it.
-    const bool hold = (ImplGetKind() & WINKIND_MDIWINDOW) && !IsVisible() &&
+    const bool hold = (Impl().GetKind() & WINKIND_MDIWINDOW) && !IsVisible() &&
                       kept == (WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET) && !(m_state & WINSTATE_INCREATE);
     if (hold)
         m_state |= WINSTATE_INCREATE;
-    WinSetWindowPos(ImplGetFrameHandle(), 0, 0, 0, 0, 0, flag);
+    WinSetWindowPos(Impl().GetFrameHandle(), 0, 0, 0, 0, 0, flag);
     if (hold)
         m_state &= ~WINSTATE_INCREATE;
     m_state = (m_state & ~(WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET)) | kept;
@@ -186,14 +181,14 @@ void WorkWindow::Restore()
 BOOL WorkWindow::IsMinimized() const
 {
     SWP swp{};
-    WinQueryWindowPos(ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(Impl().GetFrameHandle(), &swp);
     return (swp.fl & SWP_MINIMIZE) != 0;
 }
 
 BOOL WorkWindow::IsMaximized() const
 {
     SWP swp{};
-    WinQueryWindowPos(ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(Impl().GetFrameHandle(), &swp);
     return (swp.fl & SWP_MAXIMIZE) != 0;
 }
 
@@ -201,7 +196,7 @@ BOOL WorkWindow::IsMaximized() const
 
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (D().helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (GetLUData()->helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     const HWND child = WinQueryWindow(hwnd, QW_TOP);
     switch (msg)
@@ -265,11 +260,11 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const PFNWP saved = d.savedWorkFrameProc ? d.savedWorkFrameProc : &WinDefFrameProc;
+    LUDATA& d = *GetLUData();
+    const PFNWP saved = d.windows.savedWorkFrameProc ? d.windows.savedWorkFrameProc : &WinDefFrameProc;
     Window* window = WindowOfFrame(hwnd);
     const bool appFrame = window && window == d.appWindow;
-    if (d.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d.helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     if (appFrame && HandleSystemChange(msg))
         return nullptr;
@@ -277,9 +272,9 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
     case WM_ACTIVATE:
         // A floating window taking the focus leaves the application frame active.
-        if (appFrame && !SHORT1FROMMP(mp1) && d.focusToFloatingWindow)
+        if (appFrame && !SHORT1FROMMP(mp1) && d.input.focusToFloatingWindow)
         {
-            d.focusToFloatingWindow = 0;
+            d.input.focusToFloatingWindow = 0;
             return nullptr;
         }
         if (window)
@@ -300,24 +295,24 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_NEXTMENU:
         // The active document's system menu sits between the application's system menu and
         // its menu bar.
-        if (appFrame && d.mdiApp && d.activeMdiWindow)
+        if (appFrame && d.mdiApp && d.mdi.activeMdiWindow)
         {
             const HWND from = HWNDFROMMP(mp1);
             const BOOL backwards = SHORT1FROMMP(mp2);
             if ((!backwards && from == WinWindowFromID(hwnd, FID_SYSMENU)) ||
                 (backwards && from == WinWindowFromID(hwnd, FID_MENU)))
-                if (const HWND docMenu = WinWindowFromID(d.activeMdiWindow->ImplGetFrameHandle(), FID_SYSMENU))
+                if (const HWND docMenu = WinWindowFromID(d.mdi.activeMdiWindow->Impl().GetFrameHandle(), FID_SYSMENU))
                     return MRFROMLONG(docMenu);
         }
         break;
     case WM_HITTEST:
-        if (window && window == d.tipWindow)
+        if (window && window == d.helpState.tipWindow)
             return MRFROMLONG(HT_TRANSPARENT);
         break;
     case WM_QUERYTRACKINFO:
     {
         const MRESULT answer = saved(hwnd, msg, mp1, mp2);
-        if (window && (window->ImplGetKind() & WINKIND_WORKWINDOW) && !(window->ImplGetState() & WINSTATE_FROMRES))
+        if (window && (window->Impl().GetKind() & WINKIND_WORKWINDOW) && !(window->Impl().GetState() & WINSTATE_FROMRES))
             RaiseMinTrackSize(static_cast<WorkWindow*>(window), static_cast<TRACKINFO*>(PVOIDFROMMP(mp2)));
         return answer;
     }

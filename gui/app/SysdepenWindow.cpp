@@ -7,6 +7,7 @@
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinGeometry.h"
@@ -17,12 +18,12 @@
 
 HWND Sysdepen::GethWnd(const Window& window)
 {
-    return window.ImplGetClientHandle();
+    return window.Impl().GetClientHandle();
 }
 
 HWND Sysdepen::GethWndFrame(const Window& window)
 {
-    return window.ImplGetFrameHandle();
+    return window.Impl().GetFrameHandle();
 }
 
 HWND Sysdepen::GethMenu(const Menu& menu)
@@ -57,12 +58,12 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
         // The control id goes with the object: the index entry is renewed for the new handle,
         // which the library procedure then serves.
         USHORT id = 0;
-        if (d.windowIndex)
+        if (d.windows.windowIndex)
         {
             const USHORT oldId = oldClient ? WinQueryWindowUShort(oldClient, QWS_ID) : 0;
-            if (oldId && oldId >= d.windowIndex->GetStartIndex() && d.windowIndex->Get(oldId) == &window)
-                d.windowIndex->Remove(oldId);
-            id = static_cast<USHORT>(d.windowIndex->Insert(&window));
+            if (oldId && oldId >= d.windows.windowIndex->GetStartIndex() && d.windows.windowIndex->Get(oldId) == &window)
+                d.windows.windowIndex->Remove(oldId);
+            id = static_cast<USHORT>(d.windows.windowIndex->Insert(&window));
         }
         WinSetWindowUShort(client, QWS_ID, id);
         if (replaced || !oldProc)
@@ -83,12 +84,12 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
     window.m_frame = frame ? frame : client;
     SWP swp{};
     if (WinQueryWindowPos(client, &swp))
-        window.ImplSetOutputSize(swp.cx, swp.cy);
+        window.Impl().SetOutputSize(swp.cx, swp.cy);
 }
 
 BOOL Sysdepen::IsMenuActive()
 {
-    const Container* open = GetLUData()->openMenus;
+    const Container* open = GetLUData()->menus.openMenus.get();
     return open && open->Count() ? TRUE : FALSE;
 }
 
@@ -102,12 +103,12 @@ BOOL Sysdepen::ConvertKeyCode(const QMSG& msg, KeyCode& key)
 
 Window* Sysdepen::CreateWindowExtern(Window* parent, HWND hwnd)
 {
-    GetLUData()->externalWindow = hwnd;
+    GetLUData()->windows.externalWindow = hwnd;
     return new Window(parent, 0);
 }
 
 WorkWindow* Sysdepen::CreateWorkWindowExtern(HWND hwnd)
 {
-    GetLUData()->externalWindow = hwnd;
+    GetLUData()->windows.externalWindow = hwnd;
     return new WorkWindow(nullptr, 0x01F0);
 }

@@ -1,7 +1,7 @@
 #include "gui/app/Timer.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinTimers.h"
@@ -124,7 +124,7 @@ void TimerManager::Arm(ULONG interval)
     LUDATA* d = GetLUData();
     if (m_sysTimerId)
         WinStopTimer(d->hab, m_sysTimerWindow, m_sysTimerId);
-    const HWND window = d->appWindow ? d->appWindow->ImplGetClientHandle() : 0;
+    const HWND window = d->appWindow ? d->appWindow->Impl().GetClientHandle() : 0;
     if (window)
     {
         m_sysTimerWindow = window;

@@ -1,8 +1,11 @@
 // The native windows of library windows: the dispatch by type, the child creator (own-drawn
 // windows and their border windows) and the work-window frame creator.
-#include "gui/app/AppInterim.h"
-#include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
+#include "gui/app/ControlHooks.h"
+#include "gui/app/DropTarget.h"
+#include "gui/app/FloatFrame.h"
+#include "gui/app/MDI.h"
+#include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
@@ -111,8 +114,10 @@ void Window::CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHO
         CreateWorkFrame(window, parent, winBits);
         return;
     case 312:
+        CreateMdiFrame(window, parent, winBits);
+        return;
     case 313:
-        InterimCreateOtherFrame(window, parent, winBits, type);
+        CreateFloatFrame(window, parent, winBits);
         return;
     case 314:
     case 315:
@@ -208,12 +213,12 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
         cx = kDefaultWidth - 3;
         cy = kDefaultHeight - 3;
     }
-    Window* previous = d->windowUnderCreation;
-    d->windowUnderCreation = window;
+    Window* previous = d->windows.windowUnderCreation;
+    d->windows.windowUnderCreation = window;
     const HWND client = WinCreateWindow(clientParent, "LUWORK", "", style, clientParent != pmParent ? 1 : 0,
                                         clientParent != pmParent ? 2 : 0, cx, cy, clientParent != pmParent ? clientParent : owner,
                                         HWND_BOTTOM, 1, nullptr, nullptr);
-    d->windowUnderCreation = previous;
+    d->windows.windowUnderCreation = previous;
     if (!client)
         ReportNotCreated();
     window->m_hwnd = client;
@@ -253,13 +258,13 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         flags |= FCF_SYSMENU | FCF_MAXBUTTON;
     if (winBits & WB_CLIPCHILDREN)
         clientStyle |= WS_CLIPCHILDREN;
-    const ULONG frameStyle = d->balloonAtFrameCreation ? WS_SAVEBITS : 0;
+    const ULONG frameStyle = d->helpState.balloonAtFrameCreation ? WS_SAVEBITS : 0;
     window->m_kind = WINKIND_SYSWINDOW | WINKIND_WORKWINDOW;
     HWND client = 0;
-    Window* previous = d->windowUnderCreation;
-    d->windowUnderCreation = window;
+    Window* previous = d->windows.windowUnderCreation;
+    d->windows.windowUnderCreation = window;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, frameStyle, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
-    d->windowUnderCreation = previous;
+    d->windows.windowUnderCreation = previous;
     window->m_frame = frame;
     window->m_hwnd = client;
     if (!frame || !client)
@@ -276,7 +281,7 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         WinSetWindowPos(frame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy,
                         SWP_MOVE | SWP_SIZE | SWP_ZORDER | (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)));
         if (d->appMenu)
-            InterimAttachAppMenu(frame);
+            ImplAttachAppMenu(frame);
     }
     else
     {
@@ -285,9 +290,9 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         WinSetWindowPos(frame, 0, 10, 10, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     const PFNWP saved = WinSubclassWindow(frame, &WorkWinFrameProc);
-    if (!d->savedWorkFrameProc)
-        d->savedWorkFrameProc = saved;
-    InterimSubclassSysMenu(frame);
+    if (!d->windows.savedWorkFrameProc)
+        d->windows.savedWorkFrameProc = saved;
+    SubclassSysMenuForDrag(frame);
     if (!(winBits & (WB_SIZEABLE | WB_MOVEABLE)))
         window->m_state &= ~WINSTATE_ACTIVATEONSHOW;
 }

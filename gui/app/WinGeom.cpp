@@ -1,12 +1,13 @@
 // Placing, showing, enabling, focusing, invalidating, scrolling and labelling windows: the
 // library's top-left coordinates turned into the native bottom-left ones and back.
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/FloatingWindow.h"
 #include "gui/app/MDI.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/RealizedFont.h"
 #include "gui/base/System.h"
@@ -25,11 +26,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 LONG ScreenHeight()
 {
     return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -59,8 +55,8 @@ SWP FramePos(HWND frame)
 POINTL DialogOffset(const Window* window)
 {
     const Window* parent = window->GetParent();
-    if (!parent || !(parent->ImplGetKind() & WINKIND_DIALOG) || window->ImplIsFrameWindow() ||
-        WinQueryWindow(window->ImplGetFrameHandle(), QW_PARENT) != parent->ImplGetFrameHandle())
+    if (!parent || !(parent->Impl().GetKind() & WINKIND_DIALOG) || window->Impl().IsFrameWindow() ||
+        WinQueryWindow(window->Impl().GetFrameHandle(), QW_PARENT) != parent->Impl().GetFrameHandle())
         return {0, 0};
     return {WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME)};
 }
@@ -71,7 +67,7 @@ class SyncPaintOff
 {
 public:
     explicit SyncPaintOff(const Window* window)
-        : m_hwnd((window->ImplGetKind() & WINKIND_SCROLLBAR) ? window->ImplGetFrameHandle() : 0)
+        : m_hwnd((window->Impl().GetKind() & WINKIND_SCROLLBAR) ? window->Impl().GetFrameHandle() : 0)
     {
         if (m_hwnd && (WinQueryWindowULong(m_hwnd, QWL_STYLE) & WS_SYNCPAINT))
             WinSetWindowULong(m_hwnd, QWL_STYLE, WinQueryWindowULong(m_hwnd, QWL_STYLE) & ~WS_SYNCPAINT);
@@ -94,13 +90,13 @@ private:
 
 LONG Window::ImplReferenceHeight() const
 {
-    if ((m_kind & WINKIND_MDIWINDOW) && D().mdiClient)
+    if ((m_kind & WINKIND_MDIWINDOW) && GetLUData()->mdi.mdiClient)
     {
         SWP area{};
-        WinQueryWindowPos(D().mdiClient, &area);
+        WinQueryWindowPos(GetLUData()->mdi.mdiClient, &area);
         return area.cy;
     }
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         return m_parent->GetOutputSizePixel().Height();
     return ScreenHeight();
 }
@@ -129,17 +125,17 @@ BOOL Window::Show()
     if (m_state & WINSTATE_VISIBLE)
         return TRUE;
     m_state |= WINSTATE_INSHOW;
-    if (m_parent && !ImplIsFrameWindow() && (m_state & WINSTATE_POSNOTSET))
+    if (m_parent && !Impl().IsFrameWindow() && (m_state & WINSTATE_POSNOTSET))
         SetPosPixel(Point(0, 0));
     if (m_kind & WINKIND_MDIWINDOW)
         MdiPlaceOnShow(static_cast<WorkWindow*>(this));
     if ((m_kind & WINKIND_WORKWINDOW) && !(m_kind & WINKIND_MDIWINDOW))
         Resize();
     m_state |= WINSTATE_VISIBLE;
-    if (this == D().appWindow && D().mdiApp)
+    if (this == GetLUData()->appWindow && GetLUData()->mdiApp)
         Application::LayoutAppWindow(FALSE);
     ULONG flags = SWP_SHOW;
-    if (ImplIsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
+    if (Impl().IsFrameWindow() && (m_state & WINSTATE_ACTIVATEONSHOW))
         flags |= SWP_ACTIVATE;
     WinSetWindowPos(m_frame, 0, 0, 0, 0, 0, flags);
     m_state &= ~WINSTATE_INSHOW;
@@ -215,7 +211,7 @@ void Window::SetUpdateMode(BOOL update)
 
 void Window::EnableDrop(BOOL enable)
 {
-    ImplSetState(WINSTATE_DROPENABLED, enable);
+    Impl().SetState(WINSTATE_DROPENABLED, enable);
 }
 
 void Window::Flash()
@@ -232,7 +228,7 @@ void Window::SetPosPixel(const Point& pos)
     m_state &= ~WINSTATE_POSNOTSET;
     const SWP swp = FramePos(m_frame);
     const POINTL off = DialogOffset(this);
-    const LONG pmY = Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - swp.cy + off.y);
+    const LONG pmY = Coord(static_cast<long long>(Impl().ReferenceHeight()) - pos.Y() - swp.cy + off.y);
     ImplSetFramePos(Coord(static_cast<long long>(pos.X()) + off.x), pmY, 0, 0, SWP_MOVE | SWP_RESTORE);
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
@@ -242,7 +238,7 @@ Point Window::GetPosPixel() const
 {
     const SWP swp = FramePos(m_frame);
     const POINTL off = DialogOffset(this);
-    return Point(swp.x - off.x, ImplReferenceHeight() - (swp.y - off.y) - swp.cy);
+    return Point(swp.x - off.x, Impl().ReferenceHeight() - (swp.y - off.y) - swp.cy);
 }
 
 void Window::SetSizePixel(const Size& size)
@@ -254,7 +250,7 @@ void Window::SetSizePixel(const Size& size)
     const LONG cx = Extent(size.Width());
     const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
-        ImplSetOutputSize(cx, cy);
+        Impl().SetOutputSize(cx, cy);
     const SyncPaintOff syncOff(this);
     const SWP swp = FramePos(m_frame);
     ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
@@ -296,11 +292,11 @@ void Window::SetPosSizePixel(const Point& pos, const Size& size)
     const LONG cx = Extent(size.Width());
     const LONG cy = Extent(size.Height());
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
-        ImplSetOutputSize(cx, cy);
+        Impl().SetOutputSize(cx, cy);
     const SyncPaintOff syncOff(this);
     const POINTL off = DialogOffset(this);
     ImplSetFramePos(Coord(static_cast<long long>(pos.X()) + off.x),
-                    Coord(static_cast<long long>(ImplReferenceHeight()) - pos.Y() - cy + off.y), cx, cy,
+                    Coord(static_cast<long long>(Impl().ReferenceHeight()) - pos.Y() - cy + off.y), cx, cy,
                     SWP_MOVE | SWP_SIZE | (syncOff.Active() ? 0 : SWP_RESTORE));
     ImplInvalidateInResize(oldPos);
     ImplRelayoutRequest();
@@ -322,7 +318,7 @@ void Window::SetOutputSizePixel(const Size& size)
         cx += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
         cy += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     }
-    else if (ImplIsFrameWindow())
+    else if (Impl().IsFrameWindow())
     {
         RECTL r{0, 0, cx, cy};
         WinCalcFrameRect(m_frame, &r, FALSE);
@@ -350,7 +346,7 @@ Size Window::GetOutputSizePixel() const
     {
         RECTL r{};
         WinQueryWindowRect(m_hwnd, &r);
-        const_cast<Window*>(this)->ImplSetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
+        const_cast<Window*>(this)->Impl().SetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
     }
     return Size(m_width, m_height);
 }
@@ -391,15 +387,15 @@ void Window::GrabFocus()
 {
     if (HasFocus())
         return;
-    LUDATA& d = D();
-    if (d.focusChangeRunning || d.geometryChangeRunning)
+    LUDATA& d = *GetLUData();
+    if (d.input.focusChangeRunning || d.windows.geometryChangeRunning)
     {
         SetFocusDeferred(m_hwnd);
-        Window* focus = d.focusWindow;
+        Window* focus = d.input.focusWindow;
         if (focus && focus != this && (focus->m_state & WINSTATE_HASFOCUS))
         {
             focus->m_state &= ~WINSTATE_HASFOCUS;
-            if (!focus->ImplOfferToParent(EVENT_LOSEFOCUS, nullptr))
+            if (!focus->Impl().OfferToParent(EVENT_LOSEFOCUS, nullptr))
                 focus->LoseFocus();
         }
         return;
@@ -433,11 +429,11 @@ void Window::SetCursor(Cursor* cursor)
 {
     if (cursor == m_cursor)
         return;
-    LUDATA& d = D();
-    if (d.focusWindow == this)
+    LUDATA& d = *GetLUData();
+    if (d.input.focusWindow == this)
         Cursor::DestroyPMCursor();
     m_cursor = cursor;
-    if (d.focusWindow == this && cursor)
+    if (d.input.focusWindow == this && cursor)
         Cursor::CreatePMCursor();
 }
 
@@ -451,12 +447,12 @@ RECTL Window::ImplToPmRect(const Rectangle& rect) const
 
 void Window::ImplInvalidate(const Rectangle* rect, BOOL children)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (rect && rect->IsEmpty())
         return;
-    if (d.dragRunning)
+    if (d.drag.dragRunning)
     {
-        InterimPostDeferredInvalidate(this, rect);
+        PostDragPaint(this, rect);
         return;
     }
     if (rect)
@@ -492,9 +488,9 @@ void Window::InvalidateForeground(const Rectangle& rect)
 
 void Window::Update()
 {
-    if (D().dragRunning)
+    if (GetLUData()->drag.dragRunning)
     {
-        InterimFlushDeferredPaints();
+        FlushDragPaints();
         return;
     }
     if (m_frame != m_hwnd)
@@ -505,9 +501,9 @@ void Window::Update()
 void Window::Scroll(LONG dx, LONG dy)
 {
     const Size d = LogicToPixel(Size(dx, dy));
-    if (D().dragRunning)
+    if (GetLUData()->drag.dragRunning)
     {
-        InterimPostDeferredInvalidate(this, nullptr);
+        PostDragPaint(this, nullptr);
         return;
     }
     WinScrollWindow(m_hwnd, d.Width(), -d.Height(), nullptr, nullptr, 0, nullptr, SW_INVALIDATERGN);
@@ -519,9 +515,9 @@ void Window::Scroll(LONG dx, LONG dy, const Rectangle& rect, BOOL clip)
         return;
     const Size d = LogicToPixel(Size(dx, dy));
     const Rectangle pixel = LogicToPixel(rect);
-    if (D().dragRunning)
+    if (GetLUData()->drag.dragRunning)
     {
-        InterimPostDeferredInvalidate(this, &pixel);
+        PostDragPaint(this, &pixel);
         return;
     }
     const RECTL r = ImplToPmRect(pixel);
@@ -539,7 +535,7 @@ Bitmap Window::SnapShot() const
         return result;
     POINTL origin{0, 0};
     WinMapWindowPoints(frame, HWND_DESKTOP, &origin, 1);
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HDC dc = DevOpenDC(d.hab, OD_MEMORY, "*", 0, nullptr, 0);
     if (!dc)
         return result;
@@ -712,7 +708,7 @@ void Window::SetText(const String& text)
     }
     m_text = text;
     WinSetWindowText(m_frame, text.GetStr());
-    if (this == D().appWindow)
+    if (this == GetLUData()->appWindow)
         if (const HSWITCH entry = WinQuerySwitchHandle(m_frame, 0))
         {
             SWCNTRL control;

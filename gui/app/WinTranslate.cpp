@@ -1,6 +1,5 @@
 #include "gui/app/WinTranslate.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/Embedding.h"
 #include "gui/app/FloatFrame.h"
@@ -9,6 +8,7 @@
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
 #include "os2/gpi/Gpi.h"
@@ -23,11 +23,6 @@
 
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 bool Down(LONG vkey)
 {
     return (WinGetKeyState(HWND_DESKTOP, vkey) & 0x8000) != 0;
@@ -62,13 +57,13 @@ USHORT ButtonOf(ULONG msg)
 // A wrapped native control keeps its own data in the window pointer: it is asked instead.
 bool StillThere(HWND hwnd, Window* window)
 {
-    return WinIsWindow(D().hab, hwnd) &&
+    return WinIsWindow(GetLUData()->hab, hwnd) &&
            (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 void SetMousePointer(Window* window)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.waitState & 1)
         WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
     else
@@ -78,19 +73,19 @@ void SetMousePointer(Window* window)
 // Focus frame minimized: the first work window from the focus window up.
 void UpdateFocusFrameMinimized()
 {
-    LUDATA& d = D();
-    d.focusFrameMinimized = 0;
-    for (Window* w = d.focusWindow; w; w = w->GetParent())
-        if (w->ImplGetKind() & WINKIND_WORKWINDOW)
+    LUDATA& d = *GetLUData();
+    d.input.focusFrameMinimized = 0;
+    for (Window* w = d.input.focusWindow; w; w = w->GetParent())
+        if (w->Impl().GetKind() & WINKIND_WORKWINDOW)
         {
-            d.focusFrameMinimized = static_cast<WorkWindow*>(w)->IsMinimized() ? 1 : 0;
+            d.input.focusFrameMinimized = static_cast<WorkWindow*>(w)->IsMinimized() ? 1 : 0;
             return;
         }
 }
 
 LONG ActiveWindowTimeout(void*, void* timer)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (d.appActive && active && WinQueryWindowULong(active, QWL_HMQ) != static_cast<ULONG>(d.hmq))
         d.appActive = 0;
@@ -149,13 +144,13 @@ USHORT MouseMode(USHORT code, bool move)
 
 void SetFocusDeferred(HWND target)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (!d.appWindow)
     {
         WinSetFocus(HWND_DESKTOP, target);
         return;
     }
-    const HWND app = d.appWindow->ImplGetClientHandle();
+    const HWND app = d.appWindow->Impl().GetClientHandle();
     // One deferred focus at a time: the one still waiting for the same target is replaced.
     QMSG q;
     while (WinPeekMsg(d.hab, &q, app, WM_LU_DEFERFOCUS, WM_LU_DEFERFOCUS, PM_NOREMOVE) &&
@@ -166,28 +161,28 @@ void SetFocusDeferred(HWND target)
 
 void ApplyDeferredFocus(HWND target, HWND focusWhenPosted)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     // Whether applied or dropped, the focus change that deferred it is over.
-    d.focusChangeRunning = 0;
+    d.input.focusChangeRunning = 0;
     if (WinQueryFocus(HWND_DESKTOP) == focusWhenPosted && WinIsWindow(d.hab, target))
         WinSetFocus(HWND_DESKTOP, target);
 }
 
 BOOL TranslateMouseMove(Window* window, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    d.lastInputTime = WinQueryMsgTime(d.hab);
+    LUDATA& d = *GetLUData();
+    d.input.lastInputTime = WinQueryMsgTime(d.hab);
     const USHORT code = MouseCode(WM_MOUSEMOVE, SHORT2FROMMP(mp2), true);
     const MouseEvent event(EventPos(window, mp1), 0, MouseMode(code, true), code);
-    const HWND hwnd = window->ImplGetClientHandle();
+    const HWND hwnd = window->Impl().GetClientHandle();
     BOOL runDefault = FALSE;
-    if (!window->ImplOfferToParent(EVENT_MOUSEMOVE, &event))
+    if (!window->Impl().OfferToParent(EVENT_MOUSEMOVE, &event))
     {
-        window->ImplSetState(WINSTATE_DEFMOUSEMOVE, FALSE);
+        window->Impl().SetState(WINSTATE_DEFMOUSEMOVE, FALSE);
         window->MouseMove(event);
         if (!StillThere(hwnd, window))
             return FALSE;
-        runDefault = (window->ImplGetState() & WINSTATE_DEFMOUSEMOVE) != 0;
+        runDefault = (window->Impl().GetState() & WINSTATE_DEFMOUSEMOVE) != 0;
     }
     SetMousePointer(window);
     return runDefault;
@@ -195,78 +190,78 @@ BOOL TranslateMouseMove(Window* window, MPARAM mp1, MPARAM mp2)
 
 BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    const HWND hwnd = window->ImplGetClientHandle();
+    LUDATA& d = *GetLUData();
+    const HWND hwnd = window->Impl().GetClientHandle();
     Window* top = window;
-    while (top->GetParent() && !top->ImplIsFrameWindow())
+    while (top->GetParent() && !top->Impl().IsFrameWindow())
         top = top->GetParent();
-    if (top->ImplIsFrameWindow() && WinQueryActiveWindow(HWND_DESKTOP) != top->ImplGetFrameHandle())
-        WinSetActiveWindow(HWND_DESKTOP, top->ImplGetFrameHandle());
+    if (top->Impl().IsFrameWindow() && WinQueryActiveWindow(HWND_DESKTOP) != top->Impl().GetFrameHandle())
+        WinSetActiveWindow(HWND_DESKTOP, top->Impl().GetFrameHandle());
     if (!StillThere(hwnd, window))
         return FALSE;
     const ULONG now = WinQueryMsgTime(d.hab);
-    d.lastInputTime = now;
+    d.input.lastInputTime = now;
     const USHORT code = MouseCode(msg, SHORT2FROMMP(mp2), false);
     const Point pos = EventPos(window, mp1);
     const ULONG dblTime = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME));
     const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
-    if (d.clickCount == 0 || now - d.lastPressTime > dblTime || std::labs(pos.X() - d.lastPressX) > cx ||
-        std::labs(pos.Y() - d.lastPressY) > cy || code != d.lastPressCode)
+    if (d.input.clickCount == 0 || now - d.input.lastPressTime > dblTime || std::labs(pos.X() - d.input.lastPressX) > cx ||
+        std::labs(pos.Y() - d.input.lastPressY) > cy || code != d.input.lastPressCode)
     {
-        d.clickCount = 1;
-        d.lastPressX = pos.X();
-        d.lastPressY = pos.Y();
-        d.lastPressCode = code;
+        d.input.clickCount = 1;
+        d.input.lastPressX = pos.X();
+        d.input.lastPressY = pos.Y();
+        d.input.lastPressCode = code;
     }
     else
-        ++d.clickCount;
-    d.lastPressTime = now;
-    const MouseEvent event(pos, d.clickCount, MouseMode(code, false), code);
-    if (window->ImplOfferToParent(EVENT_MOUSEBUTTONDOWN, &event))
+        ++d.input.clickCount;
+    d.input.lastPressTime = now;
+    const MouseEvent event(pos, d.input.clickCount, MouseMode(code, false), code);
+    if (window->Impl().OfferToParent(EVENT_MOUSEBUTTONDOWN, &event))
         return FALSE;
-    window->ImplSetState(WINSTATE_DEFBUTTONDOWN, FALSE);
+    window->Impl().SetState(WINSTATE_DEFBUTTONDOWN, FALSE);
     window->MouseButtonDown(event);
-    return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFBUTTONDOWN) != 0;
+    return StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFBUTTONDOWN) != 0;
 }
 
 BOOL TranslateButtonUp(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    LUDATA& d = D();
-    d.lastInputTime = WinQueryMsgTime(d.hab);
+    LUDATA& d = *GetLUData();
+    d.input.lastInputTime = WinQueryMsgTime(d.hab);
     const USHORT code = MouseCode(msg, SHORT2FROMMP(mp2), false);
-    const MouseEvent event(EventPos(window, mp1), d.clickCount, MouseMode(code, false), code);
-    if (window->ImplOfferToParent(EVENT_MOUSEBUTTONUP, &event))
+    const MouseEvent event(EventPos(window, mp1), d.input.clickCount, MouseMode(code, false), code);
+    if (window->Impl().OfferToParent(EVENT_MOUSEBUTTONUP, &event))
         return FALSE;
-    const HWND hwnd = window->ImplGetClientHandle();
-    window->ImplSetState(WINSTATE_DEFBUTTONUP, FALSE);
+    const HWND hwnd = window->Impl().GetClientHandle();
+    window->Impl().SetState(WINSTATE_DEFBUTTONUP, FALSE);
     window->MouseButtonUp(event);
-    return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFBUTTONUP) != 0;
+    return StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFBUTTONUP) != 0;
 }
 
 BOOL TranslateCommand(Window* window, USHORT command, MPARAM mp1)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const CommandEvent event(EventPos(window, mp1), command, TRUE);
-    if (window->ImplOfferToParent(EVENT_COMMAND, &event))
+    if (window->Impl().OfferToParent(EVENT_COMMAND, &event))
         return FALSE;
-    const HWND hwnd = window->ImplGetClientHandle();
-    window->ImplSetState(WINSTATE_DEFCOMMAND, FALSE);
+    const HWND hwnd = window->Impl().GetClientHandle();
+    window->Impl().SetState(WINSTATE_DEFCOMMAND, FALSE);
     if (command == COMMAND_CONTEXTMENU)
-        d.contextCommandRunning = 1;
+        d.input.contextCommandRunning = 1;
     window->Command(event);
     if (command == COMMAND_CONTEXTMENU)
-        d.contextCommandRunning = 0;
-    return StillThere(hwnd, window) && (window->ImplGetState() & WINSTATE_DEFCOMMAND) != 0;
+        d.input.contextCommandRunning = 0;
+    return StillThere(hwnd, window) && (window->Impl().GetState() & WINSTATE_DEFCOMMAND) != 0;
 }
 
 BOOL TranslateMove(Window* window)
 {
-    if (window->ImplEventsSuppressed())
+    if (window->Impl().EventsSuppressed())
         return TRUE;
     const Point pos = window->GetPosPixel();
-    if (pos == window->ImplGetLastPos() || D().layoutRunning)
+    if (pos == window->Impl().GetLastPos() || GetLUData()->windows.layoutRunning)
         return TRUE;
-    window->ImplSetLastPos(pos);
+    window->Impl().SetLastPos(pos);
     window->Move();
     return TRUE;
 }
@@ -276,45 +271,47 @@ BOOL TranslateSize(Window* window, MPARAM mp2)
     const LONG width = SHORT1FROMMP(mp2), height = SHORT2FROMMP(mp2);
     const Size old = window->GetOutputSizePixel();
     const bool grew = width > old.Width() || height > old.Height();
-    window->ImplSetOutputSize(width, height);
-    if (window->ImplEventsSuppressed())
+    window->Impl().SetOutputSize(width, height);
+    if (window->Impl().EventsSuppressed())
         return TRUE;
-    LUDATA& d = D();
-    if (window->ImplGetKind() & WINKIND_WORKWINDOW)
+    LUDATA& d = *GetLUData();
+    if (window->Impl().GetKind() & WINKIND_WORKWINDOW)
     {
         UpdateFocusFrameMinimized();
         auto* work = static_cast<WorkWindow*>(window);
         if (work->IsMaximized())
-            window->m_maximized = 1;
+            window->Impl().Maximized() = 1;
         else if (!work->IsMinimized())
-            window->m_maximized = 0;
+            window->Impl().Maximized() = 0;
     }
-    if (window->GetCursor() && d.focusWindow == window && d.cursorState)
+    if (window->GetCursor() && d.input.focusWindow == window && d.input.cursorState)
         Cursor::CreatePMCursor();
-    const HWND hwnd = window->ImplGetClientHandle();
-    window->m_grew = grew ? 1 : 0;
-    window->ImplSetState(WINSTATE_INRESIZE, TRUE);
+    const HWND hwnd = window->Impl().GetClientHandle();
+    window->Impl().Grew() = grew ? 1 : 0;
+    window->Impl().SetState(WINSTATE_INRESIZE, TRUE);
     window->Resize();
     if (StillThere(hwnd, window))
     {
-        window->ImplSetState(WINSTATE_INRESIZE, FALSE);
-        window->m_grew = 0;
+        window->Impl().SetState(WINSTATE_INRESIZE, FALSE);
+        window->Impl().Grew() = 0;
+        if (window->Impl().GetKind() & WINKIND_WORKWINDOW)
+            EbResizeNotice(window);
     }
     return TRUE;
 }
 
 BOOL TranslateFocus(Window* window, BOOL gained)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (gained)
     {
-        if (window->ImplGetState() & WINSTATE_HASFOCUS)
+        if (window->Impl().GetState() & WINSTATE_HASFOCUS)
             return TRUE;
-        d.focusChangeRunning = 1;
-        if (window->ImplGetState() & WINSTATE_DIALOGCONTROL)
+        d.input.focusChangeRunning = 1;
+        if (window->Impl().GetState() & WINSTATE_DIALOGCONTROL)
         {
-            const bool top = window->ImplIsFrameWindow() || !window->GetParent() ||
-                             !(window->GetParent()->ImplGetState() & WINSTATE_DIALOGCONTROL);
+            const bool top = window->Impl().IsFrameWindow() || !window->GetParent() ||
+                             !(window->GetParent()->Impl().GetState() & WINSTATE_DIALOGCONTROL);
             if (top)
                 if (Window* first = GetFirstTabWindow(window))
                 {
@@ -322,24 +319,24 @@ BOOL TranslateFocus(Window* window, BOOL gained)
                     return TRUE;
                 }
         }
-        d.focusWindow = window;
+        d.input.focusWindow = window;
         UpdateFocusFrameMinimized();
         if (window->GetCursor())
             Cursor::CreatePMCursor();
-        window->ImplSetState(WINSTATE_HASFOCUS, TRUE);
-        if (!window->ImplOfferToParent(EVENT_GETFOCUS, nullptr))
+        window->Impl().SetState(WINSTATE_HASFOCUS, TRUE);
+        if (!window->Impl().OfferToParent(EVENT_GETFOCUS, nullptr))
             window->GetFocus();
-        d.focusChangeRunning = 0;
+        d.input.focusChangeRunning = 0;
         return TRUE;
     }
-    if (!(window->ImplGetState() & WINSTATE_HASFOCUS))
+    if (!(window->Impl().GetState() & WINSTATE_HASFOCUS))
         return TRUE;
-    if (d.focusWindow == window)
+    if (d.input.focusWindow == window)
         Cursor::DestroyPMCursor();
-    if (d.focusWindow == window)
-        d.focusWindow = nullptr;
-    window->ImplSetState(WINSTATE_HASFOCUS, FALSE);
-    if (!window->ImplOfferToParent(EVENT_LOSEFOCUS, nullptr))
+    if (d.input.focusWindow == window)
+        d.input.focusWindow = nullptr;
+    window->Impl().SetState(WINSTATE_HASFOCUS, FALSE);
+    if (!window->Impl().OfferToParent(EVENT_LOSEFOCUS, nullptr))
         window->LoseFocus();
     return TRUE;
 }
@@ -351,31 +348,31 @@ namespace
 void TellFloatingWindows(BOOL active)
 {
     LUDATA& d = *GetLUData();
-    d.floatingWindowsActive = active ? 1 : 0;
-    if (d.floatingWindows)
-        for (ULONG i = 0; i < d.floatingWindows->Count(); ++i)
-            if (auto* w = static_cast<FloatingWindow*>(d.floatingWindows->GetObject(i)))
-                WinSendMsg(w->ImplGetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
-    if (active && d.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
-        d.popupFloatingWindow->CaptureMouse();
+    d.windows.floatingWindowsActive = active ? 1 : 0;
+    if (d.windows.floatingWindows)
+        for (ULONG i = 0; i < d.windows.floatingWindows->Count(); ++i)
+            if (auto* w = static_cast<FloatingWindow*>(d.windows.floatingWindows->GetObject(i)))
+                WinSendMsg(w->Impl().GetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
+    if (active && d.windows.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
+        d.windows.popupFloatingWindow->CaptureMouse();
 }
 } // namespace
 
 BOOL TranslateActivate(Window* window, BOOL active)
 {
-    if (window->ImplEventsSuppressed())
+    if (window->Impl().EventsSuppressed())
         return TRUE;
-    LUDATA& d = D();
-    if (window->ImplIsFrameWindow())
+    LUDATA& d = *GetLUData();
+    if (window->Impl().IsFrameWindow())
     {
         auto* sys = static_cast<SystemWindow*>(window);
-        auto* const mdi = (window->ImplGetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
+        auto* const mdi = (window->Impl().GetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
         const bool inActivation = mdi && mdi->ImplIsInActivation();
-        const USHORT work = (window->ImplGetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
-        if (active && mdi && d.deferredMdiDeactivation)
+        const USHORT work = (window->Impl().GetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
+        if (active && mdi && d.mdi.deferredMdiDeactivation)
         {
-            const HWND deferred = d.deferredMdiDeactivation;
-            d.deferredMdiDeactivation = 0;
+            const HWND deferred = d.mdi.deferredMdiDeactivation;
+            d.mdi.deferredMdiDeactivation = 0;
             WinSendMsg(deferred, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
         }
         sys->ImplSetActive(active);
@@ -391,7 +388,7 @@ BOOL TranslateActivate(Window* window, BOOL active)
                     EbActivationNotice(window, EB_KIND_FRAME, 0);
             }
         }
-        else if (mdi && d.activeMdiWindow != window)
+        else if (mdi && d.mdi.activeMdiWindow != window)
         {
             if (!inActivation)
                 MdiActivate(mdi, TRUE);
@@ -413,13 +410,13 @@ BOOL TranslateActivate(Window* window, BOOL active)
     if (active && !d.appActive)
         d.appActive = 1;
     else if (!active && d.appActive && d.appWindow)
-        WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_CHECKACTIVE, nullptr, nullptr);
+        WinPostMsg(d.appWindow->Impl().GetClientHandle(), WM_LU_CHECKACTIVE, nullptr, nullptr);
     return TRUE;
 }
 
 void CheckApplicationActive()
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (!active)
     {
@@ -435,7 +432,7 @@ void CheckApplicationActive()
 
 void EraseBackground(Window* window, HPS ps, const RECTL& rect)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     if (d.mdiApp && window == d.appWindow)
     {
         WinFillRect(ps, &rect, SYSCLR_APPWORKSPACE);
@@ -468,15 +465,15 @@ void EraseBackground(Window* window, HPS ps, const RECTL& rect)
 BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*))
 {
     Cursor* cursor = window->GetCursor();
-    LUDATA& d = D();
-    const bool hideCursor = cursor && cursor->IsVisible() && d.focusWindow == window && d.cursorState;
+    LUDATA& d = *GetLUData();
+    const bool hideCursor = cursor && cursor->IsVisible() && d.input.focusWindow == window && d.input.cursorState;
     if (hideCursor)
         WinShowCursor(hwnd, FALSE);
     window->ReleasePS();
     HPS clip = 0;
-    if (window->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE))
+    if (window->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE))
         clip = WinGetClipPS(hwnd, 0, PSF_CLIPSIBLINGS);
-    else if (window->ImplGetState() & WINSTATE_CLIPCHILDREN)
+    else if (window->Impl().GetState() & WINSTATE_CLIPCHILDREN)
         clip = WinGetClipPS(hwnd, 0, PSF_CLIPCHILDREN);
     RECTL update{};
     const HPS ps = WinBeginPaint(hwnd, clip, &update);
@@ -494,13 +491,13 @@ BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*))
     EraseBackground(window, ps, update);
     const LONG h = window->GetOutputSizePixel().Height();
     const Rectangle pixel(update.xLeft, h - update.yTop, update.xRight - 1, h - update.yBottom - 1);
-    window->ImplSetState(WINSTATE_INPAINT, TRUE);
-    window->ImplSetState(WINSTATE_DEFPAINT, FALSE);
+    window->Impl().SetState(WINSTATE_INPAINT, TRUE);
+    window->Impl().SetState(WINSTATE_DEFPAINT, FALSE);
     window->Paint(window->PixelToLogic(pixel));
     const bool alive = StillThere(hwnd, window);
     if (alive)
     {
-        window->ImplSetState(WINSTATE_INPAINT, FALSE);
+        window->Impl().SetState(WINSTATE_INPAINT, FALSE);
         if (afterPaint)
             afterPaint(window);
     }
@@ -513,5 +510,5 @@ BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*))
     window->SetForeignPS(previous);
     if (hideCursor)
         WinShowCursor(hwnd, TRUE);
-    return (window->ImplGetState() & WINSTATE_DEFPAINT) != 0;
+    return (window->Impl().GetState() & WINSTATE_DEFPAINT) != 0;
 }

@@ -1,9 +1,9 @@
 #include "gui/app/Window.h"
 
-#include "gui/app/AppInterim.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
 #include "gui/app/Help.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
 #include "tools/containers/UniqueIndex.h"
@@ -12,13 +12,10 @@
 #include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
 
+#include <algorithm>
+
 namespace
 {
-LUDATA& D()
-{
-    return *GetLUData();
-}
-
 // 32-bit values of window records: two little-endian words, the high word first.
 BOOL ReadLong(gfx::ResourceReader& reader, ULONG& value)
 {
@@ -33,26 +30,13 @@ BOOL ReadLong(gfx::ResourceReader& reader, ULONG& value)
 // The application window lays out its children once, after the changes now running.
 void RequestAppRelayout()
 {
-    LUDATA& d = D();
-    if (!d.appWindow || d.relayoutPending)
+    LUDATA& d = *GetLUData();
+    if (!d.appWindow || d.windows.relayoutPending)
         return;
-    if (WinPostMsg(d.appWindow->ImplGetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
-        d.relayoutPending = 1;
+    if (WinPostMsg(d.appWindow->Impl().GetClientHandle(), WM_LU_RELAYOUT, nullptr, nullptr))
+        d.windows.relayoutPending = 1;
     else
-        InterimLayoutAppWindow();
-}
-
-// --- resource children ---------------------------------------------------------------------
-
-ResChildList::ResChildList(Window* first) : Container(0x3FF0, 2, 16)
-{
-    Insert(first, Count());
-}
-
-ResChildList::~ResChildList()
-{
-    while (Count())
-        delete static_cast<Window*>(Remove(Count() - 1));
+        Application::LayoutAppWindow(FALSE);
 }
 
 // --- construction --------------------------------------------------------------------------
@@ -74,7 +58,7 @@ Window::Window(Window* parent, const ResId& id)
 
 void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
 {
-    LUDATA& d = D();
+    LUDATA& d = *GetLUData();
     m_outDevType = OUTDEV_WINDOW;
     m_parent = parent;
     m_type = type;
@@ -84,11 +68,11 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
     m_state = WINSTATE_UPDATEMODE | WINSTATE_ACTIVATEONSHOW;
     if (winBits & WB_CLIPCHILDREN)
         m_state |= WINSTATE_CLIPCHILDREN;
-    if (d.externalWindow)
+    if (d.windows.externalWindow)
     {
         // A native window made elsewhere: it stays its maker's (not destroyed with this object).
-        m_hwnd = m_frame = d.externalWindow;
-        d.externalWindow = 0;
+        m_hwnd = m_frame = d.windows.externalWindow;
+        d.windows.externalWindow = 0;
         m_extra |= WINEXTRA_BOUND;
         m_kind = type == WINDOW_WORKWINDOW ? (WINKIND_OWNDRAWN | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW)
                                            : WINKIND_OWNDRAWN;
@@ -108,13 +92,13 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
     }
     if (d.lookOn3D)
     {
-        if (ImplIsFrameWindow() || !parent)
+        if (Impl().IsFrameWindow() || !parent)
             m_style |= WB_3DLOOK;
         else if (parent->m_state & WINSTATE_LULOOK)
             m_state |= WINSTATE_LULOOK;
         if ((m_style & WB_3DLOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL)))
             m_state |= WINSTATE_LULOOK;
-        if (!parent || ImplIsFrameWindow())
+        if (!parent || Impl().IsFrameWindow())
             m_state |= WINSTATE_LULOOK;
     }
     else
@@ -128,12 +112,12 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             if ((m_kind & (WINKIND_STATIC | WINKIND_PMBUTTON)) && parent)
                 SetBackgroundBrush(parent->GetBackgroundBrush());
             else if (m_kind & (WINKIND_ENTRYFIELD | WINKIND_LISTBOX | WINKIND_COMBOBOX | WINKIND_DROPDOWN))
-                brush = d.sysBrushes[2];
+                brush = d.fonts.sysBrushes[2].get();
             else if ((m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)) ||
                      ((m_state & WINSTATE_LULOOK) && (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL))))
-                brush = d.sysBrushes[0];
+                brush = d.fonts.sysBrushes[0].get();
             else
-                brush = d.sysBrushes[1];
+                brush = d.fonts.sysBrushes[1].get();
             if (brush)
                 SetBackgroundBrush(*brush);
             ImplClearBackgroundSet();
@@ -144,7 +128,7 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             bool dialogVariant = dialogParent;
             if (m_state & WINSTATE_LULOOK)
                 dialogVariant = dialogVariant || isStatic || (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL));
-            Font* font = isStatic ? d.sysFonts[dialogVariant ? 3 : 2] : d.sysFonts[dialogVariant ? 0 : 1];
+            Font* font = (isStatic ? d.fonts.sysFonts[dialogVariant ? 3 : 2] : d.fonts.sysFonts[dialogVariant ? 0 : 1]).get();
             if (font)
             {
                 SetFont(*font);
@@ -156,7 +140,7 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             m_pointer = Pointer(POINTER_TEXT);
         RECTL r{};
         WinQueryWindowRect(m_hwnd, &r);
-        ImplSetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
+        Impl().SetOutputSize(r.xRight - r.xLeft, r.yTop - r.yBottom);
     }
     m_state |= WINSTATE_POSNOTSET | WINSTATE_SIZENOTSET;
 }
@@ -218,12 +202,7 @@ void Window::ImplLoadRes(Window* parent, const ResId& id)
             ResId childId(at, record.GetResMgr());
             childId.SetClassType(child.type);
             if (Window* made = CreateWindowFromRes(this, static_cast<SHORT>(child.type), childId))
-            {
-                if (!m_resChildren)
-                    m_resChildren = new ResChildList(made);
-                else
-                    m_resChildren->Insert(made, m_resChildren->Count());
-            }
+                m_resChildren.emplace_back(made);
             at += child.totalSize;
         }
     }
@@ -317,27 +296,23 @@ Window* CreateWindowFromRes(Window* parent, SHORT type, const ResId& id)
 
 Window::~Window()
 {
-    LUDATA& d = D();
-    delete m_resChildren;
-    m_resChildren = nullptr;
+    LUDATA& d = *GetLUData();
+    while (!m_resChildren.empty())
+        m_resChildren.pop_back();
     ULONG pmId = 0;
     if ((m_kind & WINKIND_CONTROL) && !(m_kind & WINKIND_LUCONTROL) && m_hwnd)
         pmId = WinQueryWindowUShort(m_hwnd, QWS_ID);
     ReleasePS();
-    if (d.showingComboBox && d.showingComboBox == m_hwnd)
-        d.showingComboBox = 0;
-    if (m_children)
-    {
-        // Children the program still owns outlive this window: they forget it, so that deleting
-        // them later touches nothing of it.
-        for (ULONG i = 0; i < m_children->Count(); ++i)
-            static_cast<Window*>(m_children->GetObject(i))->m_parent = nullptr;
-        delete m_children;
-        m_children = nullptr;
-    }
+    if (d.windows.showingComboBox && d.windows.showingComboBox == m_hwnd)
+        d.windows.showingComboBox = 0;
+    // Children the program still owns outlive this window: they forget it, so that deleting
+    // them later touches nothing of it.
+    for (Window* child : m_children)
+        child->m_parent = nullptr;
+    m_children.clear();
     if (m_parent)
         m_parent->ImplRemoveChild(this);
-    const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !ImplIsFrameWindow();
+    const bool wasChildOfApp = m_parent && m_parent == d.appWindow && !Impl().IsFrameWindow();
     // What the native windows hear while they go (focus and activation leaving) must not reach
     // an object whose derived parts are already gone.
     if (m_hwnd && !(m_extra & WINEXTRA_BOUND) && !pmId)
@@ -348,7 +323,7 @@ Window::~Window()
     {
         if (this == d.appWindow)
         {
-            InterimSetAppMenuNone();
+            Application::SetAppMenu(nullptr);
             d.appWindow = nullptr;
             if (d.inExecute)
             {
@@ -369,12 +344,12 @@ Window::~Window()
     }
     else if (this == d.appWindow)
         d.appWindow = nullptr;
-    if (pmId && d.windowIndex)
-        d.windowIndex->Remove(pmId);
-    if (d.focusWindow == this)
+    if (pmId && d.windows.windowIndex)
+        d.windows.windowIndex->Remove(pmId);
+    if (d.input.focusWindow == this)
     {
-        d.focusWindow = nullptr;
-        d.cursorState = 0;
+        d.input.focusWindow = nullptr;
+        d.input.cursorState = 0;
     }
     if (wasChildOfApp && d.mdiApp)
         RequestAppRelayout();
@@ -384,36 +359,32 @@ Window::~Window()
 
 void Window::ImplAppendChild(Window* child)
 {
-    if (!m_children)
-        m_children = new Container(1024, 16, 16);
-    m_children->Insert(child, m_children->Count());
+    m_children.push_back(child);
 }
 
 void Window::ImplRemoveChild(Window* child)
 {
-    if (!m_children)
-        return;
-    const ULONG pos = m_children->GetPos(child);
-    if (pos != CONTAINER_ENTRY_NOTFOUND)
-        m_children->Remove(pos);
+    const auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it != m_children.end())
+        m_children.erase(it);
 }
 
 USHORT Window::GetChildCount() const
 {
-    return m_children ? static_cast<USHORT>(m_children->Count()) : 0;
+    return static_cast<USHORT>(m_children.size());
 }
 
 Window* Window::GetChild(USHORT index) const
 {
-    return m_children ? static_cast<Window*>(m_children->GetObject(index)) : nullptr;
+    return index < m_children.size() ? m_children[index] : nullptr;
 }
 
 void Window::SetParent(Window* parent)
 {
     if (parent == m_parent)
         return;
-    LUDATA& d = D();
-    const bool relayout = d.mdiApp && !ImplIsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
+    LUDATA& d = *GetLUData();
+    const bool relayout = d.mdiApp && !Impl().IsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
     if (m_parent)
         m_parent->ImplRemoveChild(this);
     m_parent = parent;
@@ -423,7 +394,7 @@ void Window::SetParent(Window* parent)
         parent->ImplAppendChild(this);
         if ((m_kind & (WINKIND_OWNDRAWN | WINKIND_CONTROL)) && (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             pmParent = owner = parent->m_frame;
-        else if (ImplIsFrameWindow())
+        else if (Impl().IsFrameWindow())
             owner = parent->m_frame;
         else
             pmParent = owner = parent->m_hwnd;
@@ -439,8 +410,8 @@ void Window::SetParent(Window* parent)
 
 void Window::ImplRelayoutRequest()
 {
-    LUDATA& d = D();
-    if (d.mdiApp && !ImplIsFrameWindow() && m_parent && m_parent == d.appWindow)
+    LUDATA& d = *GetLUData();
+    if (d.mdiApp && !Impl().IsFrameWindow() && m_parent && m_parent == d.appWindow)
         RequestAppRelayout();
 }
 
@@ -448,7 +419,7 @@ void Window::ImplRelayoutRequest()
 
 BOOL Window::ImplOfferToParent(USHORT type, const void* event)
 {
-    if (!m_parent || ImplIsFrameWindow())
+    if (!m_parent || Impl().IsFrameWindow())
         return FALSE;
     return m_parent->PreParentNotify(NotifyEvent(type, this, event)) != 0;
 }
@@ -463,28 +434,28 @@ void NotifyParent(Window* self, Window* parent, USHORT type, const void* event)
 
 void Window::MouseMove(const MouseEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_MOUSEMOVE, &event);
     m_state |= WINSTATE_DEFMOUSEMOVE;
 }
 
 void Window::MouseButtonDown(const MouseEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_MOUSEBUTTONDOWN, &event);
     m_state |= WINSTATE_DEFBUTTONDOWN;
 }
 
 void Window::MouseButtonUp(const MouseEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_MOUSEBUTTONUP, &event);
     m_state |= WINSTATE_DEFBUTTONUP;
 }
 
 void Window::KeyInput(const KeyEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         NotifyParent(this, m_parent, EVENT_KEYINPUT, &event);
     m_state |= WINSTATE_DEFKEYINPUT;
 }
@@ -496,20 +467,20 @@ void Window::Paint(const Rectangle&)
 
 void Window::Command(const CommandEvent& event)
 {
-    if (m_parent && !ImplIsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
+    if (m_parent && !Impl().IsFrameWindow() && !(m_extra & WINEXTRA_PMCONTROL))
         NotifyParent(this, m_parent, EVENT_COMMAND, &event);
     m_state |= WINSTATE_DEFCOMMAND;
 }
 
 void Window::GetFocus()
 {
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         NotifyParent(this, m_parent, EVENT_GETFOCUS, nullptr);
 }
 
 void Window::LoseFocus()
 {
-    if (m_parent && !ImplIsFrameWindow())
+    if (m_parent && !Impl().IsFrameWindow())
         NotifyParent(this, m_parent, EVENT_LOSEFOCUS, nullptr);
 }
 
@@ -531,12 +502,12 @@ BOOL Window::QueryDrop(DropEvent&)
 
 long Window::PreParentNotify(const NotifyEvent& event)
 {
-    return m_parent && !ImplIsFrameWindow() ? m_parent->PreParentNotify(event) : 0;
+    return m_parent && !Impl().IsFrameWindow() ? m_parent->PreParentNotify(event) : 0;
 }
 
 long Window::ParentNotify(const NotifyEvent& event)
 {
-    return m_parent && !ImplIsFrameWindow() ? m_parent->ParentNotify(event) : 0;
+    return m_parent && !Impl().IsFrameWindow() ? m_parent->ParentNotify(event) : 0;
 }
 
 void Window::RequestHelp(const HelpEvent& event)
@@ -561,6 +532,6 @@ Window* GetWindowOfHwnd(HWND hwnd)
 void Window::ImplMapModeChanged()
 {
     OutputDevice::ImplMapModeChanged();
-    if (GetLUData()->focusWindow == this && m_cursor)
+    if (GetLUData()->input.focusWindow == this && m_cursor)
         Cursor::CreatePMCursor();
 }

@@ -14,7 +14,11 @@
 #include "tools/containers/Rectangle.h"
 #include "tools/text/String.h"
 
+#include <memory>
+#include <vector>
+
 class Window;
+class WindowImpl;
 class KeyEvent;
 class HelpEvent;
 class DropEvent;
@@ -201,16 +205,6 @@ private:
     USHORT m_type;
 };
 
-// The windows built from a resource record; they die with the list.
-class ResChildList : public Container
-{
-public:
-    explicit ResChildList(Window* first);
-    ~ResChildList();
-    ResChildList(const ResChildList&) = delete;
-    ResChildList& operator=(const ResChildList&) = delete;
-};
-
 class Window : public OutputDevice
 {
 public:
@@ -250,7 +244,6 @@ public:
     void SetHelpId(ULONG id) { m_helpId = id; }
     ULONG GetUniqueId() const { return m_uniqueId; }
     ULONG GetExtraValue() const { return m_extraValue; }
-    BOOL ImplWasResRead() const { return m_resRead != 0; }
     SHORT GetType() const { return m_type; }
     WinBits GetStyle() const { return m_style; }
 
@@ -314,48 +307,9 @@ public:
     void SetText(const String& text);
     String GetText() const;
 
-    // The library's own side of the window (procedures, translators, creators).
-    HWND ImplGetClientHandle() const { return m_hwnd; }
-    HWND ImplGetFrameHandle() const { return m_frame; }
-    void ImplClearNativeHandles() { m_hwnd = m_frame = 0; }
-    ULONG ImplGetKind() const { return m_kind; }
-    ULONG ImplGetState() const { return m_state; }
-    void ImplSetState(ULONG bits, BOOL on) { m_state = on ? (m_state | bits) : (m_state & ~bits); }
-    BYTE ImplGetExtra() const { return m_extra; }
-    BOOL ImplIsFrameWindow() const { return (m_kind & WINKIND_SYSWINDOW) != 0; }
-    BOOL ImplEventsSuppressed() const { return (m_state & WINSTATE_INCREATE) != 0; }
-    const Point& ImplGetLastPos() const { return m_lastPos; }
-    void ImplSetLastPos(const Point& pos) { m_lastPos = pos; }
-    void ImplSetOutputSize(LONG width, LONG height)
-    {
-        m_width = width < 0 ? 0 : width;
-        m_height = height < 0 ? 0 : height;
-    }
-    Window* ImplGetInnerChild() const { return m_innerChild; }
-    // The creators: the dispatch by type and the creators of this layer.
-    static void CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
-    static void CreateChildWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
-    static void CreateWorkFrame(Window* window, Window* parent, WinBits winBits);
-    // The native control rows of the child creator, and the dialog creator.
-    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
-                                    HWND owner, ULONG style);
-    static void CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
-    // The procedure a wrapped native control had before the library subclassed it.
-    PFNWP ImplGetPrevProc() const { return m_prevProc; }
-    void ImplSetType(SHORT type) { m_type = type; }
-    void ImplSetStyle(WinBits style) { m_style = style; }
-    // Binds a native window created elsewhere (the later creators and the tests' controls).
-    void ImplSetNativeHandles(HWND frame, HWND client, ULONG kind)
-    {
-        m_frame = frame;
-        m_hwnd = client;
-        m_kind = kind;
-    }
-    // The height positions of this window are counted from: the parent's output height, the
-    // screen's for a window without parent or a frame window.
-    LONG ImplReferenceHeight() const;
-    // Offers an event to the parent; TRUE when it was consumed there.
-    BOOL ImplOfferToParent(USHORT type, const void* event);
+    // The library's own side of the window: its native handles, kind and state, for the window
+    // procedures, translators, creators and controls (gui/app/WindowImpl.h).
+    WindowImpl Impl() const;
 
 protected:
     HWND ImplGetWindowHandle() const override { return m_hwnd; }
@@ -365,6 +319,17 @@ private:
     friend class Sysdepen;
     friend class SystemWindow;
     friend class WorkWindow;
+    friend class WindowImpl;
+    // The creators: the dispatch by type and the creators of this layer; the native control
+    // rows of the child creator, and the dialog creator.
+    static void CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    static void CreateChildWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    static void CreateWorkFrame(Window* window, Window* parent, WinBits winBits);
+    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
+                                    HWND owner, ULONG style);
+    static void CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
+    LONG ImplReferenceHeight() const;
+    BOOL ImplOfferToParent(USHORT type, const void* event);
     void ImplInit(SHORT type, Window* parent, WinBits winBits);
     void ImplLoadRes(Window* parent, const ResId& id);
     void ImplRemoveChild(Window* child);
@@ -376,7 +341,9 @@ private:
     void ImplInvalidate(const Rectangle* rect, BOOL children);
     void ImplRelayoutRequest();
 
-    ResChildList* m_resChildren = nullptr;
+    // The windows built from the resource record's children: they die with this window, the
+    // last made first.
+    std::vector<std::unique_ptr<Window>> m_resChildren;
     Window* m_parent = nullptr;
     Cursor* m_cursor = nullptr;
     ULONG m_extraValue = 0;
@@ -389,7 +356,8 @@ private:
     ULONG m_uniqueId = 0;
     HWND m_hwnd = 0;
     HWND m_frame = 0;
-    Container* m_children = nullptr;
+    // The children in creation order; not owned (those of the program outlive this window).
+    std::vector<Window*> m_children;
     String m_text;
     Point m_lastPos;
     ULONG m_kind = 0;
@@ -399,11 +367,11 @@ private:
     BYTE m_extra = 0;
     Window* m_innerChild = nullptr;
     BYTE m_resRead = 0; // the resource record was found and read
-
-public:
     // Set by the resize translation around Resize: the window grew.
     BYTE m_grew = 0;
     BYTE m_maximized = 0;
+
+protected:
     // The keyboard and selection marks of wrapped controls (CTLMARK_).
     BYTE m_ctlMarks = 0;
 };

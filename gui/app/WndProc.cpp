@@ -1,25 +1,28 @@
 #include "gui/app/WndProc.h"
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/Clipboard.h"
 #include "gui/app/DropTarget.h"
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/Embedding.h"
 #include "gui/app/FloatFrame.h"
 #include "gui/app/KeyEvent.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
-#include "gui/base/BaseInterim.h"
+#include "gui/app/WindowImpl.h"
+#include "gui/base/PSCache.h"
 #include "os2/DosNls.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -86,7 +89,7 @@ bool InFloatingWindow(HWND hwnd)
 {
     for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT; h = WinQueryWindow(h, QW_PARENT))
         for (Window* w = GetWindowOfHwnd(h); w; w = w->GetParent())
-            if (w->ImplGetKind() & WINKIND_FLOATINGWINDOW)
+            if (w->Impl().GetKind() & WINKIND_FLOATINGWINDOW)
                 return true;
     return false;
 }
@@ -94,9 +97,9 @@ bool InFloatingWindow(HWND hwnd)
 // The cancel request of a frame window's client: Close when closing is allowed.
 void CancelRequest(Window* window)
 {
-    if (!window || !window->ImplIsFrameWindow())
+    if (!window || !window->Impl().IsFrameWindow())
         return;
-    if (window->ImplGetKind() & WINKIND_DIALOG)
+    if (window->Impl().GetKind() & WINKIND_DIALOG)
     {
         DialogCancelRequest(window);
         return;
@@ -110,7 +113,7 @@ void CancelRequest(Window* window)
 void Application::DispatchQueueMessage(QMSG& qmsg)
 {
     LUDATA* d = GetLUData();
-    bool consumed = d->helpFilterOn && HelpModeFilterQueued(qmsg);
+    bool consumed = d->helpState.helpFilterOn && HelpModeFilterQueued(qmsg);
     if (!consumed)
     {
         switch (qmsg.msg)
@@ -125,7 +128,7 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
             break;
         case WM_CHAR:
             consumed = DisabledOnTheWay(qmsg.hwnd) || PreTranslateKey(&qmsg, FALSE) ||
-                       (d->embeddingObject && InterimEmbeddingPreTranslate(&qmsg));
+                       (d->embeddingObject && LuEB::GetEBAppObject()->PreTranslateKey(&qmsg));
             break;
         case WM_TIMER:
             if (d->timerManager && d->timerManager->GetSysTimerId() &&
@@ -143,8 +146,8 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
         {
             // The procedures need not filter again what the dispatch has filtered.
             const QMSG* outer = HelpFilterDispatching(&qmsg);
-            if (d->dispatchHook)
-                d->dispatchHook(&qmsg);
+            if (d->input.dispatchHook)
+                d->input.dispatchHook(&qmsg);
             else
                 WinDispatchMsg(d->hab, &qmsg);
             HelpFilterDispatching(outer);
@@ -153,20 +156,20 @@ void Application::DispatchQueueMessage(QMSG& qmsg)
     if (qmsg.msg == WM_CHAR || IsMouseMessage(qmsg.msg) || qmsg.msg == WM_PAINT)
         if (d->idleScheduler)
             d->idleScheduler->RestartTimer();
-    if (d->clipboardOpen)
-        InterimCloseOpenClipboard();
+    if (d->clipboard.clipboardOpen)
+        CloseOpenClipboard();
 }
 
 MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     LUDATA* d = GetLUData();
-    if (d->wndProcHook)
+    if (d->input.wndProcHook)
     {
         MRESULT result = nullptr;
-        if (d->wndProcHook(hwnd, msg, mp1, mp2, &result))
+        if (d->input.wndProcHook(hwnd, msg, mp1, mp2, &result))
             return result;
     }
-    if (d->helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
+    if (d->helpState.helpFilterOn && HelpModeFilter(hwnd, msg, mp1, mp2))
         return MRFROMLONG(1);
     Window* window = static_cast<Window*>(WinQueryWindowPtr(hwnd, 0));
     BOOL runDefault = TRUE;
@@ -174,26 +177,26 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_CREATE:
-        window = d->windowUnderCreation;
+        window = d->windows.windowUnderCreation;
         WinSetWindowPtr(hwnd, 0, window);
         if (d->mdiApp && window && window == d->appWindow)
         {
-            d->mdiClient = WinCreateWindow(hwnd, "LUMDI", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_BOTTOM, 1,
+            d->mdi.mdiClient = WinCreateWindow(hwnd, "LUMDI", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_BOTTOM, 1,
                                            nullptr, nullptr);
-            if (!d->mdiClient && d->application)
+            if (!d->mdi.mdiClient && d->application)
                 d->application->Exception(EXC_SYSOBJNOTCREATED);
         }
         break;
     case WM_DESTROY:
         if (window)
-            window->ImplClearNativeHandles();
+            window->Impl().ClearNativeHandles();
         break;
     case WM_ENABLE:
     case WM_SETWINDOWPARAMS:
     case BM_CLICK:
         // The look handler keeps the library-drawn controls' own state.
-        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL) &&
-            (msg != BM_CLICK || (window->ImplGetKind() & WINKIND_LUBUTTON)) &&
+        if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL) &&
+            (msg != BM_CLICK || (window->Impl().GetKind() & WINKIND_LUBUTTON)) &&
             LookControlMessage(window, hwnd, msg, mp1, mp2))
         {
             result = MRFROMLONG(TRUE);
@@ -201,14 +204,14 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     case WM_QUERYDLGCODE:
-        if (window && (window->ImplGetKind() & WINKIND_LUBUTTON))
+        if (window && (window->Impl().GetKind() & WINKIND_LUBUTTON))
         {
             result = MRFROMLONG(DLGC_PUSHBUTTON | DLGC_BUTTON);
             runDefault = FALSE;
         }
         break;
     case WM_MATCHMNEMONIC:
-        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
+        if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL))
         {
             result = MRFROMLONG(MatchesMnemonic(window, mp1));
             runDefault = FALSE;
@@ -217,7 +220,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_FOCUSCHANGE:
         // The focus leaving for a floating window keeps the application frame active.
         if (!mp2 && InFloatingWindow(HWNDFROMMP(mp1)))
-            d->focusToFloatingWindow = 1;
+            d->input.focusToFloatingWindow = 1;
         break;
     case WM_MOVE:
         if (window)
@@ -226,11 +229,11 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SIZE:
         if (window)
         {
-            const BYTE running = d->resizeRunning;
-            d->resizeRunning = 1;
+            const BYTE running = d->windows.resizeRunning;
+            d->windows.resizeRunning = 1;
             runDefault = TranslateSize(window, mp2);
-            d->resizeRunning = running;
-            if (window->ImplGetKind() & WINKIND_LUCONTROL)
+            d->windows.resizeRunning = running;
+            if (window->Impl().GetKind() & WINKIND_LUCONTROL)
                 LookControlMessage(window, hwnd, msg, mp1, mp2);
             if (d->mdiApp && window == d->appWindow && !running)
             {
@@ -245,28 +248,25 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_SETFOCUS:
         // A floating window leaves the focus translation alone; its frame passes the focus on.
-        if (window && (window->ImplGetKind() & WINKIND_FLOATINGWINDOW))
+        if (window && (window->Impl().GetKind() & WINKIND_FLOATINGWINDOW))
         {
             if (SHORT1FROMMP(mp2))
-                WinPostMsg(window->ImplGetFrameHandle(), WM_FLOAT_FOCUS, mp1, nullptr);
+                WinPostMsg(window->Impl().GetFrameHandle(), WM_FLOAT_FOCUS, mp1, nullptr);
             return nullptr;
         }
         if (window)
         {
-            char className[8] = {};
-            const HWND other = HWNDFROMMP(mp1);
-            d->menuFocus = other && WinQueryClassName(other, sizeof className, className) && std::string(className) == "#4";
             runDefault = TranslateFocus(window, SHORT1FROMMP(mp2));
-            if ((window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+            if ((window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
                 LookControlMessage(window, hwnd, msg, mp1, mp2);
         }
         break;
     case WM_HITTEST:
-        if (window && window == d->tipWindow)
+        if (window && window == d->helpState.tipWindow)
             return MRFROMLONG(HT_TRANSPARENT);
         break;
     case WM_CLOSE:
-        if (window && window->ImplIsFrameWindow())
+        if (window && window->Impl().IsFrameWindow())
         {
             CancelRequest(window);
             runDefault = FALSE;
@@ -277,8 +277,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             CancelRequest(window);
         else if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON)
             TranslateControlMessage(WM_CONTROL, MPFROM2SHORT(SHORT1FROMMP(mp1), BN_CLICKED), nullptr);
-        else
-            result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        else if (SHORT1FROMMP(mp2) == CMDSRC_MENU)
+            ImplMenuMessage(hwnd, msg, mp1, mp2);
         break;
     case WM_CONTROL:
     case WM_VSCROLL:
@@ -294,7 +294,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (window)
         {
             runDefault = HandleKeyInput(window, mp1, mp2);
-            if (runDefault && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd) &&
+            if (runDefault && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd) &&
                 LookControlMessage(window, hwnd, msg, mp1, mp2))
                 runDefault = FALSE;
             if (!runDefault)
@@ -302,7 +302,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     case WM_PAINT:
-        if (window && (window->ImplGetKind() & WINKIND_LUCONTROL))
+        if (window && (window->Impl().GetKind() & WINKIND_LUCONTROL))
             LookControlMessage(window, hwnd, msg, mp1, mp2);
         else if (window)
             TranslatePaint(window, hwnd);
@@ -316,7 +316,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         runDefault = FALSE;
         break;
     case WM_ERASEBACKGROUND:
-        if (window && (window->ImplGetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+        if (window && (window->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return MRFROMLONG(1);
         if (window && mp1 && mp2)
             EraseBackground(window, static_cast<HPS>(LONGFROMMP(mp1)), *static_cast<const RECTL*>(PVOIDFROMMP(mp2)));
@@ -341,8 +341,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         runDefault = FALSE;
         break;
     case WM_LU_RELAYOUT:
-        d->relayoutPending = 0;
-        InterimLayoutAppWindow();
+        d->windows.relayoutPending = 0;
+        Application::LayoutAppWindow(FALSE);
         runDefault = FALSE;
         break;
     case WM_LU_CHECKACTIVE:
@@ -368,11 +368,10 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // The wait pointer and the extended-help pointer win over every control's own.
         if (d->waitState & 1)
             return MRFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)));
-        if (d->extHelpActive && d->helpPointer)
-            return MRFROMLONG(static_cast<ULONG>(d->helpPointer));
+        if (d->helpState.extHelpActive && d->helpState.helpPointer)
+            return MRFROMLONG(static_cast<ULONG>(d->helpState.helpPointer));
         if (const HPOINTER pointer = ControlPointer(mp1))
             return MRFROMLONG(static_cast<ULONG>(pointer));
-        result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
         break;
     case WM_CALCVALIDRECTS:
         // The contents stay anchored at the top-left corner.
@@ -405,7 +404,7 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                 translated = TranslateButtonDown(window, msg, mp1, mp2);
             else
                 translated = TranslateButtonUp(window, msg, mp1, mp2);
-            if (translated && (window->ImplGetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
+            if (translated && (window->Impl().GetKind() & WINKIND_LUCONTROL) && WinIsWindow(d->hab, hwnd))
                 LookControlMessage(window, hwnd, msg, mp1, mp2);
         }
         else if (msg >= WM_DDE_INITIATE && msg <= WM_DDE_INITIATEACK)
@@ -417,12 +416,15 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             result = HandleDragMessage(window, hwnd, msg, mp1, mp2);
             runDefault = FALSE;
         }
-        else
-            result = InterimWindowMessage(window, hwnd, msg, mp1, mp2, runDefault);
+        else if (msg == WM_INITMENU || msg == WM_MENUSELECT || msg == WM_MENUEND)
+        {
+            result = ImplMenuMessage(hwnd, msg, mp1, mp2);
+            runDefault = FALSE;
+        }
         break;
     }
-    if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD && d->clipboardOpen)
-        InterimCloseOpenClipboard();
+    if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD && d->clipboard.clipboardOpen)
+        CloseOpenClipboard();
     if (msg != WM_CREATE && msg != WM_DESTROY && msg != WM_SETWINDOWPARAMS)
         ReleaseWindowPSs();
     return runDefault ? WinDefWindowProc(hwnd, msg, mp1, mp2) : result;

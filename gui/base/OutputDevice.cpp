@@ -57,7 +57,7 @@ DeviceFontList*& GlobalDeviceFonts()
     // The list that windows and virtual devices share; lives in the library's global record.
     static DeviceFontList* fallback = nullptr;
     LUDATA* d = GetLUData();
-    return d ? reinterpret_cast<DeviceFontList*&>(d->deviceFonts) : fallback;
+    return d ? d->fonts.deviceFonts : fallback;
 }
 } // namespace
 
@@ -200,7 +200,7 @@ BOOL OutputDevice::AcquirePS() const
         else if (PSCache* cache = GetPSCache())
         {
             LUDATA* d = GetLUData();
-            m_ps = cache->GetWindowPS(self, ImplGetWindowHandle(), d && d->dragRunning);
+            m_ps = cache->GetWindowPS(self, ImplGetWindowHandle(), d && d->drag.dragRunning);
         }
         self->ImplSetResolution(gfx::GetMapGlobals().screen);
         break;

@@ -8,7 +8,7 @@
 PSCache* GetPSCache()
 {
     LUDATA* d = GetLUData();
-    return d ? d->psCache : nullptr;
+    return d ? d->psCache.get() : nullptr;
 }
 
 PSCache::~PSCache()

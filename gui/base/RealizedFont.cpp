@@ -20,7 +20,7 @@ RealizedFontList*& GlobalListSlot()
 {
     static RealizedFontList* fallback = nullptr;
     LUDATA* d = GetLUData();
-    return d ? reinterpret_cast<RealizedFontList*&>(d->realizedFonts) : fallback;
+    return d ? d->fonts.realizedFonts : fallback;
 }
 
 LONG Distance(LONG a, LONG b)

@@ -12,7 +12,7 @@
 
 LuDragHandler Sysdepen::GetDragHdl()
 {
-    return GetLUData()->sysMenuDragHandler;
+    return GetLUData()->drag.sysMenuDragHandler;
 }
 
 HPOINTER Sysdepen::GethIcon(const Icon& icon)
@@ -31,17 +31,19 @@ void Sysdepen::SethIcon(Icon& icon, HPOINTER handle, BOOL owns)
 
 HAB Sysdepen::GethAB()
 {
-    return GetLUData()->hab;
+    const LUDATA* d = GetLUData();
+    return d ? d->hab : 0;
 }
 
 HMQ Sysdepen::GethMQ()
 {
-    return GetLUData()->hmq;
+    const LUDATA* d = GetLUData();
+    return d ? d->hmq : 0;
 }
 
 HWND Sysdepen::GethMDIClient()
 {
-    return GetLUData()->mdiClient;
+    return GetLUData()->mdi.mdiClient;
 }
 
 HFILE Sysdepen::GethFile(const LuFileStream& stream)
@@ -65,20 +67,20 @@ HPAL Sysdepen::GethPalette(const Palette& palette)
 
 LuWndProcHook Sysdepen::SetHook(LuWndProcHook hook)
 {
-    return GetLUData()->wndProcHook = hook;
+    return GetLUData()->input.wndProcHook = hook;
 }
 
 LuWndProcHook Sysdepen::GetHook()
 {
-    return GetLUData()->wndProcHook;
+    return GetLUData()->input.wndProcHook;
 }
 
 LuDispatchHook Sysdepen::SetMsgHook(LuDispatchHook hook)
 {
-    return GetLUData()->dispatchHook = hook;
+    return GetLUData()->input.dispatchHook = hook;
 }
 
 LuDispatchHook Sysdepen::GetMsgHook()
 {
-    return GetLUData()->dispatchHook;
+    return GetLUData()->input.dispatchHook;
 }

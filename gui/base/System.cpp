@@ -1,6 +1,5 @@
 #include "gui/base/System.h"
 
-#include "gui/base/BaseInterim.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/Brush.h"
@@ -10,6 +9,8 @@
 #include "gui/base/OutputDevice.h"
 #include "gui/base/RealizedFont.h"
 #include "os2/DosSystem.h"
+#include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/Prf.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinSysValues.h"
@@ -20,6 +21,7 @@
 #include "tools/text/CharSet.h"
 
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -41,11 +43,6 @@ struct Tracking
     USHORT style = 0;
 } g_tracking;
 
-LUDATA* D()
-{
-    return GetLUData();
-}
-
 // Widens an 8-bit channel: 255 becomes 0xFFFF, others c x 256.
 USHORT Widen(ULONG c)
 {
@@ -65,14 +62,22 @@ LONG FontResolutionY()
     return res;
 }
 
-void AssignFont(Font*& slot, const Font& font)
+void AssignFont(std::unique_ptr<Font>& slot, const Font& font)
 {
     if (slot)
         *slot = font;
     else
-        slot = new Font(font);
+        slot = std::make_unique<Font>(font);
 }
 } // namespace
+
+USHORT System::GetCPUType()
+{
+    ULONG type = 0;
+    if (ExtQueryProcessorType(&type) != NO_ERROR)
+        return 0;
+    return static_cast<USHORT>(type);
+}
 
 USHORT System::GetGUIVersion()
 {
@@ -106,9 +111,9 @@ USHORT System::GetMouseButtonCount()
 
 Font System::GetStandardFont(StandardFont which)
 {
-    LUDATA* d = D();
-    if (which <= 1 && d && d->stdFontCache[which])
-        return *static_cast<Font*>(d->stdFontCache[which]);
+    LUDATA* d = GetLUData();
+    if (which <= 1 && d && d->fonts.stdFontCache[which])
+        return *d->fonts.stdFontCache[which];
     Font font;
     const ULONG sysCharSet = GetSystemCharSet();
     switch (which)
@@ -119,7 +124,7 @@ Font System::GetStandardFont(StandardFont which)
         const LONG res = FontResolutionY();
         if (which == 0)
         {
-            font.SetName(d && d->proportionalFaceName ? *d->proportionalFaceName : String("System Proportional"));
+            font.SetName(d && d->fonts.proportionalFaceName ? *d->fonts.proportionalFaceName : String("System Proportional"));
             font.SetSize(Size(0, res * 10 / 72));
             font.SetFamily(FAMILY_SYSTEM);
         }
@@ -135,7 +140,7 @@ Font System::GetStandardFont(StandardFont which)
         font.SetColor(Color(static_cast<ColorName>(20)));
         font.SetFillColor(Color(static_cast<ColorName>(21)));
         if (d)
-            d->stdFontCache[which] = new Font(font);
+            d->fonts.stdFontCache[which] = std::make_unique<Font>(font);
         return font;
     }
     case 2:
@@ -175,7 +180,7 @@ String System::GetDefaultPrinterName()
 USHORT System::GetPrinterCount()
 {
     ReadPrinterQueueList();
-    return D() ? D()->printerQueueCount : 0;
+    return GetLUData() ? GetLUData()->printerQueueCount : 0;
 }
 
 String System::GetPrinterName(USHORT index)
@@ -278,7 +283,7 @@ void Sysdepen::EnableMultiThread(BOOL enable)
 
 LuDragHandler Sysdepen::SetDragHdl(LuDragHandler handler)
 {
-    return GetLUData()->sysMenuDragHandler = handler;
+    return GetLUData()->drag.sysMenuDragHandler = handler;
 }
 
 void Sysdepen::LockLU(int lock)
@@ -291,12 +296,12 @@ void Sysdepen::LockLU(int lock)
 
 const PrinterQueueEntry* GetPrinterQueueList()
 {
-    return D() ? static_cast<const PrinterQueueEntry*>(D()->printerQueueList) : nullptr;
+    return GetLUData() ? GetLUData()->printerQueueList : nullptr;
 }
 
 void ReadPrinterQueueList()
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     // Built once, even when it came out empty, until FreePrinterQueueList.
     if (!d || g_printerListRead)
         return;
@@ -368,10 +373,10 @@ void ReadPrinterQueueList()
 
 void FreePrinterQueueList()
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (!d)
         return;
-    for (auto* e = static_cast<PrinterQueueEntry*>(d->printerQueueList); e;)
+    for (auto* e = d->printerQueueList; e;)
     {
         PrinterQueueEntry* next = e->next;
         delete e;
@@ -384,27 +389,18 @@ void FreePrinterQueueList()
 
 void FreeSystemObjects()
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (!d)
         return;
-    for (auto*& f : d->stdFontCache)
-    {
-        delete static_cast<Font*>(f);
-        f = nullptr;
-    }
-    for (auto*& f : d->sysFonts)
-    {
-        delete f;
-        f = nullptr;
-    }
-    for (auto*& b : d->sysBrushes)
-    {
-        delete b;
-        b = nullptr;
-    }
+    for (auto& f : d->fonts.stdFontCache)
+        f.reset();
+    for (auto& f : d->fonts.sysFonts)
+        f.reset();
+    for (auto& b : d->fonts.sysBrushes)
+        b.reset();
     DeleteGlobalRealizedFontList();
-    delete static_cast<DeviceFontList*>(d->deviceFonts);
-    d->deviceFonts = nullptr;
+    delete d->fonts.deviceFonts;
+    d->fonts.deviceFonts = nullptr;
 }
 
 void* AllocScratchBuffer(ULONG size)
@@ -475,7 +471,7 @@ void InitScreenMetrics(BOOL firstTime)
 
 void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (d)
     {
         const Font base = d->appFont ? *d->appFont : Font();
@@ -488,10 +484,10 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         label.SetFillColor(Color(static_cast<ColorName>(21)));
         Font label2 = label;
         label2.SetFillColor(Color(static_cast<ColorName>(25)));
-        AssignFont(d->sysFonts[0], menu);
-        AssignFont(d->sysFonts[1], window);
-        AssignFont(d->sysFonts[2], label);
-        AssignFont(d->sysFonts[3], label2);
+        AssignFont(d->fonts.sysFonts[0], menu);
+        AssignFont(d->fonts.sysFonts[1], window);
+        AssignFont(d->fonts.sysFonts[2], label);
+        AssignFont(d->fonts.sysFonts[3], label2);
     }
     if (fontsOnly)
         return;
@@ -517,8 +513,7 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         const ColorName brushColors[3] = {25, 21, 29};
         for (int i = 0; i < 3; ++i)
         {
-            delete d->sysBrushes[i];
-            d->sysBrushes[i] = new Brush(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
+            d->fonts.sysBrushes[i] = std::make_unique<Brush>(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
         }
     }
     const HPS ps = WinGetScreenPS(HWND_DESKTOP);
@@ -555,7 +550,7 @@ Font* CreateStandardAppFont()
 
 const char* const* GetLanguageTexts(USHORT language)
 {
-    LUDATA* d = D();
+    LUDATA* d = GetLUData();
     if (language == 0x3FF)
         language = d ? d->appLanguage : 0;
     if (language == 0)
@@ -586,11 +581,6 @@ const char* const* GetLanguageTexts(USHORT language)
         d->languageTextCache[1] = static_cast<USHORT>(table + 1);
     }
     return LanguageTextTable(table);
-}
-
-String GetHostName()
-{
-    return System::GetHostName();
 }
 
 void DrawInvertBox(HPS ps, const POINTL& a, const POINTL& b)

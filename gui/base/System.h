@@ -17,8 +17,8 @@ public:
     static USHORT GetSystemType() { return 1; }
     static USHORT GetGUIType() { return 2; }
     static USHORT GetGUIVersion();
-    // Every processor this runs on has the byte-swap and the later instructions.
-    static USHORT GetCPUType() { return 4; }
+    // The processor generation: 2, 3 or 4 on the machines the system runs on.
+    static USHORT GetCPUType();
     static Size GetScreenSizePixel();
     static Rectangle GetDesktopRectPixel();
     static LONG GetMenuBarHeightPixel();
@@ -133,6 +133,18 @@ struct PrinterQueueEntry
     String queueName;
     PrinterQueueEntry* next = nullptr;
 };
+
+// The start-up and system-change readers: screen metrics, and the system colours with the fonts
+// and brushes derived from them.
+void InitScreenMetrics(BOOL firstTime);
+void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly);
+// Whether the system colours allow the 3D look.
+BOOL LookAvailable3D();
+// The application font: a copy of the standard font 0.
+Font* CreateStandardAppFont();
+// The 49 built-in texts of a language (gui/base/LanguageTexts.h); 0 the system's language,
+// 0x3FF the application's.
+const char* const* GetLanguageTexts(USHORT language);
 
 void ReadPrinterQueueList();
 void FreePrinterQueueList();

@@ -2,6 +2,7 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/CtlRes.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinControls.h"
@@ -62,9 +63,9 @@ void EndParent(Window* parent, BOOL ok)
 {
     if (!parent)
         return;
-    if (parent->ImplGetKind() & WINKIND_MODALDIALOG)
+    if (parent->Impl().GetKind() & WINKIND_MODALDIALOG)
         static_cast<ModalDialog*>(parent)->EndDialog(ok ? TRUE : FALSE);
-    else if (parent->ImplIsFrameWindow() && static_cast<SystemWindow*>(parent)->IsCloseable())
+    else if (parent->Impl().IsFrameWindow() && static_cast<SystemWindow*>(parent)->IsCloseable())
         static_cast<SystemWindow*>(parent)->Close();
 }
 } // namespace
@@ -118,10 +119,10 @@ void HelpButton::Click()
         return;
     }
     LUDATA* d = GetLUData();
-    Window* focus = d->focusWindow;
+    Window* focus = d->input.focusWindow;
     // Help for the button itself comes with the help component's events.
     if (focus && focus != this)
-        WinSendMsg(focus->ImplGetClientHandle(), WM_HELP, MPFROMSHORT(WinQueryWindowUShort(focus->ImplGetClientHandle(), QWS_ID)),
+        WinSendMsg(focus->Impl().GetClientHandle(), WM_HELP, MPFROMSHORT(WinQueryWindowUShort(focus->Impl().GetClientHandle(), QWS_ID)),
                    MPFROM2SHORT(1, 1));
 }
 
@@ -137,7 +138,7 @@ RadioButton::~RadioButton() = default;
 void RadioButton::Check(BOOL check)
 {
     check = check ? TRUE : FALSE;
-    WinSendMsg(ImplGetClientHandle(), BM_SETCHECK, MPFROMSHORT(check), nullptr);
+    WinSendMsg(Impl().GetClientHandle(), BM_SETCHECK, MPFROMSHORT(check), nullptr);
     if (check)
         m_ctlMarks |= CTLMARK_RADIOCHECKED;
     else
@@ -146,7 +147,7 @@ void RadioButton::Check(BOOL check)
 
 BOOL RadioButton::IsChecked() const
 {
-    return LONGFROMMR(WinSendMsg(ImplGetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
+    return LONGFROMMR(WinSendMsg(Impl().GetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
 }
 
 CheckBox::CheckBox(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_CHECKBOX))
@@ -160,12 +161,12 @@ CheckBox::~CheckBox() = default;
 
 void CheckBox::Check(BOOL check)
 {
-    WinSendMsg(ImplGetClientHandle(), BM_SETCHECK, MPFROMSHORT(check ? 1 : 0), nullptr);
+    WinSendMsg(Impl().GetClientHandle(), BM_SETCHECK, MPFROMSHORT(check ? 1 : 0), nullptr);
 }
 
 BOOL CheckBox::IsChecked() const
 {
-    return LONGFROMMR(WinSendMsg(ImplGetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
+    return LONGFROMMR(WinSendMsg(Impl().GetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
 }
 
 TriStateBox::TriStateBox(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_TRISTATEBOX))
@@ -186,12 +187,12 @@ void TriStateBox::SetState(TriState state)
 {
     if (state == STATE_DONTKNOW && !m_triStateEnabled)
         return;
-    WinSendMsg(ImplGetClientHandle(), BM_SETCHECK, MPFROMSHORT(state), nullptr);
+    WinSendMsg(Impl().GetClientHandle(), BM_SETCHECK, MPFROMSHORT(state), nullptr);
 }
 
 TriState TriStateBox::GetState() const
 {
-    return static_cast<TriState>(LONGFROMMR(WinSendMsg(ImplGetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)));
+    return static_cast<TriState>(LONGFROMMR(WinSendMsg(Impl().GetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)));
 }
 
 void TriStateBox::EnableTriState(BOOL enable)

@@ -1,5 +1,6 @@
 #include "gui/controls/Control.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/base/System.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinWindows.h"
@@ -23,7 +24,7 @@ Control::~Control() = default;
 void Control::ImplShowFromRes()
 {
     // An image button shows itself once it has read its own fields.
-    if (GetType() != WINDOW_IMAGEBUTTON && ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (GetType() != WINDOW_IMAGEBUTTON && Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 
@@ -50,7 +51,7 @@ void Control::InvertFocusRect(HPS ps)
 
 void Control::ShowFocus(const Rectangle& rect)
 {
-    if (ImplGetState() & WINSTATE_INPAINT)
+    if (Impl().GetState() & WINSTATE_INPAINT)
     {
         m_focusRect = rect;
         m_focusShown = 1;
@@ -58,7 +59,7 @@ void Control::ShowFocus(const Rectangle& rect)
     }
     if (m_focusShown && m_focusRect == rect)
         return;
-    const HPS ps = WinGetPS(ImplGetClientHandle());
+    const HPS ps = WinGetPS(Impl().GetClientHandle());
     if (m_focusShown)
         InvertFocusRect(ps);
     m_focusRect = rect;
@@ -72,9 +73,9 @@ void Control::HideFocus()
 {
     if (!m_focusShown)
         return;
-    if (!(ImplGetState() & WINSTATE_INPAINT))
+    if (!(Impl().GetState() & WINSTATE_INPAINT))
     {
-        const HPS ps = WinGetPS(ImplGetClientHandle());
+        const HPS ps = WinGetPS(Impl().GetClientHandle());
         InvertFocusRect(ps);
         if (ps)
             WinReleasePS(ps);

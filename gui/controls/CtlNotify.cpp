@@ -1,6 +1,7 @@
 // The controls' side of the window system: their notifications turned into their events, and
 // the control rows of the child-window factory. Registered with the window system at load.
 #include "gui/app/ControlHooks.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
@@ -30,8 +31,8 @@ bool LeftButtonDown()
 
 void ButtonClicked(Window* control)
 {
-    const ULONG kind = control->ImplGetKind();
-    const HWND hwnd = control->ImplGetClientHandle();
+    const ULONG kind = control->Impl().GetKind();
+    const HWND hwnd = control->Impl().GetClientHandle();
     if (kind & WINKIND_TRISTATEBOX)
     {
         auto* box = static_cast<TriStateBox*>(control);
@@ -41,27 +42,27 @@ void ButtonClicked(Window* control)
     }
     else if (kind & WINKIND_RADIOBUTTON)
     {
-        if (control->m_ctlMarks & CTLMARK_RADIOCHECKED)
+        if (control->Impl().CtlMarks() & CTLMARK_RADIOCHECKED)
             return;
-        control->m_ctlMarks |= CTLMARK_RADIOCHECKED;
+        control->Impl().CtlMarks() |= CTLMARK_RADIOCHECKED;
     }
     LUDATA* d = GetLUData();
-    const BYTE running = d->clickRunning;
-    d->clickRunning = 1;
+    const BYTE running = d->input.clickRunning;
+    d->input.clickRunning = 1;
     static_cast<Button*>(control)->Click();
-    d->clickRunning = running;
+    d->input.clickRunning = running;
 }
 
 template <class Box> void Modified(Window* control)
 {
-    control->m_ctlMarks |= CTLMARK_MODIFIED;
+    control->Impl().CtlMarks() |= CTLMARK_MODIFIED;
     static_cast<Box*>(control)->Modify();
 }
 
 void ListNotify(Window* control, USHORT code)
 {
     auto* list = static_cast<ListBox*>(control);
-    if (!(control->ImplGetKind() & WINKIND_DROPDOWN))
+    if (!(control->Impl().GetKind() & WINKIND_DROPDOWN))
     {
         if (code == LN_SELECT)
         {
@@ -75,21 +76,21 @@ void ListNotify(Window* control, USHORT code)
     switch (code)
     {
     case CBN_LBSELECT:
-        if (control->m_ctlMarks & CTLMARK_KEYHELD)
+        if (control->Impl().CtlMarks() & CTLMARK_KEYHELD)
         {
-            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_KEYHELD);
+            control->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_KEYHELD);
             list->Select();
         }
-        else if (control->m_ctlMarks & CTLMARK_CLEARSELECTION)
+        else if (control->Impl().CtlMarks() & CTLMARK_CLEARSELECTION)
         {
-            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_CLEARSELECTION);
+            control->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_CLEARSELECTION);
             list->SetNoSelection();
         }
         break;
     case CBN_SHOWLIST:
-        GetLUData()->showingComboBox = control->ImplGetClientHandle();
+        GetLUData()->windows.showingComboBox = control->Impl().GetClientHandle();
         if (list->GetEntryCount() && LeftButtonDown() && list->GetSelectEntryPos() == LISTBOX_ENTRY_NOTFOUND)
-            control->m_ctlMarks |= CTLMARK_CLEARSELECTION;
+            control->Impl().CtlMarks() |= CTLMARK_CLEARSELECTION;
         break;
     case CBN_ENTER:
         list->Select();
@@ -102,7 +103,7 @@ void ListNotify(Window* control, USHORT code)
 void ComboNotify(Window* control, USHORT code)
 {
     auto* box = static_cast<ComboBox*>(control);
-    const bool dropDown = (control->ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    const bool dropDown = (control->Impl().GetKind() & WINKIND_DROPDOWN) != 0;
     switch (code)
     {
     case CBN_EFCHANGE:
@@ -110,15 +111,15 @@ void ComboNotify(Window* control, USHORT code)
         break;
     case CBN_LBSELECT:
         if (!dropDown && LeftButtonDown())
-            control->m_ctlMarks |= CTLMARK_SELECTPENDING;
-        if (control->m_ctlMarks & CTLMARK_SELECTPENDING)
+            control->Impl().CtlMarks() |= CTLMARK_SELECTPENDING;
+        if (control->Impl().CtlMarks() & CTLMARK_SELECTPENDING)
         {
-            control->m_ctlMarks &= static_cast<BYTE>(~CTLMARK_SELECTPENDING);
+            control->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_SELECTPENDING);
             box->Select();
         }
         break;
     case CBN_SHOWLIST:
-        GetLUData()->showingComboBox = control->ImplGetClientHandle();
+        GetLUData()->windows.showingComboBox = control->Impl().GetClientHandle();
         break;
     case CBN_ENTER:
         if (dropDown)
@@ -142,7 +143,7 @@ void Notify(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (msg != WM_CONTROL)
         return;
     const USHORT code = SHORT2FROMMP(mp1);
-    const ULONG kind = control->ImplGetKind();
+    const ULONG kind = control->Impl().GetKind();
     if (control->GetType() == WINDOW_TABCONTROL)
     {
         if (code == BKN_PAGESELECTED && mp2)
@@ -241,7 +242,7 @@ Window* CurrentTabPage(Window* tabControl)
 
 BOOL OwnerItem(Window* control, ULONG msg, MPARAM mp2, MRESULT& result)
 {
-    if (!(control->ImplGetKind() & WINKIND_LISTBOX))
+    if (!(control->Impl().GetKind() & WINKIND_LISTBOX))
         return FALSE;
     auto* list = static_cast<ListBox*>(control);
     if (msg == WM_MEASUREITEM)

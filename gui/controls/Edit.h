@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/app/Timer.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Control.h"
 
 // A text selection: the positions of its first character and of the one after its last.
@@ -64,11 +65,11 @@ private:
     // A spin field's text lives in its inner entry field.
     const Window& ImplTextWindow() const
     {
-        const Window* inner = ImplGetInnerChild();
+        const Window* inner = Impl().GetInnerChild();
         return inner ? *inner : static_cast<const Window&>(*this);
     }
-    BOOL ImplIsMultiLine() const { return (ImplTextWindow().ImplGetKind() & WINKIND_MLE) != 0; }
-    HWND ImplTextHandle() const { return ImplTextWindow().ImplGetClientHandle(); }
+    BOOL ImplIsMultiLine() const { return (ImplTextWindow().Impl().GetKind() & WINKIND_MLE) != 0; }
+    HWND ImplTextHandle() const { return ImplTextWindow().Impl().GetClientHandle(); }
     LONG UpdateDataTimeout(void*);
 
     USHORT m_maxTextLen = EDIT_NOLIMIT;

@@ -1,5 +1,6 @@
 #include "gui/controls/FixedLine.h"
 
+#include "gui/app/WindowImpl.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -8,7 +9,7 @@ FixedLine::~FixedLine() = default;
 
 void FixedLine::Paint(const Rectangle&)
 {
-    const HWND hwnd = ImplGetClientHandle();
+    const HWND hwnd = Impl().GetClientHandle();
     const HPS hps = hwnd ? WinGetPS(hwnd) : 0;
     if (!hps)
         return;

@@ -1,5 +1,6 @@
 #include "gui/controls/ImageButton.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/Menu.h"
 #include "gui/controls/CtlRes.h"
 #include "gui/controls/LookHandler.h"
@@ -47,7 +48,7 @@ ImageButton::ImageButton(Window* parent, const ResId& id)
                 m_checked = words[at] ? 1 : 0;
         }
     }
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/controls/ListBox.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/Window.h"
 #include "gui/base/LuData.h"
 #include "gui/controls/CtlRes.h"
@@ -17,11 +18,11 @@ namespace
 class Quiet
 {
 public:
-    explicit Quiet(Window* window) : m_window(window), m_held(window->ImplGetState() & WINSTATE_INCREATE)
+    explicit Quiet(Window* window) : m_window(window), m_held(window->Impl().GetState() & WINSTATE_INCREATE)
     {
-        m_window->ImplSetState(WINSTATE_INCREATE, TRUE);
+        m_window->Impl().SetState(WINSTATE_INCREATE, TRUE);
     }
-    ~Quiet() { m_window->ImplSetState(WINSTATE_INCREATE, m_held != 0); }
+    ~Quiet() { m_window->Impl().SetState(WINSTATE_INCREATE, m_held != 0); }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;
 
@@ -153,7 +154,7 @@ void ListBox::ImplSwitchOwnerDraw()
     if (m_flags & FLAG_OWNERDRAW)
         return;
     // A drop-down list draws its entries itself in this system.
-    if (ImplGetKind() & WINKIND_DROPDOWN)
+    if (Impl().GetKind() & WINKIND_DROPDOWN)
         return;
     const HWND list = ImplListHandle();
     WinSetWindowULong(list, QWL_STYLE, WinQueryWindowULong(list, QWL_STYLE) | LS_OWNERDRAW);
@@ -173,7 +174,7 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
     record->text = text;
     LUDATA* d = GetLUData();
     // The measuring during the insertion reads the entry from here.
-    d->entryInInsertion = record;
+    d->windows.entryInInsertion = record;
     USHORT at;
     {
         Quiet quiet(this);
@@ -181,7 +182,7 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
     }
     if (at == LISTBOX_ENTRY_NOTFOUND)
     {
-        d->entryInInsertion = nullptr;
+        d->windows.entryInInsertion = nullptr;
         ImplDeleteRecord(record);
         return LISTBOX_ENTRY_NOTFOUND;
     }
@@ -195,7 +196,7 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
         WinSendMsg(ImplListHandle(), LM_SETITEMHEIGHT, MPFROMSHORT(static_cast<USHORT>(m_entryHeight)), nullptr);
     }
     WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(record));
-    d->entryInInsertion = nullptr;
+    d->windows.entryInInsertion = nullptr;
     return at;
 }
 
@@ -313,13 +314,13 @@ String ListBox::GetSelectEntry(USHORT n) const
 
 void ListBox::SetTopEntry(USHORT pos)
 {
-    if (!(ImplGetKind() & WINKIND_DROPDOWN))
+    if (!(Impl().GetKind() & WINKIND_DROPDOWN))
         WinSendMsg(ImplListHandle(), LM_SETTOPINDEX, MPFROMSHORT(pos), nullptr);
 }
 
 USHORT ListBox::GetTopEntry() const
 {
-    if (ImplGetKind() & WINKIND_DROPDOWN)
+    if (Impl().GetKind() & WINKIND_DROPDOWN)
         return LISTBOX_ENTRY_NOTFOUND;
     return SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYTOPINDEX, nullptr, nullptr));
 }
@@ -328,7 +329,7 @@ Size ListBox::CalcWindowSizePixel(USHORT lines) const
 {
     const LONG line = m_entryHeight ? m_entryHeight : GetTextSize(String()).Height();
     LONG h = line * lines;
-    const bool dropDown = (ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    const bool dropDown = (Impl().GetKind() & WINKIND_DROPDOWN) != 0;
     if (dropDown)
         h += GetSmallSizePixel().Height();
     const bool border = (GetStyle() & WB_BORDER) != 0;
@@ -337,7 +338,7 @@ Size ListBox::CalcWindowSizePixel(USHORT lines) const
 
 BOOL ListBox::ImplMeasureEntry(USHORT pos, MRESULT& result)
 {
-    const Record* record = static_cast<const Record*>(GetLUData()->entryInInsertion);
+    const Record* record = static_cast<const Record*>(GetLUData()->windows.entryInInsertion);
     if (!record)
         record = ImplRecord(pos);
     if (!record)
@@ -388,7 +389,7 @@ void ListBox::DoubleClick()
 
 HWND ListBox::ImplListHandle() const
 {
-    return ImplGetClientHandle();
+    return Impl().GetClientHandle();
 }
 
 USHORT ListBox::InsertEntry(const String& text, USHORT pos)
@@ -489,10 +490,10 @@ USHORT ComboBox::InsertEntry(const String& text, USHORT pos)
     if (GetStyle() & WB_SORT)
     {
         const SHORT r = static_cast<SHORT>(SHORT1FROMMR(
-            WinSendMsg(ImplGetClientHandle(), LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(text.GetStr()))));
+            WinSendMsg(Impl().GetClientHandle(), LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(text.GetStr()))));
         return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
     }
-    return Insert(ImplGetClientHandle(), text, pos);
+    return Insert(Impl().GetClientHandle(), text, pos);
 }
 
 void ComboBox::ImplClearText()
@@ -510,11 +511,11 @@ void ComboBox::RemoveEntry(const String& text)
 
 void ComboBox::RemoveEntry(USHORT pos)
 {
-    const bool dropDown = (ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    const bool dropDown = (Impl().GetKind() & WINKIND_DROPDOWN) != 0;
     const USHORT selected = dropDown ? GetSelectEntryPos() : LISTBOX_ENTRY_NOTFOUND;
     {
         Quiet quiet(this);
-        WinSendMsg(ImplGetClientHandle(), LM_DELETEITEM, MPFROMSHORT(pos), nullptr);
+        WinSendMsg(Impl().GetClientHandle(), LM_DELETEITEM, MPFROMSHORT(pos), nullptr);
     }
     if (dropDown && selected == pos)
         ImplClearText();
@@ -524,14 +525,14 @@ void ComboBox::Clear()
 {
     {
         Quiet quiet(this);
-        WinSendMsg(ImplGetClientHandle(), LM_DELETEALL, nullptr, nullptr);
+        WinSendMsg(Impl().GetClientHandle(), LM_DELETEALL, nullptr, nullptr);
     }
     ImplClearText();
 }
 
 USHORT ComboBox::GetEntryPos(const String& text) const
 {
-    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(ImplGetClientHandle(), LM_SEARCHSTRING,
+    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(Impl().GetClientHandle(), LM_SEARCHSTRING,
                                                                MPFROM2SHORT(LSS_CASESENSITIVE, static_cast<USHORT>(LIT_FIRST)),
                                                                MPFROMP(text.GetStr()))));
     return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
@@ -539,30 +540,30 @@ USHORT ComboBox::GetEntryPos(const String& text) const
 
 USHORT ComboBox::GetEntryCount() const
 {
-    return Count(ImplGetClientHandle());
+    return Count(Impl().GetClientHandle());
 }
 
 String ComboBox::GetEntry(USHORT pos) const
 {
-    return Entry(ImplGetClientHandle(), pos);
+    return Entry(Impl().GetClientHandle(), pos);
 }
 
 void ComboBox::SelectEntryPos(USHORT pos, BOOL select)
 {
     Quiet quiet(this);
-    WinSendMsg(ImplGetClientHandle(), LM_SELECTITEM, MPFROMSHORT(pos), MPFROMSHORT(select ? TRUE : FALSE));
+    WinSendMsg(Impl().GetClientHandle(), LM_SELECTITEM, MPFROMSHORT(pos), MPFROMSHORT(select ? TRUE : FALSE));
 }
 
 USHORT ComboBox::GetSelectEntryPos() const
 {
-    return FirstSelected(ImplGetClientHandle());
+    return FirstSelected(Impl().GetClientHandle());
 }
 
 Size ComboBox::CalcWindowSizePixel(USHORT lines) const
 {
     const LONG line = GetTextSize(String()).Height();
     LONG h = line * lines;
-    const bool dropDown = (ImplGetKind() & WINKIND_DROPDOWN) != 0;
+    const bool dropDown = (Impl().GetKind() & WINKIND_DROPDOWN) != 0;
     if (dropDown)
         h += GetSmallSizePixel().Height() + 2;
     else

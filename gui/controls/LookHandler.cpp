@@ -1,5 +1,6 @@
 #include "gui/controls/LookHandler.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
 #include "gui/controls/ImageButton.h"
@@ -13,12 +14,12 @@ const Point kOrigin(0, 0);
 
 ImageButton* AsImageButton(Window* window)
 {
-    return (window->ImplGetKind() & WINKIND_IMAGEBUTTON) ? dynamic_cast<ImageButton*>(window) : nullptr;
+    return (window->Impl().GetKind() & WINKIND_IMAGEBUTTON) ? dynamic_cast<ImageButton*>(window) : nullptr;
 }
 
 MenuButton* AsMenuButton(Window* window)
 {
-    return (window->ImplGetKind() & WINKIND_MENUBUTTON) ? dynamic_cast<MenuButton*>(window) : nullptr;
+    return (window->Impl().GetKind() & WINKIND_MENUBUTTON) ? dynamic_cast<MenuButton*>(window) : nullptr;
 }
 
 void PaintFace(Window* window)
@@ -35,7 +36,7 @@ void AfterLookPaint(Window* window)
         control->InvertFocusRect(window->GetForeignPS());
     // Window::Paint sets the default-paint bit: a program's Paint that does not call it keeps
     // its own face.
-    if (window->ImplGetState() & WINSTATE_DEFPAINT)
+    if (window->Impl().GetState() & WINSTATE_DEFPAINT)
         PaintFace(window);
 }
 
@@ -196,7 +197,7 @@ BOOL HandleLookControlMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, 
             return image->ImplInput(msg, mp1, mp2);
         if (MenuButton* menu = AsMenuButton(window))
             return menu->ImplInput(msg, mp1, mp2);
-        if (msg == BM_CLICK && mp1 && (window->ImplGetKind() & WINKIND_LUBUTTON))
+        if (msg == BM_CLICK && mp1 && (window->Impl().GetKind() & WINKIND_LUBUTTON))
         {
             if (auto* button = dynamic_cast<Button*>(window))
             {

@@ -1,5 +1,6 @@
 #include "gui/controls/MoreButton.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/base/System.h"
 #include "gui/controls/CtlRes.h"
 #include "os2/pm/WinWindows.h"
@@ -21,12 +22,12 @@ String NativeText(HWND hwnd)
 
 MoreButton::MoreButton(Window* parent, WinBits winBits) : PushButton(WINDOW_MOREBUTTON, parent, winBits)
 {
-    Window::SetText(NativeText(ImplGetClientHandle()));
+    Window::SetText(NativeText(Impl().GetClientHandle()));
 }
 
 MoreButton::MoreButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_MOREBUTTON))
 {
-    Window::SetText(NativeText(ImplGetClientHandle()));
+    Window::SetText(NativeText(Impl().GetClientHandle()));
     USHORT words[4] = {};
     if (ReadControlWords(id, WINDOW_MOREBUTTON, words, 1))
     {
@@ -66,7 +67,7 @@ void MoreButton::AddWindow(Window* window)
     DropDeadWindows();
     if (!m_windows)
         m_windows = new std::vector<Listed>;
-    m_windows->push_back({window, window->ImplGetClientHandle()});
+    m_windows->push_back({window, window->Impl().GetClientHandle()});
     if (m_extended)
         window->Show();
     else

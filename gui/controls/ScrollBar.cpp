@@ -1,5 +1,6 @@
 #include "gui/controls/ScrollBar.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/CtlRes.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
@@ -101,13 +102,13 @@ void ScrollBar::SetThumbPos(LONG pos)
         pos = upper;
     if (pos == m_thumb)
         return;
-    WinSendMsg(ImplGetClientHandle(), SBM_SETPOS, MPFROMSHORT(ImplToPlatform(pos)), nullptr);
+    WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS, MPFROMSHORT(ImplToPlatform(pos)), nullptr);
     m_thumb = pos;
 }
 
 void ScrollBar::ImplUpdate()
 {
-    const HWND hwnd = ImplGetClientHandle();
+    const HWND hwnd = Impl().GetClientHandle();
     const int64_t span = ImplSpan();
     if (span <= 0)
     {
@@ -174,7 +175,7 @@ void ScrollBar::ImplUserAction(USHORT command, SHORT sliderPos)
         {
             delta = upper - t;
             // The native bar moved past the end: put it back at the end.
-            WinSendMsg(ImplGetClientHandle(), SBM_SETPOS, MPFROMSHORT(ImplPlatformTop()), nullptr);
+            WinSendMsg(Impl().GetClientHandle(), SBM_SETPOS, MPFROMSHORT(ImplPlatformTop()), nullptr);
         }
         m_scrollType = command == SB_LINEDOWN ? SCROLL_LINEDOWN : SCROLL_PAGEDOWN;
         m_delta = delta;
@@ -219,7 +220,7 @@ ScrollBarBox::ScrollBarBox(Window* parent, WinBits winBits) : Window(WINDOW_SCRO
 ScrollBarBox::ScrollBarBox(Window* parent, const ResId& id) : Window(parent, ControlResId(id, WINDOW_SCROLLBARBOX))
 {
     ImplInitBackground();
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 
@@ -228,7 +229,7 @@ ScrollBarBox::~ScrollBarBox() = default;
 void ScrollBarBox::ImplInitBackground()
 {
     for (Window* w = GetParent(); w; w = w->GetParent())
-        if (w->ImplIsFrameWindow() || (w->ImplGetKind() & WINKIND_DIALOG))
+        if (w->Impl().IsFrameWindow() || (w->Impl().GetKind() & WINKIND_DIALOG))
         {
             SetBackgroundBrush(w->GetBackgroundBrush());
             return;

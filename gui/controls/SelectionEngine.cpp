@@ -1,5 +1,6 @@
 #include "gui/controls/SelectionEngine.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/KeyCode.h"
 #include "os2/pm/WinWindows.h"
 
@@ -44,7 +45,7 @@ void SelectionEngine::SetWindow(Window* window)
     if (m_state & STATE_BUTTONDOWN)
         Release();
     m_window = window;
-    m_windowHandle = window ? window->ImplGetClientHandle() : 0;
+    m_windowHandle = window ? window->Impl().GetClientHandle() : 0;
     if (m_state & STATE_BUTTONDOWN)
         Capture();
 }

@@ -1,5 +1,6 @@
 #include "gui/controls/SpinField.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/KeyCode.h"
 #include "gui/app/KeyEvent.h"
 #include "os2/pm/WinGeometry.h"
@@ -54,7 +55,7 @@ SpinField::~SpinField()
 
 SpinField* SpinField::GetInnerField() const
 {
-    return static_cast<SpinField*>(ImplGetInnerChild());
+    return static_cast<SpinField*>(Impl().GetInnerChild());
 }
 
 LONG SpinField::Up()
@@ -96,7 +97,7 @@ void SpinField::Resize()
     const LONG w = size.Width(), h = size.Height();
     m_upperRect = Rectangle(w - kArrowWidth, 0, w - 1, (h & 1) ? h / 2 : h / 2 - 1);
     m_lowerRect = Rectangle(w - kArrowWidth, h / 2, w - 1, h - 1);
-    WinSetWindowPos(GetInnerField()->ImplGetFrameHandle(), 0, 0, 0, w - kArrowWidth, h, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(GetInnerField()->Impl().GetFrameHandle(), 0, 0, 0, w - kArrowWidth, h, SWP_MOVE | SWP_SIZE);
     Invalidate();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/controls/TabControl.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/CtlRes.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
@@ -65,7 +66,7 @@ void TabControl::ImplInsertPage(const BYTE* own, ULONG size, USHORT pos)
 
 void TabControl::ImplInitNotebook()
 {
-    const HWND hwnd = ImplGetClientHandle();
+    const HWND hwnd = Impl().GetClientHandle();
     WinSendMsg(hwnd, BKM_SETDIMENSIONS, MPFROM2SHORT(0, 0), MPFROMSHORT(2));
     const LONG background = WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0);
     WinSendMsg(hwnd, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(background), MPFROMSHORT(2));
@@ -96,7 +97,7 @@ void TabControl::InsertPage(USHORT pageId, const String& text, USHORT pos)
 {
     if (!m_curPageId)
         m_curPageId = pageId;
-    const HWND hwnd = ImplGetClientHandle();
+    const HWND hwnd = Impl().GetClientHandle();
     const bool before = pos < m_pages.size();
     const ULONG beforeId = before ? m_pages[pos].nativeId : 0;
     const ULONG nativeId = LONGFROMMR(WinSendMsg(hwnd, BKM_INSERTPAGE, MPFROMLONG(beforeId),
@@ -118,22 +119,22 @@ void TabControl::RemovePage(USHORT pageId)
     const USHORT pos = GetPagePos(pageId);
     if (pos == TAB_PAGE_NOTFOUND)
         return;
-    WinSendMsg(ImplGetClientHandle(), BKM_DELETEPAGE, MPFROMLONG(m_pages[pos].nativeId), MPFROMSHORT(BKA_SINGLE));
+    WinSendMsg(Impl().GetClientHandle(), BKM_DELETEPAGE, MPFROMLONG(m_pages[pos].nativeId), MPFROMSHORT(BKA_SINGLE));
     m_pages.erase(m_pages.begin() + pos);
 }
 
 void TabControl::Clear()
 {
     m_pages.clear();
-    WinSendMsg(ImplGetClientHandle(), BKM_DELETEPAGE, nullptr, MPFROMSHORT(BKA_ALL));
+    WinSendMsg(Impl().GetClientHandle(), BKM_DELETEPAGE, nullptr, MPFROMSHORT(BKA_ALL));
 }
 
 void TabControl::ImplTurnQuietly(ULONG nativeId)
 {
-    const BOOL held = (ImplGetState() & WINSTATE_INCREATE) != 0;
-    ImplSetState(WINSTATE_INCREATE, TRUE);
-    WinSendMsg(ImplGetClientHandle(), BKM_TURNTOPAGE, MPFROMLONG(nativeId), nullptr);
-    ImplSetState(WINSTATE_INCREATE, held);
+    const BOOL held = (Impl().GetState() & WINSTATE_INCREATE) != 0;
+    Impl().SetState(WINSTATE_INCREATE, TRUE);
+    WinSendMsg(Impl().GetClientHandle(), BKM_TURNTOPAGE, MPFROMLONG(nativeId), nullptr);
+    Impl().SetState(WINSTATE_INCREATE, held);
 }
 
 void TabControl::ImplActivateTabPage(TabPage* page)
@@ -147,12 +148,12 @@ void TabControl::ImplActivateTabPage(TabPage* page)
         m_helpIdBorrowed = 1;
     }
     page->ActivatePage();
-    page->ImplSetState(WINSTATE_VISIBLE, TRUE);
-    const HWND first = WinEnumDlgItem(page->ImplGetFrameHandle(), 0, EDI_FIRSTTABITEM);
+    page->Impl().SetState(WINSTATE_VISIBLE, TRUE);
+    const HWND first = WinEnumDlgItem(page->Impl().GetFrameHandle(), 0, EDI_FIRSTTABITEM);
     if (first && (WinQueryWindowULong(first, QWL_STYLE) & WS_TABSTOP))
         WinSetFocus(HWND_DESKTOP, first);
     else
-        WinSetFocus(HWND_DESKTOP, ImplGetClientHandle());
+        WinSetFocus(HWND_DESKTOP, Impl().GetClientHandle());
 }
 
 void TabControl::ImplDeactivateTabPage(TabPage* page)
@@ -164,7 +165,7 @@ void TabControl::ImplDeactivateTabPage(TabPage* page)
         GetParent()->SetHelpId(0);
         m_helpIdBorrowed = 0;
     }
-    page->ImplSetState(WINSTATE_VISIBLE, FALSE);
+    page->Impl().SetState(WINSTATE_VISIBLE, FALSE);
     page->DeactivatePage();
 }
 
@@ -203,17 +204,17 @@ void TabControl::SetTabPage(USHORT pageId, TabPage* page)
     const USHORT pos = GetPagePos(pageId);
     if (pos == TAB_PAGE_NOTFOUND)
         return;
-    const BOOL held = (ImplGetState() & WINSTATE_INCREATE) != 0;
-    ImplSetState(WINSTATE_INCREATE, TRUE);
+    const BOOL held = (Impl().GetState() & WINSTATE_INCREATE) != 0;
+    Impl().SetState(WINSTATE_INCREATE, TRUE);
     Page& entry = m_pages[pos];
     const bool current = pageId == m_curPageId;
     if (current)
         ImplDeactivateTabPage(entry.page);
     entry.page = page;
-    const HWND book = ImplGetClientHandle();
-    if (page && page->ImplGetFrameHandle())
+    const HWND book = Impl().GetClientHandle();
+    if (page && page->Impl().GetFrameHandle())
     {
-        const HWND pageHwnd = page->ImplGetFrameHandle();
+        const HWND pageHwnd = page->Impl().GetFrameHandle();
         // The notebook grows to hold the page in its page area.
         const Size pageSize = page->GetSizePixel();
         RECTL r{0, 0, pageSize.Width(), pageSize.Height()};
@@ -231,14 +232,14 @@ void TabControl::SetTabPage(USHORT pageId, TabPage* page)
     }
     else if (!page)
         WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(entry.nativeId), MPFROMHWND(0));
-    ImplSetState(WINSTATE_INCREATE, held);
+    Impl().SetState(WINSTATE_INCREATE, held);
 }
 
 void TabControl::SetPageText(USHORT pageId, const String& text)
 {
     const USHORT pos = GetPagePos(pageId);
     if (pos != TAB_PAGE_NOTFOUND)
-        WinSendMsg(ImplGetClientHandle(), BKM_SETTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(text.GetStr()));
+        WinSendMsg(Impl().GetClientHandle(), BKM_SETTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(text.GetStr()));
 }
 
 String TabControl::GetPageText(USHORT pageId) const
@@ -248,7 +249,7 @@ String TabControl::GetPageText(USHORT pageId) const
         return String();
     char text[256] = {};
     BOOKTEXT query{text, sizeof text};
-    WinSendMsg(ImplGetClientHandle(), BKM_QUERYTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(&query));
+    WinSendMsg(Impl().GetClientHandle(), BKM_QUERYTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(&query));
     return String(text);
 }
 

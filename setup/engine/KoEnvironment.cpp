@@ -1,6 +1,6 @@
 #include "setup/engine/KoEnvironment.h"
 
-#include "setup/services/PendingServices.h"
+#include "gui/app/Application.h"
 #include "tools/fs/DirEntry.h"
 
 #include "os2/DosPathInfo.h"
@@ -10,7 +10,7 @@
 
 void KoEnvironment::SetSetupDirFromProgram()
 {
-    const String program = ApplicationProgramPath();
+    const String program = Application::GetAppFileName();
     if (program.Len() == 0)
         return;
     DirEntry entry(program);

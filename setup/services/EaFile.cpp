@@ -1,7 +1,12 @@
 #include "setup/services/EaFile.h"
 
+#include "gui/base/Icon.h"
+#include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
 #include "os2/DosFile.h"
+#include "os2/DosModules.h"
 #include "os2/DosPathInfo.h"
+#include "os2/Os2Errors.h"
 #include "os2/desktop/FileIcon.h"
 #include "setup/services/EaRecords.h"
 #include "tools/fs/DirEntry.h"
@@ -143,12 +148,20 @@ BOOL EaFile::SetComments(const String& text)
     return m_impl->Write(list);
 }
 
-BOOL EaFile::SetIcon(USHORT resId)
+BOOL EaFile::SetIcon(const ResId& resId)
 {
-    std::vector<BYTE> data;
-    if (!m_impl || !PendingLoadPointerResource(resId, data))
+    ResMgr* mgr = resId.GetResMgr() ? resId.GetResMgr() : Resource::GetResManager();
+    if (!m_impl || !mgr)
         return FALSE;
-    ea::EaList list = ea::IconRecord(data.data(), static_cast<ULONG>(data.size()));
+    const HMODULE module = Sysdepen::GethModule(*mgr);
+    const ULONG id = resId.GetId() & ~RSC_KEEP;
+    ULONG size = 0;
+    PVOID data = nullptr;
+    if (DosQueryResourceSize(module, RT_POINTER, id, &size) != NO_ERROR ||
+        DosGetResource(module, RT_POINTER, id, &data) != NO_ERROR)
+        return FALSE;
+    ea::EaList list = ea::IconRecord(static_cast<const BYTE*>(data), size);
+    DosFreeResource(data);
     return m_impl->Write(list);
 }
 
@@ -163,11 +176,11 @@ BOOL EaFile::SetFileIcon(const String& iconFile)
     return WinSetFileIcon(m_impl->Path().GetStr(), &info);
 }
 
-BOOL EaFile::LoadFileIcon(PendingIcon& icon)
+BOOL EaFile::LoadFileIcon(Icon& icon)
 {
     if (!m_impl)
         return FALSE;
-    PendingSetIconHandle(icon, WinLoadFileIcon(m_impl->Path().GetStr(), FALSE));
+    Sysdepen::SethIcon(icon, WinLoadFileIcon(m_impl->Path().GetStr(), FALSE), FALSE);
     return TRUE;
 }
 

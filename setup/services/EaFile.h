@@ -4,12 +4,13 @@
 #pragma once
 
 #include "os2/Os2Types.h"
-#include "setup/services/PendingServices.h"
 #include "tools/text/String.h"
 
 class DirEntry;
 class EaFileImpl;
+class Icon;
 class LuFileStream;
+class ResId;
 
 class EaFile
 {
@@ -33,11 +34,13 @@ public:
     BOOL SetLongName(const String& text);
     BOOL SetType(const String& text);
     BOOL SetComments(const String& text);
-    // The pointer resource `resId` of the library's resource module as .ICON.
-    BOOL SetIcon(USHORT resId);
+    // The pointer resource of the id's resource manager (the library's when it names none) as
+    // .ICON.
+    BOOL SetIcon(const ResId& resId);
     // Through the Presentation Manager, from an icon file.
     BOOL SetFileIcon(const String& iconFile);
-    BOOL LoadFileIcon(PendingIcon& icon);
+    // The icon holds the system's file icon, which WinFreeFileIcon gives back.
+    BOOL LoadFileIcon(Icon& icon);
 
     // FALSE, with the text unchanged, when the attribute is absent or does not read as text.
     BOOL GetLongName(String& text) const;

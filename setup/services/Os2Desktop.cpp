@@ -1,10 +1,10 @@
 #include "setup/services/Os2Services.h"
 
+#include "gui/base/System.h"
 #include "os2/Prf.h"
 #include "os2/desktop/PublicFonts.h"
 #include "os2/desktop/WinError.h"
 #include "os2/desktop/Wps.h"
-#include "setup/services/PendingServices.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ HOBJECT FindObject(const String& id)
 
 ULONG ResultOf(BOOL ok)
 {
-    return ok ? 0 : WinGetLastError(PendingAnchorBlock());
+    return ok ? 0 : WinGetLastError(Sysdepen::GethAB());
 }
 } // namespace
 
@@ -46,7 +46,7 @@ BOOL Os2InstallFont(const String& name, const String&)
     if (!PrfWriteProfileString(HINI_USERPROFILE, kFontApplication, name.Upper().GetStr(),
                                path.Upper().GetStr()))
         return FALSE;
-    return GpiLoadPublicFonts(PendingAnchorBlock(), path.GetStr());
+    return GpiLoadPublicFonts(Sysdepen::GethAB(), path.GetStr());
 }
 
 BOOL Os2RemoveFont(const String& name, const String&)
@@ -79,7 +79,7 @@ ULONG Os2SetObjectIcon(const String& id, const String& iconFile)
 {
     const HOBJECT object = FindObject(id);
     if (!object)
-        return WinGetLastError(PendingAnchorBlock());
+        return WinGetLastError(Sysdepen::GethAB());
     return ResultOf(WinSetObjectData(object, (String("ICONFILE=") + iconFile).GetStr()));
 }
 

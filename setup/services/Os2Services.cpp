@@ -1,5 +1,11 @@
 #include "setup/services/Os2Services.h"
 
+#include "gui/app/Application.h"
+#include "gui/app/Config.h"
+#include "gui/app/MessBox.h"
+#include "gui/base/ResMgr.h"
+#include "gui/base/ResReaders.h"
+#include "gui/base/System.h"
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
 #include "os2/DosFileOps.h"
@@ -9,8 +15,6 @@
 #include "os2/Prf.h"
 #include "os2/desktop/WinShutdown.h"
 #include "setup/services/EaFile.h"
-#include "setup/services/PendingServices.h"
-#include "tools/intl/ConfigDefaults.h"
 #include "tools/stream/LuFileStream.h"
 
 #include <algorithm>
@@ -26,6 +30,13 @@ const char kRebootMarker[] = "_setup.tmp";
 String RebootMarker()
 {
     return Os2GetBootDrive() + kRebootMarker;
+}
+
+// A warning with an OK button and a text of the installer's resource module.
+void ShowSystemWarning(Window* parent, USHORT textId)
+{
+    WarningBox box(parent, WB_OK, ResString(ResId(textId)));
+    box.Execute();
 }
 } // namespace
 
@@ -51,7 +62,7 @@ String Os2GetFontDir()
 
 String Os2GetOsDir()
 {
-    const String name = ConfigDefaultFileName(ApplicationProgramPath());
+    const String name = Config::GetDefaultName(Application::GetAppFileName());
     // The first character is not searched.
     for (USHORT end = name.Len(); end > 1; --end)
         if (name[static_cast<USHORT>(end - 1)] == '\\')
@@ -167,13 +178,13 @@ BOOL Os2WriteProfileString(const String& application, const String& key, const S
 
 BOOL CheckSystemRequirements(Window* parent)
 {
-    const USHORT cpu = PendingCpuType();
+    const USHORT cpu = System::GetCPUType();
     if (cpu != 2 && cpu != 3 && cpu != 4)
-        PendingSystemWarning(parent, 4011);
-    if (PendingGuiVersion() < 200)
-        PendingSystemWarning(parent, 4012);
+        ShowSystemWarning(parent, 4011);
+    if (System::GetGUIVersion() < 200)
+        ShowSystemWarning(parent, 4012);
     if (Os2GetTotalMemoryKB() < 7000)
-        PendingSystemWarning(parent, 4013);
+        ShowSystemWarning(parent, 4013);
     return TRUE;
 }
 
@@ -186,7 +197,7 @@ BOOL RebootSystem()
         LuFileStream marker(RebootMarker(), StreamWrite | StreamTruncate);
         marker.WriteLine("123");
     }
-    return WinShutdownSystem(PendingAnchorBlock(), PendingMessageQueue());
+    return WinShutdownSystem(Sysdepen::GethAB(), Sysdepen::GethMQ());
 }
 
 BOOL RebootMarkerExists()

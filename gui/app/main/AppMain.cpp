@@ -22,7 +22,7 @@ char g_programFileName[260] = {};
 
 Application::Application()
 {
-    std::memset(&g_luData, 0, sizeof g_luData);
+    g_luData = LUDATA{};
     SetLUData(&g_luData);
     g_application = this;
     g_luData.application = this;

@@ -2,6 +2,7 @@
 // accelerators destroyed while they run, resource records, and keys inside a message box.
 #include "gui/app/Accelerator.h"
 #include "gui/app/Menu.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMessageBox.h"
@@ -344,7 +345,7 @@ TEST_F(AccelTest, ApplicationAcceleratorFiresInsideAMessageBoxAMenuAcceleratorDo
             driver.Char('m', KC_CTRL);
         });
     driver.AddStep([&] { driver.PressButton(os2::RunningMessageBox(), MBID_OK); });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, m_appWindow->ImplGetClientHandle(), "Text", "Box", 1, MB_OK), MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, m_appWindow->Impl().GetClientHandle(), "Text", "Box", 1, MB_OK), MBID_OK);
     EXPECT_EQ(log.events, (std::vector<std::string>{"app:Activate", "app:Deactivate", "app:Select#2r0"}));
     EXPECT_EQ(menuSelects, 1) << "no menu accelerator inside the box";
     Application::RemoveAccel(&app);

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/AppInterim.h"
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
 #include "gui/app/SysWin.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/main/AppMain.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
@@ -107,7 +107,7 @@ public:
     HWND MakeAppWindow()
     {
         m_appWindow = std::make_unique<WorkWindow>(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE);
-        return m_appWindow->ImplGetClientHandle();
+        return m_appWindow->Impl().GetClientHandle();
     }
     // Runs Execute; the loop must end.
     void Run() { Application::Execute(); }

@@ -1,6 +1,7 @@
 // The hidden credits window: the key watch, the tune, the scrolling and the closing.
 #include "gui/app/Accelerator.h"
 #include "gui/app/Credits.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "os2/DosSystem.h"
 #include "os2/pm/WinGeometry.h"
@@ -126,9 +127,9 @@ TEST_F(CreditsTest, BraveOpensPlaysScrollsAndCloses)
     driver.Advance(6000, [](QMSG& q) { Application::DispatchQueueMessage(q); });
     ASSERT_EQ(CreditsDialog::GetOpen(), open);
     SWP swp{};
-    WinQueryWindowPos(open->ImplGetClientHandle(), &swp);
+    WinQueryWindowPos(open->Impl().GetClientHandle(), &swp);
     POINTL origin{0, 0};
-    WinMapWindowPoints(open->ImplGetClientHandle(), HWND_DESKTOP, &origin, 1);
+    WinMapWindowPoints(open->Impl().GetClientHandle(), HWND_DESKTOP, &origin, 1);
     const ULONG background = driver.Pixel(origin.x + 1, origin.y + 1);
     int inked = 0;
     for (LONG y = origin.y; y < origin.y + swp.cy; ++y)

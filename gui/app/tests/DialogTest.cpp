@@ -2,6 +2,7 @@
 
 #include "gui/app/Dialog.h"
 #include "gui/app/Timer.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinSysValues.h"
@@ -41,7 +42,7 @@ protected:
     // An MDI document window stands in as the frame parent of parent-modal runs.
     void MakeMdiLike(WorkWindow& w)
     {
-        w.ImplSetNativeHandles(w.ImplGetFrameHandle(), w.ImplGetClientHandle(), w.ImplGetKind() | WINKIND_MDIWINDOW);
+        w.Impl().SetNativeHandles(w.Impl().GetFrameHandle(), w.Impl().GetClientHandle(), w.Impl().GetKind() | WINKIND_MDIWINDOW);
         w.Show();
     }
 };
@@ -52,8 +53,8 @@ TEST_F(DialogTest, CentredOverTheApplicationWindowOnAMultipleOfEight)
     ModalDialog dialog(m_appWindow.get());
     dialog.SetSizePixel(Size(200, 100));
     // Only a dialog whose position was never set is centred.
-    EXPECT_TRUE(dialog.ImplGetState() & WINSTATE_POSNOTSET);
-    dialog.ImplSetState(WINSTATE_POSNOTSET, TRUE);
+    EXPECT_TRUE(dialog.Impl().GetState() & WINSTATE_POSNOTSET);
+    dialog.Impl().SetState(WINSTATE_POSNOTSET, TRUE);
     dialog.CenterOverParent();
     EXPECT_EQ(dialog.GetPosPixel(), Point(216, 190));
     dialog.SetPosPixel(Point(8, 8));
@@ -66,7 +67,7 @@ TEST_F(DialogTest, WideDialogIsPushedBackOntoTheDesktop)
     m_appWindow->SetPosSizePixel(Point(600, 0), Size(400, 300));
     ModalDialog dialog(m_appWindow.get());
     dialog.SetSizePixel(Size(500, 100));
-    dialog.ImplSetState(WINSTATE_POSNOTSET, TRUE);
+    dialog.Impl().SetState(WINSTATE_POSNOTSET, TRUE);
     dialog.CenterOverParent();
     const LONG screen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     EXPECT_LE(dialog.GetPosPixel().X() + 500, screen);
@@ -84,7 +85,7 @@ TEST_F(DialogTest, ExecuteRunsTwiceWithEachRunsResult)
     WorkWindow other(nullptr, WB_MOVEABLE | WB_SIZEABLE);
     other.Show();
     driver.AddStep([&] {
-        visibleInside = WinIsWindowVisible(dialog.ImplGetFrameHandle()) && dialog.IsInExecute();
+        visibleInside = WinIsWindowVisible(dialog.Impl().GetFrameHandle()) && dialog.IsInExecute();
         otherDisabled = !other.IsEnabled();
     });
     EXPECT_EQ(dialog.Execute(), 7);
@@ -92,7 +93,7 @@ TEST_F(DialogTest, ExecuteRunsTwiceWithEachRunsResult)
     EXPECT_TRUE(otherDisabled) << "other top-level windows are disabled during the run";
     EXPECT_TRUE(other.IsEnabled());
     EXPECT_FALSE(dialog.IsInExecute());
-    EXPECT_FALSE(WinIsWindowVisible(dialog.ImplGetFrameHandle()));
+    EXPECT_FALSE(WinIsWindowVisible(dialog.Impl().GetFrameHandle()));
     EXPECT_EQ(d->modalCount, 0);
 
     ender.result = 9;
@@ -104,7 +105,7 @@ TEST_F(DialogTest, ExecuteRunsTwiceWithEachRunsResult)
 TEST_F(DialogTest, CloseEndsTheRunWithZero)
 {
     ModalDialog dialog(m_appWindow.get());
-    driver.AddStep([&] { WinPostMsg(dialog.ImplGetFrameHandle(), WM_CLOSE, nullptr, nullptr); });
+    driver.AddStep([&] { WinPostMsg(dialog.Impl().GetFrameHandle(), WM_CLOSE, nullptr, nullptr); });
     EXPECT_EQ(dialog.Execute(), 0);
     EXPECT_FALSE(driver.QuitSeen());
     EXPECT_EQ(d->modalCount, 0);
@@ -129,7 +130,7 @@ TEST_F(DialogTest, ParentModalRunDisablesOnlyItsParentAndDropsKeysForIt)
     ModalDialog outer(&document);
     ModalDialog inner(&outer);
     ASSERT_TRUE(outer.IsParentModal());
-    const HWND outerClient = outer.ImplGetClientHandle();
+    const HWND outerClient = outer.Impl().GetClientHandle();
     driver.Spy(outerClient);
     bool outerDisabled = false, appEnabled = false;
     SHORT innerResult = -1;

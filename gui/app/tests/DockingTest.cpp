@@ -1,6 +1,7 @@
 // Docking windows: floating and docking by double click, drags through the floating frame's
 // tracking loop (a cancelled one, Ctrl during one), a refused switch, the frame's lifetime, the
 // in-place client through a floating window, and the resource record.
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/ResRecordBytes.h"
 #include "gui/app/tests/WindowScene.h"
@@ -80,7 +81,7 @@ public:
 
 Point ScreenPos(const Window& w)
 {
-    return w.GetParent() && !w.ImplIsFrameWindow() ? w.GetParent()->OutputToScreenPixel(w.GetPosPixel())
+    return w.GetParent() && !w.Impl().IsFrameWindow() ? w.GetParent()->OutputToScreenPixel(w.GetPosPixel())
                                                    : w.GetPosPixel();
 }
 
@@ -99,9 +100,9 @@ public:
     static POINTL At(const Window& w, LONG x, LONG fromTop)
     {
         RECTL r{};
-        WinQueryWindowRect(w.ImplGetClientHandle(), &r);
+        WinQueryWindowRect(w.Impl().GetClientHandle(), &r);
         POINTL p{x, r.yTop - 1 - fromTop};
-        WinMapWindowPoints(w.ImplGetClientHandle(), HWND_DESKTOP, &p, 1);
+        WinMapWindowPoints(w.Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
         return p;
     }
     // Presses and releases at a point; two of them in a row at the same place are a double click.
@@ -258,7 +259,7 @@ TEST_F(DockingTest, EscCancelsTheDragAndCtrlReachesDocking)
     // Esc: EndDocking hears of the start rectangle and the start mode, cancelled; nothing moves.
     Press(grab);
     driver.AddStep([&] { driver.InjectMouse(grab.x + 60, grab.y - 40, WM_MOUSEMOVE); });
-    driver.AddStep([&] { Key(dock.ImplGetClientHandle(), VK_ESC); });
+    driver.AddStep([&] { Key(dock.Impl().GetClientHandle(), VK_ESC); });
     Run();
     EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking", "EndDocking 0 cancelled"}));
     EXPECT_EQ(dock.endRect, start);
@@ -276,7 +277,7 @@ TEST_F(DockingTest, EscCancelsTheDragAndCtrlReachesDocking)
         [&]
         {
             SetCtrl(true);
-            Key(dock.ImplGetClientHandle(), VK_CTRL);
+            Key(dock.Impl().GetClientHandle(), VK_CTRL);
         });
     driver.AddStep([&] { driver.InjectMouse(grab.x + 200, grab.y - 60, WM_MOUSEMOVE, KC_CTRL); });
     driver.AddStep([&] { driver.InjectMouse(grab.x + 200, grab.y - 60, WM_BUTTON1UP, KC_CTRL); });
@@ -307,7 +308,7 @@ TEST_F(DockingTest, DraggedByItsFrameTitleItDocksWhereItIsDropped)
     const FloatBorder border = FloatFrameMetrics(frame);
     ASSERT_EQ(frame->GetSizePixel(), Size(120 + border.left + border.right, 40 + border.top + border.bottom));
     SWP swp{};
-    WinQueryWindowPos(frame->ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(frame->Impl().GetFrameHandle(), &swp);
     // A point in the title bar, 4 pixels above its bottom edge.
     const POINTL inFrame{20, swp.cy - 1 - (border.top - 4)};
     ASSERT_EQ(FloatHitTest(frame, inFrame), FLOATHIT_TITLE);
@@ -337,13 +338,13 @@ TEST_F(DockingTest, DeletingAFloatingWindowDeletesItsFrame)
     dock->SetSizePixel(Size(80, 30));
     dock->SetFloatingMode(TRUE);
     dock->Show();
-    const HWND frame = dock->GetFloatingWindow()->ImplGetFrameHandle();
+    const HWND frame = dock->GetFloatingWindow()->Impl().GetFrameHandle();
     ASSERT_TRUE(WinIsWindow(d->hab, frame));
-    const ULONG floating = d->floatingWindows ? d->floatingWindows->Count() : 0;
+    const ULONG floating = d->windows.floatingWindows ? d->windows.floatingWindows->Count() : 0;
     ASSERT_GE(floating, 1u);
     dock.reset();
     EXPECT_FALSE(WinIsWindow(d->hab, frame));
-    EXPECT_EQ(d->floatingWindows->Count(), floating - 1);
+    EXPECT_EQ(d->windows.floatingWindows->Count(), floating - 1);
     EXPECT_EQ(m_appWindow->GetChildCount(), children);
 }
 

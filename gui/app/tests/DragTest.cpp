@@ -1,6 +1,7 @@
 // Drag and drop: drags between windows of the program, items offered by another program, the
 // source's answers to render, print and discard requests, paints held back during a drag, and
 // the system-menu document drag.
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/WindowScene.h"
 
@@ -253,7 +254,7 @@ TEST_F(DragTest, ItemsOfAnotherProgram)
         SCOPED_TRACE(c.rmf);
         offered.clear();
         target->events.clear();
-        const MRESULT r = other.DragOver(target->ImplGetClientHandle(), {{"Plain Text", c.rmf, "C:\\", "F"}},
+        const MRESULT r = other.DragOver(target->Impl().GetClientHandle(), {{"Plain Text", c.rmf, "C:\\", "F"}},
                                          DO_DEFAULT, at);
         EXPECT_EQ(SHORT1FROMMR(r), c.answer);
         EXPECT_EQ(offered, c.formats);
@@ -291,7 +292,7 @@ TEST_F(DragTest, ADropOfAnotherProgramFetchesItsDataWithBounds)
         }
     };
     const char* rmf = "<DRM_LUINTERN,CF_TEXT>,<DRM_LUINTERN,Raw Format>";
-    const HWND hwnd = target->ImplGetClientHandle();
+    const HWND hwnd = target->Impl().GetClientHandle();
     ASSERT_EQ(SHORT1FROMMR(other.DragOver(hwnd, {{"", rmf, "", ""}, {"", rmf, "", ""}}, DO_COPY,
                                           Screen(*target, 10, 10))),
               DOR_DROP);
@@ -348,7 +349,7 @@ TEST_F(DragTest, TheSourceAnswersAnotherProgram)
     const ULONG raw = Exchange::RegisterFormatName("Five Bytes");
     DragServer::CopyString("abc");
     DragServer::CopyData("12345", 5, raw);
-    const HWND hwnd = source->ImplGetClientHandle();
+    const HWND hwnd = source->Impl().GetClientHandle();
     EXPECT_EQ(other.FetchFromSource(hwnd, FORMAT_STRING, 0), std::string("abc\0", 4)) << "exact, not whole pages";
     EXPECT_EQ(other.FetchFromSource(hwnd, raw, 0), std::string("\x05\0\0\0" "12345", 9));
 
@@ -423,7 +424,7 @@ TEST_F(DragTest, TheApplicationWindowRefusesDropsUnderAModalDialog)
 {
     os2::testing::ForeignProgram other;
     m_appWindow->EnableDrop();
-    const HWND app = m_appWindow->ImplGetClientHandle();
+    const HWND app = m_appWindow->Impl().GetClientHandle();
     const POINTL at = Screen(*m_appWindow, 150, 200);
     d->modalCount = 1;
     EXPECT_EQ(SHORT1FROMMR(other.DragOver(app, {{"", "<DRM_LUINTERN,CF_TEXT>", "", ""}}, DO_DEFAULT, at)),
@@ -451,7 +452,7 @@ TEST_F(DragTest, PaintsDuringADragWaitUntilQueryDropReturns)
         doomed.reset(); // dies before its paint is delivered
         during = ProbeAt(*target, 5, 5);
     };
-    other.DragOver(target->ImplGetClientHandle(), {{"", "<DRM_LUINTERN,CF_TEXT>", "", ""}}, DO_DEFAULT,
+    other.DragOver(target->Impl().GetClientHandle(), {{"", "<DRM_LUINTERN,CF_TEXT>", "", ""}}, DO_DEFAULT,
                    Screen(*target, 50, 50));
     EXPECT_EQ(during, kRed) << "not painted while QueryDrop runs";
     EXPECT_EQ(ProbeAt(*target, 5, 5), kGreen) << "painted once it returned";
@@ -493,7 +494,7 @@ TEST_F(DragTest, TheSystemMenuDragsTheDocument)
         return TRUE;
     };
     Sysdepen::SetDragHdl(&DocumentName);
-    const HWND sysMenu = WinWindowFromID(m_appWindow->ImplGetFrameHandle(), FID_SYSMENU);
+    const HWND sysMenu = WinWindowFromID(m_appWindow->Impl().GetFrameHandle(), FID_SYSMENU);
     ASSERT_NE(sysMenu, 0u);
     for (BOOL answer : {FALSE, TRUE})
     {

@@ -1,5 +1,6 @@
 #include "gui/app/tests/AppTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "os2/DosMemory.h"
 #include "os2/pm/DosSessions.h"
 #include "os2/pm/WinDde.h"
@@ -238,7 +239,7 @@ TEST_F(AppTest, DdeFromAQueueOnAnotherThread)
         });
     Run();
     other.join();
-    EXPECT_EQ(g_clientAcks, m_appWindow->ImplGetClientHandle()) << "the application window answered";
+    EXPECT_EQ(g_clientAcks, m_appWindow->Impl().GetClientHandle()) << "the application window answered";
     EXPECT_EQ(app.appEvents, (std::vector<std::string>{"Open:b.txt"}));
     EXPECT_EQ(g_ackCount, 1u);
     EXPECT_FALSE(driver.Stuck());

@@ -1,3 +1,4 @@
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/ResRecordBytes.h"
 
@@ -126,7 +127,7 @@ public:
     static POINTL FramePoint(const FloatingWindow& w, LONG fromLeft, LONG fromTop)
     {
         SWP swp{};
-        WinQueryWindowPos(w.ImplGetFrameHandle(), &swp);
+        WinQueryWindowPos(w.Impl().GetFrameHandle(), &swp);
         return POINTL{swp.x + fromLeft, swp.y + swp.cy - 1 - fromTop};
     }
     // A press comes a second after the last input, so that it is never a double click.
@@ -164,9 +165,9 @@ TEST_F(FloatingTest, FrameInsetsTheClientByItsDrawnBorderAndTitle)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.w->GetStyle());
-        EXPECT_EQ(r.w->ImplGetKind(), WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
-        EXPECT_TRUE(IsFloatingWindowHandle(r.w->ImplGetFrameHandle()));
-        EXPECT_TRUE(IsFloatingWindowHandle(r.w->ImplGetClientHandle()));
+        EXPECT_EQ(r.w->Impl().GetKind(), WINKIND_FLOATINGWINDOW | WINKIND_SYSWINDOW);
+        EXPECT_TRUE(IsFloatingWindowHandle(r.w->Impl().GetFrameHandle()));
+        EXPECT_TRUE(IsFloatingWindowHandle(r.w->Impl().GetClientHandle()));
         const FloatBorder b = FloatFrameMetrics(r.w);
         EXPECT_EQ((std::vector<LONG>{b.left, b.bottom, b.right, b.top}),
                   (std::vector<LONG>{r.b.left, r.b.bottom, r.b.right, r.b.top}));
@@ -174,16 +175,16 @@ TEST_F(FloatingTest, FrameInsetsTheClientByItsDrawnBorderAndTitle)
         EXPECT_EQ(r.w->GetSizePixel(), Size(100 + b.left + b.right, 50 + b.top + b.bottom));
         EXPECT_EQ(r.w->GetOutputSizePixel(), Size(100, 50));
         SWP client{};
-        WinQueryWindowPos(r.w->ImplGetClientHandle(), &client);
+        WinQueryWindowPos(r.w->Impl().GetClientHandle(), &client);
         EXPECT_EQ((Box{client.x, client.y, client.cx, client.cy}), (Box{b.left, b.bottom, 100, 50}));
     }
     // The style word gives the same borders (the docking windows' floating frames).
     const FloatBorder s = FloatStyleMetrics(kTitled);
     EXPECT_EQ(s.top, 16);
     EXPECT_EQ(FloatStyleMetrics(0).left, 1);
-    EXPECT_FALSE(IsFloatingWindowHandle(m_appWindow->ImplGetFrameHandle()));
+    EXPECT_FALSE(IsFloatingWindowHandle(m_appWindow->Impl().GetFrameHandle()));
     // Owned by the application window's client, on the desktop.
-    EXPECT_EQ(WinQueryWindow(plain.ImplGetFrameHandle(), QW_OWNER), m_appWindow->ImplGetClientHandle());
+    EXPECT_EQ(WinQueryWindow(plain.Impl().GetFrameHandle(), QW_OWNER), m_appWindow->Impl().GetClientHandle());
     EXPECT_TRUE(app.exceptions.empty());
 }
 
@@ -240,13 +241,13 @@ TEST_F(FloatingTest, PointerFollowsTheSizingZone)
                 {198, 1, SPTR_SIZENESW}, {1, 148, SPTR_SIZENESW}};
     for (const Row& r : rows)
     {
-        WinSendMsg(w.ImplGetFrameHandle(), WM_MOUSEMOVE, MPFROM2SHORT(r.x, 150 - 1 - r.fromTop), nullptr);
+        WinSendMsg(w.Impl().GetFrameHandle(), WM_MOUSEMOVE, MPFROM2SHORT(r.x, 150 - 1 - r.fromTop), nullptr);
         EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, r.pointer, FALSE))
             << r.x << "," << r.fromTop;
     }
     // Disabled: the arrow.
     w.Disable();
-    WinSendMsg(w.ImplGetFrameHandle(), WM_MOUSEMOVE, MPFROM2SHORT(1, 75), nullptr);
+    WinSendMsg(w.Impl().GetFrameHandle(), WM_MOUSEMOVE, MPFROM2SHORT(1, 75), nullptr);
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }
 
@@ -300,7 +301,7 @@ TEST_F(FloatingTest, TitleButtonsActOnlyWhenReleasedOverThemselves)
     Mouse(close, WM_BUTTON1DOWN);
     driver.Pump();
     EXPECT_TRUE(w.ImplGetFloatFlags() & FLOAT_CLOSEPRESSED);
-    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), w.ImplGetFrameHandle());
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), w.Impl().GetFrameHandle());
     Mouse(away, WM_MOUSEMOVE);
     driver.Pump();
     EXPECT_FALSE(w.ImplGetFloatFlags() & FLOAT_CLOSEPRESSED) << "the button pops up under a pointer that left";
@@ -330,12 +331,12 @@ TEST_F(FloatingTest, TitleButtonsActOnlyWhenReleasedOverThemselves)
     driver.Pump();
     EXPECT_TRUE(w.IsZoomedIn());
     EXPECT_EQ(w.GetSizePixel(), Size(206, 19));
-    WinSendMsg(w.ImplGetFrameHandle(), WM_BUTTON1DBLCLK, MPFROM2SHORT(100, 19 - 1 - 8), nullptr);
+    WinSendMsg(w.Impl().GetFrameHandle(), WM_BUTTON1DBLCLK, MPFROM2SHORT(100, 19 - 1 - 8), nullptr);
     EXPECT_FALSE(w.IsZoomedIn());
     EXPECT_EQ(w.log, (std::vector<std::string>{"Zoom", "Zoom"}));
     // WM_CLOSE reaching the frame asks the window once.
     w.log.clear();
-    WinSendMsg(w.ImplGetFrameHandle(), WM_CLOSE, nullptr, nullptr);
+    WinSendMsg(w.Impl().GetFrameHandle(), WM_CLOSE, nullptr, nullptr);
     EXPECT_EQ(w.log, (std::vector<std::string>{"Close"}));
 }
 
@@ -375,7 +376,7 @@ TEST_F(FloatingTest, ResizeTrackingFollowsThePointerAndEscLeavesTheFrame)
     const POINTL bottom = FramePoint(w, 28, 45);
     Mouse(bottom, WM_BUTTON1DOWN);
     driver.AddStep([&] { Mouse(POINTL{bottom.x, bottom.y - 60}, WM_MOUSEMOVE); });
-    driver.AddStep([&] { Key(w.ImplGetClientHandle(), VK_ESC); });
+    driver.AddStep([&] { Key(w.Impl().GetClientHandle(), VK_ESC); });
     Run();
     EXPECT_EQ(Of(w), before);
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
@@ -407,7 +408,7 @@ TEST_F(FloatingTest, DockingModeReportsTheDragAndACancelGivesTheStartRectangle)
     dock.log.clear();
     Mouse(title, WM_BUTTON1DOWN);
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y - 20}, WM_MOUSEMOVE); });
-    driver.AddStep([&] { Key(w.ImplGetClientHandle(), VK_ESC); });
+    driver.AddStep([&] { Key(w.Impl().GetClientHandle(), VK_ESC); });
     Run();
     EXPECT_TRUE(dock.endCancelled);
     EXPECT_FALSE(dock.IsDockingCancelled());
@@ -421,7 +422,7 @@ TEST_F(FloatingTest, DockingModeReportsTheDragAndACancelGivesTheStartRectangle)
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y}, WM_MOUSEMOVE); });
     driver.AddStep([&] {
         SetCtrl(false);
-        Key(w.ImplGetClientHandle(), VK_CTRL, true);
+        Key(w.Impl().GetClientHandle(), VK_CTRL, true);
     });
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y}, WM_BUTTON1UP); });
     Run();
@@ -432,8 +433,8 @@ TEST_F(FloatingTest, DockingModeReportsTheDragAndACancelGivesTheStartRectangle)
     // A Ctrl press during the drag reaches Docking as well.
     dock.log.clear();
     Mouse(title, WM_BUTTON1DOWN);
-    driver.AddStep([&] { Key(w.ImplGetClientHandle(), VK_CTRL); });
-    driver.AddStep([&] { Key(w.ImplGetClientHandle(), VK_ENTER); });
+    driver.AddStep([&] { Key(w.Impl().GetClientHandle(), VK_CTRL); });
+    driver.AddStep([&] { Key(w.Impl().GetClientHandle(), VK_ENTER); });
     Run();
     EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking 500,108 ctrl", "EndDocking"}));
     EXPECT_EQ(dock.endFloating, 1);
@@ -540,11 +541,11 @@ TEST_F(PopupTest, PlacedBesideTheItemAndKeptOnTheDesktop)
         EXPECT_TRUE(popup.IsInPopupMode());
         EXPECT_TRUE(popup.IsVisible());
         EXPECT_EQ(Of(popup), (Box{r.x, r.y, 100, 60}));
-        EXPECT_EQ(d->popupFloatingWindow, &popup);
-        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.ImplGetClientHandle());
+        EXPECT_EQ(d->windows.popupFloatingWindow, &popup);
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.Impl().GetClientHandle());
         popup.EndPopup(FALSE);
         EXPECT_EQ(fake.states, (std::vector<int>{1, 0}));
-        EXPECT_EQ(d->popupFloatingWindow, nullptr);
+        EXPECT_EQ(d->windows.popupFloatingWindow, nullptr);
         driver.Advance(50);
         EXPECT_FALSE(popup.IsInPopupMode());
     }
@@ -570,7 +571,7 @@ TEST_F(PopupTest, ReleaseOverTheItemKeepsItOpenAPressOutsideEndsIt)
     driver.Pump();
     EXPECT_TRUE(popup.IsInPopupMode());
     EXPECT_TRUE(popup.IsVisible());
-    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.ImplGetClientHandle());
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), popup.Impl().GetClientHandle());
     // A press elsewhere: hidden, and PopupModeEnd only once the timer ran.
     Mouse(Screen(600, 600), WM_BUTTON1DOWN);
     driver.Pump();
@@ -616,7 +617,7 @@ TEST_F(PopupTest, TornOffLandsInsideTheScreenWithItsTitleBack)
     EXPECT_EQ(Of(popup), (Box{1024 - 106, 768 - 66 - 13, 106, 79}));
     EXPECT_EQ(popup.GetOutputSizePixel(), Size(100, 60));
     EXPECT_TRUE(popup.ImplGetFloatFlags() & FLOAT_HASTITLE);
-    EXPECT_EQ(d->popupFloatingWindow, nullptr);
+    EXPECT_EQ(d->windows.popupFloatingWindow, nullptr);
     driver.Advance(50);
     EXPECT_EQ(popup.log, (std::vector<std::string>{"PopupModeEnd"}));
 
@@ -648,7 +649,7 @@ public:
     ULONG At(const FloatingWindow& w, LONG x, LONG y) const
     {
         SWP swp{};
-        WinQueryWindowPos(w.ImplGetFrameHandle(), &swp);
+        WinQueryWindowPos(w.Impl().GetFrameHandle(), &swp);
         return driver.Pixel(swp.x + x, swp.y + y);
     }
     LONG Count(const FloatingWindow& w, const RECTL& r, ULONG color) const
@@ -661,7 +662,7 @@ public:
     }
     void Repaint(FloatingWindow& w)
     {
-        WinInvalidateRect(w.ImplGetFrameHandle(), nullptr, TRUE);
+        WinInvalidateRect(w.Impl().GetFrameHandle(), nullptr, TRUE);
         driver.Pump();
     }
 };
@@ -675,7 +676,7 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     thin.SetPosSizePixel(Point(400, 100), Size(100, 80));
     Floater untitled(m_appWindow.get(), WB_BORDER | WB_3DLOOK | WB_MOVEABLE);
     untitled.SetPosSizePixel(Point(600, 100), Size(100, 80));
-    d->floatingWindowsActive = 1;
+    d->windows.floatingWindowsActive = 1;
     w.Show();
     thin.Show();
     untitled.Show();
@@ -711,7 +712,7 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     ASSERT_TRUE(driver.Screenshot(::testing::TempDir() + "floating-frame.png"));
 
     // Inactive: the other title colour and a raised edge around the text area.
-    d->floatingWindowsActive = 0;
+    d->windows.floatingWindowsActive = 0;
     Repaint(w);
     EXPECT_EQ(At(w, 150, 150), Sys(SYSCLR_INACTIVETITLE));
     EXPECT_EQ(At(w, 100, 155), Sys(SYSCLR_BUTTONLIGHT));
@@ -827,25 +828,25 @@ TEST_F(FloatingTest, TitleBarsFollowTheApplicationsActivation)
     driver.Pump();
     std::vector<std::string> seen;
     auto log = [&](const char* what) {
-        seen.push_back(std::string(what) + " floating:" + std::to_string(d->floatingWindowsActive) +
+        seen.push_back(std::string(what) + " floating:" + std::to_string(d->windows.floatingWindowsActive) +
                        " a:" + std::to_string(a.IsActive()) + " b:" + std::to_string(b.IsActive()));
     };
-    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    const HWND appFrame = m_appWindow->Impl().GetFrameHandle();
     WinSendMsg(appFrame, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
     log("app off");
     // A floating frame activated while the floating windows are inactive asks for the
     // application's title to come on.
-    WinSendMsg(a.ImplGetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
     log("a activated");
     driver.Pump();
     log("pumped");
     // Told FALSE while active: everything goes off; told FALSE again: nothing more.
-    WinSendMsg(a.ImplGetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(FALSE), nullptr);
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(FALSE), nullptr);
     log("title off");
-    WinSendMsg(a.ImplGetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(FALSE), nullptr);
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(FALSE), nullptr);
     // A running modal dialog keeps the title off.
     d->modalCount = 1;
-    WinSendMsg(a.ImplGetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(TRUE), nullptr);
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_FLOAT_APPTITLE, MPFROMSHORT(TRUE), nullptr);
     log("modal");
     d->modalCount = 0;
     EXPECT_EQ(seen, (std::vector<std::string>{"app off floating:0 a:0 b:0", "a activated floating:0 a:0 b:0",
@@ -861,8 +862,8 @@ TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)
     w.SetPosSizePixel(Point(100, 100), Size(100, 60));
     w.Show();
     driver.Pump();
-    const HWND appClient = m_appWindow->ImplGetClientHandle();
-    const HWND client = w.ImplGetClientHandle();
+    const HWND appClient = m_appWindow->Impl().GetClientHandle();
+    const HWND client = w.Impl().GetClientHandle();
     struct Case
     {
         const char* what;
@@ -870,20 +871,20 @@ TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)
         HWND expected;
     } cases[] = {
         {"from the application's client: back there", appClient, appClient},
-        {"from another floating window: to the application's client", other.ImplGetClientHandle(), appClient},
+        {"from another floating window: to the application's client", other.Impl().GetClientHandle(), appClient},
         {"from nowhere: to the application's client", 0, appClient},
     };
     for (const Case& c : cases)
     {
         WinSetFocus(HWND_DESKTOP, client);
-        d->floatReactivationWindow = appClient;
-        WinSendMsg(w.ImplGetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(c.from), nullptr);
+        d->windows.floatReactivationWindow = appClient;
+        WinSendMsg(w.Impl().GetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(c.from), nullptr);
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c.expected) << c.what;
-        EXPECT_EQ(d->floatReactivationWindow, 0u);
+        EXPECT_EQ(d->windows.floatReactivationWindow, 0u);
     }
     // Without the focus in its client the frame moves nothing.
     WinSetFocus(HWND_DESKTOP, appClient);
-    WinSendMsg(w.ImplGetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(other.ImplGetClientHandle()), nullptr);
+    WinSendMsg(w.Impl().GetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(other.Impl().GetClientHandle()), nullptr);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), appClient);
 }
 } // namespace
@@ -945,12 +946,12 @@ TEST_F(FloatingTest, TrackInfoHoldsTheMinimumOutputSizeWithTheBorders)
     w.SetPosSizePixel(Point(100, 100), Size(206, 159));
     auto minimum = [&] {
         TRACKINFO ti{};
-        WinSendMsg(w.ImplGetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&ti));
+        WinSendMsg(w.Impl().GetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&ti));
         return std::vector<LONG>{ti.ptlMinTrackSize.x, ti.ptlMinTrackSize.y};
     };
     // The default frame's own answer stays the floor under the library's.
     TRACKINFO base{};
-    WinDefFrameProc(w.ImplGetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&base));
+    WinDefFrameProc(w.Impl().GetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&base));
     auto atLeast = [&](LONG x, LONG y) {
         return std::vector<LONG>{std::max(x, base.ptlMinTrackSize.x), std::max(y, base.ptlMinTrackSize.y)};
     };

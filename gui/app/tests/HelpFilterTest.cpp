@@ -1,6 +1,7 @@
 // The help routing: what the filter does with each message in extended help and at the end
 // step, the help-at-point message, the HK_HELP hook, and the system-change broadcast.
 #include "gui/app/SysChange.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/HelpTestSupport.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiFontAction.h"
@@ -68,7 +69,7 @@ public:
     {
         driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
     }
-    HWND Child() const { return child->ImplGetClientHandle(); }
+    HWND Child() const { return child->Impl().GetClientHandle(); }
     // A point of the child on the screen, as the library counts it (from the top).
     Point ScreenTopLeft(LONG x, LONG y) const
     {
@@ -147,7 +148,7 @@ TEST_F(HelpFilterTest, ALeftClickAsksForExtendedHelpAtTheScreenPoint)
     EXPECT_EQ(child->asked[0].pos, ScreenTopLeft(7, 9));
     EXPECT_TRUE(child->asked[0].running);
     EXPECT_FALSE(Help::IsExtHelpActive());
-    EXPECT_FALSE(d->extHelpEnding);
+    EXPECT_FALSE(d->helpState.extHelpEnding);
 }
 
 TEST_F(HelpFilterTest, AMenuTakesItsClickAndAChosenItemAsksTheMenuForHelp)
@@ -170,7 +171,7 @@ TEST_F(HelpFilterTest, AMenuTakesItsClickAndAChosenItemAsksTheMenuForHelp)
         EXPECT_FALSE(HelpModeFilter(menu, WM_MOUSEMOVE, MPFROM2SHORT(3, 3), nullptr)) << c.command;
         EXPECT_TRUE(Help::IsExtHelpActive());
         // The menu's choice comes back as a command: help instead of the command.
-        EXPECT_TRUE(HelpModeFilter(m_appWindow->ImplGetClientHandle(), WM_COMMAND, MPFROMSHORT(c.command),
+        EXPECT_TRUE(HelpModeFilter(m_appWindow->Impl().GetClientHandle(), WM_COMMAND, MPFROMSHORT(c.command),
                                    MPFROM2SHORT(CMDSRC_MENU, 0)))
             << c.command;
         std::vector<USHORT> asked;
@@ -194,7 +195,7 @@ TEST_F(HelpFilterTest, F1GivesContextHelpAndThePanelOfTheHelpId)
     ASSERT_EQ(child->asked.size(), 1u);
     EXPECT_EQ(child->asked[0].mode, HELPMODE_CONTEXT);
     EXPECT_EQ(help.started, std::vector<ULONG>{1234});
-    EXPECT_TRUE(d->helpInstance);
+    EXPECT_TRUE(d->helpState.helpInstance);
     const auto r = os2::testing::HelpRequests();
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().kind, HM_DISPLAY_HELP);
@@ -319,10 +320,10 @@ TEST_F(HelpTest, SystemChangesReachTheApplicationFirstThenEveryWindowParentsFirs
     {
         g_sysChanges.clear();
         os2::testing::InjectFontChange(c.fonts);
-        const USHORT generation = d->fontGeneration;
+        const USHORT generation = d->fonts.fontGeneration;
         ASSERT_TRUE(os2::testing::InjectSysValueChange(SV_CXDBLCLK, 5));
         pump();
-        EXPECT_EQ(d->fontGeneration, generation + c.generationStep) << c.fonts;
+        EXPECT_EQ(d->fonts.fontGeneration, generation + c.generationStep) << c.fonts;
         ASSERT_EQ(g_sysChanges.size(), 7u);
         EXPECT_EQ(g_sysChanges[0], std::make_pair(std::string("application"), SYSCHANGE_VALUES));
         EXPECT_EQ(g_sysChanges[3], std::make_pair(std::string("app"), SYSCHANGE_VALUES));
@@ -351,7 +352,7 @@ BOOL BalloonItemRect(HWND, USHORT id, RECTL& rect)
 }
 BOOL BalloonItemHelp(USHORT id, const HelpEvent& e)
 {
-    g_balloonAsks.emplace_back(e.GetMode(), GetLUData()->tipPlacement);
+    g_balloonAsks.emplace_back(e.GetMode(), GetLUData()->helpState.tipPlacement);
     g_menuCalls.push_back({id, e.GetMode(), e.GetMousePosPixel()});
     return TRUE;
 }
@@ -359,7 +360,7 @@ BOOL BalloonItemHelp(USHORT id, const HelpEvent& e)
 TEST_F(HelpFilterTest, TipsHideForMenusClicksAndKeys)
 {
     Help::EnableBalloonHelp();
-    auto* tip = static_cast<HelpTipWindow*>(d->tipWindow);
+    auto* tip = static_cast<HelpTipWindow*>(d->helpState.tipWindow);
     struct Case
     {
         const char* what;
@@ -382,9 +383,9 @@ TEST_F(HelpFilterTest, TipsHideForMenusClicksAndKeys)
         EXPECT_EQ(!tip->IsVisible(), c.hidden) << c.what;
         tip->HideTip(TRUE);
     }
-    EXPECT_EQ(d->openMenuLevel, 1u);
+    EXPECT_EQ(d->menus.openMenuLevel, 1u);
     EXPECT_FALSE(HelpModeFilter(Child(), WM_MENUEND, nullptr, nullptr));
-    EXPECT_EQ(d->openMenuLevel, 0u);
+    EXPECT_EQ(d->menus.openMenuLevel, 0u);
 }
 
 TEST_F(HelpFilterTest, AMenuItemBalloonSitsBesideTheMenuOnTheRoomierSide)
@@ -412,13 +413,13 @@ TEST_F(HelpFilterTest, AMenuItemBalloonSitsBesideTheMenuOnTheRoomierSide)
         ASSERT_EQ(g_menuCalls.size(), 1u) << c.menuX;
         EXPECT_EQ(g_menuCalls[0].pos, Point(c.x, cy - 610 - 1));
         EXPECT_EQ(g_balloonAsks[0], std::make_pair(HELPMODE_BALLOON, c.placement));
-        EXPECT_EQ(d->tipDelay, 70u);
+        EXPECT_EQ(d->helpState.tipDelay, 70u);
         // Another item (the application menu bar's, or none): the tip goes at once.
         ASSERT_TRUE(Help::ShowBalloon(Point(200, 200), String("shown")));
         g_menuCalls.clear();
         EXPECT_FALSE(HelpModeFilter(menu, WM_MENUSELECT, MPFROM2SHORT(5, 0), MPFROMHWND(menu)));
         EXPECT_TRUE(g_menuCalls.empty());
-        EXPECT_FALSE(d->tipWindow->IsVisible());
+        EXPECT_FALSE(d->helpState.tipWindow->IsVisible());
     }
 }
 
@@ -428,10 +429,10 @@ TEST_F(HelpFilterTest, TheMouseGoesThroughTheTipToTheWindowBelow)
     const Point at = ScreenTopLeft(30, 20);
     ASSERT_TRUE(Help::ShowBalloon(at, String("Over the child")));
     Pump();
-    HelpTipWindow* tip = static_cast<HelpTipWindow*>(d->tipWindow);
+    HelpTipWindow* tip = static_cast<HelpTipWindow*>(d->helpState.tipWindow);
     ASSERT_TRUE(tip->IsVisible());
     driver.Spy(Child());
-    driver.Spy(tip->ImplGetClientHandle());
+    driver.Spy(tip->Impl().GetClientHandle());
     const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     // A point inside the balloon's body.
     const Point inside(tip->GetPosPixel().X() + 10, tip->GetPosPixel().Y() + 20);
@@ -444,8 +445,8 @@ TEST_F(HelpFilterTest, TheMouseGoesThroughTheTipToTheWindowBelow)
         return n;
     };
     EXPECT_EQ(moves(Child()), 1u);
-    EXPECT_EQ(moves(tip->ImplGetClientHandle()), 0u);
-    EXPECT_TRUE(WinQueryWindowULong(tip->ImplGetFrameHandle(), QWL_STYLE) & WS_SAVEBITS);
+    EXPECT_EQ(moves(tip->Impl().GetClientHandle()), 0u);
+    EXPECT_TRUE(WinQueryWindowULong(tip->Impl().GetFrameHandle(), QWL_STYLE) & WS_SAVEBITS);
 }
 
 TEST_F(HelpFilterTest, AWindowsHelpTextComesFromTheHelpObjectOnce)

@@ -63,7 +63,7 @@ TEST_F(HelpTest, StartSendsLibraryAndTitleOnlyWhenTheyChange)
     EXPECT_EQ(r[5].form, HM_PANELNAME);
     EXPECT_EQ(r[6].value, 0u); // help for help
     EXPECT_EQ(r[6].form, HM_RESOURCEID);
-    EXPECT_STREQ(d->helpWindowTitle, "Setup 2");
+    EXPECT_STREQ(d->helpState.helpWindowTitle, "Setup 2");
 }
 
 TEST_F(HelpTest, MissingFileIsTriedOnceWithoutItsDirectory)
@@ -126,23 +126,23 @@ TEST_F(HelpTest, AnInstanceRefusingTheNewLibraryGetsItWithoutDirectory)
 
 TEST_F(HelpTest, TheHookStaysWhileAnyModeIsOnAndTheTipWindowWhileATipModeIs)
 {
-    EXPECT_FALSE(d->helpFilterOn);
+    EXPECT_FALSE(d->helpState.helpFilterOn);
     Help::EnableContextHelp();
     Help::EnableBalloonHelp();
-    EXPECT_TRUE(d->helpFilterOn);
-    ASSERT_NE(d->tipWindow, nullptr);
-    Window* tip = d->tipWindow;
+    EXPECT_TRUE(d->helpState.helpFilterOn);
+    ASSERT_NE(d->helpState.tipWindow, nullptr);
+    Window* tip = d->helpState.tipWindow;
     Help::EnableQuickHelp();
-    EXPECT_EQ(d->tipWindow, tip);
+    EXPECT_EQ(d->helpState.tipWindow, tip);
     Help::DisableBalloonHelp();
-    EXPECT_EQ(d->tipWindow, tip); // quick help still wants it
+    EXPECT_EQ(d->helpState.tipWindow, tip); // quick help still wants it
     EXPECT_FALSE(Help::ShowBalloon(Point(10, 10), String("x")));
     Help::DisableQuickHelp();
-    EXPECT_EQ(d->tipWindow, nullptr);
+    EXPECT_EQ(d->helpState.tipWindow, nullptr);
     EXPECT_FALSE(Help::ShowQuickHelp(Rectangle(0, 0, 9, 9), String("x"), String(), 0));
-    EXPECT_TRUE(d->helpFilterOn);
+    EXPECT_TRUE(d->helpState.helpFilterOn);
     Help::DisableContextHelp();
-    EXPECT_FALSE(d->helpFilterOn);
+    EXPECT_FALSE(d->helpState.helpFilterOn);
 }
 
 TEST_F(HelpTest, QuickHelpAnchorsAtTheCornerItsFlagsName)
@@ -150,7 +150,7 @@ TEST_F(HelpTest, QuickHelpAnchorsAtTheCornerItsFlagsName)
     MakeAppWindow();
     d->appActive = 1;
     Help::EnableQuickHelp();
-    auto* tip = static_cast<HelpTipWindow*>(d->tipWindow);
+    auto* tip = static_cast<HelpTipWindow*>(d->helpState.tipWindow);
     struct Case
     {
         Rectangle rect;
@@ -190,13 +190,13 @@ TEST_F(HelpTest, ContextHelpGoesToTheFocusWindowUnlessAMenuIsOpen)
     EXPECT_FALSE(Help::StartContextHelp()); // not enabled
     Help::EnableContextHelp();
     int marker = 0;
-    d->openMenus->Insert(&marker);
+    d->menus.openMenus->Insert(&marker);
     EXPECT_FALSE(Help::StartContextHelp());
-    d->openMenus->Remove(d->openMenus->GetPos(&marker));
+    d->menus.openMenus->Remove(d->menus.openMenus->GetPos(&marker));
     EXPECT_TRUE(Help::StartContextHelp());
     ASSERT_EQ(child.asked.size(), 1u);
     EXPECT_EQ(child.asked[0].mode, HELPMODE_CONTEXT);
     EXPECT_TRUE(child.asked[0].running);
-    EXPECT_FALSE(d->helpRequestRunning);
+    EXPECT_FALSE(d->helpState.helpRequestRunning);
 }
 } // namespace

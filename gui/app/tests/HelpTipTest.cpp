@@ -1,6 +1,7 @@
 // The tip window: balloon layout and placement, quick-help placement, the delays of tips that
 // follow the mouse (on the virtual clock), and what the balloon and the quick-help label look
 // like on the screen.
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/HelpTestSupport.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinGeometry.h"
@@ -42,7 +43,7 @@ public:
     {
         driver.Advance(ms, [](QMSG& q) { Application::DispatchQueueMessage(q); });
     }
-    HelpTipWindow* Tip() const { return static_cast<HelpTipWindow*>(d->tipWindow); }
+    HelpTipWindow* Tip() const { return static_cast<HelpTipWindow*>(d->helpState.tipWindow); }
     LONG LineHeight() const
     {
         Tip()->SetFont(Font(String("Helv"), Size(0, 12)));
@@ -113,7 +114,7 @@ TEST_F(HelpTipTest, BalloonCornersFlipTowardsTheScreenMiddle)
                           {Point(cx - 100, cy - 100), 1, 0}};
     for (const Case& c : cases)
     {
-        d->tipPlacement = c.preset;
+        d->helpState.tipPlacement = c.preset;
         ASSERT_TRUE(Help::ShowBalloon(c.anchor, String("Corner")));
         const Size size = Tip()->GetSizePixel();
         EXPECT_EQ(Tip()->GetCorner(), c.corner) << c.anchor.X() << "," << c.anchor.Y();
@@ -122,7 +123,7 @@ TEST_F(HelpTipTest, BalloonCornersFlipTowardsTheScreenMiddle)
         EXPECT_EQ(Tip()->GetPosPixel(), Point(x, y)) << c.corner;
         Tip()->HideTip(TRUE);
     }
-    d->tipPlacement = 0;
+    d->helpState.tipPlacement = 0;
 }
 
 TEST_F(HelpTipTest, QuickHelpStaysOnTheScreen)
@@ -152,7 +153,7 @@ TEST_F(HelpTipTest, TipsFollowingTheMouseWaitTheirDelay)
     Help::EnableBalloonHelp();
     child->SetHelpText("Balloon text");
     POINTL p{50, 50};
-    WinMapWindowPoints(child->ImplGetClientHandle(), HWND_DESKTOP, &p, 1);
+    WinMapWindowPoints(child->Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
     ASSERT_TRUE(driver.InjectMouse(p.x, p.y, WM_MOUSEMOVE));
     Pump();
     ASSERT_FALSE(child->asked.empty());
@@ -173,7 +174,7 @@ TEST_F(HelpTipTest, TipsFollowingTheMouseWaitTheirDelay)
     EXPECT_FALSE(Tip()->IsVisible());
     ASSERT_TRUE(driver.InjectMouse(p.x + 1, p.y, WM_MOUSEMOVE));
     Pump();
-    EXPECT_EQ(d->tipDelay, 70u);
+    EXPECT_EQ(d->helpState.tipDelay, 70u);
     Advance(69);
     EXPECT_FALSE(Tip()->IsVisible());
     Advance(1);
@@ -182,7 +183,7 @@ TEST_F(HelpTipTest, TipsFollowingTheMouseWaitTheirDelay)
     EXPECT_TRUE(Help::ShowBalloon(Point(1, 1), String())); // hidden
     ASSERT_TRUE(driver.InjectMouse(300, 400, WM_MOUSEMOVE));
     Pump();
-    EXPECT_EQ(d->tipDelay, 800u);
+    EXPECT_EQ(d->helpState.tipDelay, 800u);
 }
 
 TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
@@ -190,7 +191,7 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     Help::EnableBalloonHelp();
     child->SetHelpText("Again");
     POINTL p{60, 60};
-    WinMapWindowPoints(child->ImplGetClientHandle(), HWND_DESKTOP, &p, 1);
+    WinMapWindowPoints(child->Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
     auto move = [&] {
         ASSERT_TRUE(driver.InjectMouse(p.x, p.y, WM_MOUSEMOVE));
         Pump();
@@ -205,7 +206,7 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     // Forced (the tool box's temporary balloons): the same request starts the delay again.
     Help::StartTempBalloonHelp();
     Pump();
-    EXPECT_EQ(d->tipDelay, 70u);
+    EXPECT_EQ(d->helpState.tipDelay, 70u);
     Advance(50);
     move();
     Advance(50);
@@ -219,7 +220,7 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     EXPECT_TRUE(Help::IsBalloonHelpEnabled());
     Help::EndTempBalloonHelp();
     EXPECT_FALSE(Help::IsBalloonHelpEnabled());
-    EXPECT_EQ(d->tipWindow, nullptr);
+    EXPECT_EQ(d->helpState.tipWindow, nullptr);
 }
 
 TEST_F(HelpTipTest, QuickHelpPutsItsStatusTextIntoTheStatusLineUntilItGoes)

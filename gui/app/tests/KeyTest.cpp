@@ -1,6 +1,7 @@
 #include "gui/app/tests/AppTestSupport.h"
 
 #include "gui/app/KeyEvent.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinKeys.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,9 @@ TEST_F(KeyInputTest, HeldKeyReportsRepeatMinusOneAndAHandledKeyStopsThere)
     KeyWindow w(m_appWindow.get());
     w.SetPosSizePixel(Point(0, 0), Size(50, 50));
     w.Show();
-    WinSetFocus(HWND_DESKTOP, w.ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, w.Impl().GetClientHandle());
     ASSERT_TRUE(w.HasFocus());
-    const HWND hwnd = w.ImplGetClientHandle();
+    const HWND hwnd = w.Impl().GetClientHandle();
     EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwnd, WM_CHAR, CharMp1(KC_CHAR, 3, 0x1E), CharMp2('a', 0))))
         << "handled: the default does not run";
     WinSendMsg(hwnd, WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2('a', 0));

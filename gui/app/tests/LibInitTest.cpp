@@ -8,13 +8,13 @@ using namespace apptest;
 TEST_F(AppTest, StartedLibraryHasItsClassesAndRecords)
 {
     EXPECT_FALSE(Application::IsMDIApp());
-    EXPECT_EQ(d->mdiWindows, nullptr);
+    EXPECT_EQ(d->mdi.mdiWindows, nullptr);
     EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "LUMDI", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr), 0u)
         << "no MDI class outside an MDI application";
     EXPECT_NE(d->idleScheduler, nullptr);
     EXPECT_NE(d->psCache, nullptr);
     EXPECT_NE(d->roots, nullptr);
-    EXPECT_EQ(d->fontGeneration, 1u);
+    EXPECT_EQ(d->fonts.fontGeneration, 1u);
     EXPECT_EQ(d->activeWindowTimer->GetTimeout(), 30u);
     EXPECT_FALSE(d->activeWindowTimer->IsActive());
     EXPECT_EQ(d->timerManager, nullptr) << "made by the first Start";
@@ -25,19 +25,19 @@ TEST_F(AppTest, MdiApplicationMakesItsClientWindow)
     DeInitLU();
     d->mdiApp = 1;
     ASSERT_TRUE(InitLU());
-    EXPECT_NE(d->mdiWindows, nullptr);
+    EXPECT_NE(d->mdi.mdiWindows, nullptr);
     const HWND app = MakeAppWindow();
-    ASSERT_NE(d->mdiClient, 0u);
-    EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_PARENT), app);
-    EXPECT_EQ(WinQueryWindowUShort(d->mdiClient, QWS_ID), 1u);
-    EXPECT_TRUE(WinQueryWindowULong(d->mdiClient, QWL_STYLE) & WS_VISIBLE);
+    ASSERT_NE(d->mdi.mdiClient, 0u);
+    EXPECT_EQ(WinQueryWindow(d->mdi.mdiClient, QW_PARENT), app);
+    EXPECT_EQ(WinQueryWindowUShort(d->mdi.mdiClient, QWS_ID), 1u);
+    EXPECT_TRUE(WinQueryWindowULong(d->mdi.mdiClient, QWL_STYLE) & WS_VISIBLE);
 }
 
 TEST_F(AppTest, MdiClientThatCannotBeMadeIsReported)
 {
     d->mdiApp = 1; // after InitLU: no "LUMDI" class exists
     MakeAppWindow();
-    EXPECT_EQ(d->mdiClient, 0u);
+    EXPECT_EQ(d->mdi.mdiClient, 0u);
     EXPECT_EQ(app.exceptions, (std::vector<short>{EXC_SYSOBJNOTCREATED}));
     d->mdiApp = 0;
 }
@@ -47,7 +47,7 @@ TEST_F(AppTest, ShutDownWithNothingStartedLeavesEmptyFields)
     DeInitLU();
     EXPECT_EQ(d->idleScheduler, nullptr);
     EXPECT_EQ(d->timerManager, nullptr);
-    EXPECT_EQ(d->tipWindow, nullptr);
+    EXPECT_EQ(d->helpState.tipWindow, nullptr);
     EXPECT_EQ(d->psCache, nullptr);
     ASSERT_TRUE(InitLU()); // for the fixture's own shut-down
 }

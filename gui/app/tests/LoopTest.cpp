@@ -152,7 +152,7 @@ TEST_F(AppTest, AnyInputKinds)
     keyRelease();
     keyRelease();
     keyPress();
-    d->dropKeyReleases = 1;
+    d->input.dropKeyReleases = 1;
     EXPECT_TRUE(Application::AnyInput(INPUT_KEYBOARD));
     QMSG q;
     ASSERT_TRUE(WinPeekMsg(d->hab, &q, 0, WM_CHAR, WM_CHAR, PM_REMOVE));
@@ -238,13 +238,13 @@ TEST_F(AppTest, ControlPointerDuringWaitAndExtendedHelp)
             WinSendMsg(w, WM_CONTROLPOINTER, MPFROMSHORT(5), MPFROMLONG(static_cast<ULONG>(own)))));
     };
     EXPECT_EQ(ask(), own) << "the control's own pointer";
-    d->extHelpActive = 1;
-    d->helpPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ICONQUESTION, FALSE);
-    EXPECT_EQ(ask(), d->helpPointer);
+    d->helpState.extHelpActive = 1;
+    d->helpState.helpPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ICONQUESTION, FALSE);
+    EXPECT_EQ(ask(), d->helpState.helpPointer);
     Application::EnterWait();
     EXPECT_EQ(ask(), WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)) << "the wait pointer comes first";
     Application::LeaveWait();
-    d->extHelpActive = 0;
+    d->helpState.extHelpActive = 0;
     EXPECT_EQ(ask(), own);
 }
 

@@ -6,6 +6,7 @@
 #include "gui/app/MDI.h"
 #include "gui/app/Menu.h"
 #include "gui/app/WinTranslate.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinAccel.h"
@@ -97,7 +98,7 @@ public:
         MakeAppWindow();
         m_appWindow->SetPosSizePixel(Point(0, 0), Size(640, 480));
         m_appWindow->Show();
-        ASSERT_TRUE(d->mdiClient);
+        ASSERT_TRUE(d->mdi.mdiClient);
         g_log.clear();
     }
     void TearDown() override
@@ -111,8 +112,8 @@ public:
     {
         m_appWindow->SetOutputSizePixel(Size(cx, cy));
         Application::LayoutAppWindow(TRUE);
-        ASSERT_EQ(d->mdiClientWidth, cx);
-        ASSERT_EQ(d->mdiClientHeight, cy);
+        ASSERT_EQ(d->mdi.mdiClientWidth, cx);
+        ASSERT_EQ(d->mdi.mdiClientHeight, cy);
     }
     Doc& Add(const char* name, BOOL closeAnswer = TRUE)
     {
@@ -129,7 +130,7 @@ public:
         }
         // d0 on top of the z-order.
         for (size_t i = n; i-- > 0;)
-            WinSetWindowPos(m_docs[i]->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+            WinSetWindowPos(m_docs[i]->Impl().GetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     }
     std::vector<Rect> Places() const
     {
@@ -200,7 +201,7 @@ TEST_F(MdiTest, IconsTakeTheirRowsAndTilingLeavesThemRoom)
     EXPECT_EQ(m_docs[0]->Place(), (Rect{0, 0, 300, 316}));
     EXPECT_EQ(m_docs[1]->Place(), (Rect{300, 0, 300, 316}));
     SWP icon{};
-    WinQueryWindowPos(m_docs[2]->ImplGetFrameHandle(), &icon);
+    WinQueryWindowPos(m_docs[2]->Impl().GetFrameHandle(), &icon);
     // Narrower than the screen: the first column at 35, on the icon-height row.
     EXPECT_EQ(icon.x, 35);
     EXPECT_EQ(icon.y, WinQuerySysValue(HWND_DESKTOP, SV_CYICON));
@@ -217,7 +218,7 @@ TEST_F(MdiTest, IconsTakeTheirRowsAndTilingLeavesThemRoom)
     for (size_t i = 0; i < 4; ++i)
     {
         SWP swp{};
-        WinQueryWindowPos(m_docs[i]->ImplGetFrameHandle(), &swp);
+        WinQueryWindowPos(m_docs[i]->Impl().GetFrameHandle(), &swp);
         EXPECT_EQ(std::make_pair(swp.x, swp.y), expected[i]) << i;
     }
 
@@ -228,16 +229,16 @@ TEST_F(MdiTest, IconsTakeTheirRowsAndTilingLeavesThemRoom)
     m_docs[0]->Minimize();
     MDIApplication::Arrange();
     SWP wide{};
-    WinQueryWindowPos(m_docs[0]->ImplGetFrameHandle(), &wide);
+    WinQueryWindowPos(m_docs[0]->Impl().GetFrameHandle(), &wide);
     EXPECT_EQ(wide.x, 43);
 }
 
 TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
 {
     AreaSize(600, 400);
-    d->cascadeStep = 20;
-    d->cascadeRows = 4;
-    d->cascadeCounter = 0;
+    d->mdi.cascadeStep = 20;
+    d->mdi.cascadeRows = 4;
+    d->mdi.cascadeCounter = 0;
     std::vector<Point> at;
     for (int i = 0; i < 6; ++i)
     {
@@ -259,13 +260,13 @@ TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
     // Hiding every window starts the cascade over.
     for (auto& doc : m_docs)
         doc->Hide();
-    EXPECT_EQ(d->cascadeCounter, 0);
+    EXPECT_EQ(d->mdi.cascadeCounter, 0);
 
     // Cascade: bottom of the z-order first; wrapping to (0, 0) when the next would reach below.
     m_docs.clear();
     AreaSize(600, 400);
-    d->cascadeStep = 20;
-    d->cascadeRows = 4;
+    d->mdi.cascadeStep = 20;
+    d->mdi.cascadeRows = 4;
     ShowAll(7);
     MDIApplication::Cascade();
     // d6 is at the bottom: it goes first.
@@ -285,12 +286,12 @@ TEST_F(MdiTest, CascadeRowsFollowTheAreaHeight)
         USHORT rows;
     };
     // Step 35: (h / 2) / 35, less 3 from 5 up; below 5: 2 when two steps fit, else 1.
-    const LONG step = d->cascadeStep;
+    const LONG step = d->mdi.cascadeStep;
     ASSERT_EQ(step, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER));
     for (const Row& row : {Row{0, 1}, Row{2 * step, 1}, Row{2 * step + 1, 2}, Row{10 * step, 2}, Row{20 * step, 7}})
     {
         AreaSize(300, row.height);
-        EXPECT_EQ(d->cascadeRows, row.rows) << row.height;
+        EXPECT_EQ(d->mdi.cascadeRows, row.rows) << row.height;
     }
 }
 
@@ -310,8 +311,8 @@ TEST_F(MdiTest, CloseAllAsksEachWindowOnce)
     Add("a").Show();
     Add("no", FALSE).Show();
     Add("c").Show();
-    WinSetWindowPos(m_docs[2]->ImplGetFrameHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
-    WinSetWindowPos(m_docs[0]->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(m_docs[2]->Impl().GetFrameHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(m_docs[0]->Impl().GetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     EXPECT_FALSE(MDIApplication::CloseAll());
     EXPECT_EQ(Closes(), (std::vector<std::string>{"a.Close", "no.Close"}));
     EXPECT_TRUE(m_docs[2]->IsVisible());
@@ -343,22 +344,22 @@ TEST_F(MdiTest, DeactivationDeferredWhileFocusGoesToAFloatingWindow)
     Doc& b = Add("b");
     a.Show();
     b.Show();
-    const HWND fa = a.ImplGetFrameHandle(), fb = b.ImplGetFrameHandle();
+    const HWND fa = a.Impl().GetFrameHandle(), fb = b.Impl().GetFrameHandle();
     WinSendMsg(fa, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
-    ASSERT_EQ(d->activeMdiWindow, &a);
+    ASSERT_EQ(d->mdi.activeMdiWindow, &a);
     g_log.clear();
-    d->focusToFloatingWindow = 1;
+    d->input.focusToFloatingWindow = 1;
     WinSendMsg(fa, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
-    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, fa);
     EXPECT_TRUE(g_log.empty()) << "held back";
-    d->focusToFloatingWindow = 0;
+    d->input.focusToFloatingWindow = 0;
     // The next activation sends the held deactivation first.
     WinSendMsg(fb, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
-    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, 0u);
     ASSERT_FALSE(g_log.empty());
     EXPECT_EQ(g_log.front(), "a.Deactivate");
     EXPECT_EQ(g_log.back(), "b.Activate");
-    EXPECT_EQ(d->activeMdiWindow, &b);
+    EXPECT_EQ(d->mdi.activeMdiWindow, &b);
 }
 
 TEST_F(MdiTest, CtrlTabSwitchesAmongDocuments)
@@ -379,11 +380,11 @@ TEST_F(MdiTest, CtrlTabSwitchesAmongDocuments)
         MdiActivate(&active, TRUE);
         active.ImplSetActive(TRUE);
         d->appWindowActive = 1;
-        driver.Spy(m_docs[row.target]->ImplGetClientHandle());
+        driver.Spy(m_docs[row.target]->Impl().GetClientHandle());
         EXPECT_FALSE(MdiKeySwitch(KC_CTRL | KC_VIRTUALKEY, row.vk));
-        WinPostMsg(m_docs[row.target]->ImplGetClientHandle(), WM_NULL, nullptr, nullptr);
+        WinPostMsg(m_docs[row.target]->Impl().GetClientHandle(), WM_NULL, nullptr, nullptr);
         driver.Pump();
-        const std::vector<ULONG> seen = driver.MessageNumbers(m_docs[row.target]->ImplGetClientHandle());
+        const std::vector<ULONG> seen = driver.MessageNumbers(m_docs[row.target]->Impl().GetClientHandle());
         EXPECT_NE(std::find(seen.begin(), seen.end(), WM_LU_TOTOP), seen.end()) << row.count << " " << row.active;
         // Without Ctrl, or with the application inactive, the default runs.
         EXPECT_TRUE(MdiKeySwitch(KC_VIRTUALKEY, row.vk));
@@ -397,19 +398,19 @@ TEST_F(MdiTest, AcceleratorCommandsGoToTheApplicationUnlessCtrlIsHeld)
     AreaSize(600, 400);
     Doc& a = Add("a");
     a.Show();
-    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    const HWND appFrame = m_appWindow->Impl().GetFrameHandle();
     driver.Spy(appFrame);
     // Alt+F4: an accelerator command without Ctrl reaches the application frame.
-    WinSendMsg(a.ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     EXPECT_EQ(driver.MessageNumbers(appFrame), (std::vector<ULONG>{WM_SYSCOMMAND}));
     // Ctrl+F4: stays with the document (its close is posted to its client).
-    driver.Spy(a.ImplGetClientHandle());
+    driver.Spy(a.Impl().GetClientHandle());
     SetCtrl(true);
-    WinSendMsg(a.ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     SetCtrl(false);
     EXPECT_EQ(driver.MessageNumbers(appFrame), (std::vector<ULONG>{WM_SYSCOMMAND}));
     driver.Pump();
-    const std::vector<ULONG> seen = driver.MessageNumbers(a.ImplGetClientHandle());
+    const std::vector<ULONG> seen = driver.MessageNumbers(a.Impl().GetClientHandle());
     EXPECT_NE(std::find(seen.begin(), seen.end(), WM_CLOSE), seen.end());
 }
 
@@ -424,7 +425,7 @@ TEST_F(MdiTest, WindowMenuCommandBringsTheWindowUp)
     EXPECT_EQ(MDIApplication::GetWindowCount(), 3);
     // Id 3: the second visible window (d2).
     EXPECT_TRUE(MdiMenuCommand(3));
-    EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_TOP), m_docs[2]->ImplGetFrameHandle());
+    EXPECT_EQ(WinQueryWindow(d->mdi.mdiClient, QW_TOP), m_docs[2]->Impl().GetFrameHandle());
     EXPECT_FALSE(MdiMenuCommand(4));
     EXPECT_FALSE(MdiMenuCommand(1));
     EXPECT_FALSE(MdiMenuCommand(1000));
@@ -437,7 +438,7 @@ TEST_F(MdiTest, LayoutKeepsTheAreaClearOfChildrenAndBorder)
     const Size out = m_appWindow->GetOutputSizePixel();
     auto area = [&] {
         SWP swp{};
-        WinQueryWindowPos(d->mdiClient, &swp);
+        WinQueryWindowPos(d->mdi.mdiClient, &swp);
         // Back to top-left coordinates.
         return Rect{swp.x, out.Height() - swp.y - swp.cy, swp.cx, swp.cy};
     };
@@ -479,20 +480,20 @@ TEST_F(MdiTest, LayoutMovesRestorePlacesAndResizesMaximized)
     AreaSize(600, 400);
     Application::LayoutAppWindow(TRUE);
     SWP before{};
-    WinQueryWindowPos(d->mdiClient, &before);
+    WinQueryWindowPos(d->mdi.mdiClient, &before);
     Doc& max = Add("max");
     max.Show();
     max.Maximize();
-    const SHORT restoreY = static_cast<SHORT>(WinQueryWindowUShort(max.ImplGetFrameHandle(), QWS_YRESTORE));
+    const SHORT restoreY = static_cast<SHORT>(WinQueryWindowUShort(max.Impl().GetFrameHandle(), QWS_YRESTORE));
     LuEB::SetAppBorder(0, 50, 0, 0);
     SWP after{};
-    WinQueryWindowPos(d->mdiClient, &after);
+    WinQueryWindowPos(d->mdi.mdiClient, &after);
     ASSERT_EQ(after.cy, before.cy - 50);
     SWP pos{};
-    WinQueryWindowPos(max.ImplGetFrameHandle(), &pos);
+    WinQueryWindowPos(max.Impl().GetFrameHandle(), &pos);
     EXPECT_EQ(pos.cx, after.cx);
     EXPECT_EQ(pos.cy, after.cy);
-    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(max.ImplGetFrameHandle(), QWS_YRESTORE)), restoreY - 50);
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(max.Impl().GetFrameHandle(), QWS_YRESTORE)), restoreY - 50);
 }
 
 TEST_F(MdiTest, InPlaceClientFoundThroughAControl)
@@ -511,8 +512,8 @@ TEST_F(MdiTest, InPlaceClientFoundThroughAControl)
 TEST_F(MdiTest, DocumentFramesLiveInsideTheArea)
 {
     Doc& doc = Add("doc");
-    EXPECT_EQ(WinQueryWindow(doc.ImplGetFrameHandle(), QW_PARENT), d->mdiClient);
-    EXPECT_TRUE(doc.ImplGetKind() & WINKIND_MDIWINDOW);
+    EXPECT_EQ(WinQueryWindow(doc.Impl().GetFrameHandle(), QW_PARENT), d->mdi.mdiClient);
+    EXPECT_TRUE(doc.Impl().GetKind() & WINKIND_MDIWINDOW);
     EXPECT_TRUE(app.exceptions.empty());
     EXPECT_EQ(MDIApplication::GetWindowCount(), 1);
     m_docs.clear();
@@ -527,7 +528,7 @@ TEST_F(MdiTest, DocumentAreaPaintsInTheWorkspaceColour)
     driver.Pump();
     // The area's bottom-right corner stays uncovered by the cascade.
     POINTL corner{395, 5};
-    WinMapWindowPoints(d->mdiClient, HWND_DESKTOP, &corner, 1);
+    WinMapWindowPoints(d->mdi.mdiClient, HWND_DESKTOP, &corner, 1);
     const ULONG workspace = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
     EXPECT_EQ(driver.Pixel(corner.x, corner.y), workspace);
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("mdi-cascade.png"));
@@ -617,8 +618,8 @@ public:
             Pump();
         }
     }
-    HWND TopDocument() const { return WinQueryWindow(d->mdiClient, QW_TOP); }
-    HWND SysMenuOf(Window& w) const { return WinWindowFromID(w.ImplGetFrameHandle(), FID_SYSMENU); }
+    HWND TopDocument() const { return WinQueryWindow(d->mdi.mdiClient, QW_TOP); }
+    HWND SysMenuOf(Window& w) const { return WinWindowFromID(w.Impl().GetFrameHandle(), FID_SYSMENU); }
 
     std::unique_ptr<MenuBar> m_bar;
     std::unique_ptr<PopupMenu> m_file, m_window;
@@ -635,7 +636,7 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
     b.Hide();
     c.ToTop(1);
     MdiActivate(&c, TRUE);
-    WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, m_appWindow->Impl().GetClientHandle());
     Pump();
     const HWND menu = m_window->ImplGetHandle();
     const std::vector<std::string> closed = {"~Tile", "~Cascade"};
@@ -649,13 +650,13 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
     };
     const Step steps[] = {
         {"F10, Right, Down open the window menu: its windows appended, the active one checked",
-         [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open, c.ImplGetFrameHandle()},
+         [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open, c.Impl().GetFrameHandle()},
         {"Esc twice closes it: the window items leave", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed,
-         c.ImplGetFrameHandle()},
+         c.Impl().GetFrameHandle()},
         {"opened again, the same list, no doubles", [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open,
-         c.ImplGetFrameHandle()},
+         c.Impl().GetFrameHandle()},
         {"choosing a brings it to the top; the menu is empty again", [&] { ClickItem(menu, 2); }, closed,
-         a.ImplGetFrameHandle()},
+         a.Impl().GetFrameHandle()},
         // Shown, b is activated and so comes to the top; a is marked active without moving.
         {"b shown and a active: b listed between a and c, a checked",
          [&]
@@ -665,8 +666,8 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
              Pump();
              Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}});
          },
-         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"}, b.ImplGetFrameHandle()},
-        {"Esc twice", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed, b.ImplGetFrameHandle()},
+         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"}, b.Impl().GetFrameHandle()},
+        {"Esc twice", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed, b.Impl().GetFrameHandle()},
     };
     for (const Step& step : steps)
     {
@@ -687,7 +688,7 @@ TEST_F(MdiMenuTest, WindowItemsStartAColumnEveryTwentyAndLeaveWhenAWindowHidesMe
     a.Show();
     b.Show();
     const HWND menu = m_window->ImplGetHandle();
-    const HWND client = m_appWindow->ImplGetClientHandle();
+    const HWND client = m_appWindow->Impl().GetClientHandle();
     WinSendMsg(client, WM_INITMENU, MPFROMSHORT(0), MPFROMHWND(menu));
     std::vector<std::string> items = Items(menu);
     ASSERT_EQ(items.size(), 21u);
@@ -712,7 +713,7 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
     b.Show();
     Pump();
     // The document's table, and the Ctrl names in its system menu.
-    const HWND frame = a.ImplGetFrameHandle();
+    const HWND frame = a.Impl().GetFrameHandle();
     EXPECT_EQ(WinCopyAccelTable(WinQueryAccelTable(d->hab, frame), nullptr, 0),
               offsetof(ACCELTABLE, aaccel) + 10 * sizeof(ACCEL));
     const std::string ctrl = KeyCode(KEY_MOD1).GetName().GetStr();
@@ -724,7 +725,7 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
     WinSendMsg(SysMenuOf(a), MM_QUERYITEMTEXT, MPFROM2SHORT(SC_TASKMANAGER, sizeof text), MPFROMP(text));
     EXPECT_EQ(std::string(text), "~Window list\tCtrl+Esc") << "not a document key";
 
-    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    const HWND appFrame = m_appWindow->Impl().GetFrameHandle();
     struct Row
     {
         const char* what;
@@ -740,8 +741,8 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
         {"Ctrl+F6 brings the next document up, this one down", &a, static_cast<USHORT>(VK_F1 + 5), KC_CTRL,
          [&]
          {
-             EXPECT_EQ(TopDocument(), b.ImplGetFrameHandle());
-             EXPECT_EQ(WinQueryWindow(d->mdiClient, QW_BOTTOM), a.ImplGetFrameHandle());
+             EXPECT_EQ(TopDocument(), b.Impl().GetFrameHandle());
+             EXPECT_EQ(WinQueryWindow(d->mdi.mdiClient, QW_BOTTOM), a.Impl().GetFrameHandle());
          }},
         {"Ctrl+F4 closes the document, not the application", &a, static_cast<USHORT>(VK_F1 + 3), KC_CTRL,
          [&]
@@ -775,8 +776,8 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
         g_log.clear();
         driver.ClearSpy();
         driver.Spy(appFrame);
-        WinSetWindowPos(row.focus->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-        WinSetFocus(HWND_DESKTOP, row.focus->ImplGetClientHandle());
+        WinSetWindowPos(row.focus->Impl().GetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        WinSetFocus(HWND_DESKTOP, row.focus->Impl().GetClientHandle());
         Pump();
         g_log.clear();
         Keys({{row.vk, row.kc}});
@@ -789,7 +790,7 @@ TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
     Doc& a = Add("a");
     a.Show();
     MdiActivate(&a, TRUE);
-    const HWND appFrame = m_appWindow->ImplGetFrameHandle();
+    const HWND appFrame = m_appWindow->Impl().GetFrameHandle();
     const HWND appSys = WinWindowFromID(appFrame, FID_SYSMENU), appBar = WinWindowFromID(appFrame, FID_MENU);
     const HWND docSys = SysMenuOf(a);
     ASSERT_TRUE(appSys && appBar && docSys);
@@ -804,9 +805,9 @@ TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
         {"application system menu, forwards", appFrame, appSys, FALSE, docSys},
         {"application menu bar, backwards", appFrame, appBar, TRUE, docSys},
         {"application menu bar, forwards: not ours", appFrame, appBar, FALSE, 0},
-        {"document system menu, forwards", a.ImplGetFrameHandle(), docSys, FALSE, appBar},
-        {"document system menu, backwards", a.ImplGetFrameHandle(), docSys, TRUE, appSys},
-        {"a menu not the document's own: not ours", a.ImplGetFrameHandle(), appSys, FALSE, 0},
+        {"document system menu, forwards", a.Impl().GetFrameHandle(), docSys, FALSE, appBar},
+        {"document system menu, backwards", a.Impl().GetFrameHandle(), docSys, TRUE, appSys},
+        {"a menu not the document's own: not ours", a.Impl().GetFrameHandle(), appSys, FALSE, 0},
     };
     for (const Row& row : rows)
         EXPECT_EQ(static_cast<HWND>(LONGFROMMR(WinSendMsg(row.to, WM_NEXTMENU, MPFROMHWND(row.from),
@@ -820,7 +821,7 @@ TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
 
     // Walked with the keys: Left from the bar's first item reaches the document's system menu,
     // whose Close closes the document only.
-    WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, m_appWindow->Impl().GetClientHandle());
     Pump();
     Keys({{VK_F10, 0}});
     EXPECT_EQ(os2::pm::TrackedMenu(), appBar);
@@ -853,14 +854,14 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
     for (Doc* doc : {&a, &b, &c})
         doc->Show();
     for (Doc* doc : {&a, &b, &c})
-        WinSetWindowPos(doc->ImplGetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        WinSetWindowPos(doc->Impl().GetFrameHandle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     Pump();
-    ASSERT_EQ(d->activeMdiWindow, &c) << "shown last";
+    ASSERT_EQ(d->mdi.activeMdiWindow, &c) << "shown last";
     const HWND menu = m_window->ImplGetHandle();
-    const HWND appClient = m_appWindow->ImplGetClientHandle();
+    const HWND appClient = m_appWindow->Impl().GetClientHandle();
     const auto hilite = [](Doc& doc)
     {
-        const HWND title = WinWindowFromID(doc.ImplGetFrameHandle(), FID_TITLEBAR);
+        const HWND title = WinWindowFromID(doc.Impl().GetFrameHandle(), FID_TITLEBAR);
         return LONGFROMMR(WinSendMsg(title, TBM_QUERYHILITE, nullptr, nullptr)) != 0;
     };
     struct Step
@@ -872,7 +873,7 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
         std::vector<std::string> windowItems; // the document items of the window menu
     };
     const Step steps[] = {
-        {"a click into the covered a", [&] { ASSERT_TRUE(driver.Click(a.ImplGetClientHandle(), 10, 10)); }, &a,
+        {"a click into the covered a", [&] { ASSERT_TRUE(driver.Click(a.Impl().GetClientHandle(), 10, 10)); }, &a,
          {"c.Deactivate", "a.Activate"}, {"1:-", "2:a*", "3:b", "4:c"}},
         {"b brought to the top", [&] { b.ToTop(); }, &b, {"a.Deactivate", "b.Activate"}, {"1:-", "2:a", "3:b*", "4:c"}},
         {"the focus grabbed by c", [&] { c.GrabFocus(); }, &c, {"b.Deactivate", "c.Activate"},
@@ -883,7 +884,7 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
          {"1:-", "2:a", "3:b*", "4:c"}},
         {"Ctrl+Back Tab", [&] { Keys({{VK_BACKTAB, KC_CTRL}}); }, &a, {"b.Deactivate", "a.Activate"},
          {"1:-", "2:a*", "3:b", "4:c"}},
-        {"a click into the active a changes nothing", [&] { ASSERT_TRUE(driver.Click(a.ImplGetClientHandle(), 10, 10)); },
+        {"a click into the active a changes nothing", [&] { ASSERT_TRUE(driver.Click(a.Impl().GetClientHandle(), 10, 10)); },
          &a, {}, {"1:-", "2:a*", "3:b", "4:c"}},
     };
     for (const Step& step : steps)
@@ -893,16 +894,16 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
         step.run();
         Pump();
         EXPECT_EQ(g_log, step.log);
-        EXPECT_EQ(d->activeMdiWindow, step.active);
+        EXPECT_EQ(d->mdi.activeMdiWindow, step.active);
         for (Doc* doc : {&a, &b, &c})
         {
             EXPECT_EQ(doc->IsMDIActivate() != 0, doc == step.active) << doc->m_name;
             EXPECT_EQ(hilite(*doc), doc == step.active) << doc->m_name << "'s title bar";
         }
-        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), m_appWindow->ImplGetFrameHandle());
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), m_appWindow->Impl().GetFrameHandle());
         {
             std::lock_guard lock(os2::pm::Pm().mutex);
-            EXPECT_TRUE(os2::pm::InsideLocked(os2::pm::Pm().focus, step.active->ImplGetFrameHandle()));
+            EXPECT_TRUE(os2::pm::InsideLocked(os2::pm::Pm().focus, step.active->Impl().GetFrameHandle()));
         }
         WinSendMsg(appClient, WM_INITMENU, MPFROMSHORT(0), MPFROMHWND(menu));
         const std::vector<std::string> items = Items(menu);
@@ -925,24 +926,24 @@ TEST_F(MdiTest, FocusLentToAFloatingWindowKeepsTheDocumentActive)
     const auto pump = [&] { driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); }); };
     a.GrabFocus();
     pump();
-    ASSERT_EQ(d->activeMdiWindow, &a);
-    const HWND fa = a.ImplGetFrameHandle();
+    ASSERT_EQ(d->mdi.activeMdiWindow, &a);
+    const HWND fa = a.Impl().GetFrameHandle();
     g_log.clear();
     // The palette hands the focus back where it came from; meanwhile a's deactivation waits.
-    WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
-    EXPECT_EQ(d->deferredMdiDeactivation, fa);
+    WinSetFocus(HWND_DESKTOP, palette.Impl().GetClientHandle());
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, fa);
     EXPECT_TRUE(g_log.empty()) << "held back";
     EXPECT_EQ(d->appWindowActive, 1) << "the application frame stays active";
     pump();
-    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
-    EXPECT_EQ(d->activeMdiWindow, &a);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->mdi.activeMdiWindow, &a);
     EXPECT_TRUE(a.IsMDIActivate());
     // Lent again, then taken by b: a's held deactivation comes before b's activation.
-    WinSetFocus(HWND_DESKTOP, palette.ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, palette.Impl().GetClientHandle());
     g_log.clear();
     b.GrabFocus();
     pump();
     EXPECT_EQ(g_log, (std::vector<std::string>{"a.Deactivate", "b.Activate"}));
-    EXPECT_EQ(d->activeMdiWindow, &b);
-    EXPECT_EQ(d->deferredMdiDeactivation, 0u);
+    EXPECT_EQ(d->mdi.activeMdiWindow, &b);
+    EXPECT_EQ(d->mdi.deferredMdiDeactivation, 0u);
 }

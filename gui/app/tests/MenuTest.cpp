@@ -2,6 +2,7 @@
 // (columns, key texts, radio items, positions, shared keys, auto-check), resource records, and
 // PopupMenu::Execute.
 #include "gui/app/Menu.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinGeometry.h"
@@ -75,7 +76,7 @@ protected:
     {
         AppTest::SetUp();
         m_client = MakeAppWindow();
-        WinSetWindowPos(m_appWindow->ImplGetFrameHandle(), 0, 100, 200, 500, 400, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(m_appWindow->Impl().GetFrameHandle(), 0, 100, 200, 500, 400, SWP_MOVE | SWP_SIZE);
         m_appWindow->Show();
         WinSetFocus(HWND_DESKTOP, m_client);
     }
@@ -194,9 +195,9 @@ TEST_F(MenuTest, BarTrackedByMouseAndKeysGivesTheEventsInOrder)
         log.events.clear();
         c.run();
         EXPECT_EQ(log.events, c.events) << c.what;
-        EXPECT_EQ(d->openMenus->Count(), 0u) << c.what;
+        EXPECT_EQ(d->menus.openMenus->Count(), 0u) << c.what;
     }
-    EXPECT_EQ(d->lastMenuItem, kPaste);
+    EXPECT_EQ(d->menus.lastMenuItem, kPaste);
 }
 
 TEST_F(MenuTest, ItemCases)
@@ -253,7 +254,7 @@ TEST_F(MenuTest, ColumnsEveryItemsPerColumnUntilTheFirstSeparator)
 {
     // 768 / 40 + 1 = 20 items per column.
     WinSetSysValue(HWND_DESKTOP, SV_CYMENU, 40);
-    d->menuItemsPerColumn = 0;
+    d->menus.menuItemsPerColumn = 0;
     PopupMenu m;
     for (USHORT i = 0; i < 45; ++i)
         m.InsertItem(static_cast<USHORT>(100 + i), String("item"));
@@ -459,7 +460,7 @@ TEST_F(MenuTest, ExecuteKeepsTheTopEdgeAtThePoint)
     popup.PushActivateHdl(Link(&expected,
                                [](void* e, void*) -> LONG
                                {
-                                   *static_cast<LONG*>(e) = GetLUData()->popupPos[0];
+                                   *static_cast<LONG*>(e) = GetLUData()->menus.popupPos[0];
                                    return 0;
                                }));
     SWP swp{};
@@ -559,10 +560,10 @@ TEST_F(MenuTest, InitAppResMakesTheResourceMenuBarTheApplicationMenu)
     Application::EnableLULook();
     Application::InitAppRes(ResId(app.data()));
     ASSERT_NE(Application::GetAppMenu(), nullptr);
-    EXPECT_EQ(Application::GetAppMenu(), d->resMenuBar);
+    EXPECT_EQ(Application::GetAppMenu(), d->menus.resMenuBar);
     EXPECT_EQ(Application::GetAppMenu()->GetItemId(0), 2000u);
     EXPECT_EQ(WinQueryWindow(Application::GetAppMenu()->ImplGetHandle(), QW_PARENT),
-              m_appWindow->ImplGetFrameHandle())
+              m_appWindow->Impl().GetFrameHandle())
         << "the bar sits in the application frame";
     EXPECT_FALSE(Application::IsLULookEnabled());
 }

@@ -2,6 +2,7 @@
 
 #include "gui/app/MessBox.h"
 #include "gui/app/Timer.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
 
@@ -113,7 +114,7 @@ TEST_F(MessBoxTest, EndDialogFromATimerClosesTheBoxEvenWithAnotherWindowActive)
         WorkWindow* other;
         LONG End(Timer*)
         {
-            WinSetActiveWindow(HWND_DESKTOP, other->ImplGetFrameHandle());
+            WinSetActiveWindow(HWND_DESKTOP, other->Impl().GetFrameHandle());
             box->EndDialog(RET_YES);
             return 0;
         }
@@ -121,7 +122,7 @@ TEST_F(MessBoxTest, EndDialogFromATimerClosesTheBoxEvenWithAnotherWindowActive)
     timer.SetTimeoutHdl(Link::Create<&Ender::End>(&ender));
     timer.Start();
     EXPECT_EQ(box.Execute(), RET_YES);
-    EXPECT_TRUE(WinIsWindow(d->hab, other.ImplGetFrameHandle())) << "the other window was not closed";
+    EXPECT_TRUE(WinIsWindow(d->hab, other.Impl().GetFrameHandle())) << "the other window was not closed";
     EXPECT_TRUE(other.IsVisible());
 }
 

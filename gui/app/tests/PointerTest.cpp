@@ -4,6 +4,7 @@
 
 #include "gui/app/Pointer.h"
 #include "gui/app/SysWin.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinCursor.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
@@ -106,7 +107,7 @@ TEST_F(AppTest, TheTextCursorFollowsTheFocusAndItsWindow)
     w.SetCursor(&c);
     CURSORINFO info{};
     ASSERT_TRUE(WinQueryCursorInfo(HWND_DESKTOP, &info)) << "the focus window's visible cursor";
-    EXPECT_EQ(info.hwnd, w.ImplGetClientHandle());
+    EXPECT_EQ(info.hwnd, w.Impl().GetClientHandle());
     EXPECT_EQ(info.x, 5);
     EXPECT_EQ(info.y, h - 10 - 12 - 1);
     EXPECT_EQ(info.cx, 2);

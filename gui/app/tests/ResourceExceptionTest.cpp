@@ -52,7 +52,7 @@ TEST_F(AppTest, ApplicationLanguageChoosesTheModule)
     const std::vector<BYTE> bundle = os2::testing::MakeBundle({});
     for (const char* name : {"/APPL33.DLL", "/APPL01.DLL"})
         os2::testing::WriteHostFile(dir + name, bundle);
-    d->appInternational = new International(1036, 1036);
+    d->appInternational.reset(new International(1036, 1036));
     ResMgr* mgr = ResMgr::CreateResMgr(String("appl"), 0x3FF);
     ASSERT_NE(mgr, nullptr);
     EXPECT_STREQ(mgr->GetFileName().GetStr(), "appl33");

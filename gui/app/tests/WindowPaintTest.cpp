@@ -1,5 +1,6 @@
 // Painting library windows, checked on the screen's pixels: erasing, a partial invalidation,
 // scrolling, the border window's edge and snapshots.
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/WindowScene.h"
 
@@ -34,7 +35,7 @@ TEST_F(WindowPaintTest, InvalidatingASquareOfAHundredHighWindowRepaintsThatSquar
     w.painted.clear();
     w.Invalidate(Rectangle(0, 0, 9, 9));
     RECTL update{};
-    WinQueryUpdateRect(w.ImplGetClientHandle(), &update);
+    WinQueryUpdateRect(w.Impl().GetClientHandle(), &update);
     EXPECT_EQ(update.xLeft, 0);
     EXPECT_EQ(update.yBottom, 90);
     EXPECT_EQ(update.xRight, 10);
@@ -48,7 +49,7 @@ TEST_F(WindowPaintTest, InvalidatingASquareOfAHundredHighWindowRepaintsThatSquar
     EXPECT_EQ(ProbeAt(w, 9, 10), kBlue);
     // The foreground form leaves the children alone but asks for the same area.
     w.InvalidateForeground(Rectangle(0, 0, 9, 9));
-    WinQueryUpdateRect(w.ImplGetClientHandle(), &update);
+    WinQueryUpdateRect(w.Impl().GetClientHandle(), &update);
     EXPECT_EQ(update.yBottom, 90);
     EXPECT_EQ(update.yTop, 100);
     driver.Pump();

@@ -1,5 +1,6 @@
 // Windows built from resource records: the window fields, child records through the factory,
 // the automatic help id, and the work window's show state.
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/ResRecordBytes.h"
 
@@ -172,10 +173,10 @@ TEST_F(WindowResTest, AWorkWindowRecordTakesItsShowStateAndHelpId)
     WorkWindow iconic(nullptr, ResId(5));
     EXPECT_EQ(iconic.GetIcon(), Icon(ICON_STYLE_INFORMATION));
     EXPECT_NE(iconic.GetIcon().GetHandle(), 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(iconic.ImplGetFrameHandle(), WM_QUERYICON, nullptr, nullptr)),
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(iconic.Impl().GetFrameHandle(), WM_QUERYICON, nullptr, nullptr)),
               iconic.GetIcon().GetHandle());
     for (const WorkWindow* x : {&w, &hidden})
-        EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(x->ImplGetFrameHandle(), FID_SYSMENU), MM_QUERYITEMATTR,
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(x->Impl().GetFrameHandle(), FID_SYSMENU), MM_QUERYITEMATTR,
                                         MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))),
                   x->IsCloseable() ? 0u : MIA_DISABLED);
     // A missing record is reported and builds a window of no fields.

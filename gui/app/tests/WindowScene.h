@@ -6,6 +6,7 @@
 
 #include "gui/app/SysWin.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
 #include "gui/base/Pen.h"
@@ -101,7 +102,7 @@ struct Scene
         for (POINTL p : {POINTL{0, 0}, POINTL{w - 1, 0}, POINTL{w - 1, h - 1}, POINTL{0, 1}, POINTL{0, h - 1},
                          POINTL{w - 2, h - 1}, POINTL{w - 2, 1}})
         {
-            WinMapWindowPoints(bordered->ImplGetFrameHandle(), HWND_DESKTOP, &p, 1);
+            WinMapWindowPoints(bordered->Impl().GetFrameHandle(), HWND_DESKTOP, &p, 1);
             out.push_back(p);
         }
         return out;

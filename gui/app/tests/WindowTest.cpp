@@ -6,6 +6,7 @@
 #include "gui/app/SysWin.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinFrame.h"
@@ -146,7 +147,7 @@ TEST_F(WindowTest, FrameAndClientCreatedShownAndDestroyed)
     EXPECT_TRUE(g_log.empty()) << "construction raises no events";
     EXPECT_EQ(frame->GetChildCount(), 1);
     EXPECT_EQ(frame->GetChild(0), child);
-    EXPECT_NE(child->ImplGetFrameHandle(), child->ImplGetClientHandle()) << "a border window";
+    EXPECT_NE(child->Impl().GetFrameHandle(), child->Impl().GetClientHandle()) << "a border window";
     child->SetPosSizePixel(Point(5, 5), Size(40, 30));
     child->Show();
     frame->SetPosSizePixel(Point(50, 50), Size(300, 200));
@@ -323,7 +324,7 @@ TEST_F(WindowTest, PositionsAndSizesConvertToTheNativeOrigin)
     {
         c.act();
         SWP swp{};
-        WinQueryWindowPos(child.ImplGetFrameHandle(), &swp);
+        WinQueryWindowPos(child.Impl().GetFrameHandle(), &swp);
         EXPECT_EQ(swp.x, c.expected.x) << c.what;
         EXPECT_EQ(swp.y, c.expected.y) << c.what;
         EXPECT_EQ(swp.cx, c.expected.cx) << c.what;
@@ -332,7 +333,7 @@ TEST_F(WindowTest, PositionsAndSizesConvertToTheNativeOrigin)
     }
     // A top-level window counts from the screen.
     SWP swp{};
-    WinQueryWindowPos(frame.ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(frame.Impl().GetFrameHandle(), &swp);
     EXPECT_EQ(swp.x, 100);
     EXPECT_EQ(swp.y, screenH - 100 - 300);
     EXPECT_EQ(frame.GetPosPixel(), Point(100, 100));
@@ -388,8 +389,8 @@ TEST_F(WindowTest, ParentDeletedFirstLeavesOwnedChildrenWithoutParent)
     auto* grandChild = new RecWin("G", child, 0);
     delete parent;
     EXPECT_EQ(child->GetParent(), nullptr);
-    EXPECT_EQ(child->ImplGetClientHandle(), 0u) << "its native window went with the parent's";
-    EXPECT_EQ(child->ImplGetFrameHandle(), 0u);
+    EXPECT_EQ(child->Impl().GetClientHandle(), 0u) << "its native window went with the parent's";
+    EXPECT_EQ(child->Impl().GetFrameHandle(), 0u);
     EXPECT_EQ(grandChild->GetParent(), child);
     // Deleting them now touches nothing of the parent (the sanitizer build would see it).
     delete grandChild;
@@ -406,20 +407,20 @@ TEST_F(WindowTest, DeferredFocusEndsTheFocusChangeWhetherAppliedOrDropped)
     b.GrabFocus();
     driver.Pump();
     // Applied: the focus has not moved since.
-    d->focusChangeRunning = 1;
+    d->input.focusChangeRunning = 1;
     a.GrabFocus();
-    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b.ImplGetClientHandle()) << "deferred";
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b.Impl().GetClientHandle()) << "deferred";
     EXPECT_FALSE(b.HasFocus()) << "the focus window is told at once";
     driver.Pump();
     EXPECT_TRUE(a.HasFocus());
-    EXPECT_EQ(d->focusChangeRunning, 0);
+    EXPECT_EQ(d->input.focusChangeRunning, 0);
     // Dropped: the focus moved before it came.
-    d->focusChangeRunning = 1;
+    d->input.focusChangeRunning = 1;
     b.GrabFocus();
-    WinSetFocus(HWND_DESKTOP, m_appWindow->ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, m_appWindow->Impl().GetClientHandle());
     driver.Pump();
     EXPECT_FALSE(b.HasFocus());
-    EXPECT_EQ(d->focusChangeRunning, 0) << "otherwise every later GrabFocus stays deferred";
+    EXPECT_EQ(d->input.focusChangeRunning, 0) << "otherwise every later GrabFocus stays deferred";
     b.GrabFocus();
     EXPECT_TRUE(b.HasFocus()) << "at once";
 }
@@ -433,7 +434,7 @@ TEST_F(WindowTest, CloseAndDeletionOfTheApplicationWindowEndTheLoop)
     } cases[] = {
         {"Close hides it and quits", [](AppTest& t) { t.m_appWindow->Close(); }},
         {"the user closes the frame",
-         [](AppTest& t) { WinPostMsg(t.m_appWindow->ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr); }},
+         [](AppTest& t) { WinPostMsg(t.m_appWindow->Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr); }},
         {"deleting it", [](AppTest& t) { t.m_appWindow.reset(); }},
     };
     for (const Case& c : cases)
@@ -462,7 +463,7 @@ TEST_F(WindowTest, FullScreenModeCoversTheScreenAndRefusesFrameCommands)
     m_appWindow->Show();
     driver.Pump();
     SWP before{};
-    const HWND frame = m_appWindow->ImplGetFrameHandle();
+    const HWND frame = m_appWindow->Impl().GetFrameHandle();
     WinQueryWindowPos(frame, &before);
     Application::StartFullScreenMode();
     EXPECT_TRUE(Application::IsFullScreenMode());
@@ -514,7 +515,7 @@ TEST_F(WindowTest, ClosingWindowsThatAreNotTheApplicationWindow)
     Place(closeable, 10, 10);
     Place(fixed, 300, 10);
     for (WorkWindow* w : {static_cast<WorkWindow*>(&closeable), static_cast<WorkWindow*>(&fixed)})
-        WinSendMsg(w->ImplGetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+        WinSendMsg(w->Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
     driver.Pump();
     EXPECT_FALSE(closeable.IsVisible()) << "hidden, still owned by the program";
     EXPECT_TRUE(fixed.IsVisible()) << "closing is not allowed";
@@ -610,7 +611,7 @@ TEST_F(WindowTest, AWorkWindowIsNotTrackedBelowItsMinimumOutputSize)
         driver.Advance(5000);
         g_log.clear();
         SWP swp{};
-        WinQueryWindowPos(frame.ImplGetFrameHandle(), &swp);
+        WinQueryWindowPos(frame.Impl().GetFrameHandle(), &swp);
         // The lower right corner, dragged most of the way to the upper left.
         DragOnScreen(driver, d->hab, POINTL{swp.x + swp.cx - 1, swp.y}, POINTL{swp.x + 20, swp.y + swp.cy - 20});
         const Size out = frame.GetOutputSizePixel();
@@ -633,16 +634,16 @@ TEST_F(WindowTest, ReparentingMovesTheNativeWindowAndItsOwner)
 {
     RecWork a("A"), b("B");
     RecWin child("C", &a, 0);
-    const HWND frame = child.ImplGetFrameHandle();
-    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), a.ImplGetClientHandle());
+    const HWND frame = child.Impl().GetFrameHandle();
+    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), a.Impl().GetClientHandle());
     child.SetParent(&b);
-    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), b.ImplGetClientHandle());
-    EXPECT_EQ(WinQueryWindow(frame, QW_OWNER), b.ImplGetClientHandle());
+    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), b.Impl().GetClientHandle());
+    EXPECT_EQ(WinQueryWindow(frame, QW_OWNER), b.Impl().GetClientHandle());
     // A frame window goes on living on the desktop, owned by its new parent's frame.
     RecWork top("T");
     top.SetParent(&a);
-    EXPECT_EQ(WinQueryWindow(top.ImplGetFrameHandle(), QW_PARENT), HWND_DESKTOP);
-    EXPECT_EQ(WinQueryWindow(top.ImplGetFrameHandle(), QW_OWNER), a.ImplGetFrameHandle());
+    EXPECT_EQ(WinQueryWindow(top.Impl().GetFrameHandle(), QW_PARENT), HWND_DESKTOP);
+    EXPECT_EQ(WinQueryWindow(top.Impl().GetFrameHandle(), QW_OWNER), a.Impl().GetFrameHandle());
     child.SetParent(nullptr);
     EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), HWND_DESKTOP);
     EXPECT_EQ(WinQueryWindow(frame, QW_OWNER), 0u);
@@ -659,8 +660,8 @@ TEST_F(WindowTest, TheApplicationWindowsTextNamesItsTaskAndFlashGoesOnAndOff)
     other.SetText("Other");
     EXPECT_EQ(os2::pm::TaskListTitles().size(), 1u) << "only the application window has an entry";
     m_appWindow->Flash();
-    EXPECT_EQ(os2::pm::FlashCount(m_appWindow->ImplGetFrameHandle()), 1u);
-    EXPECT_FALSE(os2::pm::IsFlashing(m_appWindow->ImplGetFrameHandle()));
+    EXPECT_EQ(os2::pm::FlashCount(m_appWindow->Impl().GetFrameHandle()), 1u);
+    EXPECT_FALSE(os2::pm::IsFlashing(m_appWindow->Impl().GetFrameHandle()));
 }
 
 TEST_F(WindowTest, ChildrenOfADialogCountFromItsOutputArea)
@@ -671,17 +672,17 @@ TEST_F(WindowTest, ChildrenOfADialogCountFromItsOutputArea)
     HWND client = 0;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
     WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    dialog.ImplSetNativeHandles(frame, client, WINKIND_SYSWINDOW | WINKIND_DIALOG);
+    dialog.Impl().SetNativeHandles(frame, client, WINKIND_SYSWINDOW | WINKIND_DIALOG);
     RECTL r{};
     WinQueryWindowRect(client, &r);
-    dialog.ImplSetOutputSize(r.xRight, r.yTop);
+    dialog.Impl().SetOutputSize(r.xRight, r.yTop);
     const LONG fx = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), fy = WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME);
 
     RecWin child("C", &dialog, 0);
-    ASSERT_EQ(WinQueryWindow(child.ImplGetFrameHandle(), QW_PARENT), frame);
+    ASSERT_EQ(WinQueryWindow(child.Impl().GetFrameHandle(), QW_PARENT), frame);
     child.SetPosSizePixel(Point(10, 20), Size(50, 40));
     SWP swp{};
-    WinQueryWindowPos(child.ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(child.Impl().GetFrameHandle(), &swp);
     EXPECT_EQ(swp.x, 10 + fx);
     EXPECT_EQ(swp.y, r.yTop - 20 - 40 + fy);
     EXPECT_EQ(child.GetPosPixel(), Point(10, 20));
@@ -704,11 +705,11 @@ TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSizeAndCloseWhenHidden)
     } cases[] = {{CBS_DROPDOWN, true}, {CBS_DROPDOWNLIST, true}};
     for (const Case& c : cases)
     {
-        const HWND combo = WinCreateWindow(frame.ImplGetClientHandle(), WC_COMBOBOX, "", c.style | WS_VISIBLE, 0, 0,
-                                           120, 100, frame.ImplGetClientHandle(), HWND_TOP, 600, nullptr, nullptr);
+        const HWND combo = WinCreateWindow(frame.Impl().GetClientHandle(), WC_COMBOBOX, "", c.style | WS_VISIBLE, 0, 0,
+                                           120, 100, frame.Impl().GetClientHandle(), HWND_TOP, 600, nullptr, nullptr);
         ASSERT_NE(combo, 0u);
         Window list(WINDOW_NOTYPE, &frame, 0);
-        list.ImplSetNativeHandles(combo, combo, WINKIND_CONTROL | WINKIND_COMBOBOX | WINKIND_DROPDOWN);
+        list.Impl().SetNativeHandles(combo, combo, WINKIND_CONTROL | WINKIND_COMBOBOX | WINKIND_DROPDOWN);
         const HWND entry = WinWindowFromID(combo, CBID_EDIT);
         ASSERT_EQ(entry != 0, c.entry);
         SWP swp{};
@@ -716,21 +717,21 @@ TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSizeAndCloseWhenHidden)
         EXPECT_EQ(list.GetSmallSizePixel(), Size(120, swp.cy + 5));
         EXPECT_EQ(list.GetSizePixel(), Size(120, 100)) << "open, the list counts";
         // Hidden, it closes its list.
-        list.ImplSetState(WINSTATE_VISIBLE, TRUE);
+        list.Impl().SetState(WINSTATE_VISIBLE, TRUE);
         WinSendMsg(combo, CBM_SHOWLIST, MPFROMLONG(TRUE), nullptr);
         ASSERT_TRUE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
         list.Hide();
         EXPECT_FALSE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
-        list.ImplClearNativeHandles();
+        list.Impl().ClearNativeHandles();
         WinDestroyWindow(combo);
     }
     // Without an entry field: the text height and the border.
     Window noEntry(WINDOW_NOTYPE, &frame, 0);
     RecWin plain("P", &frame, 0);
     plain.SetSizePixel(Size(80, 60));
-    noEntry.ImplSetNativeHandles(plain.ImplGetFrameHandle(), plain.ImplGetClientHandle(), WINKIND_DROPDOWN);
+    noEntry.Impl().SetNativeHandles(plain.Impl().GetFrameHandle(), plain.Impl().GetClientHandle(), WINKIND_DROPDOWN);
     EXPECT_EQ(noEntry.GetSmallSizePixel(), Size(80, noEntry.GetTextSize(String()).Height() + 7));
-    noEntry.ImplClearNativeHandles();
+    noEntry.Impl().ClearNativeHandles();
 }
 
 TEST_F(WindowTest, LibraryDrawnControlsAnswerDialogCodesAndMnemonics)
@@ -741,9 +742,9 @@ TEST_F(WindowTest, LibraryDrawnControlsAnswerDialogCodesAndMnemonics)
     button.Show();
     RecWin plain("P", &frame, 0);
     plain.Show();
-    const HWND hb = button.ImplGetClientHandle();
+    const HWND hb = button.Impl().GetClientHandle();
     EXPECT_EQ(LONGFROMMR(WinSendMsg(hb, WM_QUERYDLGCODE, nullptr, nullptr)), DLGC_PUSHBUTTON | DLGC_BUTTON);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(plain.ImplGetClientHandle(), WM_QUERYDLGCODE, nullptr, nullptr)), 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(plain.Impl().GetClientHandle(), WM_QUERYDLGCODE, nullptr, nullptr)), 0u);
     struct Case
     {
         const char* text;
@@ -781,7 +782,7 @@ TEST_F(WindowTest, FocusLeavingForAFloatingWindowKeepsTheApplicationActive)
     HWND client = 0;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
     WinSetWindowPos(frame, 0, 500, 100, 100, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    floating.ImplSetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW);
+    floating.Impl().SetNativeHandles(frame, client, WINKIND_FLOATINGWINDOW);
     WinSetWindowPtr(client, 0, &floating);
     g_log.clear();
     WinSetFocus(HWND_DESKTOP, client);
@@ -789,7 +790,7 @@ TEST_F(WindowTest, FocusLeavingForAFloatingWindowKeepsTheApplicationActive)
     EXPECT_EQ(g_log, (std::vector<std::string>{"A:LoseFocus"})) << "no Deactivate";
     EXPECT_TRUE(app.IsActive());
     EXPECT_TRUE(d->appWindowActive);
-    EXPECT_FALSE(d->focusToFloatingWindow) << "used up by the frame";
+    EXPECT_FALSE(d->input.focusToFloatingWindow) << "used up by the frame";
     WinSetWindowPtr(client, 0, nullptr);
 }
 
@@ -800,7 +801,7 @@ TEST_F(WindowTest, SetPosSizePixelSendsWhatChangedAndRaisesItsEvents)
     RecWin child("C", &frame, 0);
     child.SetPosSizePixel(Point(10, 10), Size(50, 50));
     driver.Pump();
-    const HWND h = child.ImplGetClientHandle();
+    const HWND h = child.Impl().GetClientHandle();
     struct Case
     {
         const char* what;
@@ -855,7 +856,7 @@ TEST_F(WindowTest, AModalDialogOverAHiddenOneGoesToItsGrandparentBeforeItDies)
         ULONG fcf = FCF_DLGBORDER;
         HWND client = 0;
         const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LUWORK", "", 0, 0, 0, &client);
-        w.ImplSetNativeHandles(frame, client, WINKIND_MODALDIALOG | WINKIND_DIALOG);
+        w.Impl().SetNativeHandles(frame, client, WINKIND_MODALDIALOG | WINKIND_DIALOG);
         return frame;
     };
     struct Case
@@ -867,13 +868,13 @@ TEST_F(WindowTest, AModalDialogOverAHiddenOneGoesToItsGrandparentBeforeItDies)
     {
         Window first(WINDOW_NOTYPE, &owner, 0);
         makeDialog(first);
-        first.ImplSetState(WINSTATE_VISIBLE, c.firstVisible);
+        first.Impl().SetState(WINSTATE_VISIBLE, c.firstVisible);
         auto* second = new Window(WINDOW_NOTYPE, &first, 0);
         const HWND frame = makeDialog(*second);
         g_dyingSaved = WinSubclassWindow(frame, &RecordParentAtDestroy);
         g_parentAtDestroy = 0;
         delete second;
-        EXPECT_EQ(g_parentAtDestroy, c.grandparentExpected ? owner.ImplGetFrameHandle() : HWND_DESKTOP)
+        EXPECT_EQ(g_parentAtDestroy, c.grandparentExpected ? owner.Impl().GetFrameHandle() : HWND_DESKTOP)
             << "first dialog visible " << c.firstVisible;
         EXPECT_FALSE(WinIsWindow(d->hab, frame));
     }

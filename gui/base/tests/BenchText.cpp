@@ -35,14 +35,14 @@ struct Library
     Library()
     {
         data = std::make_unique<LUDATA>();
-        data->psCache = new PSCache;
+        data->psCache.reset(new PSCache);
         SetLUData(data.get());
     }
     ~Library()
     {
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(data->deviceFonts);
-        delete data->psCache;
+        delete data->fonts.deviceFonts;
+        data->psCache.reset();
         SetLUData(nullptr);
     }
     std::unique_ptr<LUDATA> data;

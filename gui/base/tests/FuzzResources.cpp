@@ -28,7 +28,7 @@ struct Setup
 {
     Setup()
     {
-        std::memset(&g_luData, 0, sizeof g_luData);
+        g_luData = LUDATA{};
         g_luData.resExceptionHook = Ignore;
         SetLUData(&g_luData);
     }

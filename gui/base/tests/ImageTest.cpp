@@ -67,7 +67,7 @@ protected:
     {
         os2::testing::ResetGraphics();
         m_data = std::make_unique<LUDATA>();
-        m_data->psCache = new PSCache;
+        m_data->psCache.reset(new PSCache);
         SetLUData(m_data.get());
         m_dev = std::make_unique<VirtualDevice>();
         ASSERT_TRUE(m_dev->SetOutputSizePixel(Size(64, 32)));
@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         m_dev.reset();
-        delete m_data->psCache;
+        m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();
     }

@@ -33,12 +33,12 @@ public:
     {
         os2::testing::ResetGraphics();
         m_data = std::make_unique<LUDATA>();
-        m_data->psCache = new PSCache;
+        m_data->psCache.reset(new PSCache);
         SetLUData(m_data.get());
     }
     ~LibraryRecord()
     {
-        delete m_data->psCache;
+        m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();
     }
@@ -279,9 +279,9 @@ TEST(OutputDeviceState, AThirdWindowTakesTheFirstOnesPS)
     EXPECT_EQ(c.GetPS(), 0u);
 
     // While a drag runs a window gets a drag PS, and the cache knows which one to give back so.
-    GetLUData()->dragRunning = TRUE;
+    GetLUData()->drag.dragRunning = TRUE;
     ASSERT_TRUE(a.AcquirePS());
-    GetLUData()->dragRunning = FALSE;
+    GetLUData()->drag.dragRunning = FALSE;
     ASSERT_TRUE(b.AcquirePS());
     EXPECT_TRUE(GetPSCache()->Forget(&a));
     EXPECT_FALSE(GetPSCache()->Forget(&b));

@@ -30,14 +30,14 @@ public:
     {
         os2::testing::ResetGraphics();
         m_data = std::make_unique<LUDATA>();
-        m_data->psCache = new PSCache;
+        m_data->psCache.reset(new PSCache);
         SetLUData(m_data.get());
     }
     ~LibraryRecord()
     {
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(m_data->deviceFonts);
-        delete m_data->psCache;
+        delete m_data->fonts.deviceFonts;
+        m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();
     }

@@ -36,7 +36,6 @@ struct ResRoot
 {
     explicit ResRoot(bool recordReports = true) : previous(GetLUData())
     {
-        std::memset(&luData, 0, sizeof luData);
         SetLUData(&luData);
         std::filesystem::create_directories(Host("prog"));
         std::filesystem::create_directories(Host("c/LIBS"));
@@ -84,7 +83,7 @@ struct ResRoot
     }
 
     os2::testing::FreshRoot root;
-    LUDATA luData;
+    LUDATA luData{};
     LUDATA* previous;
 };
 

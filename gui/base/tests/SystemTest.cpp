@@ -1,15 +1,16 @@
 // The system layer: the printer list from the spooler, the default printer, the scratch buffer,
 // the print priority, the language tables, the standard fonts and the XOR tracking.
-#include "gui/base/BaseInterim.h"
-#include "gui/base/LanguageTexts.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/BmpData.h"
+#include "gui/base/LanguageTexts.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/Prf.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/spl/Spooler.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/MachineTesting.h"
+#include "os2/testing/Os2Testing.h"
 #include "tools/memory/Locks.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST_F(SystemLayer, LanguageTables)
 
 TEST_F(SystemLayer, StandardFontsAndSystemFacts)
 {
-    m_data->proportionalFaceName = nullptr;
+    m_data->fonts.proportionalFaceName.reset();
     const Font f0 = System::GetStandardFont(0);
     EXPECT_EQ(f0.GetName(), String("System Proportional"));
     EXPECT_EQ(f0.GetSize().Height(), 13); // 96 x 10 / 72
@@ -168,6 +169,16 @@ TEST_F(SystemLayer, StandardFontsAndSystemFacts)
     EXPECT_EQ(System::GetDesktopRectPixel().Bottom(), 767);
     EXPECT_GT(System::GetHostName().Len(), 0);
     EXPECT_EQ(System::GetLogoDisplayTime(), -1);
+}
+
+TEST(SystemCpu, TheProcessorTypeIsAskedEachTime)
+{
+    os2::testing::ResetGuard reset;
+    for (ULONG type : {2u, 3u, 4u, 5u})
+    {
+        os2::testing::SetProcessorType(type);
+        EXPECT_EQ(System::GetCPUType(), type);
+    }
 }
 
 TEST_F(SystemLayer, EveryTrackingStyleDrawnTwiceRestoresTheScreen)

@@ -2,6 +2,7 @@
 // eye (LU_SCREENSHOT_DIR, else the temporary directory).
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/base/VirtualDevice.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
@@ -113,9 +114,9 @@ TEST_F(ControlTest, DialogWithEveryControl)
         os2::testing::WindowState s;
         const ULONG dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
         const ULONG light = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
-        ASSERT_TRUE(driver.ReadState(image->ImplGetClientHandle(), s));
+        ASSERT_TRUE(driver.ReadState(image->Impl().GetClientHandle(), s));
         EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), dark);
-        ASSERT_TRUE(driver.ReadState(symbol->ImplGetClientHandle(), s));
+        ASSERT_TRUE(driver.ReadState(symbol->Impl().GetClientHandle(), s));
         EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), light);
         const char* dir = std::getenv("LU_SCREENSHOT_DIR");
         const std::filesystem::path out =

@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
@@ -61,8 +62,8 @@ TEST_F(ControlTest, TypesInARowShareOneGroupAndTabStop)
         {
             const ULONG bits = Style(*made[i]) & (WS_GROUP | WS_TABSTOP);
             EXPECT_EQ(bits, row.grouped[i] ? (WS_GROUP | WS_TABSTOP) : 0u) << row.name << " #" << i;
-            EXPECT_GE(WinQueryWindowUShort(made[i]->ImplGetClientHandle(), QWS_ID), 500) << row.name;
-            EXPECT_EQ(WinQueryWindow(made[i]->ImplGetFrameHandle(), QW_PARENT), dialog.ImplGetFrameHandle());
+            EXPECT_GE(WinQueryWindowUShort(made[i]->Impl().GetClientHandle(), QWS_ID), 500) << row.name;
+            EXPECT_EQ(WinQueryWindow(made[i]->Impl().GetFrameHandle(), QW_PARENT), dialog.Impl().GetFrameHandle());
         }
     }
 }
@@ -73,14 +74,14 @@ TEST_F(ControlTest, BorderedFixedTextSitsInAFrameWindow)
     FixedText plain(m_appWindow.get());
     Window own(m_appWindow.get());
     char cls[16] = {};
-    WinQueryClassName(text.ImplGetFrameHandle(), sizeof cls, cls);
+    WinQueryClassName(text.Impl().GetFrameHandle(), sizeof cls, cls);
     EXPECT_STREQ(cls, "LUFRAME");
-    WinQueryClassName(text.ImplGetClientHandle(), sizeof cls, cls);
+    WinQueryClassName(text.Impl().GetClientHandle(), sizeof cls, cls);
     EXPECT_STREQ(cls, "#5");
-    EXPECT_EQ(WinQueryWindow(text.ImplGetClientHandle(), QW_PARENT), text.ImplGetFrameHandle());
-    EXPECT_EQ(plain.ImplGetFrameHandle(), plain.ImplGetClientHandle());
-    EXPECT_GE(WinQueryWindowUShort(text.ImplGetClientHandle(), QWS_ID), 500);
-    EXPECT_EQ(WinQueryWindowUShort(own.ImplGetClientHandle(), QWS_ID), 1) << "own-drawn windows use id 1";
+    EXPECT_EQ(WinQueryWindow(text.Impl().GetClientHandle(), QW_PARENT), text.Impl().GetFrameHandle());
+    EXPECT_EQ(plain.Impl().GetFrameHandle(), plain.Impl().GetClientHandle());
+    EXPECT_GE(WinQueryWindowUShort(text.Impl().GetClientHandle(), QWS_ID), 500);
+    EXPECT_EQ(WinQueryWindowUShort(own.Impl().GetClientHandle(), QWS_ID), 1) << "own-drawn windows use id 1";
 }
 
 TEST_F(ControlTest, ClickedPushButtonCallsClickOnce)
@@ -90,11 +91,11 @@ TEST_F(ControlTest, ClickedPushButtonCallsClickOnce)
     button.Show();
     Counter clicks;
     button.SetClickHdl(clicks.Get());
-    ASSERT_TRUE(driver.Click(button.ImplGetClientHandle(), 20, 10));
+    ASSERT_TRUE(driver.Click(button.Impl().GetClientHandle(), 20, 10));
     Pump();
     EXPECT_EQ(clicks.calls, 1);
     EXPECT_EQ(clicks.last, &button);
-    EXPECT_FALSE(d->clickRunning);
+    EXPECT_FALSE(d->input.clickRunning);
 }
 
 TEST_F(ControlTest, TriStateBoxAdvancesItsStateOnClicks)
@@ -110,7 +111,7 @@ TEST_F(ControlTest, TriStateBoxAdvancesItsStateOnClicks)
         std::vector<int> states;
         for (int i = 0; i < 4; ++i)
         {
-            driver.Click(box.ImplGetClientHandle(), 5, 10);
+            driver.Click(box.Impl().GetClientHandle(), 5, 10);
             Pump();
             states.push_back(box.GetState());
         }
@@ -135,15 +136,15 @@ TEST_F(ControlTest, CheckedRadioButtonClickedAgainCallsNoClick)
     Counter clicksA, clicksB;
     a.SetClickHdl(clicksA.Get());
     b.SetClickHdl(clicksB.Get());
-    driver.Click(a.ImplGetClientHandle(), 5, 10);
+    driver.Click(a.Impl().GetClientHandle(), 5, 10);
     Pump();
-    driver.Click(a.ImplGetClientHandle(), 5, 10);
+    driver.Click(a.Impl().GetClientHandle(), 5, 10);
     Pump();
     EXPECT_EQ(clicksA.calls, 1);
-    driver.Click(b.ImplGetClientHandle(), 5, 10);
+    driver.Click(b.Impl().GetClientHandle(), 5, 10);
     Pump();
     EXPECT_FALSE(a.IsChecked());
-    driver.Click(a.ImplGetClientHandle(), 5, 10);
+    driver.Click(a.Impl().GetClientHandle(), 5, 10);
     Pump();
     EXPECT_EQ(clicksA.calls, 2) << "unchecked by its group, it clicks again";
     EXPECT_EQ(clicksB.calls, 1);
@@ -159,7 +160,7 @@ TEST_F(ControlTest, EditReportsTheUsersChangesOnly)
     edit.SetText("preset");
     EXPECT_EQ(modified.calls, 0);
     EXPECT_FALSE(edit.IsModified());
-    WinSetFocus(HWND_DESKTOP, edit.ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, edit.Impl().GetClientHandle());
     Pump();
     EXPECT_TRUE(edit.HasFocus());
     edit.SetSelection(6, 6);
@@ -174,7 +175,7 @@ TEST_F(ControlTest, EditReportsTheUsersChangesOnly)
     notes.Show();
     Counter notesModified;
     notes.SetModifyHdl(notesModified.Get());
-    WinSetFocus(HWND_DESKTOP, notes.ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, notes.Impl().GetClientHandle());
     Pump();
     EXPECT_TRUE(notes.HasFocus());
     EXPECT_FALSE(edit.HasFocus());
@@ -197,7 +198,7 @@ TEST_F(ControlTest, ListSelectionByMouseAndKeysCallsSelect)
     list.SelectEntryPos(1);
     EXPECT_EQ(selects.calls, 0) << "the program's own selection";
     EXPECT_EQ(list.GetSelectEntry(), "beta");
-    ASSERT_TRUE(driver.Click(list.ImplGetClientHandle(), 20, 200 - 5));
+    ASSERT_TRUE(driver.Click(list.Impl().GetClientHandle(), 20, 200 - 5));
     Pump();
     EXPECT_EQ(selects.calls, 1);
     EXPECT_EQ(list.GetSelectEntryPos(), 0);
@@ -221,7 +222,7 @@ TEST_F(ControlTest, ComboSelectionByMouseAndKeysCallsSelect)
     combo.SetSelectHdl(selects.Get());
     combo.SelectEntryPos(2);
     EXPECT_EQ(selects.calls, 0);
-    const HWND list = WinWindowFromID(combo.ImplGetClientHandle(), CBID_LIST);
+    const HWND list = WinWindowFromID(combo.Impl().GetClientHandle(), CBID_LIST);
     ASSERT_TRUE(list);
     RECTL r{};
     WinQueryWindowRect(list, &r);
@@ -229,7 +230,7 @@ TEST_F(ControlTest, ComboSelectionByMouseAndKeysCallsSelect)
     Pump();
     EXPECT_EQ(selects.calls, 1);
     EXPECT_EQ(combo.GetSelectEntryPos(), 0);
-    WinSetFocus(HWND_DESKTOP, WinWindowFromID(combo.ImplGetClientHandle(), CBID_EDIT));
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(combo.Impl().GetClientHandle(), CBID_EDIT));
     Pump();
     driver.Key(VK_DOWN);
     Pump();
@@ -264,14 +265,14 @@ TEST_F(ControlTest, LineDownAtTheEndOfTheRangeStopsExactlyThere)
     } rec{&bar, &scrolls, &endDelta};
     bar.SetScrollHdl(Link::Create<&Rec::Scroll>(&rec));
     bar.SetEndScrollHdl(Link::Create<&Rec::End>(&rec));
-    const HWND owner = m_appWindow->ImplGetClientHandle();
-    const USHORT id = WinQueryWindowUShort(bar.ImplGetClientHandle(), QWS_ID);
+    const HWND owner = m_appWindow->Impl().GetClientHandle();
+    const USHORT id = WinQueryWindowUShort(bar.Impl().GetClientHandle(), QWS_ID);
     for (int i = 0; i < 2; ++i)
         WinSendMsg(owner, WM_VSCROLL, MPFROMSHORT(id), MPFROM2SHORT(0, SB_LINEDOWN));
     WinSendMsg(owner, WM_VSCROLL, MPFROMSHORT(id), MPFROM2SHORT(0, SB_ENDSCROLL));
     EXPECT_EQ(scrolls, (std::vector<std::pair<LONG, USHORT>>{{2, SCROLL_LINEDOWN}, {0, SCROLL_LINEDOWN}}));
     EXPECT_EQ(bar.GetThumbPos(), 90);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar.ImplGetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)), 90);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar.Impl().GetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)), 90);
     EXPECT_EQ(endDelta, 2);
     EXPECT_EQ(bar.GetType(), SCROLL_DONTKNOW);
 }
@@ -298,7 +299,7 @@ TEST_F(ControlTest, TabControlKeepsItsPageWhenDeactivationIsRefused)
     tabs.InsertPage(2, "Files");
     EXPECT_EQ(tabs.GetCurPageId(), 1) << "the first page becomes current without activation";
     EXPECT_STREQ(tabs.GetPageText(2).GetStr(), "Files");
-    const HWND book = tabs.ImplGetClientHandle();
+    const HWND book = tabs.Impl().GetClientHandle();
     const ULONG second = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_LAST, BKA_MAJOR)));
     const ULONG first = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(second), nullptr);
@@ -329,7 +330,7 @@ TEST_F(ControlTest, DropDownListBoxReportsKeySelectionsOnly)
     list.SetSelectHdl(selects.Get());
     list.SelectEntryPos(0);
     EXPECT_EQ(selects.calls, 0);
-    const HWND entry = WinWindowFromID(list.ImplGetClientHandle(), CBID_EDIT);
+    const HWND entry = WinWindowFromID(list.Impl().GetClientHandle(), CBID_EDIT);
     ASSERT_TRUE(entry);
     WinSetFocus(HWND_DESKTOP, entry);
     Pump();
@@ -338,5 +339,5 @@ TEST_F(ControlTest, DropDownListBoxReportsKeySelectionsOnly)
     Pump();
     EXPECT_EQ(list.GetSelectEntryPos(), 1);
     EXPECT_EQ(selects.calls, 1);
-    EXPECT_FALSE(list.m_ctlMarks & CTLMARK_KEYHELD) << "the release clears the mark";
+    EXPECT_FALSE(list.Impl().CtlMarks() & CTLMARK_KEYHELD) << "the release clears the mark";
 }

@@ -3,6 +3,7 @@
 
 #include "gui/app/tests/AppTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/Dialog.h"
 #include "gui/base/Image.h"
 #include "gui/base/VirtualDevice.h"
@@ -73,7 +74,7 @@ protected:
             driver.Advance(1, [](QMSG& q) { Application::DispatchQueueMessage(q); });
         }
     }
-    static ULONG Style(const Window& w) { return WinQueryWindowULong(w.ImplGetFrameHandle(), QWL_STYLE); }
+    static ULONG Style(const Window& w) { return WinQueryWindowULong(w.Impl().GetFrameHandle(), QWL_STYLE); }
     static HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
 };
 } // namespace ctltest

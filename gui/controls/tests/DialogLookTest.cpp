@@ -2,6 +2,7 @@
 // a tab dialog; the screens are also written as PNGs for a look by eye.
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
@@ -19,7 +20,7 @@ namespace
 RECTL ScreenRect(os2::testing::PmDriver& driver, const Window& w)
 {
     os2::testing::WindowState state;
-    EXPECT_TRUE(driver.ReadState(w.ImplGetClientHandle(), state));
+    EXPECT_TRUE(driver.ReadState(w.Impl().GetClientHandle(), state));
     return state.screen;
 }
 
@@ -81,7 +82,7 @@ TEST_F(ControlTest, DialogShowsDefaultButtonEntryTextAndCheckMark)
         EXPECT_EQ(driver.Pixel(off.xLeft + 7, boxMidOff), Sys(SYSCLR_ENTRYFIELD));
 
         char title[32] = {};
-        WinQueryWindowText(WinWindowFromID(dialog.ImplGetFrameHandle(), FID_TITLEBAR), sizeof title, title);
+        WinQueryWindowText(WinWindowFromID(dialog.Impl().GetFrameHandle(), FID_TITLEBAR), sizeof title, title);
         EXPECT_STREQ(title, "Install") << "the dialog's text is its title";
 
         const char* dir = std::getenv("LU_SCREENSHOT_DIR");
@@ -126,10 +127,10 @@ TEST_F(ControlTest, TabDialogShowsTheCurrentPageInsideTheNotebookUnderAGroove)
         EXPECT_TRUE(entry.xLeft > book.xLeft && entry.xRight < book.xRight && entry.yBottom > book.yBottom &&
                     entry.yTop < book.yTop)
             << "inside the notebook's page area";
-        EXPECT_FALSE(WinIsWindowVisible(other.ImplGetClientHandle())) << "the other page stays hidden";
+        EXPECT_FALSE(WinIsWindowVisible(other.Impl().GetClientHandle())) << "the other page stays hidden";
         // The groove: a dark line right over a light one, between the header and the notebook.
         os2::testing::WindowState client;
-        ASSERT_TRUE(driver.ReadState(dialog.ImplGetClientHandle(), client));
+        ASSERT_TRUE(driver.ReadState(dialog.Impl().GetClientHandle(), client));
         const LONG x = client.screen.xLeft + 40;
         LONG dark = 0;
         for (LONG y = book.yTop; y < client.screen.yTop && !dark; ++y)

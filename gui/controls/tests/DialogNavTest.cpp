@@ -1,6 +1,7 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/app/KeyEvent.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
@@ -115,7 +116,7 @@ TEST_P(NavigationTest, KeyMovesTheFocusAndClicksAsTheTableSays)
     const NavCase& c = GetParam();
     NavDialog nav(m_appWindow.get());
     Window* from = ByName(nav, c.from);
-    WinSetFocus(HWND_DESKTOP, from->ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, from->Impl().GetClientHandle());
     Pump();
     ASSERT_EQ(Application::GetFocusWindow(), from) << c.name;
     if (c.vk)
@@ -123,7 +124,7 @@ TEST_P(NavigationTest, KeyMovesTheFocusAndClicksAsTheTableSays)
     else
         driver.Char(c.ch, c.kc);
     Pump();
-    EXPECT_EQ(Focus(), ByName(nav, c.to)->ImplGetClientHandle()) << c.name;
+    EXPECT_EQ(Focus(), ByName(nav, c.to)->Impl().GetClientHandle()) << c.name;
     EXPECT_EQ(nav.saveClicks.calls, c.saveClicks) << c.name;
     EXPECT_EQ(nav.sendClicks.calls, c.sendClicks) << c.name;
     EXPECT_EQ(nav.okClicks.calls, c.okClicks) << c.name;
@@ -154,7 +155,7 @@ TEST_F(ControlTest, EscapeWithoutButtonsEndsTheDialogThroughClose)
         driver.Key(VK_ESC);
     });
     EXPECT_EQ(dialog.Execute(), 0);
-    EXPECT_EQ(focused, edit.ImplGetClientHandle()) << "the first tab stop has the focus";
+    EXPECT_EQ(focused, edit.Impl().GetClientHandle()) << "the first tab stop has the focus";
 }
 
 TEST_F(ControlTest, ButtonInARunningDialogCallsClickAndLeavesItRunning)
@@ -167,7 +168,7 @@ TEST_F(ControlTest, ButtonInARunningDialogCallsClickAndLeavesItRunning)
     Counter clicks;
     apply.SetClickHdl(clicks.Get());
     bool running = false;
-    driver.AddStep([&] { driver.PressButton(dialog.ImplGetFrameHandle(), WinQueryWindowUShort(apply.ImplGetClientHandle(), QWS_ID)); });
+    driver.AddStep([&] { driver.PressButton(dialog.Impl().GetFrameHandle(), WinQueryWindowUShort(apply.Impl().GetClientHandle(), QWS_ID)); });
     driver.AddStep([&] {
         running = dialog.IsInExecute();
         dialog.EndDialog(4);
@@ -193,7 +194,7 @@ TEST_F(ControlTest, OKAndCancelWithoutHandlerEndTheDialog)
         EXPECT_EQ(dialog.ImplGetCancelButton(), &cancel);
         Window& pressed = useOk ? static_cast<Window&>(ok) : cancel;
         driver.AddStep([&] {
-            driver.PressButton(dialog.ImplGetFrameHandle(), WinQueryWindowUShort(pressed.ImplGetClientHandle(), QWS_ID));
+            driver.PressButton(dialog.Impl().GetFrameHandle(), WinQueryWindowUShort(pressed.Impl().GetClientHandle(), QWS_ID));
         });
         EXPECT_EQ(dialog.Execute(), useOk ? 1 : 0);
     }

@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/Menu.h"
 #include "gui/controls/ImageButton.h"
 #include "os2/gpi/Gpi.h"
@@ -120,7 +121,7 @@ TEST_F(ImageButtonTest, DestroyedWhileHeldStopsItsTimerAndFreesTheMouse)
     Clicks clicks;
     b->SetClickHdl(clicks.Get());
     Mouse(*b, 20, 12, WM_BUTTON1DOWN);
-    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), b->ImplGetClientHandle());
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), b->Impl().GetClientHandle());
     b.reset();
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
     Hold(clicks, 500);

@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/controls/ListBox.h"
 #include "os2/gpi/Gpi.h"
@@ -84,7 +85,7 @@ TEST_F(ControlTest, ListSelectionByMouseAndKeysInEveryMode)
         Counter selects;
         list->SetSelectHdl(selects.Get());
         Pump();
-        const HWND hwnd = list->ImplGetClientHandle();
+        const HWND hwnd = list->Impl().GetClientHandle();
         RECTL r{};
         WinQueryWindowRect(hwnd, &r);
         const LONG line = 20;
@@ -170,10 +171,10 @@ TEST_F(ControlTest, ImageEntriesSetTheRowHeightAndAreDrawnByTheLibrary)
     EXPECT_EQ(list.GetEntryHeight(), big + 2);
     list.InsertEntry("small", MakeImage(8, small), 0);
     EXPECT_EQ(list.GetEntryHeight(), big + 2) << "a smaller image does not shrink the rows";
-    const HWND hwnd = list.ImplGetClientHandle();
+    const HWND hwnd = list.Impl().GetClientHandle();
     EXPECT_EQ(list.CalcWindowSizePixel(5).Height(), (big + 2) * 5 + 4);
     EXPECT_STREQ(list.GetEntry(0).GetStr(), "small");
-    EXPECT_EQ(GetLUData()->entryInInsertion, nullptr);
+    EXPECT_EQ(GetLUData()->windows.entryInInsertion, nullptr);
     // Measured by its record; entries without one are left to the platform.
     MRESULT r = nullptr;
     EXPECT_TRUE(list.ImplMeasureEntry(2, r));
@@ -222,7 +223,7 @@ TEST_F(ControlTest, FailedImageInsertLeavesNoRecordAndNoAnnouncement)
     const USHORT count = list.GetEntryCount();
     EXPECT_EQ(list.InsertEntry("full", MakeImage(8, 8)), LISTBOX_ENTRY_NOTFOUND);
     EXPECT_EQ(list.GetEntryCount(), count);
-    EXPECT_EQ(GetLUData()->entryInInsertion, nullptr);
+    EXPECT_EQ(GetLUData()->windows.entryInInsertion, nullptr);
     EXPECT_EQ(list.GetEntryData(count - 1), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Control.h"
 #include "gui/controls/LookDraw.h"
 #include "os2/gpi/Gpi.h"
@@ -60,7 +61,7 @@ protected:
     }
     void Clear()
     {
-        const HPS ps = WinGetPS(m_canvas->ImplGetClientHandle());
+        const HPS ps = WinGetPS(m_canvas->Impl().GetClientHandle());
         GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
         const RECTL all{0, 0, 80, 60};
         WinFillRect(ps, &all, kBack);

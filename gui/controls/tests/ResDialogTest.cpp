@@ -1,5 +1,6 @@
 // A dialog and a message box built from resource records, with the dialog's controls made by
 // the child-window factory.
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "gui/app/tests/ResRecordBytes.h"
 
@@ -75,7 +76,7 @@ TEST_F(ResDialogTest, DialogRecordBuildsItsControlsAndRunsToTheOKButton)
     EXPECT_TRUE(ok->IsVisible());
     EXPECT_EQ(dlg.ImplGetOKButton(), ok);
     driver.AddStep([&] {
-        driver.PressButton(dlg.ImplGetFrameHandle(), WinQueryWindowUShort(ok->ImplGetClientHandle(), QWS_ID));
+        driver.PressButton(dlg.Impl().GetFrameHandle(), WinQueryWindowUShort(ok->Impl().GetClientHandle(), QWS_ID));
     });
     EXPECT_EQ(dlg.Execute(), 1);
 }

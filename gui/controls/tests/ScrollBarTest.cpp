@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/ScrollBar.h"
 #include "os2/pm/WinControls.h"
 
@@ -26,13 +27,13 @@ const RangeCase kRanges[] = {
 
 USHORT PlatformLast(const ScrollBar& bar)
 {
-    const MRESULT r = WinSendMsg(bar.ImplGetClientHandle(), SBM_QUERYRANGE, nullptr, nullptr);
+    const MRESULT r = WinSendMsg(bar.Impl().GetClientHandle(), SBM_QUERYRANGE, nullptr, nullptr);
     return static_cast<USHORT>(LONGFROMMR(r) >> 16);
 }
 
 SHORT PlatformPos(const ScrollBar& bar)
 {
-    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar.ImplGetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)));
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar.Impl().GetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/app/KeyCode.h"
 #include "gui/controls/SelectionEngine.h"
 
@@ -75,7 +76,7 @@ TEST_F(ControlTest, SelectionEngineClicksInEachMode)
         EXPECT_EQ(engine.SelMouseButtonDown(Press(c.x, c.modifiers)), c.result) << c.mode << "/" << c.modifiers;
         EXPECT_EQ(r.calls, c.calls) << c.mode << "/" << c.modifiers << " x " << c.x;
         EXPECT_EQ(engine.IsButtonDown() != 0, c.captured) << c.mode << "/" << c.modifiers;
-        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP) == window.ImplGetClientHandle(), c.captured);
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP) == window.Impl().GetClientHandle(), c.captured);
         engine.SelMouseButtonUp(Press(c.x));
         EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
     }

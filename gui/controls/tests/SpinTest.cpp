@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/SpinField.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinSysValues.h"
@@ -122,7 +123,7 @@ TEST_F(SpinTest, SpinFieldWithArrowsIsAnOuterAndAnInnerWindow)
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetSpinOwner(), &field);
     SWP swp{};
-    WinQueryWindowPos(inner->ImplGetFrameHandle(), &swp);
+    WinQueryWindowPos(inner->Impl().GetFrameHandle(), &swp);
     EXPECT_EQ(swp.cx, 85);
     EXPECT_EQ(swp.cy, 20);
     EXPECT_EQ(field.GetUpperRect(), Rectangle(85, 0, 99, 9));
@@ -207,9 +208,9 @@ TEST_F(SpinTest, SpinFieldFocusInAndOutIsOneGetAndOneLoseFocus)
     const Step steps[] = {
         {"program focuses the field", [&] { field.GrabFocus(); }, {"GetFocus"}},
         {"focus to another window", [&] { other.GrabFocus(); }, {"LoseFocus"}},
-        {"native focus into the entry", [&] { WinSetFocus(HWND_DESKTOP, inner->ImplGetClientHandle()); },
+        {"native focus into the entry", [&] { WinSetFocus(HWND_DESKTOP, inner->Impl().GetClientHandle()); },
          {"GetFocus"}},
-        {"away again", [&] { WinSetFocus(HWND_DESKTOP, other.ImplGetClientHandle()); }, {"LoseFocus"}},
+        {"away again", [&] { WinSetFocus(HWND_DESKTOP, other.Impl().GetClientHandle()); }, {"LoseFocus"}},
         {"a click into the entry", [&] { Mouse(*inner, 10, 10, WM_BUTTON1DOWN); Mouse(*inner, 10, 10, WM_BUTTON1UP); },
          {"GetFocus"}},
     };
@@ -221,5 +222,5 @@ TEST_F(SpinTest, SpinFieldFocusInAndOutIsOneGetAndOneLoseFocus)
         EXPECT_EQ(log.events, s.events) << s.what;
     }
     EXPECT_TRUE(field.HasFocus());
-    EXPECT_EQ(Focus(), inner->ImplGetClientHandle());
+    EXPECT_EQ(Focus(), inner->Impl().GetClientHandle());
 }

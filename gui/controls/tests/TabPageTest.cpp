@@ -3,6 +3,7 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/app/KeyEvent.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/System.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
@@ -84,14 +85,14 @@ protected:
 TEST_F(TabPageTest, AttachedPagesLiveInTheNotebookAndTurnWithIt)
 {
     PageDialog d(m_appWindow.get());
-    const HWND book = d.tabs.ImplGetClientHandle();
-    EXPECT_EQ(WinQueryWindow(d.p1.ImplGetFrameHandle(), QW_PARENT), book);
-    EXPECT_EQ(WinQueryWindow(d.p1.ImplGetFrameHandle(), QW_OWNER), book);
+    const HWND book = d.tabs.Impl().GetClientHandle();
+    EXPECT_EQ(WinQueryWindow(d.p1.Impl().GetFrameHandle(), QW_PARENT), book);
+    EXPECT_EQ(WinQueryWindow(d.p1.Impl().GetFrameHandle(), QW_OWNER), book);
     EXPECT_EQ(d.tabs.GetTabPage(1), &d.p1);
     EXPECT_EQ(d.tabs.GetTabPage(9), nullptr);
     EXPECT_EQ(d.tabs.GetTabPageResId(1), 0);
     EXPECT_EQ(g_log, (std::vector<std::string>{"activate p1"})) << "only the current page is activated";
-    EXPECT_EQ(Focus(), d.a1.ImplGetClientHandle()) << "its first tab stop takes the focus";
+    EXPECT_EQ(Focus(), d.a1.Impl().GetClientHandle()) << "its first tab stop takes the focus";
     EXPECT_TRUE(d.p1.IsVisible());
     EXPECT_FALSE(d.p2.IsVisible());
     RECTL area{};
@@ -103,9 +104,9 @@ TEST_F(TabPageTest, AttachedPagesLiveInTheNotebookAndTurnWithIt)
     g_log.clear();
     d.tabs.SetCurPageId(2);
     EXPECT_EQ(g_log, (std::vector<std::string>{"deactivate p1", "activate p2"}));
-    EXPECT_EQ(Focus(), d.b1.ImplGetClientHandle());
+    EXPECT_EQ(Focus(), d.b1.Impl().GetClientHandle());
     EXPECT_FALSE(d.p1.IsVisible());
-    EXPECT_TRUE(WinIsWindowVisible(d.p2.ImplGetFrameHandle()));
+    EXPECT_TRUE(WinIsWindowVisible(d.p2.Impl().GetFrameHandle()));
 
     // The user turns back: the control is asked, then the pages change.
     Counter activated;
@@ -207,14 +208,14 @@ TEST_P(PageKeyTest, KeyMovesTheFocusAsTheTableSays)
     const PageKeyCase& c = GetParam();
     PageDialog d(m_appWindow.get());
     d.tabs.SetCurPageId(c.page);
-    WinSetFocus(HWND_DESKTOP, ByName(d, c.from)->ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, ByName(d, c.from)->Impl().GetClientHandle());
     Pump();
-    ASSERT_EQ(Focus(), ByName(d, c.from)->ImplGetClientHandle()) << c.name;
+    ASSERT_EQ(Focus(), ByName(d, c.from)->Impl().GetClientHandle()) << c.name;
     driver.Key(c.vk, c.kc);
     Pump();
     std::string at = "?";
     for (const char* n : {"top", "tabs", "a1", "a2", "b1", "ok"})
-        if (Focus() == ByName(d, n)->ImplGetClientHandle())
+        if (Focus() == ByName(d, n)->Impl().GetClientHandle())
             at = n;
     EXPECT_EQ(at, c.to) << c.name;
     EXPECT_EQ(d.okClicks.calls, c.okClicks) << c.name;
@@ -243,16 +244,16 @@ TEST_F(TabPageTest, APageInADialogIsPartOfTheDialogsTabOrder)
     for (Window* w : std::initializer_list<Window*>{&page, &y1, &y2, &ok})
         w->Show();
     dialog.Show();
-    EXPECT_EQ(WinQueryWindow(page.ImplGetFrameHandle(), QW_PARENT), dialog.ImplGetFrameHandle());
+    EXPECT_EQ(WinQueryWindow(page.Impl().GetFrameHandle(), QW_PARENT), dialog.Impl().GetFrameHandle());
     EXPECT_TRUE(UsesDialogNavigation(&page)) << "a page outside a tab control navigates as a container";
-    WinSetFocus(HWND_DESKTOP, y2.ImplGetClientHandle());
+    WinSetFocus(HWND_DESKTOP, y2.Impl().GetClientHandle());
     Pump();
     driver.Key(VK_TAB);
     Pump();
-    EXPECT_EQ(Focus(), ok.ImplGetClientHandle()) << "Tab leaves the page for the dialog's next control";
+    EXPECT_EQ(Focus(), ok.Impl().GetClientHandle()) << "Tab leaves the page for the dialog's next control";
     driver.Key(VK_BACKTAB, KC_SHIFT);
     Pump();
-    EXPECT_EQ(Focus(), y2.ImplGetClientHandle());
+    EXPECT_EQ(Focus(), y2.Impl().GetClientHandle());
 }
 
 TEST_F(TabPageTest, TabDialogCentresOneButtonRowUnderTheNotebook)

@@ -8,6 +8,7 @@
 #include "gui/app/main/AppMain.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinQueue.h"
+#include "setup/services/tests/ServicesGui.h"
 
 #include <functional>
 #include <vector>
@@ -31,37 +32,5 @@ public:
 
 // Start() after the drives are in place (the library reads the system profile); the library
 // ends with the object.
-class EngineGui
-{
-public:
-    EngineGui() = default;
-    EngineGui(const EngineGui&) = delete;
-    EngineGui& operator=(const EngineGui&) = delete;
-    ~EngineGui() { Stop(); }
-
-    // Starting again (a test that sets up once per case) first ends the running library.
-    bool Start()
-    {
-        Stop();
-        m_started = InitPresentation() != FALSE;
-        return m_started;
-    }
-    void Stop()
-    {
-        if (!m_started)
-            return;
-        m_started = false;
-        LUDATA* d = GetLUData();
-        DeInitLU();
-        WinDestroyMsgQueue(d->hmq);
-        WinTerminate(d->hab);
-        d->hmq = 0;
-        d->hab = 0;
-    }
-
-    EngineApp app;
-
-private:
-    bool m_started = false;
-};
+using EngineGui = servicestest::GuiSession<EngineApp>;
 } // namespace enginetest

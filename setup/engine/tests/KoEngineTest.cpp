@@ -3,6 +3,7 @@
 #include "setup/engine/tests/EngineTestSupport.h"
 
 #include "gui/app/SysWin.h"
+#include "gui/base/System.h"
 #include "os2/pm/WinMessageBox.h"
 
 using namespace enginetest;
@@ -106,7 +107,7 @@ TEST_F(EngineTest, TheDefaultHooks)
         EXPECT_EQ(box.caption, "Change Disk");
         EXPECT_EQ(box.text, "please insert:Disk 2");
         EXPECT_EQ(box.style, MB_YESNOCANCEL | MB_DEFBUTTON1 | MB_MOVEABLE);
-        EXPECT_EQ(box.owner, appWindow.ImplGetFrameHandle());
+        EXPECT_EQ(box.owner, Sysdepen::GethWndFrame(appWindow));
     }
 }
 

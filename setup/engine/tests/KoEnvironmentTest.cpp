@@ -1,6 +1,11 @@
 // The paths record and path joining.
 #include "setup/engine/KoEnvironment.h"
 
+#include "os2/DosDisk.h"
+#include "os2/testing/DriveMap.h"
+#include "os2/testing/Os2Testing.h"
+#include "setup/engine/tests/EngineApp.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -21,6 +26,33 @@ TEST(KoEnvironmentTest, WithoutAProgramNameTheSetupDirectoryStays)
     env.SetSetupDir(String("C:\\SETUP"));
     env.SetSetupDirFromProgram();
     EXPECT_EQ(env.GetSetupDir(), "C:\\SETUP");
+}
+
+TEST(KoEnvironmentTest, TheSetupDirectoryIsTheRunningProgramsAbsoluteDirectory)
+{
+    os2::testing::ResetGuard reset;
+    os2::testing::FreshRoot root;
+    os2::testing::UseDriveMap("[C]\npath=c\nboot=1\n[D]\npath=d\n");
+    enginetest::EngineGui gui;
+    ASSERT_TRUE(gui.Start());
+    ASSERT_EQ(DosSetDefaultDisk(4), 0u);
+    struct Case
+    {
+        const char *program, *dir;
+    };
+    const Case cases[] = {
+        {"D:\\INSTALL\\SETUP.EXE", "D:\\INSTALL"},
+        {"C:\\SETUP.EXE", "C:\\"},
+        {"SETUP.EXE", "D:\\"}, // against the current directory
+    };
+    for (const Case& c : cases)
+    {
+        GetLUData()->programFileName = c.program;
+        KoEnvironment env;
+        env.SetSetupDirFromProgram();
+        EXPECT_EQ(env.GetSetupDir(), c.dir) << c.program;
+    }
+    GetLUData()->programFileName = nullptr;
 }
 
 TEST(KoEnvironmentTest, JoinsWithOneBackslash)

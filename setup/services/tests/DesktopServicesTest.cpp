@@ -5,7 +5,7 @@
 #include "os2/desktop/WinError.h"
 #include "os2/desktop/Wps.h"
 #include "os2/testing/DesktopTesting.h"
-#include "setup/services/PendingServices.h"
+#include "setup/services/tests/ServicesGui.h"
 #include "setup/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +162,8 @@ TEST(Os2DesktopClasses, GiveZeroOrTheLastError)
 TEST(Os2Fonts, EntriesOfPmFontsAndTheLoadOfThePathAsGiven)
 {
     Root root;
+    servicestest::ServicesGui gui;
+    ASSERT_TRUE(gui.Start());
     root.Write("c/PSFONTS/helv.fon", "font");
     ASSERT_EQ(DosSetDefaultDisk(3), 0u);
     EXPECT_FALSE(Os2IsFontInstalled("helv.fon", "Helvetica"));
@@ -173,7 +175,8 @@ TEST(Os2Fonts, EntriesOfPmFontsAndTheLoadOfThePathAsGiven)
     const auto loads = os2::testing::FontLoads();
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].fileName, "\\psfonts\\helv.fon");
-    EXPECT_EQ(loads[0].hab, PendingAnchorBlock());
+    EXPECT_NE(loads[0].hab, 0u);
+    EXPECT_EQ(loads[0].hab, gui.Hab());
     EXPECT_TRUE(Os2IsFontInstalled("HELV.FON", ""));
     // A font file that cannot be read: the entry is written, the load fails.
     EXPECT_FALSE(Os2InstallFont("none.fon", "None"));

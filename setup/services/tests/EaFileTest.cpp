@@ -1,8 +1,14 @@
 #include "setup/services/EaFile.h"
 
+#include "gui/base/Icon.h"
+#include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
+#include "os2/DosModules.h"
 #include "os2/DosPathInfo.h"
 #include "os2/desktop/FileIcon.h"
+#include "os2/testing/ModuleTesting.h"
 #include "setup/services/EaRecords.h"
+#include "setup/services/tests/ServicesGui.h"
 #include "setup/services/tests/ServicesTestSupport.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuFileStream.h"
@@ -10,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,28 @@ void SetRaw(const char* path, const char* name, const std::string& value)
 std::string S(const char* bytes, size_t n)
 {
     return std::string(bytes, n);
+}
+
+// The value bytes of one attribute; empty when it is absent.
+std::string GetRaw(const char* path, const char* name)
+{
+    const ULONG nameLength = static_cast<ULONG>(std::strlen(name));
+    ULONG geaWords[(4 + 5 + 256 + 3) / 4] = {};
+    auto* gea = reinterpret_cast<GEA2LIST*>(geaWords);
+    gea->cbList = 4 + 5 + nameLength + 1;
+    gea->list[0].cbName = static_cast<BYTE>(nameLength);
+    std::memcpy(gea->list[0].szName, name, nameLength + 1);
+    std::vector<ULONG> words((4 + 8 + 256 + 0xFFFF + 3) / 4, 0);
+    auto* fea = reinterpret_cast<FEA2LIST*>(words.data());
+    fea->cbList = static_cast<ULONG>(words.size() * 4);
+    EAOP2 eaop{};
+    eaop.fpGEA2List = gea;
+    eaop.fpFEA2List = fea;
+    if (DosQueryPathInfo(path, FIL_QUERYEASFROMLIST, &eaop, sizeof eaop) != 0)
+        return {};
+    const BYTE* p = reinterpret_cast<const BYTE*>(words.data());
+    const USHORT cbValue = static_cast<USHORT>(p[10] | p[11] << 8);
+    return std::string(reinterpret_cast<const char*>(p + 13 + p[9]), cbValue);
 }
 } // namespace
 
@@ -258,22 +287,51 @@ TEST(EaFile, FileIconsGoThroughTheIconAttribute)
     root.Write("c/app.exe", "MZ");
     root.Write("c/app.ico", std::string("IC\0\x01\x02", 5));
     EaFile file = EaFile::Create("C:\\app.exe");
-    PendingIcon icon;
+    Icon icon;
     EXPECT_TRUE(file.LoadFileIcon(icon));
-    EXPECT_EQ(icon.handle, 0u);
+    EXPECT_EQ(Sysdepen::GethIcon(icon), 0u);
     EXPECT_FALSE(file.SetFileIcon("C:\\none.ico"));
     ASSERT_TRUE(file.SetFileIcon("C:\\app.ico"));
     ASSERT_TRUE(file.LoadFileIcon(icon));
-    ASSERT_NE(icon.handle, 0u);
+    const HPOINTER handle = Sysdepen::GethIcon(icon);
+    ASSERT_NE(handle, 0u);
     std::vector<BYTE> data;
-    ASSERT_TRUE(os2::FileIconData(icon.handle, data));
+    ASSERT_TRUE(os2::FileIconData(handle, data));
     EXPECT_EQ(std::string(data.begin(), data.end()), std::string("IC\0\x01\x02", 5));
-    EXPECT_TRUE(WinFreeFileIcon(icon.handle));
-    // Pointer resources are not there yet; the attributes the system does not keep neither.
-    EXPECT_FALSE(file.SetIcon(1));
+    EXPECT_TRUE(WinFreeFileIcon(handle));
+    // The attributes the system does not keep.
     String text;
     EXPECT_FALSE(file.SetSubject("s"));
     EXPECT_FALSE(file.GetSubject(text));
     EXPECT_FALSE(file.SetKeyPhrases("k"));
     EXPECT_FALSE(file.GetKeyPhrases(text));
+}
+
+TEST(EaFile, IconFromAPointerResourceOfTheLibrarysOrTheIdsOwnManager)
+{
+    Root root;
+    std::filesystem::create_directories(root.Host("prog"));
+    os2::testing::SetProgramPath(root.Host("prog/setup"));
+    const std::vector<BYTE> own = {'P', 'T', 'R', 0, 7};
+    const std::vector<BYTE> other = {'M', 'O', 'D'};
+    os2::testing::WriteHostFile(root.Host("prog/SETUP.RES"), os2::testing::MakeBundle({{RT_POINTER, 7, own}}));
+    os2::testing::WriteHostFile(root.Host("prog/ICONS.DLL"),
+                                os2::testing::MakeBundle({{RT_POINTER, 7, other}, {RT_POINTER, 8, other}}));
+    servicestest::ServicesGui gui;
+    ASSERT_TRUE(gui.Start());
+    root.Write("c/app.exe", "MZ");
+    EaFile file = EaFile::Create("C:\\app.exe");
+    const auto icon = [](const std::vector<BYTE>& data)
+    { return S("\xF9\xFF", 2) + char(data.size()) + '\0' + std::string(data.begin(), data.end()); };
+
+    ASSERT_TRUE(file.SetIcon(ResId(7)));
+    EXPECT_EQ(GetRaw("C:\\app.exe", ".ICON"), icon(own));
+    ResMgr icons("ICONS");
+    ASSERT_TRUE(file.SetIcon(ResId(7, &icons)));
+    EXPECT_EQ(GetRaw("C:\\app.exe", ".ICON"), icon(other));
+    // A pointer the module does not hold writes nothing.
+    EXPECT_FALSE(file.SetIcon(ResId(8)));
+    EXPECT_EQ(GetRaw("C:\\app.exe", ".ICON"), icon(other));
+    EXPECT_TRUE(gui.app.exceptions.empty());
+    os2::testing::SetProgramPath(std::string());
 }

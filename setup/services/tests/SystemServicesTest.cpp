@@ -3,9 +3,12 @@
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
 #include "os2/DosPathInfo.h"
+#include "gui/base/System.h"
+#include "os2/ModuleState.h"
 #include "os2/desktop/WinShutdown.h"
+#include "os2/pm/WinMessageBox.h"
 #include "os2/testing/MachineTesting.h"
-#include "setup/services/PendingServices.h"
+#include "setup/services/tests/ServicesGui.h"
 #include "setup/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 #include <vector>
 
 using servicestest::Root;
+using servicestest::ServicesGui;
+using servicestest::StringRecord;
 using tools::Std;
 
 TEST(Os2FreeSpace, CountsIn64BitsAndKeeps100KBOnTheBootDrive)
@@ -122,41 +127,58 @@ TEST(Os2ProfileStrings, WriteDeleteKeyDeleteApplicationAndLongValues)
     EXPECT_EQ(Std(Os2QueryProfileString("App", "Long")), thousand);
 }
 
-TEST(Os2SystemCheck, WarnsOfEachShortcomingAndAlwaysPasses)
+TEST(Os2SystemCheck, WarnsOfEachShortcomingInABoxWithTheResourceTextAndAlwaysPasses)
 {
     Root root;
+    const std::vector<BYTE> bundle = os2::testing::MakeBundle(
+        {StringRecord(4011, "processor"), StringRecord(4012, "version"), StringRecord(4013, "memory")});
     struct Case
     {
         ULONG cpu, major, minor, memoryKB;
-        std::vector<USHORT> warnings;
+        std::vector<std::string> warnings;
     };
     const Case cases[] = {
         {4, 20, 45, 16384, {}},
         {2, 20, 0, 7000, {}},
         {3, 20, 10, 8192, {}},
-        {5, 20, 45, 16384, {4011}},
-        {1, 10, 30, 6999, {4011, 4012, 4013}},
-        {4, 10, 30, 16384, {4012}},
-        {4, 20, 45, 4096, {4013}},
+        {5, 20, 45, 16384, {"processor"}},
+        {1, 10, 30, 6999, {"processor", "version", "memory"}},
+        {4, 10, 30, 16384, {"version"}},
+        {4, 20, 45, 4096, {"memory"}},
     };
     for (const Case& c : cases)
     {
         os2::testing::SetProcessorType(c.cpu);
         os2::testing::SetVersion(c.major, c.minor);
         os2::testing::SetTotalMemory(c.memoryKB * 1024);
-        ClearPendingSystemWarnings();
+        ASSERT_TRUE(os2::SetProgramBundle(bundle.data(), static_cast<ULONG>(bundle.size())));
+        ServicesGui gui;
+        ASSERT_TRUE(gui.Start());
+        EXPECT_EQ(System::GetCPUType(), c.cpu);
+        EXPECT_EQ(System::GetGUIVersion(), c.major * 10 + c.minor);
+        const size_t before = os2::ShownMessageBoxes().size();
+        os2::AnswerMessageBoxes(std::vector<ULONG>(c.warnings.size(), MBID_OK));
         EXPECT_TRUE(CheckSystemRequirements(nullptr));
-        EXPECT_EQ(PendingSystemWarnings(), c.warnings) << c.cpu << " " << c.major << "." << c.minor;
+        const std::vector<os2::MessageBoxRecord> shown = os2::ShownMessageBoxes();
+        std::vector<std::string> texts;
+        for (size_t i = before; i < shown.size(); ++i)
+        {
+            texts.push_back(shown[i].text);
+            EXPECT_EQ(shown[i].style & (MB_WARNING | MB_OK | MB_OKCANCEL | MB_YESNO), MB_WARNING | MB_OK);
+        }
+        EXPECT_EQ(texts, c.warnings) << c.cpu << " " << c.major << "." << c.minor;
+        EXPECT_TRUE(gui.app.exceptions.empty());
     }
     // The stand-in's own machine passes.
     os2::testing::Reset();
-    ClearPendingSystemWarnings();
-    CheckSystemRequirements(nullptr);
+    ServicesGui gui;
+    ASSERT_TRUE(gui.Start());
+    const size_t before = os2::ShownMessageBoxes().size();
+    EXPECT_TRUE(CheckSystemRequirements(nullptr));
     if (Os2GetTotalMemoryKB() >= 7000)
     {
-        EXPECT_TRUE(PendingSystemWarnings().empty());
+        EXPECT_EQ(os2::ShownMessageBoxes().size(), before);
     }
-    ClearPendingSystemWarnings();
 }
 
 TEST(Os2Reboot, LeavesTheMarkerOnlyForAutostartedProgramsAndAsksForShutdown)
@@ -177,6 +199,8 @@ TEST(Os2Reboot, LeavesTheMarkerOnlyForAutostartedProgramsAndAsksForShutdown)
     for (const Case& c : cases)
     {
         Root root;
+        ServicesGui gui;
+        ASSERT_TRUE(gui.Start());
         if (c.autostart)
             os2::testing::SetEnvironment("AUTOSTART", c.autostart);
         else
@@ -190,8 +214,8 @@ TEST(Os2Reboot, LeavesTheMarkerOnlyForAutostartedProgramsAndAsksForShutdown)
         }
         const auto requests = os2::ShutdownRequests();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].hab, PendingAnchorBlock());
-        EXPECT_EQ(requests[0].hmq, PendingMessageQueue());
+        EXPECT_EQ(requests[0].hab, gui.Hab());
+        EXPECT_EQ(requests[0].hmq, gui.Hmq());
         EXPECT_EQ(DeleteRebootMarker() != 0, c.marker);
         EXPECT_FALSE(RebootMarkerExists());
     }

@@ -48,7 +48,7 @@ protected:
     {
         os2::testing::ResetGraphics();
         m_data = std::make_unique<LUDATA>();
-        m_data->psCache = new PSCache;
+        m_data->psCache.reset(new PSCache);
         SetLUData(m_data.get());
         m_dev = std::make_unique<VirtualDevice>();
         ASSERT_TRUE(m_dev->SetOutputSizePixel(Size(64, 32)));
@@ -58,8 +58,8 @@ protected:
     {
         m_dev.reset();
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(m_data->deviceFonts);
-        delete m_data->psCache;
+        delete static_cast<DeviceFontList*>(m_data->fonts.deviceFonts);
+        m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();
     }

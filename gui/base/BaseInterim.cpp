@@ -1,8 +1,0 @@
-#include "gui/base/BaseInterim.h"
-
-#include "gui/base/Font.h"
-
-void DeleteFont(Font* font)
-{
-    delete font;
-}

@@ -1,0 +1,27 @@
+// Drag and drop's part of the library's state: the drag running, the source's store, the drop
+// target and its answer, and the document drag from frame system menus.
+#pragma once
+
+#include "os2/pm/PmDefs.h"
+#include "tools/Types.h"
+
+class NotifyList;
+class String;
+class Window;
+struct DragStore;
+
+// The system-menu document drag: fills the document window's file name; TRUE starts the drag.
+using LuDragHandler = BOOL (*)(Window* document, String& fileName);
+
+struct LuDragData
+{
+    BYTE dragRunning = 0;
+    BYTE dragSourceFlag = 0;
+    DragStore* dragSourcePtr = nullptr; // made by the first drag; owned
+    Window* dropTarget = nullptr;       // the window under a drag
+    USHORT dropResult = 0, dropEnd = 0;
+    String* printTargetName = nullptr;
+    NotifyList* dragServers = nullptr;
+    LuDragHandler sysMenuDragHandler = nullptr;
+    PFNWP savedSysMenuProc = nullptr;
+};
