@@ -1,6 +1,7 @@
 // The example program's windows in the test's own process, under the test driver: what they
 // show at each step, probed pixel by pixel, and screenshots of each.
 #include "examples/hello/HelloWindow.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
@@ -57,7 +58,7 @@ protected:
     POINTL Work(LONG x, LONG y) const
     {
         POINTL p{x, y};
-        WinMapWindowPoints(m_window->ImplGetClientHandle(), HWND_DESKTOP, &p, 1);
+        WinMapWindowPoints(m_window->Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
         return p;
     }
     ULONG WorkPixel(LONG x, LONG y) const
@@ -113,7 +114,7 @@ TEST_F(HelloLookTest, TheDialogShowsPmsLook)
         {
             Pump();
             const HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
-            ASSERT_NE(dialog, m_window->ImplGetFrameHandle());
+            ASSERT_NE(dialog, m_window->Impl().GetFrameHandle());
             auto child = [&](const char* text)
             {
                 for (HWND h = WinQueryWindow(dialog, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
@@ -174,12 +175,12 @@ TEST_F(HelloLookTest, TheDialogShowsPmsLook)
                 }
             }
             EXPECT_GE(underline, 5) << "the N of Name underlined";
-            const HWND sys = WinWindowFromID(m_window->ImplGetFrameHandle(), FID_SYSMENU);
+            const HWND sys = WinWindowFromID(m_window->Impl().GetFrameHandle(), FID_SYSMENU);
             EXPECT_EQ(at(sys, 10, 10), Sys(SYSCLR_WINDOWTEXT)) << "the frame's system menu symbol";
             EXPECT_TRUE(driver.Screenshot(Shot("hello-dialog-inprocess.png")));
             driver.Key(VK_ESC);
         });
     m_window->AskName();
     EXPECT_EQ(m_lines, (std::vector<std::string>{"dialog cancel name=World colour=Teal"}));
-    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), m_window->ImplGetFrameHandle());
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), m_window->Impl().GetFrameHandle());
 }

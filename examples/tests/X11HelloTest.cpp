@@ -3,6 +3,7 @@
 // program reports. The program runs its own loop on a thread of its own, with no test driver.
 // Needs an X server and xdotool (scripts/test.sh starts Xvfb); skipped without them.
 #include "examples/hello/HelloWindow.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Application.h"
 #include "gui/app/LibInit.h"
@@ -112,8 +113,8 @@ protected:
                 m_window = window.get();
                 if (window)
                 {
-                    m_frame = window->ImplGetFrameHandle();
-                    m_client = window->ImplGetClientHandle();
+                    m_frame = window->Impl().GetFrameHandle();
+                    m_client = window->Impl().GetClientHandle();
                     m_filePopup = window->GetFileMenu().ImplGetHandle();
                 }
                 m_other = other;

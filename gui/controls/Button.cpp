@@ -31,7 +31,7 @@ namespace
 // keeps that text as its own, so that GetText reports what shows.
 void TakeNativeText(Window& button)
 {
-    const HWND hwnd = button.ImplGetClientHandle();
+    const HWND hwnd = button.Impl().GetClientHandle();
     if (!hwnd || button.GetText().Len())
         return;
     const LONG len = WinQueryWindowTextLength(hwnd);

@@ -1,4 +1,5 @@
 #include "gui/controls/SplitWindow.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Accelerator.h"
 #include "gui/controls/LookDraw.h"
@@ -77,7 +78,7 @@ SplitWindow::SplitWindow(Window* parent, WinBits bits) : DockingWindow(WINDOW_SP
 SplitWindow::SplitWindow(Window* parent, const ResId& id) : DockingWindow(parent, WithClassType(id, WINDOW_SPLITWINDOW))
 {
     ImplInit(GetStyle());
-    if (ImplWasResRead() && !(GetStyle() & WB_HIDE))
+    if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
 }
 

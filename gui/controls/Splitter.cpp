@@ -1,4 +1,5 @@
 #include "gui/controls/Splitter.h"
+#include "gui/app/WindowImpl.h"
 
 #include "gui/app/Accelerator.h"
 #include "gui/app/Application.h"
@@ -137,9 +138,9 @@ void Splitter::ImplDrawBand()
     // Inside an MDI child the band stays within the MDI client.
     for (Window* w = m_refWin; w; w = w->GetParent())
     {
-        if (!w->ImplIsFrameWindow())
+        if (!w->Impl().IsFrameWindow())
             continue;
-        if ((w->ImplGetKind() & WINKIND_MDIWINDOW) && w->GetParent())
+        if ((w->Impl().GetKind() & WINKIND_MDIWINDOW) && w->GetParent())
         {
             const Window* client = w->GetParent();
             const Point ctl = client->OutputToScreenPixel(Point(0, 0));

@@ -4,6 +4,7 @@
 // key filter runs before the entry sees a key.
 #pragma once
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/SpinField.h"
 #include "gui/controls/format/FormatterEdit.h"
 #include "os2/pm/WinControls.h"
@@ -35,12 +36,12 @@ public:
     }
     BOOL HasFormatFocus() const override { return TextWindow().HasFocus(); }
     void SetFormatModifyFlag() override { m_edit.SetModifyFlag(); }
-    void PasteFormatText() override { WinSendMsg(TextWindow().ImplGetClientHandle(), EM_PASTE, 0, 0); }
+    void PasteFormatText() override { WinSendMsg(TextWindow().Impl().GetClientHandle(), EM_PASTE, 0, 0); }
 
 private:
     const Window& TextWindow() const
     {
-        const Window* inner = m_edit.ImplGetInnerChild();
+        const Window* inner = m_edit.Impl().GetInnerChild();
         return inner ? *inner : static_cast<const Window&>(m_edit);
     }
     Edit& m_edit;

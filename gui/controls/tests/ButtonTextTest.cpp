@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/Button.h"
 #include "os2/pm/WinWindows.h"
 
@@ -27,7 +28,7 @@ const NativeCase kNative[] = {
 std::string Shown(const Window& w)
 {
     char text[64] = {};
-    WinQueryWindowText(w.ImplGetClientHandle(), sizeof text, text);
+    WinQueryWindowText(w.Impl().GetClientHandle(), sizeof text, text);
     return text;
 }
 } // namespace

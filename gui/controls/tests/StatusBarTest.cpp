@@ -318,8 +318,8 @@ TEST_F(StatusBarTest, HelpComesFromTheItemUnderThePointer)
     };
     Help::EnableBalloonHelp();
     b.RequestHelp(HelpEvent(at(1), 0x0004));
-    ASSERT_NE(d->tipWindow, nullptr);
-    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->tipWindow)->GetTipText().GetStr(), "Free space");
+    ASSERT_NE(d->helpState.tipWindow, nullptr);
+    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->helpState.tipWindow)->GetTipText().GetStr(), "Free space");
     Help::DisableBalloonHelp();
     // Extended help starts the item's help id; the empty help text is fetched once and kept.
     b.RequestHelp(HelpEvent(at(2), 0x0002));
@@ -330,7 +330,7 @@ TEST_F(StatusBarTest, HelpComesFromTheItemUnderThePointer)
     // Quick help shows a text wider than its item.
     Help::EnableQuickHelp();
     b.RequestHelp(HelpEvent(at(2), 0x0008));
-    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->tipWindow)->GetTipText().GetStr(), "A text far wider than its item");
+    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->helpState.tipWindow)->GetTipText().GetStr(), "A text far wider than its item");
     Help::DisableQuickHelp();
     Application::SetHelp(nullptr);
 }
