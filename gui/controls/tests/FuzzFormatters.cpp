@@ -11,10 +11,14 @@
 #include "gui/controls/format/NumericFormatter.h"
 #include "gui/controls/format/PatternFormatter.h"
 #include "gui/controls/format/TimeFormatter.h"
+#include "os2/testing/FuzzRootSupport.h"
 #include "tools/text/StdString.h"
 
 namespace
 {
+// The system's national settings come from the stand-in's profile: a root of the run's own.
+fuzzroot::FuzzRoot g_root;
+
 void Check(bool condition)
 {
     if (!condition)
