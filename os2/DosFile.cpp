@@ -10,18 +10,18 @@
 #include "os2/PathMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <csignal>
-#include <atomic>
 
 namespace
 {

@@ -281,8 +281,8 @@ private:
         if (m_count == kMaxArenas)
             return false;
         // Twice the size, so that an aligned arena lies inside; the rest goes back at once.
-        void* p = ::mmap(nullptr, 2 * kArena, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+        void* p = ::mmap(nullptr, 2 * kArena, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED)
             return false;
         const auto start = reinterpret_cast<std::uintptr_t>(p);

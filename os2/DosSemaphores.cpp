@@ -34,9 +34,9 @@ struct Semaphore
     std::mutex mutex; // held by waiting threads around their tries
     std::condition_variable freed;
     std::atomic<TID> owner{0};
-    std::atomic<ULONG> count{0}; // changed only by the owner
+    std::atomic<ULONG> count{0};   // changed only by the owner
     std::atomic<ULONG> waiters{0}; // threads blocked in a request
-    std::atomic<HMTX> handle{0}; // the live handle; 0 while the slot is free
+    std::atomic<HMTX> handle{0};   // the live handle; 0 while the slot is free
     // Guarded by the registry mutex.
     USHORT generation = 0;
     ULONG opens = 0;
@@ -211,7 +211,8 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
         s->count.store(count + 1, std::memory_order_relaxed);
         return NO_ERROR;
     }
-    auto take = [s, self] {
+    auto take = [s, self]
+    {
         TID expected = 0;
         return s->owner.compare_exchange_strong(expected, self);
     };

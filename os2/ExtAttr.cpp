@@ -334,7 +334,8 @@ EaTarget EaTargetOf(const ResolvedPath& path)
     t.sidecarOnly = path.drive.eaSidecar;
     // One string, grown in place: every file call makes one of these.
     const std::string& dir = path.IsRoot() ? path.host : path.hostParent;
-    const std::string_view leaf = path.IsRoot() ? std::string_view(":root") : std::string_view(path.components.back());
+    const std::string_view leaf =
+        path.IsRoot() ? std::string_view(":root") : std::string_view(path.components.back());
     std::string& s = t.sidecar;
     s.reserve(dir.size() + std::strlen(kEaSidecarDir) + leaf.size() + 2);
     s = dir;
@@ -615,8 +616,8 @@ void EaMoved(const EaTarget& from, const EaTarget& to)
     // Most directories have no store, which their kept listing knows; else the cheap probe first
     // (it reads nothing through a link).
     const std::size_t store = from.sidecar.rfind('/');
-    const std::size_t dir = store == std::string::npos || store == 0 ? std::string::npos
-                                                                       : from.sidecar.rfind('/', store - 1);
+    const std::size_t dir =
+        store == std::string::npos || store == 0 ? std::string::npos : from.sidecar.rfind('/', store - 1);
     if (dir != std::string::npos && KnownWithoutSidecarStore(from.sidecar.substr(0, dir)))
         return;
     if (::access(from.sidecar.c_str(), F_OK) != 0 || ForeignStore(from.sidecar) || ForeignStore(to.sidecar))

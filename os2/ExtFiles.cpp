@@ -112,7 +112,8 @@ APIRET ExtWriteWholeFile(LHANDLE hTurn, const void* pData, ULONG cb)
     const auto it = turns.held.find(hTurn);
     if (it == turns.held.end())
         return ERROR_INVALID_HANDLE;
-    const int fd = it->second->lock.Replace(std::string(static_cast<const char*>(pData), cb), it->second->host);
+    const int fd =
+        it->second->lock.Replace(std::string(static_cast<const char*>(pData), cb), it->second->host);
     if (fd < 0)
         return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
     ::close(fd);

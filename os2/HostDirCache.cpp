@@ -4,10 +4,10 @@
 
 #include <dirent.h>
 #include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -421,7 +421,7 @@ private:
 
     std::mutex m_mutex;
     std::atomic<std::uint64_t> m_uncachedNs{0}; // what the lookups without listings cost so far
-    std::uint64_t m_applied = 0; // reads of queued changes and listings dropped
+    std::uint64_t m_applied = 0;                // reads of queued changes and listings dropped
     int m_fd = -1;
     bool m_failed = false;
     std::unordered_map<std::string, Listing> m_dirs;

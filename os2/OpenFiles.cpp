@@ -98,8 +98,7 @@ constexpr MarkerSet Bit(Marker m)
 }
 
 // Calls fn(first, count) for every run of neighbouring markers in the set, until one fails.
-template <typename Fn>
-bool ForEachRun(MarkerSet set, Fn fn)
+template <typename Fn> bool ForEachRun(MarkerSet set, Fn fn)
 {
     for (off_t m = 0; set >> m;)
     {
@@ -258,7 +257,8 @@ const bool g_registered = (RegisterRootResetHook(&CloseAll), true);
 
 std::int64_t SteadyNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -300,7 +300,8 @@ APIRET Register(std::unique_ptr<OpenFile>& file, HFILE& handle, bool created)
         return ERROR_TOO_MANY_OPEN_FILES;
     if (!file->dasd)
     {
-        if (APIRET rc = created ? NO_ERROR : CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
+        if (APIRET rc =
+                created ? NO_ERROR : CheckShareLocked(t, file->dev, file->ino, file->access, file->share))
             return rc;
         if (APIRET rc = ClaimShare(*file))
         {

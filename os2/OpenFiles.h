@@ -42,9 +42,9 @@ struct OpenFile
     // a range test of its own.
     std::atomic<bool> othersAbsent{false};
     std::int64_t othersAbsentAt = 0; // steady clock, ns
-    std::mutex posMutex; // guards pos: threads may share a handle
+    std::mutex posMutex;             // guards pos: threads may share a handle
     std::uint64_t pos = 0;
-    int shareFd = -1;     // holds the share-mode markers when fd cannot (fd does not read)
+    int shareFd = -1; // holds the share-mode markers when fd cannot (fd does not read)
     EaTarget ea;
     std::mutex lockMutex;                     // guards locks: threads may share a handle
     std::vector<std::pair<LONG, LONG>> locks; // ranges this handle holds (offset, length)

@@ -42,7 +42,8 @@ bool WriterLock::Take(const std::string& path, ULONG waitMs)
     auto pause = std::chrono::microseconds(200);
     while (::fcntl(m_lock, F_OFD_SETLK, &fl) != 0)
     {
-        if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+        if ((errno != EAGAIN && errno != EACCES && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));

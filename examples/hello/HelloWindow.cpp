@@ -12,8 +12,8 @@ namespace
 {
 Color RgbColor(ULONG rgb)
 {
-    return Color(static_cast<USHORT>((rgb >> 16 & 0xFF) * 0x101), static_cast<USHORT>((rgb >> 8 & 0xFF) * 0x101),
-                 static_cast<USHORT>((rgb & 0xFF) * 0x101));
+    return Color(static_cast<USHORT>((rgb >> 16 & 0xFF) * 0x101),
+                 static_cast<USHORT>((rgb >> 8 & 0xFF) * 0x101), static_cast<USHORT>((rgb & 0xFF) * 0x101));
 }
 } // namespace
 

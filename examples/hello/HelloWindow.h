@@ -25,9 +25,9 @@ struct Choice
     const char* name;
     ULONG rgb;
 };
-inline constexpr Choice kChoices[] = {{"Teal", 0x008080}, {"Olive", 0x808000}, {"Navy", 0x000080},
+inline constexpr Choice kChoices[] = {{"Teal", 0x008080},   {"Olive", 0x808000},  {"Navy", 0x000080},
                                       {"Maroon", 0x800000}, {"Purple", 0x800080}, {"Green", 0x008000},
-                                      {"Grey", 0x808080}, {"Silver", 0xC0C0C0}, {"Blue", 0x0000FF},
+                                      {"Grey", 0x808080},   {"Silver", 0xC0C0C0}, {"Blue", 0x0000FF},
                                       {"Red", 0xFF0000}};
 
 // The dialog: a labelled entry field, a list box of colours, OK and Cancel.

@@ -33,7 +33,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        m_window = std::make_unique<hello::HelloWindow>([this](const std::string& line) { m_lines.push_back(line); });
+        m_window = std::make_unique<hello::HelloWindow>([this](const std::string& line)
+                                                        { m_lines.push_back(line); });
         m_window->Show();
         Pump();
     }
@@ -69,7 +70,8 @@ protected:
     std::string Shot(const char* name) const
     {
         const char* dir = std::getenv("LU_SCREENSHOT_DIR");
-        return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name).string();
+        return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name)
+            .string();
     }
 
     std::unique_ptr<hello::HelloWindow> m_window;
@@ -102,7 +104,6 @@ TEST_F(HelloLookTest, TheQuestionFromTheMenuLeavesTheWorkAreaPainted)
     Pump();
     EXPECT_EQ(driver.Pixel(600, 340), Sys(SYSCLR_BACKGROUND));
 }
-
 
 // The dialog as PM draws it, probed while it runs: the 3D edges of OK, the list box's scroll
 // bar (ten colours, six rows shown), the entry field's cursor, the label's mnemonic underline,
@@ -160,7 +161,8 @@ TEST_F(HelloLookTest, TheDialogShowsPmsLook)
                 << "the scroll bar's up arrow";
             // The cursor in the entry field.
             RECTL cursor{};
-            ASSERT_TRUE(os2::pm::CursorShowsNow(entry, cursor)) << "the clock stands in the cursor's on phase";
+            ASSERT_TRUE(os2::pm::CursorShowsNow(entry, cursor))
+                << "the clock stands in the cursor's on phase";
             EXPECT_EQ(at(entry, cursor.xLeft, (cursor.yBottom + cursor.yTop) / 2), Sys(SYSCLR_WINDOWTEXT))
                 << "the cursor";
             LONG underline = 0;

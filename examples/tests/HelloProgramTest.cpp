@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 os2::testing::CommandRun RunHello(const fs::path& script, const fs::path& home)
 {
-    return os2::testing::RunCommand("env -u DISPLAY OS2_DISPLAY=headless OS2_ROOT='" + (home / "root").string() +
-                                    "' HOME='" + home.string() + "' OS2_SCRIPT='" + script.string() + "' '" +
-                                    LU_HELLO_PROGRAM + "' 2>&1");
+    return os2::testing::RunCommand("env -u DISPLAY OS2_DISPLAY=headless OS2_ROOT='" +
+                                    (home / "root").string() + "' HOME='" + home.string() + "' OS2_SCRIPT='" +
+                                    script.string() + "' '" + LU_HELLO_PROGRAM + "' 2>&1");
 }
 
 // A PNG file's pixels, top row first, 0x00RRGGBB.

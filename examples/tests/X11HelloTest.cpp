@@ -76,7 +76,8 @@ protected:
             {
                 std::lock_guard lock(m_mutex);
                 if (const HWND box = os2::RunningMessageBox())
-                    WinPostMsg(box, WM_COMMAND, MPFROMSHORT(MBID_YES), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+                    WinPostMsg(box, WM_COMMAND, MPFROMSHORT(MBID_YES),
+                               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
                 return m_done;
             });
         m_program.join();
@@ -231,13 +232,17 @@ TEST_F(X11HelloTest, AfterADialogEndsByReturnAltFOpensTheOwnersMenu)
     Xdo("key alt+f");
     ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(m_filePopup) != FALSE; }));
     Xdo("key n");
-    ASSERT_TRUE(WaitFor([&] { return WinQueryActiveWindow(HWND_DESKTOP) != m_frame && WinQueryActiveWindow(HWND_DESKTOP) != 0; }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return WinQueryActiveWindow(HWND_DESKTOP) != m_frame && WinQueryActiveWindow(HWND_DESKTOP) != 0;
+        }));
     const HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
     Xdo("key End");
     Xdo("type Ada");
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("hello-dialog-x11.png"));
     Xdo("key Return");
-    EXPECT_TRUE(WaitForLine("dialog ok name=WorldAda colour=Teal")) << (m_lines.empty() ? "" : m_lines.back());
+    EXPECT_TRUE(WaitForLine("dialog ok name=WorldAda colour=Teal"))
+        << (m_lines.empty() ? "" : m_lines.back());
     EXPECT_FALSE(WinIsWindowVisible(dialog));
     EXPECT_TRUE(WaitFor([&] { return WinQueryActiveWindow(HWND_DESKTOP) == m_frame; }));
     Xdo("key alt+f");

@@ -407,7 +407,8 @@ BOOL AppAccelList::IsInSequence(const Accelerator* accel) const
 
 BOOL AppAccelList::Manages(const Container* list) const
 {
-    return list == m_sequence || list == m_ending || std::find(m_live.begin(), m_live.end(), list) != m_live.end();
+    return list == m_sequence || list == m_ending ||
+           std::find(m_live.begin(), m_live.end(), list) != m_live.end();
 }
 
 void AppAccelList::Forget(Accelerator* accel)

@@ -467,7 +467,8 @@ void Application::StartFullScreenMode()
     const LONG bx = WinQuerySysValue(HWND_DESKTOP, sizeBorder ? SV_CXSIZEBORDER : SV_CXBORDER);
     const LONG by = WinQuerySysValue(HWND_DESKTOP, sizeBorder ? SV_CYSIZEBORDER : SV_CYBORDER);
     const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) + 2 * bx;
-    LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    LONG cy =
+        WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) + 2 * by + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     if (d.appMenu)
         cy += WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
     d.fullScreenMode = 1;
@@ -481,8 +482,8 @@ void Application::EndFullScreenMode()
         return;
     d.fullScreenMode = 0;
     if (d.appWindow)
-        WinSetWindowPos(d.appWindow->Impl().GetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y, d.savedFramePos.cx,
-                        d.savedFramePos.cy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(d.appWindow->Impl().GetFrameHandle(), 0, d.savedFramePos.x, d.savedFramePos.y,
+                        d.savedFramePos.cx, d.savedFramePos.cy, SWP_MOVE | SWP_SIZE);
 }
 
 BOOL Application::IsFullScreenMode()

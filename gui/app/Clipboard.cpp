@@ -79,8 +79,8 @@ BOOL PutHandle(LHANDLE handle, ULONG nativeFormat)
 
 bool IsHandleFormat(ULONG native)
 {
-    return native == CF_BITMAP || native == CF_DSPBITMAP || native == CF_METAFILE || native == CF_DSPMETAFILE ||
-           native == CF_PALETTE;
+    return native == CF_BITMAP || native == CF_DSPBITMAP || native == CF_METAFILE ||
+           native == CF_DSPMETAFILE || native == CF_PALETTE;
 }
 
 // The size of a pointer entry's block as the system reports it; 0 when absent.
@@ -279,7 +279,8 @@ USHORT Clipboard::GetFormatCount()
     if (!Open())
         return 0;
     USHORT n = 0;
-    for (ULONG f = WinEnumClipbrdFmts(GetLUData()->hab, 0); f && n < 0xFFFF; f = WinEnumClipbrdFmts(GetLUData()->hab, f))
+    for (ULONG f = WinEnumClipbrdFmts(GetLUData()->hab, 0); f && n < 0xFFFF;
+         f = WinEnumClipbrdFmts(GetLUData()->hab, f))
         ++n;
     return n;
 }
@@ -388,7 +389,8 @@ BOOL Clipboard::PasteData(void* buffer, ULONG size, ULONG format)
 {
     const ULONG native = ImplToNative(format);
     ULONG info = 0;
-    if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) || (info & CFI_HANDLE) || !Open())
+    if (native == CF_DSPTEXT || !WinQueryClipbrdFmtInfo(GetLUData()->hab, native, &info) ||
+        (info & CFI_HANDLE) || !Open())
         return FALSE;
     const char* block = nullptr;
     ULONG stored = 0;
@@ -431,7 +433,7 @@ MRESULT HandleClipboardMessage(ULONG msg, MPARAM mp1, MPARAM)
                 WinCloseClipbrd(d.hab);
         }
     }
-        break;
+    break;
     case WM_DESTROYCLIPBOARD:
         d.clipboard.clipboardObjects->CallCleared();
         break;

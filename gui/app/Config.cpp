@@ -7,7 +7,6 @@
 #include "os2/Os2Errors.h"
 #include "os2/Prf.h"
 
-
 namespace
 {
 bool IsBlank(char c)

@@ -14,8 +14,8 @@
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
-#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 #include "tools/containers/UniqueIndex.h"
@@ -143,7 +143,8 @@ bool RowOf(WinBits bits, SHORT type, NativeRow& row)
     case 341:
         row.className = WC_LISTBOX;
         row.kind = WINKIND_MULTILISTBOX | WINKIND_LISTBOX | WINKIND_CONTROL;
-        row.style |= WS_GROUP | WS_TABSTOP | LS_NOADJUSTPOS | ((bits & 0x0200) ? LS_EXTENDEDSEL : LS_MULTIPLESEL);
+        row.style |=
+            WS_GROUP | WS_TABSTOP | LS_NOADJUSTPOS | ((bits & 0x0200) ? LS_EXTENDEDSEL : LS_MULTIPLESEL);
         if (bits & (0x1000 | 0x4000))
             row.style |= LS_HORZSCROLL;
         return true;
@@ -203,7 +204,9 @@ bool ContinuesRun(SHORT type, SHORT previous)
 Window* IndexedWindow(USHORT id)
 {
     LUDATA& d = *GetLUData();
-    return d.windows.windowIndex && id >= d.windows.windowIndex->GetStartIndex() ? static_cast<Window*>(d.windows.windowIndex->Get(id)) : nullptr;
+    return d.windows.windowIndex && id >= d.windows.windowIndex->GetStartIndex()
+               ? static_cast<Window*>(d.windows.windowIndex->Get(id))
+               : nullptr;
 }
 
 Window* ControlOf(HWND hwnd)
@@ -219,8 +222,8 @@ bool IsMouseMessage(ULONG msg)
 
 bool IsButtonDown(ULONG msg)
 {
-    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN || msg == WM_BUTTON1DBLCLK ||
-           msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
+    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN ||
+           msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
 }
 
 bool InDialog(const Window* window)
@@ -272,7 +275,8 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
         row.style |= WS_GROUP | WS_TABSTOP;
     if (IsPushType(type) && (winBits & 0x0100))
         window->m_extra |= WINEXTRA_DEFBUTTON;
-    if (parent && ((type == 339 || (type >= 359 && type <= 364) || type == 376 || type == 340) && (winBits & 0x0800)))
+    if (parent &&
+        ((type == 339 || (type >= 359 && type <= 364) || type == 376 || type == 340) && (winBits & 0x0800)))
         parent->m_state |= WINSTATE_DROPDOWNCHILD;
     window->m_kind = row.kind;
     window->m_extra |= WINEXTRA_PMCONTROL;
@@ -286,8 +290,9 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
     }
     if (row.border)
     {
-        const HWND border = WinCreateWindow(pmParent, "LUFRAME", "", style & (WS_GROUP | WS_TABSTOP), 0, 0,
-                                            kDefaultWidth, kDefaultHeight, pmParent, HWND_BOTTOM, 1, nullptr, nullptr);
+        const HWND border =
+            WinCreateWindow(pmParent, "LUFRAME", "", style & (WS_GROUP | WS_TABSTOP), 0, 0, kDefaultWidth,
+                            kDefaultHeight, pmParent, HWND_BOTTOM, 1, nullptr, nullptr);
         if (!border && d.application)
             d.application->Exception(EXC_SYSOBJNOTCREATED);
         window->m_frame = border;
@@ -301,9 +306,9 @@ void Window::CreateControlWindow(Window* window, Window* parent, WinBits winBits
         }
     }
     const ULONG id = d.windows.windowIndex ? d.windows.windowIndex->Insert(window) : 0;
-    const HWND control = WinCreateWindow(controlParent, row.className, "", row.style, x, y, cx, cy,
-                                         controlParent != pmParent ? controlParent : owner, HWND_BOTTOM, id, nullptr,
-                                         nullptr);
+    const HWND control =
+        WinCreateWindow(controlParent, row.className, "", row.style, x, y, cx, cy,
+                        controlParent != pmParent ? controlParent : owner, HWND_BOTTOM, id, nullptr, nullptr);
     if (!control)
     {
         if (d.windows.windowIndex && id)
@@ -485,11 +490,13 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (kind & WINKIND_COMBOBOX)
         {
             if (flags & KC_KEYUP)
-                window->Impl().CtlMarks() &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
+                window->Impl().CtlMarks() &=
+                    static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
             else if (vk == VK_DOWN || vk == VK_UP)
                 window->Impl().CtlMarks() |= CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT;
             if ((kind & WINKIND_DROPDOWN) && (WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000))
-                window->Impl().CtlMarks() &= static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
+                window->Impl().CtlMarks() &=
+                    static_cast<BYTE>(~(CTLMARK_SELECTPENDING | CTLMARK_TRAVELSELECT));
             if (!(kind & WINKIND_DROPDOWN) && enter && InDialog(window))
                 return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
@@ -523,7 +530,8 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (IsMouseMessage(msg))
         {
             if ((kind & WINKIND_COMBOBOX) && msg != WM_MOUSEMOVE &&
-                (!(kind & WINKIND_DROPDOWN) || LONGFROMMR(WinSendMsg(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr))))
+                (!(kind & WINKIND_DROPDOWN) ||
+                 LONGFROMMR(WinSendMsg(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr))))
                 break;
             if (msg == WM_MOUSEMOVE)
                 runPrevious = TranslateMouseMove(window, mp1, mp2);
@@ -537,7 +545,8 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     }
-    if (msg != WM_CREATE && msg != WM_DESTROY && msg != WM_SETWINDOWPARAMS && d.psCache && d.psCache->HasWindowPSs())
+    if (msg != WM_CREATE && msg != WM_DESTROY && msg != WM_SETWINDOWPARAMS && d.psCache &&
+        d.psCache->HasWindowPSs())
         d.psCache->ReleaseWindowPSs();
     if (!runPrevious)
         return result;

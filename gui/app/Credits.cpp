@@ -146,7 +146,9 @@ CreditsDialog::CreditsDialog(Window* parent, BYTE variant)
 {
     g_open = this;
     // "\x9A" is the capital U with diaeresis of code page 850.
-    SetText(String(variant ? "inconsistency?!?" : "\x9A" "ber Lumora"));
+    SetText(String(variant ? "inconsistency?!?"
+                           : "\x9A"
+                             "ber Lumora"));
     USHORT count = 0;
     const char* const* lines = LinesOf(variant, count);
     LONG widest = 0;

@@ -6,13 +6,13 @@
 #include "gui/app/KeyEvent.h"
 #include "gui/app/WndProc.h"
 #include "gui/base/LuData.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinDialogs.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
-#include "os2/pm/WinControls.h"
 #include "os2/pm/WinWindows.h"
 
 #include <array>
@@ -71,7 +71,8 @@ constexpr SHORT kTabControlType = 370;
 std::array<BYTE, 49> FrameTemplate(WinBits winBits, bool tabPage = false)
 {
     std::array<BYTE, 49> t{};
-    auto put16 = [&](std::size_t at, ULONG v) {
+    auto put16 = [&](std::size_t at, ULONG v)
+    {
         t[at] = static_cast<BYTE>(v);
         t[at + 1] = static_cast<BYTE>(v >> 8);
     };
@@ -117,7 +118,8 @@ std::array<BYTE, 49> FrameTemplate(WinBits winBits, bool tabPage = false)
 
 Window* GetDialogOfFrame(HWND frame)
 {
-    for (Window* w = GetLUData()->windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
+    for (Window* w = GetLUData()->windows.firstSystemWindow; w;
+         w = static_cast<SystemWindow*>(w)->ImplGetNext())
         if (w->Impl().GetFrameHandle() == frame && (w->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return w;
     return nullptr;
@@ -197,7 +199,8 @@ void Window::CreateDialogWindow(Window* window, Window* parent, WinBits winBits,
     std::array<BYTE, 49> tmpl = FrameTemplate(winBits);
     Window* previous = d.windows.windowUnderCreation;
     d.windows.windowUnderCreation = window;
-    const HWND frame = WinCreateDlg(HWND_DESKTOP, owner, &DlgProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
+    const HWND frame =
+        WinCreateDlg(HWND_DESKTOP, owner, &DlgProc, reinterpret_cast<PDLGTEMPLATE>(tmpl.data()), nullptr);
     d.windows.windowUnderCreation = previous;
     window->m_frame = frame;
     if (!frame)
@@ -228,8 +231,8 @@ MRESULT DlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_INITDLG:
     {
         Window* window = d.windows.windowUnderCreation;
-        const HWND client = WinCreateWindow(hwnd, "LUWORK", "", WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
-                                            FID_CLIENT, nullptr, nullptr);
+        const HWND client = WinCreateWindow(hwnd, "LUWORK", "", WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, hwnd,
+                                            HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (window)
             window->Impl().SetNativeHandles(hwnd, client, window->Impl().GetKind());
         if (!client && d.application)
@@ -306,7 +309,8 @@ MRESULT TabPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const HWND dialog = HoldingDialog(hwnd, parentIsDialog);
         const USHORT flags = SHORT1FROMMP(mp1);
         const USHORT vk = SHORT2FROMMP(mp2);
-        const bool dialogKey = (flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_ESC);
+        const bool dialogKey =
+            (flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_ESC);
         if (dialog && (dialogKey || parentIsDialog))
             return DlgProc(dialog, msg, mp1, mp2);
         break;
@@ -326,7 +330,8 @@ void DisableOtherWindows(Window* dialog)
         return;
     for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
     {
-        if ((w->Impl().GetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog || w == d.helpState.tipWindow)
+        if ((w->Impl().GetKind() & (WINKIND_MDIWINDOW | WINKIND_MODALDIALOG)) || w == dialog ||
+            w == d.helpState.tipWindow)
             continue;
         if (!(w->Impl().GetState() & WINSTATE_VISIBLE) || !w->IsEnabled())
             continue;
@@ -394,12 +399,14 @@ void Dialog::CenterOverParent()
     const LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     Point origin(0, 0);
     Size area(screenCx, screenCy);
-    const bool mdiCounts = (Impl().GetKind() & WINKIND_MODALDIALOG) && static_cast<ModalDialog*>(this)->IsParentModal();
+    const bool mdiCounts =
+        (Impl().GetKind() & WINKIND_MODALDIALOG) && static_cast<ModalDialog*>(this)->IsParentModal();
     Window* reference = FrameParentOf(GetParent(), mdiCounts);
     if (!reference)
         reference = d.appWindow;
     if (reference && reference->IsVisible() &&
-        !((reference->Impl().GetKind() & WINKIND_WORKWINDOW) && static_cast<WorkWindow*>(reference)->IsMinimized()))
+        !((reference->Impl().GetKind() & WINKIND_WORKWINDOW) &&
+          static_cast<WorkWindow*>(reference)->IsMinimized()))
     {
         if (reference->Impl().GetKind() & WINKIND_MDIWINDOW)
         {
@@ -431,23 +438,29 @@ void Dialog::SetInitialFocus()
 {
     const HWND frame = Impl().GetFrameHandle();
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus && WinQueryWindow(focus, QW_PARENT) == frame && (WinQueryWindowULong(focus, QWL_STYLE) & WS_TABSTOP))
+    if (focus && WinQueryWindow(focus, QW_PARENT) == frame &&
+        (WinQueryWindowULong(focus, QWL_STYLE) & WS_TABSTOP))
         return;
     HWND target = 0;
     if (UsesDialogNavigation(this))
     {
         if (Window* first = GetFirstTabWindow(this))
             target = first->Impl().GetInnerChild() ? first->Impl().GetInnerChild()->Impl().GetClientHandle()
-                                                : first->Impl().GetClientHandle();
+                                                   : first->Impl().GetClientHandle();
     }
     else
     {
         target = WinEnumDlgItem(frame, 0, EDI_FIRSTTABITEM);
         char className[8] = {};
-        if (target && WinQueryClassName(target, sizeof className, className) && std::string(className) == "#40")
+        if (target && WinQueryClassName(target, sizeof className, className) &&
+            std::string(className) == "#40")
         {
-            const ULONG page = LONGFROMMR(WinSendMsg(target, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)));
-            const HWND pageWindow = page ? static_cast<HWND>(LONGFROMMR(WinSendMsg(target, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(page), nullptr))) : 0;
+            const ULONG page =
+                LONGFROMMR(WinSendMsg(target, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)));
+            const HWND pageWindow =
+                page ? static_cast<HWND>(
+                           LONGFROMMR(WinSendMsg(target, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(page), nullptr)))
+                     : 0;
             const HWND inner = pageWindow ? WinEnumDlgItem(pageWindow, 0, EDI_FIRSTTABITEM) : 0;
             if (inner && (WinQueryWindowULong(inner, QWL_STYLE) & WS_TABSTOP))
                 target = inner;
@@ -461,7 +474,8 @@ void Dialog::SetInitialFocus()
 void DialogCancelRequest(Window* window)
 {
     auto* dialog = static_cast<Dialog*>(window);
-    Window* button = dialog->ImplGetCancelButton() ? dialog->ImplGetCancelButton() : dialog->ImplGetOKButton();
+    Window* button =
+        dialog->ImplGetCancelButton() ? dialog->ImplGetCancelButton() : dialog->ImplGetOKButton();
     if (button)
     {
         WinSendMsg(button->Impl().GetClientHandle(), BM_CLICK, MPFROMLONG(TRUE), nullptr);
@@ -473,9 +487,13 @@ void DialogCancelRequest(Window* window)
 
 // --- ModelessDialog --------------------------------------------------------------------------
 
-ModelessDialog::ModelessDialog(Window* parent, WinBits winBits) : Dialog(WINDOW_MODELESSDIALOG, parent, winBits) {}
+ModelessDialog::ModelessDialog(Window* parent, WinBits winBits)
+    : Dialog(WINDOW_MODELESSDIALOG, parent, winBits)
+{
+}
 
-ModelessDialog::ModelessDialog(Window* parent, const ResId& id) : Dialog(parent, WithClassType(id, WINDOW_MODELESSDIALOG))
+ModelessDialog::ModelessDialog(Window* parent, const ResId& id)
+    : Dialog(parent, WithClassType(id, WINDOW_MODELESSDIALOG))
 {
     if (!(GetStyle() & WB_HIDE))
         Show();
@@ -490,9 +508,12 @@ ModalDialog::ModalDialog(SHORT type, Window* parent, WinBits winBits) : Dialog(t
     m_parentModal = GetLUData()->parentModal;
 }
 
-ModalDialog::ModalDialog(Window* parent, WinBits winBits) : ModalDialog(WINDOW_MODALDIALOG, parent, winBits) {}
+ModalDialog::ModalDialog(Window* parent, WinBits winBits) : ModalDialog(WINDOW_MODALDIALOG, parent, winBits)
+{
+}
 
-ModalDialog::ModalDialog(Window* parent, const ResId& id) : Dialog(parent, WithClassType(id, WINDOW_MODALDIALOG))
+ModalDialog::ModalDialog(Window* parent, const ResId& id)
+    : Dialog(parent, WithClassType(id, WINDOW_MODALDIALOG))
 {
     m_parentModal = GetLUData()->parentModal;
 }
@@ -526,7 +547,8 @@ SHORT ModalDialog::Execute()
         {
             parentModal = true;
             for (Window* w = d.windows.firstSystemWindow; w; w = static_cast<SystemWindow*>(w)->ImplGetNext())
-                if ((w->Impl().GetKind() & WINKIND_MDIWINDOW) && static_cast<SystemWindow*>(w)->ImplGetRunningModal())
+                if ((w->Impl().GetKind() & WINKIND_MDIWINDOW) &&
+                    static_cast<SystemWindow*>(w)->ImplGetRunningModal())
                     parentModal = false;
         }
         else if ((frameParent->Impl().GetKind() & WINKIND_MODALDIALOG) &&
@@ -600,7 +622,8 @@ void ModalDialog::EndDialog(SHORT result)
         // A message box: PM runs it; it ends on WM_CLOSE to its own window.
         m_result = result;
         for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
-            if (WinQueryWindowUShort(h, QWS_ID) == 0x7070 && static_cast<HMQ>(WinQueryWindowULong(h, QWL_HMQ)) == d.hmq)
+            if (WinQueryWindowUShort(h, QWS_ID) == 0x7070 &&
+                static_cast<HMQ>(WinQueryWindowULong(h, QWL_HMQ)) == d.hmq)
             {
                 WinSendMsg(h, WM_CLOSE, nullptr, nullptr);
                 break;

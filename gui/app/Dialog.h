@@ -5,7 +5,6 @@
 
 #include "gui/app/SysWin.h"
 
-
 class Dialog : public SystemWindow
 {
 public:

@@ -19,7 +19,10 @@ DockingWindow::DockingWindow(SHORT type, Window* parent, WinBits winBits)
     ImplInitDocking();
 }
 
-DockingWindow::DockingWindow(Window* parent, WinBits winBits) : DockingWindow(WINDOW_DOCKINGWINDOW, parent, winBits) {}
+DockingWindow::DockingWindow(Window* parent, WinBits winBits)
+    : DockingWindow(WINDOW_DOCKINGWINDOW, parent, winBits)
+{
+}
 
 DockingWindow::DockingWindow(Window* parent, const ResId& id)
     : Window(parent, WithClassType(id, WINDOW_DOCKINGWINDOW)), m_dockingParent(parent)
@@ -105,7 +108,8 @@ void DockingWindow::EndDocking(const Rectangle& rect, BYTE floating)
             m_floatWin->SetPosSizePixel(rect.TopLeft(), rect.GetSize());
         else
         {
-            const Point pos = m_dockingParent ? m_dockingParent->ScreenToOutputPixel(rect.TopLeft()) : rect.TopLeft();
+            const Point pos =
+                m_dockingParent ? m_dockingParent->ScreenToOutputPixel(rect.TopLeft()) : rect.TopLeft();
             SetPosSizePixel(pos, rect.GetSize());
         }
     }

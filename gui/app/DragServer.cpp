@@ -322,7 +322,8 @@ BOOL DragServer::PasteData(USHORT item, void* buffer, ULONG size, ULONG format)
     {
         if (!size)
             return TRUE;
-        const char* text = e->size ? static_cast<const char*>(e->data) : static_cast<const String*>(e->data)->GetStr();
+        const char* text =
+            e->size ? static_cast<const char*>(e->data) : static_cast<const String*>(e->data)->GetStr();
         const ULONG have = e->size ? e->size : static_cast<const String*>(e->data)->Len() + 1u;
         const ULONG n = std::min(size, have);
         std::memcpy(buffer, text, n);
@@ -364,7 +365,8 @@ BOOL DragServer::ImplStoreFetchedBlock(ULONG format, const void* block, ULONG si
     switch (format)
     {
     case FORMAT_STRING:
-        return CopyString(String(bytes, static_cast<USHORT>(std::min<std::size_t>(strnlen(bytes, size), 65530))));
+        return CopyString(
+            String(bytes, static_cast<USHORT>(std::min<std::size_t>(strnlen(bytes, size), 65530))));
     case FORMAT_BITMAP:
     {
         Bitmap bitmap;
@@ -495,7 +497,8 @@ std::vector<RenderingEntry> ParseRenderingString(const char* text, std::size_t l
     if (!text)
         return out;
     const std::size_t n = std::min<std::size_t>(length, 1023);
-    auto trim = [](const char* b, const char* e) {
+    auto trim = [](const char* b, const char* e)
+    {
         while (b < e && *b == ' ')
             ++b;
         while (e > b && e[-1] == ' ')

@@ -28,7 +28,8 @@ USHORT ResultOf(USHORT operation)
 }
 } // namespace
 
-USHORT Window::ExecuteDrag(const Pointer& image, const Pointer&, const Pointer&, USHORT options, const Region*)
+USHORT Window::ExecuteDrag(const Pointer& image, const Pointer&, const Pointer&, USHORT options,
+                           const Region*)
 {
     LUDATA& d = *GetLUData();
     if (!options || d.drag.dragSourceFlag)
@@ -165,7 +166,8 @@ MRESULT SysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             }
         }
     }
-    return d.drag.savedSysMenuProc ? d.drag.savedSysMenuProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return d.drag.savedSysMenuProc ? d.drag.savedSysMenuProc(hwnd, msg, mp1, mp2)
+                                   : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 } // namespace
 

@@ -20,7 +20,7 @@ struct DragStore
     void* givenBlock = nullptr; // the block handed out at WM_USER+160
     ULONG lastAction = 0;       // kept from a drag-over for the drop
     BYTE lastDefault = 0;
-    ULONG dropAction = 0;       // the action of a drop in this program
+    ULONG dropAction = 0; // the action of a drop in this program
 };
 
 DragStore& GetDragStore();

@@ -12,10 +12,10 @@
 #include "gui/base/Pen.h"
 #include "os2/DosFileOps.h"
 #include "os2/DosMemory.h"
-#include "os2/Os2Errors.h"
 #include "os2/DosPathInfo.h"
 #include "os2/DosThreads.h"
 #include "os2/FileInfo.h"
+#include "os2/Os2Errors.h"
 #include "os2/pm/WinDrag.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -185,8 +185,8 @@ bool TakeForeignItems(PDRAGINFO info, bool drop)
                 else if (e.format == "CF_METAFILE")
                     format = FORMAT_GDIMETAFILE;
                 else
-                    format = Exchange::RegisterFormatName(
-                        String(e.format.c_str(), static_cast<USHORT>(std::min<std::size_t>(e.format.size(), 255))));
+                    format = Exchange::RegisterFormatName(String(
+                        e.format.c_str(), static_cast<USHORT>(std::min<std::size_t>(e.format.size(), 255))));
                 if (format)
                 {
                     DragServer::CopyRequest(format);
@@ -205,7 +205,8 @@ bool TakeForeignItems(PDRAGINFO info, bool drop)
                 if (!source.empty() && source[0] == '/')
                     source.erase(0, 1);
                 const std::string path = QueryString(item->hstrContainerName) + source;
-                DragServer::CopyFile(String(path.c_str(), static_cast<USHORT>(std::min<std::size_t>(path.size(), 65530))));
+                DragServer::CopyFile(
+                    String(path.c_str(), static_cast<USHORT>(std::min<std::size_t>(path.size(), 65530))));
             }
         }
         allOffer = allOffer && offers;
@@ -377,8 +378,8 @@ MRESULT Render(PDRAGTRANSFER transfer)
     bool ok = DosCopy(path.GetStr(), to.c_str(), DCPY_EXISTING) == NO_ERROR;
     if (ok && op == DO_MOVE)
         DosDelete(path.GetStr());
-    DrgPostTransferMsg(transfer->hwndClient, DM_RENDERCOMPLETE, transfer, ok ? DMFL_RENDEROK : DMFL_RENDERFAIL, 0,
-                       FALSE);
+    DrgPostTransferMsg(transfer->hwndClient, DM_RENDERCOMPLETE, transfer,
+                       ok ? DMFL_RENDEROK : DMFL_RENDERFAIL, 0, FALSE);
     return MRFROMLONG(ok ? 1 : 0);
 }
 
@@ -414,9 +415,9 @@ void TakePrintTarget(const PRINTDEST* dest)
 
 BOOL IsDragMessage(ULONG msg)
 {
-    return msg == DM_DISCARDOBJECT || msg == DM_PRINTOBJECT || msg == DM_RENDER || msg == DM_ENDCONVERSATION ||
-           msg == DM_DRAGLEAVE || msg == DM_DRAGOVER || msg == DM_DROP || msg == WM_LU_RENDERDATA ||
-           msg == WM_LU_DRAGPAINT || msg == WM_LU_FREEDATA;
+    return msg == DM_DISCARDOBJECT || msg == DM_PRINTOBJECT || msg == DM_RENDER ||
+           msg == DM_ENDCONVERSATION || msg == DM_DRAGLEAVE || msg == DM_DRAGOVER || msg == DM_DROP ||
+           msg == WM_LU_RENDERDATA || msg == WM_LU_DRAGPAINT || msg == WM_LU_FREEDATA;
 }
 
 MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -447,8 +448,9 @@ MRESULT HandleDragMessage(Window* window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
         const bool held = rect && TakeHeld(hwnd, rect);
         if (window && (!rect || held))
         {
-            const Rectangle area = rect ? window->PixelToLogic(*rect)
-                                        : window->PixelToLogic(Rectangle(Point(0, 0), window->GetOutputSizePixel()));
+            const Rectangle area =
+                rect ? window->PixelToLogic(*rect)
+                     : window->PixelToLogic(Rectangle(Point(0, 0), window->GetOutputSizePixel()));
             if (window->IsBackgroundSet())
             {
                 window->SetPen(Pen(PEN_NULL));

@@ -226,9 +226,11 @@ void FloatingWindow::LayoutTitleBar()
     const RECTL& f = m_frameRect;
     m_titleRect = RECTL{f.xLeft + t, f.yTop - t - kTitleHeight, f.xRight - t, f.yTop - t};
     if (IsCloseable())
-        m_closeRect = RECTL{m_titleRect.xLeft, m_titleRect.yBottom, m_titleRect.xLeft + kButtonWidth, m_titleRect.yTop};
+        m_closeRect =
+            RECTL{m_titleRect.xLeft, m_titleRect.yBottom, m_titleRect.xLeft + kButtonWidth, m_titleRect.yTop};
     if (m_floatFlags & FLOAT_HASZOOM)
-        m_zoomRect = RECTL{m_titleRect.xRight - kButtonWidth, m_titleRect.yBottom, m_titleRect.xRight, m_titleRect.yTop};
+        m_zoomRect = RECTL{m_titleRect.xRight - kButtonWidth, m_titleRect.yBottom, m_titleRect.xRight,
+                           m_titleRect.yTop};
 }
 
 // --- hit test and painting -----------------------------------------------------------------
@@ -329,7 +331,8 @@ void PaintFloatFrame(FloatingWindow* window, HWND frame)
             {
                 Line(ps, Rgb(SYSCLR_BUTTONLIGHT), textLeft, title.yTop - 1, textRight - 1, title.yTop - 1);
                 Line(ps, Rgb(SYSCLR_BUTTONLIGHT), textLeft, title.yBottom + 1, textLeft, title.yTop - 1);
-                Line(ps, Rgb(SYSCLR_BUTTONDARK), textRight - 1, title.yBottom + 1, textRight - 1, title.yTop - 1);
+                Line(ps, Rgb(SYSCLR_BUTTONDARK), textRight - 1, title.yBottom + 1, textRight - 1,
+                     title.yTop - 1);
             }
         }
     }
@@ -398,8 +401,9 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
         }
         else
         {
-            const Point pos = window->GetParent() ? window->GetParent()->OutputToScreenPixel(window->GetPosPixel())
-                                                  : window->GetPosPixel();
+            const Point pos = window->GetParent()
+                                  ? window->GetParent()->OutputToScreenPixel(window->GetPosPixel())
+                                  : window->GetPosPixel();
             start = Rectangle(pos, window->GetSizePixel());
             border = FloatStyleMetrics(docking->ImplGetFloatStyle());
             captureFrame = window->Impl().GetFrameHandle();
@@ -419,7 +423,8 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
     ShowScreenTrackRect(rect, style);
 
     const LONG bw = border.left + border.right, bh = border.top + border.bottom;
-    auto follow = [&](const Point& p) {
+    auto follow = [&](const Point& p)
+    {
         if (dockMode)
         {
             rect.SetPos(Point(p.X() - grab.X(), p.Y() - grab.Y()));
@@ -447,8 +452,14 @@ void TrackFloatMoveSize(ULONG buttonDownMsg, USHORT hit, FloatingWindow* floatin
         {
             const LONG dx = p.X() - origin.X(), dy = p.Y() - origin.Y();
             LONG left = start.Left(), top = start.Top(), right = start.Right(), bottom = start.Bottom();
-            auto holdWidth = [&](LONG w) { return std::clamp<LONG>(w, ti.ptlMinTrackSize.x, std::max(ti.ptlMinTrackSize.x, ti.ptlMaxTrackSize.x)); };
-            auto holdHeight = [&](LONG h) { return std::clamp<LONG>(h, ti.ptlMinTrackSize.y, std::max(ti.ptlMinTrackSize.y, ti.ptlMaxTrackSize.y)); };
+            auto holdWidth = [&](LONG w) {
+                return std::clamp<LONG>(w, ti.ptlMinTrackSize.x,
+                                        std::max(ti.ptlMinTrackSize.x, ti.ptlMaxTrackSize.x));
+            };
+            auto holdHeight = [&](LONG h) {
+                return std::clamp<LONG>(h, ti.ptlMinTrackSize.y,
+                                        std::max(ti.ptlMinTrackSize.y, ti.ptlMaxTrackSize.y));
+            };
             if (edges & 1)
                 left = right - holdWidth(right - (start.Left() + dx) + 1) + 1;
             else if (edges & 4)
@@ -617,7 +628,8 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (gaining)
             d.input.focusToFloatingWindow = 0;
         const HWND other = HWNDFROMMP(mp1);
-        if (other && WinIsWindow(0, other) && WinQueryWindowULong(other, QWL_HMQ) != static_cast<ULONG>(d.hmq))
+        if (other && WinIsWindow(0, other) &&
+            WinQueryWindowULong(other, QWL_HMQ) != static_cast<ULONG>(d.hmq))
             WinPostMsg(hwnd, WM_FLOAT_APPTITLE, MPFROMSHORT(gaining ? TRUE : FALSE), nullptr);
         break;
     }
@@ -659,7 +671,8 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         if (window->ImplGetFloatFlags() & FLOAT_SIZEABLE)
         {
-            WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, PointerOfHit(FloatHitTest(window, p)), FALSE));
+            WinSetPointer(HWND_DESKTOP,
+                          WinQuerySysPointer(HWND_DESKTOP, PointerOfHit(FloatHitTest(window, p)), FALSE));
             return MRFROMLONG(TRUE);
         }
         break;
@@ -677,7 +690,8 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
             g_pressedButton = hit;
             const bool zoom = hit == FLOATHIT_ZOOM;
-            window->ImplSetFloatFlags((zoom ? FLOAT_ZOOMPRESSED : FLOAT_CLOSEPRESSED) | FLOAT_BUTTONCAPTURE, TRUE);
+            window->ImplSetFloatFlags((zoom ? FLOAT_ZOOMPRESSED : FLOAT_CLOSEPRESSED) | FLOAT_BUTTONCAPTURE,
+                                      TRUE);
             RedrawButtons(window, hwnd, zoom ? window->ImplZoomRect() : window->ImplCloseRect());
             WinSetCapture(HWND_DESKTOP, hwnd);
         }
@@ -752,7 +766,8 @@ MRESULT FloatProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_FLOAT_APPTITLE:
     {
         const BOOL on = SHORT1FROMMP(mp1);
-        if ((on && !d.windows.floatingWindowsActive && !d.modalCount) || (!on && d.windows.floatingWindowsActive))
+        if ((on && !d.windows.floatingWindowsActive && !d.modalCount) ||
+            (!on && d.windows.floatingWindowsActive))
         {
             if (d.appWindow)
                 WinSendMsg(d.appWindow->Impl().GetFrameHandle(), WM_ACTIVATE, MPFROMSHORT(on), nullptr);

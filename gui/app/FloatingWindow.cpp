@@ -23,12 +23,14 @@ void SetToolBoxPopupHooks(const ToolBoxPopupHooks& hooks)
     g_toolBoxHooks = hooks;
 }
 
-FloatingWindow::FloatingWindow(Window* parent, WinBits winBits) : SystemWindow(WINDOW_FLOATINGWINDOW, parent, winBits)
+FloatingWindow::FloatingWindow(Window* parent, WinBits winBits)
+    : SystemWindow(WINDOW_FLOATINGWINDOW, parent, winBits)
 {
     ImplInitFloating();
 }
 
-FloatingWindow::FloatingWindow(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_FLOATINGWINDOW))
+FloatingWindow::FloatingWindow(Window* parent, const ResId& id)
+    : SystemWindow(parent, WithClassType(id, WINDOW_FLOATINGWINDOW))
 {
     ImplInitFloating();
     ImplReadRes(id);
@@ -266,7 +268,8 @@ void FloatingWindow::StartPopupMode(ToolBox* box, BYTE tearOff)
     }
     SetPosPixel(Point(x, y));
 
-    m_popup->itemArea = Rectangle(itemRect.Left() - 2, itemRect.Top() - 2, itemRect.Right() + 2, itemRect.Bottom() + 2);
+    m_popup->itemArea =
+        Rectangle(itemRect.Left() - 2, itemRect.Top() - 2, itemRect.Right() + 2, itemRect.Bottom() + 2);
     m_popup->active = 1;
     m_popup->tearing = 0;
     m_popup->tearOff = tearOff ? 1 : 0;
@@ -319,7 +322,8 @@ void FloatingWindow::ImplForwardToChildren(USHORT type, const MouseEvent& event,
         Window* child = GetChild(i);
         if (!child)
             continue;
-        const MouseEvent childEvent(child->ScreenToOutputPixel(screen), event.GetClicks(), event.GetMode(), event.GetCode());
+        const MouseEvent childEvent(child->ScreenToOutputPixel(screen), event.GetClicks(), event.GetMode(),
+                                    event.GetCode());
         const NotifyEvent notify(type, child, &childEvent);
         if (PreParentNotify(notify) == 0)
             (child->*handler)(childEvent);
@@ -419,9 +423,10 @@ void FloatingWindow::MouseButtonUp(const MouseEvent& event)
         EndScreenTracking();
         const Size size = GetSizePixel();
         const Size screen = System::GetScreenSizePixel();
-        const LONG x = std::clamp<LONG>(p.X() + m_popup->dx, 0, std::max<LONG>(0, screen.Width() - size.Width()));
-        const LONG y =
-            std::clamp<LONG>(p.Y() + m_popup->dy, 0, std::max<LONG>(0, screen.Height() - size.Height() - kTitleHeight));
+        const LONG x =
+            std::clamp<LONG>(p.X() + m_popup->dx, 0, std::max<LONG>(0, screen.Width() - size.Width()));
+        const LONG y = std::clamp<LONG>(p.Y() + m_popup->dy, 0,
+                                        std::max<LONG>(0, screen.Height() - size.Height() - kTitleHeight));
         SetPosPixel(Point(x, y));
     }
     EndPopup(torn);

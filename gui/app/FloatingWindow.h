@@ -114,7 +114,10 @@ public:
 
     // The frame's side (gui/app/FloatFrame.cpp).
     ULONG ImplGetFloatFlags() const { return m_floatFlags; }
-    void ImplSetFloatFlags(ULONG bits, BOOL on) { m_floatFlags = on ? (m_floatFlags | bits) : (m_floatFlags & ~bits); }
+    void ImplSetFloatFlags(ULONG bits, BOOL on)
+    {
+        m_floatFlags = on ? (m_floatFlags | bits) : (m_floatFlags & ~bits);
+    }
     void LayoutTitleBar();
     const RECTL& ImplFrameRect() const { return m_frameRect; }
     const RECTL& ImplTitleRect() const { return m_titleRect; }
@@ -147,7 +150,8 @@ private:
     void ImplInitFloating();
     void ImplReadRes(const ResId& id);
     LONG PopupEndTimeout(Timer* timer);
-    void ImplForwardToChildren(USHORT type, const MouseEvent& event, void (Window::*handler)(const MouseEvent&));
+    void ImplForwardToChildren(USHORT type, const MouseEvent& event,
+                               void (Window::*handler)(const MouseEvent&));
     Point ImplToScreen(const MouseEvent& event) const;
     Rectangle ImplScreenRect() const;
 

@@ -43,7 +43,8 @@ void HookOn()
 void HookOffUnlessUsed()
 {
     LUDATA& d = *GetLUData();
-    if (d.helpState.helpFilterOn && !d.helpState.contextHelpOn && !d.helpState.extendedHelpOn && !d.helpState.balloonHelpOn && !d.helpState.quickHelpOn)
+    if (d.helpState.helpFilterOn && !d.helpState.contextHelpOn && !d.helpState.extendedHelpOn &&
+        !d.helpState.balloonHelpOn && !d.helpState.quickHelpOn)
     {
         WinReleaseHook(d.hab, d.hmq, HK_HELP, HookProc(), 0);
         d.helpState.helpFilterOn = 0;
@@ -431,7 +432,8 @@ void Help::ImplDeInit()
         WinDestroyHelpInstance(static_cast<HWND>(d.helpState.helpInstance));
         d.helpState.helpInstance = 0;
     }
-    d.helpState.contextHelpOn = d.helpState.extendedHelpOn = d.helpState.balloonHelpOn = d.helpState.quickHelpOn = 0;
+    d.helpState.contextHelpOn = d.helpState.extendedHelpOn = d.helpState.balloonHelpOn =
+        d.helpState.quickHelpOn = 0;
     HookOffUnlessUsed();
     d.helpState.extHelpActive = d.helpState.extHelpEnding = 0;
     if (d.helpState.helpPointer)

@@ -79,7 +79,8 @@ public:
 
     static BOOL ShowBalloon(const Point& pos, const String& text);
     static BOOL ShowBalloon(const Point& pos, const Rectangle& rect, const String& text);
-    static BOOL ShowQuickHelp(const Rectangle& rect, const String& text, const String& statusText, USHORT flags);
+    static BOOL ShowQuickHelp(const Rectangle& rect, const String& text, const String& statusText,
+                              USHORT flags);
 
     static void StartTempBalloonHelp();
     static void EndTempBalloonHelp();

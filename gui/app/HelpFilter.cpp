@@ -169,7 +169,8 @@ void MenuSelectBalloon(MPARAM mp1, MPARAM mp2)
     const HWND menu = HWNDFROMMP(mp2);
     const USHORT id = SHORT1FROMMP(mp1);
     RECTL item{};
-    if (!d.helpState.balloonHelpOn || !g_menuRoutes.balloonItemRect || !g_menuRoutes.balloonItemRect(menu, id, item))
+    if (!d.helpState.balloonHelpOn || !g_menuRoutes.balloonItemRect ||
+        !g_menuRoutes.balloonItemRect(menu, id, item))
     {
         HideTip();
         return;
@@ -239,7 +240,8 @@ void MouseMoveTip(HWND hwnd, MPARAM mp1)
         d.helpState.tipDelay = 800;
         d.helpState.balloonTarget = target;
     }
-    const USHORT mode = static_cast<USHORT>((d.helpState.balloonHelpOn ? HELPMODE_BALLOON : 0) | (d.helpState.quickHelpOn ? HELPMODE_QUICK : 0));
+    const USHORT mode = static_cast<USHORT>((d.helpState.balloonHelpOn ? HELPMODE_BALLOON : 0) |
+                                            (d.helpState.quickHelpOn ? HELPMODE_QUICK : 0));
     g_following = true;
     WinSendMsg(target, WM_LU_HELPATPOINT, MPFROMSHORT(mode), PackScreenPoint(p.x, p.y));
     g_following = false;
@@ -312,8 +314,8 @@ BOOL Filter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL HelpModeFilter(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (g_dispatching && g_dispatching->hwnd == hwnd && g_dispatching->msg == msg && g_dispatching->mp1 == mp1 &&
-        g_dispatching->mp2 == mp2)
+    if (g_dispatching && g_dispatching->hwnd == hwnd && g_dispatching->msg == msg &&
+        g_dispatching->mp1 == mp1 && g_dispatching->mp2 == mp2)
         return FALSE;
     return Filter(hwnd, msg, mp1, mp2);
 }
@@ -336,8 +338,8 @@ void HelpAtPoint(Window* window, MPARAM mp1, MPARAM mp2)
     if (!window || window == d.helpState.tipWindow)
         return;
     const USHORT mode = SHORT1FROMMP(mp1);
-    const HelpEvent event(TopLeftBased(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2))),
-                          mode);
+    const HelpEvent event(
+        TopLeftBased(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2))), mode);
     const BYTE running = d.helpState.helpRequestRunning;
     d.helpState.helpRequestRunning = 1;
     window->RequestHelp(event);
@@ -371,7 +373,8 @@ BOOL HelpHook(HAB, ULONG mode, ULONG topic, ULONG subtopic, PRECTL position)
         d.helpState.helpRequestRunning = 1;
         bool taken = false;
         if (id >= 1000 && g_menuRoutes.itemHelp && position)
-            taken = g_menuRoutes.itemHelp(id, HelpEvent(TopLeftBased(position->xLeft, position->yTop), HELPMODE_CONTEXT));
+            taken = g_menuRoutes.itemHelp(
+                id, HelpEvent(TopLeftBased(position->xLeft, position->yTop), HELPMODE_CONTEXT));
         if (!taken && g_menuRoutes.appMenuHelp)
             g_menuRoutes.appMenuHelp(HelpEvent(MessagePos(), HELPMODE_CONTEXT));
         d.helpState.helpRequestRunning = running;

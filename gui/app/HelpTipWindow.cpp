@@ -52,10 +52,11 @@ bool IsWordEnd(char c)
 } // namespace
 
 HelpTipWindow::HelpTipWindow()
-    : WorkWindow(SaveBitsDuringCreation(), 0), m_rect(0, 0, RECT_EMPTY, RECT_EMPTY), m_textPen(Color(ColorName(20))),
-      m_lightPen(Color(ColorName(26))), m_darkPen(Color(ColorName(27))), m_blackPen(Color(COL_BLACK)),
-      m_nullPen(PEN_NULL), m_backBrush(Color(ColorName(21))), m_cyanBrush(Color(COL_CYAN)), m_nullBrush(BRUSH_NULL),
-      m_balloonFont(TipFont(20)), m_quickFont(TipFont(COL_BLACK)), m_whiteFont(TipFont(COL_WHITE))
+    : WorkWindow(SaveBitsDuringCreation(), 0), m_rect(0, 0, RECT_EMPTY, RECT_EMPTY),
+      m_textPen(Color(ColorName(20))), m_lightPen(Color(ColorName(26))), m_darkPen(Color(ColorName(27))),
+      m_blackPen(Color(COL_BLACK)), m_nullPen(PEN_NULL), m_backBrush(Color(ColorName(21))),
+      m_cyanBrush(Color(COL_CYAN)), m_nullBrush(BRUSH_NULL), m_balloonFont(TipFont(20)),
+      m_quickFont(TipFont(COL_BLACK)), m_whiteFont(TipFont(COL_WHITE))
 {
     GetLUData()->helpState.balloonAtFrameCreation = 0;
     m_backBrush = Brush(Color(ColorName(21)), Color(ColorName(21)), BRUSH_SOLID);

@@ -28,22 +28,71 @@ constexpr SHORT kTabControlType = 370;
 constexpr SHORT kCancelButtonType = 328;
 
 // Key code of each native virtual key below 57 (0: none).
-constexpr USHORT kVirtualKeys[57] = {
-    0,          0,           0,        0,          0,           KEY_BACKSPACE, KEY_TAB,      KEY_TAB,
-    KEY_RETURN, 0,           0,        0,          0,           0,             0,            KEY_ESCAPE,
-    KEY_SPACE,  KEY_PAGEUP,  KEY_PAGEDOWN, KEY_END, KEY_HOME,  KEY_LEFT,      KEY_UP,       KEY_RIGHT,
-    KEY_DOWN,   0,           KEY_INSERT, KEY_DELETE, 0,        0,             KEY_RETURN,   0,
-    KEY_F1,     KEY_F1 + 1,  KEY_F1 + 2, KEY_F1 + 3, KEY_F1 + 4, KEY_F1 + 5,  KEY_F1 + 6,   KEY_F1 + 7,
-    KEY_F1 + 8, KEY_F1 + 9,  KEY_F1 + 10, KEY_F1 + 11, KEY_F1 + 12, KEY_F1 + 13, KEY_F1 + 14, KEY_F1 + 15,
-    KEY_F1 + 16, KEY_F1 + 17, KEY_F1 + 18, KEY_F1 + 19, KEY_F1 + 20, KEY_F1 + 21, KEY_F1 + 22, KEY_F1 + 23,
-    0};
+constexpr USHORT kVirtualKeys[57] = {0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     KEY_BACKSPACE,
+                                     KEY_TAB,
+                                     KEY_TAB,
+                                     KEY_RETURN,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     KEY_ESCAPE,
+                                     KEY_SPACE,
+                                     KEY_PAGEUP,
+                                     KEY_PAGEDOWN,
+                                     KEY_END,
+                                     KEY_HOME,
+                                     KEY_LEFT,
+                                     KEY_UP,
+                                     KEY_RIGHT,
+                                     KEY_DOWN,
+                                     0,
+                                     KEY_INSERT,
+                                     KEY_DELETE,
+                                     0,
+                                     0,
+                                     KEY_RETURN,
+                                     0,
+                                     KEY_F1,
+                                     KEY_F1 + 1,
+                                     KEY_F1 + 2,
+                                     KEY_F1 + 3,
+                                     KEY_F1 + 4,
+                                     KEY_F1 + 5,
+                                     KEY_F1 + 6,
+                                     KEY_F1 + 7,
+                                     KEY_F1 + 8,
+                                     KEY_F1 + 9,
+                                     KEY_F1 + 10,
+                                     KEY_F1 + 11,
+                                     KEY_F1 + 12,
+                                     KEY_F1 + 13,
+                                     KEY_F1 + 14,
+                                     KEY_F1 + 15,
+                                     KEY_F1 + 16,
+                                     KEY_F1 + 17,
+                                     KEY_F1 + 18,
+                                     KEY_F1 + 19,
+                                     KEY_F1 + 20,
+                                     KEY_F1 + 21,
+                                     KEY_F1 + 22,
+                                     KEY_F1 + 23,
+                                     0};
 constexpr char kSymbols[] = "+-*/.,<>=";
 
 // Wrapped native controls answer for themselves (their window pointer is their own).
 bool StillThere(HWND hwnd, Window* window)
 {
     return WinIsWindow(GetLUData()->hab, hwnd) &&
-           (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
+           (WinQueryWindowPtr(hwnd, 0) == window ||
+            PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 ULONG NativeStyle(const Window* window)

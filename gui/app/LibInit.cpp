@@ -1,18 +1,18 @@
 #include "gui/app/LibInit.h"
 
-#include "gui/app/AppEvents.h"
 #include "gui/app/Accelerator.h"
-#include "gui/app/Menu.h"
-#include "gui/app/DragStore.h"
-#include "gui/app/MDI.h"
-#include "gui/app/Exchange.h"
-#include "gui/app/KeyEvent.h"
-#include "gui/app/Pointer.h"
-#include "gui/app/SysWin.h"
+#include "gui/app/AppEvents.h"
 #include "gui/app/Application.h"
+#include "gui/app/DragStore.h"
+#include "gui/app/Exchange.h"
 #include "gui/app/HandlerChain.h"
 #include "gui/app/Help.h"
+#include "gui/app/KeyEvent.h"
+#include "gui/app/MDI.h"
+#include "gui/app/Menu.h"
+#include "gui/app/Pointer.h"
 #include "gui/app/Sound.h"
+#include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WndProc.h"
 #include "gui/base/PSCache.h"
@@ -74,7 +74,8 @@ BOOL InitLU()
             return FALSE;
         d->mdi.mdiWindows.reset(new Container(1024, 16, 8));
         // Document windows cascade by a title bar and a sizing border.
-        d->mdi.cascadeStep = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+        d->mdi.cascadeStep =
+            WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     }
     d->appLanguage = 0;
     d->roots = CreateResMgrData();

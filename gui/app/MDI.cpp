@@ -253,7 +253,9 @@ MDIWindow* MDIApplication::GetActiveWindow()
     LUDATA& d = *GetLUData();
     if (d.mdi.activeMdiWindow)
         return static_cast<MDIWindow*>(d.mdi.activeMdiWindow);
-    return d.mdi.mdiWindows && d.mdi.mdiWindows->Count() ? static_cast<MDIWindow*>(d.mdi.mdiWindows->GetObject(0)) : nullptr;
+    return d.mdi.mdiWindows && d.mdi.mdiWindows->Count()
+               ? static_cast<MDIWindow*>(d.mdi.mdiWindows->GetObject(0))
+               : nullptr;
 }
 
 MDIWindow* MDIApplication::ActivateNextWindow()
@@ -401,7 +403,8 @@ void MdiMenuEnd(HWND menu)
 {
     if (!IsWindowMenu(menu))
         return;
-    const USHORT last = std::max<USHORT>(static_cast<USHORT>(MDIApplication::GetVisibleWindowCount() + 1), g_windowItemsAdded);
+    const USHORT last = std::max<USHORT>(static_cast<USHORT>(MDIApplication::GetVisibleWindowCount() + 1),
+                                         g_windowItemsAdded);
     for (USHORT id = 1; id <= last; ++id)
         WinSendMsg(menu, MM_DELETEITEM, MPFROM2SHORT(id, FALSE), nullptr);
     g_windowItemsAdded = 0;
@@ -638,7 +641,8 @@ void AttachMdiKeys(HWND frame)
     table->codepage = 850;
     for (size_t i = 0; i < kMdiKeys.size(); ++i)
         table->aaccel[i] = ACCEL{kMdiKeys[i].flags, kMdiKeys[i].key, kMdiKeys[i].command};
-    if (const HACCEL haccel = WinCreateAccelTable(d.hab, table); haccel && !WinSetAccelTable(d.hab, haccel, frame))
+    if (const HACCEL haccel = WinCreateAccelTable(d.hab, table);
+        haccel && !WinSetAccelTable(d.hab, haccel, frame))
         WinDestroyAccelTable(haccel);
 
     const HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
@@ -667,7 +671,8 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
 {
     (void)parent;
     LUDATA& d = *GetLUData();
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_NOBYTEALIGN;
+    ULONG flags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_NOBYTEALIGN;
     ULONG clientStyle = WS_CLIPSIBLINGS;
     if (winBits & WB_CLIPCHILDREN)
         clientStyle |= WS_CLIPCHILDREN;
@@ -679,10 +684,12 @@ void CreateMdiFrame(Window* window, Window* parent, WinBits winBits)
     d.windows.windowUnderCreation = window;
     // Overlapping documents: each frame keeps out of its siblings' area, or a lower one that
     // repaints would cover the top one.
-    const HWND frame =
-        d.mdi.mdiClient ? WinCreateStdWindow(d.mdi.mdiClient, WS_CLIPSIBLINGS, &flags, "LUWORK", "", clientStyle, 0, 0, &client) : 0;
+    const HWND frame = d.mdi.mdiClient ? WinCreateStdWindow(d.mdi.mdiClient, WS_CLIPSIBLINGS, &flags,
+                                                            "LUWORK", "", clientStyle, 0, 0, &client)
+                                       : 0;
     d.windows.windowUnderCreation = previous;
-    window->Impl().SetNativeHandles(frame, client, WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
+    window->Impl().SetNativeHandles(frame, client,
+                                    WINKIND_MDIWINDOW | WINKIND_SYSWINDOW | WINKIND_WORKWINDOW);
     if (!frame || !client)
     {
         if (d.application)
@@ -720,7 +727,8 @@ void Application::LayoutAppWindow(BOOL force)
     for (USHORT i = 0; i < app->GetChildCount(); ++i)
     {
         Window* child = app->GetChild(i);
-        if (!child || child->Impl().IsFrameWindow() || !child->IsVisible() || child->Impl().GetFrameHandle() == d.mdi.mdiClient)
+        if (!child || child->Impl().IsFrameWindow() || !child->IsVisible() ||
+            child->Impl().GetFrameHandle() == d.mdi.mdiClient)
             continue;
         const Point p = child->GetPosPixel();
         const Size s = child->GetSizePixel();

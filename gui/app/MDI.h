@@ -34,7 +34,8 @@ public:
 class MDIWindow : public WorkWindow
 {
 public:
-    MDIWindow(WorkWindow* parent, WinBits winBits = WB_MOVEABLE | WB_SIZEABLE | WB_MINABLE | WB_MAXABLE | WB_CLOSEABLE);
+    MDIWindow(WorkWindow* parent,
+              WinBits winBits = WB_MOVEABLE | WB_SIZEABLE | WB_MINABLE | WB_MAXABLE | WB_CLOSEABLE);
     MDIWindow(WorkWindow* parent, const ResId& id);
     ~MDIWindow() override;
 

@@ -31,7 +31,8 @@ void SetAttr(HWND hwnd, USHORT nativeId, USHORT attr, BOOL on)
 
 BOOL QueryAttr(HWND hwnd, USHORT nativeId, USHORT attr)
 {
-    return (SHORT1FROMMR(WinSendMsg(hwnd, MM_QUERYITEMATTR, MPFROM2SHORT(nativeId, FALSE), MPFROMSHORT(attr))) &
+    return (SHORT1FROMMR(
+                WinSendMsg(hwnd, MM_QUERYITEMATTR, MPFROM2SHORT(nativeId, FALSE), MPFROMSHORT(attr))) &
             attr) != 0;
 }
 } // namespace
@@ -233,7 +234,8 @@ USHORT Menu::ImplItemsPerColumn()
     if (!d.menus.menuItemsPerColumn)
     {
         const LONG bar = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
-        d.menus.menuItemsPerColumn = static_cast<USHORT>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / (bar > 0 ? bar : 1) + 1);
+        d.menus.menuItemsPerColumn =
+            static_cast<USHORT>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / (bar > 0 ? bar : 1) + 1);
     }
     return d.menus.menuItemsPerColumn;
 }
@@ -309,7 +311,12 @@ void Menu::InsertSeparator(USHORT pos)
         delete ref;
         return;
     }
-    MENUITEM mi{static_cast<SHORT>(pos == MENU_APPEND ? MIT_END : pos), MIS_SEPARATOR, 0, static_cast<USHORT>(nid), 0, 0};
+    MENUITEM mi{static_cast<SHORT>(pos == MENU_APPEND ? MIT_END : pos),
+                MIS_SEPARATOR,
+                0,
+                static_cast<USHORT>(nid),
+                0,
+                0};
     WinSendMsg(m_hwnd, MM_INSERTITEM, MPFROMP(&mi), nullptr);
     m_hasSeparators = 1;
 }
@@ -395,7 +402,8 @@ void Menu::Clear()
 
 USHORT Menu::GetItemCount() const
 {
-    return m_hwnd ? static_cast<USHORT>(LONGFROMMR(WinSendMsg(m_hwnd, MM_QUERYITEMCOUNT, nullptr, nullptr))) : 0;
+    return m_hwnd ? static_cast<USHORT>(LONGFROMMR(WinSendMsg(m_hwnd, MM_QUERYITEMCOUNT, nullptr, nullptr)))
+                  : 0;
 }
 
 USHORT Menu::GetItemId(USHORT pos) const
@@ -411,7 +419,8 @@ USHORT Menu::GetItemPos(USHORT id) const
     const MenuItemData* item = ImplGetItem(id);
     if (!item)
         return MENU_ITEM_NOTFOUND;
-    return SHORT1FROMMR(WinSendMsg(m_hwnd, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(item->nativeId, FALSE), nullptr));
+    return SHORT1FROMMR(
+        WinSendMsg(m_hwnd, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(item->nativeId, FALSE), nullptr));
 }
 
 USHORT Menu::GetItemType(USHORT pos) const
@@ -648,8 +657,8 @@ void Menu::CallEvent(HandlerChain Menu::*chain)
         return;
     // Not taken: the executing popup, else the application menu bar, hears of it.
     LUDATA& d = *GetLUData();
-    Menu* second = d.menus.popupState[0] ? static_cast<Menu*>(d.menus.popupState[0])
-                                   : static_cast<Menu*>(d.appMenu);
+    Menu* second =
+        d.menus.popupState[0] ? static_cast<Menu*>(d.menus.popupState[0]) : static_cast<Menu*>(d.appMenu);
     if (second && second != this)
         (second->*chain).Call(this);
 }
@@ -663,7 +672,8 @@ void Menu::Deactivate()
 {
     CallEvent(&Menu::m_deactivateHdl);
     LUDATA& d = *GetLUData();
-    const bool owner = this == static_cast<Menu*>(d.appMenu) || this == static_cast<Menu*>(d.menus.popupState[0]);
+    const bool owner =
+        this == static_cast<Menu*>(d.appMenu) || this == static_cast<Menu*>(d.menus.popupState[0]);
     if (owner && d.menus.menuHighlightPending)
     {
         if (d.application)

@@ -66,7 +66,8 @@ public:
 
     void InsertItem(USHORT id, const String& text, USHORT bits = 0, USHORT pos = MENU_APPEND);
     void InsertItem(USHORT id, const Image& image, USHORT bits = 0, USHORT pos = MENU_APPEND);
-    void InsertItem(USHORT id, const String& text, const Image& image, USHORT bits = 0, USHORT pos = MENU_APPEND);
+    void InsertItem(USHORT id, const String& text, const Image& image, USHORT bits = 0,
+                    USHORT pos = MENU_APPEND);
     void InsertItem(const ResId& id, USHORT pos = MENU_APPEND);
     void InsertSeparator(USHORT pos = MENU_APPEND);
     // By position, not by id.

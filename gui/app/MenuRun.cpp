@@ -69,8 +69,7 @@ void Activate(Menu* menu)
 }
 
 // Runs an event with the menu's current item set.
-template <class F>
-void WithCurrent(Menu* menu, USHORT id, F event)
+template <class F> void WithCurrent(Menu* menu, USHORT id, F event)
 {
     LUDATA& d = *GetLUData();
     Menu* const saveMenu = d.menus.curMenu;
@@ -271,8 +270,12 @@ USHORT PopupMenu::Execute(const Point& pos)
         {
             RECTL r{};
             const MenuItemData* first = d.appMenu->ImplGetItem(d.appMenu->GetItemId(0));
-            const USHORT nid = first ? first->nativeId : SHORT1FROMMR(WinSendMsg(d.appMenu->ImplGetHandle(), MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr));
-            if (WinSendMsg(d.appMenu->ImplGetHandle(), MM_QUERYITEMRECT, MPFROM2SHORT(nid, FALSE), MPFROMP(&r)))
+            const USHORT nid = first
+                                   ? first->nativeId
+                                   : SHORT1FROMMR(WinSendMsg(d.appMenu->ImplGetHandle(),
+                                                             MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr));
+            if (WinSendMsg(d.appMenu->ImplGetHandle(), MM_QUERYITEMRECT, MPFROM2SHORT(nid, FALSE),
+                           MPFROMP(&r)))
                 itemHeight = r.yTop - r.yBottom - 1;
         }
         LONG h = 1;

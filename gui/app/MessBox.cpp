@@ -41,7 +41,8 @@ BOOL ParseMessBoxRecord(const BYTE* data, ULONG size, MessBoxRecord& record)
     gfx::ResourceReader reader(data, size);
     USHORT buttons = 0, defaults = 0, sysModal = 0;
     ULONG helpId = 0;
-    if (!reader.Word(buttons) || !reader.Word(defaults) || !ReadResLong(reader, helpId) || !reader.Word(sysModal))
+    if (!reader.Word(buttons) || !reader.Word(defaults) || !ReadResLong(reader, helpId) ||
+        !reader.Word(sysModal))
         return FALSE;
     record.style = static_cast<WinBits>(buttons | defaults | (sysModal ? WB_SYSTEMMODAL : 0));
     record.helpId = helpId;
@@ -97,7 +98,8 @@ MessBox::MessBox(Window* parent, WinBits winBits, const String& title, const Str
 
 MessBox::MessBox(Window* parent, const ResId& id) : ModalDialog(WINDOW_NOTYPE, DefaultParent(parent), 0)
 {
-    const SHORT type = id.GetClassType() == RSC_NOTYPE ? WINDOW_MESSBOX : static_cast<SHORT>(id.GetClassType());
+    const SHORT type =
+        id.GetClassType() == RSC_NOTYPE ? WINDOW_MESSBOX : static_cast<SHORT>(id.GetClassType());
     MessBoxRecord record;
     {
         ResRecordScope scope(id, static_cast<USHORT>(type));
@@ -145,7 +147,8 @@ SHORT MessBox::Execute()
             break;
         }
     Window* app = d.appWindow;
-    const bool disableApp = owner && owner != app && !(owner->Impl().GetKind() & WINKIND_MDIWINDOW) && app && app->IsEnabled();
+    const bool disableApp =
+        owner && owner != app && !(owner->Impl().GetKind() & WINKIND_MDIWINDOW) && app && app->IsEnabled();
     if (disableApp)
         app->Enable(FALSE);
     HWND ownerHandle = HWND_DESKTOP;
@@ -162,7 +165,8 @@ SHORT MessBox::Execute()
         style |= MB_SYSTEMMODAL;
     if (GetHelpId())
         style |= MB_HELP;
-    const ULONG pm = WinMessageBox(HWND_DESKTOP, ownerHandle, m_text.GetStr(), GetText().GetStr(), kMessBoxWindowId, style);
+    const ULONG pm = WinMessageBox(HWND_DESKTOP, ownerHandle, m_text.GetStr(), GetText().GetStr(),
+                                   kMessBoxWindowId, style);
     if (d.messBoxInExecution == this)
         d.messBoxInExecution = nullptr;
     const SHORT result = m_result ? m_result : MapResult(pm);
@@ -187,7 +191,8 @@ InfoBox::InfoBox(Window* parent, const ResId& id) : MessBox(parent, id)
 
 InfoBox::~InfoBox() = default;
 
-WarningBox::WarningBox(Window* parent, WinBits winBits, const String& text) : MessBox(parent, winBits, String(), text)
+WarningBox::WarningBox(Window* parent, WinBits winBits, const String& text)
+    : MessBox(parent, winBits, String(), text)
 {
     Impl().SetType(WINDOW_WARNINGBOX);
     ImplPreset(MB_WARNING);
@@ -200,7 +205,8 @@ WarningBox::WarningBox(Window* parent, const ResId& id) : MessBox(parent, id)
 
 WarningBox::~WarningBox() = default;
 
-ErrorBox::ErrorBox(Window* parent, WinBits winBits, const String& text) : MessBox(parent, winBits, String(), text)
+ErrorBox::ErrorBox(Window* parent, WinBits winBits, const String& text)
+    : MessBox(parent, winBits, String(), text)
 {
     Impl().SetType(WINDOW_ERRORBOX);
     ImplPreset(MB_ERROR);
@@ -213,7 +219,8 @@ ErrorBox::ErrorBox(Window* parent, const ResId& id) : MessBox(parent, id)
 
 ErrorBox::~ErrorBox() = default;
 
-QueryBox::QueryBox(Window* parent, WinBits winBits, const String& text) : MessBox(parent, winBits, String(), text)
+QueryBox::QueryBox(Window* parent, WinBits winBits, const String& text)
+    : MessBox(parent, winBits, String(), text)
 {
     Impl().SetType(WINDOW_QUERYBOX);
     ImplPreset(MB_QUERY);

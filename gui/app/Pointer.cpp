@@ -24,8 +24,8 @@ ULONG g_libLoads = 0;
 // id (>= 10000); 0 for the entry with no handle.
 int EntryOf(PointerStyle style, LONG& source)
 {
-    static const LONG system[10] = {SPTR_ARROW, SPTR_WAIT, SPTR_TEXT, 10000, 10001, 10002,
-                                    SPTR_SIZEWE, SPTR_SIZENS, SPTR_SIZENESW, SPTR_SIZENWSE};
+    static const LONG system[10] = {SPTR_ARROW, SPTR_WAIT,   SPTR_TEXT,   10000,         10001,
+                                    10002,      SPTR_SIZEWE, SPTR_SIZENS, SPTR_SIZENESW, SPTR_SIZENWSE};
     if (style <= 9)
     {
         source = system[style];
@@ -231,7 +231,8 @@ void Cursor::CreatePMCursor()
     const Size size = w->LogicToPixel(c->m_size);
     const LONG y = w->GetOutputSizePixel().Height() - pos.Y() - size.Height() - 1;
     const HWND client = w->Impl().GetClientHandle();
-    if (WinCreateCursor(client, pos.X(), y, size.Width(), size.Height(), CURSOR_SOLID | CURSOR_FLASH, nullptr))
+    if (WinCreateCursor(client, pos.X(), y, size.Width(), size.Height(), CURSOR_SOLID | CURSOR_FLASH,
+                        nullptr))
     {
         WinShowCursor(client, TRUE);
         GetLUData()->input.cursorState = 1;
@@ -254,7 +255,8 @@ BOOL Cursor::IsActive() const
     return w && w->GetCursor() == this && GetLUData()->input.cursorState;
 }
 
-Cursor::Cursor(const Cursor& other) : m_slant(other.m_slant), m_size(other.m_size), m_pos(other.m_pos), m_visible(other.m_visible)
+Cursor::Cursor(const Cursor& other)
+    : m_slant(other.m_slant), m_size(other.m_size), m_pos(other.m_pos), m_visible(other.m_visible)
 {
 }
 

@@ -66,7 +66,8 @@ bool RegisterSoundClass()
 
 ULONG ToMs(const Time& time)
 {
-    return time.GetHour() * 3600000u + time.GetMin() * 60000u + time.GetSec() * 1000u + time.Get100Sec() * 10u;
+    return time.GetHour() * 3600000u + time.GetMin() * 60000u + time.GetSec() * 1000u +
+           time.Get100Sec() * 10u;
 }
 } // namespace
 
@@ -138,8 +139,8 @@ Sound::Sound() : m_data(new SoundData)
     m_data->mci = Module();
     m_data->owner = this;
     if (RegisterSoundClass())
-        m_data->notifyWindow = WinCreateWindow(HWND_OBJECT, "SoundWin", "Sound", 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0,
-                                               nullptr, nullptr);
+        m_data->notifyWindow = WinCreateWindow(HWND_OBJECT, "SoundWin", "Sound", 0, 0, 0, 0, 0, 0,
+                                               HWND_BOTTOM, 0, nullptr, nullptr);
     if (m_data->notifyWindow)
         WinSetWindowPtr(m_data->notifyWindow, 0, m_data);
 }
@@ -342,8 +343,9 @@ SoundError Sound::MapError(ULONG mciError)
         ULONG mci;
         SoundError error;
     };
-    static constexpr Row rows[] = {{0, 0},    {5010, 3}, {5032, 4}, {5020, 10}, {5031, 9}, {5022, 3}, {5016, 3},
-                                   {5025, 5}, {5019, 5}, {5006, 6}, {5007, 9},  {5008, 7}, {5026, 2}, {5018, 8}};
+    static constexpr Row rows[] = {{0, 0},    {5010, 3}, {5032, 4}, {5020, 10}, {5031, 9},
+                                   {5022, 3}, {5016, 3}, {5025, 5}, {5019, 5},  {5006, 6},
+                                   {5007, 9}, {5008, 7}, {5026, 2}, {5018, 8}};
     for (const Row& r : rows)
         if (r.mci == mciError)
             return r.error;

@@ -9,8 +9,8 @@
 
 using SoundError = USHORT;
 inline constexpr SoundError SOUNDERR_NONE = 0;
-inline constexpr SoundError SOUNDERR_GENERAL = 1;    // any multimedia error not listed
-inline constexpr SoundError SOUNDERR_RANGE = 2;      // an impossible start or end time
+inline constexpr SoundError SOUNDERR_GENERAL = 1;      // any multimedia error not listed
+inline constexpr SoundError SOUNDERR_RANGE = 2;        // an impossible start or end time
 inline constexpr SoundError SOUNDERR_NOTSUPPORTED = 3; // no multimedia support (or no device for it)
 
 using SoundType = USHORT;

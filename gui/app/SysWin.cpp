@@ -53,7 +53,8 @@ SystemWindow::SystemWindow(SHORT type, Window* parent, WinBits winBits) : Window
     ImplInitSystem();
 }
 
-SystemWindow::SystemWindow(Window* parent, const ResId& id) : Window(parent, WithClassType(id, WINDOW_SYSWINDOW))
+SystemWindow::SystemWindow(Window* parent, const ResId& id)
+    : Window(parent, WithClassType(id, WINDOW_SYSWINDOW))
 {
     ImplInitSystem();
 }
@@ -66,13 +67,15 @@ void SystemWindow::ImplInitSystem()
     if (GetStyle() & WB_CLOSEABLE)
         m_closeable = 1;
     else if (const HWND sysMenu = WinWindowFromID(Impl().GetFrameHandle(), FID_SYSMENU))
-        WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+        WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+                   MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
 SystemWindow::~SystemWindow()
 {
     LUDATA& d = *GetLUData();
-    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.windows.firstSystemWindow); *link; link = &(*link)->m_next)
+    for (SystemWindow** link = reinterpret_cast<SystemWindow**>(&d.windows.firstSystemWindow); *link;
+         link = &(*link)->m_next)
         if (*link == this)
         {
             *link = m_next;
@@ -101,7 +104,8 @@ WorkWindow::WorkWindow(SHORT type, Window* parent, WinBits winBits) : SystemWind
 
 WorkWindow::WorkWindow(Window* parent, WinBits winBits) : WorkWindow(WINDOW_WORKWINDOW, parent, winBits) {}
 
-WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, WithClassType(id, WINDOW_WORKWINDOW))
+WorkWindow::WorkWindow(Window* parent, const ResId& id)
+    : SystemWindow(parent, WithClassType(id, WINDOW_WORKWINDOW))
 {
     SetIcon(m_icon);
     if (!Impl().WasResRead())
@@ -114,7 +118,8 @@ WorkWindow::WorkWindow(Window* parent, const ResId& id) : SystemWindow(parent, W
             return;
         gfx::ResourceReader reader(record.Own(), record.OwnSize());
         WindowResFields fields;
-        if (ParseWindowFields(reader, fields) && reader.Word(flags) && reader.Word(showState) && (flags & 0x0001))
+        if (ParseWindowFields(reader, fields) && reader.Word(flags) && reader.Word(showState) &&
+            (flags & 0x0001))
         {
             const BYTE* at = reader.Position();
             gfx::ResourceHeader header;
@@ -284,8 +289,8 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (appFrame && d.fullScreenMode)
         {
             const USHORT command = SHORT1FROMMP(mp1);
-            if (command == SC_SIZE || command == SC_MOVE || command == SC_MINIMIZE || command == SC_MAXIMIZE ||
-                command == SC_RESTORE)
+            if (command == SC_SIZE || command == SC_MOVE || command == SC_MINIMIZE ||
+                command == SC_MAXIMIZE || command == SC_RESTORE)
             {
                 WinAlarm(HWND_DESKTOP, WA_NOTE);
                 return nullptr;
@@ -301,7 +306,8 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             const BOOL backwards = SHORT1FROMMP(mp2);
             if ((!backwards && from == WinWindowFromID(hwnd, FID_SYSMENU)) ||
                 (backwards && from == WinWindowFromID(hwnd, FID_MENU)))
-                if (const HWND docMenu = WinWindowFromID(d.mdi.activeMdiWindow->Impl().GetFrameHandle(), FID_SYSMENU))
+                if (const HWND docMenu =
+                        WinWindowFromID(d.mdi.activeMdiWindow->Impl().GetFrameHandle(), FID_SYSMENU))
                     return MRFROMLONG(docMenu);
         }
         break;
@@ -312,7 +318,8 @@ MRESULT WorkWinFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYTRACKINFO:
     {
         const MRESULT answer = saved(hwnd, msg, mp1, mp2);
-        if (window && (window->Impl().GetKind() & WINKIND_WORKWINDOW) && !(window->Impl().GetState() & WINSTATE_FROMRES))
+        if (window && (window->Impl().GetKind() & WINKIND_WORKWINDOW) &&
+            !(window->Impl().GetState() & WINSTATE_FROMRES))
             RaiseMinTrackSize(static_cast<WorkWindow*>(window), static_cast<TRACKINFO*>(PVOIDFROMMP(mp2)));
         return answer;
     }

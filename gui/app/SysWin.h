@@ -48,7 +48,8 @@ class WorkWindow : public SystemWindow
 {
 public:
     WorkWindow(SHORT type, Window* parent, WinBits winBits);
-    WorkWindow(Window* parent, WinBits winBits = WB_MOVEABLE | WB_SIZEABLE | WB_MINABLE | WB_MAXABLE | WB_CLOSEABLE);
+    WorkWindow(Window* parent,
+               WinBits winBits = WB_MOVEABLE | WB_SIZEABLE | WB_MINABLE | WB_MAXABLE | WB_CLOSEABLE);
     WorkWindow(Window* parent, const ResId& id);
     ~WorkWindow() override;
 

@@ -61,7 +61,8 @@ void Sysdepen::SethWnd(Window& window, HWND client, HWND frame)
         if (d.windows.windowIndex)
         {
             const USHORT oldId = oldClient ? WinQueryWindowUShort(oldClient, QWS_ID) : 0;
-            if (oldId && oldId >= d.windows.windowIndex->GetStartIndex() && d.windows.windowIndex->Get(oldId) == &window)
+            if (oldId && oldId >= d.windows.windowIndex->GetStartIndex() &&
+                d.windows.windowIndex->Get(oldId) == &window)
                 d.windows.windowIndex->Remove(oldId);
             id = static_cast<USHORT>(d.windows.windowIndex->Insert(&window));
         }

@@ -146,7 +146,8 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     {
         pmParent = (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)) ? parent->m_frame : parent->m_hwnd;
         owner = pmParent;
-        if ((parent->m_kind & (WINKIND_LUCONTROL | WINKIND_CONTROL)) && parent->m_parent && parent->m_parent->m_parent &&
+        if ((parent->m_kind & (WINKIND_LUCONTROL | WINKIND_CONTROL)) && parent->m_parent &&
+            parent->m_parent->m_parent &&
             (parent->m_parent->m_parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             owner = parent->m_parent->m_frame;
     }
@@ -192,8 +193,9 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     HWND clientParent = pmParent;
     if (row.borderBit && (winBits & WB_BORDER))
     {
-        const HWND border = WinCreateWindow(pmParent, "LUFRAME", "", style & (WS_GROUP | WS_TABSTOP), 0, 0,
-                                            kDefaultWidth, kDefaultHeight, pmParent, HWND_BOTTOM, 1, nullptr, nullptr);
+        const HWND border =
+            WinCreateWindow(pmParent, "LUFRAME", "", style & (WS_GROUP | WS_TABSTOP), 0, 0, kDefaultWidth,
+                            kDefaultHeight, pmParent, HWND_BOTTOM, 1, nullptr, nullptr);
         if (!border)
             ReportNotCreated();
         window->m_frame = border;
@@ -215,9 +217,9 @@ void Window::CreateChildWindow(Window* window, Window* parent, WinBits winBits, 
     }
     Window* previous = d->windows.windowUnderCreation;
     d->windows.windowUnderCreation = window;
-    const HWND client = WinCreateWindow(clientParent, "LUWORK", "", style, clientParent != pmParent ? 1 : 0,
-                                        clientParent != pmParent ? 2 : 0, cx, cy, clientParent != pmParent ? clientParent : owner,
-                                        HWND_BOTTOM, 1, nullptr, nullptr);
+    const HWND client = WinCreateWindow(
+        clientParent, "LUWORK", "", style, clientParent != pmParent ? 1 : 0, clientParent != pmParent ? 2 : 0,
+        cx, cy, clientParent != pmParent ? clientParent : owner, HWND_BOTTOM, 1, nullptr, nullptr);
     d->windows.windowUnderCreation = previous;
     if (!client)
         ReportNotCreated();
@@ -263,7 +265,8 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
     HWND client = 0;
     Window* previous = d->windows.windowUnderCreation;
     d->windows.windowUnderCreation = window;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, frameStyle, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
+    const HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, frameStyle, &flags, "LUWORK", "", clientStyle, 0, 0, &client);
     d->windows.windowUnderCreation = previous;
     window->m_frame = frame;
     window->m_hwnd = client;
@@ -279,7 +282,8 @@ void Window::CreateWorkFrame(Window* window, Window* parent, WinBits winBits)
         SWP swp{};
         WinQueryTaskSizePos(d->hab, 0, &swp);
         WinSetWindowPos(frame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy,
-                        SWP_MOVE | SWP_SIZE | SWP_ZORDER | (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)));
+                        SWP_MOVE | SWP_SIZE | SWP_ZORDER |
+                            (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)));
         if (d->appMenu)
             ImplAttachAppMenu(frame);
     }

@@ -114,7 +114,8 @@ void Window::ImplSetFramePos(LONG pmX, LONG pmY, LONG cx, LONG cy, ULONG flags)
 
 void Window::ImplInvalidateInResize(const Point& oldPos)
 {
-    if (m_parent && (m_parent->m_state & WINSTATE_INRESIZE) && m_parent->IsVisible() && GetPosPixel() != oldPos)
+    if (m_parent && (m_parent->m_state & WINSTATE_INRESIZE) && m_parent->IsVisible() &&
+        GetPosPixel() != oldPos)
         ImplInvalidate(nullptr, TRUE);
 }
 
@@ -253,7 +254,8 @@ void Window::SetSizePixel(const Size& size)
         Impl().SetOutputSize(cx, cy);
     const SyncPaintOff syncOff(this);
     const SWP swp = FramePos(m_frame);
-    ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
+    ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy,
+                    SWP_SIZE | SWP_MOVE | SWP_RESTORE);
     m_state = (m_state & ~WINSTATE_POSNOTSET) | posNotSet;
     ImplRelayoutRequest();
 }
@@ -316,7 +318,8 @@ void Window::SetOutputSizePixel(const Size& size)
     if (m_kind & WINKIND_DIALOG)
     {
         cx += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
-        cy += 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+        cy +=
+            2 * WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     }
     else if (Impl().IsFrameWindow())
     {
@@ -335,7 +338,8 @@ void Window::SetOutputSizePixel(const Size& size)
     cx = Extent(cx);
     cy = Extent(cy);
     const SWP swp = FramePos(m_frame);
-    ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy, SWP_SIZE | SWP_MOVE | SWP_RESTORE);
+    ImplSetFramePos(swp.x, Coord(static_cast<long long>(swp.y) + swp.cy - cy), cx, cy,
+                    SWP_SIZE | SWP_MOVE | SWP_RESTORE);
     m_state = (m_state & ~WINSTATE_POSNOTSET) | posNotSet;
     ImplRelayoutRequest();
 }
@@ -587,7 +591,9 @@ std::string WithoutMnemonics(const String& text, USHORT index, USHORT len)
     const USHORT textLen = text.Len();
     if (index >= textLen)
         return out;
-    const USHORT end = len == 0xFFFF || static_cast<ULONG>(index) + len > textLen ? textLen : static_cast<USHORT>(index + len);
+    const USHORT end = len == 0xFFFF || static_cast<ULONG>(index) + len > textLen
+                           ? textLen
+                           : static_cast<USHORT>(index + len);
     const char* s = text.GetStr();
     for (USHORT i = index; i < end; ++i)
     {
@@ -624,7 +630,9 @@ void Window::DrawCtrlText(const Point& pos, const String& text, USHORT index, US
         s = LogicToPixel(size);
     }
     const bool disabled = !IsEnabled() || (style & 1);
-    const USHORT end = len == 0xFFFF || static_cast<ULONG>(index) + len > text.Len() ? text.Len() : static_cast<USHORT>(index + len);
+    const USHORT end = len == 0xFFFF || static_cast<ULONG>(index) + len > text.Len()
+                           ? text.Len()
+                           : static_cast<USHORT>(index + len);
     const std::string part(text.GetStr() + index, text.GetStr() + end);
     RECTL r = ImplToPmRect(Rectangle(p, s.Width() > 0 && s.Height() > 0 ? s : Size(1, 1)));
     const Font& font = GetFont();
@@ -636,15 +644,15 @@ void Window::DrawCtrlText(const Point& pos, const String& text, USHORT index, US
     if (font.IsTransparent() && realized && (disabled || realized->bitmapRotation))
     {
         const POINTL baseline{r.xLeft, r.yBottom + realized->metrics.lMaxDescender};
-        DrawTextViaBitmap(baseline, part.c_str(), static_cast<USHORT>(part.size()), nullptr, r.xRight - r.xLeft,
-                          r.yTop - r.yBottom, flags);
+        DrawTextViaBitmap(baseline, part.c_str(), static_cast<USHORT>(part.size()), nullptr,
+                          r.xRight - r.xLeft, r.yTop - r.yBottom, flags);
         return;
     }
     const ULONG fore = font.GetColor().GetPackedRGB();
     const ULONG back = font.GetFillColor().GetPackedRGB();
     GpiCreateLogColorTable(GetPS(), 0, LCOLF_RGB, 0, 0, nullptr);
-    WinDrawText(GetPS(), static_cast<LONG>(part.size()), part.c_str(), &r, static_cast<LONG>(fore), static_cast<LONG>(back),
-                flags);
+    WinDrawText(GetPS(), static_cast<LONG>(part.size()), part.c_str(), &r, static_cast<LONG>(fore),
+                static_cast<LONG>(back), flags);
 }
 
 void Window::ShowTracking(const Rectangle& rect, USHORT style)

@@ -32,7 +32,8 @@ Point EventPos(Window* window, MPARAM mp1)
 {
     const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
     const LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-    const LONG h = window ? window->GetOutputSizePixel().Height() : WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG h =
+        window ? window->GetOutputSizePixel().Height() : WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     return Point(x, h - y - 1);
 }
 
@@ -58,7 +59,8 @@ USHORT ButtonOf(ULONG msg)
 bool StillThere(HWND hwnd, Window* window)
 {
     return WinIsWindow(GetLUData()->hab, hwnd) &&
-           (WinQueryWindowPtr(hwnd, 0) == window || PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
+           (WinQueryWindowPtr(hwnd, 0) == window ||
+            PVOIDFROMMR(WinSendMsg(hwnd, WM_LU_GETWINDOW, nullptr, nullptr)) == window);
 }
 
 void SetMousePointer(Window* window)
@@ -204,9 +206,11 @@ BOOL TranslateButtonDown(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2)
     const USHORT code = MouseCode(msg, SHORT2FROMMP(mp2), false);
     const Point pos = EventPos(window, mp1);
     const ULONG dblTime = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME));
-    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
-    if (d.input.clickCount == 0 || now - d.input.lastPressTime > dblTime || std::labs(pos.X() - d.input.lastPressX) > cx ||
-        std::labs(pos.Y() - d.input.lastPressY) > cy || code != d.input.lastPressCode)
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK),
+               cy = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+    if (d.input.clickCount == 0 || now - d.input.lastPressTime > dblTime ||
+        std::labs(pos.X() - d.input.lastPressX) > cx || std::labs(pos.Y() - d.input.lastPressY) > cy ||
+        code != d.input.lastPressCode)
     {
         d.input.clickCount = 1;
         d.input.lastPressX = pos.X();
@@ -352,7 +356,8 @@ void TellFloatingWindows(BOOL active)
     if (d.windows.floatingWindows)
         for (ULONG i = 0; i < d.windows.floatingWindows->Count(); ++i)
             if (auto* w = static_cast<FloatingWindow*>(d.windows.floatingWindows->GetObject(i)))
-                WinSendMsg(w->Impl().GetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE), nullptr);
+                WinSendMsg(w->Impl().GetFrameHandle(), WM_FLOAT_ACTIVE, MPFROMSHORT(active ? TRUE : FALSE),
+                           nullptr);
     if (active && d.windows.popupFloatingWindow && !WinQueryCapture(HWND_DESKTOP))
         d.windows.popupFloatingWindow->CaptureMouse();
 }
@@ -366,7 +371,8 @@ BOOL TranslateActivate(Window* window, BOOL active)
     if (window->Impl().IsFrameWindow())
     {
         auto* sys = static_cast<SystemWindow*>(window);
-        auto* const mdi = (window->Impl().GetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
+        auto* const mdi =
+            (window->Impl().GetKind() & WINKIND_MDIWINDOW) ? dynamic_cast<MDIWindow*>(window) : nullptr;
         const bool inActivation = mdi && mdi->ImplIsInActivation();
         const USHORT work = (window->Impl().GetKind() & WINKIND_WORKWINDOW) ? 1 : 0;
         if (active && mdi && d.mdi.deferredMdiDeactivation)
@@ -466,7 +472,8 @@ BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*))
 {
     Cursor* cursor = window->GetCursor();
     LUDATA& d = *GetLUData();
-    const bool hideCursor = cursor && cursor->IsVisible() && d.input.focusWindow == window && d.input.cursorState;
+    const bool hideCursor =
+        cursor && cursor->IsVisible() && d.input.focusWindow == window && d.input.cursorState;
     if (hideCursor)
         WinShowCursor(hwnd, FALSE);
     window->ReleasePS();

@@ -1,16 +1,16 @@
 #include "gui/app/Window.h"
 
-#include "gui/app/ControlHooks.h"
 #include "gui/app/Application.h"
+#include "gui/app/ControlHooks.h"
 #include "gui/app/Help.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResourceData.h"
-#include "tools/containers/UniqueIndex.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinTrack.h"
 #include "os2/pm/WinWindows.h"
+#include "tools/containers/UniqueIndex.h"
 
 #include <algorithm>
 
@@ -127,8 +127,11 @@ void Window::ImplInit(SHORT type, Window* parent, WinBits winBits)
             const bool isStatic = (m_kind & WINKIND_STATIC) != 0;
             bool dialogVariant = dialogParent;
             if (m_state & WINSTATE_LULOOK)
-                dialogVariant = dialogVariant || isStatic || (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL));
-            Font* font = (isStatic ? d.fonts.sysFonts[dialogVariant ? 3 : 2] : d.fonts.sysFonts[dialogVariant ? 0 : 1]).get();
+                dialogVariant =
+                    dialogVariant || isStatic || (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL));
+            Font* font =
+                (isStatic ? d.fonts.sysFonts[dialogVariant ? 3 : 2] : d.fonts.sysFonts[dialogVariant ? 0 : 1])
+                    .get();
             if (font)
             {
                 SetFont(*font);
@@ -168,8 +171,10 @@ void Window::ImplLoadRes(Window* parent, const ResId& id)
     m_helpId = f.helpId;
     const String& text = f.text;
     const BYTE* pointerRecord = f.pointerRecord;
-    const Point pos = MapResPosToPixel(Point(static_cast<LONG>(x), static_cast<LONG>(y)), static_cast<MapUnit>(posUnit));
-    const Size size = MapResSizeToPixel(Size(static_cast<LONG>(w), static_cast<LONG>(h)), static_cast<MapUnit>(sizeUnit));
+    const Point pos =
+        MapResPosToPixel(Point(static_cast<LONG>(x), static_cast<LONG>(y)), static_cast<MapUnit>(posUnit));
+    const Size size =
+        MapResSizeToPixel(Size(static_cast<LONG>(w), static_cast<LONG>(h)), static_cast<MapUnit>(sizeUnit));
     const bool hasPos = (mask & 0x0006) != 0, hasSize = (mask & 0x0030) != 0;
     if (options & 0x0002)
     {
@@ -224,7 +229,8 @@ void Window::ImplLoadRes(Window* parent, const ResId& id)
 
 BOOL ParseWindowFields(gfx::ResourceReader& reader, WindowResFields& f)
 {
-    if (!reader.Word(f.mask) || !reader.Word(f.options) || !reader.Word(f.style) || !ReadLong(reader, f.helpId))
+    if (!reader.Word(f.mask) || !reader.Word(f.options) || !reader.Word(f.style) ||
+        !ReadLong(reader, f.helpId))
     {
         f = WindowResFields();
         return FALSE;
@@ -334,8 +340,8 @@ Window::~Window()
         // A modal dialog over a hidden modal dialog goes to that one's parent first, so that
         // the focus and activation it leaves behind land on a window still shown.
         Window* parent = m_parent;
-        if ((kind & WINKIND_MODALDIALOG) && parent && (parent->m_kind & WINKIND_MODALDIALOG) && !parent->IsVisible() &&
-            parent->m_parent)
+        if ((kind & WINKIND_MODALDIALOG) && parent && (parent->m_kind & WINKIND_MODALDIALOG) &&
+            !parent->IsVisible() && parent->m_parent)
         {
             WinSetParent(m_frame, parent->m_parent->m_frame, FALSE);
             WinSetOwner(m_frame, parent->m_parent->m_frame);
@@ -384,7 +390,8 @@ void Window::SetParent(Window* parent)
     if (parent == m_parent)
         return;
     LUDATA& d = *GetLUData();
-    const bool relayout = d.mdiApp && !Impl().IsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
+    const bool relayout =
+        d.mdiApp && !Impl().IsFrameWindow() && (m_parent == d.appWindow || parent == d.appWindow);
     if (m_parent)
         m_parent->ImplRemoveChild(this);
     m_parent = parent;
@@ -392,7 +399,8 @@ void Window::SetParent(Window* parent)
     if (parent)
     {
         parent->ImplAppendChild(this);
-        if ((m_kind & (WINKIND_OWNDRAWN | WINKIND_CONTROL)) && (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
+        if ((m_kind & (WINKIND_OWNDRAWN | WINKIND_CONTROL)) &&
+            (parent->m_kind & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             pmParent = owner = parent->m_frame;
         else if (Impl().IsFrameWindow())
             owner = parent->m_frame;

@@ -164,7 +164,10 @@ class CommandEvent
 {
 public:
     CommandEvent() = default;
-    CommandEvent(const Point& pos, USHORT command, BOOL mouse) : m_pos(pos), m_command(command), m_mouse(mouse ? 1 : 0) {}
+    CommandEvent(const Point& pos, USHORT command, BOOL mouse)
+        : m_pos(pos), m_command(command), m_mouse(mouse ? 1 : 0)
+    {
+    }
     const Point& GetMousePosPixel() const { return m_pos; }
     USHORT GetCommand() const { return m_command; }
     BOOL IsMouseEvent() const { return m_mouse; }
@@ -186,14 +189,22 @@ inline constexpr USHORT EVENT_COMMAND = 7;
 class NotifyEvent
 {
 public:
-    NotifyEvent(USHORT type, Window* window, const void* event = nullptr) : m_window(window), m_event(event), m_type(type) {}
+    NotifyEvent(USHORT type, Window* window, const void* event = nullptr)
+        : m_window(window), m_event(event), m_type(type)
+    {
+    }
     Window* GetWindow() const { return m_window; }
     USHORT GetType() const { return m_type; }
     const MouseEvent* GetMouseEvent() const
     {
-        return m_type >= EVENT_MOUSEBUTTONDOWN && m_type <= EVENT_MOUSEMOVE ? static_cast<const MouseEvent*>(m_event) : nullptr;
+        return m_type >= EVENT_MOUSEBUTTONDOWN && m_type <= EVENT_MOUSEMOVE
+                   ? static_cast<const MouseEvent*>(m_event)
+                   : nullptr;
     }
-    const KeyEvent* GetKeyEvent() const { return m_type == EVENT_KEYINPUT ? static_cast<const KeyEvent*>(m_event) : nullptr; }
+    const KeyEvent* GetKeyEvent() const
+    {
+        return m_type == EVENT_KEYINPUT ? static_cast<const KeyEvent*>(m_event) : nullptr;
+    }
     const CommandEvent* GetCommandEvent() const
     {
         return m_type == EVENT_COMMAND ? static_cast<const CommandEvent*>(m_event) : nullptr;
@@ -261,9 +272,10 @@ public:
     BOOL IsDropEnabled() const { return (m_state & WINSTATE_DROPENABLED) != 0; }
     // Drags the items of the drag server from this window: 0 nothing dropped, 1 moved (or the
     // default operation), 2 copied, 3 linked, 4 printed, 5 discarded.
-    USHORT ExecuteDrag(const Pointer& image, const Pointer& copyImage, const Pointer& linkImage, USHORT options,
+    USHORT ExecuteDrag(const Pointer& image, const Pointer& copyImage, const Pointer& linkImage,
+                       USHORT options, const Region* region = nullptr);
+    USHORT ExecuteDrag(const Pointer& image, const Pointer& other, USHORT options,
                        const Region* region = nullptr);
-    USHORT ExecuteDrag(const Pointer& image, const Pointer& other, USHORT options, const Region* region = nullptr);
     BOOL IsLULook() const { return (m_state & WINSTATE_LULOOK) != 0; }
     void Flash();
 
@@ -298,7 +310,8 @@ public:
     void Scroll(LONG dx, LONG dy);
     void Scroll(LONG dx, LONG dy, const Rectangle& rect, BOOL clip = TRUE);
     Bitmap SnapShot() const;
-    void DrawCtrlText(const Point& pos, const String& text, USHORT index = 0, USHORT len = 0xFFFF, USHORT style = 0);
+    void DrawCtrlText(const Point& pos, const String& text, USHORT index = 0, USHORT len = 0xFFFF,
+                      USHORT style = 0);
     Size GetCtrlTextSize(const String& text, USHORT index = 0, USHORT len = 0xFFFF) const;
     void ShowTracking(const Rectangle& rect, USHORT style = 0);
     void HideTracking();
@@ -325,8 +338,8 @@ private:
     static void CreatePMWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
     static void CreateChildWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
     static void CreateWorkFrame(Window* window, Window* parent, WinBits winBits);
-    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type, HWND pmParent,
-                                    HWND owner, ULONG style);
+    static void CreateControlWindow(Window* window, Window* parent, WinBits winBits, SHORT type,
+                                    HWND pmParent, HWND owner, ULONG style);
     static void CreateDialogWindow(Window* window, Window* parent, WinBits winBits, SHORT type);
     LONG ImplReferenceHeight() const;
     BOOL ImplOfferToParent(USHORT type, const void* event);

@@ -1,15 +1,15 @@
 #include "gui/app/WndProc.h"
 
 #include "gui/app/AppEvents.h"
-#include "gui/app/Clipboard.h"
-#include "gui/app/DropTarget.h"
 #include "gui/app/Application.h"
+#include "gui/app/Clipboard.h"
 #include "gui/app/ControlHooks.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/DropTarget.h"
 #include "gui/app/Embedding.h"
 #include "gui/app/FloatFrame.h"
-#include "gui/app/KeyEvent.h"
 #include "gui/app/HelpFilter.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/Menu.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/Timer.h"
@@ -54,8 +54,8 @@ bool IsMouseMessage(ULONG msg)
 
 bool IsButtonDown(ULONG msg)
 {
-    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN || msg == WM_BUTTON1DBLCLK ||
-           msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
+    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN ||
+           msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
 }
 
 // A press or release on a child's area, as the parent sees it, belongs to the child.
@@ -181,8 +181,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinSetWindowPtr(hwnd, 0, window);
         if (d->mdiApp && window && window == d->appWindow)
         {
-            d->mdi.mdiClient = WinCreateWindow(hwnd, "LUMDI", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_BOTTOM, 1,
-                                           nullptr, nullptr);
+            d->mdi.mdiClient = WinCreateWindow(hwnd, "LUMDI", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
+                                               1, nullptr, nullptr);
             if (!d->mdi.mdiClient && d->application)
                 d->application->Exception(EXC_SYSOBJNOTCREATED);
         }
@@ -319,13 +319,15 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (window && (window->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return MRFROMLONG(1);
         if (window && mp1 && mp2)
-            EraseBackground(window, static_cast<HPS>(LONGFROMMP(mp1)), *static_cast<const RECTL*>(PVOIDFROMMP(mp2)));
+            EraseBackground(window, static_cast<HPS>(LONGFROMMP(mp1)),
+                            *static_cast<const RECTL*>(PVOIDFROMMP(mp2)));
         result = nullptr;
         runDefault = FALSE;
         break;
     case WM_CONTEXTMENU:
     case WM_BEGINDRAG:
-        if (window && !TranslateCommand(window, msg == WM_CONTEXTMENU ? COMMAND_CONTEXTMENU : COMMAND_STARTDRAG, mp1))
+        if (window &&
+            !TranslateCommand(window, msg == WM_CONTEXTMENU ? COMMAND_CONTEXTMENU : COMMAND_STARTDRAG, mp1))
         {
             result = MRFROMLONG(1);
             runDefault = FALSE;
@@ -423,7 +425,8 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     }
-    if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD && d->clipboard.clipboardOpen)
+    if (msg != WM_RENDERFMT && msg != WM_RENDERALLFMTS && msg != WM_DESTROYCLIPBOARD &&
+        d->clipboard.clipboardOpen)
         CloseOpenClipboard();
     if (msg != WM_CREATE && msg != WM_DESTROY && msg != WM_SETWINDOWPARAMS)
         ReleaseWindowPSs();

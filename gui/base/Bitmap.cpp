@@ -46,7 +46,8 @@ void Fail(LuStream& stream, ErrCode code)
 // An info block: a 64-byte header and room for `entries` table entries, zeroed.
 std::vector<BYTE> InfoBlock(ULONG entries)
 {
-    std::vector<BYTE> block(sizeof(BITMAPINFOHEADER2) + 4 * static_cast<std::size_t>(entries ? entries : 1), 0);
+    std::vector<BYTE> block(sizeof(BITMAPINFOHEADER2) + 4 * static_cast<std::size_t>(entries ? entries : 1),
+                            0);
     reinterpret_cast<BITMAPINFO2*>(block.data())->cbFix = sizeof(BITMAPINFOHEADER2);
     return block;
 }
@@ -211,10 +212,14 @@ ULONG Bitmap::GetColorCount() const
         return h.cclrUsed;
     switch (h.cBitCount)
     {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return kNoTable;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return kNoTable;
     }
 }
 
@@ -224,10 +229,14 @@ ULONG Bitmap::GetSizeBytes() const
     const ULONG area = static_cast<ULONG>(s.Width()) * static_cast<ULONG>(s.Height());
     switch (GetColorCount())
     {
-    case 2: return area / 8;
-    case 16: return area / 2;
-    case 256: return area;
-    default: return area * 4;
+    case 2:
+        return area / 8;
+    case 16:
+        return area / 2;
+    case 256:
+        return area;
+    default:
+        return area * 4;
     }
 }
 
@@ -349,7 +358,8 @@ BmpDataOS2 BmpDataFromBitmap(const Bitmap& bitmap)
     {
         gfx::BitmapSelection selection(hbm, 0);
         if (selection.GetPS())
-            lines = QueryBitmapBits(selection.GetPS(), 0, static_cast<LONG>(h.cy), bmp::Pixels(block), Info(info));
+            lines = QueryBitmapBits(selection.GetPS(), 0, static_cast<LONG>(h.cy), bmp::Pixels(block),
+                                    Info(info));
     }
     if (lines < static_cast<LONG>(h.cy))
     {
@@ -381,7 +391,8 @@ BOOL BitmapFromBmpData(const BYTE* colorTable, const BYTE* pixelBlock, Bitmap& t
     if (!pixelBlock)
         return FALSE;
     ScreenPS ps(hps);
-    const ULONG width = bmp::Width(pixelBlock), height = bmp::Height(pixelBlock), bits = bmp::Bits(pixelBlock);
+    const ULONG width = bmp::Width(pixelBlock), height = bmp::Height(pixelBlock),
+                bits = bmp::Bits(pixelBlock);
     BITMAPINFOHEADER2 header{};
     header.cbFix = sizeof header;
     header.cx = width;
@@ -471,9 +482,8 @@ HBITMAP DuplicateSysBitmap(HBITMAP hbm)
         return 0;
     std::vector<BYTE> bits(static_cast<std::size_t>(size));
     gfx::BitmapSelection selection(hbm, 0);
-    if (!selection.GetPS() ||
-        QueryBitmapBits(selection.GetPS(), 0, static_cast<LONG>(h.cy), bits.data(), Info(info)) !=
-            static_cast<LONG>(h.cy))
+    if (!selection.GetPS() || QueryBitmapBits(selection.GetPS(), 0, static_cast<LONG>(h.cy), bits.data(),
+                                              Info(info)) != static_cast<LONG>(h.cy))
         return 0;
     return GpiCreateBitmap(selection.GetPS(), &h, CBM_INIT, bits.data(), Info(info));
 }
@@ -496,9 +506,8 @@ HBITMAP Bitmap::GetDeviceBitmap(HBITMAP hbm, HDC hdc)
     std::vector<BYTE> bits(static_cast<std::size_t>(size));
     {
         gfx::BitmapSelection selection(hbm, 0);
-        if (!selection.GetPS() ||
-            QueryBitmapBits(selection.GetPS(), 0, static_cast<LONG>(h.cy), bits.data(), Info(info)) !=
-                static_cast<LONG>(h.cy))
+        if (!selection.GetPS() || QueryBitmapBits(selection.GetPS(), 0, static_cast<LONG>(h.cy), bits.data(),
+                                                  Info(info)) != static_cast<LONG>(h.cy))
             return 0;
     }
     HBITMAP result = 0;
@@ -609,8 +618,10 @@ void Bitmap::Write(LuStream& stream, BOOL compressed) const
     const Size tenths = OutputDevice::LogicToLogic(m_prefSize, m_prefMapMode, MapMode(MAP_10TH_MM));
     if (tenths.Width() && tenths.Height())
     {
-        info.pelsPerMetreX = static_cast<LONG>(bmp::Width(data.pixelBlock) * 10000UL / static_cast<ULONG>(tenths.Width()));
-        info.pelsPerMetreY = static_cast<LONG>(bmp::Height(data.pixelBlock) * 10000UL / static_cast<ULONG>(tenths.Height()));
+        info.pelsPerMetreX =
+            static_cast<LONG>(bmp::Width(data.pixelBlock) * 10000UL / static_cast<ULONG>(tenths.Width()));
+        info.pelsPerMetreY =
+            static_cast<LONG>(bmp::Height(data.pixelBlock) * 10000UL / static_cast<ULONG>(tenths.Height()));
     }
     bmp::WriteFile(stream, data, info, compressed);
     bmp::FreeBmpData(built);

@@ -16,10 +16,10 @@ struct BmpDataOS2;
 
 struct BitmapData
 {
-    ULONG handle = 0;           // the system bitmap
-    void* dib = nullptr;        // the cached device-independent form (BmpDataOS2), null until built
+    ULONG handle = 0;    // the system bitmap
+    void* dib = nullptr; // the cached device-independent form (BmpDataOS2), null until built
     USHORT refCount = 1;
-    BYTE owns = 0;              // 1: the system bitmap dies with the record
+    BYTE owns = 0; // 1: the system bitmap dies with the record
 };
 
 class Bitmap

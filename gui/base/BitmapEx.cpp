@@ -91,7 +91,9 @@ void BitmapEx::Draw(OutputDevice* device, const Point& point) const
     const DeviceKind type = device->GetOutDevType();
     switch (m_kind)
     {
-    case TRANSPARENT_NONE: device->DrawBitmap(point, m_bitmap); return;
+    case TRANSPARENT_NONE:
+        device->DrawBitmap(point, m_bitmap);
+        return;
     case TRANSPARENT_COLOR:
         // Printers take the bitmap opaque.
         if (type == OUTDEV_WINDOW || type == OUTDEV_VIRDEV)
@@ -99,7 +101,8 @@ void BitmapEx::Draw(OutputDevice* device, const Point& point) const
         else
             device->DrawBitmap(point, m_bitmap);
         return;
-    default: break;
+    default:
+        break;
     }
     const Size pixels = m_bitmap.GetSizePixel();
     VirtualDevice work(*device);

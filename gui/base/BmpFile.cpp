@@ -118,14 +118,38 @@ void FreeBmpData(BmpDataOS2& data)
     data = BmpDataOS2();
 }
 
-ULONG Width(const BYTE* block) { return GetU32(block); }
-ULONG BytesPerRowOf(const BYTE* block) { return GetU32(block + 4); }
-ULONG Height(const BYTE* block) { return GetU32(block + 8); }
-ULONG Bits(const BYTE* block) { return GetU32(block + 12); }
-ULONG Compression(const BYTE* block) { return GetU32(block + 16); }
-ULONG ByteSize(const BYTE* block) { return GetU32(block + 20); }
-BYTE* Pixels(BYTE* block) { return block + BMP_BLOCK_HEAD; }
-const BYTE* Pixels(const BYTE* block) { return block + BMP_BLOCK_HEAD; }
+ULONG Width(const BYTE* block)
+{
+    return GetU32(block);
+}
+ULONG BytesPerRowOf(const BYTE* block)
+{
+    return GetU32(block + 4);
+}
+ULONG Height(const BYTE* block)
+{
+    return GetU32(block + 8);
+}
+ULONG Bits(const BYTE* block)
+{
+    return GetU32(block + 12);
+}
+ULONG Compression(const BYTE* block)
+{
+    return GetU32(block + 16);
+}
+ULONG ByteSize(const BYTE* block)
+{
+    return GetU32(block + 20);
+}
+BYTE* Pixels(BYTE* block)
+{
+    return block + BMP_BLOCK_HEAD;
+}
+const BYTE* Pixels(const BYTE* block)
+{
+    return block + BMP_BLOCK_HEAD;
+}
 
 USHORT TableCount(const BYTE* table)
 {
@@ -250,7 +274,8 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
                 std::memcpy(TableEntry(table, static_cast<USHORT>(i)), entry, 3);
         }
     }
-    const auto refuse = [&stream, table](BYTE* block) {
+    const auto refuse = [&stream, table](BYTE* block)
+    {
         if (block)
             LuMemFree(block);
         if (table)
@@ -350,14 +375,16 @@ namespace
 // One row's codes, RLE8 or RLE4, as the encoder emits them.
 template <bool four> void EncodeRow(const BYTE* row, ULONG width, std::vector<BYTE>& out)
 {
-    const auto px = [row](ULONG x) -> BYTE {
+    const auto px = [row](ULONG x) -> BYTE
+    {
         if (!four)
             return row[x];
         return (x & 1) ? static_cast<BYTE>(row[x / 2] & 0x0F) : static_cast<BYTE>(row[x / 2] >> 4);
     };
     // The length of the run of equal pixels from x (at most 255), compared eight bytes at a time
     // where whole bytes lie inside it.
-    const auto runFrom = [row, width, &px](ULONG x) -> ULONG {
+    const auto runFrom = [row, width, &px](ULONG x) -> ULONG
+    {
         const ULONG limit = std::min<ULONG>(width - x, 255);
         const BYTE v = px(x);
         const ULONG perByte = four ? 2 : 1;
@@ -482,7 +509,8 @@ void DecodeRLEBuffer(const BYTE* data, ULONG length, BYTE* pixels, const Size& s
     const std::uint64_t rowBytes = bmp::BytesPerRow(width, four ? 4 : 8);
     ULONG x = 0, y = 0, at = 0;
     // Pixels past a row's end or the last row are dropped.
-    const auto put = [&](BYTE v) {
+    const auto put = [&](BYTE v)
+    {
         if (x < width && y < height)
         {
             BYTE* row = pixels + std::uint64_t(y) * rowBytes;
@@ -497,7 +525,8 @@ void DecodeRLEBuffer(const BYTE* data, ULONG length, BYTE* pixels, const Size& s
     };
     // A run of n pixels filled as spans: its pixels alternate between the high and the low
     // nibble of v in RLE4, starting with the high one.
-    const auto run = [&](ULONG n, BYTE v) {
+    const auto run = [&](ULONG n, BYTE v)
+    {
         if (x < width)
         {
             BYTE* row = pixels + std::uint64_t(y) * rowBytes;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "gui/base/BmpData.h"
-#include "tools/containers/Pair.h"
 #include "tools/Types.h"
+#include "tools/containers/Pair.h"
 
 class LuStream;
 

@@ -10,7 +10,8 @@ namespace
 BrushData* DefaultBrush()
 {
     // Built on first use; its bitmap goes when the library is unloaded.
-    static BrushData data = [] {
+    static BrushData data = []
+    {
         BrushData d;
         d.refCount = 0;
         return d;

@@ -7,8 +7,8 @@
 
 Color RGBToColor(ULONG rgb)
 {
-    return Color(static_cast<USHORT>(((rgb >> 16) & 0xFF) * 257), static_cast<USHORT>(((rgb >> 8) & 0xFF) * 257),
-                 static_cast<USHORT>((rgb & 0xFF) * 257));
+    return Color(static_cast<USHORT>(((rgb >> 16) & 0xFF) * 257),
+                 static_cast<USHORT>(((rgb >> 8) & 0xFF) * 257), static_cast<USHORT>((rgb & 0xFF) * 257));
 }
 
 ULONG ColorToRGB(const Color& color)
@@ -23,16 +23,26 @@ USHORT BrushStyleToPattern(const Brush& brush)
 {
     switch (brush.GetStyle())
     {
-    case 2: return PATSYM_HORIZ;
-    case 3: return PATSYM_VERT;
-    case 4: return PATSYM_HATCH;
-    case 5: return PATSYM_DIAGHATCH;
-    case 6: return PATSYM_DIAG1;
-    case 7: return PATSYM_DIAG3;
-    case 8: return PATSYM_DENSE7;
-    case 9: return PATSYM_DENSE5;
-    case 10: return PATSYM_DENSE2;
-    default: return PATSYM_SOLID; // null, solid, bitmap (whose bitmap becomes set 13)
+    case 2:
+        return PATSYM_HORIZ;
+    case 3:
+        return PATSYM_VERT;
+    case 4:
+        return PATSYM_HATCH;
+    case 5:
+        return PATSYM_DIAGHATCH;
+    case 6:
+        return PATSYM_DIAG1;
+    case 7:
+        return PATSYM_DIAG3;
+    case 8:
+        return PATSYM_DENSE7;
+    case 9:
+        return PATSYM_DENSE5;
+    case 10:
+        return PATSYM_DENSE2;
+    default:
+        return PATSYM_SOLID; // null, solid, bitmap (whose bitmap becomes set 13)
     }
 }
 
@@ -46,14 +56,22 @@ ULONG CodePageToCharSet(USHORT codePage)
 {
     switch (codePage)
     {
-    case 437: return 3;
-    case 850: return 4;
-    case 860: return 5;
-    case 861: return 6;
-    case 863: return 7;
-    case 865: return 8;
-    case 65400: return 10;
-    default: return 0;
+    case 437:
+        return 3;
+    case 850:
+        return 4;
+    case 860:
+        return 5;
+    case 861:
+        return 6;
+    case 863:
+        return 7;
+    case 865:
+        return 8;
+    case 65400:
+        return 10;
+    default:
+        return 0;
     }
 }
 
@@ -100,14 +118,20 @@ String GetSubstituteFaceName(const Font& font)
 {
     switch (font.GetFamily())
     {
-    case FAMILY_DECORATIVE: return String("Symbol Set");
-    case FAMILY_MODERN: return String("Courier");
-    case FAMILY_ROMAN: return String("Times New Roman");
-    case FAMILY_SCRIPT: return String();
-    case FAMILY_SWISS: return String("Helvetica");
+    case FAMILY_DECORATIVE:
+        return String("Symbol Set");
+    case FAMILY_MODERN:
+        return String("Courier");
+    case FAMILY_ROMAN:
+        return String("Times New Roman");
+    case FAMILY_SCRIPT:
+        return String();
+    case FAMILY_SWISS:
+        return String("Helvetica");
     case FAMILY_SYSTEM:
         return String(font.GetPitch() == PITCH_FIXED ? "System Monospaced" : "System Proportional");
-    default: break;
+    default:
+        break;
     }
     if (font.GetCharSet() == 10)
         return String("Symbol Set");
@@ -116,8 +140,8 @@ String GetSubstituteFaceName(const Font& font)
         return String(font.GetPitch() == PITCH_FIXED ? "System Monospaced" : "System Proportional");
     if (font.GetPitch() == PITCH_FIXED)
         return String("Courier");
-    static const char* const sans[] = {"Arial", "Univers", "Antique", "Avant", "Futur", "Sans",
-                                       "Nimbus", "CG Omega", "Geneva", "Chicago", "Helv"};
+    static const char* const sans[] = {"Arial",  "Univers",  "Antique", "Avant",   "Futur", "Sans",
+                                       "Nimbus", "CG Omega", "Geneva",  "Chicago", "Helv"};
     for (const char* k : sans)
         if (PrefixMatch(name, k))
             return String("Helvetica");

@@ -64,7 +64,10 @@ public:
     // Index of an entry of that family, or -1.
     LONG FindByName(const String& familyName) const;
     ULONG Count() const { return m_entries.Count(); }
-    const DeviceFontEntry* Get(ULONG index) const { return static_cast<DeviceFontEntry*>(m_entries.GetObject(index)); }
+    const DeviceFontEntry* Get(ULONG index) const
+    {
+        return static_cast<DeviceFontEntry*>(m_entries.GetObject(index));
+    }
     USHORT GetGeneration() const { return m_generation; }
     void Clear();
 

@@ -10,7 +10,8 @@ namespace
 FontData* DefaultFont()
 {
     // Built on first use; its two strings go when the library is unloaded.
-    static FontData data = [] {
+    static FontData data = []
+    {
         FontData d;
         d.refCount = 0;
         return d;
@@ -53,8 +54,11 @@ Font& Font::operator=(const Font& other)
     return *this;
 }
 
-#define LU_FONT_SETTER(Name, Type, field)                                                          \
-    void Font::Name(Type value) { gfx::MakeRecordPrivate(m_data)->field = value; }
+#define LU_FONT_SETTER(Name, Type, field)                                                                    \
+    void Font::Name(Type value)                                                                              \
+    {                                                                                                        \
+        gfx::MakeRecordPrivate(m_data)->field = value;                                                       \
+    }
 LU_FONT_SETTER(SetColor, const Color&, color)
 LU_FONT_SETTER(SetFillColor, const Color&, fillColor)
 LU_FONT_SETTER(SetFamily, FontFamily, family)
@@ -84,13 +88,12 @@ bool Font::operator==(const Font& other) const
     const FontData& a = *m_data;
     const FontData& b = *other.m_data;
     return a.weight == b.weight && a.italic == b.italic && a.underline == b.underline &&
-           a.wordLine == b.wordLine && a.family == b.family && a.pitch == b.pitch &&
-           a.charSet == b.charSet && a.align == b.align && a.name == b.name &&
-           a.styleName == b.styleName && a.color == b.color && a.fillColor == b.fillColor &&
-           a.size.Width() == b.size.Width() && a.size.Height() == b.size.Height() &&
-           a.charOrientation == b.charOrientation && a.lineOrientation == b.lineOrientation &&
-           a.strikeout == b.strikeout && a.outline == b.outline && a.shadow == b.shadow &&
-           a.kerning == b.kerning && a.transparent == b.transparent;
+           a.wordLine == b.wordLine && a.family == b.family && a.pitch == b.pitch && a.charSet == b.charSet &&
+           a.align == b.align && a.name == b.name && a.styleName == b.styleName && a.color == b.color &&
+           a.fillColor == b.fillColor && a.size.Width() == b.size.Width() &&
+           a.size.Height() == b.size.Height() && a.charOrientation == b.charOrientation &&
+           a.lineOrientation == b.lineOrientation && a.strikeout == b.strikeout && a.outline == b.outline &&
+           a.shadow == b.shadow && a.kerning == b.kerning && a.transparent == b.transparent;
 }
 
 BOOL Font::ReadResourceData(const BYTE* data, ULONG size)

@@ -15,7 +15,7 @@ inline constexpr FontFamily FAMILY_DECORATIVE = 1;
 inline constexpr FontFamily FAMILY_MODERN = 2; // fixed, Courier
 inline constexpr FontFamily FAMILY_ROMAN = 3;  // Times New Roman
 inline constexpr FontFamily FAMILY_SCRIPT = 4;
-inline constexpr FontFamily FAMILY_SWISS = 5;  // sans serif, Helvetica
+inline constexpr FontFamily FAMILY_SWISS = 5; // sans serif, Helvetica
 inline constexpr FontFamily FAMILY_SYSTEM = 6;
 
 using FontPitch = ULONG;

@@ -136,7 +136,8 @@ void GDIBitmapScaleAct::Execute(void* output)
 
 void GDIBitmapScalePartAct::Execute(void* output)
 {
-    static_cast<OutputDevice*>(output)->DrawBitmap(GetDestPoint(), GetDestSize(), GetSrcPoint(), GetSrcSize(), GetBitmap());
+    static_cast<OutputDevice*>(output)->DrawBitmap(GetDestPoint(), GetDestSize(), GetSrcPoint(), GetSrcSize(),
+                                                   GetBitmap());
 }
 
 void GDIPenAct::Execute(void* output)

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "gui/base/Bitmap.h"
-#include "gui/base/Icon.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
 #include "gui/base/Font.h"
 #include "gui/base/Gradient.h"
+#include "gui/base/Icon.h"
 #include "gui/base/MapMode.h"
 #include "gui/base/Pen.h"
 #include "gui/base/Polygon.h"
@@ -64,7 +64,10 @@ class GDIPixelAct : public MetaAction
 {
 public:
     GDIPixelAct() : MetaAction(GDI_PIXEL_ACTION) {}
-    GDIPixelAct(const Point& point, const Color& color) : MetaAction(GDI_PIXEL_ACTION), m_point(point), m_color(color) {}
+    GDIPixelAct(const Point& point, const Color& color)
+        : MetaAction(GDI_PIXEL_ACTION), m_point(point), m_color(color)
+    {
+    }
     const Point& GetPoint() const { return m_point; }
     const Color& GetColor() const { return m_color; }
     void Execute(void* output) override;
@@ -92,7 +95,9 @@ class GDILineAct : public MetaAction
 {
 public:
     GDILineAct() : MetaAction(GDI_LINE_ACTION) {}
-    GDILineAct(const Point& start, const Point& end) : MetaAction(GDI_LINE_ACTION), m_start(start), m_end(end) {}
+    GDILineAct(const Point& start, const Point& end) : MetaAction(GDI_LINE_ACTION), m_start(start), m_end(end)
+    {
+    }
     const Point& GetStart() const { return m_start; }
     const Point& GetEnd() const { return m_end; }
     void Execute(void* output) override;
@@ -166,7 +171,10 @@ class GDIIntersectClipRegionAct : public GDIRectangleAct
 {
 public:
     GDIIntersectClipRegionAct() : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION) {}
-    explicit GDIIntersectClipRegionAct(const Rectangle& rect) : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION, rect) {}
+    explicit GDIIntersectClipRegionAct(const Rectangle& rect)
+        : GDIRectangleAct(GDI_INTERSECTCLIPREG_ACTION, rect)
+    {
+    }
     void Execute(void* output) override;
 };
 
@@ -196,7 +204,10 @@ class GDIArcAct : public GDIArcPieAct
 {
 public:
     GDIArcAct() : GDIArcPieAct(GDI_ARC_ACTION) {}
-    GDIArcAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_ARC_ACTION, rect, start, end) {}
+    GDIArcAct(const Rectangle& rect, const Point& start, const Point& end)
+        : GDIArcPieAct(GDI_ARC_ACTION, rect, start, end)
+    {
+    }
     void Execute(void* output) override;
 };
 
@@ -204,7 +215,10 @@ class GDIPieAct : public GDIArcPieAct
 {
 public:
     GDIPieAct() : GDIArcPieAct(GDI_PIE_ACTION) {}
-    GDIPieAct(const Rectangle& rect, const Point& start, const Point& end) : GDIArcPieAct(GDI_PIE_ACTION, rect, start, end) {}
+    GDIPieAct(const Rectangle& rect, const Point& start, const Point& end)
+        : GDIArcPieAct(GDI_PIE_ACTION, rect, start, end)
+    {
+    }
     void Execute(void* output) override;
 };
 
@@ -243,7 +257,10 @@ class GDIPolyPolygonAct : public MetaAction
 {
 public:
     GDIPolyPolygonAct() : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(16, 16) {}
-    explicit GDIPolyPolygonAct(const PolyPolygon& polyPolygon) : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(polyPolygon) {}
+    explicit GDIPolyPolygonAct(const PolyPolygon& polyPolygon)
+        : MetaAction(GDI_POLYPOLYGON_ACTION), m_polyPolygon(polyPolygon)
+    {
+    }
     const PolyPolygon& GetPolyPolygon() const { return m_polyPolygon; }
     void Execute(void* output) override;
 
@@ -279,7 +296,8 @@ class GDITextArrayAct : public MetaAction
 public:
     GDITextArrayAct() : MetaAction(GDI_TEXTARRAY_ACTION) {}
     // Keeps a copy of length - 1 distances when length > 1 and distances are given.
-    GDITextArrayAct(const Point& point, const String& text, const LONG* distances, USHORT index, USHORT length);
+    GDITextArrayAct(const Point& point, const String& text, const LONG* distances, USHORT index,
+                    USHORT length);
     ~GDITextArrayAct() override;
     const Point& GetPoint() const { return m_point; }
     const String& GetText() const { return m_text; }
@@ -287,7 +305,10 @@ public:
     USHORT GetLength() const { return m_length; }
     const LONG* GetDistances() const { return m_distances; }
     // Entries in the distance array: length - 1, or 0 without an array.
-    USHORT GetDistanceCount() const { return m_distances && m_length > 1 ? static_cast<USHORT>(m_length - 1) : 0; }
+    USHORT GetDistanceCount() const
+    {
+        return m_distances && m_length > 1 ? static_cast<USHORT>(m_length - 1) : 0;
+    }
     void Execute(void* output) override;
 
 private:
@@ -304,7 +325,8 @@ class GDIStretchTextAct : public MetaAction
 public:
     GDIStretchTextAct() : MetaAction(GDI_STRETCHTEXT_ACTION) {}
     GDIStretchTextAct(const Point& point, const String& text, USHORT index, USHORT length, ULONG width)
-        : MetaAction(GDI_STRETCHTEXT_ACTION), m_point(point), m_text(text), m_index(index), m_length(length), m_width(width)
+        : MetaAction(GDI_STRETCHTEXT_ACTION), m_point(point), m_text(text), m_index(index), m_length(length),
+          m_width(width)
     {
     }
     const Point& GetPoint() const { return m_point; }
@@ -328,7 +350,10 @@ class GDIIconAct : public MetaAction
 {
 public:
     GDIIconAct() : MetaAction(GDI_ICON_ACTION) {}
-    GDIIconAct(const Point& point, const Icon& icon) : MetaAction(GDI_ICON_ACTION), m_point(point), m_icon(icon) {}
+    GDIIconAct(const Point& point, const Icon& icon)
+        : MetaAction(GDI_ICON_ACTION), m_point(point), m_icon(icon)
+    {
+    }
     const Point& GetPoint() const { return m_point; }
     const Icon& GetIcon() const { return m_icon; }
     void Execute(void* output) override;
@@ -343,7 +368,10 @@ class GDIBitmapAct : public MetaAction
 {
 public:
     GDIBitmapAct() : MetaAction(GDI_BITMAP_ACTION) {}
-    GDIBitmapAct(const Point& point, const Bitmap& bitmap) : MetaAction(GDI_BITMAP_ACTION), m_point(point), m_bitmap(bitmap) {}
+    GDIBitmapAct(const Point& point, const Bitmap& bitmap)
+        : MetaAction(GDI_BITMAP_ACTION), m_point(point), m_bitmap(bitmap)
+    {
+    }
     const Point& GetPoint() const { return m_point; }
     const Bitmap& GetBitmap() const { return m_bitmap; }
     void Execute(void* output) override;
@@ -378,10 +406,10 @@ class GDIBitmapScalePartAct : public MetaAction
 {
 public:
     GDIBitmapScalePartAct() : MetaAction(GDI_BITMAPSCALEPART_ACTION) {}
-    GDIBitmapScalePartAct(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
-                          const Bitmap& bitmap)
-        : MetaAction(GDI_BITMAPSCALEPART_ACTION), m_destPoint(destPoint), m_destSize(destSize), m_srcPoint(srcPoint),
-          m_srcSize(srcSize), m_bitmap(bitmap)
+    GDIBitmapScalePartAct(const Point& destPoint, const Size& destSize, const Point& srcPoint,
+                          const Size& srcSize, const Bitmap& bitmap)
+        : MetaAction(GDI_BITMAPSCALEPART_ACTION), m_destPoint(destPoint), m_destSize(destSize),
+          m_srcPoint(srcPoint), m_srcSize(srcSize), m_bitmap(bitmap)
     {
     }
     const Point& GetDestPoint() const { return m_destPoint; }
@@ -475,7 +503,10 @@ class GDIClipRegionAct : public MetaAction
 public:
     // Removes the clip region.
     GDIClipRegionAct() : MetaAction(GDI_CLIPREG_ACTION) {}
-    explicit GDIClipRegionAct(const Region& region) : MetaAction(GDI_CLIPREG_ACTION), m_region(region), m_hasRegion(1) {}
+    explicit GDIClipRegionAct(const Region& region)
+        : MetaAction(GDI_CLIPREG_ACTION), m_region(region), m_hasRegion(1)
+    {
+    }
     const Region& GetRegion() const { return m_region; }
     BYTE HasRegion() const { return m_hasRegion; }
     void Execute(void* output) override;
@@ -552,7 +583,10 @@ class GDIGradientAct : public MetaAction
 {
 public:
     GDIGradientAct() : MetaAction(GDI_GRADIENT_ACTION) {}
-    GDIGradientAct(const Rectangle& rect, const Gradient& gradient) : MetaAction(GDI_GRADIENT_ACTION), m_rect(rect), m_gradient(gradient) {}
+    GDIGradientAct(const Rectangle& rect, const Gradient& gradient)
+        : MetaAction(GDI_GRADIENT_ACTION), m_rect(rect), m_gradient(gradient)
+    {
+    }
     const Rectangle& GetRect() const { return m_rect; }
     const Gradient& GetGradient() const { return m_gradient; }
     void Execute(void* output) override;

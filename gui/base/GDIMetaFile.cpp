@@ -38,7 +38,8 @@ Size ScaleSize(const Size& s, const Fraction& x, const Fraction& y)
 
 Rectangle ScaleRect(const Rectangle& r, const Fraction& x, const Fraction& y)
 {
-    return Rectangle(ScaleEdge(r.Left(), x), ScaleEdge(r.Top(), y), ScaleEdge(r.Right(), x), ScaleEdge(r.Bottom(), y));
+    return Rectangle(ScaleEdge(r.Left(), x), ScaleEdge(r.Top(), y), ScaleEdge(r.Right(), x),
+                     ScaleEdge(r.Bottom(), y));
 }
 
 void ScalePolygon(Polygon& polygon, const Fraction& x, const Fraction& y)
@@ -128,7 +129,8 @@ MetaAction* CloneAction(MetaAction* action)
     case GDI_POLYGON_ACTION:
         return new (std::nothrow) GDIPolygonAct(static_cast<GDIPolyAct*>(action)->GetPolygon());
     case GDI_POLYPOLYGON_ACTION:
-        return new (std::nothrow) GDIPolyPolygonAct(static_cast<GDIPolyPolygonAct*>(action)->GetPolyPolygon());
+        return new (std::nothrow)
+            GDIPolyPolygonAct(static_cast<GDIPolyPolygonAct*>(action)->GetPolyPolygon());
     case GDI_TEXT_ACTION:
     {
         auto& a = *static_cast<GDITextAct*>(action);
@@ -137,7 +139,8 @@ MetaAction* CloneAction(MetaAction* action)
     case GDI_TEXTARRAY_ACTION:
     {
         auto& a = *static_cast<GDITextArrayAct*>(action);
-        auto* clone = new (std::nothrow) GDITextArrayAct(a.GetPoint(), a.GetText(), a.GetDistances(), a.GetIndex(), a.GetLength());
+        auto* clone = new (std::nothrow)
+            GDITextArrayAct(a.GetPoint(), a.GetText(), a.GetDistances(), a.GetIndex(), a.GetLength());
         if (clone && a.GetDistances() && a.GetLength() > 1 && !clone->GetDistances())
         {
             delete clone;
@@ -148,11 +151,12 @@ MetaAction* CloneAction(MetaAction* action)
     case GDI_STRETCHTEXT_ACTION:
     {
         auto& a = *static_cast<GDIStretchTextAct*>(action);
-        return new (std::nothrow) GDIStretchTextAct(a.GetPoint(), a.GetText(), a.GetIndex(), a.GetLength(), a.GetWidth());
+        return new (std::nothrow)
+            GDIStretchTextAct(a.GetPoint(), a.GetText(), a.GetIndex(), a.GetLength(), a.GetWidth());
     }
     case GDI_ICON_ACTION:
         return new (std::nothrow) GDIIconAct(static_cast<GDIIconAct*>(action)->GetPoint(),
-                                            static_cast<GDIIconAct*>(action)->GetIcon());
+                                             static_cast<GDIIconAct*>(action)->GetIcon());
     case GDI_BITMAP_ACTION:
     {
         auto& a = *static_cast<GDIBitmapAct*>(action);
@@ -166,8 +170,8 @@ MetaAction* CloneAction(MetaAction* action)
     case GDI_BITMAPSCALEPART_ACTION:
     {
         auto& a = *static_cast<GDIBitmapScalePartAct*>(action);
-        return new (std::nothrow)
-            GDIBitmapScalePartAct(a.GetDestPoint(), a.GetDestSize(), a.GetSrcPoint(), a.GetSrcSize(), a.GetBitmap());
+        return new (std::nothrow) GDIBitmapScalePartAct(a.GetDestPoint(), a.GetDestSize(), a.GetSrcPoint(),
+                                                        a.GetSrcSize(), a.GetBitmap());
     }
     case GDI_PEN_ACTION:
         return new (std::nothrow) GDIPenAct(static_cast<GDIPenAct*>(action)->GetPen());
@@ -224,14 +228,30 @@ void MoveAction(MetaAction* action, LONG dx, LONG dy)
 {
     switch (action->GetType())
     {
-    case GDI_PIXEL_ACTION: A::PixelPoint(*static_cast<GDIPixelAct*>(action)).Move(dx, dy); break;
-    case GDI_POINT_ACTION: A::PointPoint(*static_cast<GDIPointAct*>(action)).Move(dx, dy); break;
-    case GDI_TEXT_ACTION: A::TextPoint(*static_cast<GDITextAct*>(action)).Move(dx, dy); break;
-    case GDI_TEXTARRAY_ACTION: A::ArrayPoint(*static_cast<GDITextArrayAct*>(action)).Move(dx, dy); break;
-    case GDI_STRETCHTEXT_ACTION: A::StretchPoint(*static_cast<GDIStretchTextAct*>(action)).Move(dx, dy); break;
-    case GDI_ICON_ACTION: A::IconPoint(*static_cast<GDIIconAct*>(action)).Move(dx, dy); break;
-    case GDI_BITMAP_ACTION: A::BitmapPoint(*static_cast<GDIBitmapAct*>(action)).Move(dx, dy); break;
-    case GDI_BITMAPSCALE_ACTION: A::ScalePoint(*static_cast<GDIBitmapScaleAct*>(action)).Move(dx, dy); break;
+    case GDI_PIXEL_ACTION:
+        A::PixelPoint(*static_cast<GDIPixelAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_POINT_ACTION:
+        A::PointPoint(*static_cast<GDIPointAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_TEXT_ACTION:
+        A::TextPoint(*static_cast<GDITextAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_TEXTARRAY_ACTION:
+        A::ArrayPoint(*static_cast<GDITextArrayAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_STRETCHTEXT_ACTION:
+        A::StretchPoint(*static_cast<GDIStretchTextAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_ICON_ACTION:
+        A::IconPoint(*static_cast<GDIIconAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_BITMAP_ACTION:
+        A::BitmapPoint(*static_cast<GDIBitmapAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_BITMAPSCALE_ACTION:
+        A::ScalePoint(*static_cast<GDIBitmapScaleAct*>(action)).Move(dx, dy);
+        break;
     case GDI_BITMAPSCALEPART_ACTION:
         A::PartDestPoint(*static_cast<GDIBitmapScalePartAct*>(action)).Move(dx, dy);
         break;
@@ -242,14 +262,18 @@ void MoveAction(MetaAction* action, LONG dx, LONG dy)
         A::LineEnd(a).Move(dx, dy);
         break;
     }
-    case GDI_RECT_ACTION: A::RectRect(*static_cast<GDIRectAct*>(action)).Move(dx, dy); break;
+    case GDI_RECT_ACTION:
+        A::RectRect(*static_cast<GDIRectAct*>(action)).Move(dx, dy);
+        break;
     case GDI_ELLIPSE_ACTION:
     case GDI_INVERTRECT_ACTION:
     case GDI_HIGHLIGHTRECT_ACTION:
     case GDI_INTERSECTCLIPREG_ACTION:
         A::Rect(*static_cast<GDIRectangleAct*>(action)).Move(dx, dy);
         break;
-    case GDI_GRADIENT_ACTION: A::GradientRect(*static_cast<GDIGradientAct*>(action)).Move(dx, dy); break;
+    case GDI_GRADIENT_ACTION:
+        A::GradientRect(*static_cast<GDIGradientAct*>(action)).Move(dx, dy);
+        break;
     case GDI_ARC_ACTION:
     case GDI_PIE_ACTION:
     {
@@ -263,10 +287,17 @@ void MoveAction(MetaAction* action, LONG dx, LONG dy)
     case GDI_POLYGON_ACTION:
         A::Poly(*static_cast<GDIPolyAct*>(action)).Move(dx, dy);
         break;
-    case GDI_POLYPOLYGON_ACTION: A::PolyPoly(*static_cast<GDIPolyPolygonAct*>(action)).Move(dx, dy); break;
-    case GDI_CLIPREG_ACTION: A::ClipRegion(*static_cast<GDIClipRegionAct*>(action)).Move(dx, dy); break;
-    case GDI_PLAY_ACTION: A::PlayPosition(*static_cast<GDIPlayAct*>(action)).Move(dx, dy); break;
-    default: break;
+    case GDI_POLYPOLYGON_ACTION:
+        A::PolyPoly(*static_cast<GDIPolyPolygonAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_CLIPREG_ACTION:
+        A::ClipRegion(*static_cast<GDIClipRegionAct*>(action)).Move(dx, dy);
+        break;
+    case GDI_PLAY_ACTION:
+        A::PlayPosition(*static_cast<GDIPlayAct*>(action)).Move(dx, dy);
+        break;
+    default:
+        break;
     }
 }
 
@@ -345,12 +376,14 @@ void ScaleAction(MetaAction* action, const Fraction& x, const Fraction& y)
     {
         auto& a = *static_cast<GDIRectAct*>(action);
         A::RectRect(a) = ScaleRect(a.GetRect(), x, y);
-        A::RectRoundX(a) = static_cast<ULONG>(Saturate(
-            static_cast<std::int64_t>(a.GetRoundX()) * x.GetNumerator() / (x.GetDenominator() ? x.GetDenominator() : 1), 0,
-            std::numeric_limits<ULONG>::max()));
-        A::RectRoundY(a) = static_cast<ULONG>(Saturate(
-            static_cast<std::int64_t>(a.GetRoundY()) * y.GetNumerator() / (y.GetDenominator() ? y.GetDenominator() : 1), 0,
-            std::numeric_limits<ULONG>::max()));
+        A::RectRoundX(a) =
+            static_cast<ULONG>(Saturate(static_cast<std::int64_t>(a.GetRoundX()) * x.GetNumerator() /
+                                            (x.GetDenominator() ? x.GetDenominator() : 1),
+                                        0, std::numeric_limits<ULONG>::max()));
+        A::RectRoundY(a) =
+            static_cast<ULONG>(Saturate(static_cast<std::int64_t>(a.GetRoundY()) * y.GetNumerator() /
+                                            (y.GetDenominator() ? y.GetDenominator() : 1),
+                                        0, std::numeric_limits<ULONG>::max()));
         break;
     }
     case GDI_ARC_ACTION:
@@ -366,7 +399,9 @@ void ScaleAction(MetaAction* action, const Fraction& x, const Fraction& y)
     case GDI_POLYGON_ACTION:
         ScalePolygon(A::Poly(*static_cast<GDIPolyAct*>(action)), x, y);
         break;
-    case GDI_POLYPOLYGON_ACTION: ScalePolyPolygon(A::PolyPoly(*static_cast<GDIPolyPolygonAct*>(action)), x, y); break;
+    case GDI_POLYPOLYGON_ACTION:
+        ScalePolyPolygon(A::PolyPoly(*static_cast<GDIPolyPolygonAct*>(action)), x, y);
+        break;
     case GDI_TEXTARRAY_ACTION:
     {
         auto& a = *static_cast<GDITextArrayAct*>(action);
@@ -381,16 +416,18 @@ void ScaleAction(MetaAction* action, const Fraction& x, const Fraction& y)
         auto& a = *static_cast<GDIStretchTextAct*>(action);
         A::StretchPoint(a) = ScalePoint(a.GetPoint(), x, y);
         const std::int64_t den = x.GetDenominator() ? x.GetDenominator() : 1;
-        A::StretchWidth(a) = static_cast<ULONG>(
-            Saturate(static_cast<std::int64_t>(a.GetWidth()) * x.GetNumerator() / den, 0, std::numeric_limits<ULONG>::max()));
+        A::StretchWidth(a) =
+            static_cast<ULONG>(Saturate(static_cast<std::int64_t>(a.GetWidth()) * x.GetNumerator() / den, 0,
+                                        std::numeric_limits<ULONG>::max()));
         break;
     }
     case GDI_PEN_ACTION:
     {
         Pen& pen = A::PenPen(*static_cast<GDIPenAct*>(action));
         const std::int64_t den = x.GetDenominator() ? x.GetDenominator() : 1;
-        pen.SetWidth(static_cast<ULONG>(
-            Saturate(static_cast<std::int64_t>(pen.GetWidth()) * x.GetNumerator() / den, 0, std::numeric_limits<ULONG>::max())));
+        pen.SetWidth(
+            static_cast<ULONG>(Saturate(static_cast<std::int64_t>(pen.GetWidth()) * x.GetNumerator() / den, 0,
+                                        std::numeric_limits<ULONG>::max())));
         break;
     }
     case GDI_FONT_ACTION:
@@ -425,7 +462,8 @@ void ScaleAction(MetaAction* action, const Fraction& x, const Fraction& y)
         A::PlaySize(a) = ScaleSize(a.GetSize(), x, y);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 } // namespace
@@ -441,7 +479,8 @@ LONG GDIScaleValue(LONG v, LONG num, LONG den)
 GDIMetaFile::GDIMetaFile() = default;
 
 GDIMetaFile::GDIMetaFile(const GDIMetaFile& other)
-    : MetaFile(other), m_prefSize(other.m_prefSize), m_mapMode(other.m_mapMode), m_sysMetaFile(other.m_sysMetaFile)
+    : MetaFile(other), m_prefSize(other.m_prefSize), m_mapMode(other.m_mapMode),
+      m_sysMetaFile(other.m_sysMetaFile)
 {
     if (m_sysMetaFile)
         ++m_sysMetaFile->refCount;
@@ -486,9 +525,8 @@ void GDIMetaFile::SetSuspendedOn(OutputDevice* device)
     if (!device)
         return;
     auto& recorders = device->ImplSuspendedRecorders();
-    std::erase_if(recorders, [device](const std::shared_ptr<GDIMetaFile*>& slot) {
-        return !*slot || !(*slot)->ImplIsSuspendedOn(device);
-    });
+    std::erase_if(recorders, [device](const std::shared_ptr<GDIMetaFile*>& slot)
+                  { return !*slot || !(*slot)->ImplIsSuspendedOn(device); });
     m_suspendSlot = std::make_shared<GDIMetaFile*>(this);
     recorders.push_back(m_suspendSlot);
 }
@@ -658,7 +696,8 @@ void GDIMetaFile::Move(LONG dx, LONG dy)
     for (ULONG i = 0; i < GetActionCount(); ++i)
     {
         const USHORT type = GetAction(i)->GetType();
-        if ((type >= GDI_PEN_ACTION && type <= GDI_MOVECLIPREG_ACTION && type != GDI_CLIPREG_ACTION) || type == 31)
+        if ((type >= GDI_PEN_ACTION && type <= GDI_MOVECLIPREG_ACTION && type != GDI_CLIPREG_ACTION) ||
+            type == 31)
             continue;
         MoveAction(GetActionForWrite(i, FALSE), dx, dy);
     }

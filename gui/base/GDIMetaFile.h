@@ -45,7 +45,8 @@ public:
     void Play(OutputDevice* device, ULONG end = CONTAINER_ENTRY_NOTFOUND);
     // Plays scaled into the rectangle at `position` of `size` (device logic units): the preferred
     // size maps onto it; a zero size plays nothing.
-    void Play(OutputDevice* device, const Point& position, const Size& size, ULONG end = CONTAINER_ENTRY_NOTFOUND);
+    void Play(OutputDevice* device, const Point& position, const Size& size,
+              ULONG end = CONTAINER_ENTRY_NOTFOUND);
     using MetaFile::Play;
     // Records the device's present attributes into its recording chain; FALSE when this
     // metafile does not record.

@@ -314,10 +314,14 @@ FontWeight WeightOfClass(USHORT weightClass)
 {
     switch (weightClass)
     {
-    case 1: return 3;
-    case 2: return WEIGHT_NORMAL;
-    case 3: return WEIGHT_BOLD;
-    default: return WEIGHT_DONTKNOW;
+    case 1:
+        return 3;
+    case 2:
+        return WEIGHT_NORMAL;
+    case 3:
+        return WEIGHT_BOLD;
+    default:
+        return WEIGHT_DONTKNOW;
     }
 }
 
@@ -334,7 +338,9 @@ void WriteRecord(LuStream& stream, RecordOut& out, MetaAction* action)
         out.Rgb(a.GetColor());
         break;
     }
-    case GDI_POINT_ACTION: out.Pt(static_cast<GDIPointAct*>(action)->GetPoint()); break;
+    case GDI_POINT_ACTION:
+        out.Pt(static_cast<GDIPointAct*>(action)->GetPoint());
+        break;
     case GDI_LINE_ACTION:
     {
         auto& a = *static_cast<GDILineAct*>(action);
@@ -353,7 +359,9 @@ void WriteRecord(LuStream& stream, RecordOut& out, MetaAction* action)
     case GDI_ELLIPSE_ACTION:
     case GDI_INVERTRECT_ACTION:
     case GDI_HIGHLIGHTRECT_ACTION:
-    case GDI_INTERSECTCLIPREG_ACTION: out.Rect(static_cast<GDIRectangleAct*>(action)->GetRect()); break;
+    case GDI_INTERSECTCLIPREG_ACTION:
+        out.Rect(static_cast<GDIRectangleAct*>(action)->GetRect());
+        break;
     case GDI_ARC_ACTION:
     case GDI_PIE_ACTION:
     {
@@ -364,8 +372,12 @@ void WriteRecord(LuStream& stream, RecordOut& out, MetaAction* action)
         break;
     }
     case GDI_POLYLINE_ACTION:
-    case GDI_POLYGON_ACTION: out.Poly(static_cast<GDIPolyAct*>(action)->GetPolygon()); break;
-    case GDI_POLYPOLYGON_ACTION: out.PolyPoly(static_cast<GDIPolyPolygonAct*>(action)->GetPolyPolygon()); break;
+    case GDI_POLYGON_ACTION:
+        out.Poly(static_cast<GDIPolyAct*>(action)->GetPolygon());
+        break;
+    case GDI_POLYPOLYGON_ACTION:
+        out.PolyPoly(static_cast<GDIPolyPolygonAct*>(action)->GetPolyPolygon());
+        break;
     case GDI_TEXT_ACTION:
     {
         auto& a = *static_cast<GDITextAct*>(action);
@@ -512,16 +524,26 @@ void WriteRecord(LuStream& stream, RecordOut& out, MetaAction* action)
             out.Rect(Rectangle());
         switch (region.GetType())
         {
-        case REGION_RECTANGLE: out.Rect(*region.GetRectangle()); break;
-        case REGION_POLYGON: out.Poly(*region.GetPolygon()); break;
-        case REGION_POLYPOLYGON: out.PolyPoly(*region.GetPolyPolygon()); break;
-        default: break;
+        case REGION_RECTANGLE:
+            out.Rect(*region.GetRectangle());
+            break;
+        case REGION_POLYGON:
+            out.Poly(*region.GetPolygon());
+            break;
+        case REGION_POLYPOLYGON:
+            out.PolyPoly(*region.GetPolyPolygon());
+            break;
+        default:
+            break;
         }
         break;
     }
-    case GDI_RASTEROP_ACTION: out.U16(static_cast<USHORT>(static_cast<GDIRasterOpAct*>(action)->GetRasterOp())); break;
+    case GDI_RASTEROP_ACTION:
+        out.U16(static_cast<USHORT>(static_cast<GDIRasterOpAct*>(action)->GetRasterOp()));
+        break;
     case GDI_PUSH_ACTION:
-    case GDI_POP_ACTION: break;
+    case GDI_POP_ACTION:
+        break;
     case GDI_MOVECLIPREG_ACTION:
     {
         auto& a = *static_cast<GDIMoveClipRegionAct*>(action);
@@ -545,7 +567,8 @@ void WriteRecord(LuStream& stream, RecordOut& out, MetaAction* action)
         out.U16(g.GetEndIntensity());
         break;
     }
-    default: break; // 31 and unknown types: the size field alone
+    default:
+        break; // 31 and unknown types: the size field alone
     }
     out.End(stream);
 }
@@ -592,7 +615,8 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
     case GDI_RECT_ACTION:
     {
         auto action = std::make_unique<GDIRectAct>();
-        return in.Rect(A::RectRect(*action)) && in.U32(A::RectRoundX(*action)) && in.U32(A::RectRoundY(*action))
+        return in.Rect(A::RectRect(*action)) && in.U32(A::RectRoundX(*action)) &&
+                       in.U32(A::RectRoundY(*action))
                    ? action.release()
                    : nullptr;
     }
@@ -643,8 +667,8 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
     {
         auto action = std::make_unique<GDITextAct>();
         ULONG index, length, len;
-        if (!in.Pt(A::TextPoint(*action)) || !in.U32(index) || !in.U32(length) || !in.U32(len) || index > 0xFFFF ||
-            length > 0xFFFF || !in.Text(A::TextText(*action), len))
+        if (!in.Pt(A::TextPoint(*action)) || !in.U32(index) || !in.U32(length) || !in.U32(len) ||
+            index > 0xFFFF || length > 0xFFFF || !in.Text(A::TextText(*action), len))
             return nullptr;
         A::TextIndex(*action) = static_cast<USHORT>(index);
         A::TextLength(*action) = static_cast<USHORT>(length);
@@ -659,7 +683,8 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
             return nullptr;
         // The distances must be exactly those the length asks for, or the drawing would read
         // past them.
-        if (index > 0xFFFF || c > STRING_MAXLEN || (d != 0 && d + 1 != c) || !in.Text(A::ArrayText(*action), c))
+        if (index > 0xFFFF || c > STRING_MAXLEN || (d != 0 && d + 1 != c) ||
+            !in.Text(A::ArrayText(*action), c))
             return nullptr;
         if (static_cast<std::uint64_t>(d) * 4 > in.Remaining())
             return nullptr;
@@ -682,8 +707,9 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
     {
         auto action = std::make_unique<GDIStretchTextAct>();
         ULONG index, length, len;
-        if (!in.Pt(A::StretchPoint(*action)) || !in.U32(index) || !in.U32(length) || !in.U32(A::StretchWidth(*action)) ||
-            !in.U32(len) || index > 0xFFFF || length > 0xFFFF || !in.Text(A::StretchText(*action), len))
+        if (!in.Pt(A::StretchPoint(*action)) || !in.U32(index) || !in.U32(length) ||
+            !in.U32(A::StretchWidth(*action)) || !in.U32(len) || index > 0xFFFF || length > 0xFFFF ||
+            !in.Text(A::StretchText(*action), len))
             return nullptr;
         A::StretchIndex(*action) = static_cast<USHORT>(index);
         A::StretchLength(*action) = static_cast<USHORT>(length);
@@ -713,8 +739,9 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
     case GDI_BITMAPSCALEPART_ACTION:
     {
         auto action = std::make_unique<GDIBitmapScalePartAct>();
-        if (!in.Pt(A::PartDestPoint(*action)) || !in.Sz(A::PartDestSize(*action)) || !in.Pt(A::PartSrcPoint(*action)) ||
-            !in.Sz(A::PartSrcSize(*action)) || !ImplReadMetaBitmap(stream, A::PartBitmap(*action)))
+        if (!in.Pt(A::PartDestPoint(*action)) || !in.Sz(A::PartDestSize(*action)) ||
+            !in.Pt(A::PartSrcPoint(*action)) || !in.Sz(A::PartSrcSize(*action)) ||
+            !ImplReadMetaBitmap(stream, A::PartBitmap(*action)))
             return nullptr;
         return action.release();
     }
@@ -743,8 +770,9 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
         BYTE italic, outline, shadow, transparent;
         if (!in.Rgb(color) || !in.Rgb(fillColor) || !in.Bytes(face, kFaceNameBytes) || !in.Sz(size) ||
             !in.I16(charOrientation) || !in.I16(lineOrientation) || !in.U16(charSet) || !in.U16(family) ||
-            !in.U16(pitch) || !in.U16(align) || !in.U16(weightClass) || !in.U16(underline) || !in.U16(strikeout) ||
-            !in.Byte(italic) || !in.Byte(outline) || !in.Byte(shadow) || !in.Byte(transparent))
+            !in.U16(pitch) || !in.U16(align) || !in.U16(weightClass) || !in.U16(underline) ||
+            !in.U16(strikeout) || !in.Byte(italic) || !in.Byte(outline) || !in.Byte(shadow) ||
+            !in.Byte(transparent))
             return nullptr;
         Font& font = A::FontFont(*action);
         font.SetColor(color);
@@ -818,7 +846,8 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
         Region& region = A::ClipRegion(*action);
         switch (regionType)
         {
-        case REGION_NULL: break;
+        case REGION_NULL:
+            break;
         case REGION_RECTANGLE:
         {
             Rectangle rect;
@@ -843,7 +872,8 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
             region = Region(polyPolygon);
             break;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
         }
         if (regionType != REGION_NULL)
         {
@@ -862,8 +892,10 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
         A::RasterOpOp(*action) = op;
         return action.release();
     }
-    case GDI_PUSH_ACTION: return new (std::nothrow) GDIPushAct();
-    case GDI_POP_ACTION: return new (std::nothrow) GDIPopAct();
+    case GDI_PUSH_ACTION:
+        return new (std::nothrow) GDIPushAct();
+    case GDI_POP_ACTION:
+        return new (std::nothrow) GDIPopAct();
     case GDI_MOVECLIPREG_ACTION:
     {
         auto action = std::make_unique<GDIMoveClipRegionAct>();
@@ -874,8 +906,9 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
         auto action = std::make_unique<GDIGradientAct>();
         USHORT style, angle, border, ofsX, ofsY, startIntensity, endIntensity;
         Color start, end;
-        if (!in.Rect(A::GradientRect(*action)) || !in.U16(style) || !in.Rgb(start) || !in.Rgb(end) || !in.U16(angle) ||
-            !in.U16(border) || !in.U16(ofsX) || !in.U16(ofsY) || !in.U16(startIntensity) || !in.U16(endIntensity))
+        if (!in.Rect(A::GradientRect(*action)) || !in.U16(style) || !in.Rgb(start) || !in.Rgb(end) ||
+            !in.U16(angle) || !in.U16(border) || !in.U16(ofsX) || !in.U16(ofsY) || !in.U16(startIntensity) ||
+            !in.U16(endIntensity))
             return nullptr;
         Gradient& g = A::GradientGradient(*action);
         g.SetStyle(style);
@@ -889,7 +922,8 @@ MetaAction* ReadRecord(LuStream& stream, RecordIn& in, USHORT type, ReadState& s
         g.SetEndIntensity(endIntensity);
         return action.release();
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -1026,7 +1060,8 @@ LuStream& operator>>(LuStream& stream, GDIMetaFile& metaFile)
     BYTE header[GDI_METAFILE_HEADER_SIZE] = {};
     in.Bytes(header, sizeof header);
     auto u16 = [&](int at) { return static_cast<USHORT>(header[at] | (header[at + 1] << 8)); };
-    auto u32 = [&](int at) {
+    auto u32 = [&](int at)
+    {
         return static_cast<ULONG>(header[at]) | (static_cast<ULONG>(header[at + 1]) << 8) |
                (static_cast<ULONG>(header[at + 2]) << 16) | (static_cast<ULONG>(header[at + 3]) << 24);
     };

@@ -180,7 +180,8 @@ void GocaInterpreter::Lines(BOOL given)
     {
         const USHORT count = m_path.Count();
         const Polygon* tail = count ? &m_path[static_cast<USHORT>(count - 1)] : nullptr;
-        if (!tail || tail->GetSize() == 0 || tail->GetPoint(static_cast<USHORT>(tail->GetSize() - 1)) != start)
+        if (!tail || tail->GetSize() == 0 ||
+            tail->GetPoint(static_cast<USHORT>(tail->GetSize() - 1)) != start)
             m_path.Insert(polygon);
         else
         {
@@ -257,7 +258,8 @@ void GocaInterpreter::ExtendedText(BOOL given)
     // The stated length is cut to the data.
     const ULONG stated = U16();
     const ULONG n = std::min(stated, m_length - m_at);
-    const String text(reinterpret_cast<const char*>(m_data + m_at), static_cast<USHORT>(std::min<ULONG>(n, 0xFFFF)));
+    const String text(reinterpret_cast<const char*>(m_data + m_at),
+                      static_cast<USHORT>(std::min<ULONG>(n, 0xFFFF)));
     DrawCharString(at, text, FALSE);
 }
 
@@ -282,12 +284,23 @@ void GocaInterpreter::IndividualAttribute()
     GocaAttributes* target = nullptr;
     switch (primitive)
     {
-    case 1: target = &m_line; break;
-    case 2: target = &m_char; break;
-    case 3: target = &m_marker; break;
-    case 4: target = &m_area; break;
-    case 5: target = &m_image; break;
-    default: return;
+    case 1:
+        target = &m_line;
+        break;
+    case 2:
+        target = &m_char;
+        break;
+    case 3:
+        target = &m_marker;
+        break;
+    case 4:
+        target = &m_area;
+        break;
+    case 5:
+        target = &m_image;
+        break;
+    default:
+        return;
     }
     const GocaAttributes& def = m_default;
     switch (attribute)
@@ -305,7 +318,8 @@ void GocaInterpreter::IndividualAttribute()
             else
             {
                 const BYTE b = Byte(), g = Byte(), r = Byte();
-                c = Color(static_cast<USHORT>(r * 257), static_cast<USHORT>(g * 257), static_cast<USHORT>(b * 257));
+                c = Color(static_cast<USHORT>(r * 257), static_cast<USHORT>(g * 257),
+                          static_cast<USHORT>(b * 257));
             }
         }
         (attribute == 1 ? target->color : target->backColor) = c;
@@ -324,7 +338,8 @@ void GocaInterpreter::IndividualAttribute()
         (attribute == 3 ? target->mix : target->backMix) = mix;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -339,11 +354,21 @@ BOOL GocaInterpreter::ExecuteOrder(const BYTE* order, ULONG header, ULONG length
     switch (code)
     {
     case 0x21:
-    case 0x61: ReadPoint(m_position); break;
-    case 0xC1: Lines(TRUE); break;
-    case 0x81: Lines(FALSE); break;
-    case 0xC0: Box(TRUE); break;
-    case 0x80: Box(FALSE); break;
+    case 0x61:
+        ReadPoint(m_position);
+        break;
+    case 0xC1:
+        Lines(TRUE);
+        break;
+    case 0x81:
+        Lines(FALSE);
+        break;
+    case 0xC0:
+        Box(TRUE);
+        break;
+    case 0x80:
+        Box(FALSE);
+        break;
     case 0x0A:
     case 0x4A:
         if (Has(1))
@@ -441,15 +466,33 @@ BOOL GocaInterpreter::ExecuteOrder(const BYTE* order, ULONG header, ULONG length
             m_pathId = 0;
         }
         break;
-    case 0xD7: PathDraw(TRUE); break;
-    case 0xD4: PathDraw(FALSE); break;
-    case 0xD6: Image(); break;
-    case 0xC3: Text(TRUE, FALSE); break;
-    case 0x83: Text(FALSE, FALSE); break;
-    case 0xF1: Text(TRUE, TRUE); break;
-    case 0xB1: Text(FALSE, TRUE); break;
-    case 0xFEF0: ExtendedText(TRUE); break;
-    case 0xFEB0: ExtendedText(FALSE); break;
+    case 0xD7:
+        PathDraw(TRUE);
+        break;
+    case 0xD4:
+        PathDraw(FALSE);
+        break;
+    case 0xD6:
+        Image();
+        break;
+    case 0xC3:
+        Text(TRUE, FALSE);
+        break;
+    case 0x83:
+        Text(FALSE, FALSE);
+        break;
+    case 0xF1:
+        Text(TRUE, TRUE);
+        break;
+    case 0xB1:
+        Text(FALSE, TRUE);
+        break;
+    case 0xFEF0:
+        ExtendedText(TRUE);
+        break;
+    case 0xFEB0:
+        ExtendedText(FALSE);
+        break;
     case 0x33:
     case 0x03:
     {
@@ -481,12 +524,30 @@ BOOL GocaInterpreter::ExecuteOrder(const BYTE* order, ULONG header, ULONG length
         m_font = font ? *font : Font();
         break;
     }
-    case 0x09: case 0x23: case 0x48: case 0x4C: case 0x4D: case 0x51: case 0x55: case 0x58: case 0x59:
-    case 0x5A: case 0x5B: case 0x62: case 0x64: case 0x65: case 0x67: case 0x69: case 0x77: case 0x7B:
-    case 0x7C: case 0xE0:
+    case 0x09:
+    case 0x23:
+    case 0x48:
+    case 0x4C:
+    case 0x4D:
+    case 0x51:
+    case 0x55:
+    case 0x58:
+    case 0x59:
+    case 0x5A:
+    case 0x5B:
+    case 0x62:
+    case 0x64:
+    case 0x65:
+    case 0x67:
+    case 0x69:
+    case 0x77:
+    case 0x7B:
+    case 0x7C:
+    case 0xE0:
         ++m_stack;
         break;
-    default: break;
+    default:
+        break;
     }
     return TRUE;
 }
@@ -533,8 +594,8 @@ void GocaInterpreter::DrawCharString(const Point& position, const String& text, 
         ax /= 2;
         ay /= 2;
     }
-    const std::int64_t length = FixIntSqrt(static_cast<ULONG>(static_cast<std::int64_t>(ax) * ax +
-                                                              static_cast<std::int64_t>(ay) * ay));
+    const std::int64_t length = FixIntSqrt(
+        static_cast<ULONG>(static_cast<std::int64_t>(ax) * ax + static_cast<std::int64_t>(ay) * ay));
     if (length == 0)
         return;
     const std::int64_t w = size.Width();

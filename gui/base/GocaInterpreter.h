@@ -15,8 +15,7 @@
 class OutputDevice;
 
 // Keyed lists: the newest entry with a key wins.
-template <class K, class V>
-class GocaList
+template <class K, class V> class GocaList
 {
 public:
     void Add(const K& key, const V& value) { m_entries.emplace_front(key, value); }

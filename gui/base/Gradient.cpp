@@ -30,8 +30,11 @@ Gradient& Gradient::operator=(const Gradient& other)
     return *this;
 }
 
-#define LU_GRADIENT_SETTER(Name, Type, field)                                                      \
-    void Gradient::Name(Type value) { gfx::MakeRecordPrivate(m_data)->field = value; }
+#define LU_GRADIENT_SETTER(Name, Type, field)                                                                \
+    void Gradient::Name(Type value)                                                                          \
+    {                                                                                                        \
+        gfx::MakeRecordPrivate(m_data)->field = value;                                                       \
+    }
 LU_GRADIENT_SETTER(SetStyle, GradientStyle, style)
 LU_GRADIENT_SETTER(SetStartColor, const Color&, startColor)
 LU_GRADIENT_SETTER(SetEndColor, const Color&, endColor)

@@ -37,7 +37,8 @@ struct Ramp
 void Advance(LONG colour[3], const LONG step[3], int sign)
 {
     for (int c = 0; c < 3; ++c)
-        colour[c] = ClampComponent(static_cast<std::int64_t>(colour[c]) + sign * static_cast<std::int64_t>(step[c]));
+        colour[c] =
+            ClampComponent(static_cast<std::int64_t>(colour[c]) + sign * static_cast<std::int64_t>(step[c]));
 }
 
 // The rectangle grown so that, turned by the angle about its centre, it still covers `rect`.
@@ -111,9 +112,8 @@ Polygon ConvexHull(const Polygon& shape)
     std::vector<Point> points;
     for (USHORT i = 0; i < shape.GetSize(); ++i)
         points.push_back(shape.GetPoint(i));
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
-        return a.X() != b.X() ? a.X() < b.X() : a.Y() < b.Y();
-    });
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.X() != b.X() ? a.X() < b.X() : a.Y() < b.Y(); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() < 3)
         return shape;
@@ -143,7 +143,8 @@ Polygon NestInside(const Polygon& shape, const Polygon& outer, const Point& cent
 {
     const Polygon hull = ConvexHull(shape);
     const USHORT n = outer.GetSize();
-    const auto strictlyLeft = [&](LONG i, const Point& p) {
+    const auto strictlyLeft = [&](LONG i, const Point& p)
+    {
         const USHORT a = static_cast<USHORT>(((i % n) + n) % n), b = static_cast<USHORT>((a + 1) % n);
         return Cross(outer.GetPoint(a), outer.GetPoint(b), p) > 0;
     };
@@ -159,12 +160,16 @@ Polygon NestInside(const Polygon& shape, const Polygon& outer, const Point& cent
     for (USHORT i = 0; i < n; ++i)
     {
         const Point& q = outer.GetPoint(i);
-        corners[i] = {std::atan2(static_cast<double>(q.Y() - centre.Y()), static_cast<double>(q.X() - centre.X())), i};
+        corners[i] = {
+            std::atan2(static_cast<double>(q.Y() - centre.Y()), static_cast<double>(q.X() - centre.X())), i};
     }
     std::sort(corners.begin(), corners.end());
-    const auto inside = [&](const Point& p) {
-        const double angle = std::atan2(static_cast<double>(p.Y() - centre.Y()), static_cast<double>(p.X() - centre.X()));
-        const auto at = std::upper_bound(corners.begin(), corners.end(), std::make_pair(angle, USHORT(0xFFFF)));
+    const auto inside = [&](const Point& p)
+    {
+        const double angle =
+            std::atan2(static_cast<double>(p.Y() - centre.Y()), static_cast<double>(p.X() - centre.X()));
+        const auto at =
+            std::upper_bound(corners.begin(), corners.end(), std::make_pair(angle, USHORT(0xFFFF)));
         const LONG from = corners[static_cast<std::size_t>(((at - corners.begin()) + n - 1) % n)].second;
         return strictlyLeft(from - 1, p) && strictlyLeft(from, p) && strictlyLeft(from + 1, p);
     };
@@ -195,7 +200,8 @@ PolyPolygon Ring(const Polygon& outer, const Polygon& inner)
 // The common part of the radial and rectangular algorithms: `r` is the outermost shape's box.
 template <class MakeShape>
 void PaintRings(const Rectangle& rect, Rectangle r, const Point& centre, const Gradient& gradient,
-                const GradientTarget& target, GradientPainter& painter, MakeShape makeShape, bool rotateShapes = true)
+                const GradientTarget& target, GradientPainter& painter, MakeShape makeShape,
+                bool rotateShapes = true)
 {
     const bool simple = target.kind == OUTDEV_WINDOW && target.rasterOp == 0;
     const ShapeClip clip(rect, target);
@@ -226,7 +232,8 @@ void PaintRings(const Rectangle& rect, Rectangle r, const Point& centre, const G
         top += d;
         right -= d;
         bottom -= d;
-        r = Rectangle(static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom));
+        r = Rectangle(static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                      static_cast<LONG>(bottom));
         if (r.GetWidth() < 2 || r.GetHeight() < 2)
             break;
         Polygon shape = makeShape(r);
@@ -354,11 +361,13 @@ void PaintRadialGradient(const Rectangle& rect, const Gradient& gradient, const 
                          GradientPainter& painter)
 {
     const LONG w = rect.GetWidth(), h = rect.GetHeight();
-    const Point centre(rect.Left() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsX()) * w / 100),
-                       rect.Top() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsY()) * h / 100));
+    const Point centre(
+        rect.Left() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsX()) * w / 100),
+        rect.Top() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsY()) * h / 100));
     LONG width, height;
     if (gradient.GetStyle() == GRADIENT_RADIAL)
-        width = height = static_cast<LONG>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h) + 0.5);
+        width = height =
+            static_cast<LONG>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h) + 0.5);
     else
     {
         width = static_cast<LONG>(w * 1.4142 + 0.5);
@@ -368,9 +377,10 @@ void PaintRadialGradient(const Rectangle& rect, const Gradient& gradient, const 
     height -= static_cast<LONG>(static_cast<std::int64_t>(gradient.GetBorder()) * height / 100);
     // The ellipses share the gradient's centre: centred on each truncated box they would shift by
     // a pixel from step to step, and rings of shapes that are not nested paint pixels twice.
-    PaintRings(rect, BoxAround(centre, width, height), centre, gradient, target, painter, [&](const Rectangle& r) {
-        return Polygon(centre, r.GetWidth() / 2, r.GetHeight() / 2, 0);
-    }, gradient.GetStyle() != GRADIENT_RADIAL); // a circle turned about its centre only gathers rounding
+    PaintRings(
+        rect, BoxAround(centre, width, height), centre, gradient, target, painter,
+        [&](const Rectangle& r) { return Polygon(centre, r.GetWidth() / 2, r.GetHeight() / 2, 0); },
+        gradient.GetStyle() != GRADIENT_RADIAL); // a circle turned about its centre only gathers rounding
 }
 
 void PaintRectGradient(const Rectangle& rect, const Gradient& gradient, const GradientTarget& target,
@@ -378,8 +388,9 @@ void PaintRectGradient(const Rectangle& rect, const Gradient& gradient, const Gr
 {
     const Rectangle grown = CoveringRect(rect, Theta(gradient.GetAngle()));
     const LONG w = grown.GetWidth(), h = grown.GetHeight();
-    const Point centre(grown.Left() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsX()) * w / 100),
-                       grown.Top() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsY()) * h / 100));
+    const Point centre(
+        grown.Left() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsX()) * w / 100),
+        grown.Top() + static_cast<LONG>(static_cast<std::int64_t>(gradient.GetOfsY()) * h / 100));
     LONG width = w, height = h;
     if (gradient.GetStyle() == GRADIENT_SQUARE)
         width = height = std::max(w, h);

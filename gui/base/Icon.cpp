@@ -2,8 +2,8 @@
 
 #include "gui/base/ResMgr.h"
 #include "gui/base/ResourceData.h"
-#include "os2/pm/WinSysValues.h"
 #include "os2/WinPointers.h"
+#include "os2/pm/WinSysValues.h"
 
 namespace
 {
@@ -52,7 +52,8 @@ Icon::Icon(const ResId& id) : Icon()
         return;
     }
     auto* fresh = new IconData;
-    fresh->handle = LoadResourcePointer(record.GetResMgr() ? record.GetResMgr()->GetModule() : nullptr, pointerId);
+    fresh->handle =
+        LoadResourcePointer(record.GetResMgr() ? record.GetResMgr()->GetModule() : nullptr, pointerId);
     fresh->owns = 1;
     Release();
     m_data = fresh;

@@ -17,7 +17,7 @@ inline constexpr IconStyle ICON_STYLE_NONE = 5; // an empty icon (handle 0)
 
 struct IconData
 {
-    ULONG handle = 0;  // the pointer
+    ULONG handle = 0; // the pointer
     USHORT refCount = 1;
     BYTE owns = 0;     // 1: WinDestroyPointer when the record goes
     BYTE isStatic = 0; // 1: one of the style records, never freed

@@ -189,17 +189,20 @@ bool Image::operator==(const Image& other) const
     const ImageData& b = *other.m_data;
     switch (a.kind)
     {
-    case IMAGE_KIND_BITMAP: return a.bitmap == b.bitmap;
+    case IMAGE_KIND_BITMAP:
+        return a.bitmap == b.bitmap;
     case IMAGE_KIND_MASKED:
         return a.bitmap == b.bitmap && a.mask == b.mask && a.maskColor == b.maskColor &&
                a.hasMaskColor == b.hasMaskColor;
-    default: return a.list == b.list && a.entry == b.entry;
+    default:
+        return a.list == b.list && a.entry == b.entry;
     }
 }
 
 // --- ImageList ------------------------------------------------------------------------------
 
-ImageList::ImageList(USHORT initialCount, USHORT growCount) : m_initialCount(initialCount), m_growCount(growCount)
+ImageList::ImageList(USHORT initialCount, USHORT growCount)
+    : m_initialCount(initialCount), m_growCount(growCount)
 {
 }
 
@@ -215,7 +218,8 @@ ImageList::ImageList(const Bitmap& bitmap, const Bitmap& mask, USHORT n, const U
     Build(bitmap, mask, Color(), FALSE, n, ids);
 }
 
-ImageList::ImageList(const Bitmap& bitmap, const Color& maskColor, USHORT n, const USHORT* ids, USHORT growCount)
+ImageList::ImageList(const Bitmap& bitmap, const Color& maskColor, USHORT n, const USHORT* ids,
+                     USHORT growCount)
     : m_initialCount(n ? n : 1), m_growCount(growCount)
 {
     Build(bitmap, Bitmap(), maskColor, TRUE, n, ids);
@@ -396,7 +400,9 @@ void ImageList::AddImage(USHORT id, const Image& image)
     USHORT slot = IMAGE_NO_SLOT;
     switch (src->kind)
     {
-    case IMAGE_KIND_BITMAP: slot = strip.AddBitmap(src->bitmap); break;
+    case IMAGE_KIND_BITMAP:
+        slot = strip.AddBitmap(src->bitmap);
+        break;
     case IMAGE_KIND_MASKED:
         if (src->cache)
             slot = strip.CopySlotFrom(*src->cache, 0);
@@ -405,7 +411,9 @@ void ImageList::AddImage(USHORT id, const Image& image)
         else
             slot = strip.AddBitmapWithMask(src->bitmap, src->mask);
         break;
-    default: slot = strip.CopySlotFrom(*src->list->strip, src->list->entries[src->entry].slot); break;
+    default:
+        slot = strip.CopySlotFrom(*src->list->strip, src->list->entries[src->entry].slot);
+        break;
     }
     if (slot == IMAGE_NO_SLOT)
         return;
@@ -605,11 +613,14 @@ LuStream& operator>>(LuStream& stream, ImageList& list)
     if (hasColor && !stream.GetError())
         stream >> color;
     // The images must fit the bitmaps: n of width x height side by side.
-    const auto holds = [&](const Bitmap& b) {
+    const auto holds = [&](const Bitmap& b)
+    {
         const Size s = b.GetSizePixel();
-        return !!b && static_cast<long long>(s.Width()) >= static_cast<long long>(width) * n && s.Height() >= height;
+        return !!b && static_cast<long long>(s.Width()) >= static_cast<long long>(width) * n &&
+               s.Height() >= height;
     };
-    if (stream.GetError() || stream.IsEof() || n == 0 || width <= 0 || height <= 0 || !holds(bitmap) || (hasMask && !holds(mask)))
+    if (stream.GetError() || stream.IsEof() || n == 0 || width <= 0 || height <= 0 || !holds(bitmap) ||
+        (hasMask && !holds(mask)))
     {
         if (!stream.GetError())
             stream.SetError(kBadFormat);
@@ -647,7 +658,8 @@ ImageStrip* CacheOf(ImageData& d)
     if (!d.cache)
     {
         const Size size = d.bitmap.GetSizePixel();
-        d.cache = ImageStrip::Create(d.bitmap, d.mask, d.maskColor, d.hasMaskColor, size.Width(), size.Height(), 1, 1);
+        d.cache = ImageStrip::Create(d.bitmap, d.mask, d.maskColor, d.hasMaskColor, size.Width(),
+                                     size.Height(), 1, 1);
     }
     return d.cache;
 }

@@ -22,9 +22,9 @@ inline constexpr ULONG IMAGE_KIND_LIST = 2;
 
 struct ImageListEntry
 {
-    USHORT id = 0;     // 0: no id (removed or free)
-    USHORT refs = 0;   // 1 for the list, 1 per image
-    USHORT slot = 0;   // in the strip
+    USHORT id = 0;   // 0: no id (removed or free)
+    USHORT refs = 0; // 1 for the list, 1 per image
+    USHORT slot = 0; // in the strip
 };
 
 struct ImageListData
@@ -44,9 +44,9 @@ struct ImageData
 {
     USHORT refCount = 1;
     ULONG kind = IMAGE_KIND_BITMAP;
-    Bitmap bitmap;                // kinds 0 and 1
-    ImageStrip* cache = nullptr;  // kind 1: built on the first draw
-    Bitmap mask;                  // kind 1, empty with a colour
+    Bitmap bitmap;               // kinds 0 and 1
+    ImageStrip* cache = nullptr; // kind 1: built on the first draw
+    Bitmap mask;                 // kind 1, empty with a colour
     Color maskColor;
     BYTE hasMaskColor = 0;
     ImageListData* list = nullptr; // kind 2

@@ -11,8 +11,8 @@
 #include "gui/base/BmpFile.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -82,7 +82,8 @@ HBITMAP CreateMaskFromColor(HPS hps, HBITMAP source, ULONG rgb)
         return 0;
     rgb &= 0xFFFFFF;
     const ULONG nearest = static_cast<ULONG>(GpiQueryNearestColor(hps, 0, static_cast<LONG>(rgb))) & 0xFFFFFF;
-    const auto transparent = [&](ULONG c) { return c == rgb || c == nearest || (rgb == 0xC0C0C0 && c == 0xCCCCCC); };
+    const auto transparent = [&](ULONG c)
+    { return c == rgb || c == nearest || (rgb == 0xC0C0C0 && c == 0xCCCCCC); };
     const USHORT bits = h.cBitCount <= 8 ? h.cBitCount : 24;
     const ULONG n = bits <= 8 ? (1UL << bits) : 0;
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER2) + 4 * std::max<ULONG>(n, 1), 0);
@@ -101,8 +102,8 @@ HBITMAP CreateMaskFromColor(HPS hps, HBITMAP source, ULONG rgb)
         auto* table = reinterpret_cast<RGB2*>(info.data() + sizeof(BITMAPINFOHEADER2));
         for (ULONG i = 0; i < n; ++i)
         {
-            const ULONG c = static_cast<ULONG>(table[i].bRed) << 16 | static_cast<ULONG>(table[i].bGreen) << 8 |
-                            table[i].bBlue;
+            const ULONG c = static_cast<ULONG>(table[i].bRed) << 16 |
+                            static_cast<ULONG>(table[i].bGreen) << 8 | table[i].bBlue;
             const BYTE v = transparent(c) ? 0xFF : 0x00;
             table[i] = {v, v, v, 0};
         }
@@ -114,8 +115,9 @@ HBITMAP CreateMaskFromColor(HPS hps, HBITMAP source, ULONG rgb)
             for (ULONG x = 0; x < h.cx; ++x)
             {
                 BYTE* p = pixels.data() + y * row + x * 3;
-                const BYTE v = transparent(static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0]) ? 0xFF
-                                                                                                               : 0x00;
+                const BYTE v =
+                    transparent(static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0]) ? 0xFF
+                                                                                                       : 0x00;
                 p[0] = p[1] = p[2] = v;
             }
     }
@@ -131,8 +133,8 @@ ImageStrip::ImageStrip(LONG width, LONG height, USHORT capacity, USHORT grow)
     m_strip = CreateStripBitmap(m_width * m_capacity, m_height, FALSE);
 }
 
-ImageStrip* ImageStrip::Create(const Bitmap& bitmap, const Bitmap& mask, const Color& maskColor, BOOL hasColor,
-                               LONG width, LONG height, USHORT n, USHORT grow)
+ImageStrip* ImageStrip::Create(const Bitmap& bitmap, const Bitmap& mask, const Color& maskColor,
+                               BOOL hasColor, LONG width, LONG height, USHORT n, USHORT grow)
 {
     auto* strip = new ImageStrip(width, height, n, grow);
     const BYTE flags = static_cast<BYTE>(IMAGE_SLOT_USED | ((!!mask || hasColor) ? IMAGE_SLOT_MASK : 0));
@@ -208,7 +210,8 @@ BOOL ImageStrip::Grow()
         return FALSE;
     }
     const LONG oldWidth = m_width * m_capacity;
-    for (const auto& [from, to, slot] : {std::tuple{m_strip, strip, kStripSlot}, std::tuple{m_mask, mask, kMaskSlot}})
+    for (const auto& [from, to, slot] :
+         {std::tuple{m_strip, strip, kStripSlot}, std::tuple{m_mask, mask, kMaskSlot}})
     {
         if (!from)
             continue;
@@ -271,7 +274,8 @@ USHORT ImageStrip::AddBitmapWithMask(const Bitmap& bitmap, const Bitmap& mask)
         gfx::BitmapSelection maskPs(m_mask, kMaskSlot);
         CopyBitmapIn(target.GetPS(), slot * m_width, m_width, m_height, bitmap);
         CopyBitmapIn(maskPs.GetPS(), slot * m_width, m_width, m_height, mask);
-        Blit(target.GetPS(), slot * m_width, 0, m_width, m_height, maskPs.GetPS(), slot * m_width, 0, kAndNotSource);
+        Blit(target.GetPS(), slot * m_width, 0, m_width, m_height, maskPs.GetPS(), slot * m_width, 0,
+             kAndNotSource);
     }
     m_flags[slot] = IMAGE_SLOT_USED | IMAGE_SLOT_MASK;
     ++m_count;
@@ -336,12 +340,14 @@ void ImageStrip::CopySlot(USHORT target, USHORT source)
         return;
     {
         gfx::BitmapSelection strip(m_strip, kStripSlot);
-        Blit(strip.GetPS(), target * m_width, 0, m_width, m_height, strip.GetPS(), source * m_width, 0, ROP_SRCCOPY);
+        Blit(strip.GetPS(), target * m_width, 0, m_width, m_height, strip.GetPS(), source * m_width, 0,
+             ROP_SRCCOPY);
     }
     if ((m_flags[source] & IMAGE_SLOT_MASK) && m_mask)
     {
         gfx::BitmapSelection mask(m_mask, kMaskSlot);
-        Blit(mask.GetPS(), target * m_width, 0, m_width, m_height, mask.GetPS(), source * m_width, 0, ROP_SRCCOPY);
+        Blit(mask.GetPS(), target * m_width, 0, m_width, m_height, mask.GetPS(), source * m_width, 0,
+             ROP_SRCCOPY);
     }
     m_flags[target] = m_flags[source];
     m_disabledValid = 0;
@@ -468,7 +474,8 @@ void ImageStrip::DrawImage(USHORT slot, HPS hps, LONG x, LONG y, USHORT style)
         AREABUNDLE savedArea{};
         GpiQueryAttrs(hps, PRIM_AREA, areaMask, &savedArea);
         gfx::BitmapSelection disabled(m_disabled, kOtherSlot);
-        for (const auto& [colour, dx, dy] : {std::tuple{SYSCLR_BUTTONLIGHT, 1L, -1L}, std::tuple{SYSCLR_BUTTONDARK, 0L, 0L}})
+        for (const auto& [colour, dx, dy] :
+             {std::tuple{SYSCLR_BUTTONLIGHT, 1L, -1L}, std::tuple{SYSCLR_BUTTONDARK, 0L, 0L}})
         {
             AREABUNDLE area{};
             area.lColor = area.lBackColor = WinQuerySysColor(HWND_DESKTOP, colour, 0);

@@ -576,7 +576,9 @@ const char* const kSwedish[LANGUAGE_TEXT_COUNT] = {
     "Modell",
 };
 
-const char* const* const kTables[LANGUAGE_TABLE_COUNT] = {kDanish, kDutch, kEnglish, kFinnish, kFrench, kGerman, kItalian, kNorwegian, kPortuguese, kSpanish, kSwedish};
+const char* const* const kTables[LANGUAGE_TABLE_COUNT] = {kDanish,     kDutch,   kEnglish, kFinnish,
+                                                          kFrench,     kGerman,  kItalian, kNorwegian,
+                                                          kPortuguese, kSpanish, kSwedish};
 } // namespace
 
 const char* const* LanguageTextTable(USHORT table)

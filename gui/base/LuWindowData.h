@@ -19,7 +19,7 @@ struct LuWindowData
     Window* popupFloatingWindow = nullptr;
     HWND externalWindow = 0; // the native window the next library window adopts
     HWND showingComboBox = 0;
-    void* entryInInsertion = nullptr; // the list box's entry whose item is measured (its own record)
+    void* entryInInsertion = nullptr;         // the list box's entry whose item is measured (its own record)
     std::unique_ptr<UniqueIndex> windowIndex; // native control ids to windows, first id 500
     PFNWP savedWorkFrameProc = nullptr;
     PFNWP savedComboEntryProc = nullptr;

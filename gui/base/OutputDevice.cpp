@@ -14,8 +14,8 @@
 #include "os2/pm/WinDrag.h"
 #include "tools/containers/Container.h"
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 struct OutputDevice::SavedState
@@ -42,13 +42,26 @@ BOOL MixesOf(RasterOp op, MixSet& m)
 {
     switch (op)
     {
-    case ROP_OVERPAINT: m = {FM_OVERPAINT, ROP_SRCCOPY}; return TRUE;
-    case ROP_INVERT: m = {FM_INVERT, ROP_DSTINVERT}; return TRUE;
-    case ROP_AND: m = {FM_AND, ROP_SRCAND}; return TRUE;
-    case ROP_OR: m = {FM_OR, ROP_SRCPAINT}; return TRUE;
-    case ROP_XOR: m = {FM_XOR, ROP_SRCINVERT}; return TRUE;
-    case ROP_NOTXOR: m = {FM_NOTXORSRC, 0x99}; return TRUE;
-    default: return FALSE;
+    case ROP_OVERPAINT:
+        m = {FM_OVERPAINT, ROP_SRCCOPY};
+        return TRUE;
+    case ROP_INVERT:
+        m = {FM_INVERT, ROP_DSTINVERT};
+        return TRUE;
+    case ROP_AND:
+        m = {FM_AND, ROP_SRCAND};
+        return TRUE;
+    case ROP_OR:
+        m = {FM_OR, ROP_SRCPAINT};
+        return TRUE;
+    case ROP_XOR:
+        m = {FM_XOR, ROP_SRCINVERT};
+        return TRUE;
+    case ROP_NOTXOR:
+        m = {FM_NOTXORSRC, 0x99};
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -309,11 +322,22 @@ void OutputDevice::SelectPen(BOOL recompute)
         m_penNull = 0;
         switch (m_pen.GetStyle())
         {
-        case PEN_NULL: m_lineType = LINETYPE_INVISIBLE; m_penNull = 1; break;
-        case PEN_DOT: m_lineType = LINETYPE_DOT; break;
-        case PEN_DASH: m_lineType = LINETYPE_SHORTDASH; break;
-        case PEN_DASHDOT: m_lineType = LINETYPE_DASHDOT; break;
-        default: m_lineType = LINETYPE_SOLID; break;
+        case PEN_NULL:
+            m_lineType = LINETYPE_INVISIBLE;
+            m_penNull = 1;
+            break;
+        case PEN_DOT:
+            m_lineType = LINETYPE_DOT;
+            break;
+        case PEN_DASH:
+            m_lineType = LINETYPE_SHORTDASH;
+            break;
+        case PEN_DASHDOT:
+            m_lineType = LINETYPE_DASHDOT;
+            break;
+        default:
+            m_lineType = LINETYPE_SOLID;
+            break;
         }
     }
     if (!m_ps)
@@ -346,8 +370,10 @@ void OutputDevice::SelectFillBrush(BOOL recompute)
             GpiDeleteBitmap(m_printerPattern);
             m_printerPattern = 0;
         }
-        if (m_outDevType == OUTDEV_PRINTER && m_ps && m_fillBrush.GetStyle() == BRUSH_BITMAP && !!m_fillBrush.GetBitmap())
-            m_printerPattern = Bitmap::GetDeviceBitmap(m_fillBrush.GetBitmap().ImplGetData()->handle, GpiQueryDevice(m_ps));
+        if (m_outDevType == OUTDEV_PRINTER && m_ps && m_fillBrush.GetStyle() == BRUSH_BITMAP &&
+            !!m_fillBrush.GetBitmap())
+            m_printerPattern =
+                Bitmap::GetDeviceBitmap(m_fillBrush.GetBitmap().ImplGetData()->handle, GpiQueryDevice(m_ps));
     }
     if (!m_ps)
         return;
@@ -427,13 +453,15 @@ void OutputDevice::SelectClipRegion()
             limitPx.Justify();
         }
     }
-    auto selectRegion = [&](const RECTL& r) {
+    auto selectRegion = [&](const RECTL& r)
+    {
         const HRGN rgn = GpiCreateRegion(m_ps, 1, &r);
         HRGN old = 0;
         GpiSetClipRegion(m_ps, rgn, &old);
         m_regionInPS = 1;
     };
-    auto pathOf = [&](const Polygon& poly) {
+    auto pathOf = [&](const Polygon& poly)
+    {
         const USHORT n = poly.GetSize();
         if (n == 0)
             return;
@@ -474,7 +502,8 @@ void OutputDevice::SelectClipRegion()
     }
     else
     {
-        PolyPolygon pp = m_mapping ? LogicToPixel(*m_clipRegion.GetPolyPolygon()) : *m_clipRegion.GetPolyPolygon();
+        PolyPolygon pp =
+            m_mapping ? LogicToPixel(*m_clipRegion.GetPolyPolygon()) : *m_clipRegion.GetPolyPolygon();
         if (limit)
             pp.Clip(limitPx);
         for (USHORT i = 0; i < pp.Count(); ++i)
@@ -604,8 +633,8 @@ void OutputDevice::Push()
     }
     if (!m_savedStates)
         m_savedStates = new Container(0x3FF0, 16, 16);
-    m_savedStates->Insert(new SavedState{m_pen, m_font, m_fillBrush, m_backgroundBrush, GetMapMode(), m_rasterOp,
-                                         m_clipRegion, m_clip},
+    m_savedStates->Insert(new SavedState{m_pen, m_font, m_fillBrush, m_backgroundBrush, GetMapMode(),
+                                         m_rasterOp, m_clipRegion, m_clip},
                           m_savedStates->Count());
 }
 
@@ -660,7 +689,8 @@ BOOL OutputDevice::ReadResourceData(const BYTE* data, ULONG size)
     Font font;
     MapMode mapMode;
     // Everything is read before anything is applied.
-    auto embedded = [&](auto& object) {
+    auto embedded = [&](auto& object)
+    {
         gfx::ResourceHeader header;
         const BYTE* own = nullptr;
         ULONG ownSize = 0;

@@ -8,12 +8,12 @@
 #include "gui/base/Font.h"
 #include "gui/base/Icon.h"
 #include "gui/base/MapMode.h"
+#include "gui/base/MapRes.h"
 #include "gui/base/Palette.h"
 #include "gui/base/Pen.h"
-#include "os2/gpi/GpiDefs.h"
-#include "gui/base/MapRes.h"
 #include "gui/base/Polygon.h"
 #include "gui/base/Region.h"
+#include "os2/gpi/GpiDefs.h"
 #include "tools/containers/Pair.h"
 #include "tools/containers/Rectangle.h"
 
@@ -135,8 +135,8 @@ public:
     Size GetTextSize(const String& text, USHORT index = 0, USHORT length = 0xFFFF) const;
     // With an array: the end of each character.
     Size GetTextArray(const String& text, LONG* array, USHORT index = 0, USHORT length = 0xFFFF) const;
-    Size GetStretchTextSize(const String& text, ULONG width, USHORT partIndex, USHORT partLength, USHORT index = 0,
-                            USHORT length = 0xFFFF) const;
+    Size GetStretchTextSize(const String& text, ULONG width, USHORT partIndex, USHORT partLength,
+                            USHORT index = 0, USHORT length = 0xFFFF) const;
     // The index of the first character that does not fit, 0xFFFF when all fit.
     USHORT GetTextBreak(const String& text, LONG width, USHORT index = 0, USHORT length = 0xFFFF,
                         LONG extra = 0) const;
@@ -189,8 +189,8 @@ public:
     RealizedFont* ImplGetRealizedFont() const { return m_realizedFont; }
     // Text through an off-screen bitmap: rotated bitmap fonts, and control text with
     // `controlFlags` (DT_ flags for WinDrawText; 0: text output). PM point of the baseline.
-    void DrawTextViaBitmap(const POINTL& point, const char* chars, USHORT count, const LONG* widths, LONG width,
-                           LONG height, ULONG controlFlags = 0);
+    void DrawTextViaBitmap(const POINTL& point, const char* chars, USHORT count, const LONG* widths,
+                           LONG width, LONG height, ULONG controlFlags = 0);
     static void QueryDeviceResolution(HPS ps, DeviceResolution& resolution);
 
     BOOL IsFontSet() const { return m_fontSet; }
@@ -286,8 +286,7 @@ protected:
     // The recording step of every operation: when metafiles record this device, an action `Act`
     // built from `args` is appended to each of them. TRUE when the operation stops here because
     // the device only records. The action is built only while something records.
-    template <class Act, class... Args>
-    BOOL ImplRecord(const Args&... args) const
+    template <class Act, class... Args> BOOL ImplRecord(const Args&... args) const
     {
         if (!m_metaFile)
             return FALSE;
@@ -306,14 +305,13 @@ protected:
     DeviceKind m_outDevType = OUTDEV_DONTKNOW;
     LONG m_width = 0;
     LONG m_height = 0;
-    HDC m_hdc = 0;                            // printer and virtual device
-    HBITMAP m_bitmap = 0;                     // virtual device
+    HDC m_hdc = 0;                                // printer and virtual device
+    HBITMAP m_bitmap = 0;                         // virtual device
     const PrinterDeviceData* m_printer = nullptr; // printer device
 
 private:
     // Runs `convert` with the factors of `mapMode` in place of the device's.
-    template <class T, class F>
-    T ConvertWith(const MapMode& mapMode, const T& value, F convert) const;
+    template <class T, class F> T ConvertWith(const MapMode& mapMode, const T& value, F convert) const;
     void ResFor(const MapMode* mapMode, MapRes& res) const;
 
     struct SavedState;
@@ -336,8 +334,8 @@ private:
     LONG GetTextWidthPixel(const char* chars, USHORT count, const LONG* widths) const;
     struct FontSizeList;
     // The drawing of both scaled bitmap forms, after their recording.
-    void DrawBitmapPart(const Point& destPoint, const Size& destSize, const Point& srcPoint, const Size& srcSize,
-                        const Bitmap& bitmap);
+    void DrawBitmapPart(const Point& destPoint, const Size& destSize, const Point& srcPoint,
+                        const Size& srcSize, const Bitmap& bitmap);
 
     MapMode m_mapMode;
     mutable MapRes m_mapRes;

@@ -228,7 +228,8 @@ BOOL ArcOf(const Rectangle& r, const Point& s, const Point& e, double zero, ArcG
     g.q = std::abs(h) / 2;
     if (g.rx == 0 || g.ry == 0)
         return FALSE;
-    auto angle = [&](const Point& pt) {
+    auto angle = [&](const Point& pt)
+    {
         const double dy = static_cast<double>(g.cy - pt.Y()) / g.ry;
         double dx = static_cast<double>(pt.X() - g.cx) / g.rx;
         if (dx == 0)
@@ -287,7 +288,8 @@ void OutputDevice::DrawPie(const Rectangle& rect, const Point& start, const Poin
     ARCPARAMS ap{g.p, g.q, 0, 0};
     GpiSetArcParams(m_ps, &ap);
     const POINTL centre{g.cx, PmY(g.cy)};
-    auto figure = [&] {
+    auto figure = [&]
+    {
         GpiMove(m_ps, &centre);
         GpiPartialArc(m_ps, &centre, MAKEFIXED(1, 0), g.start << 16, g.sweep << 16);
         GpiLine(m_ps, &centre);
@@ -335,8 +337,7 @@ void OutputDevice::HighlightRect(const Rectangle& rect)
 namespace
 {
 // Converts with the overflow check on window devices; TRUE when a coordinate went past it.
-template <class T, class F>
-BOOL ConvertChecked(DeviceKind kind, F convert, T& out)
+template <class T, class F> BOOL ConvertChecked(DeviceKind kind, F convert, T& out)
 {
     auto& globals = gfx::GetMapGlobals();
     if (kind == OUTDEV_WINDOW)
@@ -366,7 +367,8 @@ void OutputDevice::DrawPolyLine(const Polygon& polygon)
     if (ImplRecord<GDIPolyLineAct>(polygon) || polygon.GetSize() < 2 || !ReadyToDraw(TRUE))
         return;
     Polygon poly = polygon;
-    if (m_mapping && ConvertChecked(m_outDevType, [&] { return LogicToPixel(polygon); }, poly))
+    if (m_mapping && ConvertChecked(
+                         m_outDevType, [&] { return LogicToPixel(polygon); }, poly))
     {
         poly.Clip(OverflowRect(m_penWidth), FALSE);
         if (poly.GetSize() < 2)
@@ -389,7 +391,8 @@ void OutputDevice::DrawPolygon(const Polygon& polygon)
     if (ImplRecord<GDIPolygonAct>(polygon) || polygon.GetSize() < 2 || !ReadyToDraw(FALSE))
         return;
     Polygon poly = polygon;
-    if (m_mapping && ConvertChecked(m_outDevType, [&] { return LogicToPixel(polygon); }, poly))
+    if (m_mapping && ConvertChecked(
+                         m_outDevType, [&] { return LogicToPixel(polygon); }, poly))
     {
         poly.Clip(OverflowRect(m_penWidth), TRUE);
         if (poly.GetSize() < 2)
@@ -441,7 +444,8 @@ void OutputDevice::DrawPolyPolygon(const PolyPolygon& polyPolygon)
     if (ImplRecord<GDIPolyPolygonAct>(polyPolygon) || polyPolygon.Count() == 0 || !ReadyToDraw(FALSE))
         return;
     PolyPolygon pp = polyPolygon;
-    if (m_mapping && ConvertChecked(m_outDevType, [&] { return LogicToPixel(polyPolygon); }, pp))
+    if (m_mapping && ConvertChecked(
+                         m_outDevType, [&] { return LogicToPixel(polyPolygon); }, pp))
         pp.Clip(OverflowRect(m_penWidth));
     std::vector<std::vector<POINTL>> figures;
     for (USHORT i = 0; i < pp.Count(); ++i)
@@ -456,7 +460,8 @@ void OutputDevice::DrawPolyPolygon(const PolyPolygon& polyPolygon)
     if (figures.empty())
         return;
     const bool thinPen = !m_penNull && m_penWidth < 2;
-    auto lines = [&] {
+    auto lines = [&]
+    {
         for (auto& f : figures)
         {
             GpiMove(m_ps, &f[0]);
@@ -565,7 +570,8 @@ void OutputDevice::DrawBitmap(const Point& point, const Bitmap& bitmap)
         ib.lBackColor = 0xFFFFFF;
         GpiSetAttrs(m_ps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
     }
-    POINTL pts[4] = {{p.X(), m_height - p.Y() - cy}, {p.X() + cx - 1, m_height - p.Y() - 1}, {0, 0}, {cx, cy}};
+    POINTL pts[4] = {
+        {p.X(), m_height - p.Y() - cy}, {p.X() + cx - 1, m_height - p.Y() - 1}, {0, 0}, {cx, cy}};
     GpiWCBitBlt(m_ps, hbm, 4, pts, m_blitOp, BBO_IGNORE);
     if (bits == 1)
         GpiSetAttrs(m_ps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &saved);
@@ -614,8 +620,15 @@ void OutputDevice::DrawBitmapPart(const Point& destPoint, const Size& destSize, 
     const bool mirrorX = w < 0, mirrorY = h < 0;
     if (mirrorX || mirrorY)
     {
-        MATRIXLF m{mirrorX ? MAKEFIXED(-1, 0) : MAKEFIXED(1, 0), 0, 0, 0, mirrorY ? MAKEFIXED(-1, 0) : MAKEFIXED(1, 0),
-                   0, 0, 0, 1};
+        MATRIXLF m{mirrorX ? MAKEFIXED(-1, 0) : MAKEFIXED(1, 0),
+                   0,
+                   0,
+                   0,
+                   mirrorY ? MAKEFIXED(-1, 0) : MAKEFIXED(1, 0),
+                   0,
+                   0,
+                   0,
+                   1};
         GpiSetModelTransformMatrix(m_ps, 6, &m, TRANSFORM_REPLACE);
         if (mirrorX)
         {
@@ -712,7 +725,8 @@ Color OutputDevice::GetSolidColor(const Color& color) const
 {
     if (!m_ps && !AcquirePS())
         return color;
-    return RGBToColor(static_cast<ULONG>(GpiQueryNearestColor(m_ps, 0, static_cast<LONG>(ColorToRGB(color)))));
+    return RGBToColor(
+        static_cast<ULONG>(GpiQueryNearestColor(m_ps, 0, static_cast<LONG>(ColorToRGB(color)))));
 }
 
 ULONG OutputDevice::GetColorCount() const

@@ -54,12 +54,19 @@ void OutputDevice::DrawGradient(const Rectangle& rect, const Gradient& gradient)
         switch (gradient.GetStyle())
         {
         case GRADIENT_LINEAR:
-        case GRADIENT_AXIAL: PaintLinearGradient(pixels, gradient, target, painter); break;
+        case GRADIENT_AXIAL:
+            PaintLinearGradient(pixels, gradient, target, painter);
+            break;
         case GRADIENT_RADIAL:
-        case GRADIENT_ELLIPTICAL: PaintRadialGradient(pixels, gradient, target, painter); break;
+        case GRADIENT_ELLIPTICAL:
+            PaintRadialGradient(pixels, gradient, target, painter);
+            break;
         case GRADIENT_SQUARE:
-        case GRADIENT_RECT: PaintRectGradient(pixels, gradient, target, painter); break;
-        default: break;
+        case GRADIENT_RECT:
+            PaintRectGradient(pixels, gradient, target, painter);
+            break;
+        default:
+            break;
         }
         m_mapping = mapping;
         SetFillInBrush(savedBrush);

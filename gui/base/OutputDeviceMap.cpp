@@ -178,8 +178,6 @@ LONG RoundedDivide(std::int64_t t, std::int64_t d)
 }
 } // namespace gfx
 
-
-
 void OutputDevice::ImplSetResolution(const DeviceResolution& resolution)
 {
     m_resolution = resolution;
@@ -193,7 +191,8 @@ void OutputDevice::ImplRecordMapMode(const MapMode& mapMode)
     ImplRecord<GDIMapModeAct>(mapMode);
 }
 
-void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceResolution* resolution, MapRes& res)
+void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceResolution* resolution,
+                                        MapRes& res)
 {
     const MapUnit unit = mapMode.GetMapUnit() < MAP_UNIT_COUNT ? mapMode.GetMapUnit() : MAP_PIXEL;
     // Without a device a pixel counts as a point, and so do the font units' inch figures.
@@ -276,7 +275,8 @@ void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceReso
     }
     else
     {
-        const auto carry = [](LONG present, const Fraction& scale, LONG own) {
+        const auto carry = [](LONG present, const Fraction& scale, LONG own)
+        {
             const BigInt t = BigInt(present) * BigInt(scale.GetDenominator());
             const BigInt d(NonZero(scale.GetNumerator()));
             return FromBig(AdjustBig(t, d) / d + BigInt(own));
@@ -287,7 +287,8 @@ void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceReso
 
     // Scales reduced until their products with the unit factors fit 32 bits.
     Fraction scaleX = mapMode.GetScaleX(), scaleY = mapMode.GetScaleY();
-    const auto reduce = [](Fraction& scale, LONG numLimit, LONG denLimit) {
+    const auto reduce = [](Fraction& scale, LONG numLimit, LONG denLimit)
+    {
         const auto halve = [](std::int64_t v) { return Clamp(v / 2); };
         while (std::llabs(scale.GetNumerator()) > numLimit)
         {
@@ -303,7 +304,9 @@ void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceReso
     reduce(scaleX, numLimitX, denLimitX);
     reduce(scaleY, numLimitY, denLimitY);
 
-    const auto combine = [](std::int64_t unitNum, std::int64_t unitDen, const Fraction& scale, LONG& num, LONG& den) {
+    const auto combine =
+        [](std::int64_t unitNum, std::int64_t unitDen, const Fraction& scale, LONG& num, LONG& den)
+    {
         const Fraction f(Clamp(unitNum * scale.GetNumerator()), Clamp(unitDen * scale.GetDenominator()));
         num = f.GetNumerator();
         den = f.GetDenominator();
@@ -322,7 +325,8 @@ void OutputDevice::ComputeMapResolution(const MapMode& mapMode, const DeviceReso
 
 void OutputDevice::ComputeMapOverflowLimits(const DeviceResolution& resolution, MapRes& res)
 {
-    const auto limits = [](LONG ppi, LONG n, LONG d, LONG& logic, LONG& pixel) {
+    const auto limits = [](LONG ppi, LONG n, LONG d, LONG& logic, LONG& pixel)
+    {
         ppi = NonZero(ppi);
         const std::int64_t absN = n < 0 ? -static_cast<std::int64_t>(n) : n;
         if (kMax / ppi < absN)
@@ -374,8 +378,9 @@ Point OutputDevice::LogicToPixel(const Point& point) const
     if (!m_mapping)
         return point;
     const MapRes& r = m_mapRes;
-    return Point(ToPixel<false>(point.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX),
-                 ToPixel<false>(point.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY));
+    return Point(
+        ToPixel<false>(point.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX),
+        ToPixel<false>(point.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY));
 }
 
 Size OutputDevice::LogicToPixel(const Size& size) const
@@ -383,8 +388,9 @@ Size OutputDevice::LogicToPixel(const Size& size) const
     if (!m_mapping)
         return size;
     const MapRes& r = m_mapRes;
-    return Size(ToPixel<false>(size.Width(), 0, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX),
-                ToPixel<false>(size.Height(), 0, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY));
+    return Size(
+        ToPixel<false>(size.Width(), 0, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX),
+        ToPixel<false>(size.Height(), 0, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY));
 }
 
 Rectangle OutputDevice::LogicToPixel(const Rectangle& rect) const
@@ -407,8 +413,10 @@ Polygon OutputDevice::LogicToPixel(const Polygon& polygon) const
     for (USHORT i = 0; i < n; ++i)
     {
         const Point p = polygon.GetPoint(i);
-        const LONG x = ToPixel<true>(p.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX);
-        const LONG y = ToPixel<true>(p.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY);
+        const LONG x =
+            ToPixel<true>(p.X(), r.originX, NonZero(m_resolution.x), r.numX, r.denomX, r.logicThresholdX);
+        const LONG y =
+            ToPixel<true>(p.Y(), r.originY, NonZero(m_resolution.y), r.numY, r.denomY, r.logicThresholdY);
         const LONG limit = globals.polygonLimit;
         if (limit > 0 && (x < -limit - 1 || x > limit || y < -limit - 1 || y > limit))
             globals.polygonLimit = -1;
@@ -528,10 +536,11 @@ T OutputDevice::ConvertWith(const MapMode& mapMode, const T& value, F convert) c
     return result;
 }
 
-#define LU_CONVERT_WITH(Ret, Name, Arg)                                                            \
-    Ret OutputDevice::Name(const Arg& value, const MapMode& mapMode) const                         \
-    {                                                                                              \
-        return ConvertWith<Ret>(mapMode, value, static_cast<Ret (OutputDevice::*)(const Arg&) const>(&OutputDevice::Name)); \
+#define LU_CONVERT_WITH(Ret, Name, Arg)                                                                      \
+    Ret OutputDevice::Name(const Arg& value, const MapMode& mapMode) const                                   \
+    {                                                                                                        \
+        return ConvertWith<Ret>(mapMode, value,                                                              \
+                                static_cast<Ret (OutputDevice::*)(const Arg&) const>(&OutputDevice::Name));  \
     }
 LU_CONVERT_WITH(Point, LogicToPixel, Point)
 LU_CONVERT_WITH(Size, LogicToPixel, Size)
@@ -579,8 +588,12 @@ Point OutputDevice::LogicToLogic(const Point& point, const MapMode* source, cons
     MapRes a, b;
     ResFor(&s, a);
     ResFor(&t, b);
-    return Point(LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.X()) + a.originX), a.numX, b.denomX, a.denomX, b.numX) - b.originX,
-                 LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.Y()) + a.originY), a.numY, b.denomY, a.denomY, b.numY) - b.originY);
+    return Point(LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.X()) + a.originX), a.numX, b.denomX,
+                                  a.denomX, b.numX) -
+                     b.originX,
+                 LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.Y()) + a.originY), a.numY, b.denomY,
+                                  a.denomY, b.numY) -
+                     b.originY);
 }
 
 Size OutputDevice::LogicToLogic(const Size& size, const MapMode* source, const MapMode* target) const
@@ -596,7 +609,8 @@ Size OutputDevice::LogicToLogic(const Size& size, const MapMode* source, const M
                 LogicToLogicCore(size.Height(), a.numY, b.denomY, a.denomY, b.numY));
 }
 
-Rectangle OutputDevice::LogicToLogic(const Rectangle& rect, const MapMode* source, const MapMode* target) const
+Rectangle OutputDevice::LogicToLogic(const Rectangle& rect, const MapMode* source,
+                                     const MapMode* target) const
 {
     const MapMode& s = source ? *source : m_mapMode;
     const MapMode& t = target ? *target : m_mapMode;
@@ -611,7 +625,8 @@ namespace
 {
 bool StaticUnits(const MapMode& s, const MapMode& t)
 {
-    return s.IsStaticDefault() && t.IsStaticDefault() && s.GetMapUnit() <= MAP_PIXEL && t.GetMapUnit() <= MAP_PIXEL;
+    return s.IsStaticDefault() && t.IsStaticDefault() && s.GetMapUnit() <= MAP_PIXEL &&
+           t.GetMapUnit() <= MAP_PIXEL;
 }
 
 void TableFactors(MapUnit s, MapUnit t, LONG& multiplier, LONG& divisor)
@@ -644,8 +659,12 @@ Point OutputDevice::LogicToLogic(const Point& point, const MapMode& source, cons
     MapRes a, b;
     ComputeMapResolution(source, nullptr, a);
     ComputeMapResolution(target, nullptr, b);
-    return Point(LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.X()) + a.originX), a.numX, b.denomX, a.denomX, b.numX) - b.originX,
-                 LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.Y()) + a.originY), a.numY, b.denomY, a.denomY, b.numY) - b.originY);
+    return Point(LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.X()) + a.originX), a.numX, b.denomX,
+                                  a.denomX, b.numX) -
+                     b.originX,
+                 LogicToLogicCore(Clamp(static_cast<std::int64_t>(point.Y()) + a.originY), a.numY, b.denomY,
+                                  a.denomY, b.numY) -
+                     b.originY);
 }
 
 Size OutputDevice::LogicToLogic(const Size& size, const MapMode& source, const MapMode& target)
@@ -669,7 +688,8 @@ Rectangle OutputDevice::LogicToLogic(const Rectangle& rect, const MapMode& sourc
 {
     if (source == target || !Convertible(source) || !Convertible(target))
         return rect;
-    return Rectangle(LogicToLogic(rect.TopLeft(), source, target), LogicToLogic(rect.BottomRight(), source, target));
+    return Rectangle(LogicToLogic(rect.TopLeft(), source, target),
+                     LogicToLogic(rect.BottomRight(), source, target));
 }
 
 LONG OutputDevice::LogicToLogic(LONG value, MapUnit source, MapUnit target)
@@ -712,7 +732,8 @@ void OutputDevice::SetMapMode(const MapMode& mapMode)
     if (IsRelative(mapMode))
     {
         MapMode next(m_mapMode.GetMapUnit(), Point(m_mapRes.originX, m_mapRes.originY),
-                     m_mapMode.GetScaleX() * mapMode.GetScaleX(), m_mapMode.GetScaleY() * mapMode.GetScaleY());
+                     m_mapMode.GetScaleX() * mapMode.GetScaleX(),
+                     m_mapMode.GetScaleY() * mapMode.GetScaleY());
         m_mapMode = next;
     }
     else
@@ -780,7 +801,8 @@ Point MapResPosToPixel(const Point& point, MapUnit unit)
         return point;
     const MapRes& r = ResourceRes(unit);
     const DeviceResolution& screen = gfx::GetMapGlobals().screen;
-    return Point(ResToPixel(point.X(), screen.x, r.numX, r.denomX), ResToPixel(point.Y(), screen.y, r.numY, r.denomY));
+    return Point(ResToPixel(point.X(), screen.x, r.numX, r.denomX),
+                 ResToPixel(point.Y(), screen.y, r.numY, r.denomY));
 }
 
 Size MapResSizeToPixel(const Size& size, MapUnit unit)

@@ -116,7 +116,8 @@ std::vector<BYTE> RotateTextBits(const std::vector<BYTE>& src, LONG w, LONG h, S
 {
     const auto stride = [](LONG width) { return static_cast<std::size_t>((width * 4 + 31) / 32 * 4); };
     const std::size_t srcStride = stride(w);
-    const auto get = [&](LONG x, LONG y) {
+    const auto get = [&](LONG x, LONG y)
+    {
         const BYTE b = src[static_cast<std::size_t>(y) * srcStride + static_cast<std::size_t>(x / 2)];
         return (x & 1) ? b & 0x0F : b >> 4;
     };
@@ -130,10 +131,17 @@ std::vector<BYTE> RotateTextBits(const std::vector<BYTE>& src, LONG w, LONG h, S
             LONG nx = x, ny = y;
             switch (rotation)
             {
-            case 90: nx = h - 1 - y, ny = x; break;
-            case 180: nx = w - 1 - x, ny = h - 1 - y; break;
-            case 270: nx = y, ny = w - 1 - x; break;
-            default: break;
+            case 90:
+                nx = h - 1 - y, ny = x;
+                break;
+            case 180:
+                nx = w - 1 - x, ny = h - 1 - y;
+                break;
+            case 270:
+                nx = y, ny = w - 1 - x;
+                break;
+            default:
+                break;
             }
             BYTE& b = dst[static_cast<std::size_t>(ny) * dstStride + static_cast<std::size_t>(nx / 2)];
             b = static_cast<BYTE>((nx & 1) ? (b & 0xF0) | get(x, y) : (b & 0x0F) | (get(x, y) << 4));
@@ -240,7 +248,8 @@ void OutputDevice::RealizeFont(BOOL select)
         if (f->metrics.fsType & FM_TYPE_FIXED)
         {
             f->fixedPitch = 1;
-            const char run[18] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+            const char run[18] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x',
+                                  'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
             GpiQueryCharStringPosAt(m_ps, &origin, 0, 18, run, nullptr, pos);
             std::fill(std::begin(f->widths), std::end(f->widths), pos[18].x - pos[0].x);
         }
@@ -369,7 +378,8 @@ LONG OutputDevice::GetKerningAmount(const char* chars, USHORT count, LONG* width
         for (LONG k = table->first[c]; k <= table->last[c] && k < table->count; ++k)
         {
             const KERNINGPAIRS& p = table->pairs[k];
-            if (static_cast<BYTE>(p.sFirstChar) != c || static_cast<BYTE>(p.sSecondChar) != Code(chars[i + 1]))
+            if (static_cast<BYTE>(p.sFirstChar) != c ||
+                static_cast<BYTE>(p.sSecondChar) != Code(chars[i + 1]))
                 continue;
             total += p.lKerningAmount;
             if (widths)
@@ -460,7 +470,8 @@ void OutputDevice::DrawStretchText(const Point& point, ULONG width, const String
         return;
     if ((m_fontState & 3) || !m_realizedFont)
         RealizeFont(TRUE);
-    const LONG target = m_mapping ? LogicToPixel(Size(static_cast<LONG>(width), 0)).Width() : static_cast<LONG>(width);
+    const LONG target =
+        m_mapping ? LogicToPixel(Size(static_cast<LONG>(width), 0)).Width() : static_cast<LONG>(width);
     std::vector<LONG> w(length);
     const char* chars = text.GetStr() + index;
     CalcStretchWidths(w.data(), chars, length, static_cast<USHORT>(target));
@@ -516,8 +527,8 @@ void OutputDevice::DrawTextEffects(const Point& point, const char* chars, USHORT
         GpiSetLineType(m_ps, savedLineType);
 }
 
-void OutputDevice::DrawCharString(POINTL point, const RECTL* rect, ULONG options, USHORT count, const char* chars,
-                                  const LONG* widths)
+void OutputDevice::DrawCharString(POINTL point, const RECTL* rect, ULONG options, USHORT count,
+                                  const char* chars, const LONG* widths)
 {
     const RealizedFont& f = *m_realizedFont;
     if (widths)
@@ -561,7 +572,8 @@ void OutputDevice::DrawCharString(POINTL point, const RECTL* rect, ULONG options
         DrawTextDecoration(point, chars, count, widths);
 }
 
-void OutputDevice::DrawTextDecoration(const POINTL& point, const char* chars, USHORT count, const LONG* widths)
+void OutputDevice::DrawTextDecoration(const POINTL& point, const char* chars, USHORT count,
+                                      const LONG* widths)
 {
     const FontUnderline underline = m_font.GetUnderline();
     const FontStrikeout strikeout = m_font.GetStrikeout();
@@ -579,7 +591,8 @@ void OutputDevice::DrawTextDecoration(const POINTL& point, const char* chars, US
         USHORT i = 0;
         while (i < count && runs.size() < 98)
         {
-            const auto alnum = [&](USHORT k) { return intl.IsAlphaNumeric(String(chars + k, 1), CHARSET_SYSTEM); };
+            const auto alnum = [&](USHORT k)
+            { return intl.IsAlphaNumeric(String(chars + k, 1), CHARSET_SYSTEM); };
             while (i < count && !alnum(i))
                 ++i;
             if (i == count)
@@ -587,7 +600,8 @@ void OutputDevice::DrawTextDecoration(const POINTL& point, const char* chars, US
             const USHORT first = i;
             while (i < count && alnum(i))
                 ++i;
-            runs.push_back({point.x + GetTextWidthPixel(chars, first, widths), point.x + GetTextWidthPixel(chars, i, widths)});
+            runs.push_back({point.x + GetTextWidthPixel(chars, first, widths),
+                            point.x + GetTextWidthPixel(chars, i, widths)});
         }
     }
     else
@@ -600,7 +614,8 @@ void OutputDevice::DrawTextDecoration(const POINTL& point, const char* chars, US
     const LONG t = std::max<LONG>(1, m.lMaxDescender / 3);
     const LONG h = std::max<LONG>(1, t / 2);
     const LONG control = m_font.IsOutline() && t > 2 ? DRO_OUTLINE : DRO_FILL;
-    const auto lines = [&](ULONG kind, LONG y, BOOL dotted) {
+    const auto lines = [&](ULONG kind, LONG y, BOOL dotted)
+    {
         for (const Run& r : runs)
         {
             if (kind == 1 && wordLine)
@@ -656,7 +671,8 @@ void OutputDevice::DrawTextViaBitmap(const POINTL& point, const char* chars, USH
     cb.usSet = 1;
     cb.ptlAngle = {1, 0};
     GpiSetAttrs(mps, PRIM_CHAR,
-                CBB_COLOR | CBB_BACK_COLOR | CBB_MIX_MODE | CBB_BACK_MIX_MODE | CBB_SET | CBB_MODE | CBB_BOX | CBB_ANGLE,
+                CBB_COLOR | CBB_BACK_COLOR | CBB_MIX_MODE | CBB_BACK_MIX_MODE | CBB_SET | CBB_MODE | CBB_BOX |
+                    CBB_ANGLE,
                 0, &cb);
     if (controlFlags)
     {
@@ -675,7 +691,10 @@ void OutputDevice::DrawTextViaBitmap(const POINTL& point, const char* chars, USH
     for (BYTE& b : bits)
     {
         const BYTE hi = b >> 4, lo = b & 0x0F;
-        const auto white = [&](BYTE i) { return info.colours[i].bRed == 0xFF && info.colours[i].bGreen == 0xFF && info.colours[i].bBlue == 0xFF; };
+        const auto white = [&](BYTE i) {
+            return info.colours[i].bRed == 0xFF && info.colours[i].bGreen == 0xFF &&
+                   info.colours[i].bBlue == 0xFF;
+        };
         b = static_cast<BYTE>((white(hi) ? 0xF0 : 0) | (white(lo) ? 0x0F : 0));
     }
     LONG ow = w, oh = h;
@@ -692,7 +711,9 @@ void OutputDevice::DrawTextViaBitmap(const POINTL& point, const char* chars, USH
     const LONG asc = f->metrics.lMaxAscender, desc = f->metrics.lMaxDescender;
     switch (controlFlags ? 0 : f->bitmapRotation)
     {
-    case 90: x = a == ALIGN_TOP ? x + asc + desc - h : a == ALIGN_BASELINE ? x + desc - h : x; break;
+    case 90:
+        x = a == ALIGN_TOP ? x + asc + desc - h : a == ALIGN_BASELINE ? x + desc - h : x;
+        break;
     case 180:
         x = x - w;
         y = a == ALIGN_TOP ? y + asc + desc - h : a == ALIGN_BASELINE ? y + desc - h : y - h;
@@ -701,7 +722,9 @@ void OutputDevice::DrawTextViaBitmap(const POINTL& point, const char* chars, USH
         y = y - w;
         x = a == ALIGN_TOP ? x - asc - desc : a == ALIGN_BASELINE ? x - desc : x;
         break;
-    default: y = y - desc; break;
+    default:
+        y = y - desc;
+        break;
     }
     AREABUNDLE savedArea{};
     GpiQueryAttrs(m_ps, PRIM_AREA, ABB_COLOR | ABB_BACK_COLOR, &savedArea);
@@ -786,7 +809,8 @@ Size OutputDevice::GetStretchTextSize(const String& text, ULONG width, USHORT pa
         return Size();
     const RealizedFont& f = *m_realizedFont;
     const char* chars = text.GetStr() + index;
-    const LONG target = m_mapping ? LogicToPixel(Size(static_cast<LONG>(width), 0)).Width() : static_cast<LONG>(width);
+    const LONG target =
+        m_mapping ? LogicToPixel(Size(static_cast<LONG>(width), 0)).Width() : static_cast<LONG>(width);
     std::vector<LONG> w(length);
     CalcStretchWidths(w.data(), chars, length, static_cast<USHORT>(target));
     const USHORT first = static_cast<USHORT>(partIndex - index);
@@ -808,14 +832,15 @@ Size OutputDevice::GetStretchTextSize(const String& text, ULONG width, USHORT pa
     return m_mapping ? PixelToLogic(Size(sum, h)) : Size(sum, h);
 }
 
-USHORT OutputDevice::GetTextBreak(const String& text, LONG width, USHORT index, USHORT length, LONG extra) const
+USHORT OutputDevice::GetTextBreak(const String& text, LONG width, USHORT index, USHORT length,
+                                  LONG extra) const
 {
     USHORT unused = 0;
     return GetTextBreak(text, width, '\0', unused, index, length, extra);
 }
 
-USHORT OutputDevice::GetTextBreak(const String& text, LONG width, char hyphen, USHORT& hyphenIndex, USHORT index,
-                                  USHORT length, LONG extra) const
+USHORT OutputDevice::GetTextBreak(const String& text, LONG width, char hyphen, USHORT& hyphenIndex,
+                                  USHORT index, USHORT length, LONG extra) const
 {
     length = ClampLength(text, index, length);
     if (index >= text.Len() || !ReadyToMeasure())
@@ -871,7 +896,8 @@ FontMetric OutputDevice::GetFontMetric() const
     std::memcpy(face, m.szFacename, 32);
     font.SetName(String(family));
     font.SetStyleName(GetStyleName(String(family), String(face), 0));
-    const Size size = f.deviceOutline ? Size(m.lEmInc, m.lEmHeight) : Size(m.lAveCharWidth, m.lMaxBaselineExt);
+    const Size size =
+        f.deviceOutline ? Size(m.lEmInc, m.lEmHeight) : Size(m.lAveCharWidth, m.lMaxBaselineExt);
     font.SetSize(m_mapping ? PixelToLogic(size) : size);
     font.SetCharSet(CodePageToCharSet(f.attrs.usCodePage));
     font.SetFamily(PanoseToFamily(m));
@@ -992,7 +1018,8 @@ USHORT OutputDevice::GetDevFontSizeCount(const Font& font) const
     {
         while (pos > 0 && list->Get(static_cast<ULONG>(pos - 1))->familyName == font.GetName())
             --pos;
-        for (ULONG i = static_cast<ULONG>(pos); i < list->Count() && list->Get(i)->familyName == font.GetName(); ++i)
+        for (ULONG i = static_cast<ULONG>(pos);
+             i < list->Count() && list->Get(i)->familyName == font.GetName(); ++i)
             InsertSortedSize(m_fontSizes->sizes, list->Get(i)->nominalSize);
     }
     return static_cast<USHORT>(m_fontSizes->sizes.size());

@@ -9,7 +9,8 @@ namespace
 {
 PaletteData* EmptyPalette()
 {
-    static PaletteData data = [] {
+    static PaletteData data = []
+    {
         PaletteData d;
         d.refCount = 0;
         return d;

@@ -15,7 +15,8 @@ namespace
 {
 PolygonData* EmptyPolygon()
 {
-    static PolygonData data = [] {
+    static PolygonData data = []
+    {
         PolygonData d;
         d.refCount = 0;
         return d;
@@ -187,7 +188,8 @@ public:
         {
             // Grows in doubling steps (the final shrink makes the record exact), so that a
             // clip which adds many crossings stays linear.
-            const USHORT grown = static_cast<USHORT>(std::min<ULONG>(std::max<ULONG>(2UL * m_capacity, 16), 0xFFFF));
+            const USHORT grown =
+                static_cast<USHORT>(std::min<ULONG>(std::max<ULONG>(2UL * m_capacity, 16), 0xFFFF));
             auto* points = new Point[grown];
             std::copy(m_data->points, m_data->points + m_data->count, points);
             delete[] m_data->points;
@@ -500,9 +502,8 @@ LuStream& operator<<(LuStream& stream, const Polygon& polygon)
             stream << data->points[i].X() << data->points[i].Y();
         return stream;
     }
-    const auto small = [](const Point& p) {
-        return p.X() >= -32768 && p.X() <= 32767 && p.Y() >= -32768 && p.Y() <= 32767;
-    };
+    const auto small = [](const Point& p)
+    { return p.X() >= -32768 && p.X() <= 32767 && p.Y() >= -32768 && p.Y() <= 32767; };
     USHORT i = 0;
     while (i < data->count)
     {
@@ -702,7 +703,8 @@ void PolyPolygon::Insert(const Polygon& polygon, USHORT position)
     position = std::min(position, d.count);
     if (d.count == d.size)
     {
-        const USHORT grown = static_cast<USHORT>(std::min<ULONG>(ULONG(d.size) + d.resize, POLYPOLY_MAXCOUNT));
+        const USHORT grown =
+            static_cast<USHORT>(std::min<ULONG>(ULONG(d.size) + d.resize, POLYPOLY_MAXCOUNT));
         auto** polygons = new Polygon*[grown];
         std::copy(d.polygons, d.polygons + position, polygons);
         std::copy(d.polygons + position, d.polygons + d.count, polygons + position + 1);

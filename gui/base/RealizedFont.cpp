@@ -50,8 +50,9 @@ bool Fits(const RealizedFont& f, const Request& r, USHORT generation)
 {
     return f.width == r.width && f.height == r.height && f.weight == r.weight && f.italic == r.italic &&
            f.outline == r.outline && f.underline == r.underline && f.strikeout == r.strikeout &&
-           f.decoration == r.decoration && f.name == r.name && f.charSet == r.charSet && f.family == r.family &&
-           f.pitch == r.pitch && f.orientation == r.orientation && f.generation == generation;
+           f.decoration == r.decoration && f.name == r.name && f.charSet == r.charSet &&
+           f.family == r.family && f.pitch == r.pitch && f.orientation == r.orientation &&
+           f.generation == generation;
 }
 
 // How well an entry's family name fits a name that was not found.
@@ -209,14 +210,22 @@ USHORT CodePageFor(ULONG charSet, const DeviceFontEntry* entry)
         charSet = GetSystemCharSet();
     switch (charSet)
     {
-    case 3: return 437;
-    case 4: return 850;
-    case 5: return 860;
-    case 6: return 861;
-    case 7: return 863;
-    case 8: return 865;
-    case 10: return 65400;
-    default: return entry ? static_cast<USHORT>(entry->codePage) : 0;
+    case 3:
+        return 437;
+    case 4:
+        return 850;
+    case 5:
+        return 860;
+    case 6:
+        return 861;
+    case 7:
+        return 863;
+    case 8:
+        return 865;
+    case 10:
+        return 65400;
+    default:
+        return entry ? static_cast<USHORT>(entry->codePage) : 0;
     }
 }
 } // namespace

@@ -470,13 +470,26 @@ ULONG ResMgr::ComputeAutoHelpId()
     ULONG high = 0;
     switch (typeOf(mgr->m_stack[1]))
     {
-    case 311: high = 0xA0000000; break;
-    case 313: high = 0x60000000; break;
-    case 315: high = 0x80000000; break;
-    case 316: high = 0x40000000; break;
-    case 367: high = 0xC0000000; break;
-    case 369: high = 0x20000000; break;
-    default: return 0;
+    case 311:
+        high = 0xA0000000;
+        break;
+    case 313:
+        high = 0x60000000;
+        break;
+    case 315:
+        high = 0x80000000;
+        break;
+    case 316:
+        high = 0x40000000;
+        break;
+    case 367:
+        high = 0xC0000000;
+        break;
+    case 369:
+        high = 0x20000000;
+        break;
+    default:
+        return 0;
     }
     const ULONG outer = high | (static_cast<ULONG>(outerId) << 14);
     if (mgr->m_top == 1)
@@ -484,10 +497,10 @@ ULONG ResMgr::ComputeAutoHelpId()
     const USHORT childId = idOf(mgr->m_stack[2]);
     if (childId == 0 || childId > 0x1FF)
         return 0;
-    static const USHORT codes[][2] = {{334, 1},  {335, 2},  {336, 3},  {337, 4},  {338, 5},  {341, 6},  {340, 7},
-                                      {339, 8},  {326, 9},  {352, 10}, {353, 11}, {354, 12}, {355, 13}, {356, 14},
-                                      {357, 15}, {358, 16}, {359, 17}, {360, 18}, {361, 19}, {362, 20}, {363, 21},
-                                      {364, 22}, {330, 23}, {331, 24}, {332, 25}, {370, 0}};
+    static const USHORT codes[][2] = {
+        {334, 1},  {335, 2},  {336, 3},  {337, 4},  {338, 5},  {341, 6},  {340, 7},  {339, 8},  {326, 9},
+        {352, 10}, {353, 11}, {354, 12}, {355, 13}, {356, 14}, {357, 15}, {358, 16}, {359, 17}, {360, 18},
+        {361, 19}, {362, 20}, {363, 21}, {364, 22}, {330, 23}, {331, 24}, {332, 25}, {370, 0}};
     const USHORT childType = typeOf(mgr->m_stack[2]);
     for (const auto& c : codes)
         if (c[0] == childType)

@@ -13,8 +13,8 @@ struct ResourceHeader
 {
     USHORT id = 0;
     USHORT type = 0;
-    USHORT totalSize = 0;   // header, own fields and nested records
-    USHORT ownSize = 0;     // header and own fields: the offset of the first nested record
+    USHORT totalSize = 0; // header, own fields and nested records
+    USHORT ownSize = 0;   // header and own fields: the offset of the first nested record
 };
 inline constexpr ULONG kResourceHeaderSize = 8;
 

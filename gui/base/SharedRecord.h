@@ -11,8 +11,7 @@ inline constexpr USHORT kShareLimit = 0xFFFF;
 
 // The record a new holder keeps: the same one counted, or, when the count cannot grow, a private
 // copy, so that the count never wraps into the static marker.
-template <class Data>
-Data* ShareRecord(Data* data)
+template <class Data> Data* ShareRecord(Data* data)
 {
     if (!data || data->refCount == 0)
         return data;
@@ -27,8 +26,7 @@ Data* ShareRecord(Data* data)
 }
 
 // Drops one holder: the last one frees the record; a static record is left alone.
-template <class Data>
-void ReleaseRecord(Data* data)
+template <class Data> void ReleaseRecord(Data* data)
 {
     if (!data || data->refCount == 0)
         return;
@@ -40,8 +38,7 @@ void ReleaseRecord(Data* data)
 
 // Before a change: a record that others share (or the static one) is left to them and replaced
 // by a private copy with count 1.
-template <class Data>
-Data* MakeRecordPrivate(Data*& data)
+template <class Data> Data* MakeRecordPrivate(Data*& data)
 {
     if (data->refCount != 1)
     {
@@ -55,8 +52,7 @@ Data* MakeRecordPrivate(Data*& data)
 }
 
 // Assignment: count the source first, then release the old record.
-template <class Data>
-void AssignRecord(Data*& target, Data* source)
+template <class Data> void AssignRecord(Data*& target, Data* source)
 {
     Data* kept = ShareRecord(source);
     ReleaseRecord(target);

@@ -18,7 +18,8 @@ inline constexpr USHORT MET_ERROR_SEGMENT = 4;
 BOOL DeleteSysMetaFile(const GDIMetaFile* metaFile, ULONG handle);
 ULONG CopySysMetaFile(const GDIMetaFile* metaFile, ULONG handle);
 BOOL QuerySysMetaFileBounds(const GDIMetaFile& metaFile);
-BOOL PlaySysMetaFile(const GDIMetaFile& metaFile, OutputDevice* device, const Point& position, const Size& size);
+BOOL PlaySysMetaFile(const GDIMetaFile& metaFile, OutputDevice* device, const Point& position,
+                     const Size& size);
 ULONG ConvertGDIToSysMetaFile(const GDIMetaFile& metaFile);
 
 // Adds the drawing of the OS/2 metafile to `target` as actions; TRUE when all of it was read.

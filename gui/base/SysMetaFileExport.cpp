@@ -41,13 +41,20 @@ ULONG MapUnitOf(ULONG flags)
 {
     switch (flags & PS_UNITS)
     {
-    case PU_LOMETRIC: return MAP_10TH_MM;
-    case PU_HIMETRIC: return MAP_100TH_MM;
-    case PU_LOENGLISH: return MAP_100TH_INCH;
-    case PU_HIENGLISH: return MAP_1000TH_INCH;
-    case PU_TWIPS: return MAP_TWIP;
-    case PU_ARBITRARY: return MAP_10TH_MM;
-    default: return MAP_PIXEL;
+    case PU_LOMETRIC:
+        return MAP_10TH_MM;
+    case PU_HIMETRIC:
+        return MAP_100TH_MM;
+    case PU_LOENGLISH:
+        return MAP_100TH_INCH;
+    case PU_HIENGLISH:
+        return MAP_1000TH_INCH;
+    case PU_TWIPS:
+        return MAP_TWIP;
+    case PU_ARBITRARY:
+        return MAP_10TH_MM;
+    default:
+        return MAP_PIXEL;
     }
 }
 
@@ -79,7 +86,9 @@ void ExportAction(MetaAction* action, VirtualDevice& target, VirtualDevice& c)
         target.DrawPixel(c.LogicToPixel(a.GetPoint()), a.GetColor());
         break;
     }
-    case GDI_POINT_ACTION: target.DrawPoint(c.LogicToPixel(static_cast<GDIPointAct*>(action)->GetPoint())); break;
+    case GDI_POINT_ACTION:
+        target.DrawPoint(c.LogicToPixel(static_cast<GDIPointAct*>(action)->GetPoint()));
+        break;
     case GDI_LINE_ACTION:
     {
         auto& a = *static_cast<GDILineAct*>(action);
@@ -89,11 +98,15 @@ void ExportAction(MetaAction* action, VirtualDevice& target, VirtualDevice& c)
     case GDI_RECT_ACTION:
     {
         auto& a = *static_cast<GDIRectAct*>(action);
-        const Size r = c.LogicToPixel(Size(static_cast<LONG>(a.GetRoundX()), static_cast<LONG>(a.GetRoundY())));
-        target.DrawRect(c.LogicToPixel(a.GetRect()), static_cast<ULONG>(r.Width()), static_cast<ULONG>(r.Height()));
+        const Size r =
+            c.LogicToPixel(Size(static_cast<LONG>(a.GetRoundX()), static_cast<LONG>(a.GetRoundY())));
+        target.DrawRect(c.LogicToPixel(a.GetRect()), static_cast<ULONG>(r.Width()),
+                        static_cast<ULONG>(r.Height()));
         break;
     }
-    case GDI_ELLIPSE_ACTION: target.DrawEllipse(c.LogicToPixel(static_cast<GDIEllipseAct*>(action)->GetRect())); break;
+    case GDI_ELLIPSE_ACTION:
+        target.DrawEllipse(c.LogicToPixel(static_cast<GDIEllipseAct*>(action)->GetRect()));
+        break;
     case GDI_INVERTRECT_ACTION:
         target.InvertRect(c.LogicToPixel(static_cast<GDIInvertRectAct*>(action)->GetRect()));
         break;
@@ -112,8 +125,12 @@ void ExportAction(MetaAction* action, VirtualDevice& target, VirtualDevice& c)
         target.DrawPie(c.LogicToPixel(a.GetRect()), c.LogicToPixel(a.GetStart()), c.LogicToPixel(a.GetEnd()));
         break;
     }
-    case GDI_POLYLINE_ACTION: target.DrawPolyLine(c.LogicToPixel(static_cast<GDIPolyLineAct*>(action)->GetPolygon())); break;
-    case GDI_POLYGON_ACTION: target.DrawPolygon(c.LogicToPixel(static_cast<GDIPolygonAct*>(action)->GetPolygon())); break;
+    case GDI_POLYLINE_ACTION:
+        target.DrawPolyLine(c.LogicToPixel(static_cast<GDIPolyLineAct*>(action)->GetPolygon()));
+        break;
+    case GDI_POLYGON_ACTION:
+        target.DrawPolygon(c.LogicToPixel(static_cast<GDIPolygonAct*>(action)->GetPolygon()));
+        break;
     case GDI_POLYPOLYGON_ACTION:
         target.DrawPolyPolygon(c.LogicToPixel(static_cast<GDIPolyPolygonAct*>(action)->GetPolyPolygon()));
         break;
@@ -216,7 +233,8 @@ void ExportAction(MetaAction* action, VirtualDevice& target, VirtualDevice& c)
         break;
     }
     case GDI_INTERSECTCLIPREG_ACTION:
-        target.IntersectClipRegion(c.LogicToPixel(static_cast<GDIIntersectClipRegionAct*>(action)->GetRect()));
+        target.IntersectClipRegion(
+            c.LogicToPixel(static_cast<GDIIntersectClipRegionAct*>(action)->GetRect()));
         break;
     case GDI_GRADIENT_ACTION:
     {
@@ -225,8 +243,11 @@ void ExportAction(MetaAction* action, VirtualDevice& target, VirtualDevice& c)
         break;
     }
     case GDI_PUSH_ACTION:
-    case GDI_POP_ACTION: break;
-    default: action->Execute(&target); break;
+    case GDI_POP_ACTION:
+        break;
+    default:
+        action->Execute(&target);
+        break;
     }
 }
 } // namespace
@@ -294,7 +315,8 @@ BOOL QuerySysMetaFileBounds(const GDIMetaFile& metaFile)
     return TRUE;
 }
 
-BOOL PlaySysMetaFile(const GDIMetaFile& metaFile, OutputDevice* device, const Point& position, const Size& size)
+BOOL PlaySysMetaFile(const GDIMetaFile& metaFile, OutputDevice* device, const Point& position,
+                     const Size& size)
 {
     const SysMetaFileData* data = metaFile.ImplGetSysMetaFile();
     if (!data || !device)
@@ -466,7 +488,8 @@ BOOL ReadSysMetaFile(GDIMetaFile& metaFile, LuStream& stream, ULONG length)
     const SysMetaFileData* data = metaFile.ImplGetSysMetaFile();
     metaFile.SetPrefMapMode(MapMode(static_cast<MapUnit>(data->mapUnit)));
     const Rectangle& b = data->bounds;
-    auto extent = [](LONG from, LONG to) {
+    auto extent = [](LONG from, LONG to)
+    {
         const LONG d = to - from;
         return d >= 0 ? d + 1 : d - 1;
     };

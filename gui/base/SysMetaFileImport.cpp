@@ -18,10 +18,10 @@
 
 namespace
 {
-constexpr ULONG BDT = 0xD3A8A8, EDT = 0xD3A9A8, BRG = 0xD3A8C6, ERG = 0xD3A9C6, BCA = 0xD3A877, ECA = 0xD3A977,
-                CAT = 0xD3B077, BIM = 0xD3A8FB, EIM = 0xD3A9FB, IDD = 0xD3A6FB, IPD = 0xD3EEFB, BOG = 0xD3A8C7,
-                EOG = 0xD3A9C7, MCA = 0xD3AB77, MCF = 0xD3AB8A, MDR = 0xD3ABC3, BGR = 0xD3A8BB, EGR = 0xD3A9BB,
-                GDD = 0xD3A6BB, GAD = 0xD3EEBB;
+constexpr ULONG BDT = 0xD3A8A8, EDT = 0xD3A9A8, BRG = 0xD3A8C6, ERG = 0xD3A9C6, BCA = 0xD3A877,
+                ECA = 0xD3A977, CAT = 0xD3B077, BIM = 0xD3A8FB, EIM = 0xD3A9FB, IDD = 0xD3A6FB,
+                IPD = 0xD3EEFB, BOG = 0xD3A8C7, EOG = 0xD3A9C7, MCA = 0xD3AB77, MCF = 0xD3AB8A,
+                MDR = 0xD3ABC3, BGR = 0xD3A8BB, EGR = 0xD3A9BB, GDD = 0xD3A6BB, GAD = 0xD3EEBB;
 // The largest image buffer taken.
 constexpr std::uint64_t IMAGE_LIMIT = 256u << 20;
 
@@ -165,8 +165,7 @@ private:
         Expect(ERG);
     }
 
-    template <class Set>
-    void ColourTable(Set set)
+    template <class Set> void ColourTable(Set set)
     {
         Field f;
         Expect(BCA);
@@ -216,11 +215,13 @@ private:
         {
             Expect(BRG);
             if (At(BCA))
-                ColourTable([&table](ULONG i, const Color& c) {
-                    if (i >= table.size())
-                        table.resize(i + 1, Color(0, 0, 0));
-                    table[i] = c;
-                });
+                ColourTable(
+                    [&table](ULONG i, const Color& c)
+                    {
+                        if (i >= table.size())
+                            table.resize(i + 1, Color(0, 0, 0));
+                        table[i] = c;
+                    });
             Expect(ERG);
         }
         if (At(BOG))
@@ -280,7 +281,8 @@ private:
                     bits = v[0];
                 else if (code == 0xFE92 && len > 0)
                 {
-                    const std::uint64_t row = ((static_cast<std::uint64_t>(width) * bits + 7) / 8 + 3) / 4 * 4;
+                    const std::uint64_t row =
+                        ((static_cast<std::uint64_t>(width) * bits + 7) / 8 + 3) / 4 * 4;
                     const std::uint64_t need = received + len;
                     std::uint64_t capacity = buffer.size();
                     if (capacity == 0)
@@ -314,7 +316,8 @@ private:
             for (ULONG i = 0; i < (1u << bits); ++i)
             {
                 const Color c = i < table.size() ? table[i] : Color(0, 0, 0);
-                palette.push_back(RGB2{static_cast<BYTE>(c.GetBlue() >> 8), static_cast<BYTE>(c.GetGreen() >> 8),
+                palette.push_back(RGB2{static_cast<BYTE>(c.GetBlue() >> 8),
+                                       static_cast<BYTE>(c.GetGreen() >> 8),
                                        static_cast<BYTE>(c.GetRed() >> 8), 0});
             }
         const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
@@ -326,7 +329,8 @@ private:
         }
         std::vector<BYTE> rows(rowBytes * static_cast<std::size_t>(height), 0);
         // Only the bytes received; the rest stays zero.
-        std::memcpy(rows.data(), buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(received, rows.size())));
+        std::memcpy(rows.data(), buffer.data(),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(received, rows.size())));
         if (bits > 8)
             for (LONG y = 0; y < height; ++y)
             {
@@ -359,7 +363,8 @@ private:
                 Fail(MET_ERROR_STRUCTURE);
                 return;
             }
-            const ULONG code = type == 0x02 || type == 0x24 ? static_cast<ULONG>(type) << 8 | f.data[at + 2] : type;
+            const ULONG code =
+                type == 0x02 || type == 0x24 ? static_cast<ULONG>(type) << 8 | f.data[at + 2] : type;
             const BYTE* v = f.data.data() + at + (code > 0xFF ? 3 : 2);
             const ULONG n = len - (code > 0xFF ? 3 : 2);
             if (code == 0x0208)
@@ -413,9 +418,11 @@ private:
                     Fail(MET_ERROR_SEGMENT);
                     return;
                 }
-                auto value = [&](ULONG i) -> LONG {
+                auto value = [&](ULONG i) -> LONG
+                {
                     const BYTE* p = v + 4 + i * w;
-                    return wide ? static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<ULONG>(p[3]) << 24)
+                    return wide ? static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 |
+                                                    static_cast<ULONG>(p[3]) << 24)
                                 : static_cast<LONG>(p[0] | p[1] << 8);
                 };
                 left = value(3);
@@ -506,15 +513,15 @@ BOOL ConvertSysMetaFileToGDI(ULONG handle, GDIMetaFile& target)
     const LONG length = GpiQueryMetaFileLength(handle);
     if (length < 0)
         return FALSE;
-    auto source = [handle](ULONG offset, ULONG n, BYTE* out) {
-        return GpiQueryMetaFileBits(handle, static_cast<LONG>(offset), static_cast<LONG>(n), out) != FALSE;
-    };
+    auto source = [handle](ULONG offset, ULONG n, BYTE* out)
+    { return GpiQueryMetaFileBits(handle, static_cast<LONG>(offset), static_cast<LONG>(n), out) != FALSE; };
     return Convert(source, static_cast<ULONG>(length), target) == MET_ERROR_NONE;
 }
 
 USHORT ConvertSysMetaFileBytesToGDI(const BYTE* data, ULONG size, GDIMetaFile& target)
 {
-    auto source = [data, size](ULONG offset, ULONG n, BYTE* out) {
+    auto source = [data, size](ULONG offset, ULONG n, BYTE* out)
+    {
         if (static_cast<std::uint64_t>(offset) + n > size)
             return false;
         std::memcpy(out, data + offset, n);

@@ -124,7 +124,8 @@ Font System::GetStandardFont(StandardFont which)
         const LONG res = FontResolutionY();
         if (which == 0)
         {
-            font.SetName(d && d->fonts.proportionalFaceName ? *d->fonts.proportionalFaceName : String("System Proportional"));
+            font.SetName(d && d->fonts.proportionalFaceName ? *d->fonts.proportionalFaceName
+                                                            : String("System Proportional"));
             font.SetSize(Size(0, res * 10 / 72));
             font.SetFamily(FAMILY_SYSTEM);
         }
@@ -480,7 +481,8 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         menu.SetFillColor(Color(static_cast<ColorName>(25)));
         window.SetColor(Color(static_cast<ColorName>(20)));
         window.SetFillColor(Color(static_cast<ColorName>(21)));
-        label.SetColor(RGBToColor(static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWSTATICTEXT, 0))));
+        label.SetColor(
+            RGBToColor(static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWSTATICTEXT, 0))));
         label.SetFillColor(Color(static_cast<ColorName>(21)));
         Font label2 = label;
         label2.SetFillColor(Color(static_cast<ColorName>(25)));
@@ -491,21 +493,32 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
     }
     if (fontsOnly)
         return;
-    static const LONG entries[15] = {SYSCLR_MENU,           SYSCLR_MENUTEXT,         SYSCLR_MENU,
-                                     SYSCLR_MENUTEXT,       SYSCLR_WINDOWTEXT,       SYSCLR_WINDOW,
-                                     SYSCLR_HILITEBACKGROUND, SYSCLR_HILITEFOREGROUND, SYSCLR_MENUTEXT,
-                                     SYSCLR_BUTTONMIDDLE,   SYSCLR_BUTTONLIGHT,      SYSCLR_BUTTONDARK,
-                                     SYSCLR_SCROLLBAR,      SYSCLR_ENTRYFIELD,       SYSCLR_WINDOWTEXT};
+    static const LONG entries[15] = {SYSCLR_MENU,
+                                     SYSCLR_MENUTEXT,
+                                     SYSCLR_MENU,
+                                     SYSCLR_MENUTEXT,
+                                     SYSCLR_WINDOWTEXT,
+                                     SYSCLR_WINDOW,
+                                     SYSCLR_HILITEBACKGROUND,
+                                     SYSCLR_HILITEFOREGROUND,
+                                     SYSCLR_MENUTEXT,
+                                     SYSCLR_BUTTONMIDDLE,
+                                     SYSCLR_BUTTONLIGHT,
+                                     SYSCLR_BUTTONDARK,
+                                     SYSCLR_SCROLLBAR,
+                                     SYSCLR_ENTRYFIELD,
+                                     SYSCLR_WINDOWTEXT};
     for (int i = 0; i < 15; ++i)
         SysColorToColor(static_cast<ColorName>(16 + i), entries[i]);
-    static const LONG raw[14] = {SYSCLR_BUTTONLIGHT,     SYSCLR_BUTTONDARK,     SYSCLR_MENUTEXT,
-                                 SYSCLR_BUTTONMIDDLE,    SYSCLR_SHADOW,         SYSCLR_WINDOWFRAME,
-                                 SYSCLR_BUTTONDEFAULT,   SYSCLR_ACTIVETITLE,    SYSCLR_ACTIVETITLETEXT,
-                                 SYSCLR_INACTIVETITLE,   SYSCLR_INACTIVETITLETEXT, SYSCLR_ACTIVEBORDER,
-                                 SYSCLR_INACTIVEBORDER,  SYSCLR_DIALOGBACKGROUND};
+    static const LONG raw[14] = {
+        SYSCLR_BUTTONLIGHT,     SYSCLR_BUTTONDARK,      SYSCLR_MENUTEXT,          SYSCLR_BUTTONMIDDLE,
+        SYSCLR_SHADOW,          SYSCLR_WINDOWFRAME,     SYSCLR_BUTTONDEFAULT,     SYSCLR_ACTIVETITLE,
+        SYSCLR_ACTIVETITLETEXT, SYSCLR_INACTIVETITLE,   SYSCLR_INACTIVETITLETEXT, SYSCLR_ACTIVEBORDER,
+        SYSCLR_INACTIVEBORDER,  SYSCLR_DIALOGBACKGROUND};
     for (int i = 0; i < 14; ++i)
         g_settings.rawColors[i] = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, raw[i], 0));
-    g_settings.look3D = g_settings.rawColors[3] != g_settings.rawColors[0] && g_settings.rawColors[3] != g_settings.rawColors[1];
+    g_settings.look3D = g_settings.rawColors[3] != g_settings.rawColors[0] &&
+                        g_settings.rawColors[3] != g_settings.rawColors[1];
     if (!firstTime)
         return;
     if (d)
@@ -513,7 +526,8 @@ void UpdateSystemSettings(BOOL firstTime, BOOL fontsOnly)
         const ColorName brushColors[3] = {25, 21, 29};
         for (int i = 0; i < 3; ++i)
         {
-            d->fonts.sysBrushes[i] = std::make_unique<Brush>(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
+            d->fonts.sysBrushes[i] =
+                std::make_unique<Brush>(Color(brushColors[i]), Color(brushColors[i]), BRUSH_SOLID);
         }
     }
     const HPS ps = WinGetScreenPS(HWND_DESKTOP);
@@ -560,20 +574,41 @@ const char* const* GetLanguageTexts(USHORT language)
     USHORT table = LANGUAGE_ENGLISH;
     switch (International::GetNeutralLanguage(language))
     {
-    case 1030: table = LANGUAGE_DANISH; break;
-    case 1031: table = LANGUAGE_GERMAN; break;
-    case 1034: table = LANGUAGE_SPANISH; break;
-    case 1035: table = LANGUAGE_FINNISH; break;
-    case 1036: table = LANGUAGE_FRENCH; break;
-    case 1040: table = LANGUAGE_ITALIAN; break;
+    case 1030:
+        table = LANGUAGE_DANISH;
+        break;
+    case 1031:
+        table = LANGUAGE_GERMAN;
+        break;
+    case 1034:
+        table = LANGUAGE_SPANISH;
+        break;
+    case 1035:
+        table = LANGUAGE_FINNISH;
+        break;
+    case 1036:
+        table = LANGUAGE_FRENCH;
+        break;
+    case 1040:
+        table = LANGUAGE_ITALIAN;
+        break;
     case 1043:
-    case 2067: table = LANGUAGE_DUTCH; break;
+    case 2067:
+        table = LANGUAGE_DUTCH;
+        break;
     case 1046:
-    case 2070: table = LANGUAGE_PORTUGUESE; break;
+    case 2070:
+        table = LANGUAGE_PORTUGUESE;
+        break;
     case 20:
-    case 1044: table = LANGUAGE_NORWEGIAN; break;
-    case 1053: table = LANGUAGE_SWEDISH; break;
-    default: break;
+    case 1044:
+        table = LANGUAGE_NORWEGIAN;
+        break;
+    case 1053:
+        table = LANGUAGE_SWEDISH;
+        break;
+    default:
+        break;
     }
     if (d)
     {
@@ -610,7 +645,8 @@ void DrawTrackRect(HPS ps, const RECTL& r, USHORT style)
     ab.usBackMixMode = BM_OR;
     ab.usSymbol = PATSYM_DENSE5;
     GpiSetAttrs(ps, PRIM_AREA, mask, 0, &ab);
-    auto box = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+    auto box = [&](LONG x0, LONG y0, LONG x1, LONG y1)
+    {
         POINTL a{x0, y0}, b{x1, y1};
         GpiMove(ps, &a);
         GpiBox(ps, DRO_FILL, &b, 0, 0);

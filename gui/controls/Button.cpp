@@ -3,8 +3,8 @@
 #include "gui/app/Application.h"
 #include "gui/app/Dialog.h"
 #include "gui/app/WindowImpl.h"
-#include "gui/controls/CtlRes.h"
 #include "gui/base/LuData.h"
+#include "gui/controls/CtlRes.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
@@ -19,7 +19,9 @@ void Button::Click()
     m_clickHdl.Call(this);
 }
 
-PushButton::PushButton(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_PUSHBUTTON)) {}
+PushButton::PushButton(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_PUSHBUTTON))
+{
+}
 
 PushButton::PushButton(SHORT type, Window* parent, WinBits winBits) : Button(type, parent, winBits) {}
 
@@ -104,7 +106,8 @@ HelpButton::HelpButton(Window* parent, WinBits winBits) : PushButton(WINDOW_HELP
     TakeNativeText(*this);
 }
 
-HelpButton::HelpButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_HELPBUTTON))
+HelpButton::HelpButton(Window* parent, const ResId& id)
+    : PushButton(parent, ControlResId(id, WINDOW_HELPBUTTON))
 {
     TakeNativeText(*this);
 }
@@ -122,11 +125,13 @@ void HelpButton::Click()
     Window* focus = d->input.focusWindow;
     // Help for the button itself comes with the help component's events.
     if (focus && focus != this)
-        WinSendMsg(focus->Impl().GetClientHandle(), WM_HELP, MPFROMSHORT(WinQueryWindowUShort(focus->Impl().GetClientHandle(), QWS_ID)),
+        WinSendMsg(focus->Impl().GetClientHandle(), WM_HELP,
+                   MPFROMSHORT(WinQueryWindowUShort(focus->Impl().GetClientHandle(), QWS_ID)),
                    MPFROM2SHORT(1, 1));
 }
 
-RadioButton::RadioButton(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_RADIOBUTTON))
+RadioButton::RadioButton(Window* parent, const ResId& id)
+    : Button(parent, ControlResId(id, WINDOW_RADIOBUTTON))
 {
     USHORT checked = 0;
     if (ReadControlWords(id, WINDOW_RADIOBUTTON, &checked, 1) && checked)
@@ -169,7 +174,8 @@ BOOL CheckBox::IsChecked() const
     return LONGFROMMR(WinSendMsg(Impl().GetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)) != 0;
 }
 
-TriStateBox::TriStateBox(Window* parent, const ResId& id) : Button(parent, ControlResId(id, WINDOW_TRISTATEBOX))
+TriStateBox::TriStateBox(Window* parent, const ResId& id)
+    : Button(parent, ControlResId(id, WINDOW_TRISTATEBOX))
 {
     USHORT words[2] = {};
     if (ReadControlWords(id, WINDOW_TRISTATEBOX, words, 2))
@@ -192,7 +198,8 @@ void TriStateBox::SetState(TriState state)
 
 TriState TriStateBox::GetState() const
 {
-    return static_cast<TriState>(LONGFROMMR(WinSendMsg(Impl().GetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)));
+    return static_cast<TriState>(
+        LONGFROMMR(WinSendMsg(Impl().GetClientHandle(), BM_QUERYCHECK, nullptr, nullptr)));
 }
 
 void TriStateBox::EnableTriState(BOOL enable)

@@ -5,12 +5,12 @@
 #include "gui/base/LuData.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
-#include "gui/controls/ImageButton.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/FixedImage.h"
+#include "gui/controls/ImageButton.h"
 #include "gui/controls/ListBox.h"
-#include "gui/controls/MoreButton.h"
 #include "gui/controls/LookHandler.h"
+#include "gui/controls/MoreButton.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
@@ -137,7 +137,8 @@ void Notify(Window* control, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (msg == WM_VSCROLL || msg == WM_HSCROLL)
     {
         if (control->GetType() == WINDOW_SCROLLBAR)
-            static_cast<ScrollBar*>(control)->ImplUserAction(SHORT2FROMMP(mp2), static_cast<SHORT>(SHORT1FROMMP(mp2)));
+            static_cast<ScrollBar*>(control)->ImplUserAction(SHORT2FROMMP(mp2),
+                                                             static_cast<SHORT>(SHORT1FROMMP(mp2)));
         return;
     }
     if (msg != WM_CONTROL)
@@ -253,8 +254,8 @@ BOOL OwnerItem(Window* control, ULONG msg, MPARAM mp2, MRESULT& result)
     return TRUE;
 }
 
-const ControlHooks kHooks{&CreateFromRes, &Notify, &CurrentTabPage, &HandleLookControlMessage, &CreateSpinFieldInner,
-                          &OwnerItem};
+const ControlHooks kHooks{&CreateFromRes,        &Notify,   &CurrentTabPage, &HandleLookControlMessage,
+                          &CreateSpinFieldInner, &OwnerItem};
 
 struct Registration
 {

@@ -75,14 +75,14 @@ void Edit::SetMaxTextLen(USHORT len)
 
 void Edit::SetReadOnly(BOOL readOnly)
 {
-    WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_SETREADONLY : EM_SETREADONLY, MPFROMSHORT(readOnly ? 1 : 0),
-               nullptr);
+    WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_SETREADONLY : EM_SETREADONLY,
+               MPFROMSHORT(readOnly ? 1 : 0), nullptr);
 }
 
 BOOL Edit::IsReadOnly() const
 {
-    return LONGFROMMR(WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_QUERYREADONLY : EM_QUERYREADONLY, nullptr,
-                                 nullptr)) != 0;
+    return LONGFROMMR(WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_QUERYREADONLY : EM_QUERYREADONLY,
+                                 nullptr, nullptr)) != 0;
 }
 
 void Edit::SetSelection(const Selection& selection)
@@ -103,7 +103,8 @@ Selection Edit::GetSelection() const
 {
     if (ImplIsMultiLine())
     {
-        const ULONG r = LONGFROMMR(WinSendMsg(ImplTextHandle(), MLM_QUERYSEL, MPFROMSHORT(MLFQS_MINMAXSEL), nullptr));
+        const ULONG r =
+            LONGFROMMR(WinSendMsg(ImplTextHandle(), MLM_QUERYSEL, MPFROMSHORT(MLFQS_MINMAXSEL), nullptr));
         return Selection(static_cast<LONG>(r & 0xFFFF), static_cast<LONG>(r >> 16));
     }
     const ULONG r = LONGFROMMR(WinSendMsg(ImplTextHandle(), EM_QUERYSEL, nullptr, nullptr));
@@ -133,7 +134,8 @@ String Edit::GetSelected() const
 {
     const Selection selection = GetSelection();
     String text = GetText();
-    return String(text.Erase(0, static_cast<USHORT>(selection.Min())).Erase(static_cast<USHORT>(selection.Len())));
+    return String(
+        text.Erase(0, static_cast<USHORT>(selection.Min())).Erase(static_cast<USHORT>(selection.Len())));
 }
 
 void Edit::Cut()
@@ -151,6 +153,9 @@ void Edit::Paste()
     WinSendMsg(ImplTextHandle(), ImplIsMultiLine() ? MLM_PASTE : EM_PASTE, nullptr, nullptr);
 }
 
-MultiLineEdit::MultiLineEdit(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_MULTILINEEDIT)) {}
+MultiLineEdit::MultiLineEdit(Window* parent, const ResId& id)
+    : Edit(parent, ControlResId(id, WINDOW_MULTILINEEDIT))
+{
+}
 
 MultiLineEdit::~MultiLineEdit() = default;

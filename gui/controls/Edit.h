@@ -81,7 +81,9 @@ private:
 class MultiLineEdit : public Edit
 {
 public:
-    MultiLineEdit(Window* parent, WinBits winBits = WB_BORDER) : Edit(WINDOW_MULTILINEEDIT, parent, winBits) {}
+    MultiLineEdit(Window* parent, WinBits winBits = WB_BORDER) : Edit(WINDOW_MULTILINEEDIT, parent, winBits)
+    {
+    }
     MultiLineEdit(Window* parent, const ResId& id);
     ~MultiLineEdit() override;
 };

@@ -1,7 +1,7 @@
 #include "gui/controls/ImageButton.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/Menu.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/CtlRes.h"
 #include "gui/controls/LookHandler.h"
 #include "os2/pm/WinQueue.h"

@@ -1,7 +1,7 @@
 #include "gui/controls/ListBox.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/controls/CtlRes.h"
 #include "gui/controls/LookDraw.h"
@@ -34,7 +34,8 @@ private:
 USHORT Insert(HWND list, const String& text, USHORT pos)
 {
     const SHORT at = pos == LISTBOX_APPEND ? LIT_END : static_cast<SHORT>(pos);
-    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(at), MPFROMP(text.GetStr()))));
+    const SHORT r = static_cast<SHORT>(
+        SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(at), MPFROMP(text.GetStr()))));
     return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
 }
 
@@ -45,7 +46,8 @@ USHORT Count(HWND list)
 
 String Entry(HWND list, USHORT pos)
 {
-    const LONG len = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(pos), nullptr)));
+    const LONG len =
+        static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(pos), nullptr)));
     if (len < 0)
         return String();
     std::string buffer(static_cast<std::size_t>(len) + 1, '\0');
@@ -55,7 +57,8 @@ String Entry(HWND list, USHORT pos)
 
 USHORT FirstSelected(HWND list)
 {
-    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
+    const SHORT r = static_cast<SHORT>(
+        SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
     return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
 }
 } // namespace
@@ -90,7 +93,10 @@ ListBox::~ListBox()
     ImplDeleteRecords();
 }
 
-MultiListBox::MultiListBox(Window* parent, const ResId& id) : ListBox(parent, ControlResId(id, WINDOW_MULTILISTBOX)) {}
+MultiListBox::MultiListBox(Window* parent, const ResId& id)
+    : ListBox(parent, ControlResId(id, WINDOW_MULTILISTBOX))
+{
+}
 
 MultiListBox::~MultiListBox() = default;
 
@@ -103,7 +109,8 @@ ListBox::Record* ListBox::ImplRecord(USHORT pos) const
 {
     if (!ImplHasRecords() || pos >= GetEntryCount())
         return nullptr;
-    return reinterpret_cast<Record*>(WinSendMsg(ImplListHandle(), LM_QUERYITEMHANDLE, MPFROMSHORT(pos), nullptr));
+    return reinterpret_cast<Record*>(
+        WinSendMsg(ImplListHandle(), LM_QUERYITEMHANDLE, MPFROMSHORT(pos), nullptr));
 }
 
 ListBox::Record* ListBox::ImplNewRecord()
@@ -193,7 +200,8 @@ USHORT ListBox::InsertEntry(const String& text, const Image& image, USHORT pos)
     if (imageHeight + 2 > m_entryHeight)
     {
         m_entryHeight = imageHeight + 2;
-        WinSendMsg(ImplListHandle(), LM_SETITEMHEIGHT, MPFROMSHORT(static_cast<USHORT>(m_entryHeight)), nullptr);
+        WinSendMsg(ImplListHandle(), LM_SETITEMHEIGHT, MPFROMSHORT(static_cast<USHORT>(m_entryHeight)),
+                   nullptr);
     }
     WinSendMsg(ImplListHandle(), LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(record));
     d->windows.entryInInsertion = nullptr;
@@ -268,7 +276,8 @@ USHORT ListBox::GetSelectEntryCount() const
     USHORT n = 0;
     for (SHORT at = LIT_FIRST;;)
     {
-        at = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(at), nullptr)));
+        at = static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(at), nullptr)));
         if (at == LIT_NONE)
             return n;
         ++n;
@@ -292,7 +301,8 @@ USHORT ListBox::GetSelectEntryPos(USHORT n) const
     }
     for (;;)
     {
-        at = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(at), nullptr)));
+        at = static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(ImplListHandle(), LM_QUERYSELECTION, MPFROMSHORT(at), nullptr)));
         if (at == LIT_NONE)
             return LISTBOX_ENTRY_NOTFOUND;
         if (found == n)
@@ -360,14 +370,16 @@ BOOL ListBox::ImplDrawEntry(const OWNERITEM& item)
     const bool selected = item.fsState != 0;
     const bool enabled = IsEnabled() != 0;
     RECTL r = item.rclItem;
-    WinFillRect(item.hps, &r, WinQuerySysColor(HWND_DESKTOP, selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_ENTRYFIELD, 0));
+    WinFillRect(item.hps, &r,
+                WinQuerySysColor(HWND_DESKTOP, selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_ENTRYFIELD, 0));
     const Size image = record->image.GetSizePixel();
     const LONG h = GetOutputSizePixel().Height();
     // The item rectangle is bottom-up with an exclusive top; the device draws top-down.
     const LONG top = h - r.yTop, itemHeight = r.yTop - r.yBottom;
     const HPS previous = GetForeignPS();
     SetForeignPS(item.hps);
-    LuDrawImage(this, Point(r.xLeft + 1, top + (itemHeight - image.Height()) / 2), record->image, enabled ? 0 : 1);
+    LuDrawImage(this, Point(r.xLeft + 1, top + (itemHeight - image.Height()) / 2), record->image,
+                enabled ? 0 : 1);
     SetForeignPS(previous);
     RECTL text{r.xLeft + 1 + image.Width() + 3, r.yBottom, r.xRight, r.yTop};
     if (record->text.Len())
@@ -450,7 +462,8 @@ void ListBox::SetNoSelection()
         return;
     Quiet quiet(this);
     m_selCacheValid = false;
-    WinSendMsg(ImplListHandle(), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)), MPFROMSHORT(FALSE));
+    WinSendMsg(ImplListHandle(), LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)),
+               MPFROMSHORT(FALSE));
 }
 
 ComboBox::ComboBox(Window* parent, const ResId& id) : Edit(parent, ControlResId(id, WINDOW_COMBOBOX))
@@ -489,8 +502,9 @@ USHORT ComboBox::InsertEntry(const String& text, USHORT pos)
     Quiet quiet(this);
     if (GetStyle() & WB_SORT)
     {
-        const SHORT r = static_cast<SHORT>(SHORT1FROMMR(
-            WinSendMsg(Impl().GetClientHandle(), LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(text.GetStr()))));
+        const SHORT r = static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(Impl().GetClientHandle(), LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING),
+                                    MPFROMP(text.GetStr()))));
         return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
     }
     return Insert(Impl().GetClientHandle(), text, pos);
@@ -532,9 +546,9 @@ void ComboBox::Clear()
 
 USHORT ComboBox::GetEntryPos(const String& text) const
 {
-    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(Impl().GetClientHandle(), LM_SEARCHSTRING,
-                                                               MPFROM2SHORT(LSS_CASESENSITIVE, static_cast<USHORT>(LIT_FIRST)),
-                                                               MPFROMP(text.GetStr()))));
+    const SHORT r = static_cast<SHORT>(SHORT1FROMMR(
+        WinSendMsg(Impl().GetClientHandle(), LM_SEARCHSTRING,
+                   MPFROM2SHORT(LSS_CASESENSITIVE, static_cast<USHORT>(LIT_FIRST)), MPFROMP(text.GetStr()))));
     return r < 0 ? LISTBOX_ENTRY_NOTFOUND : static_cast<USHORT>(r);
 }
 

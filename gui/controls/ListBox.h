@@ -112,7 +112,9 @@ private:
 class MultiListBox : public ListBox
 {
 public:
-    MultiListBox(Window* parent, WinBits winBits = WB_BORDER) : ListBox(WINDOW_MULTILISTBOX, parent, winBits) {}
+    MultiListBox(Window* parent, WinBits winBits = WB_BORDER) : ListBox(WINDOW_MULTILISTBOX, parent, winBits)
+    {
+    }
     MultiListBox(Window* parent, const ResId& id);
     ~MultiListBox() override;
 };

@@ -364,7 +364,8 @@ Rectangle LuDrawFrame(OutputDevice* device, const Rectangle& rect, USHORT style)
     return canvas.ToLogic(Rectangle(L, T, R, B));
 }
 
-void DrawSymbol(OutputDevice* device, const Rectangle& rect, const Brush& brush, SymbolType symbol, USHORT flags)
+void DrawSymbol(OutputDevice* device, const Rectangle& rect, const Brush& brush, SymbolType symbol,
+                USHORT flags)
 {
     if (!device || rect.IsEmpty())
         return;

@@ -1,8 +1,8 @@
 #include "gui/controls/LookHandler.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/Window.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/ImageButton.h"
 #include "gui/controls/LookDraw.h"
 
@@ -123,7 +123,8 @@ void PaintLookButton(ImageButton* button)
     }
     if (button->HasFocus())
     {
-        Rectangle r = text.Len() ? focus : Rectangle(area.Left(), area.Top() - 1, area.Right(), area.Bottom() + 1);
+        Rectangle r =
+            text.Len() ? focus : Rectangle(area.Left(), area.Top() - 1, area.Right(), area.Bottom() + 1);
         if (!r.IsEmpty())
             button->ShowFocus(Rectangle(r.Left() - 1, r.Top(), r.Right() + 1, r.Bottom()));
     }
@@ -167,7 +168,8 @@ void PaintLookButtonPlain(MenuButton* button)
         mark = r;
         focus = CentredSquare(r);
     }
-    DrawButtonSymbol(button, mark, SYMBOL_SPIN_DOWN, static_cast<USHORT>(SymbolStyle(button) | SYMBOL_FLAG_COMPACT));
+    DrawButtonSymbol(button, mark, SYMBOL_SPIN_DOWN,
+                     static_cast<USHORT>(SymbolStyle(button) | SYMBOL_FLAG_COMPACT));
     if (button->HasFocus() && !focus.IsEmpty())
         button->ShowFocus(Rectangle(focus.Left() - 1, focus.Top(), focus.Right() + 1, focus.Bottom()));
 }

@@ -25,7 +25,8 @@ MoreButton::MoreButton(Window* parent, WinBits winBits) : PushButton(WINDOW_MORE
     Window::SetText(NativeText(Impl().GetClientHandle()));
 }
 
-MoreButton::MoreButton(Window* parent, const ResId& id) : PushButton(parent, ControlResId(id, WINDOW_MOREBUTTON))
+MoreButton::MoreButton(Window* parent, const ResId& id)
+    : PushButton(parent, ControlResId(id, WINDOW_MOREBUTTON))
 {
     Window::SetText(NativeText(Impl().GetClientHandle()));
     USHORT words[4] = {};

@@ -137,9 +137,11 @@ void ScrollBar::ImplUpdate()
             v /= 2;
             t /= 2;
         }
-        WinSendMsg(hwnd, SBM_SETTHUMBSIZE, MPFROM2SHORT(static_cast<USHORT>(v), static_cast<USHORT>(t)), nullptr);
+        WinSendMsg(hwnd, SBM_SETTHUMBSIZE, MPFROM2SHORT(static_cast<USHORT>(v), static_cast<USHORT>(t)),
+                   nullptr);
     }
-    m_thumb = ImplFromPlatform(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, SBM_QUERYPOS, nullptr, nullptr))));
+    m_thumb =
+        ImplFromPlatform(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, SBM_QUERYPOS, nullptr, nullptr))));
 }
 
 void ScrollBar::ImplEndAction()
@@ -217,7 +219,8 @@ ScrollBarBox::ScrollBarBox(Window* parent, WinBits winBits) : Window(WINDOW_SCRO
     ImplInitBackground();
 }
 
-ScrollBarBox::ScrollBarBox(Window* parent, const ResId& id) : Window(parent, ControlResId(id, WINDOW_SCROLLBARBOX))
+ScrollBarBox::ScrollBarBox(Window* parent, const ResId& id)
+    : Window(parent, ControlResId(id, WINDOW_SCROLLBARBOX))
 {
     ImplInitBackground();
     if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))

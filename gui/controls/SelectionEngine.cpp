@@ -1,7 +1,7 @@
 #include "gui/controls/SelectionEngine.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/KeyCode.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinWindows.h"
 
 namespace
@@ -9,7 +9,8 @@ namespace
 constexpr ULONG kRepeatMs = 50;
 }
 
-SelectionEngine::SelectionEngine(Window* window, FunctionSet* functions) : m_functions(functions), m_window(nullptr)
+SelectionEngine::SelectionEngine(Window* window, FunctionSet* functions)
+    : m_functions(functions), m_window(nullptr)
 {
     m_timer.SetTimeout(kRepeatMs);
     m_timer.SetTimeoutHdl(Link::Create<&SelectionEngine::TimerExpired>(this));
@@ -87,7 +88,8 @@ BOOL SelectionEngine::SelMouseButtonDown(const MouseEvent& event)
     m_lastEvent = event;
     Capture();
     m_state |= STATE_BUTTONDOWN;
-    auto giveUp = [&](BOOL result) {
+    auto giveUp = [&](BOOL result)
+    {
         Release();
         m_state &= static_cast<USHORT>(~STATE_BUTTONDOWN);
         return result;

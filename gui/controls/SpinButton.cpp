@@ -46,7 +46,8 @@ void DrawSpinButtons(OutputDevice* device, const Rectangle& upper, const Rectang
         ++u.Top();
     else if (lh - uh == 1)
         ++l.Top();
-    auto shift = [](Rectangle& r, bool pressed) {
+    auto shift = [](Rectangle& r, bool pressed)
+    {
         if (r.IsEmpty())
             return;
         if (pressed)

@@ -1,8 +1,8 @@
 #include "gui/controls/SpinField.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/KeyCode.h"
 #include "gui/app/KeyEvent.h"
+#include "gui/app/WindowImpl.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinWindows.h"
 
@@ -97,7 +97,8 @@ void SpinField::Resize()
     const LONG w = size.Width(), h = size.Height();
     m_upperRect = Rectangle(w - kArrowWidth, 0, w - 1, (h & 1) ? h / 2 : h / 2 - 1);
     m_lowerRect = Rectangle(w - kArrowWidth, h / 2, w - 1, h - 1);
-    WinSetWindowPos(GetInnerField()->Impl().GetFrameHandle(), 0, 0, 0, w - kArrowWidth, h, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(GetInnerField()->Impl().GetFrameHandle(), 0, 0, 0, w - kArrowWidth, h,
+                    SWP_MOVE | SWP_SIZE);
     Invalidate();
 }
 
@@ -106,8 +107,8 @@ void SpinField::Paint(const Rectangle& rect)
     if (HasArrows())
     {
         const bool enabled = IsEnabled() != 0;
-        DrawSpinButtons(this, m_upperRect, m_lowerRect, Flag(FLAG_UPPERPRESSED), Flag(FLAG_LOWERPRESSED), enabled,
-                        enabled, false);
+        DrawSpinButtons(this, m_upperRect, m_lowerRect, Flag(FLAG_UPPERPRESSED), Flag(FLAG_LOWERPRESSED),
+                        enabled, enabled, false);
     }
     Window::Paint(rect);
 }

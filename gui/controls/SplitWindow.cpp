@@ -75,7 +75,8 @@ SplitWindow::SplitWindow(Window* parent, WinBits bits) : DockingWindow(WINDOW_SP
     ImplInit(bits);
 }
 
-SplitWindow::SplitWindow(Window* parent, const ResId& id) : DockingWindow(parent, WithClassType(id, WINDOW_SPLITWINDOW))
+SplitWindow::SplitWindow(Window* parent, const ResId& id)
+    : DockingWindow(parent, WithClassType(id, WINDOW_SPLITWINDOW))
 {
     ImplInit(GetStyle());
     if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
@@ -271,8 +272,9 @@ void SplitWindow::RemoveItem(USHORT id, BYTE hide)
     SplitSetItem* item = ImplFindItem(id, &set, &pos);
     if (!item)
         return;
-    if (m_splitSet && (m_splitSet == set || (item->set && (m_splitSet == item->set.get() ||
-                                                            FindItemIn(*item->set, m_splitSet->id, nullptr, nullptr)))))
+    if (m_splitSet &&
+        (m_splitSet == set || (item->set && (m_splitSet == item->set.get() ||
+                                             FindItemIn(*item->set, m_splitSet->id, nullptr, nullptr)))))
         ImplEndDrag(TRUE);
     if (DockingWindow* win = item->window)
     {
@@ -550,7 +552,8 @@ void SplitWindow::Resize()
 
 Rectangle SplitWindow::ImplInnerRect() const
 {
-    return Rectangle(m_leftBorder, m_topBorder, m_outWidth - m_rightBorder - 1, m_outHeight - m_bottomBorder - 1);
+    return Rectangle(m_leftBorder, m_topBorder, m_outWidth - m_rightBorder - 1,
+                     m_outHeight - m_bottomBorder - 1);
 }
 
 void SplitWindow::ImplResizeBy(long delta)
@@ -585,7 +588,8 @@ void SplitWindow::ImplResizeBy(long delta)
 
 void SplitWindow::ImplLayout()
 {
-    if (!m_layoutPending || m_outWidth <= 0 || m_outHeight <= 0 || !m_layoutEnabled || m_mainSet.items.empty())
+    if (!m_layoutPending || m_outWidth <= 0 || m_outHeight <= 0 || !m_layoutEnabled ||
+        m_mainSet.items.empty())
         return;
     const long s = m_mainSet.splitSize;
     const long outerShare = s - 2 + (m_bottomRight ? 1 : 0);
@@ -814,8 +818,9 @@ void SplitWindow::ImplUpdateWindows(SplitSet& set, bool rows, bool hiding)
     if (IsVisible() && m_updateMode && m_repaintSplits)
         for (SplitSetItem& item : set.items)
         {
-            if (item.splitSize && (item.splitPos != item.prevSplitPos || item.splitSize != item.prevSplitSize ||
-                                   item.width != item.prevWidth || item.height != item.prevHeight))
+            if (item.splitSize &&
+                (item.splitPos != item.prevSplitPos || item.splitSize != item.prevSplitSize ||
+                 item.width != item.prevWidth || item.height != item.prevHeight))
             {
                 if (rows)
                     Invalidate(Rectangle(item.left, item.splitPos, item.left + item.width - 1,
@@ -825,7 +830,8 @@ void SplitWindow::ImplUpdateWindows(SplitSet& set, bool rows, bool hiding)
                                          item.top + item.height - 1));
             }
             if (item.set && item.set->items.empty() && item.width && item.height)
-                Invalidate(Rectangle(item.left, item.top, item.left + item.width - 1, item.top + item.height - 1));
+                Invalidate(
+                    Rectangle(item.left, item.top, item.left + item.width - 1, item.top + item.height - 1));
         }
     for (SplitSetItem& item : set.items)
     {

@@ -80,8 +80,8 @@ public:
     void Resize() override;
 
     // FALSE when the set does not exist or the id is in use.
-    BOOL InsertItem(USHORT id, DockingWindow* win, long size, USHORT pos = SPLITWINDOW_APPEND, USHORT setId = 0,
-                    USHORT bits = SPLITITEM_RELATIVE);
+    BOOL InsertItem(USHORT id, DockingWindow* win, long size, USHORT pos = SPLITWINDOW_APPEND,
+                    USHORT setId = 0, USHORT bits = SPLITITEM_RELATIVE);
     BOOL InsertItem(USHORT id, long size, USHORT pos = SPLITWINDOW_APPEND, USHORT setId = 0,
                     USHORT bits = SPLITITEM_RELATIVE);
     BOOL MoveItem(USHORT id, USHORT pos, USHORT setId);

@@ -113,7 +113,8 @@ void SplitWindow::ImplPaintSplits(const SplitSet& set, bool rows, bool forwards)
         if (!item.splitSize)
             continue;
         const long p = item.splitPos;
-        auto line = [&](const Pen& pen, long at) {
+        auto line = [&](const Pen& pen, long at)
+        {
             SetPen(pen);
             if (rows)
                 DrawLine(Point(item.left, at), Point(item.left + item.width - 1, at));
@@ -441,7 +442,8 @@ void SplitWindow::ImplEndDrag(BOOL cancelled)
         {
             const SplitSetItem& item = m_splitSet->items[m_splitIndex];
             const long newSize = item.pixel + (backMain ? -delta : delta);
-            SplitItem(item.id, newSize, (m_mouseModifiers & KEY_SHIFT) ? 1 : 0, (m_mouseModifiers & KEY_MOD1) ? 1 : 0);
+            SplitItem(item.id, newSize, (m_mouseModifiers & KEY_SHIFT) ? 1 : 0,
+                      (m_mouseModifiers & KEY_MOD1) ? 1 : 0);
         }
         Split();
     }

@@ -60,7 +60,8 @@ StatusBar::StatusBar(Window* pParent, unsigned short nWinBits)
     ImplInit(nWinBits);
 }
 
-StatusBar::StatusBar(Window* pParent, const ResId& rResId) : Window(pParent, WithClassType(rResId, WINDOW_STATUSBAR))
+StatusBar::StatusBar(Window* pParent, const ResId& rResId)
+    : Window(pParent, WithClassType(rResId, WINDOW_STATUSBAR))
 {
     ImplInit(GetStyle());
     if (!(GetStyle() & WB_HIDE))
@@ -514,7 +515,8 @@ void StatusBar::ImplPaintProgress(BOOL bWithFrame, unsigned short nOld, unsigned
     }
     const long size = m_blockSize;
     DrawProgress(this, Point(m_progressRect.Left() + 3, m_progressRect.Top() + 3), size / 2, size, size,
-                 static_cast<unsigned short>(nOld * 100), static_cast<unsigned short>(nNew * 100), m_valuePerBlock);
+                 static_cast<unsigned short>(nOld * 100), static_cast<unsigned short>(nNew * 100),
+                 m_valuePerBlock);
 }
 
 void StatusBar::Paint(const Rectangle&)
@@ -605,7 +607,8 @@ void StatusBar::SetText(const String& rText)
                 const long oldWidth = GetTextSize(ImplFirstLine(GetText())).Width();
                 IntersectClipRegion(Rectangle(6, m_textTop, right, m_textTop + newSize.Height() + 1));
                 if (oldWidth > newSize.Width())
-                    DrawRect(Rectangle(6 + newSize.Width(), m_textTop, 6 + oldWidth, m_textTop + newSize.Height()));
+                    DrawRect(Rectangle(6 + newSize.Width(), m_textTop, 6 + oldWidth,
+                                       m_textTop + newSize.Height()));
                 DrawText(Point(6, m_textTop), line);
                 SetClipRegion();
             }

@@ -119,7 +119,8 @@ void TabControl::RemovePage(USHORT pageId)
     const USHORT pos = GetPagePos(pageId);
     if (pos == TAB_PAGE_NOTFOUND)
         return;
-    WinSendMsg(Impl().GetClientHandle(), BKM_DELETEPAGE, MPFROMLONG(m_pages[pos].nativeId), MPFROMSHORT(BKA_SINGLE));
+    WinSendMsg(Impl().GetClientHandle(), BKM_DELETEPAGE, MPFROMLONG(m_pages[pos].nativeId),
+               MPFROMSHORT(BKA_SINGLE));
     m_pages.erase(m_pages.begin() + pos);
 }
 
@@ -239,7 +240,8 @@ void TabControl::SetPageText(USHORT pageId, const String& text)
 {
     const USHORT pos = GetPagePos(pageId);
     if (pos != TAB_PAGE_NOTFOUND)
-        WinSendMsg(Impl().GetClientHandle(), BKM_SETTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(text.GetStr()));
+        WinSendMsg(Impl().GetClientHandle(), BKM_SETTABTEXT, MPFROMLONG(m_pages[pos].nativeId),
+                   MPFROMP(text.GetStr()));
 }
 
 String TabControl::GetPageText(USHORT pageId) const
@@ -249,7 +251,8 @@ String TabControl::GetPageText(USHORT pageId) const
         return String();
     char text[256] = {};
     BOOKTEXT query{text, sizeof text};
-    WinSendMsg(Impl().GetClientHandle(), BKM_QUERYTABTEXT, MPFROMLONG(m_pages[pos].nativeId), MPFROMP(&query));
+    WinSendMsg(Impl().GetClientHandle(), BKM_QUERYTABTEXT, MPFROMLONG(m_pages[pos].nativeId),
+               MPFROMP(&query));
     return String(text);
 }
 

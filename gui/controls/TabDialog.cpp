@@ -17,7 +17,10 @@ constexpr USHORT kNewLayoutVersion = 240;
 
 TabDialog::TabDialog(Window* parent, WinBits winBits) : ModalDialog(WINDOW_TABDIALOG, parent, winBits) {}
 
-TabDialog::TabDialog(Window* parent, const ResId& id) : ModalDialog(parent, ControlResId(id, WINDOW_TABDIALOG)) {}
+TabDialog::TabDialog(Window* parent, const ResId& id)
+    : ModalDialog(parent, ControlResId(id, WINDOW_TABDIALOG))
+{
+}
 
 TabDialog::~TabDialog() = default;
 

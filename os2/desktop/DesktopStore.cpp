@@ -5,8 +5,8 @@
 #include "os2/Os2Root.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>

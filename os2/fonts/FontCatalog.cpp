@@ -255,9 +255,11 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
                    std::min(clip.x1, penX + m_entry.cellWidth),
                    std::min(clip.y1, bottom + m_entry.cellHeight)};
         }
-        const auto set = [&g](LONG r, LONG c) {
+        const auto set = [&g](LONG r, LONG c)
+        {
             return r >= 0 && r < g.rows && c >= 0 && c < g.width &&
-                   (g.bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch) + static_cast<std::size_t>(c >> 3)] &
+                   (g.bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch) +
+                           static_cast<std::size_t>(c >> 3)] &
                     (0x80 >> (c & 7)));
         };
         for (LONG r = 0; r < g.rows; ++r)

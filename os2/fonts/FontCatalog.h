@@ -44,7 +44,7 @@ struct CatalogEntry
     // is the cell height. 0 for the others.
     LONG cellWidth = 0;
     LONG cellHeight = 0;
-    LONG lMatch = 0;   // unique per entry
+    LONG lMatch = 0; // unique per entry
 };
 
 struct KerningPair

@@ -122,8 +122,9 @@ void TextBox(const FontInstance& font, const BYTE* chars, std::size_t count, boo
     const int slope = m.sCharSlope < 0 ? -m.sCharSlope : m.sCharSlope;
     const double degrees = (slope >> 7) + (slope & 0x7F) / 60.0;
     const LONG overhang =
-        count && slope ? static_cast<LONG>(std::lround(m.lMaxAscender * std::tan(degrees * std::numbers::pi / 180.0)))
-                       : 0;
+        count && slope
+            ? static_cast<LONG>(std::lround(m.lMaxAscender * std::tan(degrees * std::numbers::pi / 180.0)))
+            : 0;
     box[TXTBOX_TOPLEFT] = {0, m.lMaxAscender};
     box[TXTBOX_BOTTOMLEFT] = {0, -m.lMaxDescender};
     box[TXTBOX_TOPRIGHT] = {width + overhang, m.lMaxAscender};

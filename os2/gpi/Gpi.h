@@ -44,12 +44,14 @@ BOOL WinEndPaint(HPS hps);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 
 // Colours.
-BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable);
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                            const LONG* alTable);
 LONG GpiQueryNearestColor(HPS hps, ULONG flOptions, LONG lRgbIn);
 LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
 LONG GpiQueryColorIndex(HPS hps, ULONG flOptions, LONG lRgbColor);
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
-BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst, ULONG cclr, const LONG* pclr);
+BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst, ULONG cclr,
+                     const LONG* pclr);
 
 // Attributes.
 BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, const void* ppbunAttrs);
@@ -88,7 +90,8 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
 LONG GpiSetPel(HPS hps, const POINTL* pptlPoint);
 LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint);
 BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams);
-LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle);
+LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle,
+                   FIXED fxSweepAngle);
 LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier);
 LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions, ULONG flModel);
 BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert);
@@ -125,13 +128,15 @@ BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray);
 // width x height when they are non-zero; 0 when missing or unsound.
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hModule, ULONG ulId, LONG lWidth, LONG lHeight);
 // Draws bits in the info's format like GpiWCBitBlt (four points).
-LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, LONG lCount, const POINTL* aptlPoints,
-                 LONG lRop, ULONG flOptions);
+LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, LONG lCount,
+                 const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
 // Target corners: lower left inclusive, upper right exclusive; a fourth point names the source's
 // upper right and stretches.
-LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoints, LONG lRop,
+               ULONG flOptions);
 // Target corners both inclusive; source lower left inclusive, upper right exclusive.
-LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop, ULONG flOptions);
+LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop,
+                 ULONG flOptions);
 // Blits on indexed targets work on indexes; a 1-bit source without a table takes the image
 // foreground colour for 0 and the background colour for 1.
 BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore,

@@ -10,13 +10,16 @@ namespace
 {
 // The four fields every bundle opens with, under the same mask bits in each (colour 1, back
 // colour 2, mix 4, back mix 8).
-template <class B, class V>
-void ApplyCommon(B& b, ULONG mask, const V& v)
+template <class B, class V> void ApplyCommon(B& b, ULONG mask, const V& v)
 {
-    if (mask & 1) b.lColor = v.lColor;
-    if (mask & 2) b.lBackColor = v.lBackColor;
-    if (mask & 4) b.usMixMode = v.usMixMode;
-    if (mask & 8) b.usBackMixMode = v.usBackMixMode;
+    if (mask & 1)
+        b.lColor = v.lColor;
+    if (mask & 2)
+        b.lBackColor = v.lBackColor;
+    if (mask & 4)
+        b.usMixMode = v.usMixMode;
+    if (mask & 8)
+        b.usBackMixMode = v.usBackMixMode;
 }
 
 // The single attribute setters: one common field of the bundles they reach (the image bundle
@@ -33,19 +36,27 @@ void SetCommon(Attrs& a, ULONG mask, LONG colour, USHORT mix)
 void ApplyLine(LINEBUNDLE& l, ULONG mask, const LINEBUNDLE& v)
 {
     ApplyCommon(l, mask, v);
-    if (mask & LBB_WIDTH) l.fxWidth = v.fxWidth;
-    if (mask & LBB_GEOM_WIDTH) l.lGeomWidth = v.lGeomWidth;
-    if (mask & LBB_TYPE) l.usType = v.usType;
-    if (mask & LBB_END) l.usEnd = v.usEnd;
-    if (mask & LBB_JOIN) l.usJoin = v.usJoin;
+    if (mask & LBB_WIDTH)
+        l.fxWidth = v.fxWidth;
+    if (mask & LBB_GEOM_WIDTH)
+        l.lGeomWidth = v.lGeomWidth;
+    if (mask & LBB_TYPE)
+        l.usType = v.usType;
+    if (mask & LBB_END)
+        l.usEnd = v.usEnd;
+    if (mask & LBB_JOIN)
+        l.usJoin = v.usJoin;
 }
 
 void ApplyArea(AREABUNDLE& a, ULONG mask, const AREABUNDLE& v)
 {
     ApplyCommon(a, mask, v);
-    if (mask & ABB_SET) a.usSet = v.usSet;
-    if (mask & ABB_SYMBOL) a.usSymbol = v.usSymbol;
-    if (mask & ABB_REF_POINT) a.ptlRefPoint = v.ptlRefPoint;
+    if (mask & ABB_SET)
+        a.usSet = v.usSet;
+    if (mask & ABB_SYMBOL)
+        a.usSymbol = v.usSymbol;
+    if (mask & ABB_REF_POINT)
+        a.ptlRefPoint = v.ptlRefPoint;
 }
 
 // The character bundle: the common fields, the font (lcid), the box (one with GpiSetCharBox)
@@ -120,19 +131,29 @@ LONG GpiQueryAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, void* ppbunAttrs)
         return GPI_ALTERROR;
     switch (lPrimType)
     {
-    case PRIM_LINE: ApplyLine(*static_cast<LINEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.line); return 0;
-    case PRIM_AREA: ApplyArea(*static_cast<AREABUNDLE*>(ppbunAttrs), flAttrMask, ps->a.area); return 0;
+    case PRIM_LINE:
+        ApplyLine(*static_cast<LINEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.line);
+        return 0;
+    case PRIM_AREA:
+        ApplyArea(*static_cast<AREABUNDLE*>(ppbunAttrs), flAttrMask, ps->a.area);
+        return 0;
     case PRIM_CHAR:
     {
         auto& out = *static_cast<CHARBUNDLE*>(ppbunAttrs);
         ApplyCommon(out, flAttrMask, ps->a.chr);
-        if (flAttrMask & CBB_SET) out.usSet = ps->a.chr.usSet;
-        if (flAttrMask & CBB_BOX) out.sizfxCell = ps->a.charBox;
-        if (flAttrMask & CBB_ANGLE) out.ptlAngle = ps->a.chr.ptlAngle;
+        if (flAttrMask & CBB_SET)
+            out.usSet = ps->a.chr.usSet;
+        if (flAttrMask & CBB_BOX)
+            out.sizfxCell = ps->a.charBox;
+        if (flAttrMask & CBB_ANGLE)
+            out.ptlAngle = ps->a.chr.ptlAngle;
         return 0;
     }
-    case PRIM_IMAGE: ApplyCommon(*static_cast<IMAGEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.image); return 0;
-    default: return GPI_ALTERROR;
+    case PRIM_IMAGE:
+        ApplyCommon(*static_cast<IMAGEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.image);
+        return 0;
+    default:
+        return GPI_ALTERROR;
     }
 }
 
@@ -241,7 +262,8 @@ BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol)
     GPI_PS(FALSE);
     if ((lPatternSymbol < 0 || lPatternSymbol > PATSYM_DIAGHATCH) && lPatternSymbol != PATSYM_BLANK)
         return FALSE;
-    ps->a.area.usSymbol = static_cast<USHORT>(lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol);
+    ps->a.area.usSymbol =
+        static_cast<USHORT>(lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol);
     return TRUE;
 }
 
@@ -278,7 +300,8 @@ BOOL GpiSetPatternRefPoint(HPS hps, const POINTL* pptlRefPoint)
 BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid)
 {
     GPI_PS(FALSE);
-    if (lLcid < 1 || lLcid > 254 || !Find(G().bitmaps, hbm) || ps->sets.count(lLcid) || ps->logFonts.count(lLcid))
+    if (lLcid < 1 || lLcid > 254 || !Find(G().bitmaps, hbm) || ps->sets.count(lLcid) ||
+        ps->logFonts.count(lLcid))
         return FALSE;
     ps->sets[lLcid] = hbm;
     return TRUE;

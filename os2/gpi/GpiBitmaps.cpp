@@ -60,7 +60,8 @@ long long SourceAt(long long v, long long srcLen, long long tgtLen)
     constexpr long long LIMIT = 1LL << 31;
     if (v < LIMIT && srcLen < LIMIT)
         return (2 * v + 1) * srcLen / (2 * tgtLen);
-    return static_cast<long long>(static_cast<__int128>(2 * v + 1) * srcLen / (2 * static_cast<__int128>(tgtLen)));
+    return static_cast<long long>(static_cast<__int128>(2 * v + 1) * srcLen /
+                                  (2 * static_cast<__int128>(tgtLen)));
 }
 
 // The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
@@ -70,8 +71,9 @@ long long SourceAt(long long v, long long srcLen, long long tgtLen)
 // its own, colours their nearest. A 1-bit source shows its table; one without a table (or with
 // `foreBack`) takes the image foreground colour for 0 and the background colour for 1.
 // `halftone` keeps every other pixel.
-void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, bool mx, bool my, const Source& src,
-          long long sx0, long long sy0, long long sx1, long long sy1, ULONG rop, bool halftone = false)
+void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, bool mx, bool my,
+          const Source& src, long long sx0, long long sy0, long long sx1, long long sy1, ULONG rop,
+          bool halftone = false)
 {
     Bitmap* tb = SelectedBitmap(t);
     const bool tIndexed = tb && Indexed(*tb);
@@ -110,7 +112,8 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
         from = &copy;
     }
     ULONG lastRgb = 0xFFFFFFFF, lastIndex = 0;
-    const auto toTarget = [&](ULONG rgb) -> ULONG {
+    const auto toTarget = [&](ULONG rgb) -> ULONG
+    {
         if (!tIndexed)
             return rgb;
         if (rgb != lastRgb)
@@ -120,15 +123,16 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
         }
         return lastIndex;
     };
-    const auto sourceValue = [&](ULONG v) -> ULONG {
+    const auto sourceValue = [&](ULONG v) -> ULONG
+    {
         if (rawIndex)
             return v;
         if (sIndexed)
             v = sForeBack ? (v == 0 ? imgFg : imgBg) : sb->table[v];
         return toTarget(v);
     };
-    const bool plainCopy =
-        rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone && (rawIndex || (!tIndexed && !sIndexed));
+    const bool plainCopy = rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone &&
+                           (rawIndex || (!tIndexed && !sIndexed));
     // The source column of each visible target column (-1: outside the source).
     std::vector<LONG> columns;
     if (needS && !plainCopy)
@@ -137,7 +141,8 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
         for (LONG x = xa; x < xb; ++x)
         {
             const long long sxx = sx0 + SourceAt(mx ? tx1 - x : x - tx0, sw, tw);
-            columns[static_cast<std::size_t>(x - xa)] = sxx >= 0 && sxx < from->cx ? static_cast<LONG>(sxx) : -1;
+            columns[static_cast<std::size_t>(x - xa)] =
+                sxx >= 0 && sxx < from->cx ? static_cast<LONG>(sxx) : -1;
         }
     }
     for (LONG y = ya; y < yb; ++y)
@@ -150,46 +155,52 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                 continue;
             syy = static_cast<LONG>(at);
         }
-        clip.ForSpan(*s, y, xa, xb, [&](ULONG* row, LONG yy, LONG a, LONG b) {
-            if (plainCopy)
-            {
-                const long long sa = sx0 + (a - tx0), sb2 = sa + (b - a);
-                const long long lo = std::max<long long>(0, sa), hi = std::min<long long>(from->cx, sb2);
-                if (lo < hi)
-                    std::memcpy(row + (a + (lo - sa)), from->Row(syy) + lo, static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
-                return;
-            }
-            for (LONG x = a; x < b; ++x)
-            {
-                if (halftone && ((x + yy) & 1))
-                    continue;
-                ULONG sv = 0;
-                if (needS)
-                {
-                    const LONG sxx = columns[static_cast<std::size_t>(x - xa)];
-                    if (sxx < 0)
-                        continue;
-                    sv = sourceValue(from->Row(syy)[sxx]);
-                }
-                ULONG pv = 0;
-                if (needP)
-                {
-                    if (pat.tile || !pat.bits)
-                    {
-                        ULONG tmp = tIndexed ? tb->table[row[x]] : row[x];
-                        AreaPaint solid = pat;
-                        solid.mix = FM_OVERPAINT;
-                        solid.backMix = BM_OVERPAINT;
-                        PaintAreaSpan(&tmp - x, yy, x, x + 1, solid);
-                        pv = tmp;
-                    }
-                    else
-                        pv = (pat.bits[7 - Mod(yy - pat.refY, 8)] & (1u << Mod(x - pat.refX, 8))) ? pat.fg : pat.bg;
-                    pv = toTarget(pv);
-                }
-                row[x] = ApplyRop3(rop, pv, sv, row[x]) & indexMask;
-            }
-        });
+        clip.ForSpan(*s, y, xa, xb,
+                     [&](ULONG* row, LONG yy, LONG a, LONG b)
+                     {
+                         if (plainCopy)
+                         {
+                             const long long sa = sx0 + (a - tx0), sb2 = sa + (b - a);
+                             const long long lo = std::max<long long>(0, sa),
+                                             hi = std::min<long long>(from->cx, sb2);
+                             if (lo < hi)
+                                 std::memcpy(row + (a + (lo - sa)), from->Row(syy) + lo,
+                                             static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
+                             return;
+                         }
+                         for (LONG x = a; x < b; ++x)
+                         {
+                             if (halftone && ((x + yy) & 1))
+                                 continue;
+                             ULONG sv = 0;
+                             if (needS)
+                             {
+                                 const LONG sxx = columns[static_cast<std::size_t>(x - xa)];
+                                 if (sxx < 0)
+                                     continue;
+                                 sv = sourceValue(from->Row(syy)[sxx]);
+                             }
+                             ULONG pv = 0;
+                             if (needP)
+                             {
+                                 if (pat.tile || !pat.bits)
+                                 {
+                                     ULONG tmp = tIndexed ? tb->table[row[x]] : row[x];
+                                     AreaPaint solid = pat;
+                                     solid.mix = FM_OVERPAINT;
+                                     solid.backMix = BM_OVERPAINT;
+                                     PaintAreaSpan(&tmp - x, yy, x, x + 1, solid);
+                                     pv = tmp;
+                                 }
+                                 else
+                                     pv = (pat.bits[7 - Mod(yy - pat.refY, 8)] & (1u << Mod(x - pat.refX, 8)))
+                                              ? pat.fg
+                                              : pat.bg;
+                                 pv = toTarget(pv);
+                             }
+                             row[x] = ApplyRop3(rop, pv, sv, row[x]) & indexMask;
+                         }
+                     });
     }
     if (tIndexed)
         tb->rgbValid = false;
@@ -211,8 +222,9 @@ void TargetRect(const Ps& ps, POINTL a, POINTL b, long long& x0, long long& y0, 
 // The colours of indexed bitmaps without a table of their own: black is all zeros and white all
 // ones in every format; 4 bits in VGA order; 8 bits the VGA colours at both ends around a colour
 // cube and a grey ramp.
-constexpr ULONG VGA_TABLE[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-                                 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr ULONG VGA_TABLE[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                 0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 std::vector<ULONG> DefaultBitmapTable(USHORT bits)
 {
@@ -422,7 +434,8 @@ std::unique_ptr<Bitmap> BitmapFromFile(const std::vector<BYTE>& d)
     if (!b)
         return nullptr;
     const unsigned long long stride = (static_cast<unsigned long long>(info->cx) * bits + 31) / 32 * 4;
-    if (offBits > d.size() || stride * info->cy > d.size() - offBits || !LoadBits(*b, d.data() + offBits, info))
+    if (offBits > d.size() || stride * info->cy > d.size() - offBits ||
+        !LoadBits(*b, d.data() + offBits, info))
         return nullptr;
     return b;
 }
@@ -439,8 +452,9 @@ std::unique_ptr<Bitmap> Scaled(Bitmap& from, ULONG cx, ULONG cy)
     Surface& dst = Indexed(*b) ? b->index : b->surface;
     for (LONG y = 0; y < dst.cy; ++y)
         for (LONG x = 0; x < dst.cx; ++x)
-            dst.Row(y)[x] = src.Row(static_cast<LONG>(static_cast<long long>(y) * src.cy / dst.cy))
-                                [static_cast<LONG>(static_cast<long long>(x) * src.cx / dst.cx)];
+            dst.Row(y)[x] = src.Row(
+                static_cast<LONG>(static_cast<long long>(y) * src.cy /
+                                  dst.cy))[static_cast<LONG>(static_cast<long long>(x) * src.cx / dst.cx)];
     b->rgbValid = !Indexed(*b);
     return b;
 }
@@ -634,8 +648,8 @@ LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* ap
     return GPI_OK;
 }
 
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore, LONG clrBack,
-                   ULONG fl)
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore,
+                   LONG clrBack, ULONG fl)
 {
     GPI_LOCK;
     Ps* t = FindPs(hpsDst);
@@ -673,14 +687,15 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* 
         else
             std::swap(t->a.image.lColor, t->a.image.lBackColor);
     }
-    Blit(*t, x0 + t->orgX, y0 + t->orgY, x1 + t->orgX, y1 + t->orgY, false, false, from, src.xLeft, src.yBottom,
-         src.xRight, src.yTop, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY, (fl & DBM_HALFTONE) != 0);
+    Blit(*t, x0 + t->orgX, y0 + t->orgY, x1 + t->orgX, y1 + t->orgY, false, false, from, src.xLeft,
+         src.yBottom, src.xRight, src.yTop, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY,
+         (fl & DBM_HALFTONE) != 0);
     t->a = saved;
     return TRUE;
 }
 
-LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, LONG lCount, const POINTL* aptlPoints,
-                 LONG lRop, ULONG flOptions)
+LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, LONG lCount,
+                 const POINTL* aptlPoints, LONG lRop, ULONG flOptions)
 {
     GPI_PS(GPI_ERROR);
     (void)flOptions;
@@ -693,8 +708,8 @@ LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, L
     long long x0, y0, x1, y1;
     bool mx, my;
     TargetRect(*ps, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
-    Blit(*ps, x0, y0, x1, y1, mx, my, SourceOfBitmap(b.get()), aptlPoints[2].x, aptlPoints[2].y, aptlPoints[3].x,
-         aptlPoints[3].y, static_cast<ULONG>(lRop));
+    Blit(*ps, x0, y0, x1, y1, mx, my, SourceOfBitmap(b.get()), aptlPoints[2].x, aptlPoints[2].y,
+         aptlPoints[3].x, aptlPoints[3].y, static_cast<ULONG>(lRop));
     return GPI_OK;
 }
 
@@ -712,7 +727,8 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hModule, ULONG ulId, LONG lWidth, LONG lH
     const Surface& s = Indexed(*b) ? b->index : b->surface;
     if ((lWidth && lWidth != s.cx) || (lHeight && lHeight != s.cy))
     {
-        b = Scaled(*b, static_cast<ULONG>(lWidth ? lWidth : s.cx), static_cast<ULONG>(lHeight ? lHeight : s.cy));
+        b = Scaled(*b, static_cast<ULONG>(lWidth ? lWidth : s.cx),
+                   static_cast<ULONG>(lHeight ? lHeight : s.cy));
         if (!b)
             return 0;
     }

@@ -81,7 +81,8 @@ void ResetSysColors()
 
 using namespace os2::gpi;
 
-BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable)
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                            const LONG* alTable)
 {
     GPI_PS(FALSE);
     if (lCount < 0 || (lCount > 0 && !alTable))

@@ -115,21 +115,44 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray)
         LONG v = 0;
         switch (lStart + i)
         {
-        case CAPS_TECHNOLOGY: v = printer ? CAPS_TECH_RASTER_PRINTER : CAPS_TECH_RASTER_DISPLAY; break;
-        case CAPS_WIDTH: v = printer ? PAGE_WIDTH : SCREEN_WIDTH; break;
-        case CAPS_HEIGHT: v = printer ? PAGE_HEIGHT : SCREEN_HEIGHT; break;
+        case CAPS_TECHNOLOGY:
+            v = printer ? CAPS_TECH_RASTER_PRINTER : CAPS_TECH_RASTER_DISPLAY;
+            break;
+        case CAPS_WIDTH:
+            v = printer ? PAGE_WIDTH : SCREEN_WIDTH;
+            break;
+        case CAPS_HEIGHT:
+            v = printer ? PAGE_HEIGHT : SCREEN_HEIGHT;
+            break;
         case CAPS_VERTICAL_RESOLUTION:
-        case CAPS_HORIZONTAL_RESOLUTION: v = PELS_PER_METRE; break;
-        case CAPS_CHAR_HEIGHT: v = 16; break;
-        case CAPS_CHAR_WIDTH: v = 8; break;
+        case CAPS_HORIZONTAL_RESOLUTION:
+            v = PELS_PER_METRE;
+            break;
+        case CAPS_CHAR_HEIGHT:
+            v = 16;
+            break;
+        case CAPS_CHAR_WIDTH:
+            v = 8;
+            break;
         case CAPS_COLORS:
-        case CAPS_PHYS_COLORS: v = 16777216; break;
-        case CAPS_COLOR_PLANES: v = 1; break;
-        case CAPS_COLOR_BITCOUNT: v = 24; break;
-        case CAPS_COLOR_TABLE_SUPPORT: v = 1; break;
+        case CAPS_PHYS_COLORS:
+            v = 16777216;
+            break;
+        case CAPS_COLOR_PLANES:
+            v = 1;
+            break;
+        case CAPS_COLOR_BITCOUNT:
+            v = 24;
+            break;
+        case CAPS_COLOR_TABLE_SUPPORT:
+            v = 1;
+            break;
         case CAPS_HORIZONTAL_FONT_RES:
-        case CAPS_VERTICAL_FONT_RES: v = FONT_RES; break;
-        default: break;
+        case CAPS_VERTICAL_FONT_RES:
+            v = FONT_RES;
+            break;
+        default:
+            break;
         }
         alArray[i] = v;
     }
@@ -311,7 +334,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
     const LONG y0 = OnSurface(prcl->yBottom, ps->orgY, s->cy);
     const LONG y1 = OnSurface(prcl->yTop, ps->orgY, s->cy);
     for (LONG y = y0; y < y1; ++y)
-        clip.ForSpan(*s, y, x0, x1, [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
+        clip.ForSpan(*s, y, x0, x1,
+                     [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
     return TRUE;
 }
 

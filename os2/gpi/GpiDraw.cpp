@@ -111,7 +111,8 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
     Clip clip(ps, *s);
     const AreaPaint p = AreaOf(ps);
     const LONG top = std::min<long long>(static_cast<long long>(y1) + ps.orgY, s->cy - 1);
-    const long long left = static_cast<long long>(x0) + ps.orgX, right = static_cast<long long>(x1) + ps.orgX + 1;
+    const long long left = static_cast<long long>(x0) + ps.orgX,
+                    right = static_cast<long long>(x1) + ps.orgX + 1;
     const LONG a = static_cast<LONG>(std::clamp<long long>(left, 0, s->cx));
     const LONG b = static_cast<LONG>(std::clamp<long long>(right, 0, s->cx));
     const LONG bottom = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY));
@@ -123,11 +124,13 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
         // Whole rows in one solid colour lie one after the other in memory: one fill.
         const LONG from = std::max(bottom, by0), to = std::min(top + 1, by1);
         if (from < to)
-            FillPixels(s->Row(from), static_cast<std::size_t>(to - from) * static_cast<std::size_t>(s->cx), p.fg);
+            FillPixels(s->Row(from), static_cast<std::size_t>(to - from) * static_cast<std::size_t>(s->cx),
+                       p.fg);
         return;
     }
     for (LONG y = bottom; y <= top; ++y)
-        clip.ForSpan(*s, y, a, b, [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
+        clip.ForSpan(*s, y, a, b,
+                     [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
 }
 
 // Paints a list of line pixels (PS coordinates, each once) with the line attributes.
@@ -141,7 +144,8 @@ void PaintLinePixels(Ps& ps, const std::vector<POINTL>& pixels)
     const LONG mix = ps.a.line.usMixMode;
     for (const auto& p : pixels)
     {
-        const long long lx = static_cast<long long>(p.x) + ps.orgX, ly = static_cast<long long>(p.y) + ps.orgY;
+        const long long lx = static_cast<long long>(p.x) + ps.orgX,
+                        ly = static_cast<long long>(p.y) + ps.orgY;
         if (lx < 0 || ly < 0 || lx >= s->cx || ly >= s->cy)
             continue;
         const LONG x = static_cast<LONG>(lx), y = static_cast<LONG>(ly);
@@ -177,19 +181,23 @@ public:
         if (!ClipSegment(from, to, lx0 - 4, ly0 - 4, lx1 + 4, ly1 + 4, skipFirst))
             return;
         bool first = true;
-        TraceLine(from.x, from.y, to.x, to.y, [&](LONG x, LONG y) {
-            const bool skip = first && skipFirst;
-            first = false;
-            if (skip)
-                return;
-            const bool on = On();
-            ++m_ps.phase;
-            if (!on)
-                return;
-            const unsigned long long key = (static_cast<unsigned long long>(static_cast<ULONG>(x)) << 32) | static_cast<ULONG>(y);
-            if (m_seen.insert(key).second)
-                m_pixels.push_back({x, y});
-        });
+        TraceLine(from.x, from.y, to.x, to.y,
+                  [&](LONG x, LONG y)
+                  {
+                      const bool skip = first && skipFirst;
+                      first = false;
+                      if (skip)
+                          return;
+                      const bool on = On();
+                      ++m_ps.phase;
+                      if (!on)
+                          return;
+                      const unsigned long long key =
+                          (static_cast<unsigned long long>(static_cast<ULONG>(x)) << 32) |
+                          static_cast<ULONG>(y);
+                      if (m_seen.insert(key).second)
+                          m_pixels.push_back({x, y});
+                  });
     }
 
     void Paint() { PaintLinePixels(m_ps, m_pixels); }
@@ -221,7 +229,8 @@ public:
         // Liang-Barsky on the limit box; the cut ends are drawn.
         double t0 = 0, t1 = 1;
         const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-        auto clipT = [&](double p, double q) {
+        auto clipT = [&](double p, double q)
+        {
             if (p == 0)
                 return q >= 0;
             const double r = q / p;
@@ -242,8 +251,10 @@ public:
         if (!clipT(-dx, a.x - static_cast<double>(x0)) || !clipT(dx, static_cast<double>(x1) - a.x) ||
             !clipT(-dy, a.y - static_cast<double>(y0)) || !clipT(dy, static_cast<double>(y1) - a.y))
             return false;
-        const POINTL na{static_cast<LONG>(std::lround(a.x + t0 * dx)), static_cast<LONG>(std::lround(a.y + t0 * dy))};
-        const POINTL nb{static_cast<LONG>(std::lround(a.x + t1 * dx)), static_cast<LONG>(std::lround(a.y + t1 * dy))};
+        const POINTL na{static_cast<LONG>(std::lround(a.x + t0 * dx)),
+                        static_cast<LONG>(std::lround(a.y + t0 * dy))};
+        const POINTL nb{static_cast<LONG>(std::lround(a.x + t1 * dx)),
+                        static_cast<LONG>(std::lround(a.y + t1 * dy))};
         if (t0 > 0)
             skipFirst = false;
         a = na;
@@ -353,7 +364,8 @@ std::vector<POINTL> Boundary(Ps& ps, const SpanRegion& cover)
     LONG x0, y0, x1, y1;
     if (!s || !cover.Bounds(x0, y0, x1, y1))
         return out;
-    const auto window = [](long long from, long long org, LONG size, LONG lo, LONG hi, LONG& a, LONG& b) {
+    const auto window = [](long long from, long long org, LONG size, LONG lo, LONG hi, LONG& a, LONG& b)
+    {
         a = static_cast<LONG>(std::max<long long>(lo, from - org));
         b = static_cast<LONG>(std::min<long long>(hi, from - org + size));
     };
@@ -376,7 +388,8 @@ SubPath EllipsePath(double cx, double cy, double a, double b, double startDeg, d
     SubPath p;
     const double sweep = sweepDeg * std::numbers::pi / 180.0;
     const double start = startDeg * std::numbers::pi / 180.0;
-    const int n = std::max(minPoints, static_cast<int>(std::ceil(std::fabs(sweep) * std::max(a, b) / 2.0)) + 1);
+    const int n =
+        std::max(minPoints, static_cast<int>(std::ceil(std::fabs(sweep) * std::max(a, b) / 2.0)) + 1);
     for (int i = 0; i <= n; ++i)
     {
         const double t = start + sweep * i / n;
@@ -463,7 +476,8 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
     {
         SubPath sp;
         sp.closed = true;
-        const LONG x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        const LONG x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y),
+                   y1 = std::max(a.y, b.y);
         sp.points = {D({x0, y0}), D({x1, y0}), D({x1, y1}), D({x0, y1})};
         ps->path.push_back(sp);
         return GPI_OK;
@@ -545,7 +559,8 @@ BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
     return TRUE;
 }
 
-LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle)
+LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle,
+                   FIXED fxSweepAngle)
 {
     meta::RecPartialArc(hps, pptlCenter, fxMultiplier, fxStartAngle, fxSweepAngle);
     GPI_PS(GPI_ERROR);
@@ -626,7 +641,8 @@ LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions,
     LONG lx0, ly0, lx1, ly1;
     Limits(*ps, lx0, ly0, lx1, ly1);
     SpanRegion cover = ScanPolygons(figures, (flOptions & POLYGON_WINDING) != 0, lx0, ly0, lx1, ly1);
-    auto boundary = [&](LineTracer& tracer) {
+    auto boundary = [&](LineTracer& tracer)
+    {
         for (const auto& f : figures)
         {
             if (f.points.empty())
@@ -653,15 +669,18 @@ LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions,
                 continue;
             const POINTL first = Rounded(f.points.front());
             POINTL prev = first;
-            auto add = [&](POINTL p, POINTL q) {
+            auto add = [&](POINTL p, POINTL q)
+            {
                 // Far-away edges (a metafile's 32-bit coordinates): only the part near the surface.
                 bool cut = false;
                 if (!LineTracer::ClipSegment(p, q, lx0 - 4, ly0 - 4, lx1 + 4, ly1 + 4, cut))
                     return;
-                TraceLine(p.x, p.y, q.x, q.y, [&](LONG x, LONG y) {
-                    if (y >= ly0 && y < ly1)
-                        cover.Add(y, x, x + 1);
-                });
+                TraceLine(p.x, p.y, q.x, q.y,
+                          [&](LONG x, LONG y)
+                          {
+                              if (y >= ly0 && y < ly1)
+                                  cover.Add(y, x, x + 1);
+                          });
             };
             for (std::size_t k = 1; k < f.points.size(); ++k)
             {
@@ -701,10 +720,12 @@ BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert)
     const LONG y0 = OnSurface(r.yBottom, ps->orgY, s->cy);
     const LONG y1 = OnSurface(r.yTop, ps->orgY, s->cy);
     for (LONG y = y0; y < y1; ++y)
-        clip.ForSpan(*s, y, x0, x1, [](ULONG* row, LONG, LONG a, LONG b) {
-            for (LONG x = a; x < b; ++x)
-                row[x] = ~row[x] & RGB_MASK;
-        });
+        clip.ForSpan(*s, y, x0, x1,
+                     [](ULONG* row, LONG, LONG a, LONG b)
+                     {
+                         for (LONG x = a; x < b; ++x)
+                             row[x] = ~row[x] & RGB_MASK;
+                     });
     return TRUE;
 }
 
@@ -739,7 +760,8 @@ LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
         return GPI_ERROR;
     LONG lx0, ly0, lx1, ly1;
     Limits(*ps, lx0, ly0, lx1, ly1);
-    const SpanRegion cover = ScanPolygons(ClosedPath(*ps), (lOptions & FPATH_WINDING) != 0, lx0, ly0, lx1, ly1);
+    const SpanRegion cover =
+        ScanPolygons(ClosedPath(*ps), (lOptions & FPATH_WINDING) != 0, lx0, ly0, lx1, ly1);
     PaintArea(*ps, cover);
     ps->pathReady = false;
     ps->path.clear();

@@ -95,7 +95,8 @@ ULONG GpiQueryPS(HPS hps, PSIZEL psizlSize);
 // matrices; TRANSFORM_ADD applies the new one after the old.
 BOOL GpiSetDefaultViewMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArray, LONG lOptions);
 BOOL GpiQueryDefaultViewMatrix(HPS hps, LONG lCount, MATRIXLF* pmatlfArray);
-BOOL GpiScale(HPS hps, MATRIXLF* pmfatlfArray, LONG lOptions, const FIXED* afxScale, const POINTL* pptlCenter);
+BOOL GpiScale(HPS hps, MATRIXLF* pmfatlfArray, LONG lOptions, const FIXED* afxScale,
+              const POINTL* pptlCenter);
 BOOL GpiTranslate(HPS hps, MATRIXLF* pmatlfArray, LONG lOptions, const POINTL* pptlTranslation);
 
 // A device context drawing on a window (HWND_DESKTOP: the screen): PSes created on it paint

@@ -64,7 +64,7 @@ struct UnitCode
     BYTE base;
     ULONG perBase;
 };
-constexpr UnitCode UNITS[] = {{0x0C, 1, 1000}, {0x10, 1, 10000}, {0x14, 0, 1000},
+constexpr UnitCode UNITS[] = {{0x0C, 1, 1000},  {0x10, 1, 10000}, {0x14, 0, 1000},
                               {0x18, 0, 10000}, {0x1C, 0, 14400}, {0x04, 2, 0}};
 
 std::vector<BYTE> ColourTable(const std::vector<ULONG>& colours)
@@ -202,17 +202,23 @@ std::vector<BYTE> BuildDoc(const Doc& doc)
         out.Field(SF_MCF, d);
     }
     out.Field(SF_EOG, {});
-    std::vector<BYTE> gdd = {0xF7, 0x07, 0xB0, 0x00, 0x00, 0x02, 0x00, 0x01, static_cast<BYTE>(doc.coords32 ? 5 : 4)};
+    std::vector<BYTE> gdd = {
+        0xF7, 0x07, 0xB0, 0x00, 0x00, 0x02, 0x00, 0x01, static_cast<BYTE>(doc.coords32 ? 5 : 4)};
     const UnitCode* unit = nullptr;
     for (const UnitCode& u : UNITS)
         if (u.units == doc.units)
             unit = &u;
     const bool wide32 = doc.left < 0 || doc.bottom < 0 || doc.right > 0xFFFF || doc.top > 0xFFFF;
-    gdd.insert(gdd.end(), {0xF6, static_cast<BYTE>(wide32 ? 32 : 18), 0x04, 0x00, static_cast<BYTE>(wide32 ? 5 : 4),
-                           static_cast<BYTE>(unit ? unit->base : 0)});
+    gdd.insert(gdd.end(), {0xF6, static_cast<BYTE>(wide32 ? 32 : 18), 0x04, 0x00,
+                           static_cast<BYTE>(wide32 ? 5 : 4), static_cast<BYTE>(unit ? unit->base : 0)});
     const ULONG perBase = unit ? unit->perBase : 960;
-    const ULONG values[7] = {perBase, perBase, 0, static_cast<ULONG>(doc.left), static_cast<ULONG>(doc.right),
-                             static_cast<ULONG>(doc.bottom), static_cast<ULONG>(doc.top)};
+    const ULONG values[7] = {perBase,
+                             perBase,
+                             0,
+                             static_cast<ULONG>(doc.left),
+                             static_cast<ULONG>(doc.right),
+                             static_cast<ULONG>(doc.bottom),
+                             static_cast<ULONG>(doc.top)};
     for (ULONG v : values)
         wide32 ? Le32(gdd, v) : Le16(gdd, v);
     out.Field(SF_GDD, gdd);
@@ -388,7 +394,8 @@ bool ReadImage(Walker& w, Doc& doc)
             {
                 if (expected == 0)
                 {
-                    const std::uint64_t row = ((static_cast<std::uint64_t>(im.width) * im.bits + 7) / 8 + 3) / 4 * 4;
+                    const std::uint64_t row =
+                        ((static_cast<std::uint64_t>(im.width) * im.bits + 7) / 8 + 3) / 4 * 4;
                     const std::uint64_t total = row * static_cast<std::uint64_t>(im.height);
                     if (total == 0 || total > (64u << 20))
                         return false;
@@ -425,7 +432,8 @@ bool ReadFont(const Field& f, Doc& doc)
             const BYTE* v = f.data + at + 3;
             const std::size_t n = len - 3;
             if (type == 0x02 && sub == 0x08)
-                face.assign(reinterpret_cast<const char*>(v), strnlen(reinterpret_cast<const char*>(v), std::min<std::size_t>(n, 32)));
+                face.assign(reinterpret_cast<const char*>(v),
+                            strnlen(reinterpret_cast<const char*>(v), std::min<std::size_t>(n, 32)));
             else if (type == 0x24 && sub == 0x05 && n >= 1)
                 lcid = v[0];
         }
@@ -456,10 +464,12 @@ bool ReadDescriptor(const Field& f, Doc& doc)
             const std::size_t need = 4 + 7 * (wide ? 4 : 2);
             if (len < need)
                 return false;
-            auto value = [&](int i) -> LONG {
+            auto value = [&](int i) -> LONG
+            {
                 const BYTE* p = v + 4 + i * (wide ? 4 : 2);
-                return wide ? static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<ULONG>(p[3]) << 24)
-                            : static_cast<LONG>(p[0] | p[1] << 8);
+                return wide
+                           ? static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<ULONG>(p[3]) << 24)
+                           : static_cast<LONG>(p[0] | p[1] << 8);
             };
             const ULONG perBase = static_cast<ULONG>(value(0));
             doc.units = 0x0008;
@@ -507,7 +517,8 @@ bool ReadGraphics(Walker& w, Doc& doc)
         doc.orders.insert(doc.orders.end(), f.data + skip, f.data + f.size);
         // An order may continue in the next field.
         std::size_t header = 0, length = 0;
-        while (walked < doc.orders.size() && OrderFrame(doc.orders.data(), doc.orders.size(), walked, header, length))
+        while (walked < doc.orders.size() &&
+               OrderFrame(doc.orders.data(), doc.orders.size(), walked, header, length))
             walked += header + length;
     }
     return walked == doc.orders.size() && w.Next(SF_EGR);

@@ -371,7 +371,8 @@ void RecBox(HPS hps, LONG control, const POINTL* p, LONG hRound, LONG vRound)
     Colour(*r, PRIM_LINE, r->line);
     Colour(*r, PRIM_AREA, r->area);
     const POINTL cp = CurrentPosition(hps);
-    const BYTE flags = static_cast<BYTE>(((control & DRO_FILL) ? 0x40 : 0) | ((control & DRO_OUTLINE) ? 0x20 : 0));
+    const BYTE flags =
+        static_cast<BYTE>(((control & DRO_FILL) ? 0x40 : 0) | ((control & DRO_OUTLINE) ? 0x20 : 0));
     // An outline right after a fill of the same box is the same box with both flags.
     if (!r->attrSinceLast && !r->orders.empty())
     {
@@ -423,7 +424,8 @@ void RecPartialArc(HPS hps, const POINTL* centre, FIXED multiplier, FIXED start,
     if (!r || !centre || multiplier < 0)
         return;
     Colour(*r, PRIM_LINE, r->line);
-    Lines(*r, CurrentPosition(hps), ArcPoints(r->arc, *centre, multiplier / 65536.0, start / 65536.0, sweep / 65536.0));
+    Lines(*r, CurrentPosition(hps),
+          ArcPoints(r->arc, *centre, multiplier / 65536.0, start / 65536.0, sweep / 65536.0));
 }
 
 void RecFullArc(HPS hps, LONG control, FIXED multiplier)
@@ -550,7 +552,8 @@ void RecCharString(HPS hps, const POINTL* start, LONG n, PCSZ chars)
     {
         FONTMETRICS fm{};
         GpiQueryFontMetrics(hps, sizeof fm, &fm);
-        r->fonts[static_cast<BYTE>(lcid)] = std::string(fm.szFacename, strnlen(fm.szFacename, sizeof fm.szFacename));
+        r->fonts[static_cast<BYTE>(lcid)] =
+            std::string(fm.szFacename, strnlen(fm.szFacename, sizeof fm.szFacename));
         r->lcid = lcid;
         Order o;
         o.code = {0x38};
@@ -641,7 +644,8 @@ void RecBitmap(HPS hps, HBITMAP hbm, LONG n, const POINTL* p)
         for (LONG x = 0; x < w; ++x)
         {
             const ULONG c = BitmapPixel(hbm, sx0 + x, sy0 + y);
-            BYTE* px = im.data.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+            BYTE* px =
+                im.data.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
             px[0] = static_cast<BYTE>(c >> 16);
             px[1] = static_cast<BYTE>(c >> 8);
             px[2] = static_cast<BYTE>(c);

@@ -47,10 +47,17 @@ bool Combine(MATRIXLF& target, const MATRIXLF& m, LONG options)
 {
     switch (options)
     {
-    case TRANSFORM_REPLACE: target = m; return true;
-    case TRANSFORM_ADD: target = Multiply(target, m); return true;
-    case TRANSFORM_PREEMPT: target = Multiply(m, target); return true;
-    default: return false;
+    case TRANSFORM_REPLACE:
+        target = m;
+        return true;
+    case TRANSFORM_ADD:
+        target = Multiply(target, m);
+        return true;
+    case TRANSFORM_PREEMPT:
+        target = Multiply(m, target);
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -231,8 +238,8 @@ LONG GpiPlayMetaFile(HPS hps, HMF hmf, LONG lCount1, const LONG* alOptarray, PLO
         return GPI_ERROR;
     LONG options[PMF_COUNT] = {};
     std::copy(alOptarray, alOptarray + lCount1, options);
-    if (options[PMF_RESET] < RES_DEFAULT || options[PMF_RESET] > RES_RESET || options[PMF_SUPPRESS] < SUP_DEFAULT ||
-        options[PMF_SUPPRESS] > SUP_SUPPRESS)
+    if (options[PMF_RESET] < RES_DEFAULT || options[PMF_RESET] > RES_RESET ||
+        options[PMF_SUPPRESS] < SUP_DEFAULT || options[PMF_SUPPRESS] > SUP_SUPPRESS)
         return GPI_ERROR;
     Doc doc;
     if (!ParseDoc(bytes->data(), bytes->size(), doc))
@@ -242,7 +249,8 @@ LONG GpiPlayMetaFile(HPS hps, HMF hmf, LONG lCount1, const LONG* alOptarray, PLO
     if (lLength > 0)
     {
         std::memset(pbDesc, 0, static_cast<std::size_t>(lLength));
-        std::memcpy(pbDesc, doc.name.data(), std::min<std::size_t>(doc.name.size(), static_cast<std::size_t>(lLength)));
+        std::memcpy(pbDesc, doc.name.data(),
+                    std::min<std::size_t>(doc.name.size(), static_cast<std::size_t>(lLength)));
     }
     PsInfo& info = InfoOf(hps);
     if (options[PMF_RESET] == RES_RESET)

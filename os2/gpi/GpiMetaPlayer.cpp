@@ -15,7 +15,10 @@ namespace
 class Player
 {
 public:
-    Player(HPS hps, const Doc& doc, PsInfo& info, bool draw) : m_ps(hps), m_doc(doc), m_info(info), m_draw(draw) {}
+    Player(HPS hps, const Doc& doc, PsInfo& info, bool draw)
+        : m_ps(hps), m_doc(doc), m_info(info), m_draw(draw)
+    {
+    }
 
     void Run()
     {
@@ -69,13 +72,22 @@ private:
     POINTL T(const POINTL& p) const
     {
         const MATRIXLF& m = m_info.view;
-        const std::int64_t x = (static_cast<std::int64_t>(p.x) * m.fxM11 + static_cast<std::int64_t>(p.y) * m.fxM21) >> 16;
-        const std::int64_t y = (static_cast<std::int64_t>(p.x) * m.fxM12 + static_cast<std::int64_t>(p.y) * m.fxM22) >> 16;
-        auto cut = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+        const std::int64_t x =
+            (static_cast<std::int64_t>(p.x) * m.fxM11 + static_cast<std::int64_t>(p.y) * m.fxM21) >> 16;
+        const std::int64_t y =
+            (static_cast<std::int64_t>(p.x) * m.fxM12 + static_cast<std::int64_t>(p.y) * m.fxM22) >> 16;
+        auto cut = [](std::int64_t v)
+        { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
         return POINTL{cut(x + m.lM31), cut(y + m.lM32)};
     }
-    LONG ScaleX(LONG v) const { return static_cast<LONG>((static_cast<std::int64_t>(v) * std::abs(m_info.view.fxM11)) >> 16); }
-    LONG ScaleY(LONG v) const { return static_cast<LONG>((static_cast<std::int64_t>(v) * std::abs(m_info.view.fxM22)) >> 16); }
+    LONG ScaleX(LONG v) const
+    {
+        return static_cast<LONG>((static_cast<std::int64_t>(v) * std::abs(m_info.view.fxM11)) >> 16);
+    }
+    LONG ScaleY(LONG v) const
+    {
+        return static_cast<LONG>((static_cast<std::int64_t>(v) * std::abs(m_info.view.fxM22)) >> 16);
+    }
 
     void Extend(const POINTL& p)
     {
@@ -207,7 +219,8 @@ private:
         LineColour();
         AreaColour();
         GpiMove(m_ps, &t[0][0]);
-        GpiPolygons(m_ps, static_cast<ULONG>(pgs.size()), pgs.data(), boundary ? POLYGON_BOUNDARY : 0, POLYGON_INCL);
+        GpiPolygons(m_ps, static_cast<ULONG>(pgs.size()), pgs.data(), boundary ? POLYGON_BOUNDARY : 0,
+                    POLYGON_INCL);
     }
 
     void Outline(const std::vector<std::vector<POINTL>>& figures)
@@ -233,7 +246,8 @@ private:
     void Text(const POINTL& at, const BYTE* chars, std::size_t n, bool move)
     {
         // Cells and positions come from the document: the far corner is formed wide and cut.
-        auto cut = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+        auto cut = [](std::int64_t v)
+        { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
         const LONG endX = cut(at.x + static_cast<std::int64_t>(n) * m_cellW);
         Extend(at);
         Extend(POINTL{endX, cut(static_cast<std::int64_t>(at.y) + m_cellH)});
@@ -250,7 +264,8 @@ private:
             GpiSetCharBox(m_ps, &box);
         }
         const POINTL t = T(at);
-        GpiCharStringPosAt(m_ps, &t, nullptr, 0, static_cast<LONG>(n), reinterpret_cast<PCSZ>(chars), nullptr);
+        GpiCharStringPosAt(m_ps, &t, nullptr, 0, static_cast<LONG>(n), reinterpret_cast<PCSZ>(chars),
+                           nullptr);
     }
 
     void Font(BYTE lcid)
@@ -306,8 +321,8 @@ private:
                 {
                     const std::size_t at = rowAt + static_cast<std::size_t>(x) * 3;
                     if (at + 3 <= im->data.size())
-                        rgb = static_cast<ULONG>(im->data[at]) << 16 | static_cast<ULONG>(im->data[at + 1]) << 8 |
-                              im->data[at + 2];
+                        rgb = static_cast<ULONG>(im->data[at]) << 16 |
+                              static_cast<ULONG>(im->data[at + 1]) << 8 | im->data[at + 2];
                 }
                 else
                 {
@@ -315,11 +330,13 @@ private:
                     const std::size_t at = rowAt + bit / 8;
                     if (at < im->data.size())
                     {
-                        const ULONG index = (im->data[at] >> (8 - im->bits - bit % 8)) & ((1u << im->bits) - 1);
+                        const ULONG index =
+                            (im->data[at] >> (8 - im->bits - bit % 8)) & ((1u << im->bits) - 1);
                         rgb = index < im->table.size() ? im->table[index] : 0;
                     }
                 }
-                BYTE* px = bgr.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+                BYTE* px =
+                    bgr.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
                 px[0] = static_cast<BYTE>(rgb);
                 px[1] = static_cast<BYTE>(rgb >> 8);
                 px[2] = static_cast<BYTE>(rgb >> 16);
@@ -336,11 +353,10 @@ private:
         if (!hbm)
             return;
         // The corners' pels inward; far corners saturate at the plane's edge.
-        const auto step = [](LONG v, int by) {
-            return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{v} + by, INT32_MIN, INT32_MAX));
-        };
-        POINTL pts[4] = {T(POINTL{p1.x, step(p1.y, 1)}), T(POINTL{step(p2.x, -1), p2.y}), {0, 0},
-                         {im->width, im->height}};
+        const auto step = [](LONG v, int by)
+        { return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{v} + by, INT32_MIN, INT32_MAX)); };
+        POINTL pts[4] = {
+            T(POINTL{p1.x, step(p1.y, 1)}), T(POINTL{step(p2.x, -1), p2.y}), {0, 0}, {im->width, im->height}};
         GpiWCBitBlt(m_ps, hbm, 4, pts, ROP_SRCCOPY, BBO_IGNORE);
         GpiDeleteBitmap(hbm);
     }
@@ -350,13 +366,25 @@ private:
         switch (code)
         {
         case 0x21:
-        case 0x61: Point(m_cp); break;
-        case 0xC1: Lines(true); break;
-        case 0x81: Lines(false); break;
-        case 0xC0: Box(true); break;
-        case 0x80: Box(false); break;
+        case 0x61:
+            Point(m_cp);
+            break;
+        case 0xC1:
+            Lines(true);
+            break;
+        case 0x81:
+            Lines(false);
+            break;
+        case 0xC0:
+            Box(true);
+            break;
+        case 0x80:
+            Box(false);
+            break;
         case 0x0A:
-        case 0x4A: SetAll(TableColour(Byte())); break;
+        case 0x4A:
+            SetAll(TableColour(Byte()));
+            break;
         case 0x26:
         case 0x66:
         {
@@ -451,7 +479,9 @@ private:
                 Outline(it->second);
             break;
         }
-        case 0xD6: Image(); break;
+        case 0xD6:
+            Image();
+            break;
         case 0xC3:
         case 0x83:
         case 0xF1:
@@ -472,7 +502,8 @@ private:
             Skip(2);
             if (!Point(unused) || !Point(unused) || !Has(2))
                 break;
-            const std::size_t n = std::min<std::size_t>(Byte() | static_cast<std::size_t>(Byte()) << 8, m_size - m_at);
+            const std::size_t n =
+                std::min<std::size_t>(Byte() | static_cast<std::size_t>(Byte()) << 8, m_size - m_at);
             Text(at, m_data + m_at, n, false);
             break;
         }
@@ -488,8 +519,11 @@ private:
             break;
         }
         case 0x38:
-        case 0x78: Font(Byte()); break;
-        default: break;
+        case 0x78:
+            Font(Byte());
+            break;
+        default:
+            break;
         }
     }
 

@@ -45,7 +45,8 @@ LONG GpiQueryPaletteInfo(HPAL hpal, HPS, ULONG, ULONG ulStart, ULONG ulCount, UL
     if (it == g_palettes.end())
         return PAL_ERROR;
     const std::vector<ULONG>& entries = it->second.entries;
-    for (ULONG i = 0; aulArray && ulStart < entries.size() && i < ulCount && i < entries.size() - ulStart; ++i)
+    for (ULONG i = 0; aulArray && ulStart < entries.size() && i < ulCount && i < entries.size() - ulStart;
+         ++i)
         aulArray[i] = entries[ulStart + i];
     return static_cast<LONG>(entries.size());
 }

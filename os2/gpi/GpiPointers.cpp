@@ -32,11 +32,20 @@ bool SystemIconPels(LONG id, PointerPels& p)
     ULONG fill = 0;
     switch (id)
     {
-    case SPTR_ICONINFORMATION: fill = 0x0000FF; break;
-    case SPTR_ICONQUESTION: fill = 0x00FF00; break;
-    case SPTR_ICONERROR: fill = 0xFF0000; break;
-    case SPTR_ICONWARNING: fill = 0xFFFF00; break;
-    default: break;
+    case SPTR_ICONINFORMATION:
+        fill = 0x0000FF;
+        break;
+    case SPTR_ICONQUESTION:
+        fill = 0x00FF00;
+        break;
+    case SPTR_ICONERROR:
+        fill = 0xFF0000;
+        break;
+    case SPTR_ICONWARNING:
+        fill = 0xFFFF00;
+        break;
+    default:
+        break;
     }
     for (LONG y = 0; y < 32; ++y)
         for (LONG x = 0; x < 32; ++x)
@@ -85,17 +94,22 @@ bool LoadedPointerPels(const std::vector<BYTE>& d, PointerPels& p)
     for (LONG y = 0; y < cy; ++y)
         for (LONG x = 0; x < cx; ++x)
         {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x);
-            const auto bit = [&](LONG row) {
-                return (d[maskBits + static_cast<std::size_t>(row) * maskStride + static_cast<std::size_t>(x) / 8] >>
-                        (7 - x % 8)) & 1;
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x);
+            const auto bit = [&](LONG row)
+            {
+                return (d[maskBits + static_cast<std::size_t>(row) * maskStride +
+                          static_cast<std::size_t>(x) / 8] >>
+                        (7 - x % 8)) &
+                       1;
             };
             // The XOR mask is the lower half, the AND mask the upper.
             p.xorMask[i] = static_cast<BYTE>(bit(y));
             p.andMask[i] = static_cast<BYTE>(bit(y + cy));
             const BYTE* row = &d[colourBits + static_cast<std::size_t>(y) * stride];
             if (bits == 24)
-                p.rgb[i] = static_cast<ULONG>(row[x * 3 + 2]) << 16 | static_cast<ULONG>(row[x * 3 + 1]) << 8 | row[x * 3];
+                p.rgb[i] = static_cast<ULONG>(row[x * 3 + 2]) << 16 |
+                           static_cast<ULONG>(row[x * 3 + 1]) << 8 | row[x * 3];
             else
             {
                 const std::size_t bitPos = static_cast<std::size_t>(x) * bits;
@@ -126,13 +140,15 @@ BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs)
     const POINTL d = ToDevice(*ps, {x, y});
     for (LONG row = 0; row < p.cy; ++row)
         clip.ForSpan(*s, d.y + ps->orgY + row, d.x + ps->orgX, d.x + ps->orgX + p.cx,
-                     [&](ULONG* out, LONG yy, LONG a, LONG b) {
+                     [&](ULONG* out, LONG yy, LONG a, LONG b)
+                     {
                          for (LONG xx = a; xx < b; ++xx)
                          {
                              if ((fs & DP_HALFTONED) && ((xx + yy) & 1))
                                  continue;
-                             const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(p.cx) +
-                                                   static_cast<std::size_t>(xx - (d.x + ps->orgX));
+                             const std::size_t i =
+                                 static_cast<std::size_t>(row) * static_cast<std::size_t>(p.cx) +
+                                 static_cast<std::size_t>(xx - (d.x + ps->orgX));
                              if (p.andMask[i])
                              {
                                  if (p.xorMask[i])

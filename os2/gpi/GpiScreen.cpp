@@ -22,7 +22,8 @@ void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy)
         if (os2::pm::IsEmpty(r))
             continue;
         std::vector<ULONG> block;
-        block.reserve(static_cast<std::size_t>(r.xRight - r.xLeft) * static_cast<std::size_t>(r.yTop - r.yBottom));
+        block.reserve(static_cast<std::size_t>(r.xRight - r.xLeft) *
+                      static_cast<std::size_t>(r.yTop - r.yBottom));
         for (LONG y = r.yBottom; y < r.yTop; ++y)
         {
             const ULONG* src = s.Row(y - dy) + (r.xLeft - dx);
@@ -36,7 +37,8 @@ void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy)
         const RECTL& r = rects[i];
         const std::size_t width = static_cast<std::size_t>(r.xRight - r.xLeft);
         for (LONG y = r.yBottom; y < r.yTop; ++y)
-            std::copy_n(blocks[i].data() + static_cast<std::size_t>(y - r.yBottom) * width, width, s.Row(y) + r.xLeft);
+            std::copy_n(blocks[i].data() + static_cast<std::size_t>(y - r.yBottom) * width, width,
+                        s.Row(y) + r.xLeft);
     }
     g_screenVersion.fetch_add(1, std::memory_order_relaxed);
 }

@@ -11,7 +11,8 @@ namespace os2::gpi
 {
 State& G()
 {
-    static State* state = [] {
+    static State* state = []
+    {
         auto* s = new State;
         s->screen.Resize(SCREEN_WIDTH, SCREEN_HEIGHT, 0);
         return s;
@@ -201,7 +202,8 @@ POINTL ToDevice(const Ps& ps, POINTL p)
 {
     POINTL d;
     // In 64 bits, then cut to 32: mirroring LONG_MIN or a translation must not overflow.
-    auto map = [](LONG v, bool mirror, LONG t) {
+    auto map = [](LONG v, bool mirror, LONG t)
+    {
         const long long r = (mirror ? -static_cast<long long>(v) - 1 : v) + t;
         return static_cast<LONG>(std::clamp<long long>(r, INT32_MIN, INT32_MAX));
     };

@@ -74,7 +74,7 @@ struct Attrs
 struct Ps
 {
     HDC hdc = 0;
-    bool screenPs = false;  // from WinGetScreenPS, WinGetPS, WinGetClipPS or WinBeginPaint
+    bool screenPs = false; // from WinGetScreenPS, WinGetPS, WinGetClipPS or WinBeginPaint
     HWND window = 0;
     // Window PSs: the PSF_ clipping, and where drawing shows (surface coordinates) as of the
     // window manager's geometry epoch it was computed at (0: not yet).
@@ -84,7 +84,7 @@ struct Ps
     bool painting = false;    // between WinBeginPaint and WinEndPaint
     std::vector<RECTL> paint; // the update region the paint is cut to, window coordinates
     bool paintOwned = false;  // made by WinBeginPaint, released by WinEndPaint
-    LONG orgX = 0, orgY = 0; // PS origin on the surface
+    LONG orgX = 0, orgY = 0;  // PS origin on the surface
     LONG baseX0 = 0, baseY0 = 0, baseX1 = 0x7FFFFFFF, baseY1 = 0x7FFFFFFF; // window area on the surface
     HBITMAP bitmap = 0;
     Attrs a;
@@ -113,7 +113,7 @@ struct State
     std::map<LHANDLE, std::unique_ptr<Bitmap>> bitmaps;
     std::map<LHANDLE, std::unique_ptr<Region>> regions;
     LHANDLE next = 1;
-    int depth = 0;                   // nesting of the graphics lock
+    int depth = 0;                     // nesting of the graphics lock
     std::unordered_set<LHANDLE> drawn; // indexed bitmaps drawn on through their colour copy
     Surface screen;
     HDC screenDc = 0;
@@ -125,8 +125,7 @@ inline std::atomic<ULONG> g_screenVersion{1};
 State& G();
 LHANDLE NewHandle(LHANDLE tag);
 
-template <class T>
-T* Find(std::map<LHANDLE, std::unique_ptr<T>>& map, LHANDLE h)
+template <class T> T* Find(std::map<LHANDLE, std::unique_ptr<T>>& map, LHANDLE h)
 {
     auto it = map.find(h);
     return it == map.end() ? nullptr : it->second.get();
@@ -171,12 +170,11 @@ private:
     State& m_g;
 };
 
-
 #define GPI_LOCK GpiGuard gpiLock
-#define GPI_PS(ret)                                                                                                    \
-    GPI_LOCK;                                                                                                          \
-    Ps* ps = FindPs(hps);                                                                                              \
-    if (!ps)                                                                                                           \
+#define GPI_PS(ret)                                                                                          \
+    GPI_LOCK;                                                                                                \
+    Ps* ps = FindPs(hps);                                                                                    \
+    if (!ps)                                                                                                 \
         return ret;
 
 // The bitmap selected into a memory PS, or null.
@@ -186,8 +184,9 @@ Surface* SurfaceOf(Ps& ps);
 void DefaultAttrs(Attrs& a);
 
 // PM's sixteen default colour indexes.
-inline constexpr ULONG DEFAULT_TABLE[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-                                     0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+inline constexpr ULONG DEFAULT_TABLE[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF,
+                                            0xFFFF00, 0x000000, 0x808080, 0x000080, 0x800000, 0x800080,
+                                            0x008000, 0x008080, 0x808000, 0xCCCCCC};
 
 // The system colours, indexes SYSCLR_SHADOWHILITEBGND .. SYSCLR_HELPHILITE (os2/gpi/GpiColours.cpp).
 LONG* SysColors();
@@ -230,8 +229,7 @@ public:
     }
 
     // Calls f(row pointer, y, x0, x1) for the visible parts of [x0, x1) on row y (surface coordinates).
-    template <class F>
-    void ForSpan(Surface& s, LONG y, LONG x0, LONG x1, F&& f) const
+    template <class F> void ForSpan(Surface& s, LONG y, LONG x0, LONG x1, F&& f) const
     {
         if (y < m_y0 || y >= m_y1)
             return;
@@ -293,7 +291,6 @@ private:
     std::optional<SpanRegion> m_region;
     const SpanRegion* m_use = nullptr; // null: the whole box
 };
-
 
 // How areas are painted: colours, mixes and the pattern (a symbol or a bitmap tile).
 struct AreaPaint

@@ -17,7 +17,8 @@ namespace
 // The installed fonts as GpiQueryFonts lists them.
 const std::vector<FONTMETRICS>& InstalledFonts()
 {
-    static const std::vector<FONTMETRICS> fonts = [] {
+    static const std::vector<FONTMETRICS> fonts = []
+    {
         std::vector<FONTMETRICS> out;
         auto& catalog = os2::fonts::FontCatalog::Instance();
         for (std::size_t i = 0; i < catalog.Entries().size(); ++i)
@@ -39,7 +40,8 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
                    FONTMETRICS* afmMetrics)
 {
     GPI_PS(GPI_ALTERROR);
-    if (!plReqFonts || *plReqFonts < 0 || lMetricsLength < 0 || (*plReqFonts > 0 && lMetricsLength > 0 && !afmMetrics))
+    if (!plReqFonts || *plReqFonts < 0 || lMetricsLength < 0 ||
+        (*plReqFonts > 0 && lMetricsLength > 0 && !afmMetrics))
         return GPI_ALTERROR;
     std::vector<const FONTMETRICS*> match;
     const std::vector<FONTMETRICS>& table = G().fonts.empty() ? InstalledFonts() : G().fonts;
@@ -49,9 +51,11 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
                 match.push_back(&f);
     const LONG total = static_cast<LONG>(match.size());
     const LONG n = std::min(*plReqFonts, total);
-    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(lMetricsLength), sizeof(FONTMETRICS));
+    const std::size_t len =
+        std::min<std::size_t>(static_cast<std::size_t>(lMetricsLength), sizeof(FONTMETRICS));
     for (LONG i = 0; i < n && len > 0; ++i)
-        std::memcpy(reinterpret_cast<BYTE*>(afmMetrics) + static_cast<std::size_t>(i) * static_cast<std::size_t>(lMetricsLength),
+        std::memcpy(reinterpret_cast<BYTE*>(afmMetrics) +
+                        static_cast<std::size_t>(i) * static_cast<std::size_t>(lMetricsLength),
                     match[static_cast<std::size_t>(i)], len);
     *plReqFonts = n;
     return total - n;
@@ -127,7 +131,8 @@ const LogicalFont& CurrentLogicalFont(const Ps& ps)
 // in the catalogue under a lock, so the last one stays with the PS.
 const std::shared_ptr<const FontInstance>& CurrentFont(Ps& ps)
 {
-    const LONG set = ps.a.chr.usSet, boxX = FixedToPixels(ps.a.charBox.cx), boxY = FixedToPixels(ps.a.charBox.cy);
+    const LONG set = ps.a.chr.usSet, boxX = FixedToPixels(ps.a.charBox.cx),
+               boxY = FixedToPixels(ps.a.charBox.cy);
     if (!ps.font || ps.fontSet != set || ps.fontBoxX != boxX || ps.fontBoxY != boxY)
     {
         ps.font = os2::fonts::OpenLogicalFont(CurrentLogicalFont(ps), boxX, boxY);
@@ -185,15 +190,17 @@ void SurfaceBox(const Ps& ps, const RECTL& r, LONG& x0, LONG& y0, LONG& x1, LONG
 
 // Draws a string with its baseline starting at the surface point; underscore and strikeout as
 // the font's lines. Returns the pen advance.
-LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, const LONG* inc, LONG sx, LONG sy,
-                 const TextPaint& paint, bool underscore, bool strikeout, bool hollow)
+LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, const LONG* inc, LONG sx,
+                 LONG sy, const TextPaint& paint, bool underscore, bool strikeout, bool hollow)
 {
     // Collected pixels may land anywhere once turned.
-    const os2::fonts::ClipBox box = paint.collect ? os2::fonts::ClipBox{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000}
-                                                  : os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy};
-    const LONG end = font.DrawString(chars, n, inc, sx, sy, box,
-                                     [](void* c, LONG x, LONG y) { static_cast<const TextPaint*>(c)->Plot(x, y); },
-                                     const_cast<TextPaint*>(&paint), hollow);
+    const os2::fonts::ClipBox box =
+        paint.collect ? os2::fonts::ClipBox{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000}
+                      : os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy};
+    const LONG end = font.DrawString(
+        chars, n, inc, sx, sy, box,
+        [](void* c, LONG x, LONG y) { static_cast<const TextPaint*>(c)->Plot(x, y); },
+        const_cast<TextPaint*>(&paint), hollow);
     const FONTMETRICS& m = font.Metrics();
     if (end > sx && underscore)
     {
@@ -236,13 +243,19 @@ POINTL Turned(const Turn& t, LONG dx, LONG dy)
 {
     switch (t.quarter)
     {
-    case 0: return {dx, dy};
-    case 1: return {-dy, dx};
-    case 2: return {-dx, -dy};
-    case 3: return {dy, -dx};
-    default: break;
+    case 0:
+        return {dx, dy};
+    case 1:
+        return {-dy, dx};
+    case 2:
+        return {-dx, -dy};
+    case 3:
+        return {dy, -dx};
+    default:
+        break;
     }
-    return {static_cast<LONG>(std::lround(dx * t.c - dy * t.s)), static_cast<LONG>(std::lround(dx * t.s + dy * t.c))};
+    return {static_cast<LONG>(std::lround(dx * t.c - dy * t.s)),
+            static_cast<LONG>(std::lround(dx * t.s + dy * t.c))};
 }
 
 // Paints pixels laid out upright around (sx, sy) turned by the angle. Quarter turns move each
@@ -270,10 +283,12 @@ void PlotTurned(const Turn& t, const std::vector<POINTL>& pixels, LONG sx, LONG 
     const LONG w = maxX - minX + 1, h = maxY - minY + 1;
     std::vector<BYTE> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     for (const POINTL& p : pixels)
-        mask[static_cast<std::size_t>(p.y - minY) * static_cast<std::size_t>(w) + static_cast<std::size_t>(p.x - minX)] = 1;
+        mask[static_cast<std::size_t>(p.y - minY) * static_cast<std::size_t>(w) +
+             static_cast<std::size_t>(p.x - minX)] = 1;
     LONG bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
     bool first = true;
-    for (const POINTL corner : {POINTL{minX, minY}, POINTL{maxX, minY}, POINTL{minX, maxY}, POINTL{maxX, maxY}})
+    for (const POINTL corner :
+         {POINTL{minX, minY}, POINTL{maxX, minY}, POINTL{minX, maxY}, POINTL{maxX, maxY}})
     {
         const POINTL d = Turned(t, corner.x - sx, corner.y - sy);
         bx0 = first ? d.x : std::min(bx0, d.x), bx1 = first ? d.x : std::max(bx1, d.x);
@@ -288,7 +303,8 @@ void PlotTurned(const Turn& t, const std::vector<POINTL>& pixels, LONG sx, LONG 
             const LONG uy = sy + static_cast<LONG>(std::lround(-x * t.s + y * t.c));
             if (ux < minX || ux > maxX || uy < minY || uy > maxY)
                 continue;
-            if (mask[static_cast<std::size_t>(uy - minY) * static_cast<std::size_t>(w) + static_cast<std::size_t>(ux - minX)])
+            if (mask[static_cast<std::size_t>(uy - minY) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(ux - minX)])
                 paint.Plot(sx + x, sy + y);
         }
 }
@@ -342,7 +358,8 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     meta::RecCharString(hps, pptlStart, lCount, pchString);
     GPI_PS(GPI_ERROR);
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) ||
-        ((flOptions & CHS_VECTOR) && lCount > 0 && !alAdx) || ((flOptions & (CHS_OPAQUE | CHS_CLIP)) && !prclRect))
+        ((flOptions & CHS_VECTOR) && lCount > 0 && !alAdx) ||
+        ((flOptions & (CHS_OPAQUE | CHS_CLIP)) && !prclRect))
         return GPI_ERROR;
     auto font = CurrentFont(*ps);
     if (!font)
@@ -362,7 +379,8 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         const POINTL d = ToDevice(*ps, *pptlStart);
         const LONG sx = d.x + ps->orgX;
         const LONG sy = d.y + ps->orgY;
-        TextPaint paint{s, &clip, Resolve(ps->a, ps->a.chr.lColor, false), ps->a.chr.usMixMode, false, false, 0, 0, 0, 0};
+        TextPaint paint{
+            s, &clip, Resolve(ps->a, ps->a.chr.lColor, false), ps->a.chr.usMixMode, false, false, 0, 0, 0, 0};
         if (paint.mix == FM_DEFAULT)
             paint.mix = FM_OVERPAINT;
         if (prclRect && (flOptions & (CHS_OPAQUE | CHS_CLIP)))
@@ -428,9 +446,9 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, 
     auto font = CurrentFont(*ps);
     if (!font)
         return FALSE;
-    const auto offsets =
-        os2::fonts::CharPositions(*font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount),
-                                  (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning);
+    const auto offsets = os2::fonts::CharPositions(
+        *font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount),
+        (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning);
     const Turn turn = TurnOf(*ps);
     for (std::size_t i = 0; i < offsets.size(); ++i)
     {
@@ -485,14 +503,16 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     const FONTMETRICS& m = font->Metrics();
     if (flCmd & DT_QUERYEXTENT)
     {
-        *prcl = {line.x, line.baseline - m.lMaxDescender, line.x + line.width, line.baseline + m.lMaxAscender};
+        *prcl = {line.x, line.baseline - m.lMaxDescender, line.x + line.width,
+                 line.baseline + m.lMaxAscender};
         return line.consumed;
     }
     Surface* s = SurfaceOf(*ps);
     if (!s)
         return line.consumed;
     Clip clip(*ps, *s);
-    TextPaint paint{s, &clip, Resolve(ps->a, clrFore, false), FM_OVERPAINT, (flCmd & DT_HALFTONE) != 0, true, 0, 0, 0, 0};
+    TextPaint paint{
+        s, &clip, Resolve(ps->a, clrFore, false), FM_OVERPAINT, (flCmd & DT_HALFTONE) != 0, true, 0, 0, 0, 0};
     SurfaceBox(*ps, *prcl, paint.x0, paint.y0, paint.x1, paint.y1);
     if (flCmd & DT_ERASERECT)
     {
@@ -507,8 +527,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     const bool textAttrs = flCmd & DT_TEXTATTRS;
     const LogicalFont& lf = CurrentLogicalFont(*ps);
     PaintString(*font, line.chars.data(), line.chars.size(), nullptr, sx, sy, paint,
-                (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore), (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout),
-                lf.outlineEffect);
+                (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore),
+                (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout), lf.outlineEffect);
     if (line.mnemonic >= 0)
     {
         const auto x = os2::fonts::CharPositions(*font, line.chars.data(), line.chars.size(), nullptr, false);

@@ -21,8 +21,9 @@ bool WritePng(const std::string& path, LONG cx, LONG cy, const std::vector<ULONG
     if (png && info && setjmp(png_jmpbuf(png)) == 0)
     {
         png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(cx), static_cast<png_uint_32>(cy), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(cx), static_cast<png_uint_32>(cy), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         // PM rows count from the bottom; images from the top.
         for (LONG y = cy - 1; y >= 0; --y)

@@ -137,22 +137,54 @@ ULONG ApplyMix(LONG mix, ULONG s, ULONG d)
     ULONG r;
     switch (mix)
     {
-    case FM_OR: r = s | d; break;
-    case FM_XOR: r = s ^ d; break;
-    case FM_LEAVEALONE: r = d; break;
-    case FM_AND: r = s & d; break;
-    case FM_SUBTRACT: r = ~s & d; break;
-    case FM_MASKSRCNOT: r = s & ~d; break;
-    case FM_ZERO: r = 0; break;
-    case FM_NOTMERGESRC: r = ~(s | d); break;
-    case FM_NOTXORSRC: r = ~(s ^ d); break;
-    case FM_INVERT: r = ~d; break;
-    case FM_MERGESRCNOT: r = s | ~d; break;
-    case FM_NOTCOPYSRC: r = ~s; break;
-    case FM_MERGENOTSRC: r = ~s | d; break;
-    case FM_NOTMASKSRC: r = ~(s & d); break;
-    case FM_ONE: r = ~0u; break;
-    default: r = s; break; // FM_DEFAULT, FM_OVERPAINT
+    case FM_OR:
+        r = s | d;
+        break;
+    case FM_XOR:
+        r = s ^ d;
+        break;
+    case FM_LEAVEALONE:
+        r = d;
+        break;
+    case FM_AND:
+        r = s & d;
+        break;
+    case FM_SUBTRACT:
+        r = ~s & d;
+        break;
+    case FM_MASKSRCNOT:
+        r = s & ~d;
+        break;
+    case FM_ZERO:
+        r = 0;
+        break;
+    case FM_NOTMERGESRC:
+        r = ~(s | d);
+        break;
+    case FM_NOTXORSRC:
+        r = ~(s ^ d);
+        break;
+    case FM_INVERT:
+        r = ~d;
+        break;
+    case FM_MERGESRCNOT:
+        r = s | ~d;
+        break;
+    case FM_NOTCOPYSRC:
+        r = ~s;
+        break;
+    case FM_MERGENOTSRC:
+        r = ~s | d;
+        break;
+    case FM_NOTMASKSRC:
+        r = ~(s & d);
+        break;
+    case FM_ONE:
+        r = ~0u;
+        break;
+    default:
+        r = s;
+        break; // FM_DEFAULT, FM_OVERPAINT
     }
     return r & RGB_MASK;
 }
@@ -161,15 +193,24 @@ ULONG ApplyRop3(ULONG rop, ULONG p, ULONG s, ULONG d)
 {
     switch (rop & 0xFF)
     {
-    case 0xCC: return s & RGB_MASK;
-    case 0xF0: return p & RGB_MASK;
-    case 0x00: return 0;
-    case 0xFF: return RGB_MASK;
-    case 0x55: return ~d & RGB_MASK;
-    case 0x66: return (s ^ d) & RGB_MASK;
-    case 0x88: return s & d & RGB_MASK;
-    case 0xEE: return (s | d) & RGB_MASK;
-    default: break;
+    case 0xCC:
+        return s & RGB_MASK;
+    case 0xF0:
+        return p & RGB_MASK;
+    case 0x00:
+        return 0;
+    case 0xFF:
+        return RGB_MASK;
+    case 0x55:
+        return ~d & RGB_MASK;
+    case 0x66:
+        return (s ^ d) & RGB_MASK;
+    case 0x88:
+        return s & d & RGB_MASK;
+    case 0xEE:
+        return (s | d) & RGB_MASK;
+    default:
+        break;
     }
     // Sum of the minterms whose bit is set: bit (p << 2 | s << 1 | d) of the code.
     ULONG r = 0;
@@ -193,7 +234,8 @@ std::array<Cell, 65> BuildPatterns()
                                      {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
                                      {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
                                      {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-    auto set = [&](LONG sym, auto on) {
+    auto set = [&](LONG sym, auto on)
+    {
         for (int y = 0; y < 8; ++y)
         {
             BYTE row = 0;
@@ -238,16 +280,16 @@ const BYTE* PatternBits(LONG symbol)
 const std::vector<BYTE>& LineTypeRuns(LONG lineType)
 {
     static const std::vector<BYTE> runs[10] = {
-        {},                       // default: solid
-        {1, 2},                   // dot
-        {4, 4},                   // short dash
-        {8, 3, 1, 3},             // dash dot
-        {1, 2, 1, 6},             // double dot
-        {12, 4},                  // long dash
-        {8, 3, 1, 3, 1, 3},       // dash double dot
-        {},                       // solid
-        {0, 1},                   // invisible
-        {1, 1},                   // alternate
+        {},                 // default: solid
+        {1, 2},             // dot
+        {4, 4},             // short dash
+        {8, 3, 1, 3},       // dash dot
+        {1, 2, 1, 6},       // double dot
+        {12, 4},            // long dash
+        {8, 3, 1, 3, 1, 3}, // dash double dot
+        {},                 // solid
+        {0, 1},             // invisible
+        {1, 1},             // alternate
     };
     if (lineType < 0 || lineType > 9)
         lineType = 0;
@@ -294,7 +336,8 @@ LONG CeilToLong(double v, LONG lo, LONG hi)
 }
 } // namespace
 
-SpanRegion ScanPolygons(const std::vector<SubPath>& paths, bool winding, LONG limX0, LONG limY0, LONG limX1, LONG limY1)
+SpanRegion ScanPolygons(const std::vector<SubPath>& paths, bool winding, LONG limX0, LONG limY0, LONG limX1,
+                        LONG limY1)
 {
     SpanRegion out;
     std::vector<Edge> edges;
@@ -355,13 +398,14 @@ void Merge(SpanRegion& into, const SpanRegion& piece)
 }
 } // namespace
 
-SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end, LONG join, LONG limX0, LONG limY0,
-                       LONG limX1, LONG limY1)
+SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end, LONG join, LONG limX0,
+                       LONG limY0, LONG limX1, LONG limY1)
 {
     // A geometric width w covers the pixels up to w / 2 from the line, centres included.
     const double r = width / 2.0 + 0.5;
     SpanRegion out;
-    auto fill = [&](const SubPath& piece) { Merge(out, ScanPolygons({piece}, true, limX0, limY0, limX1, limY1)); };
+    auto fill = [&](const SubPath& piece)
+    { Merge(out, ScanPolygons({piece}, true, limX0, limY0, limX1, limY1)); };
     for (const auto& path : paths)
     {
         std::vector<PointD> pts;
@@ -378,7 +422,9 @@ SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end
             if (end == LINEEND_ROUND)
                 fill(Circle(pts[0], r));
             else
-                fill({{{pts[0].x - r, pts[0].y - r}, {pts[0].x + r, pts[0].y - r}, {pts[0].x + r, pts[0].y + r},
+                fill({{{pts[0].x - r, pts[0].y - r},
+                       {pts[0].x + r, pts[0].y - r},
+                       {pts[0].x + r, pts[0].y + r},
                        {pts[0].x - r, pts[0].y + r}},
                       true});
             continue;
@@ -400,7 +446,11 @@ SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end
                 extB = r;
             const PointD a2{a.x - ux * extA, a.y - uy * extA};
             const PointD b2{b.x + ux * extB, b.y + uy * extB};
-            fill({{{a2.x + nx, a2.y + ny}, {b2.x + nx, b2.y + ny}, {b2.x - nx, b2.y - ny}, {a2.x - nx, a2.y - ny}}, true});
+            fill({{{a2.x + nx, a2.y + ny},
+                   {b2.x + nx, b2.y + ny},
+                   {b2.x - nx, b2.y - ny},
+                   {a2.x - nx, a2.y - ny}},
+                  true});
         }
         if (!closed && end == LINEEND_ROUND)
         {

@@ -17,7 +17,10 @@ struct Surface
     LONG cy = 0;
     std::vector<ULONG> pixels; // row y (PM, from the bottom) at y * cx
     ULONG* Row(LONG y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx); }
-    const ULONG* Row(LONG y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx); }
+    const ULONG* Row(LONG y) const
+    {
+        return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx);
+    }
     void Resize(LONG width, LONG height, ULONG fill);
 };
 
@@ -74,15 +77,15 @@ struct SubPath
 // Pixels whose centre lies inside the figures, by the alternate or winding rule; x from the
 // left edge inclusive to the right edge exclusive, rows likewise. Only rows and columns inside
 // the limit box are produced.
-SpanRegion ScanPolygons(const std::vector<SubPath>& paths, bool winding, LONG limX0, LONG limY0, LONG limX1, LONG limY1);
+SpanRegion ScanPolygons(const std::vector<SubPath>& paths, bool winding, LONG limX0, LONG limY0, LONG limX1,
+                        LONG limY1);
 
 // A geometric line of width `width` along each path, with its ends and joins.
-SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end, LONG join, LONG limX0, LONG limY0,
-                       LONG limX1, LONG limY1);
+SpanRegion StrokePaths(const std::vector<SubPath>& paths, double width, LONG end, LONG join, LONG limX0,
+                       LONG limY0, LONG limX1, LONG limY1);
 
 // The pixels of a line from a to b, both inclusive (Bresenham).
-template <class F>
-void TraceLine(LONG x0, LONG y0, LONG x1, LONG y1, F&& plot)
+template <class F> void TraceLine(LONG x0, LONG y0, LONG x1, LONG y1, F&& plot)
 {
     const long long dx = x1 >= x0 ? static_cast<long long>(x1) - x0 : static_cast<long long>(x0) - x1;
     const long long dy = y1 >= y0 ? static_cast<long long>(y1) - y0 : static_cast<long long>(y0) - y1;

@@ -26,7 +26,8 @@ USHORT IdOf(HWND hwnd)
 std::string TextOf(HWND hwnd)
 {
     std::string text(static_cast<std::size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
+    text.resize(
+        static_cast<std::size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
     return text;
 }
 
@@ -104,8 +105,8 @@ void SetControlPointer(HWND hwnd)
     const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     HPOINTER pointer = arrow;
     if (owner)
-        pointer = static_cast<HPOINTER>(LONGFROMMR(
-            WinSendMsg(owner, WM_CONTROLPOINTER, MPFROMSHORT(IdOf(hwnd)), MPFROMLONG(static_cast<ULONG>(arrow)))));
+        pointer = static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(
+            owner, WM_CONTROLPOINTER, MPFROMSHORT(IdOf(hwnd)), MPFROMLONG(static_cast<ULONG>(arrow)))));
     if (pointer)
         WinSetPointer(HWND_DESKTOP, pointer);
 }
@@ -224,11 +225,13 @@ void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG fl
     WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &box, color, 0,
                 placing | (flags & DT_HALFTONE));
     const auto mark = text.find('~');
-    if (!(flags & DT_MNEMONIC) || mark == std::string::npos || mark + 1 >= text.size() || (flags & DT_WORDBREAK))
+    if (!(flags & DT_MNEMONIC) || mark == std::string::npos || mark + 1 >= text.size() ||
+        (flags & DT_WORDBREAK))
         return;
     // The mnemonic is underlined one pixel below the baseline of the line drawn.
     RECTL extent = r;
-    WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &extent, color, 0, placing | DT_QUERYEXTENT);
+    WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &extent, color, 0,
+                placing | DT_QUERYEXTENT);
     const std::string before = WithoutMnemonic(text.substr(0, mark));
     const LONG x0 = extent.xLeft + TextWidth(m_hwnd, before, before.size());
     const LONG x1 = extent.xLeft + TextWidth(m_hwnd, before + text[mark + 1], before.size() + 1);
@@ -278,5 +281,6 @@ void RegisterControlClasses()
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_CONTROLS, &os2::pm::RegisterControlClasses, nullptr, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_CONTROLS, &os2::pm::RegisterControlClasses, nullptr, nullptr});
 } // namespace

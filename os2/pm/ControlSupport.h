@@ -15,18 +15,15 @@
 namespace os2::pm
 {
 // The control's state object: made on WM_CREATE, deleted on WM_DESTROY.
-template <class T>
-T* StateOf(HWND hwnd)
+template <class T> T* StateOf(HWND hwnd)
 {
     return static_cast<T*>(WinQueryWindowPtr(hwnd, 0));
 }
-template <class T>
-void CreateState(HWND hwnd)
+template <class T> void CreateState(HWND hwnd)
 {
     WinSetWindowPtr(hwnd, 0, new T);
 }
-template <class T>
-void DestroyState(HWND hwnd)
+template <class T> void DestroyState(HWND hwnd)
 {
     delete StateOf<T>(hwnd);
     WinSetWindowPtr(hwnd, 0, nullptr);

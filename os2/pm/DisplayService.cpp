@@ -5,6 +5,6 @@
 
 namespace
 {
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_DISPLAY, [] { os2::pm::StartDisplay(); },
-                                                 &os2::pm::StopDisplay, nullptr});
+const bool g_service = os2::pm::RegisterService(
+    {os2::pm::RANK_DISPLAY, [] { os2::pm::StartDisplay(); }, &os2::pm::StopDisplay, nullptr});
 } // namespace

@@ -205,5 +205,6 @@ void SetSessionsRun(bool run)
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_SESSIONS, nullptr, &os2::pm::ResetSessions, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_SESSIONS, nullptr, &os2::pm::ResetSessions, nullptr});
 } // namespace

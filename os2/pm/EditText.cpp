@@ -33,7 +33,8 @@ bool EditText::HandleKey(std::string& text, const Key& key, bool& edited)
     edited = false;
     Clamp(text);
     const bool shift = (key.flags & KC_SHIFT) != 0;
-    auto moveTo = [&](std::size_t to) {
+    auto moveTo = [&](std::size_t to)
+    {
         cursor = to;
         if (!shift)
             anchor = to;

@@ -33,7 +33,8 @@ bool RegisterService(const ServiceHooks& hooks)
     std::lock_guard lock(R().mutex);
     auto& list = R().hooks;
     list.insert(std::upper_bound(list.begin(), list.end(), hooks,
-                                 [](const ServiceHooks& a, const ServiceHooks& b) { return a.rank < b.rank; }),
+                                 [](const ServiceHooks& a, const ServiceHooks& b)
+                                 { return a.rank < b.rank; }),
                 hooks);
     return true;
 }

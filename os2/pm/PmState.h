@@ -85,11 +85,11 @@ struct Window
     std::vector<RECTL> update; // invalid parts, window coordinates; none kept: the whole window
     ULONG frameFlags = 0;      // frames: the FCF_ flags they were made with
     HPOINTER icon = 0;
-    USHORT dlgFlags = 0;  // frames: QWS_FLAGS
-    USHORT dlgResult = 0; // frames: QWS_RESULT
-    HWND defButton = 0;   // frames: QWL_DEFBUTTON
+    USHORT dlgFlags = 0;                                           // frames: QWS_FLAGS
+    USHORT dlgResult = 0;                                          // frames: QWS_RESULT
+    HWND defButton = 0;                                            // frames: QWL_DEFBUTTON
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
-    LHANDLE accel = 0;                                               // frames: the HACCEL set on them
+    LHANDLE accel = 0;                                             // frames: the HACCEL set on them
     bool destroying = false;
 };
 

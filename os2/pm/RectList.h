@@ -100,8 +100,8 @@ inline RECTL BoundsOf(const std::vector<RECTL>& list)
         return RECTL{0, 0, 0, 0};
     RECTL box = list.front();
     for (const RECTL& r : list)
-        box = RECTL{std::min(box.xLeft, r.xLeft), std::min(box.yBottom, r.yBottom), std::max(box.xRight, r.xRight),
-                    std::max(box.yTop, r.yTop)};
+        box = RECTL{std::min(box.xLeft, r.xLeft), std::min(box.yBottom, r.yBottom),
+                    std::max(box.xRight, r.xRight), std::max(box.yTop, r.yTop)};
     return box;
 }
 

@@ -197,5 +197,6 @@ ULONG WinQueryAtomName(HATOMTBL hAtomTbl, ATOM atom, PSZ pchBuffer, ULONG cchBuf
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_ATOMS, nullptr, &os2::pm::ResetAtoms, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_ATOMS, nullptr, &os2::pm::ResetAtoms, nullptr});
 } // namespace

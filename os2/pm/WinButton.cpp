@@ -95,11 +95,12 @@ void Paint(HWND hwnd)
                          whole.yTop - outline};
         p.Edge3D(face, b->hilite ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT,
                  b->hilite ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK, 2);
-        const RECTL label = b->hilite ? RECTL{whole.xLeft + 1, whole.yBottom - 1, whole.xRight + 1, whole.yTop - 1}
-                                      : whole;
+        const RECTL label =
+            b->hilite ? RECTL{whole.xLeft + 1, whole.yBottom - 1, whole.xRight + 1, whole.yTop - 1} : whole;
         p.Text(label, text, SYSCLR_WINDOWTEXT, DT_CENTER | DT_VCENTER | DT_MNEMONIC | half);
         if (HasFocus(hwnd))
-            p.Outline({whole.xLeft + 3, whole.yBottom + 3, whole.xRight - 3, whole.yTop - 3}, SYSCLR_WINDOWTEXT);
+            p.Outline({whole.xLeft + 3, whole.yBottom + 3, whole.xRight - 3, whole.yTop - 3},
+                      SYSCLR_WINDOWTEXT);
         return;
     }
     p.Fill(whole, SYSCLR_DIALOGBACKGROUND);
@@ -112,7 +113,8 @@ void Paint(HWND hwnd)
         p.Fill({4, y0 + 3, 10, y0 + 9}, SYSCLR_WINDOWTEXT);
     else if (b->check == 2)
         p.Fill({4, y0 + 3, 10, y0 + 9}, SYSCLR_BUTTONDARK);
-    p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, SYSCLR_WINDOWTEXT, DT_VCENTER | DT_MNEMONIC | half);
+    p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, SYSCLR_WINDOWTEXT,
+           DT_VCENTER | DT_MNEMONIC | half);
     if (HasFocus(hwnd))
         p.Outline({15, whole.yBottom, whole.xRight, whole.yTop}, SYSCLR_WINDOWTEXT);
 }

@@ -210,7 +210,8 @@ ULONG WinEnumClipbrdFmts(HAB hab, ULONG fmt)
     auto it = b.entries.begin();
     if (fmt)
     {
-        it = std::find_if(b.entries.begin(), b.entries.end(), [&](const Entry& e) { return e.format == fmt; });
+        it =
+            std::find_if(b.entries.begin(), b.entries.end(), [&](const Entry& e) { return e.format == fmt; });
         if (it == b.entries.end())
             return 0;
         ++it;
@@ -277,5 +278,6 @@ void ResetClipboard()
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_CLIPBOARD, nullptr, &os2::pm::ResetClipboard, &os2::pm::ClipboardWindowGoing});
+const bool g_service = os2::pm::RegisterService(
+    {os2::pm::RANK_CLIPBOARD, nullptr, &os2::pm::ResetClipboard, &os2::pm::ClipboardWindowGoing});
 } // namespace

@@ -68,15 +68,16 @@ void ShowList(HWND hwnd, Combo& c, bool show)
 void TakeSelection(HWND hwnd)
 {
     const HWND list = ListOf(hwnd);
-    const SHORT sel = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
+    const SHORT sel = static_cast<SHORT>(SHORT1FROMMR(
+        WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
     if (sel < 0)
         return;
     char text[1024];
     WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(sel), sizeof text), MPFROMP(text));
     WinSetWindowText(Entry(hwnd), text);
     // The chosen text stands selected, so that typing replaces it.
-    WinSendMsg(Entry(hwnd), EM_SETSEL, MPFROM2SHORT(0, static_cast<USHORT>(std::char_traits<char>::length(text))),
-               nullptr);
+    WinSendMsg(Entry(hwnd), EM_SETSEL,
+               MPFROM2SHORT(0, static_cast<USHORT>(std::char_traits<char>::length(text))), nullptr);
 }
 
 void Move(HWND hwnd, LONG by)
@@ -85,7 +86,8 @@ void Move(HWND hwnd, LONG by)
     const LONG count = SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr));
     if (count == 0)
         return;
-    const SHORT sel = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
+    const SHORT sel = static_cast<SHORT>(SHORT1FROMMR(
+        WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
     const LONG to = std::clamp<LONG>(sel < 0 ? 0 : sel + by, 0, count - 1);
     if (to != sel)
         WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(to)), MPFROMLONG(TRUE));
@@ -98,11 +100,12 @@ MRESULT ComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         CreateState<Combo>(hwnd);
         const ULONG style = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2))->flStyle;
         const bool dropDown = (style & (CBS_DROPDOWN | CBS_DROPDOWNLIST)) != 0;
-        WinCreateWindow(hwnd, WC_ENTRYFIELD, "", WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN |
-                                                     ((style & CBS_DROPDOWNLIST) ? ES_READONLY : 0),
+        WinCreateWindow(hwnd, WC_ENTRYFIELD, "",
+                        WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN |
+                            ((style & CBS_DROPDOWNLIST) ? ES_READONLY : 0),
                         0, 0, 0, 0, hwnd, HWND_TOP, CBID_EDIT, nullptr, nullptr);
-        WinCreateWindow(hwnd, WC_LISTBOX, "", dropDown ? 0 : WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, CBID_LIST,
-                        nullptr, nullptr);
+        WinCreateWindow(hwnd, WC_LISTBOX, "", dropDown ? 0 : WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP,
+                        CBID_LIST, nullptr, nullptr);
         return nullptr;
     }
     Combo* c = StateOf<Combo>(hwnd);
@@ -129,7 +132,8 @@ MRESULT ComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             const RECTL button{whole.xRight - kButton, whole.yTop - EntryHeight(), whole.xRight, whole.yTop};
             p.Fill(button, SYSCLR_BUTTONMIDDLE);
             p.Outline(button, SYSCLR_BUTTONDARK);
-            p.Fill({button.xLeft + 5, button.yBottom + 8, button.xRight - 5, button.yBottom + 12}, SYSCLR_WINDOWTEXT);
+            p.Fill({button.xLeft + 5, button.yBottom + 8, button.xRight - 5, button.yBottom + 12},
+                   SYSCLR_WINDOWTEXT);
         }
         return nullptr;
     }

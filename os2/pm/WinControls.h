@@ -22,7 +22,6 @@ inline constexpr PCSZ WC_SCROLLBAR = "#8";
 inline constexpr PCSZ WC_MLE = "#10";
 inline constexpr PCSZ WC_NOTEBOOK = "#40";
 
-
 inline constexpr ULONG DLGC_CHECKBOX = 0x0040;
 inline constexpr ULONG DLGC_SCROLLBAR = 0x0080;
 inline constexpr ULONG DLGC_MLE = 0x0400;

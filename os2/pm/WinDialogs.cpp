@@ -240,7 +240,8 @@ bool ReadDlgTemplate(const BYTE* data, std::size_t size, DlgTemplate& out)
             if (offCtl >= size)
                 return false;
             const std::size_t room = size - offCtl;
-            const std::size_t length = i == 0 && item.className == WC_FRAME ? 4 : (room >= 2 ? U16(data + offCtl) : 0);
+            const std::size_t length =
+                i == 0 && item.className == WC_FRAME ? 4 : (room >= 2 ? U16(data + offCtl) : 0);
             if (length < (i == 0 && item.className == WC_FRAME ? 4u : 2u) || length > room)
                 return false;
             item.offCtlData = static_cast<ULONG>(offCtl);
@@ -270,7 +271,8 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLAT
     if (d.className == WC_FRAME)
     {
         ULONG fcf = dCtl ? U32(static_cast<const BYTE*>(dCtl)) : 0;
-        dlg = WinCreateStdWindow(hwndParent, d.style & ~WS_VISIBLE, &fcf, nullptr, d.text.c_str(), 0, 0, 0, nullptr);
+        dlg = WinCreateStdWindow(hwndParent, d.style & ~WS_VISIBLE, &fcf, nullptr, d.text.c_str(), 0, 0, 0,
+                                 nullptr);
         if (dlg)
         {
             WinSetWindowUShort(dlg, QWS_ID, d.id);
@@ -278,8 +280,8 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLAT
         }
     }
     else
-        dlg = WinCreateWindow(hwndParent, d.className.c_str(), d.text.c_str(), d.style & ~WS_VISIBLE, 0, 0, 0, 0,
-                              hwndOwner, HWND_TOP, d.id, const_cast<void*>(dCtl), nullptr);
+        dlg = WinCreateWindow(hwndParent, d.className.c_str(), d.text.c_str(), d.style & ~WS_VISIBLE, 0, 0, 0,
+                              0, hwndOwner, HWND_TOP, d.id, const_cast<void*>(dCtl), nullptr);
     if (!dlg)
         return 0;
     WinSetWindowPos(dlg, 0, d.x, d.y, d.cx, d.cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
@@ -294,9 +296,10 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLAT
             break;
         --parents.back().second;
         const DlgItem& it = t.items[i];
-        const HWND child = WinCreateWindow(parents.back().first, it.className.c_str(), it.text.c_str(), it.style,
-                                           it.x, it.y, it.cx, it.cy, dlg, HWND_BOTTOM, it.id,
-                                           it.offCtlData ? const_cast<BYTE*>(data + it.offCtlData) : nullptr, nullptr);
+        const HWND child =
+            WinCreateWindow(parents.back().first, it.className.c_str(), it.text.c_str(), it.style, it.x, it.y,
+                            it.cx, it.cy, dlg, HWND_BOTTOM, it.id,
+                            it.offCtlData ? const_cast<BYTE*>(data + it.offCtlData) : nullptr, nullptr);
         if (!child)
         {
             WinDestroyWindow(dlg);
@@ -344,8 +347,9 @@ ULONG WinProcessDlg(HWND hwndDlg)
     const HWND focusBefore = focus == hwndDlg || ChildOf(hwndDlg, focus) ? 0 : focus;
     if (!record.focusTaken && focus != hwndDlg && !ChildOf(hwndDlg, focus))
     {
-        HWND to = record.focusItem && WinIsWindow(0, record.focusItem) ? record.focusItem
-                                                                        : WinEnumDlgItem(hwndDlg, 0, EDI_FIRSTTABITEM);
+        HWND to = record.focusItem && WinIsWindow(0, record.focusItem)
+                      ? record.focusItem
+                      : WinEnumDlgItem(hwndDlg, 0, EDI_FIRSTTABITEM);
         WinSetFocus(HWND_DESKTOP, to ? to : hwndDlg);
     }
     const HWND owner = WinQueryWindow(hwndDlg, QW_OWNER);
@@ -357,8 +361,10 @@ ULONG WinProcessDlg(HWND hwndDlg)
     {
         if (!WinGetMsg(hab, &qmsg, 0, 0, 0))
         {
-            WinSetWindowUShort(hwndDlg, QWS_FLAGS, WinQueryWindowUShort(hwndDlg, QWS_FLAGS) | FF_DLGDISMISSED);
-            WinPostQueueMsg(static_cast<HMQ>(WinQueryWindowULong(hwndDlg, QWL_HMQ)), WM_QUIT, qmsg.mp1, qmsg.mp2);
+            WinSetWindowUShort(hwndDlg, QWS_FLAGS,
+                               WinQueryWindowUShort(hwndDlg, QWS_FLAGS) | FF_DLGDISMISSED);
+            WinPostQueueMsg(static_cast<HMQ>(WinQueryWindowULong(hwndDlg, QWL_HMQ)), WM_QUIT, qmsg.mp1,
+                            qmsg.mp2);
             break;
         }
         if (!WinCallMsgFilter(hab, &qmsg, MSGF_DIALOGBOX))

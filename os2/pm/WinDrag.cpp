@@ -254,7 +254,9 @@ HWND DrgDrag(HWND hwndSource, PDRAGINFO pinfo, PDRAGIMAGE, ULONG, LONG vkTermina
     const HAB hab = WinQueryAnchorBlock(hwndSource);
     const HWND savedCapture = WinQueryCapture(HWND_DESKTOP);
     WinSetCapture(HWND_DESKTOP, hwndSource);
-    const ULONG endUp = vkTerminate == VK_BUTTON2 ? WM_BUTTON2UP : vkTerminate == VK_BUTTON1 ? WM_BUTTON1UP : 0;
+    const ULONG endUp = vkTerminate == VK_BUTTON2   ? WM_BUTTON2UP
+                        : vkTerminate == VK_BUTTON1 ? WM_BUTTON1UP
+                                                    : 0;
     Over over;
     HWND result = 0;
     bool ended = false, dropped = false, quit = false;

@@ -60,7 +60,8 @@ void PlaceCursor(HWND hwnd, Field& f)
         ++f.first;
     if (!HasFocus(hwnd))
         return;
-    const LONG x = TextOrigin(hwnd, f, shown) + TextWidth(hwnd, shown, f.cursor) - TextWidth(hwnd, shown, f.first);
+    const LONG x =
+        TextOrigin(hwnd, f, shown) + TextWidth(hwnd, shown, f.cursor) - TextWidth(hwnd, shown, f.first);
     const LONG height = std::min<LONG>(r.yTop - 2 * Margin(hwnd), LineHeight());
     WinCreateCursor(hwnd, x, (r.yTop - height) / 2, 0, std::max<LONG>(height, 1), CURSOR_SOLID | CURSOR_FLASH,
                     nullptr);
@@ -156,7 +157,8 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
         const LONG x0 = TextOrigin(hwnd, *f, shown) - TextWidth(hwnd, shown, f->first);
         std::size_t at = f->first;
-        while (at < shown.size() && x0 + (TextWidth(hwnd, shown, at) + TextWidth(hwnd, shown, at + 1)) / 2 < x)
+        while (at < shown.size() &&
+               x0 + (TextWidth(hwnd, shown, at) + TextWidth(hwnd, shown, at + 1)) / 2 < x)
             ++at;
         f->cursor = f->anchor = at;
         PlaceCursor(hwnd, *f);

@@ -4,8 +4,8 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinAccel.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMenu.h"
@@ -143,7 +143,8 @@ void FollowFocus(HWND frame, HWND other, bool gaining)
     const USHORT flags = WinQueryWindowUShort(frame, QWS_FLAGS);
     if (((flags & FF_ACTIVE) != 0) == gaining)
         return;
-    WinSetWindowUShort(frame, QWS_FLAGS, static_cast<USHORT>(gaining ? flags | FF_ACTIVE : flags & ~FF_ACTIVE));
+    WinSetWindowUShort(frame, QWS_FLAGS,
+                       static_cast<USHORT>(gaining ? flags | FF_ACTIVE : flags & ~FF_ACTIVE));
     if (gaining)
     {
         WinSendMsg(frame, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(frame));
@@ -192,7 +193,8 @@ void PaintFrame(HWND frame)
             parts = w->update;
     }
     const HPS hps = WinGetClipPS(frame, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
-    PaintPlain(frame, hps, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, SYSCLR_WINDOWFRAME);
+    PaintPlain(frame, hps, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER,
+               SYSCLR_WINDOWFRAME);
     WinReleasePS(hps);
     const HWND client = WinWindowFromID(frame, FID_CLIENT);
     SWP swp{};
@@ -201,7 +203,8 @@ void PaintFrame(HWND frame)
     for (const RECTL& part : parts)
     {
         RECTL erase{std::max(part.xLeft, swp.x) - swp.x, std::max(part.yBottom, swp.y) - swp.y,
-                    std::min(part.xRight, swp.x + swp.cx) - swp.x, std::min(part.yTop, swp.y + swp.cy) - swp.y};
+                    std::min(part.xRight, swp.x + swp.cx) - swp.x,
+                    std::min(part.yTop, swp.y + swp.cy) - swp.y};
         if (erase.xLeft >= erase.xRight || erase.yBottom >= erase.yTop)
             continue;
         const HPS clientPs = WinGetClipPS(client, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
@@ -342,8 +345,10 @@ BOOL TrackFrame(HWND frame, ULONG fs)
     if (!WinTrackRect(WinQueryWindow(frame, QW_PARENT), 0, &ti))
         return FALSE;
     const RECTL& r = ti.rclTrack;
-    if (r.xLeft != before.xLeft || r.yBottom != before.yBottom || r.xRight != before.xRight || r.yTop != before.yTop)
-        WinSetWindowPos(frame, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+    if (r.xLeft != before.xLeft || r.yBottom != before.yBottom || r.xRight != before.xRight ||
+        r.yTop != before.yTop)
+        WinSetWindowPos(frame, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                        SWP_MOVE | SWP_SIZE);
     return TRUE;
 }
 
@@ -513,7 +518,8 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(TrackFrame(hwnd, SHORT1FROMMP(mp1)));
     case WM_BUTTON1DOWN:
         // A press on a size border drags the edges it lies on.
-        if (const ULONG edges = BorderEdges(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))))
+        if (const ULONG edges = BorderEdges(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                                            static_cast<SHORT>(SHORT2FROMMP(mp1))))
             WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), nullptr);
         return MRFROMLONG(TRUE);
     case WM_TRANSLATEACCEL:
@@ -524,7 +530,8 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Alt and a mnemonic of the menu bar open that menu.
         const USHORT fs = SHORT1FROMMP(mp1);
         if (!(fs & (KC_KEYUP | KC_VIRTUALKEY | KC_CTRL)) && (fs & KC_ALT) && SHORT1FROMMP(mp2))
-            if (const HWND bar = WinWindowFromID(hwnd, FID_MENU); bar && StartMenuAtMnemonic(bar, SHORT1FROMMP(mp2)))
+            if (const HWND bar = WinWindowFromID(hwnd, FID_MENU);
+                bar && StartMenuAtMnemonic(bar, SHORT1FROMMP(mp2)))
                 return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -625,7 +632,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     if (fcf & FCF_TASKLIST)
     {
         std::lock_guard lock(Pm().mutex);
-        g_tasks.push_back({frame, std::string(pszTitle ? pszTitle : "").substr(0, MAXNAMEL), g_nextSwitch++, 0});
+        g_tasks.push_back(
+            {frame, std::string(pszTitle ? pszTitle : "").substr(0, MAXNAMEL), g_nextSwitch++, 0});
     }
     if (fcf & FCF_SHELLPOSITION)
     {
@@ -708,5 +716,6 @@ ULONG WinChangeSwitchEntry(HSWITCH hsw, const SWCNTRL* pswctl)
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_FRAMES, &os2::pm::RegisterFrameClasses, nullptr, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_FRAMES, &os2::pm::RegisterFrameClasses, nullptr, nullptr});
 } // namespace

@@ -46,5 +46,5 @@ BOOL WinUpdateWindow(HWND hwnd);
 // and invalidated with SW_INVALIDATERGN. Invalid parts of the area move with the pixels.
 // SW_SCROLLCHILDREN moves the children that lie in prclScroll (all without one) alike; others
 // keep their place and pixels. hrgnUpdate must be 0. RGN_ERROR for a bad window or flag.
-LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip, HRGN hrgnUpdate,
-                     PRECTL prclUpdate, ULONG fs);
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip,
+                     HRGN hrgnUpdate, PRECTL prclUpdate, ULONG fs);

@@ -128,8 +128,8 @@ HWND WinCreateHelpInstance(HAB hab, PHELPINIT init)
     else if (!LibraryExists(library))
         init->ulReturnCode = HMERR_OPEN_LIB_FILE;
     else if (!WinRegisterClass(hab, kInstanceClass, &InstanceProc, 0, 0) ||
-             !(hwnd = WinCreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0, nullptr,
-                                      nullptr)))
+             !(hwnd = WinCreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0,
+                                      nullptr, nullptr)))
         init->ulReturnCode = HMERR_NO_MEMORY;
     else
     {
@@ -180,5 +180,6 @@ void ResetHelpManager()
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_HELP, nullptr, &os2::pm::ResetHelpManager, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_HELP, nullptr, &os2::pm::ResetHelpManager, nullptr});
 } // namespace

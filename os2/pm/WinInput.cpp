@@ -338,12 +338,13 @@ void PassActivationOn(HWND going)
         auto eligible = [&](HWND h, bool needEnabled)
         {
             const Window* w = FindWindowLocked(h);
-            return w && w->queue == queue && !w->destroying && (w->style & WS_VISIBLE) && !InsideLocked(h, going) &&
-                   (!needEnabled || !(w->style & WS_DISABLED));
+            return w && w->queue == queue && !w->destroying && (w->style & WS_VISIBLE) &&
+                   !InsideLocked(h, going) && (!needEnabled || !(w->style & WS_DISABLED));
         };
         // The owner comes first, even while a modal loop still keeps it disabled.
         int hops = 0; // an owner chain may loop
-        for (const Window* w = FindWindowLocked(active); w && !next && hops < 64; w = FindWindowLocked(w->owner), ++hops)
+        for (const Window* w = FindWindowLocked(active); w && !next && hops < 64;
+             w = FindWindowLocked(w->owner), ++hops)
         {
             const HWND top = TopLevelLocked(w->owner);
             if (top && top != active && eligible(top, false))
@@ -414,7 +415,8 @@ BOOL WinFocusChange(HWND, HWND hwndNewFocus, ULONG fl)
             newActive = oldActive;
         if (const HWND oldTop = TopLevelLocked(old))
             SaveFocusLocked(oldTop, old);
-        for (HWND inner = InnerFrameLocked(old); inner; inner = InnerFrameLocked(FindWindowLocked(inner)->parent))
+        for (HWND inner = InnerFrameLocked(old); inner;
+             inner = InnerFrameLocked(FindWindowLocked(inner)->parent))
             SaveFocusLocked(inner, old);
         s.focus = hwndNewFocus;
         s.active = newActive;

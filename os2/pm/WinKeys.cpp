@@ -18,10 +18,10 @@ UCHAR ScanCodeOf(USHORT vk, char ch)
         UCHAR scan;
     };
     static constexpr VkScan kVirtual[] = {
-        {VK_BACKSPACE, 0x0E}, {VK_TAB, 0x0F},    {VK_BACKTAB, 0x0F},  {VK_NEWLINE, 0x1C}, {VK_SHIFT, 0x2A},
-        {VK_CTRL, 0x1D},      {VK_ALT, 0x38},    {VK_ESC, 0x01},      {VK_SPACE, 0x39},   {VK_PAGEUP, 0x49},
-        {VK_PAGEDOWN, 0x51},  {VK_END, 0x4F},    {VK_HOME, 0x47},     {VK_LEFT, 0x4B},    {VK_UP, 0x48},
-        {VK_RIGHT, 0x4D},     {VK_DOWN, 0x50},   {VK_INSERT, 0x52},   {VK_DELETE, 0x53},  {VK_ENTER, 0x5A},
+        {VK_BACKSPACE, 0x0E}, {VK_TAB, 0x0F},     {VK_BACKTAB, 0x0F},  {VK_NEWLINE, 0x1C}, {VK_SHIFT, 0x2A},
+        {VK_CTRL, 0x1D},      {VK_ALT, 0x38},     {VK_ESC, 0x01},      {VK_SPACE, 0x39},   {VK_PAGEUP, 0x49},
+        {VK_PAGEDOWN, 0x51},  {VK_END, 0x4F},     {VK_HOME, 0x47},     {VK_LEFT, 0x4B},    {VK_UP, 0x48},
+        {VK_RIGHT, 0x4D},     {VK_DOWN, 0x50},    {VK_INSERT, 0x52},   {VK_DELETE, 0x53},  {VK_ENTER, 0x5A},
         {VK_CAPSLOCK, 0x3A},  {VK_NUMLOCK, 0x45}, {VK_SCRLLOCK, 0x46},
     };
     if (vk >= VK_F1 && vk < VK_F1 + 10)

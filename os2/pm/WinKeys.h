@@ -31,7 +31,8 @@ inline constexpr USHORT VK_ENDDRAG = 0x38;
 // Packs and unpacks WM_CHAR's parameters.
 inline MPARAM CharMp1(USHORT fs, UCHAR repeat, UCHAR scan)
 {
-    return MPFROMLONG(static_cast<ULONG>(fs) | (static_cast<ULONG>(repeat) << 16) | (static_cast<ULONG>(scan) << 24));
+    return MPFROMLONG(static_cast<ULONG>(fs) | (static_cast<ULONG>(repeat) << 16) |
+                      (static_cast<ULONG>(scan) << 24));
 }
 inline MPARAM CharMp2(USHORT ch, USHORT vk)
 {

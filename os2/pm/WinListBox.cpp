@@ -46,7 +46,6 @@ bool Extended(HWND hwnd)
     return (StyleOf(hwnd) & LS_EXTENDEDSEL) != 0;
 }
 
-
 LONG ItemHeight(HWND hwnd, List& l)
 {
     if (l.height == 0)
@@ -115,7 +114,8 @@ void Select(HWND hwnd, List& l, LONG index, bool on, bool notify)
 void ExtendedSelect(HWND hwnd, List& l, LONG index, bool shift, bool ctrl, bool byKey)
 {
     bool changed = false;
-    auto set = [&](LONG i, bool on) {
+    auto set = [&](LONG i, bool on)
+    {
         Item& it = l.items[static_cast<std::size_t>(i)];
         changed = changed || it.selected != on;
         it.selected = on;
@@ -159,7 +159,8 @@ void MoveCursor(HWND hwnd, List& l, LONG index)
 // show the part of the list shown.
 LONG BarWidth(HWND hwnd, List& l)
 {
-    return static_cast<LONG>(l.items.size()) > Visible(hwnd, l) ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : 0;
+    return static_cast<LONG>(l.items.size()) > Visible(hwnd, l) ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL)
+                                                                : 0;
 }
 
 struct BarParts
@@ -252,7 +253,8 @@ void Paint(HWND hwnd, List& l)
         PaintBar(p, hwnd, l, whole);
     const bool ownerDraw = (StyleOf(hwnd) & LS_OWNERDRAW) != 0;
     const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    for (LONG i = l.top, yTop = whole.yTop - 1; i < static_cast<LONG>(l.items.size()) && yTop > 1; ++i, yTop -= h)
+    for (LONG i = l.top, yTop = whole.yTop - 1; i < static_cast<LONG>(l.items.size()) && yTop > 1;
+         ++i, yTop -= h)
     {
         const Item& it = l.items[static_cast<std::size_t>(i)];
         const RECTL r{1, std::max<LONG>(yTop - h, 1), itemsRight, yTop};
@@ -282,7 +284,8 @@ LONG Search(const List& l, USHORT flags, LONG after, const char* what)
 {
     const std::string key = what ? what : "";
     const LONG n = static_cast<LONG>(l.items.size());
-    auto lower = [](std::string s) {
+    auto lower = [](std::string s)
+    {
         for (char& c : s)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
@@ -295,9 +298,9 @@ LONG Search(const List& l, USHORT flags, LONG after, const char* what)
         const LONG i = (start + step) % n;
         const std::string t = exact ? l.items[static_cast<std::size_t>(i)].text
                                     : lower(l.items[static_cast<std::size_t>(i)].text);
-        const bool hit = (flags & LSS_SUBSTRING)  ? t.find(k) != std::string::npos
-                         : (flags & LSS_PREFIX) ? t.compare(0, k.size(), k) == 0
-                                                  : t == k;
+        const bool hit = (flags & LSS_SUBSTRING) ? t.find(k) != std::string::npos
+                         : (flags & LSS_PREFIX)  ? t.compare(0, k.size(), k) == 0
+                                                 : t == k;
         if (hit)
             return i;
     }
@@ -335,11 +338,13 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK:
     {
         WinSetFocus(HWND_DESKTOP, hwnd);
-        if (PressOnBar(hwnd, *l, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))))
+        if (PressOnBar(hwnd, *l, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                       static_cast<SHORT>(SHORT2FROMMP(mp1))))
             return MRFROMLONG(TRUE);
         const LONG i = ItemAt(hwnd, *l, static_cast<SHORT>(SHORT2FROMMP(mp1)));
         if (i >= 0 && Extended(hwnd) && msg == WM_BUTTON1DOWN)
-            ExtendedSelect(hwnd, *l, i, (SHORT2FROMMP(mp2) & KC_SHIFT) != 0, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
+            ExtendedSelect(hwnd, *l, i, (SHORT2FROMMP(mp2) & KC_SHIFT) != 0,
+                           (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
         else if (i >= 0 && Extended(hwnd))
             NotifyOwner(hwnd, LN_ENTER);
         else if (i >= 0)
@@ -527,8 +532,9 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return valid(i) ? reinterpret_cast<MRESULT>(l->items[static_cast<std::size_t>(i)].handle) : nullptr;
     }
     case LM_SEARCHSTRING:
-        return MRFROMSHORT(static_cast<USHORT>(Search(*l, SHORT1FROMMP(mp1), static_cast<SHORT>(SHORT2FROMMP(mp1)),
-                                                      static_cast<const char*>(PVOIDFROMMP(mp2)))));
+        return MRFROMSHORT(
+            static_cast<USHORT>(Search(*l, SHORT1FROMMP(mp1), static_cast<SHORT>(SHORT2FROMMP(mp1)),
+                                       static_cast<const char*>(PVOIDFROMMP(mp2)))));
     case LM_SETTOPINDEX:
     {
         const LONG i = static_cast<SHORT>(SHORT1FROMMP(mp1));

@@ -233,7 +233,8 @@ void DrawText(Painter& p, const RECTL& r, const std::string& text, LONG color)
 void DrawFrameButton(Painter& p, const RECTL& r, USHORT command, bool pressed)
 {
     p.Fill(r, SYSCLR_BUTTONMIDDLE);
-    p.Edge3D(r, pressed ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT, pressed ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK);
+    p.Edge3D(r, pressed ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT,
+             pressed ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK);
     const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
     const LONG mx = r.xLeft + cx / 2, my = r.yBottom + cy / 2;
     switch (command)
@@ -245,8 +246,10 @@ void DrawFrameButton(Painter& p, const RECTL& r, USHORT command, bool pressed)
         p.Fill({mx - 2, r.yBottom + cy / 4, mx + 2, r.yBottom + cy / 4 + 3}, SYSCLR_WINDOWTEXT);
         break;
     case SC_MAXIMIZE:
-        p.Outline({r.xLeft + cx / 4, r.yBottom + cy / 4, r.xRight - cx / 4, r.yTop - cy / 4}, SYSCLR_WINDOWTEXT);
-        p.Fill({r.xLeft + cx / 4, r.yTop - cy / 4 - 2, r.xRight - cx / 4, r.yTop - cy / 4}, SYSCLR_WINDOWTEXT);
+        p.Outline({r.xLeft + cx / 4, r.yBottom + cy / 4, r.xRight - cx / 4, r.yTop - cy / 4},
+                  SYSCLR_WINDOWTEXT);
+        p.Fill({r.xLeft + cx / 4, r.yTop - cy / 4 - 2, r.xRight - cx / 4, r.yTop - cy / 4},
+               SYSCLR_WINDOWTEXT);
         break;
     case SC_RESTORE:
         p.Outline({r.xLeft + cx / 4, r.yBottom + cy / 4, mx + 2, my + 2}, SYSCLR_WINDOWTEXT);
@@ -333,8 +336,9 @@ void SetSel(HWND menu, LONG pos)
         return;
     m->sel = pos;
     Redraw(menu);
-    const USHORT id = pos >= 0 && pos < static_cast<LONG>(m->items.size()) ? m->items[static_cast<std::size_t>(pos)].id
-                                                                           : 0xFFFF;
+    const USHORT id = pos >= 0 && pos < static_cast<LONG>(m->items.size())
+                          ? m->items[static_cast<std::size_t>(pos)].id
+                          : 0xFFFF;
     Notify(WM_MENUSELECT, MPFROM2SHORT(id, FALSE), MPFROMHWND(menu));
 }
 
@@ -458,7 +462,9 @@ void Choose(HWND menu, LONG pos, bool mouse)
         EndMenuMode();
     if (post && owner)
     {
-        const ULONG msg = (it.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (it.style & MIS_HELP) ? WM_HELP : WM_COMMAND;
+        const ULONG msg = (it.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND
+                          : (it.style & MIS_HELP)     ? WM_HELP
+                                                      : WM_COMMAND;
         WinPostMsg(owner, msg, MPFROMSHORT(it.id), MPFROM2SHORT(CMDSRC_MENU, mouse ? TRUE : FALSE));
     }
 }
@@ -603,7 +609,8 @@ void MoveBar(LONG step, bool open)
     const bool wraps = m->sel >= 0 && ((step > 0 && next <= m->sel) || (step < 0 && next >= m->sel));
     if (wraps)
     {
-        const HWND other = static_cast<HWND>(LONGFROMMR(Notify(WM_NEXTMENU, MPFROMHWND(bar), MPFROMSHORT(step < 0 ? TRUE : FALSE))));
+        const HWND other = static_cast<HWND>(
+            LONGFROMMR(Notify(WM_NEXTMENU, MPFROMHWND(bar), MPFROMSHORT(step < 0 ? TRUE : FALSE))));
         if (other && other != bar && DataOf(other) && IsBar(other))
         {
             // The other bar reports to its own owner (a document's system menu to the document's
@@ -667,7 +674,8 @@ void Keys(MPARAM mp1, MPARAM mp2)
             const LONG step = k.vk == VK_RIGHT ? 1 : -1;
             if (barLevel)
                 MoveBar(step, false);
-            else if (step > 0 && m->sel >= 0 && (m->items[static_cast<std::size_t>(m->sel)].style & MIS_SUBMENU))
+            else if (step > 0 && m->sel >= 0 &&
+                     (m->items[static_cast<std::size_t>(m->sel)].style & MIS_SUBMENU))
                 OpenSub(true);
             else if (step < 0 && g_track.chain.size() > 2)
                 CloseFrom(g_track.chain.size() - 1);
@@ -680,7 +688,8 @@ void Keys(MPARAM mp1, MPARAM mp2)
             if (barLevel)
                 OpenSub(true);
             else if (!m->items.empty())
-                SetSel(menu, NextSelectable(*m, m->sel < 0 && k.vk == VK_DOWN ? -1 : m->sel, k.vk == VK_DOWN ? 1 : -1));
+                SetSel(menu, NextSelectable(*m, m->sel < 0 && k.vk == VK_DOWN ? -1 : m->sel,
+                                            k.vk == VK_DOWN ? 1 : -1));
             return;
         case VK_NEWLINE:
         case VK_ENTER:
@@ -810,9 +819,11 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON2DBLCLK:
     case WM_BUTTON3DBLCLK:
         // A double click is a second press.
-        Mouse(hwnd, msg == WM_BUTTON1DBLCLK ? WM_BUTTON1DOWN : msg == WM_BUTTON2DBLCLK ? WM_BUTTON2DOWN
-                                                            : msg == WM_BUTTON3DBLCLK ? WM_BUTTON3DOWN
-                                                                                      : msg,
+        Mouse(hwnd,
+              msg == WM_BUTTON1DBLCLK   ? WM_BUTTON1DOWN
+              : msg == WM_BUTTON2DBLCLK ? WM_BUTTON2DOWN
+              : msg == WM_BUTTON3DBLCLK ? WM_BUTTON3DOWN
+                                        : msg,
               mp1);
         return MRFROMLONG(TRUE);
     case WM_CHAR:
@@ -1048,8 +1059,8 @@ HWND WinCreateMenu(HWND hwndParent, PVOID lpmt)
     if (cb < 12 || count != 0)
         return 0;
     char cls[8] = {};
-    const bool frame = hwndParent && hwndParent != HWND_DESKTOP && WinQueryClassName(hwndParent, sizeof cls, cls) &&
-                       std::strcmp(cls, WC_FRAME) == 0;
+    const bool frame = hwndParent && hwndParent != HWND_DESKTOP &&
+                       WinQueryClassName(hwndParent, sizeof cls, cls) && std::strcmp(cls, WC_FRAME) == 0;
     return WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0,
                            frame ? hwndParent : 0, HWND_TOP, frame ? FID_MENU : 0, nullptr, nullptr);
 }
@@ -1058,8 +1069,8 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 {
     MenuData* m = DataOf(hwndMenu);
     char cls[8] = {};
-    if (!m || !WinQueryClassName(hwndMenu, sizeof cls, cls) || std::strcmp(cls, WC_MENU) != 0 || m->items.empty() ||
-        IsBar(hwndMenu))
+    if (!m || !WinQueryClassName(hwndMenu, sizeof cls, cls) || std::strcmp(cls, WC_MENU) != 0 ||
+        m->items.empty() || IsBar(hwndMenu))
         return FALSE;
     POINTL pt{x, y};
     WinMapWindowPoints(hwndParent ? hwndParent : HWND_DESKTOP, HWND_DESKTOP, &pt, 1);
@@ -1080,11 +1091,13 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
     g_track.buttons = fs & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3);
     if (!g_track.buttons)
         g_track.buttons = PU_MOUSEBUTTON1;
-    g_track.keyboard = (fs & PU_KEYBOARD) != 0 || !(fs & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3));
+    g_track.keyboard =
+        (fs & PU_KEYBOARD) != 0 || !(fs & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3));
     const ULONG held = fs & PU_MOUSEBUTTON3DOWN;
     g_track.buttonDown = held != 0;
     m->sel = -1;
-    WinSetWindowPos(hwndMenu, HWND_TOP, pt.x, pt.y, size.cx, size.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+    WinSetWindowPos(hwndMenu, HWND_TOP, pt.x, pt.y, size.cx, size.cy,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
     if ((fs & PU_SELECTITEM) && item >= 0)
         SetSel(hwndMenu, item);
     return TRUE;
@@ -1093,5 +1106,6 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_MENUS, nullptr, &os2::pm::ResetMenus, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_MENUS, nullptr, &os2::pm::ResetMenus, nullptr});
 } // namespace

@@ -102,8 +102,8 @@ MRESULT BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         RECTL r{};
         WinQueryWindowRect(hwnd, &r);
         // HLPM_WINDOW: help for the window of this id.
-        os2::CallHelpHooks(WinQueryAnchorBlock(hwnd), static_cast<USHORT>(-2), WinQueryWindowUShort(hwnd, QWS_ID),
-                           0, &r);
+        os2::CallHelpHooks(WinQueryAnchorBlock(hwnd), static_cast<USHORT>(-2),
+                           WinQueryWindowUShort(hwnd, QWS_ID), 0, &r);
         return nullptr;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -120,8 +120,8 @@ HWND MakeBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG s
 {
     ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER | ((style & MB_SYSTEMMODAL) ? FCF_SYSMODAL : 0);
     const HWND box = WinCreateStdWindow(parent == 0 ? HWND_DESKTOP : parent,
-                                        FS_DLGBORDER | ((style & MB_SYSTEMMODAL) ? FS_SYSMODAL : 0), &fcf, nullptr,
-                                        caption ? caption : "", 0, 0, 0, nullptr);
+                                        FS_DLGBORDER | ((style & MB_SYSTEMMODAL) ? FS_SYSMODAL : 0), &fcf,
+                                        nullptr, caption ? caption : "", 0, 0, 0, nullptr);
     if (!box)
         return 0;
     WinSetWindowUShort(box, QWS_ID, static_cast<USHORT>(id));
@@ -137,17 +137,19 @@ HWND MakeBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG s
     RECTL frame{0, 0, cx, margin + bh + margin + textHeight + margin};
     WinCalcFrameRect(box, &frame, FALSE);
     const LONG fcx = frame.xRight - frame.xLeft, fcy = frame.yTop - frame.yBottom;
-    const LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+               sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     WinSetWindowPos(box, 0, (sx - fcx) / 2, (sy - fcy) / 2, fcx, fcy, SWP_MOVE | SWP_SIZE);
     RECTL inner{0, 0, fcx, fcy};
     WinCalcFrameRect(box, &inner, TRUE);
     const LONG top = inner.yTop - margin;
     if (const LONG sptr = IconPointerOf(style))
     {
-        const HWND ic = WinCreateWindow(box, WC_STATIC, "", WS_VISIBLE | SS_SYSICON, inner.xLeft + margin,
-                                        top - 32, 32, 32, box, HWND_BOTTOM, os2::MB_ICON_ID, nullptr, nullptr);
-        WinSendMsg(ic, SM_SETHANDLE, MPFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, sptr, FALSE))),
-                   nullptr);
+        const HWND ic =
+            WinCreateWindow(box, WC_STATIC, "", WS_VISIBLE | SS_SYSICON, inner.xLeft + margin, top - 32, 32,
+                            32, box, HWND_BOTTOM, os2::MB_ICON_ID, nullptr, nullptr);
+        WinSendMsg(ic, SM_SETHANDLE,
+                   MPFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, sptr, FALSE))), nullptr);
     }
     WinCreateWindow(box, WC_STATIC, body.c_str(), WS_VISIBLE | SS_TEXT | DT_WORDBREAK,
                     inner.xLeft + margin + icon, top - textHeight, cx - 2 * margin - icon, textHeight, box,
@@ -161,8 +163,8 @@ HWND MakeBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG s
             bs |= BS_DEFAULT;
         if (buttons[i].id == MBID_HELP)
             bs |= BS_HELP | BS_NOPOINTERFOCUS;
-        WinCreateWindow(box, WC_BUTTON, buttons[i].text, bs, x, inner.yBottom + margin, bw, bh, box, HWND_BOTTOM,
-                        buttons[i].id, nullptr, nullptr);
+        WinCreateWindow(box, WC_BUTTON, buttons[i].text, bs, x, inner.yBottom + margin, bw, bh, box,
+                        HWND_BOTTOM, buttons[i].id, nullptr, nullptr);
     }
     WinSubclassWindow(box, &BoxProc);
     return box;
@@ -328,8 +330,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     else
         WriteUnanswered(pszCaption, pszText);
     std::lock_guard lock(B().mutex);
-    B().shown.push_back({hwndParent, hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "", idWindow,
-                         flStyle, result});
+    B().shown.push_back({hwndParent, hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "",
+                         idWindow, flStyle, result});
     return result;
 }
 
@@ -357,5 +359,6 @@ HWND RunningMessageBox()
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_MESSAGEBOXES, nullptr, &os2::pm::ResetMessageBoxes, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_MESSAGEBOXES, nullptr, &os2::pm::ResetMessageBoxes, nullptr});
 } // namespace

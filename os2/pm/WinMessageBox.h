@@ -7,9 +7,9 @@
 // With the X11 presenter (os2/pm/Display.h) the box shows and waits for the person at the
 // display, answered by the mouse or the keys. There is no one to see a box on a headless
 // screen: without a test driver and without answers set by AnswerMessageBoxes, the box is
-// written to the error output and answered MBID_ERROR at once. Under the driver the box runs; when it waits for input, the next answer given to
-// AnswerMessageBoxes presses its button; with none, and no scripted step or timer left that
-// could end it, it is written out and answered MBID_ERROR as well. Every box is recorded.
+// written to the error output and answered MBID_ERROR at once. Under the driver the box runs; when it waits
+// for input, the next answer given to AnswerMessageBoxes presses its button; with none, and no scripted step
+// or timer left that could end it, it is written out and answered MBID_ERROR as well. Every box is recorded.
 #pragma once
 
 #include "os2/pm/PmDefs.h"

@@ -43,8 +43,8 @@ void Paint(HWND hwnd, Mle& m)
         if (end > start)
         {
             RECTL line{whole.xLeft + 2, top - LineHeight(), whole.xRight - 2, top};
-            WinDrawText(p.Ps(), static_cast<LONG>(end - start), text.c_str() + start, &line, SYSCLR_WINDOWTEXT, 0,
-                        DT_VCENTER | (WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE));
+            WinDrawText(p.Ps(), static_cast<LONG>(end - start), text.c_str() + start, &line,
+                        SYSCLR_WINDOWTEXT, 0, DT_VCENTER | (WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE));
         }
         top -= LineHeight();
         start = end + 1;
@@ -60,7 +60,8 @@ void PlaceCursor(HWND hwnd, Mle& m)
     const std::size_t lineStart = m.cursor == 0 || text.rfind('\n', m.cursor - 1) == std::string::npos
                                       ? 0
                                       : text.rfind('\n', m.cursor - 1) + 1;
-    const LONG line = static_cast<LONG>(std::count(text.begin(), text.begin() + static_cast<long>(m.cursor), '\n'));
+    const LONG line =
+        static_cast<LONG>(std::count(text.begin(), text.begin() + static_cast<long>(m.cursor), '\n'));
     RECTL r{};
     WinQueryWindowRect(hwnd, &r);
     const std::string head = text.substr(lineStart, m.cursor - lineStart);
@@ -169,8 +170,8 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!m->Replace(text, with ? with : ""))
             return MRFROMLONG(0);
         Changed(hwnd, *m, text);
-        return MRFROMLONG(msg == MLM_INSERT ? static_cast<ULONG>(std::char_traits<char>::length(with ? with : ""))
-                                            : TRUE);
+        return MRFROMLONG(
+            msg == MLM_INSERT ? static_cast<ULONG>(std::char_traits<char>::length(with ? with : "")) : TRUE);
     }
     case MLM_DELETE:
     {
@@ -203,7 +204,8 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         const std::string text = TextOf(hwnd);
         const std::size_t at = std::min<std::size_t>(LONGFROMMP(mp1), text.size());
-        return MRFROMLONG(static_cast<ULONG>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
+        return MRFROMLONG(
+            static_cast<ULONG>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
     }
     case MLM_SETFONT:
         // One font for every window until presentation parameters come.

@@ -165,7 +165,8 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinInvalidateRect(hwnd, nullptr, FALSE);
             return MRFROMLONG(TRUE);
         }
-        auto it = std::find_if(b->pages.begin(), b->pages.end(), [&](const Page& p) { return p.id == LONGFROMMP(mp1); });
+        auto it = std::find_if(b->pages.begin(), b->pages.end(),
+                               [&](const Page& p) { return p.id == LONGFROMMP(mp1); });
         if (it == b->pages.end())
             return MRFROMLONG(FALSE);
         const bool wasTop = it->id == b->top;
@@ -189,7 +190,8 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(b->pages.front().id);
         if (what == BKA_LAST)
             return MRFROMLONG(b->pages.back().id);
-        auto ref = std::find_if(b->pages.begin(), b->pages.end(), [&](const Page& p) { return p.id == LONGFROMMP(mp1); });
+        auto ref = std::find_if(b->pages.begin(), b->pages.end(),
+                                [&](const Page& p) { return p.id == LONGFROMMP(mp1); });
         if (ref == b->pages.end())
             return MRFROMLONG(0);
         if (what == BKA_NEXT)
@@ -207,7 +209,8 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         p->window = HWNDFROMMP(mp2);
         if (previous && previous != p->window)
             WinShowWindow(previous, FALSE);
-        if (p->window && WinQueryWindow(p->window, QW_PARENT) != hwnd && !WinSetParent(p->window, hwnd, FALSE))
+        if (p->window && WinQueryWindow(p->window, QW_PARENT) != hwnd &&
+            !WinSetParent(p->window, hwnd, FALSE))
             p->window = 0;
         PlacePages(hwnd, *b);
         return MRFROMLONG(TRUE);

@@ -1,8 +1,8 @@
 // Visible regions, the update region handed to painting, WinUpdateWindow and WinScrollWindow.
+#include "os2/pm/WinPaint.h"
 #include "os2/desktop/WinError.h"
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinPaint.h"
 #include "os2/pm/RectList.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
@@ -80,8 +80,9 @@ bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& o
         }
         ClipAll(out, RectOf(level, at.x, at.y));
         const POINTL parentAt{at.x - level->x, at.y - level->y};
-        const bool clipSiblings = level->parent == HWND_DESKTOP ||
-                                  (level == w ? (psf & PSF_CLIPSIBLINGS) != 0 : (level->style & WS_CLIPSIBLINGS) != 0);
+        const bool clipSiblings =
+            level->parent == HWND_DESKTOP ||
+            (level == w ? (psf & PSF_CLIPSIBLINGS) != 0 : (level->style & WS_CLIPSIBLINGS) != 0);
         if (clipSiblings)
             CutSiblingsAboveLocked(level->self, level->parent, parentAt, out);
         if (level->parent == HWND_DESKTOP)
@@ -95,7 +96,8 @@ bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& o
         level = parent;
         at = parentAt;
     }
-    ClipAll(out, RECTL{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)});
+    ClipAll(out, RECTL{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                       WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)});
     return true;
 }
 
@@ -195,8 +197,8 @@ BOOL WinUpdateWindow(HWND hwnd)
     return TRUE;
 }
 
-LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip, HRGN hrgnUpdate,
-                     PRECTL prclUpdate, ULONG fs)
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip,
+                     HRGN hrgnUpdate, PRECTL prclUpdate, ULONG fs)
 {
     if (hrgnUpdate != 0 || (fs & ~(SW_SCROLLCHILDREN | SW_INVALIDATERGN)))
     {
@@ -258,7 +260,8 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
         {
             for (HWND h : w->children)
                 if (Window* c = FindWindowLocked(h);
-                    c && (!prclScroll || !IsEmpty(Intersect(scroll, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}))))
+                    c && (!prclScroll ||
+                          !IsEmpty(Intersect(scroll, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}))))
                 {
                     c->x += dx;
                     c->y += dy;

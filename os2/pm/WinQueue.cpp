@@ -4,10 +4,10 @@
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
 #include "os2/pm/Display.h"
+#include "os2/pm/PmControl.h"
 #include "os2/pm/PmServices.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinInput.h"
-#include "os2/pm/PmControl.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
@@ -150,7 +150,8 @@ void DestroyQueueLocked(std::unique_lock<std::mutex>& lock, Queue* q)
 
 // Waits on the queue until `until` (or a wake-up); with a presenter in slices, showing the
 // screen and taking X input between them. False when the time ran out.
-bool WaitSliceLocked(std::unique_lock<std::mutex>& lock, Queue* q, std::chrono::steady_clock::time_point until)
+bool WaitSliceLocked(std::unique_lock<std::mutex>& lock, Queue* q,
+                     std::chrono::steady_clock::time_point until)
 {
     if (!DisplayActive())
         return q->wake.wait_until(lock, until) == std::cv_status::no_timeout;
@@ -219,7 +220,8 @@ bool WaitForWorkLocked(std::unique_lock<std::mutex>& lock, Queue* q)
     const auto now = std::chrono::steady_clock::now();
     if (hasTimer)
         // The virtual clock moves from outside.
-        WaitSliceLocked(lock, q, now + std::chrono::milliseconds(IsClockVirtual() ? 2 : std::max<ULONG>(delay, 1)));
+        WaitSliceLocked(lock, q,
+                        now + std::chrono::milliseconds(IsClockVirtual() ? 2 : std::max<ULONG>(delay, 1)));
     else if (DisplayActive())
         WaitSliceLocked(lock, q, now + std::chrono::hours(24));
     else

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -49,10 +49,10 @@ Runner& R()
 bool KeyName(const std::string& name, USHORT& ch, USHORT& vk)
 {
     static const std::pair<const char*, USHORT> named[] = {
-        {"ENTER", VK_NEWLINE}, {"ESC", VK_ESC},   {"TAB", VK_TAB},         {"BACKSPACE", VK_BACKSPACE},
-        {"DELETE", VK_DELETE}, {"INSERT", VK_INSERT}, {"HOME", VK_HOME},   {"END", VK_END},
-        {"PAGEUP", VK_PAGEUP}, {"PAGEDOWN", VK_PAGEDOWN}, {"UP", VK_UP},   {"DOWN", VK_DOWN},
-        {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT}, {"SPACE", VK_SPACE},
+        {"ENTER", VK_NEWLINE}, {"ESC", VK_ESC},           {"TAB", VK_TAB},     {"BACKSPACE", VK_BACKSPACE},
+        {"DELETE", VK_DELETE}, {"INSERT", VK_INSERT},     {"HOME", VK_HOME},   {"END", VK_END},
+        {"PAGEUP", VK_PAGEUP}, {"PAGEDOWN", VK_PAGEDOWN}, {"UP", VK_UP},       {"DOWN", VK_DOWN},
+        {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},       {"SPACE", VK_SPACE},
     };
     ch = vk = 0;
     if (name.size() == 1)
@@ -150,7 +150,8 @@ bool RunStep()
             Fail(2, where + "no window \"" + step.arg + "\" to click");
         POINTL centre{(rect.xLeft + rect.xRight) / 2, (rect.yBottom + rect.yTop) / 2};
         WinMapWindowPoints(h, HWND_DESKTOP, &centre, 1);
-        if (!InjectMouse(centre.x, centre.y, WM_BUTTON1DOWN, 0) || !InjectMouse(centre.x, centre.y, WM_BUTTON1UP, 0))
+        if (!InjectMouse(centre.x, centre.y, WM_BUTTON1DOWN, 0) ||
+            !InjectMouse(centre.x, centre.y, WM_BUTTON1UP, 0))
             Fail(2, where + "the click at the centre of \"" + step.arg + "\" found no window");
         break;
     }
@@ -194,7 +195,8 @@ void OnStuck(const std::string& dump)
         if (R().next < R().steps.size())
             where = "next: line " + std::to_string(R().steps[R().next].line);
     }
-    std::fprintf(stderr, "OS2_SCRIPT: nothing can happen any more (%s)\nwindows:\n%s", where.c_str(), dump.c_str());
+    std::fprintf(stderr, "OS2_SCRIPT: nothing can happen any more (%s)\nwindows:\n%s", where.c_str(),
+                 dump.c_str());
     std::fflush(nullptr);
     std::_Exit(3);
 }
@@ -203,9 +205,9 @@ void OnStuck(const std::string& dump)
 bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error)
 {
     static const std::pair<const char*, ScriptStep::Kind> words[] = {
-        {"wait", ScriptStep::Wait},     {"click", ScriptStep::Click},           {"key", ScriptStep::Key},
-        {"type", ScriptStep::Type},     {"answer", ScriptStep::Answer},         {"screenshot", ScriptStep::Screenshot},
-        {"dump", ScriptStep::Dump},     {"quit", ScriptStep::Quit},
+        {"wait", ScriptStep::Wait}, {"click", ScriptStep::Click},   {"key", ScriptStep::Key},
+        {"type", ScriptStep::Type}, {"answer", ScriptStep::Answer}, {"screenshot", ScriptStep::Screenshot},
+        {"dump", ScriptStep::Dump}, {"quit", ScriptStep::Quit},
     };
     steps.clear();
     std::istringstream in(text);
@@ -219,13 +221,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
         const std::size_t space = line.find(' ');
         const std::string word = line.substr(0, space);
         const std::string arg = space == std::string::npos ? std::string() : line.substr(space + 1);
-        const auto bad = [&](const std::string& why) {
+        const auto bad = [&](const std::string& why)
+        {
             error = "line " + std::to_string(number) + ": " + why;
             steps.clear();
             return false;
         };
-        const auto* found = std::find_if(std::begin(words), std::end(words),
-                                         [&](const auto& w) { return word == w.first; });
+        const auto* found =
+            std::find_if(std::begin(words), std::end(words), [&](const auto& w) { return word == w.first; });
         if (found == std::end(words))
             return bad("unknown step \"" + word + "\"");
         ScriptStep step;
@@ -242,8 +245,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
             {
                 more = false;
                 for (const auto& [prefix, flag] : {std::pair<const char*, USHORT>{"ctrl+", KC_CTRL},
-                                                   {"alt+", KC_ALT}, {"shift+", KC_SHIFT}})
-                    if (name.size() > std::strlen(prefix) && name.compare(0, std::strlen(prefix), prefix) == 0)
+                                                   {"alt+", KC_ALT},
+                                                   {"shift+", KC_SHIFT}})
+                    if (name.size() > std::strlen(prefix) &&
+                        name.compare(0, std::strlen(prefix), prefix) == 0)
                     {
                         step.fs |= flag;
                         name.erase(0, std::strlen(prefix));
@@ -332,5 +337,6 @@ void StopScript()
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_SCRIPT, &os2::pm::StartScriptFromEnvironment, &os2::pm::StopScript, nullptr});
+const bool g_service = os2::pm::RegisterService(
+    {os2::pm::RANK_SCRIPT, &os2::pm::StartScriptFromEnvironment, &os2::pm::StopScript, nullptr});
 } // namespace

@@ -89,11 +89,13 @@ void Paint(HWND hwnd, const Bar& b)
     p.Fill(whole, SYSCLR_SCROLLBAR);
     const Geometry g = GeometryOf(hwnd, b, b.dragging ? b.trackPos : b.pos);
     // A span along the bar as a rectangle.
-    auto span = [&](LONG from, LONG length) {
+    auto span = [&](LONG from, LONG length)
+    {
         return Vertical(hwnd) ? RECTL{0, whole.yTop - from - length, whole.xRight, whole.yTop - from}
                               : RECTL{from, 0, from + length, whole.yTop};
     };
-    for (const RECTL& r : {span(0, g.arrow), span(g.length - g.arrow, g.arrow), span(g.thumbAt, g.thumbLength)})
+    for (const RECTL& r :
+         {span(0, g.arrow), span(g.length - g.arrow, g.arrow), span(g.thumbAt, g.thumbLength)})
     {
         p.Fill(r, WinIsWindowEnabled(hwnd) ? SYSCLR_BUTTONMIDDLE : SYSCLR_SCROLLBAR);
         p.Outline(r, SYSCLR_BUTTONDARK);
@@ -134,7 +136,8 @@ MRESULT ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case SBM_QUERYPOS:
         return MRFROMSHORT(static_cast<USHORT>(b->pos));
     case SBM_QUERYRANGE:
-        return MRFROMLONG(static_cast<USHORT>(b->first) | (static_cast<ULONG>(static_cast<USHORT>(b->last)) << 16));
+        return MRFROMLONG(static_cast<USHORT>(b->first) |
+                          (static_cast<ULONG>(static_cast<USHORT>(b->last)) << 16));
     case SBM_SETTHUMBSIZE:
         b->visible = SHORT1FROMMP(mp1);
         b->total = SHORT2FROMMP(mp1);

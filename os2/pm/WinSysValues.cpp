@@ -179,5 +179,6 @@ ULONG PointerPosSetCount()
 namespace
 {
 // Started and reset with the window manager (os2/pm/PmServices.h).
-const bool g_service = os2::pm::RegisterService({os2::pm::RANK_SYSVALUES, nullptr, &os2::pm::ResetSysValues, nullptr});
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_SYSVALUES, nullptr, &os2::pm::ResetSysValues, nullptr});
 } // namespace

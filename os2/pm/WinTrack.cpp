@@ -129,7 +129,8 @@ void InvertFrame(HPS ps, HWND hwndTrack, const RECTL& tracked, LONG bx, LONG by)
         return;
     bx = std::clamp<LONG>(bx, 1, (r.xRight - r.xLeft + 1) / 2);
     by = std::clamp<LONG>(by, 1, (r.yTop - r.yBottom + 1) / 2);
-    auto box = [ps](LONG x0, LONG y0, LONG x1, LONG y1) {
+    auto box = [ps](LONG x0, LONG y0, LONG x1, LONG y1)
+    {
         if (x1 <= x0 || y1 <= y0)
             return;
         POINTL a{x0, y0}, b{x1 - 1, y1 - 1};
@@ -197,8 +198,10 @@ BOOL WinTrackRect(HWND hwndTrack, HPS hps, PTRACKINFO pti)
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, PointerFor(pti->fs), FALSE));
     RECTL shown = start;
     InvertFrame(ps, hwndTrack, shown, pti->cxBorder, pti->cyBorder);
-    auto show = [&](const RECTL& r) {
-        if (r.xLeft == shown.xLeft && r.yBottom == shown.yBottom && r.xRight == shown.xRight && r.yTop == shown.yTop)
+    auto show = [&](const RECTL& r)
+    {
+        if (r.xLeft == shown.xLeft && r.yBottom == shown.yBottom && r.xRight == shown.xRight &&
+            r.yTop == shown.yTop)
             return;
         InvertFrame(ps, hwndTrack, shown, pti->cxBorder, pti->cyBorder);
         shown = r;

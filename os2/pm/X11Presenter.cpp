@@ -59,7 +59,8 @@ void ShowLocked(Presenter& p, bool force)
         return;
     for (LONG y = 0; y < cy; ++y)
     {
-        const ULONG* src = pixels.data() + static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx);
+        const ULONG* src =
+            pixels.data() + static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx);
         ULONG* dst = p.buffer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx);
         for (LONG x = 0; x < cx; ++x)
         {
@@ -68,7 +69,8 @@ void ShowLocked(Presenter& p, bool force)
                      ((rgb & 0xFF) << p.blueShift);
         }
     }
-    XPutImage(p.display, p.window, p.gc, p.image, 0, 0, 0, 0, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    XPutImage(p.display, p.window, p.gc, p.image, 0, 0, 0, 0, static_cast<unsigned>(cx),
+              static_cast<unsigned>(cy));
     XFlush(p.display);
     p.exposed = false;
 }
@@ -91,31 +93,53 @@ USHORT VirtualKeyOf(KeySym sym)
         return static_cast<USHORT>(VK_F1 + (sym - XK_F1));
     switch (sym)
     {
-    case XK_BackSpace: return VK_BACKSPACE;
-    case XK_Tab: return VK_TAB;
-    case XK_ISO_Left_Tab: return VK_BACKTAB;
-    case XK_Return: return VK_NEWLINE;
-    case XK_KP_Enter: return VK_ENTER;
-    case XK_Escape: return VK_ESC;
-    case XK_space: return VK_SPACE;
-    case XK_Prior: return VK_PAGEUP;
-    case XK_Next: return VK_PAGEDOWN;
-    case XK_End: return VK_END;
-    case XK_Home: return VK_HOME;
-    case XK_Left: return VK_LEFT;
-    case XK_Up: return VK_UP;
-    case XK_Right: return VK_RIGHT;
-    case XK_Down: return VK_DOWN;
-    case XK_Insert: return VK_INSERT;
-    case XK_Delete: return VK_DELETE;
+    case XK_BackSpace:
+        return VK_BACKSPACE;
+    case XK_Tab:
+        return VK_TAB;
+    case XK_ISO_Left_Tab:
+        return VK_BACKTAB;
+    case XK_Return:
+        return VK_NEWLINE;
+    case XK_KP_Enter:
+        return VK_ENTER;
+    case XK_Escape:
+        return VK_ESC;
+    case XK_space:
+        return VK_SPACE;
+    case XK_Prior:
+        return VK_PAGEUP;
+    case XK_Next:
+        return VK_PAGEDOWN;
+    case XK_End:
+        return VK_END;
+    case XK_Home:
+        return VK_HOME;
+    case XK_Left:
+        return VK_LEFT;
+    case XK_Up:
+        return VK_UP;
+    case XK_Right:
+        return VK_RIGHT;
+    case XK_Down:
+        return VK_DOWN;
+    case XK_Insert:
+        return VK_INSERT;
+    case XK_Delete:
+        return VK_DELETE;
     case XK_Shift_L:
-    case XK_Shift_R: return VK_SHIFT;
+    case XK_Shift_R:
+        return VK_SHIFT;
     case XK_Control_L:
-    case XK_Control_R: return VK_CTRL;
+    case XK_Control_R:
+        return VK_CTRL;
     case XK_Alt_L:
-    case XK_Alt_R: return VK_ALT;
-    case XK_Caps_Lock: return VK_CAPSLOCK;
-    default: return 0;
+    case XK_Alt_R:
+        return VK_ALT;
+    case XK_Caps_Lock:
+        return VK_CAPSLOCK;
+    default:
+        return 0;
     }
 }
 
@@ -150,7 +174,8 @@ void TakeEventsLocked(Presenter& p, std::vector<Input>& out)
             // Only the latest place of a run of moves matters.
             if (!out.empty() && out.back().kind == Input::Mouse && out.back().msg == WM_MOUSEMOVE)
                 out.pop_back();
-            out.push_back({Input::Mouse, e.xmotion.x, p.cy - 1 - e.xmotion.y, WM_MOUSEMOVE, KcOf(e.xmotion.state), 0, 0, 0});
+            out.push_back({Input::Mouse, e.xmotion.x, p.cy - 1 - e.xmotion.y, WM_MOUSEMOVE,
+                           KcOf(e.xmotion.state), 0, 0, 0});
             break;
         case ButtonPress:
         case ButtonRelease:
@@ -171,7 +196,9 @@ void TakeEventsLocked(Presenter& p, std::vector<Input>& out)
             const int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
             const USHORT vk = VirtualKeyOf(sym);
             // Characters beyond ASCII would need the code page's table: sent as keys only.
-            const USHORT ch = n == 1 && static_cast<unsigned char>(text[0]) < 0x80 ? static_cast<unsigned char>(text[0]) : 0;
+            const USHORT ch = n == 1 && static_cast<unsigned char>(text[0]) < 0x80
+                                  ? static_cast<unsigned char>(text[0])
+                                  : 0;
             USHORT fs = static_cast<USHORT>(KC_SCANCODE | KcOf(e.xkey.state));
             if (ch)
                 fs |= KC_CHAR;
@@ -180,7 +207,8 @@ void TakeEventsLocked(Presenter& p, std::vector<Input>& out)
             if (e.type == KeyRelease)
                 fs |= KC_KEYUP;
             if (ch || vk)
-                out.push_back({Input::Key, 0, 0, WM_CHAR, fs, ch, vk, static_cast<UCHAR>(e.xkey.keycode & 0xFF)});
+                out.push_back(
+                    {Input::Key, 0, 0, WM_CHAR, fs, ch, vk, static_cast<UCHAR>(e.xkey.keycode & 0xFF)});
             break;
         }
         case ClientMessage:
@@ -211,8 +239,7 @@ void Close(Presenter* p)
 }
 
 // A second connection sends synthetic events to the presenter's window.
-template <class F>
-bool SendWith(F&& fill)
+template <class F> bool SendWith(F&& fill)
 {
     ::Window target = 0;
     LONG cy = 0;
@@ -350,48 +377,53 @@ bool SendXClick(LONG x, LONG y, int button)
 {
     if (button < 1 || button > 3)
         return false;
-    return SendWith([&](Display* d, ::Window target, LONG cy) {
-        for (const int type : {ButtonPress, ButtonRelease})
+    return SendWith(
+        [&](Display* d, ::Window target, LONG cy)
         {
-            XEvent e{};
-            e.xbutton.type = type;
-            e.xbutton.display = d;
-            e.xbutton.window = target;
-            e.xbutton.x = static_cast<int>(x);
-            e.xbutton.y = static_cast<int>(cy - 1 - y);
-            static constexpr unsigned xButton[4] = {0, 1, 3, 2};
-            e.xbutton.button = xButton[button];
-            e.xbutton.same_screen = True;
-            if (!XSendEvent(d, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e))
-                return false;
-        }
-        return true;
-    });
+            for (const int type : {ButtonPress, ButtonRelease})
+            {
+                XEvent e{};
+                e.xbutton.type = type;
+                e.xbutton.display = d;
+                e.xbutton.window = target;
+                e.xbutton.x = static_cast<int>(x);
+                e.xbutton.y = static_cast<int>(cy - 1 - y);
+                static constexpr unsigned xButton[4] = {0, 1, 3, 2};
+                e.xbutton.button = xButton[button];
+                e.xbutton.same_screen = True;
+                if (!XSendEvent(d, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                                &e))
+                    return false;
+            }
+            return true;
+        });
 }
 
 bool SendXKey(unsigned long keysym)
 {
-    return SendWith([&](Display* d, ::Window target, LONG) {
-        const KeyCode code = XKeysymToKeycode(d, static_cast<KeySym>(keysym));
-        if (!code)
-            return false;
-        for (const int type : {KeyPress, KeyRelease})
+    return SendWith(
+        [&](Display* d, ::Window target, LONG)
         {
-            XEvent e{};
-            e.xkey.type = type;
-            e.xkey.display = d;
-            e.xkey.window = target;
-            e.xkey.keycode = code;
-            e.xkey.same_screen = True;
-            if (!XSendEvent(d, target, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e))
+            const KeyCode code = XKeysymToKeycode(d, static_cast<KeySym>(keysym));
+            if (!code)
                 return false;
-        }
-        return true;
-    });
+            for (const int type : {KeyPress, KeyRelease})
+            {
+                XEvent e{};
+                e.xkey.type = type;
+                e.xkey.display = d;
+                e.xkey.window = target;
+                e.xkey.keycode = code;
+                e.xkey.same_screen = True;
+                if (!XSendEvent(d, target, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e))
+                    return false;
+            }
+            return true;
+        });
 }
 
-const PresenterCalls g_calls{&StartDisplay, &StopDisplay,   &DisplayActive, &PollDisplay,
-                             &PresentNow,   &PresentedPixel, &SendXClick,   &SendXKey};
+const PresenterCalls g_calls{&StartDisplay, &StopDisplay,    &DisplayActive, &PollDisplay,
+                             &PresentNow,   &PresentedPixel, &SendXClick,    &SendXKey};
 } // namespace
 } // namespace os2::pm
 

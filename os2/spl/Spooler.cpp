@@ -22,7 +22,12 @@ void ReadQueueFile(std::vector<QueueRecord>& queues, std::vector<DeviceRecord>& 
 {
     std::ifstream in(os2::SpoolerQueueFile());
     std::string line;
-    enum { NONE, QUEUE, DEVICE } section = NONE;
+    enum
+    {
+        NONE,
+        QUEUE,
+        DEVICE
+    } section = NONE;
     while (std::getline(in, line))
     {
         if (!line.empty() && line.back() == '\r')
@@ -103,8 +108,8 @@ std::string SpoolerQueueFile()
 }
 } // namespace os2
 
-SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf, PULONG pcReturned, PULONG pcTotal,
-                    PULONG pcbNeeded, PVOID)
+SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf, PULONG pcReturned,
+                    PULONG pcTotal, PULONG pcbNeeded, PVOID)
 {
     if (pszComputerName && *pszComputerName)
         return NERR_QNotFound;

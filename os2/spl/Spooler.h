@@ -12,8 +12,8 @@
 #include <string>
 
 // Level 3 only. Without room for everything: NERR_BufTooSmall, the counts and the size needed.
-SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf, PULONG pcReturned, PULONG pcTotal,
-                    PULONG pcbNeeded, PVOID pReserved);
+SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf, PULONG pcReturned,
+                    PULONG pcTotal, PULONG pcbNeeded, PVOID pReserved);
 SPLERR SplQueryDevice(PCSZ pszComputerName, PCSZ pszPrintDeviceName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf,
                       PULONG pcbNeeded);
 

@@ -83,16 +83,17 @@ public:
                     ratios.push_back(a[i] / b[i] / pair.scale);
             if (ratios.empty())
             {
-                std::printf("ratio %s / %s (peer: %s): not measured\n", pair.ours.c_str(), pair.theirs.c_str(),
-                            pair.peer.c_str());
+                std::printf("ratio %s / %s (peer: %s): not measured\n", pair.ours.c_str(),
+                            pair.theirs.c_str(), pair.peer.c_str());
                 continue;
             }
             std::sort(ratios.begin(), ratios.end());
             const std::size_t n = ratios.size();
             const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-            std::printf("ratio %s / %s (peer: %s): median %sx, range %sx-%sx over %zu rounds; lower is better\n",
-                        pair.ours.c_str(), pair.theirs.c_str(), pair.peer.c_str(), Format(median).c_str(),
-                        Format(ratios.front()).c_str(), Format(ratios.back()).c_str(), n);
+            std::printf(
+                "ratio %s / %s (peer: %s): median %sx, range %sx-%sx over %zu rounds; lower is better\n",
+                pair.ours.c_str(), pair.theirs.c_str(), pair.peer.c_str(), Format(median).c_str(),
+                Format(ratios.front()).c_str(), Format(ratios.back()).c_str(), n);
         }
     }
 

@@ -23,8 +23,8 @@ public:
     };
 
     // The first item is the dialog; the frame class takes its FCF_ flags as control data.
-    DlgTemplateBuilder& Dialog(const std::string& text, ULONG style, ULONG fcf, SHORT x, SHORT y, SHORT cx, SHORT cy,
-                               USHORT id = 0)
+    DlgTemplateBuilder& Dialog(const std::string& text, ULONG style, ULONG fcf, SHORT x, SHORT y, SHORT cx,
+                               SHORT cy, USHORT id = 0)
     {
         Item d{"#1", text, style, x, y, cx, cy, id, 0, {}};
         for (int i = 0; i < 4; ++i)
@@ -49,11 +49,13 @@ public:
     std::vector<BYTE> Bytes() const
     {
         std::vector<BYTE> out(14 + 30 * m_items.size());
-        auto put16 = [&](std::size_t at, ULONG v) {
+        auto put16 = [&](std::size_t at, ULONG v)
+        {
             out[at] = static_cast<BYTE>(v);
             out[at + 1] = static_cast<BYTE>(v >> 8);
         };
-        auto append = [&](const void* p, std::size_t n) {
+        auto append = [&](const void* p, std::size_t n)
+        {
             const std::size_t at = out.size();
             out.insert(out.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
             return at;
@@ -89,7 +91,9 @@ public:
             put16(base + 22, static_cast<USHORT>(it.cy));
             put16(base + 24, it.id);
             put16(base + 26, 0xFFFF);
-            put16(base + 28, it.ctlData.empty() ? 0xFFFF : static_cast<ULONG>(append(it.ctlData.data(), it.ctlData.size())));
+            put16(base + 28, it.ctlData.empty()
+                                 ? 0xFFFF
+                                 : static_cast<ULONG>(append(it.ctlData.data(), it.ctlData.size())));
         }
         put16(0, static_cast<ULONG>(out.size()));
         return out;

@@ -76,9 +76,9 @@ void ForeignProgram::Thread(RECTL place)
     m_hmq = WinCreateMsgQueue(m_hab, 0);
     os2::pm::SetThreadProcess(os2::CurrentThreadId(), m_pid);
     WinRegisterClass(m_hab, "ForeignProgram", Proc, 0, 0);
-    m_hwnd = WinCreateWindow(HWND_DESKTOP, "ForeignProgram", "Foreign", WS_VISIBLE, place.xLeft, place.yBottom,
-                             place.xRight - place.xLeft, place.yTop - place.yBottom, 0, HWND_TOP, 1, nullptr,
-                             nullptr);
+    m_hwnd = WinCreateWindow(HWND_DESKTOP, "ForeignProgram", "Foreign", WS_VISIBLE, place.xLeft,
+                             place.yBottom, place.xRight - place.xLeft, place.yTop - place.yBottom, 0,
+                             HWND_TOP, 1, nullptr, nullptr);
     {
         std::lock_guard lock(m_mutex);
         m_started = true;
@@ -143,7 +143,8 @@ MRESULT ForeignProgram::Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (it == self->renderTexts.end())
             return nullptr;
         void* block = SharedCopy(it->second + '\0');
-        if (block && !WinSetClipbrdData(self->m_hab, reinterpret_cast<LHANDLE>(block), it->first, CFI_POINTER))
+        if (block &&
+            !WinSetClipbrdData(self->m_hab, reinterpret_cast<LHANDLE>(block), it->first, CFI_POINTER))
             DosFreeMem(block);
         return nullptr;
     }
@@ -175,35 +176,39 @@ void ForeignProgram::Run(const std::function<void()>& fn)
 BOOL ForeignProgram::PutText(const std::string& text)
 {
     BOOL ok = FALSE;
-    Run([&] {
-        if (!WinOpenClipbrd(m_hab))
-            return;
-        WinEmptyClipbrd(m_hab);
-        void* block = SharedCopy(text + '\0');
-        ok = block && WinSetClipbrdData(m_hab, reinterpret_cast<LHANDLE>(block), CF_TEXT, CFI_POINTER);
-        if (!ok && block)
-            DosFreeMem(block);
-        WinSetClipbrdOwner(m_hab, m_hwnd);
-        WinCloseClipbrd(m_hab);
-    });
+    Run(
+        [&]
+        {
+            if (!WinOpenClipbrd(m_hab))
+                return;
+            WinEmptyClipbrd(m_hab);
+            void* block = SharedCopy(text + '\0');
+            ok = block && WinSetClipbrdData(m_hab, reinterpret_cast<LHANDLE>(block), CF_TEXT, CFI_POINTER);
+            if (!ok && block)
+                DosFreeMem(block);
+            WinSetClipbrdOwner(m_hab, m_hwnd);
+            WinCloseClipbrd(m_hab);
+        });
     return ok;
 }
 
 BOOL ForeignProgram::Announce(const std::vector<std::pair<ULONG, ULONG>>& formatsAndKinds)
 {
     BOOL ok = TRUE;
-    Run([&] {
-        if (!WinOpenClipbrd(m_hab))
+    Run(
+        [&]
         {
-            ok = FALSE;
-            return;
-        }
-        WinEmptyClipbrd(m_hab);
-        for (const auto& [format, kind] : formatsAndKinds)
-            ok = WinSetClipbrdData(m_hab, 0, format, kind) && ok;
-        WinSetClipbrdOwner(m_hab, m_hwnd);
-        WinCloseClipbrd(m_hab);
-    });
+            if (!WinOpenClipbrd(m_hab))
+            {
+                ok = FALSE;
+                return;
+            }
+            WinEmptyClipbrd(m_hab);
+            for (const auto& [format, kind] : formatsAndKinds)
+                ok = WinSetClipbrdData(m_hab, 0, format, kind) && ok;
+            WinSetClipbrdOwner(m_hab, m_hwnd);
+            WinCloseClipbrd(m_hab);
+        });
     return ok;
 }
 
@@ -211,21 +216,23 @@ std::string ForeignProgram::QueryText(ULONG format, bool* found)
 {
     std::string text;
     bool got = false;
-    Run([&] {
-        if (!WinOpenClipbrd(m_hab))
-            return;
-        if (const LHANDLE data = WinQueryClipbrdData(m_hab, format))
+    Run(
+        [&]
         {
-            ULONG cb = 0, flags = 0;
-            if (DosQueryMem(reinterpret_cast<void*>(data), &cb, &flags) == NO_ERROR)
+            if (!WinOpenClipbrd(m_hab))
+                return;
+            if (const LHANDLE data = WinQueryClipbrdData(m_hab, format))
             {
-                const char* p = reinterpret_cast<const char*>(data);
-                text.assign(p, strnlen(p, cb));
-                got = true;
+                ULONG cb = 0, flags = 0;
+                if (DosQueryMem(reinterpret_cast<void*>(data), &cb, &flags) == NO_ERROR)
+                {
+                    const char* p = reinterpret_cast<const char*>(data);
+                    text.assign(p, strnlen(p, cb));
+                    got = true;
+                }
             }
-        }
-        WinCloseClipbrd(m_hab);
-    });
+            WinCloseClipbrd(m_hab);
+        });
     if (found)
         *found = got;
     return text;
@@ -235,20 +242,22 @@ std::string ForeignProgram::QueryBytes(ULONG format, bool* found)
 {
     std::string bytes;
     bool got = false;
-    Run([&] {
-        if (!WinOpenClipbrd(m_hab))
-            return;
-        if (const LHANDLE data = WinQueryClipbrdData(m_hab, format))
+    Run(
+        [&]
         {
-            ULONG cb = 0, flags = 0;
-            if (DosQueryMem(reinterpret_cast<void*>(data), &cb, &flags) == NO_ERROR)
+            if (!WinOpenClipbrd(m_hab))
+                return;
+            if (const LHANDLE data = WinQueryClipbrdData(m_hab, format))
             {
-                bytes.assign(reinterpret_cast<const char*>(data), cb);
-                got = true;
+                ULONG cb = 0, flags = 0;
+                if (DosQueryMem(reinterpret_cast<void*>(data), &cb, &flags) == NO_ERROR)
+                {
+                    bytes.assign(reinterpret_cast<const char*>(data), cb);
+                    got = true;
+                }
             }
-        }
-        WinCloseClipbrd(m_hab);
-    });
+            WinCloseClipbrd(m_hab);
+        });
     if (found)
         *found = got;
     return bytes;
@@ -257,62 +266,70 @@ std::string ForeignProgram::QueryBytes(ULONG format, bool* found)
 BOOL ForeignProgram::HasFormat(ULONG format)
 {
     BOOL has = FALSE;
-    Run([&] {
-        ULONG info = 0;
-        has = WinQueryClipbrdFmtInfo(m_hab, format, &info);
-    });
+    Run(
+        [&]
+        {
+            ULONG info = 0;
+            has = WinQueryClipbrdFmtInfo(m_hab, format, &info);
+        });
     return has;
 }
 
 BOOL ForeignProgram::Empty()
 {
     BOOL ok = FALSE;
-    Run([&] {
-        if (!WinOpenClipbrd(m_hab))
-            return;
-        ok = WinEmptyClipbrd(m_hab);
-        WinCloseClipbrd(m_hab);
-    });
+    Run(
+        [&]
+        {
+            if (!WinOpenClipbrd(m_hab))
+                return;
+            ok = WinEmptyClipbrd(m_hab);
+            WinCloseClipbrd(m_hab);
+        });
     return ok;
 }
 
 MRESULT ForeignProgram::DragOver(HWND target, const std::vector<Item>& items, USHORT operation, POINTL screen)
 {
     MRESULT r = nullptr;
-    Run([&] {
-        Clear();
-        m_info = DrgAllocDraginfo(static_cast<ULONG>(items.size()));
-        if (!m_info)
-            return;
-        m_info->hwndSource = m_hwnd;
-        m_info->usOperation = operation;
-        m_info->xDrop = static_cast<SHORT>(screen.x);
-        m_info->yDrop = static_cast<SHORT>(screen.y);
-        for (std::size_t i = 0; i < items.size(); ++i)
+    Run(
+        [&]
         {
-            DRAGITEM* d = DrgQueryDragitemPtr(m_info, static_cast<ULONG>(i));
-            d->hwndItem = m_hwnd;
-            d->ulItemID = static_cast<ULONG>(i);
-            d->hstrType = DrgAddStrHandle(items[i].type.c_str());
-            d->hstrRMF = DrgAddStrHandle(items[i].rmf.c_str());
-            d->hstrContainerName = DrgAddStrHandle(items[i].container.c_str());
-            d->hstrSourceName = DrgAddStrHandle(items[i].source.c_str());
-            d->hstrTargetName = DrgAddStrHandle(items[i].source.c_str());
-            d->fsSupportedOps = items[i].supportedOps;
-        }
-        r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(m_info),
-                       MPFROM2SHORT(static_cast<USHORT>(screen.x), static_cast<USHORT>(screen.y)));
-    });
+            Clear();
+            m_info = DrgAllocDraginfo(static_cast<ULONG>(items.size()));
+            if (!m_info)
+                return;
+            m_info->hwndSource = m_hwnd;
+            m_info->usOperation = operation;
+            m_info->xDrop = static_cast<SHORT>(screen.x);
+            m_info->yDrop = static_cast<SHORT>(screen.y);
+            for (std::size_t i = 0; i < items.size(); ++i)
+            {
+                DRAGITEM* d = DrgQueryDragitemPtr(m_info, static_cast<ULONG>(i));
+                d->hwndItem = m_hwnd;
+                d->ulItemID = static_cast<ULONG>(i);
+                d->hstrType = DrgAddStrHandle(items[i].type.c_str());
+                d->hstrRMF = DrgAddStrHandle(items[i].rmf.c_str());
+                d->hstrContainerName = DrgAddStrHandle(items[i].container.c_str());
+                d->hstrSourceName = DrgAddStrHandle(items[i].source.c_str());
+                d->hstrTargetName = DrgAddStrHandle(items[i].source.c_str());
+                d->fsSupportedOps = items[i].supportedOps;
+            }
+            r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(m_info),
+                           MPFROM2SHORT(static_cast<USHORT>(screen.x), static_cast<USHORT>(screen.y)));
+        });
     return r;
 }
 
 MRESULT ForeignProgram::Drop(HWND target)
 {
     MRESULT r = nullptr;
-    Run([&] {
-        if (m_info)
-            r = WinSendMsg(target, DM_DROP, MPFROMP(m_info), nullptr);
-    });
+    Run(
+        [&]
+        {
+            if (m_info)
+                r = WinSendMsg(target, DM_DROP, MPFROMP(m_info), nullptr);
+        });
     return r;
 }
 
@@ -320,20 +337,22 @@ MRESULT ForeignProgram::RequestRender(HWND source, const DRAGITEM& item, const s
                                       USHORT operation)
 {
     MRESULT r = nullptr;
-    Run([&] {
-        PDRAGTRANSFER t = DrgAllocDragtransfer(1);
-        auto* copy = new DRAGITEM(item);
-        t->hwndClient = m_hwnd;
-        t->pditem = copy;
-        t->hstrSelectedRMF = DrgAddStrHandle("<DRM_OS2FILE,DRF_UNKNOWN>");
-        t->hstrRenderToName = DrgAddStrHandle(renderTo.c_str());
-        t->usOperation = operation;
-        r = DrgSendTransferMsg(source, DM_RENDER, MPFROMP(t), nullptr);
-        DrgDeleteStrHandle(t->hstrSelectedRMF);
-        DrgDeleteStrHandle(t->hstrRenderToName);
-        delete copy;
-        DrgFreeDragtransfer(t);
-    });
+    Run(
+        [&]
+        {
+            PDRAGTRANSFER t = DrgAllocDragtransfer(1);
+            auto* copy = new DRAGITEM(item);
+            t->hwndClient = m_hwnd;
+            t->pditem = copy;
+            t->hstrSelectedRMF = DrgAddStrHandle("<DRM_OS2FILE,DRF_UNKNOWN>");
+            t->hstrRenderToName = DrgAddStrHandle(renderTo.c_str());
+            t->usOperation = operation;
+            r = DrgSendTransferMsg(source, DM_RENDER, MPFROMP(t), nullptr);
+            DrgDeleteStrHandle(t->hstrSelectedRMF);
+            DrgDeleteStrHandle(t->hstrRenderToName);
+            delete copy;
+            DrgFreeDragtransfer(t);
+        });
     return r;
 }
 
@@ -341,20 +360,23 @@ std::string ForeignProgram::FetchFromSource(HWND source, ULONG format, ULONG ite
 {
     std::string bytes;
     bool ok = false;
-    Run([&] {
-        void* block = PVOIDFROMMP(WinSendMsg(source, WM_LU_RENDERDATA, MPFROMLONG(format), MPFROMLONG(item)));
-        ULONG cb = 0, flags = 0;
-        if (block && DosGetSharedMem(block, PAG_READ) == NO_ERROR)
+    Run(
+        [&]
         {
-            if (DosQueryMem(block, &cb, &flags) == NO_ERROR)
+            void* block =
+                PVOIDFROMMP(WinSendMsg(source, WM_LU_RENDERDATA, MPFROMLONG(format), MPFROMLONG(item)));
+            ULONG cb = 0, flags = 0;
+            if (block && DosGetSharedMem(block, PAG_READ) == NO_ERROR)
             {
-                bytes.assign(static_cast<const char*>(block), cb);
-                ok = true;
+                if (DosQueryMem(block, &cb, &flags) == NO_ERROR)
+                {
+                    bytes.assign(static_cast<const char*>(block), cb);
+                    ok = true;
+                }
+                DosFreeMem(block);
             }
-            DosFreeMem(block);
-        }
-        WinSendMsg(source, WM_LU_FREEDATA, nullptr, nullptr);
-    });
+            WinSendMsg(source, WM_LU_FREEDATA, nullptr, nullptr);
+        });
     if (got)
         *got = ok;
     return bytes;

@@ -41,7 +41,8 @@ LONG CountPM(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb)
     LONG n = 0;
     for (LONG y = std::max<LONG>(0, y0); y < std::min(cy, y1); ++y)
         for (LONG x = std::max<LONG>(0, x0); x < std::min(cx, x1); ++x)
-            if (px[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x)] == rgb)
+            if (px[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) +
+                   static_cast<std::size_t>(x)] == rgb)
                 ++n;
     return n;
 }
@@ -100,7 +101,8 @@ HPS OpenMemoryPs(LONG cx, LONG cy, HDC& dc, HBITMAP& bitmap)
     h.cPlanes = 1;
     h.cBitCount = 24;
     bitmap = GpiCreateBitmap(0, &h, 0, nullptr, nullptr);
-    if (!ps || !bitmap || GpiSetBitmap(ps, bitmap) != 0 || !GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr))
+    if (!ps || !bitmap || GpiSetBitmap(ps, bitmap) != 0 ||
+        !GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr))
         return 0;
     return ps;
 }

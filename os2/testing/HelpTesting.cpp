@@ -4,7 +4,6 @@
 #include "os2/gpi/GpiFontAction.h"
 #include "os2/pm/WinSysValues.h"
 
-
 namespace os2::testing
 {
 BOOL InjectSysValueChange(LONG index, LONG value)

@@ -131,7 +131,8 @@ ULONG Play(USHORT id, Device& d, ULONG flags, MCI_PLAY_PARMS* p, USHORT user)
     if (!d.timer)
     {
         WinRegisterClass(0, kTimerClass, &TimerProc, 0, 0);
-        d.timer = WinCreateWindow(HWND_OBJECT, kTimerClass, "", 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0, nullptr, nullptr);
+        d.timer =
+            WinCreateWindow(HWND_OBJECT, kTimerClass, "", 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0, nullptr, nullptr);
         if (!d.timer)
             return 5006;
     }
@@ -162,8 +163,8 @@ ULONG Command(USHORT device, USHORT message, ULONG flags, PVOID params, USHORT u
             WinDestroyWindow(d.timer);
         F().devices.erase(it);
         if (flags & MCI_NOTIFY && params)
-            PostNotice(static_cast<MCI_GENERIC_PARMS*>(params)->hwndCallback, MCI_NOTIFY_SUCCESSFUL, user, device,
-                       MCI_CLOSE);
+            PostNotice(static_cast<MCI_GENERIC_PARMS*>(params)->hwndCallback, MCI_NOTIFY_SUCCESSFUL, user,
+                       device, MCI_CLOSE);
         return 0;
     case MCI_SET:
     {
@@ -199,8 +200,8 @@ ULONG Command(USHORT device, USHORT message, ULONG flags, PVOID params, USHORT u
     case MCI_PAUSE:
         EndPlay(device, d, MCI_NOTIFY_SUPERSEDED);
         if (flags & MCI_NOTIFY && params)
-            PostNotice(static_cast<MCI_GENERIC_PARMS*>(params)->hwndCallback, MCI_NOTIFY_SUCCESSFUL, user, device,
-                       MCI_PAUSE);
+            PostNotice(static_cast<MCI_GENERIC_PARMS*>(params)->hwndCallback, MCI_NOTIFY_SUCCESSFUL, user,
+                       device, MCI_PAUSE);
         return 0;
     case MCI_STATUS:
     {

@@ -14,12 +14,12 @@ namespace os2::testing
 {
 struct FakeMultimedia
 {
-    std::map<std::string, ULONG> sounds; // element name -> length in ms; others fail to open
-    ULONG openError = 5025;              // answer to opening an unknown element
-    ULONG rangeError = 5018;             // answer to a play or seek outside the sound
-    std::map<USHORT, ULONG> errors;      // command message -> error it answers instead
+    std::map<std::string, ULONG> sounds;    // element name -> length in ms; others fail to open
+    ULONG openError = 5025;                 // answer to opening an unknown element
+    ULONG rangeError = 5018;                // answer to a play or seek outside the sound
+    std::map<USHORT, ULONG> errors;         // command message -> error it answers instead
     USHORT endCode = MCI_NOTIFY_SUCCESSFUL; // the notice of a play that ran to its end
-    bool exportEntry = true;             // false: the module loads but has no mciSendCommand
+    bool exportEntry = true;                // false: the module loads but has no mciSendCommand
 };
 
 struct MciCall

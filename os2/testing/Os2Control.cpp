@@ -6,8 +6,8 @@
 #include "os2/ModuleState.h"
 #include "os2/desktop/FileIcon.h"
 #include "os2/desktop/PublicFonts.h"
-#include "os2/gpi/GpiFontAction.h"
 #include "os2/desktop/WinShutdown.h"
+#include "os2/gpi/GpiFontAction.h"
 #include "os2/testing/MultimediaTesting.h"
 #include "os2/testing/Os2Testing.h"
 

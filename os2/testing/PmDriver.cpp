@@ -4,8 +4,8 @@
 #include "os2/DosThreads.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
-#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinControls.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMessageBox.h"
@@ -240,8 +240,7 @@ BOOL PmDriver::Click(HWND hwnd, LONG x, LONG y, USHORT button)
 
 namespace
 {
-template <class Match>
-HWND FindLocked(const std::vector<HWND>& list, const Match& match)
+template <class Match> HWND FindLocked(const std::vector<HWND>& list, const Match& match)
 {
     for (HWND h : list)
     {
@@ -260,15 +259,15 @@ HWND FindLocked(const std::vector<HWND>& list, const Match& match)
 HWND PmDriver::FindByText(const std::string& text) const
 {
     std::lock_guard lock(os2::pm::Pm().mutex);
-    return FindLocked(os2::pm::Pm().desktopChildren, [&](const os2::pm::Window& w) { return w.text == text; });
+    return FindLocked(os2::pm::Pm().desktopChildren,
+                      [&](const os2::pm::Window& w) { return w.text == text; });
 }
 
 HWND PmDriver::FindByClass(const std::string& className, ULONG id) const
 {
     std::lock_guard lock(os2::pm::Pm().mutex);
-    return FindLocked(os2::pm::Pm().desktopChildren, [&](const os2::pm::Window& w) {
-        return w.className == className && (id == ~0u || w.id == id);
-    });
+    return FindLocked(os2::pm::Pm().desktopChildren, [&](const os2::pm::Window& w)
+                      { return w.className == className && (id == ~0u || w.id == id); });
 }
 
 bool PmDriver::ReadState(HWND hwnd, WindowState& state) const
@@ -353,7 +352,8 @@ BOOL PmDriver::Key(USHORT vk, USHORT kc, UCHAR repeat)
     default:
         break;
     }
-    const USHORT fs = static_cast<USHORT>(KC_VIRTUALKEY | KC_SCANCODE | mods | (ch && !(mods & (KC_CTRL | KC_ALT)) ? KC_CHAR : 0));
+    const USHORT fs = static_cast<USHORT>(KC_VIRTUALKEY | KC_SCANCODE | mods |
+                                          (ch && !(mods & (KC_CTRL | KC_ALT)) ? KC_CHAR : 0));
     return PressAndRelease(fs, repeat, os2::pm::ScanCodeOf(vk, 0), ch, vk);
 }
 
@@ -368,7 +368,8 @@ BOOL PmDriver::Char(char ch, USHORT kc)
 BOOL PmDriver::Type(const std::string& text)
 {
     for (char c : text)
-        if (!(c == '\n' ? Key(VK_NEWLINE) : Char(c, std::isupper(static_cast<unsigned char>(c)) ? KC_SHIFT : 0)))
+        if (!(c == '\n' ? Key(VK_NEWLINE)
+                        : Char(c, std::isupper(static_cast<unsigned char>(c)) ? KC_SHIFT : 0)))
             return FALSE;
     return TRUE;
 }
@@ -384,7 +385,8 @@ bool PmDriver::ReadMessageBox(HWND box, MessageBoxView& view)
     view.text = TextOfWindow(WinWindowFromID(box, os2::MB_TEXT_ID));
     if (const HWND icon = WinWindowFromID(box, os2::MB_ICON_ID))
     {
-        const HPOINTER shown = static_cast<HPOINTER>(reinterpret_cast<std::uintptr_t>(WinSendMsg(icon, SM_QUERYHANDLE, nullptr, nullptr)));
+        const HPOINTER shown = static_cast<HPOINTER>(
+            reinterpret_cast<std::uintptr_t>(WinSendMsg(icon, SM_QUERYHANDLE, nullptr, nullptr)));
         for (LONG sptr = SPTR_ARROW; sptr <= SPTR_CPTR; ++sptr)
             if (WinQuerySysPointer(HWND_DESKTOP, sptr, FALSE) == shown)
                 view.iconPointer = sptr;

@@ -22,7 +22,7 @@ struct WindowState
     std::string text;
     USHORT id = 0;
     ULONG style = 0;
-    RECTL screen{}; // its rectangle on the screen
+    RECTL screen{};       // its rectangle on the screen
     bool visible = false; // it and all its ancestors
     bool enabled = false;
     bool focus = false;

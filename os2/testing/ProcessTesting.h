@@ -47,8 +47,10 @@ template <typename Body> KilledWorkers KillWhileWorking(int count, useconds_t mi
             break;
         const int fd = fds[1];
         pids.push_back(Spawn(
-            [&body, w, fd]
-            { return body(w, [fd](int n) { return ::write(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n); }); }));
+            [&body, w, fd] {
+                return body(w, [fd](int n)
+                            { return ::write(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n); });
+            }));
         ::close(fds[1]);
         reads.push_back(fds[0]);
     }

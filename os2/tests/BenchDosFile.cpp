@@ -153,5 +153,6 @@ int main(int argc, char** argv)
         argc, argv,
         {{"DosSetFilePtr+DosRead", "lseek+read", "lseek and read on a host descriptor"},
          {"DosWrite", "write", "write on a host descriptor"},
-         {"PrfQueryProfileString(40000 keys)", "std::map::find+copy", "std::map::find and the value copied out"}});
+         {"PrfQueryProfileString(40000 keys)", "std::map::find+copy",
+          "std::map::find and the value copied out"}});
 }

@@ -125,8 +125,9 @@ TEST(DosFile, ShareModesConflictBetweenOpensOfTheProcess)
             if (made)
             {
                 ASSERT_EQ(DosDelete("C:\\S.DAT"), NO_ERROR);
-                ASSERT_EQ(Open("C:\\S.DAT", a, c.first, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS),
-                          NO_ERROR);
+                ASSERT_EQ(
+                    Open("C:\\S.DAT", a, c.first, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS),
+                    NO_ERROR);
             }
             else
                 ASSERT_EQ(Open("C:\\S.DAT", a, c.first), NO_ERROR);
@@ -362,7 +363,8 @@ TEST(DosFile, AWriteOnlyOpenBindsOtherProcessesAndStaysWriteOnly)
         std::filesystem::permissions(root.Host("c/W.DAT"), mode);
         ASSERT_EQ(Open("C:\\W.DAT", h, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE), NO_ERROR);
         HFILE second;
-        EXPECT_EQ(Open("C:\\W.DAT", second, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(Open("C:\\W.DAT", second, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE),
+                  ERROR_SHARING_VIOLATION);
         char c;
         ULONG n = 0;
         EXPECT_EQ(DosRead(h, &c, 1, &n), ERROR_ACCESS_DENIED);

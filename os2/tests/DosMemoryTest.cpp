@@ -43,7 +43,8 @@ TEST(DosMemory, ReleasedObjectsAreInaccessibleAndComeBackCleared)
         std::vector<char*> blocks(kCount);
         for (char*& p : blocks)
         {
-            ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), size, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+            ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), size, PAG_COMMIT | PAG_READ | PAG_WRITE),
+                      NO_ERROR);
             std::memset(p, 0x5A, size);
         }
         for (char* p : blocks)

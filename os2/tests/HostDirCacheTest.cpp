@@ -5,9 +5,9 @@
 #include "os2/tests/FileTestSupport.h"
 
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -47,7 +47,8 @@ HFILE OpenFor(const char* name, ULONG mode, ULONG action = OPEN_ACTION_OPEN_IF_E
 {
     HFILE h = 0;
     ULONG taken = 0;
-    EXPECT_EQ(DosOpen(name, &h, &taken, 0, FILE_NORMAL, action, mode | OPEN_SHARE_DENYNONE, nullptr), NO_ERROR)
+    EXPECT_EQ(DosOpen(name, &h, &taken, 0, FILE_NORMAL, action, mode | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR)
         << name;
     return h;
 }
@@ -79,7 +80,8 @@ TEST(Os2Extensions, CopyFileDataMovesWhatAReadAndAWriteWould)
     {
         ULONG ask, moved, fromAfter, toAfter;
     };
-    for (const Step& s : {Step{4000, 4000, 4100, 4003}, Step{9999, 5900, 10000, 9903}, Step{10, 0, 10000, 9903}})
+    for (const Step& s :
+         {Step{4000, 4000, 4100, 4003}, Step{9999, 5900, 10000, 9903}, Step{10, 0, 10000, 9903}})
     {
         EXPECT_EQ(ExtCopyFileData(from, to, s.ask, &read, &written), NO_ERROR) << s.ask;
         EXPECT_EQ(read, s.moved) << s.ask;

@@ -224,12 +224,14 @@ TEST(Prf, QueriesSeeTheFileChangedOnTheHost)
     };
     const Step steps[] = {
         {"replaced by a rename",
-         [&] {
+         [&]
+         {
              std::ofstream(dir + "/new") << profile << "two\n";
              std::filesystem::rename(dir + "/new", dir + "/OS2.INI");
          },
          std::string("two\0", 4)},
-        {"rewritten in place", [&] { std::ofstream(dir + "/OS2.INI", std::ios::trunc) << profile << "three\n"; },
+        {"rewritten in place",
+         [&] { std::ofstream(dir + "/OS2.INI", std::ios::trunc) << profile << "three\n"; },
          std::string("three\0", 6)},
         {"removed", [&] { std::filesystem::remove(dir + "/OS2.INI"); }, "<none>"},
         {"made again in another case", [&] { std::ofstream(dir + "/os2.ini") << profile << "four\n"; },

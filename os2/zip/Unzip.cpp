@@ -111,7 +111,8 @@ LONG RunKit(const char* zipFile, KitState& state)
     KitBuffers& buffers = KitCall::Buffers();
     if (buffers.input.size() == 0 || buffers.output.size() == 0)
     {
-        if (!buffers.input.Allocate(INPUT_BLOCK) || !buffers.output.Allocate(ZipOutput::HISTORY + OUTPUT_BLOCK))
+        if (!buffers.input.Allocate(INPUT_BLOCK) ||
+            !buffers.output.Allocate(ZipOutput::HISTORY + OUTPUT_BLOCK))
         {
             buffers = KitBuffers();
             return UNZIP_NO_BUFFERS;
@@ -119,7 +120,8 @@ LONG RunKit(const char* zipFile, KitState& state)
     }
     ZipDirectory target;
     bool writes = !state.options.test && !state.options.toScreen;
-    if (writes && !(state.targetDir ? ZipTargetDirectory(state.targetDir, target) : ZipTargetDirectory(target)))
+    if (writes &&
+        !(state.targetDir ? ZipTargetDirectory(state.targetDir, target) : ZipTargetDirectory(target)))
         return UNZIP_ERROR;
     ZipExtractor extractor(archive, state.options, state.callbacks, buffers.input, buffers.output);
     return extractor.Run(state.pattern, target, state.asListed);

@@ -2,10 +2,10 @@
 // time (they are serialised; one made from a callback of a running call is refused with 2);
 // each starts from fresh state, so no call inherits another's options. Names are paths on the
 // stand-in's drives ("C:\PKG\A.ZIP", or relative to the current directories); members go
-// below the current directory of the current disk (or the directory given), each written beside its place and given
-// its name only once its size and CRC are checked. Results: 0 success, the codes of
-// os2/zip/ZipResult.h otherwise (1001: the ZIP file does not exist, also with ".zip" appended;
-// 1002: the work buffers cannot be allocated).
+// below the current directory of the current disk (or the directory given), each written beside its place and
+// given its name only once its size and CRC are checked. Results: 0 success, the codes of os2/zip/ZipResult.h
+// otherwise (1001: the ZIP file does not exist, also with ".zip" appended; 1002: the work buffers cannot be
+// allocated).
 #pragma once
 
 #include "os2/Os2Types.h"
@@ -50,7 +50,7 @@ LONG UnzipInto(const char* zipFile, const char* pattern, const char* options, co
 LONG UnzipList(const char* zipFile, const char* pattern, UnzipNameCallback callback, void* userData);
 
 // The list routine: passes the names of the archive's central directory to callback. Without a
-// '*' after the pattern's first character every name is passed; otherwise the names matching pattern, with the part of
-// the pattern before its first '*' cut off (names empty after the cut are skipped).
+// '*' after the pattern's first character every name is passed; otherwise the names matching pattern, with
+// the part of the pattern before its first '*' cut off (names empty after the cut are skipped).
 LONG UnzipListMembers(os2::zip::ZipArchive& archive, const char* pattern, UnzipNameCallback callback,
                       void* userData);

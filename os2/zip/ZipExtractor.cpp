@@ -40,7 +40,8 @@ public:
         if (m_callbacks.progress)
         {
             constexpr LONG most = std::numeric_limits<LONG>::max();
-            m_callbacks.progress(m_written > std::uint64_t(most) ? most : LONG(m_written), m_callbacks.userData);
+            m_callbacks.progress(m_written > std::uint64_t(most) ? most : LONG(m_written),
+                                 m_callbacks.userData);
         }
         return UNZIP_OK;
     }
@@ -235,9 +236,9 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
     }
     std::uint64_t dataOffset = 0;
     const BYTE* loaded = nullptr; // the whole compressed data, read with the local header
-    LONG rc = m_archive.Memory()
-                  ? m_archive.LocateData(entry, dataOffset)
-                  : m_archive.LocateData(entry, dataOffset, m_inputBuffer.data(), m_inputBuffer.size(), loaded);
+    LONG rc = m_archive.Memory() ? m_archive.LocateData(entry, dataOffset)
+                                 : m_archive.LocateData(entry, dataOffset, m_inputBuffer.data(),
+                                                        m_inputBuffer.size(), loaded);
     if (rc != UNZIP_OK)
     {
         Report(name, "bad local header");
@@ -281,8 +282,9 @@ LONG ZipExtractor::ExtractMember(const ZipEntry& entry, const std::string& clean
     ZipSink& sink = writeFile || m_options.toScreen ? static_cast<ZipSink&>(fileSink) : nullSink;
     if (m_archive.Memory())
         loaded = m_archive.Memory() + dataOffset;
-    ZipInput input = loaded ? ZipInput(loaded, std::size_t(entry.compressedSize))
-                            : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
+    ZipInput input = loaded
+                         ? ZipInput(loaded, std::size_t(entry.compressedSize))
+                         : ZipInput(m_archive.Descriptor(), dataOffset, entry.compressedSize, m_inputBuffer);
     ZipOutput output(sink, entry.size, m_outputBuffer);
     rc = DecodeMember(entry.method, entry.flags, input, output);
     LONG finished = output.Finish();

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 #include <ctime>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace os2::zip
@@ -21,7 +21,7 @@ namespace os2::zip
 // stored when something of that name exists.
 struct ZipPlace
 {
-    int parent = -1; // owned by the target; valid until the next call on it
+    int parent = -1;       // owned by the target; valid until the next call on it
     std::string directory; // the stored path of the parent below the target
     std::string leaf;
     bool exists = false;

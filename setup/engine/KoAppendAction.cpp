@@ -1,14 +1,14 @@
 #include "setup/engine/KoFileActions.h"
 
+#include "os2/Os2Extensions.h"
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "tools/error/ErrCode.h"
-#include "os2/Os2Extensions.h"
 #include "tools/stream/LuFileStream.h"
 
-
 KoAppendAction::KoAppendAction(KoEngine* engine, const String& partDir, const String& partName,
-                               const String& joinedDir, const String& joinedName, KoFile* joinedFile, LONG partNo)
+                               const String& joinedDir, const String& joinedName, KoFile* joinedFile,
+                               LONG partNo)
     : KoAction(engine, KO_ACTION_APPEND), m_partDir(partDir), m_partName(partName), m_joinedDir(joinedDir),
       m_joinedName(joinedName), m_joinedFile(joinedFile), m_partNo(partNo)
 {
@@ -87,4 +87,3 @@ BOOL KoAppendAction::Execute(KoEnvironment& env)
     SetDone(ok);
     return ok;
 }
-

@@ -424,8 +424,7 @@ void KoEngine::BuildModuleInstallActions(KoModule& module, KoHashTable& visited,
         if (const Refusal refusal = RefusalOf(*profile); refusal.reason)
         {
             if (Visit(visited, profile->GetId()))
-                AddGeneralAction(
-                    NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
+                AddGeneralAction(NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
             continue;
         }
         BuildDirectoryActions(profile->GetDir(), visited);
@@ -526,8 +525,7 @@ void KoEngine::BuildFileActions(KoFile& file, KoHashTable& visited)
         return;
     if (const Refusal refusal = RefusalOf(file); refusal.reason)
     {
-        AddGeneralAction(
-            NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
+        AddGeneralAction(NewRefusal(this, KO_ACTION_INSTALL_ITEM, refusal));
         return;
     }
     const bool local = m_mode == KO_MODE_STANDALONE || m_mode == KO_MODE_WORKSTATION;
@@ -690,8 +688,7 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
             continue;
         if (const Refusal refusal = RefusalOf(profile); refusal.reason)
         {
-            AddGeneralAction(
-                NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+            AddGeneralAction(NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
             continue;
         }
         AddGeneralAction(new KoDeleteAction(this, DirPathOf(profile.GetDir()), profile.GetProfileName()));
@@ -709,8 +706,7 @@ void KoEngine::BuildModuleUninstallActions(KoModule& module, KoHashTable& visite
         if (const Refusal refusal = RefusalOf(*profile); refusal.reason)
         {
             if (Visit(visited, profile->GetId()))
-                AddGeneralAction(
-                    NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+                AddGeneralAction(NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
             continue;
         }
         if (Visit(visited, item.GetId()))
@@ -766,8 +762,8 @@ void KoEngine::BuildFolderItemUninstall(KoFolderItem& item, KoHashTable& visited
     folder->AddItemCount(-1);
     // The count may be missing from an installed copy: the items of the modules that stay
     // keep their folder as well.
-    if (folder->GetItemCount() >= 1 || folder->IsPredefined() || OthersHaveItemsIn(*folder, item.GetModule()) ||
-        !Visit(visited, folder->GetId()))
+    if (folder->GetItemCount() >= 1 || folder->IsPredefined() ||
+        OthersHaveItemsIn(*folder, item.GetModule()) || !Visit(visited, folder->GetId()))
         return;
     AddDirAction(new KoDeleteFolderAction(this, folder->GetFolderName(), folder->GetOs2Id()));
     if (folder->GetOs2OpenIcon())
@@ -785,8 +781,7 @@ void KoEngine::BuildFileUninstallActions(KoFile& file, KoHashTable& visited)
     // Never a delete outside the installation, whatever a script or an edited copy says.
     if (const Refusal refusal = RefusalOf(file); refusal.reason)
     {
-        AddGeneralAction(
-            NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
+        AddGeneralAction(NewRefusal(this, KO_ACTION_UNINSTALL_ITEM, refusal));
         return;
     }
     const String targetDir = GetFileTargetDir(file);

@@ -12,7 +12,6 @@ bool Exists(const String& path)
 }
 } // namespace
 
-
 KoDeleteAction::KoDeleteAction(KoEngine* engine, const String& dir, const String& name)
     : KoAction(engine, KO_ACTION_DELETE), m_dir(dir), m_name(name)
 {

@@ -17,7 +17,6 @@ bool Exists(const String& path)
 }
 } // namespace
 
-
 KoFileAction::KoFileAction(KoEngine* engine, LONG kind, KoDataCarrier* carrier, const String& sourceDir,
                            const String& sourceName, const String& targetDir, const String& targetName)
     : KoAction(engine, kind), m_carrier(carrier), m_sourceDir(sourceDir), m_sourceName(sourceName),
@@ -27,7 +26,8 @@ KoFileAction::KoFileAction(KoEngine* engine, LONG kind, KoDataCarrier* carrier, 
 
 KoFileAction::~KoFileAction() = default;
 
-void KoFileAction::SetFileValues(const Date& date, const Time& time, const KoFileStyles& styles, LONG unixRights)
+void KoFileAction::SetFileValues(const Date& date, const Time& time, const KoFileStyles& styles,
+                                 LONG unixRights)
 {
     m_date = date;
     m_time = time;
@@ -92,4 +92,3 @@ void KoFileAction::WriteFileDateTime()
     WriteText(stream, ", ");
     WriteText(stream, intl.GetTime(m_time, TRUE, FALSE));
 }
-

@@ -5,7 +5,6 @@
 #include "tools/fs/DirEntry.h"
 #include "tools/fs/FileStat.h"
 
-
 KoMkDirAction::KoMkDirAction(KoEngine* engine, const String& fullPath)
     : KoAction(engine, KO_ACTION_MKDIR), m_fullPath(fullPath)
 {
@@ -31,4 +30,3 @@ BOOL KoMkDirAction::Execute(KoEnvironment& env)
     SetDone(ok);
     return ok;
 }
-

@@ -3,9 +3,9 @@
 // and the small text functions that the script writer and the log use on any stream.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/stream/LuFileStream.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 class KoCharSetStream : public LuFileStream
 {

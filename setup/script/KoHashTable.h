@@ -2,8 +2,8 @@
 // linear probing, tombstones for removed keys, growth by a factor past a maximum load.
 #pragma once
 
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 #include <cstddef>
 #include <new>

@@ -1,6 +1,5 @@
 #include "setup/script/KoInfConverter.h"
 
-#include "setup/services/Os2Services.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -10,6 +9,7 @@
 #include "setup/script/KoOs2Objects.h"
 #include "setup/script/KoRegistry.h"
 #include "setup/script/KoScript.h"
+#include "setup/services/Os2Services.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuFileStream.h"
 

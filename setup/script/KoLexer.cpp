@@ -522,7 +522,8 @@ void KoLexer::PutText(const char* text, std::size_t len)
 {
     String& own = m_token->text;
     // A buffer of the same length is written over once it is the token's alone.
-    char* buffer = len != 0 && own.Len() == len ? own.GetCharStr() : own.AllocStrBuf(static_cast<USHORT>(len));
+    char* buffer =
+        len != 0 && own.Len() == len ? own.GetCharStr() : own.AllocStrBuf(static_cast<USHORT>(len));
     std::memcpy(buffer, text, len);
 }
 
@@ -623,7 +624,8 @@ const KoToken& KoLexer::ScanString(bool block)
     bool escaped = false;
     // The opening quote or brace is skipped.
     // Printable characters other than the closing one and the backslash stand for themselves.
-    const auto plain = [close](char c) {
+    const auto plain = [close](char c)
+    {
         const auto b = static_cast<unsigned char>(c);
         return b >= 0x20 && b != 0x7F && c != close && c != '\\';
     };

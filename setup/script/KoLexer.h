@@ -1,8 +1,8 @@
 // The setup script lexer: turns the bytes of a stream into tokens.
 #pragma once
 
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 #include <cstddef>
 #include <memory>

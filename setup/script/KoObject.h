@@ -3,11 +3,11 @@
 // the type identity, and the property checks and messages that the classes share.
 #pragma once
 
-#include "tools/intl/Date.h"
-#include "tools/text/String.h"
-#include "tools/intl/Time.h"
 #include "tools/TypeId.h"
 #include "tools/Types.h"
+#include "tools/intl/Date.h"
+#include "tools/intl/Time.h"
+#include "tools/text/String.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "setup/script/KoScriptBuilder.h"
 
-#include "setup/services/Os2Services.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -13,6 +12,7 @@
 #include "setup/script/KoRegistry.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoUnixHardLink.h"
+#include "setup/services/Os2Services.h"
 
 #include <cstdint>
 
@@ -57,7 +57,8 @@ const char* const kPlatformConstants[] = {
 };
 // The index in kConstants of the text NO.
 constexpr size_t kNoIndex = 2;
-static_assert(sizeof kConstants / sizeof kConstants[0] == 28, "m_constantTexts holds one String per constant");
+static_assert(sizeof kConstants / sizeof kConstants[0] == 28,
+              "m_constantTexts holds one String per constant");
 
 const char* const kRegistryRoots[] = {
     "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE",

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "setup/script/KoHashTable.h"
+#include "tools/Types.h"
 #include "tools/containers/Container.h"
 #include "tools/intl/Date.h"
-#include "tools/text/String.h"
 #include "tools/intl/Time.h"
-#include "tools/Types.h"
+#include "tools/text/String.h"
 
 #include <unordered_map>
 #include <unordered_set>

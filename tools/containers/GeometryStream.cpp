@@ -1,7 +1,7 @@
 // Stream forms of Pair and Rectangle.
-#include "tools/stream/LuStream.h"
 #include "tools/containers/Pair.h"
 #include "tools/containers/Rectangle.h"
+#include "tools/stream/LuStream.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "tools/error/ErrorHandler.h"
 
-#include "tools/memory/AppData.h"
 #include "tools/error/Debug.h"
+#include "tools/memory/AppData.h"
 
 namespace
 {

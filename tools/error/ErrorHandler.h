@@ -3,10 +3,10 @@
 // both to the registered display function.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/error/ErrCode.h"
 #include "tools/error/ErrorInfo.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 class Window;
 class ErrorHandler;

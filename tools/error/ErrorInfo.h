@@ -3,10 +3,10 @@
 // for it (its dynamic code) has the slot number in bits 26-30.
 #pragma once
 
-#include "tools/error/ErrCode.h"
-#include "tools/text/String.h"
 #include "tools/TypeId.h"
 #include "tools/Types.h"
+#include "tools/error/ErrCode.h"
+#include "tools/text/String.h"
 
 class DynamicErrorInfo;
 

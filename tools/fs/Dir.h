@@ -37,7 +37,6 @@ public:
     DirEntry& operator[](USHORT n) const;
     Dir& operator+=(const Dir& other);
 
-
 private:
     struct ScanState;
 

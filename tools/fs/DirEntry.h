@@ -4,9 +4,9 @@
 // operations are its methods.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/fs/FSys.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 #include <atomic>
 

@@ -11,8 +11,8 @@
 #include "tools/fs/FSysOs.h"
 #include "tools/fs/FileCopier.h"
 #include "tools/fs/FileStat.h"
-#include "tools/stream/LuFileStream.h"
 #include "tools/fs/WildCard.h"
+#include "tools/stream/LuFileStream.h"
 
 #include <chrono>
 #include <cstring>

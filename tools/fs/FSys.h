@@ -2,8 +2,8 @@
 // of file status records and listings, the sort criteria of listings, and their error codes.
 #pragma once
 
-#include "tools/error/ErrCode.h"
 #include "tools/Types.h"
+#include "tools/error/ErrCode.h"
 
 enum FSysPathStyle : ULONG
 {

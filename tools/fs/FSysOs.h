@@ -4,11 +4,11 @@
 #pragma once
 
 #include "os2/FileInfo.h"
-#include "tools/intl/Date.h"
-#include "tools/fs/FSys.h"
-#include "tools/text/String.h"
-#include "tools/intl/Time.h"
 #include "tools/Types.h"
+#include "tools/fs/FSys.h"
+#include "tools/intl/Date.h"
+#include "tools/intl/Time.h"
+#include "tools/text/String.h"
 
 struct DirSearch
 {

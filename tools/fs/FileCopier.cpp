@@ -44,8 +44,8 @@ public:
     // A new file only, or a new one or the existing one emptied (with its attributes).
     bool Open(const String& name, bool replace)
     {
-        const ULONG action =
-            OPEN_ACTION_CREATE_IF_NEW | (replace ? OPEN_ACTION_REPLACE_IF_EXISTS : OPEN_ACTION_FAIL_IF_EXISTS);
+        const ULONG action = OPEN_ACTION_CREATE_IF_NEW |
+                             (replace ? OPEN_ACTION_REPLACE_IF_EXISTS : OPEN_ACTION_FAIL_IF_EXISTS);
         auto open = [&]
         {
             ULONG result = 0;
@@ -160,10 +160,10 @@ ErrCode FileCopier::Execute(ULONG)
     const ULONG fullChunk = kChunkBytes / block * block;
     const std::uint64_t needed = (std::uint64_t(m_total) / block + 1) * block;
     const ULONG chunk = needed < fullChunk ? ULONG(needed) : fullChunk;
-    ULONG ahead = 0;        // bytes of the current chunk not yet handed out
-    ULONG unwritten = 0;    // of those, the bytes at their end that the target did not take
-    bool atEnd = false;     // the last chunk has been copied
-    APIRET readError = 0;   // met at the end of the current chunk
+    ULONG ahead = 0;           // bytes of the current chunk not yet handed out
+    ULONG unwritten = 0;       // of those, the bytes at their end that the target did not take
+    bool atEnd = false;        // the last chunk has been copied
+    APIRET readError = 0;      // met at the end of the current chunk
     std::uint64_t written = 0; // bytes in the target
     ErrCode error = 0;
     ULONG lastRead = 0;

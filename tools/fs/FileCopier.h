@@ -2,9 +2,9 @@
 // every block through which the caller can watch or cancel.
 #pragma once
 
-#include "tools/fs/DirEntry.h"
-#include "tools/containers/Link.h"
 #include "tools/Types.h"
+#include "tools/containers/Link.h"
+#include "tools/fs/DirEntry.h"
 
 class FileCopier
 {

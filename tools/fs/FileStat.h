@@ -1,11 +1,11 @@
 // The status of a path: its kind, size and three time stamps.
 #pragma once
 
-#include "tools/intl/Date.h"
-#include "tools/fs/FSys.h"
-#include "tools/text/String.h"
-#include "tools/intl/Time.h"
 #include "tools/Types.h"
+#include "tools/fs/FSys.h"
+#include "tools/intl/Date.h"
+#include "tools/intl/Time.h"
+#include "tools/text/String.h"
 
 class DirEntry;
 

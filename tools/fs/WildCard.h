@@ -3,8 +3,8 @@
 // must not matter. With a delimiter the pattern holds alternatives (";" for listing filters).
 #pragma once
 
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
 class WildCard
 {

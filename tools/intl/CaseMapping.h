@@ -3,9 +3,9 @@
 // bytes as Latin-1 codes. The language is not used.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/text/CharSet.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 // A character that the set cannot show in the other case is left unchanged.
 void ToUpperByLanguage(String& text, CharSet charSet, USHORT language);

@@ -4,9 +4,9 @@
 // value takes bytes as Latin-1 codes.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/text/CharSet.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 // A weight pair: the secondary holds the capital flag and, in its low 7 bits, the accent class.
 struct CollationElement

@@ -4,12 +4,12 @@
 // copies them before a setter changes them.
 #pragma once
 
-#include "tools/text/CharSet.h"
+#include "tools/Types.h"
 #include "tools/intl/Date.h"
 #include "tools/intl/IntlTables.h"
-#include "tools/text/String.h"
 #include "tools/intl/Time.h"
-#include "tools/Types.h"
+#include "tools/text/CharSet.h"
+#include "tools/text/String.h"
 
 class International
 {

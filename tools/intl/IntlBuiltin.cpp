@@ -154,18 +154,9 @@ constexpr TextSet kSwedish = {
 // French (Canada): abbreviations
 constexpr const char* kFrenchCanadaAbbrevDays[7] = {"lundi",  "mardi", "mercr.", "jeudi",
                                                     "vendr.", "sam.",  "dim."};
-constexpr const char* kFrenchCanadaAbbrevMonths[12] = {"janv.",
-                                                       "f\x82vr.",
-                                                       "mars",
-                                                       "avr.",
-                                                       "mai",
-                                                       "juin",
-                                                       "juil.",
-                                                       "ao\x96t",
-                                                       "sept.",
-                                                       "oct.",
-                                                       "nov.",
-                                                       "d\202c."};
+constexpr const char* kFrenchCanadaAbbrevMonths[12] = {"janv.", "f\x82vr.", "mars",  "avr.",
+                                                       "mai",   "juin",     "juil.", "ao\x96t",
+                                                       "sept.", "oct.",     "nov.",  "d\202c."};
 
 // French (Switzerland): the first two letters of the French day names
 constexpr const char* kFrenchSwissAbbrevDays[7] = {"lu", "ma", "me", "je", "ve", "sa", "di"};

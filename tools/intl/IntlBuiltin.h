@@ -3,8 +3,8 @@
 // are code page 850 bytes.
 #pragma once
 
-#include "tools/intl/IntlTables.h"
 #include "tools/Types.h"
+#include "tools/intl/IntlTables.h"
 
 // Assigns the texts (and the collation rule where the language has its own) of a built-in
 // language; any other identifier leaves the table untouched. The identifier is not changed.

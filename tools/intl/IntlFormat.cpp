@@ -71,8 +71,7 @@ String International::GetLongDate(const Date& date) const
     if (f.m_longDateDayOfWeekFormat == DAYOFWEEK_SHORT || f.m_longDateDayOfWeekFormat == DAYOFWEEK_LONG)
     {
         const DayOfWeek day = date.GetDayOfWeek();
-        text +=
-            Std(f.m_longDateDayOfWeekFormat == DAYOFWEEK_SHORT ? GetAbbrevDayText(day) : GetDayText(day));
+        text += Std(f.m_longDateDayOfWeekFormat == DAYOFWEEK_SHORT ? GetAbbrevDayText(day) : GetDayText(day));
         text += Std(f.m_longDateDayOfWeekSep);
     }
     const std::string day = Part(packed % 100, f.m_longDateDayLeadingZero) + Std(f.m_longDateDaySep);

@@ -1,9 +1,9 @@
 #include "tools/intl/IntlLists.h"
 
-#include "tools/memory/AppData.h"
 #include "tools/intl/International.h"
 #include "tools/intl/IntlBuiltin.h"
 #include "tools/intl/NationalSettings.h"
+#include "tools/memory/AppData.h"
 
 #include "os2/Os2Extensions.h"
 

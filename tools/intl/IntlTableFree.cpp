@@ -1,5 +1,5 @@
-#include "tools/memory/AppData.h"
 #include "tools/intl/IntlLists.h"
+#include "tools/memory/AppData.h"
 
 // The language and format tables with their list entries, then the record of slot 0.
 void ImplFreeIntlTables(IntlTableLists* lists)

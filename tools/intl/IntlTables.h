@@ -2,10 +2,10 @@
 // character rules) and a FormatTable (date, time, number and currency formats of a country).
 #pragma once
 
-#include "tools/text/CharSet.h"
-#include "tools/intl/Date.h"
-#include "tools/text/String.h"
 #include "tools/Types.h"
+#include "tools/intl/Date.h"
+#include "tools/text/CharSet.h"
+#include "tools/text/String.h"
 
 enum DateFormat : ULONG
 {

@@ -2,8 +2,8 @@
 // date, time, number and currency settings of the profile application "PM_National".
 #pragma once
 
-#include "tools/intl/IntlTables.h"
 #include "tools/Types.h"
+#include "tools/intl/IntlTables.h"
 
 // For 0xFFFF the language of the system's country, read once and cached (1023 when unknown);
 // any other argument gives 1023.

@@ -1,7 +1,7 @@
 #include "tools/memory/AppData.h"
 
-#include "tools/url/INetURLObject.h"
 #include "tools/memory/Locks.h"
+#include "tools/url/INetURLObject.h"
 
 #include <new>
 

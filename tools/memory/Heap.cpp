@@ -34,7 +34,8 @@ constinit std::atomic<LuNewHandler> g_newHandler{nullptr};
     if (DosAllocMem(&base, n + kSystemHeader,
                     PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNCLEARED | PAG_EXT_UNGUARDED) != 0)
         return nullptr;
-    const std::uint64_t pages = (std::uint64_t(n) + kSystemHeader + kSystemPage - 1) / kSystemPage * kSystemPage;
+    const std::uint64_t pages =
+        (std::uint64_t(n) + kSystemHeader + kSystemPage - 1) / kSystemPage * kSystemPage;
     const ULONG usable = static_cast<ULONG>(std::min<std::uint64_t>(pages - kSystemHeader, 0xFFFFFFFFu));
     std::memcpy(base, &usable, sizeof usable);
     char* p = static_cast<char*>(base) + kSystemHeader;

@@ -108,7 +108,8 @@ struct Row
 
 inline Row Load(const USHORT* v)
 {
-    return {_mm_load_si128(reinterpret_cast<const __m128i*>(v)), _mm_load_si128(reinterpret_cast<const __m128i*>(v) + 1)};
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(v)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(v) + 1)};
 }
 
 inline void Store(USHORT* v, Row r)
@@ -118,7 +119,8 @@ inline void Store(USHORT* v, Row r)
 }
 
 // One lane set in each row.
-alignas(16) constexpr std::array<std::array<USHORT, kFanOut>, kFanOut> kLanes = [] {
+alignas(16) constexpr std::array<std::array<USHORT, kFanOut>, kFanOut> kLanes = []
+{
     std::array<std::array<USHORT, kFanOut>, kFanOut> lanes{};
     for (ULONG i = 0; i < kFanOut; ++i)
         lanes[i][i] = 0xFFFF;
@@ -375,7 +377,8 @@ inline void HeapPools::Tighten(ULONG k, ULONG n)
         mask = AtMost(Load(m_nodes[k][n].min), size);
     }
     // The first level is exact: row n has such a size.
-    return n * kFanOut + static_cast<ULONG>(std::countr_zero(AtMostOfSizes(Load(m_sizes + n * kFanOut), size)));
+    return n * kFanOut +
+           static_cast<ULONG>(std::countr_zero(AtMostOfSizes(Load(m_sizes + n * kFanOut), size)));
 }
 
 // A place before every block in the list.
@@ -479,7 +482,8 @@ void HeapPools::LayOut(ULONG capacity, void* storage)
                 if (e < entries && k == 1)
                     LargestAndSmallestOfSizes(Load(m_sizes + e * kFanOut), largest, smallest);
                 else if (e < entries)
-                    LargestAndSmallest(Load(m_nodes[k - 1][e].max), Load(m_nodes[k - 1][e].min), largest, smallest);
+                    LargestAndSmallest(Load(m_nodes[k - 1][e].max), Load(m_nodes[k - 1][e].min), largest,
+                                       smallest);
                 m_nodes[k][n].max[lane] = largest;
                 m_nodes[k][n].min[lane] = smallest;
             }
@@ -492,7 +496,8 @@ bool HeapPools::ReserveForPools(ULONG pools)
     const ULONG needed = pools * kFreePerPool + kFanOut;
     if (m_capacity >= needed)
         return true;
-    const ULONG capacity = (std::max(needed, 2 * m_capacity) + kLeastActive - 1) / kLeastActive * kLeastActive;
+    const ULONG capacity =
+        (std::max(needed, 2 * m_capacity) + kLeastActive - 1) / kLeastActive * kLeastActive;
     std::size_t bytes = (std::size_t(capacity) * sizeof(Block*) + 63) / 64 * 64 +
                         (std::size_t(capacity) * sizeof(USHORT) + 63) / 64 * 64;
     for (ULONG k = 1; k < LevelsFor(capacity); ++k)
@@ -555,7 +560,7 @@ void HeapPools::Free(void* p)
     tail->prevSize = static_cast<USHORT>(blockSize);
     tail->place = place;
     next->prevSize = static_cast<USHORT>((slack & pick) | (size & ~pick)); // (the end marker's too)
-    next->place = split;                                                    // a free block before it
+    next->place = split;                                                   // a free block before it
     found->size = static_cast<USHORT>(((blockSize & pick) | (size & ~pick)) | kInUse);
     found->place = 0; // a free block has no free neighbour
     rest = slack & static_cast<ULONG>(pick);

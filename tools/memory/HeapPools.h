@@ -124,7 +124,7 @@ private:
     Block** m_blocks = nullptr;
     USHORT* m_sizes = nullptr;
     Node* m_nodes[kMaxLevels] = {}; // [1] to [m_levels - 1]
-    ULONG m_first = 0;    // places before it are empty; a push takes the one before
+    ULONG m_first = 0;              // places before it are empty; a push takes the one before
     // The head of the list while it is a block pushed there (or what is left of it after splits
     // and merges): at place m_first but kept out of the tree, as the next request often takes it.
     Block* m_front = nullptr;

@@ -2,9 +2,9 @@
 // one as its device.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/error/ErrCode.h"
 #include "tools/persist/LuRefBase.h"
-#include "tools/Types.h"
 
 class LuStream;
 

@@ -2,10 +2,10 @@
 // the create function that a LuClassManager holds for their class id.
 #pragma once
 
+#include "tools/TypeId.h"
+#include "tools/containers/Table.h"
 #include "tools/persist/LuRefBase.h"
 #include "tools/persist/LuRefList.h"
-#include "tools/containers/Table.h"
-#include "tools/TypeId.h"
 
 class LuPersistStream;
 

@@ -6,9 +6,9 @@
 // then the index and class id as compressed numbers.
 #pragma once
 
+#include "tools/containers/UniqueIndex.h"
 #include "tools/persist/LuPersistBase.h"
 #include "tools/stream/LuStream.h"
-#include "tools/containers/UniqueIndex.h"
 
 #include <type_traits>
 #include <unordered_map>

@@ -2,10 +2,10 @@
 // temporary one that goes with the stream, or the file the caller named, which stays.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/containers/Link.h"
 #include "tools/stream/LuStream.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 class LuFileStream;
 class LuMemoryStream;

@@ -2,9 +2,9 @@
 // system's return codes to stream error codes that every file operation of the library uses.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/stream/LuStream.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 // OS/2 return code -> stream error code (0x20D for every code not in the table).
 ErrCode GetLuError(APIRET rc);

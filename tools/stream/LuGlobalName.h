@@ -2,9 +2,9 @@
 // copy on write.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/containers/Container.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 class LuStream;
 

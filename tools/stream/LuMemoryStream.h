@@ -6,8 +6,8 @@
 // time in proportion to the data and not to its square.
 #pragma once
 
-#include "tools/stream/LuStream.h"
 #include "tools/Types.h"
+#include "tools/stream/LuStream.h"
 
 class LuMemoryStream : public LuStream
 {

@@ -2,8 +2,8 @@
 // to another process, for instance through the clipboard.
 #pragma once
 
-#include "tools/stream/LuMemoryStream.h"
 #include "tools/Types.h"
+#include "tools/stream/LuMemoryStream.h"
 
 class LuSharedMemoryStream : public LuMemoryStream
 {

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "tools/Types.h"
 #include "tools/error/ErrCode.h"
 #include "tools/stream/StreamMode.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 class LuLockBytes;
 class LuMemoryStream;

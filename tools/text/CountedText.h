@@ -14,25 +14,41 @@ namespace tools::detail
 // followed by the characters and their terminating 0.
 template <class B>
 concept CountedBuffer = requires(typename B::Data* data, const typename B::Data* constData, USHORT len,
-                                 const typename B::Char* text) {
+                                 const typename B::Char* text)
+{
     requires std::same_as<decltype(B::kMaxLen), const USHORT>; // longest result of a join or insert
-    { B::Empty() } -> std::same_as<typename B::Data*>;        // the static empty buffer
-    { B::Alloc(len) } -> std::same_as<typename B::Data*>;     // exact length, share word 0, terminated
-    { B::Share(data) } -> std::same_as<typename B::Data*>;    // a further owner, or a private copy
-    B::Release(data);                                         // drops one owner
-    { B::MustCopyBeforeWrite(constData) } -> std::same_as<bool>;
+    {
+        B::Empty()
+        } -> std::same_as<typename B::Data*>; // the static empty buffer
+    {
+        B::Alloc(len)
+        } -> std::same_as<typename B::Data*>; // exact length, share word 0, terminated
+    {
+        B::Share(data)
+        } -> std::same_as<typename B::Data*>; // a further owner, or a private copy
+    B::Release(data);                         // drops one owner
+    {
+        B::MustCopyBeforeWrite(constData)
+        } -> std::same_as<bool>;
     // Joining: whether len characters fit the buffer in place, the buffer for a join that does
     // not fit, and what a join in place leaves in the share word.
-    { B::HasRoom(constData, len) } -> std::same_as<bool>;
-    { B::AllocJoined(constData, len) } -> std::same_as<typename B::Data*>;
+    {
+        B::HasRoom(constData, len)
+        } -> std::same_as<bool>;
+    {
+        B::AllocJoined(constData, len)
+        } -> std::same_as<typename B::Data*>;
     B::JoinedInPlace(data);
     // Order of two zero-terminated texts, whole or up to a count: < 0, 0 or > 0.
-    { B::Order(text, text) } -> std::same_as<int>;
-    { B::Order(text, text, len) } -> std::same_as<int>;
+    {
+        B::Order(text, text)
+        } -> std::same_as<int>;
+    {
+        B::Order(text, text, len)
+        } -> std::same_as<int>;
 };
 
-template <CountedBuffer Buffer>
-struct CountedText
+template <CountedBuffer Buffer> struct CountedText
 {
     using Char = typename Buffer::Char;
     using Data = typename Buffer::Data;
@@ -68,7 +84,10 @@ struct CountedText
         }
     }
 
-    static void CopyChars(Char* dest, const Char* src, size_t count) { std::memcpy(dest, src, count * sizeof(Char)); }
+    static void CopyChars(Char* dest, const Char* src, size_t count)
+    {
+        std::memcpy(dest, src, count * sizeof(Char));
+    }
 
     static void Set(Data*& data, Data* newData)
     {
@@ -492,7 +511,8 @@ struct CountedText
     // Token n from a running index: false when fewer than n separators follow it, else the
     // token's start and count. The index moves behind the separator that ends the token, or to
     // STRING_NOTFOUND when the token ends the text.
-    static bool FindToken(const Data* data, USHORT token, Char sep, USHORT& index, USHORT& start, USHORT& count)
+    static bool FindToken(const Data* data, USHORT token, Char sep, USHORT& index, USHORT& start,
+                          USHORT& count)
     {
         if (index == STRING_NOTFOUND)
             return false;

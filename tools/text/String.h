@@ -1,8 +1,8 @@
 // String: counted, shared 8-bit text with copy on write.
 #pragma once
 
-#include "tools/text/CharSet.h"
 #include "tools/Types.h"
+#include "tools/text/CharSet.h"
 
 #include <atomic>
 #include <cstring>

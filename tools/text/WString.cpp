@@ -95,7 +95,10 @@ struct WStringBuffer
     static Data* AllocJoined(const Data*, USHORT len) { return AllocWStringData(len); }
     static void JoinedInPlace(Data*) {}
     static int Order(const WChar* text1, const WChar* text2) { return luwstrcmp(text1, text2); }
-    static int Order(const WChar* text1, const WChar* text2, USHORT count) { return luwstrncmp(text1, text2, count); }
+    static int Order(const WChar* text1, const WChar* text2, USHORT count)
+    {
+        return luwstrncmp(text1, text2, count);
+    }
 };
 
 using WStringText = CountedText<WStringBuffer>;

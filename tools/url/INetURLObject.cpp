@@ -2,8 +2,8 @@
 
 #include "tools/fs/DirEntry.h"
 #include "tools/fs/FileStat.h"
-#include "tools/url/INetURLText.h"
 #include "tools/stream/LuStream.h"
+#include "tools/url/INetURLText.h"
 
 using namespace inet;
 

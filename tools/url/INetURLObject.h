@@ -2,9 +2,9 @@
 // completion of texts without a scheme, and file URLs as local paths.
 #pragma once
 
+#include "tools/Types.h"
 #include "tools/containers/Link.h"
 #include "tools/text/String.h"
-#include "tools/Types.h"
 
 class DirEntry;
 class LuStream;

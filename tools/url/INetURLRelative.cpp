@@ -1,7 +1,7 @@
 // The URL object's per-process settings, smart completion, relative references and the
 // operations on the last name of the path.
-#include "tools/memory/AppData.h"
 #include "tools/fs/DirEntry.h"
+#include "tools/memory/AppData.h"
 #include "tools/url/INetURLObject.h"
 #include "tools/url/INetURLText.h"
 

@@ -1,9 +1,9 @@
 // Text helpers shared by the two halves of the URL object.
 #pragma once
 
-#include "tools/url/INetURLObject.h"
 #include "tools/text/StdString.h"
 #include "tools/text/String.h"
+#include "tools/url/INetURLObject.h"
 
 #include <cctype>
 #include <string>

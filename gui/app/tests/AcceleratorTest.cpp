@@ -149,9 +149,27 @@ TEST_F(AccelTest, DispatchChoosesByRegistrationModeAndEnabledState)
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"the last registered wins", 0, 0, true, 0, true, {"second:Activate", "second:Deactivate", "second:Select#7r2"}},
-        {"type 0 is skipped in mode 1", 1, 0, true, 1, true, {"first:Activate", "first:Deactivate", "first:Select#7r2"}},
-        {"type 1 answers in mode 1", 0, 1, true, 1, true, {"second:Activate", "second:Deactivate", "second:Select#7r2"}},
+        {"the last registered wins",
+         0,
+         0,
+         true,
+         0,
+         true,
+         {"second:Activate", "second:Deactivate", "second:Select#7r2"}},
+        {"type 0 is skipped in mode 1",
+         1,
+         0,
+         true,
+         1,
+         true,
+         {"first:Activate", "first:Deactivate", "first:Select#7r2"}},
+        {"type 1 answers in mode 1",
+         0,
+         1,
+         true,
+         1,
+         true,
+         {"second:Activate", "second:Deactivate", "second:Select#7r2"}},
         {"a disabled item blocks earlier ones", 0, 0, false, 0, false, {}},
         {"nothing in mode 1", 0, 0, true, 1, false, {}},
     };
@@ -195,12 +213,14 @@ TEST_F(AccelTest, TwoKeySequenceCompletesOrAborts)
     log.events.clear();
     EXPECT_TRUE(List().HandleKey(0, kCtrlK, 0));
     EXPECT_FALSE(List().HandleKey(0, kX, 0)) << "a key the inner one does not know is not used";
-    EXPECT_EQ(log.events, (std::vector<std::string>{"inner:Activate", "inner:Deactivate!", "root:Deactivate!"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"inner:Activate", "inner:Deactivate!", "root:Deactivate!"}));
 
     log.events.clear();
     EXPECT_TRUE(List().HandleKey(0, kCtrlK, 0));
     Application::FlushAccel();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"inner:Activate", "inner:Deactivate!", "root:Deactivate!"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"inner:Activate", "inner:Deactivate!", "root:Deactivate!"}));
     EXPECT_FALSE(root.IsCancelled());
     Application::RemoveAccel(&root);
 }
@@ -345,7 +365,8 @@ TEST_F(AccelTest, ApplicationAcceleratorFiresInsideAMessageBoxAMenuAcceleratorDo
             driver.Char('m', KC_CTRL);
         });
     driver.AddStep([&] { driver.PressButton(os2::RunningMessageBox(), MBID_OK); });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, m_appWindow->Impl().GetClientHandle(), "Text", "Box", 1, MB_OK), MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, m_appWindow->Impl().GetClientHandle(), "Text", "Box", 1, MB_OK),
+              MBID_OK);
     EXPECT_EQ(log.events, (std::vector<std::string>{"app:Activate", "app:Deactivate", "app:Select#2r0"}));
     EXPECT_EQ(menuSelects, 1) << "no menu accelerator inside the box";
     Application::RemoveAccel(&app);

@@ -45,8 +45,11 @@ TEST_F(AppTest, SetAppFontMeasuresTheApplicationFontUnits)
         const char* face;
         LONG height;
         FontWeight weight;
-    } cases[] = {{"Helvetica", 12, WEIGHT_NORMAL}, {"Helvetica", 20, WEIGHT_NORMAL}, {"Times New Roman", 9, WEIGHT_NORMAL},
-                 {"Helvetica", 12, WEIGHT_BOLD}, {"Courier", 14, WEIGHT_NORMAL}};
+    } cases[] = {{"Helvetica", 12, WEIGHT_NORMAL},
+                 {"Helvetica", 20, WEIGHT_NORMAL},
+                 {"Times New Roman", 9, WEIGHT_NORMAL},
+                 {"Helvetica", 12, WEIGHT_BOLD},
+                 {"Courier", 14, WEIGHT_NORMAL}};
     for (const auto& c : cases)
     {
         Font font(String(c.face), Size(0, c.height));

@@ -106,7 +106,8 @@ public:
     // The application window (a work window with the application style); its client.
     HWND MakeAppWindow()
     {
-        m_appWindow = std::make_unique<WorkWindow>(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE);
+        m_appWindow =
+            std::make_unique<WorkWindow>(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE);
         return m_appWindow->Impl().GetClientHandle();
     }
     // Runs Execute; the loop must end.

@@ -88,6 +88,6 @@ BENCHMARK(BM_UnorderedMap);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_AppAccelList", "BM_UnorderedMap", "std::unordered_map from key code to handler"}});
+    return RunBenchmarksWithRatios(
+        argc, argv, {{"BM_AppAccelList", "BM_UnorderedMap", "std::unordered_map from key code to handler"}});
 }

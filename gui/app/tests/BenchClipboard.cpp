@@ -77,5 +77,7 @@ BENCHMARK(BM_Memcpy1MB);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_ClipboardCopyPaste1MB", "BM_Memcpy1MB", "memcpy of the same bytes there and back"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ClipboardCopyPaste1MB", "BM_Memcpy1MB", "memcpy of the same bytes there and back"}});
 }

@@ -77,9 +77,11 @@ std::string_view Trim(std::string_view s)
 
 bool SameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 std::string PlainRead(const std::string& path, std::string_view group, std::string_view key)
@@ -103,7 +105,8 @@ std::string PlainRead(const std::string& path, std::string_view group, std::stri
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
             groups.push_back({std::string(line.substr(1, line.size() - 2)), {}});
         else if (const std::size_t eq = line.find('='); eq != std::string_view::npos && !groups.empty())
-            groups.back().keys.emplace_back(std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))));
+            groups.back().keys.emplace_back(std::string(Trim(line.substr(0, eq))),
+                                            std::string(Trim(line.substr(eq + 1))));
     }
     for (const PlainGroup& g : groups)
         if (SameText(g.name, group))
@@ -133,5 +136,6 @@ BENCHMARK(BM_PlainRead10000Keys)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatios(
-        argc, argv, {{"BM_ConfigRead10000Keys", "BM_PlainRead10000Keys", "a plain C++ reader of the same file"}});
+        argc, argv,
+        {{"BM_ConfigRead10000Keys", "BM_PlainRead10000Keys", "a plain C++ reader of the same file"}});
 }

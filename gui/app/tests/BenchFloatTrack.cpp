@@ -32,7 +32,8 @@ struct Scene
     Scene()
     {
         InitPresentation();
-        floating = std::make_unique<FloatingWindow>(nullptr, WB_BORDER | WB_3DLOOK | WB_SIZEABLE | WB_OWNTRACKING);
+        floating =
+            std::make_unique<FloatingWindow>(nullptr, WB_BORDER | WB_3DLOOK | WB_SIZEABLE | WB_OWNTRACKING);
         floating->SetPosSizePixel(Point(100, 100), Size(200, 150));
         floating->Show();
     }
@@ -53,10 +54,12 @@ template <class Waiting> void Measure(benchmark::State& state, Waiting waiting)
     double ratio = 0;
     for (auto _ : state)
     {
-        std::thread ender([hmq] {
-            std::this_thread::sleep_for(kWait);
-            WinPostQueueMsg(hmq, WM_BUTTON1UP, nullptr, nullptr);
-        });
+        std::thread ender(
+            [hmq]
+            {
+                std::this_thread::sleep_for(kWait);
+                WinPostQueueMsg(hmq, WM_BUTTON1UP, nullptr, nullptr);
+            });
         const std::clock_t cpu0 = std::clock();
         const auto wall0 = std::chrono::steady_clock::now();
         waiting(scene);
@@ -73,17 +76,20 @@ template <class Waiting> void Measure(benchmark::State& state, Waiting waiting)
 
 void BM_FloatTrackWaiting(benchmark::State& state)
 {
-    Measure(state, [](Scene& scene) { TrackFloatMoveSize(WM_BUTTON1DOWN, FLOATHIT_BOTTOMRIGHT, scene.floating.get(), nullptr); });
+    Measure(state, [](Scene& scene)
+            { TrackFloatMoveSize(WM_BUTTON1DOWN, FLOATHIT_BOTTOMRIGHT, scene.floating.get(), nullptr); });
 }
 BENCHMARK(BM_FloatTrackWaiting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetMsgWaiting(benchmark::State& state)
 {
-    Measure(state, [](Scene&) {
-        QMSG q{};
-        while (WinGetMsg(GetLUData()->hab, &q, 0, 0, 0) && q.msg != WM_BUTTON1UP)
-            WinDispatchMsg(GetLUData()->hab, &q);
-    });
+    Measure(state,
+            [](Scene&)
+            {
+                QMSG q{};
+                while (WinGetMsg(GetLUData()->hab, &q, 0, 0, 0) && q.msg != WM_BUTTON1UP)
+                    WinDispatchMsg(GetLUData()->hab, &q);
+            });
 }
 BENCHMARK(BM_GetMsgWaiting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

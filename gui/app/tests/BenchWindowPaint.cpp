@@ -103,5 +103,7 @@ BENCHMARK(BM_Fill200Rects);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_Repaint200LibraryWindows", "BM_Fill200Rects", "std::fill_n of the same rectangles into a framebuffer"}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_Repaint200LibraryWindows", "BM_Fill200Rects",
+                                     "std::fill_n of the same rectangles into a framebuffer"}});
 }

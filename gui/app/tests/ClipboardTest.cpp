@@ -51,8 +51,8 @@ public:
         // Nothing else runs meanwhile: Reschedule does not dispatch the posted event.
         Application::PostUserEvent(77, nullptr);
         Application::Reschedule();
-        events.push_back(GetLUData()->application && !static_cast<TestApp*>(GetLUData()->application)
-                                                             ->userEvents.empty()
+        events.push_back(GetLUData()->application &&
+                                 !static_cast<TestApp*>(GetLUData()->application)->userEvents.empty()
                              ? "event delivered"
                              : "no event");
         CopyString(answer);
@@ -74,7 +74,8 @@ TEST_F(ClipboardTest, FormatTable)
     EXPECT_STREQ(Exchange::GetFormatName(atom).GetStr(), "My Format");
     EXPECT_EQ(Exchange::ImplToNative(FORMAT_GDIMETAFILE), CF_METAFILE);
     EXPECT_EQ(Exchange::ImplFromNative(CF_DSPTEXT), FORMAT_STRING);
-    EXPECT_EQ(Exchange::ImplToNative(FORMAT_PRIVATE), WinFindAtom(WinQuerySystemAtomTable(), "C:\\APPS\\CLIPTEST.EXE"));
+    EXPECT_EQ(Exchange::ImplToNative(FORMAT_PRIVATE),
+              WinFindAtom(WinQuerySystemAtomTable(), "C:\\APPS\\CLIPTEST.EXE"));
 }
 
 TEST_F(ClipboardTest, CopiesAndPastesInThisAndTheSecondProgram)

@@ -303,7 +303,8 @@ bool IsWhole(const std::string& bytes)
         const std::string line = bytes.substr(pos, end - pos);
         pos = end + 2;
         const std::size_t eq = line.find('=');
-        if (!line.empty() && line[0] != '[' && (eq == std::string::npos || line.substr(0, eq) != line.substr(eq + 1)))
+        if (!line.empty() && line[0] != '[' &&
+            (eq == std::string::npos || line.substr(0, eq) != line.substr(eq + 1)))
             return false;
     }
     return true;
@@ -355,24 +356,24 @@ TEST_F(ConfigTest, WritersKilledAnywhereLeaveEveryKeyWrittenOrTheOldFile)
     std::vector<std::string> reported; // keys whose write was done before the kill
     for (int round = 0; round < 10; ++round)
     {
-        const os2::testing::KilledWorkers killed = os2::testing::KillWhileWorking(
-            2, static_cast<useconds_t>(2000 + std::rand() % 25000),
-            [round, file](int w, auto report)
-            {
-                Config cfg{String(file.c_str())};
-                cfg.LeaveLock();
-                cfg.SetGroup("Kill");
-                for (int i = 0;; ++i)
-                {
-                    const int n = round * 100000 + i;
-                    const std::string key = KeyName(w, n);
-                    cfg.WriteKey(String(key.c_str()), String(key.c_str()));
-                    if (cfg.IsDirty())
-                        return 1;
-                    if (!report(n))
-                        return 2;
-                }
-            });
+        const os2::testing::KilledWorkers killed =
+            os2::testing::KillWhileWorking(2, static_cast<useconds_t>(2000 + std::rand() % 25000),
+                                           [round, file](int w, auto report)
+                                           {
+                                               Config cfg{String(file.c_str())};
+                                               cfg.LeaveLock();
+                                               cfg.SetGroup("Kill");
+                                               for (int i = 0;; ++i)
+                                               {
+                                                   const int n = round * 100000 + i;
+                                                   const std::string key = KeyName(w, n);
+                                                   cfg.WriteKey(String(key.c_str()), String(key.c_str()));
+                                                   if (cfg.IsDirty())
+                                                       return 1;
+                                                   if (!report(n))
+                                                       return 2;
+                                               }
+                                           });
         EXPECT_TRUE(killed.allKilled);
         for (int w = 0; w < 2; ++w)
             for (int n : killed.reported[static_cast<std::size_t>(w)])

@@ -1,6 +1,6 @@
 // The hidden credits window: the key watch, the tune, the scrolling and the closing.
-#include "gui/app/Accelerator.h"
 #include "gui/app/Credits.h"
+#include "gui/app/Accelerator.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "os2/DosSystem.h"
@@ -63,11 +63,11 @@ TEST_F(CreditsTest, TheWatchCountsWordsTypedWithCtrlAndShift)
     const Case cases[] = {
         {"BRAVE", 1},
         {"MARIGOLD", 0},
-        {"BR.AVE", -1},             // the plain key restarts the watch
+        {"BR.AVE", -1}, // the plain key restarts the watch
         {"BR.BRAVE", 1},
-        {"BRAVX", -1},              // the wrong fifth letter keeps counting ...
-        {"BRAVXOLDBRAVE", 1},       // ... the eighth decides and starts anew
-        {"BRAVXOLMARIGOLD", -1},    // seven after the wrong fifth: MARIGOLD is split
+        {"BRAVX", -1},           // the wrong fifth letter keeps counting ...
+        {"BRAVXOLDBRAVE", 1},    // ... the eighth decides and starts anew
+        {"BRAVXOLMARIGOLD", -1}, // seven after the wrong fifth: MARIGOLD is split
         {"BRAVXOLDMARIGOLD", 0},
     };
     for (const Case& c : cases)

@@ -42,7 +42,8 @@ protected:
     // An MDI document window stands in as the frame parent of parent-modal runs.
     void MakeMdiLike(WorkWindow& w)
     {
-        w.Impl().SetNativeHandles(w.Impl().GetFrameHandle(), w.Impl().GetClientHandle(), w.Impl().GetKind() | WINKIND_MDIWINDOW);
+        w.Impl().SetNativeHandles(w.Impl().GetFrameHandle(), w.Impl().GetClientHandle(),
+                                  w.Impl().GetKind() | WINKIND_MDIWINDOW);
         w.Show();
     }
 };
@@ -84,10 +85,12 @@ TEST_F(DialogTest, ExecuteRunsTwiceWithEachRunsResult)
     bool visibleInside = false, otherDisabled = false;
     WorkWindow other(nullptr, WB_MOVEABLE | WB_SIZEABLE);
     other.Show();
-    driver.AddStep([&] {
-        visibleInside = WinIsWindowVisible(dialog.Impl().GetFrameHandle()) && dialog.IsInExecute();
-        otherDisabled = !other.IsEnabled();
-    });
+    driver.AddStep(
+        [&]
+        {
+            visibleInside = WinIsWindowVisible(dialog.Impl().GetFrameHandle()) && dialog.IsInExecute();
+            otherDisabled = !other.IsEnabled();
+        });
     EXPECT_EQ(dialog.Execute(), 7);
     EXPECT_TRUE(visibleInside);
     EXPECT_TRUE(otherDisabled) << "other top-level windows are disabled during the run";
@@ -134,16 +137,20 @@ TEST_F(DialogTest, ParentModalRunDisablesOnlyItsParentAndDropsKeysForIt)
     driver.Spy(outerClient);
     bool outerDisabled = false, appEnabled = false;
     SHORT innerResult = -1;
-    driver.AddStep([&] {
-        driver.AddStep([&] {
-            outerDisabled = !outer.IsEnabled();
-            appEnabled = m_appWindow->IsEnabled();
-            driver.InjectInput(outerClient, WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2('a', 0));
+    driver.AddStep(
+        [&]
+        {
+            driver.AddStep(
+                [&]
+                {
+                    outerDisabled = !outer.IsEnabled();
+                    appEnabled = m_appWindow->IsEnabled();
+                    driver.InjectInput(outerClient, WM_CHAR, CharMp1(KC_CHAR, 1, 0x1E), CharMp2('a', 0));
+                });
+            driver.AddStep([&] { inner.EndDialog(5); });
+            innerResult = inner.Execute();
+            outer.EndDialog(3);
         });
-        driver.AddStep([&] { inner.EndDialog(5); });
-        innerResult = inner.Execute();
-        outer.EndDialog(3);
-    });
     EXPECT_EQ(outer.Execute(), 3);
     EXPECT_EQ(innerResult, 5);
     EXPECT_TRUE(outerDisabled);

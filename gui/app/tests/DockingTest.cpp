@@ -44,7 +44,10 @@ public:
         DockingWindow::EndDocking(rect, floating);
     }
     BYTE PrepareToggleFloatingMode() override { return allowToggle; }
-    void ToggleFloatingMode() override { log.push_back(IsFloatingMode() ? "Toggle floating" : "Toggle docked"); }
+    void ToggleFloatingMode() override
+    {
+        log.push_back(IsFloatingMode() ? "Toggle floating" : "Toggle docked");
+    }
 
     std::vector<std::string> log;
     Rectangle endRect;
@@ -82,7 +85,7 @@ public:
 Point ScreenPos(const Window& w)
 {
     return w.GetParent() && !w.Impl().IsFrameWindow() ? w.GetParent()->OutputToScreenPixel(w.GetPosPixel())
-                                                   : w.GetPosPixel();
+                                                      : w.GetPosPixel();
 }
 
 class DockingTest : public AppTest
@@ -126,7 +129,8 @@ public:
     }
     void Key(HWND to, USHORT vk, bool up = false)
     {
-        driver.InjectInput(to, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | (up ? KC_KEYUP : 0), 1), MPFROM2SHORT(0, vk));
+        driver.InjectInput(to, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | (up ? KC_KEYUP : 0), 1),
+                           MPFROM2SHORT(0, vk));
     }
     // Dispatches as a program's loop does, so that a modal loop inside runs the steps.
     void Run()
@@ -154,7 +158,8 @@ TEST_F(DockingTest, DoubleClickFloatsAtTheFloatPositionAndDocksBack)
 
     // The first press of the double click is a drag that keeps the mode and the place.
     DoubleClick(At(dock, 10, 10));
-    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking", "EndDocking 0", "Toggle floating"}));
+    EXPECT_EQ(dock.log,
+              (std::vector<std::string>{"StartDocking", "Docking", "EndDocking 0", "Toggle floating"}));
     ASSERT_TRUE(dock.IsFloatingMode());
     FloatingWindow* frame = dock.GetFloatingWindow();
     EXPECT_EQ(dock.GetParent(), frame);
@@ -171,7 +176,8 @@ TEST_F(DockingTest, DoubleClickFloatsAtTheFloatPositionAndDocksBack)
     frame->SetPosPixel(Point(300, 20));
     dock.log.clear();
     DoubleClick(At(dock, 10, 10));
-    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking", "EndDocking 1", "Toggle docked"}));
+    EXPECT_EQ(dock.log,
+              (std::vector<std::string>{"StartDocking", "Docking", "EndDocking 1", "Toggle docked"}));
     EXPECT_FALSE(dock.IsFloatingMode());
     EXPECT_EQ(dock.GetParent(), m_appWindow.get());
     EXPECT_EQ(dock.GetPosPixel(), Point(20, 30));
@@ -194,10 +200,17 @@ TEST_F(DockingTest, LeftPressesOfChildrenDragRightPressesStartNothing)
         std::vector<USHORT> childPresses;
     };
     const Row rows[] = {
-        {"left press on a child of a dockable window: passed up, a drag", WB_DOCKABLE, WM_BUTTON1DOWN,
-         {"StartDocking", "Docking", "EndDocking 0"}, {MOUSE_LEFT}},
+        {"left press on a child of a dockable window: passed up, a drag",
+         WB_DOCKABLE,
+         WM_BUTTON1DOWN,
+         {"StartDocking", "Docking", "EndDocking 0"},
+         {MOUSE_LEFT}},
         {"right press on a child: no drag", WB_DOCKABLE, WM_BUTTON2DOWN, {}, {MOUSE_RIGHT}},
-        {"left press on a child of a window that does not dock: no drag", 0, WM_BUTTON1DOWN, {}, {MOUSE_LEFT}},
+        {"left press on a child of a window that does not dock: no drag",
+         0,
+         WM_BUTTON1DOWN,
+         {},
+         {MOUSE_LEFT}},
     };
     for (const Row& row : rows)
     {
@@ -290,8 +303,7 @@ TEST_F(DockingTest, EscCancelsTheDragAndCtrlReachesDocking)
     const FloatBorder border = FloatStyleMetrics(dock.ImplGetFloatStyle());
     FloatingWindow* frame = dock.GetFloatingWindow();
     EXPECT_EQ(frame->GetPosPixel(), Point(start.Left() + 200, start.Top() + 60));
-    EXPECT_EQ(frame->GetSizePixel(),
-              Size(120 + border.left + border.right, 40 + border.top + border.bottom));
+    EXPECT_EQ(frame->GetSizePixel(), Size(120 + border.left + border.right, 40 + border.top + border.bottom));
     EXPECT_EQ(dock.GetSizePixel(), Size(120, 40)) << "the frame's output area";
     EXPECT_TRUE(frame->IsVisible());
 }
@@ -322,7 +334,8 @@ TEST_F(DockingTest, DraggedByItsFrameTitleItDocksWhereItIsDropped)
     driver.AddStep([&] { driver.InjectMouse(title.x - 200, title.y - 250, WM_MOUSEMOVE); });
     driver.AddStep([&] { driver.InjectMouse(title.x - 200, title.y - 250, WM_BUTTON1UP); });
     Run();
-    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking", "Docking", "EndDocking 0", "Toggle docked"}));
+    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking", "Docking", "EndDocking 0",
+                                                  "Toggle docked"}));
     EXPECT_EQ(dock.endRect, Rectangle(Point(100, 270), Size(120, 40)));
     ASSERT_FALSE(dock.IsFloatingMode());
     EXPECT_EQ(dock.GetParent(), m_appWindow.get());
@@ -382,8 +395,8 @@ TEST_F(DockingTest, ResourceRecordGivesTheFloatPositionAndFloatsAtOnce)
             Word(own, 1);
         return Record(id, WINDOW_DOCKINGWINDOW, own);
     };
-    const Bytes bundle = os2::testing::MakeBundle({{WINDOW_DOCKINGWINDOW, 1, record(1, false)},
-                                                   {WINDOW_DOCKINGWINDOW, 2, record(2, true)}});
+    const Bytes bundle = os2::testing::MakeBundle(
+        {{WINDOW_DOCKINGWINDOW, 1, record(1, false)}, {WINDOW_DOCKINGWINDOW, 2, record(2, true)}});
     ASSERT_TRUE(os2::SetProgramBundle(bundle.data(), static_cast<ULONG>(bundle.size())));
 
     // Docked and hidden: the position waits for the first float.
@@ -425,7 +438,9 @@ TEST_F(DockingTest, DockedAndFloatingPaintWhereTheyAre)
     EXPECT_EQ(ProbeAt(dock, 119, 39), kBlue);
     const Point corner = frame->GetPosPixel();
     const ULONG light = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0)) & 0xFFFFFF;
-    EXPECT_EQ(os2::testing::ProbeScreen(corner.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - corner.Y() - 1), light);
+    EXPECT_EQ(
+        os2::testing::ProbeScreen(corner.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - corner.Y() - 1),
+        light);
     EXPECT_NE(ProbeAt(*m_appWindow, 60, 20), kBlue);
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("docking-float.png"));
 

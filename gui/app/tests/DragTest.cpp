@@ -120,10 +120,18 @@ TEST_F(DragTest, DragsWithinTheProgram)
     };
     const Case cases[] = {
         {"default move", MOVE_COPY, 0, TRUE, 1, {"query 1 default", "query 1 leave", "drop 1 default"}},
-        {"copy-only item, default operation", DRAG_COPYABLE, 0, TRUE, 2,
+        {"copy-only item, default operation",
+         DRAG_COPYABLE,
+         0,
+         TRUE,
+         2,
          {"query 2 default", "query 2 leave", "drop 2 default"}},
         {"Ctrl copies", MOVE_COPY, KC_CTRL, TRUE, 2, {"query 2", "query 2 leave", "drop 2"}},
-        {"Ctrl+Shift links", MOVE_COPY | DRAG_LINKABLE, KC_CTRL | KC_SHIFT, TRUE, 3,
+        {"Ctrl+Shift links",
+         MOVE_COPY | DRAG_LINKABLE,
+         KC_CTRL | KC_SHIFT,
+         TRUE,
+         3,
          {"query 3", "query 3 leave", "drop 3"}},
         {"refused", MOVE_COPY, 0, FALSE, 0, {"query 1 default"}},
     };
@@ -165,8 +173,9 @@ TEST_F(DragTest, ItemStringsAndPathSplitting)
     EXPECT_STREQ(types.GetStr(), "Plain Text,DRT_LUFORMAT1");
     EXPECT_STREQ(mechanisms.GetStr(), "<DRM_LUINTERN,CF_TEXT>,<DRM_LUINTERN,Own Data>");
     DragServer::ImplItemStrings(0, DRAG_PRINT | DRAG_DISCARD, types, mechanisms);
-    EXPECT_STREQ(mechanisms.GetStr(),
-                 "<DRM_LUINTERN,CF_TEXT>,<DRM_LUINTERN,Own Data>,<DRM_PRINT, DRF_UNKNOWN>,<DRM_DISCARD, DRF_UNKNOWN>");
+    EXPECT_STREQ(
+        mechanisms.GetStr(),
+        "<DRM_LUINTERN,CF_TEXT>,<DRM_LUINTERN,Own Data>,<DRM_PRINT, DRF_UNKNOWN>,<DRM_DISCARD, DRF_UNKNOWN>");
     char four[4];
     EXPECT_TRUE(DragServer::PasteData(0, four, sizeof four, FORMAT_STRING));
     EXPECT_STREQ(four, "tex");
@@ -203,7 +212,8 @@ TEST_F(DragTest, RenderingStringsAreTakenApartWithBounds)
         std::vector<std::string> entries; // mechanism/format
     } cases[] = {
         {"<DRM_LUINTERN,CF_TEXT>", {"DRM_LUINTERN/CF_TEXT"}},
-        {"<DRM_LUINTERN,CF_TEXT>,<DRM_PRINT, DRF_UNKNOWN>", {"DRM_LUINTERN/CF_TEXT", "DRM_PRINT/DRF_UNKNOWN"}},
+        {"<DRM_LUINTERN,CF_TEXT>,<DRM_PRINT, DRF_UNKNOWN>",
+         {"DRM_LUINTERN/CF_TEXT", "DRM_PRINT/DRF_UNKNOWN"}},
         {"<DRM_LUINTERN,CF_TEXT", {}},
         {"<DRM_LUINTERN CF_TEXT>", {}},
         {"<DRM_OS2FILE,DRF_TEXT>,<DRM_LUINTERN", {"DRM_OS2FILE/DRF_TEXT"}},
@@ -228,7 +238,8 @@ TEST_F(DragTest, ItemsOfAnotherProgram)
     os2::testing::ForeignProgram other;
     const ULONG mine = Exchange::RegisterFormatName("Their Format");
     std::vector<ULONG> offered;
-    target->onQuery = [&](DropEvent&) {
+    target->onQuery = [&](DropEvent&)
+    {
         offered.clear();
         for (USHORT n = 0; n < DragServer::GetFormatCount(0); ++n)
             offered.push_back(DragServer::GetFormat(0, n));
@@ -240,7 +251,9 @@ TEST_F(DragTest, ItemsOfAnotherProgram)
         std::vector<ULONG> formats;
     } cases[] = {
         {"<DRM_LUINTERN,CF_TEXT>", DOR_DROP, {FORMAT_STRING}},
-        {"<DRM_LUINTERN,CF_BITMAP>,<DRM_LUINTERN,CF_METAFILE>", DOR_DROP, {FORMAT_BITMAP, FORMAT_GDIMETAFILE}},
+        {"<DRM_LUINTERN,CF_BITMAP>,<DRM_LUINTERN,CF_METAFILE>",
+         DOR_DROP,
+         {FORMAT_BITMAP, FORMAT_GDIMETAFILE}},
         {"<DRM_OS2FILE,DRF_TEXT>", DOR_DROP, {FORMAT_FILE}},
         {"<DRM_LUINTERN,Their Format>", DOR_DROP, {mine}},
         {"<DRM_PRINT,DRF_UNKNOWN>", DOR_NEVERDROP, {}},
@@ -254,8 +267,8 @@ TEST_F(DragTest, ItemsOfAnotherProgram)
         SCOPED_TRACE(c.rmf);
         offered.clear();
         target->events.clear();
-        const MRESULT r = other.DragOver(target->Impl().GetClientHandle(), {{"Plain Text", c.rmf, "C:\\", "F"}},
-                                         DO_DEFAULT, at);
+        const MRESULT r = other.DragOver(target->Impl().GetClientHandle(),
+                                         {{"Plain Text", c.rmf, "C:\\", "F"}}, DO_DEFAULT, at);
         EXPECT_EQ(SHORT1FROMMR(r), c.answer);
         EXPECT_EQ(offered, c.formats);
         EXPECT_EQ(target->events.empty(), c.answer == DOR_NEVERDROP);
@@ -266,7 +279,8 @@ TEST_F(DragTest, ADropOfAnotherProgramFetchesItsDataWithBounds)
 {
     os2::testing::ForeignProgram other;
     const ULONG raw = Exchange::RegisterFormatName("Raw Format");
-    auto lengthBlock = [](ULONG length, const std::string& bytes) {
+    auto lengthBlock = [](ULONG length, const std::string& bytes)
+    {
         std::string b(4, '\0');
         std::memcpy(b.data(), &length, 4);
         return b + bytes;
@@ -282,7 +296,8 @@ TEST_F(DragTest, ADropOfAnotherProgramFetchesItsDataWithBounds)
         std::string rawBytes;
     };
     std::vector<Got> got;
-    target->onDrop = [&] {
+    target->onDrop = [&]
+    {
         for (USHORT i = 0; i < DragServer::GetItemCount(); ++i)
         {
             char bytes[8] = {};
@@ -337,8 +352,9 @@ TEST_F(DragTest, StoredBlocksAreCheckedAgainstTheirSize)
         {FORMAT_GDIMETAFILE, "LUGDI but short", FALSE},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DragServer::ImplStoreFetchedBlock(c.format, c.block.data(), static_cast<ULONG>(c.block.size())),
-                  c.stored)
+        EXPECT_EQ(
+            DragServer::ImplStoreFetchedBlock(c.format, c.block.data(), static_cast<ULONG>(c.block.size())),
+            c.stored)
             << c.format << " " << c.block.size();
     EXPECT_STREQ(DragServer::PasteString(0).GetStr(), "abc");
 }
@@ -350,8 +366,11 @@ TEST_F(DragTest, TheSourceAnswersAnotherProgram)
     DragServer::CopyString("abc");
     DragServer::CopyData("12345", 5, raw);
     const HWND hwnd = source->Impl().GetClientHandle();
-    EXPECT_EQ(other.FetchFromSource(hwnd, FORMAT_STRING, 0), std::string("abc\0", 4)) << "exact, not whole pages";
-    EXPECT_EQ(other.FetchFromSource(hwnd, raw, 0), std::string("\x05\0\0\0" "12345", 9));
+    EXPECT_EQ(other.FetchFromSource(hwnd, FORMAT_STRING, 0), std::string("abc\0", 4))
+        << "exact, not whole pages";
+    EXPECT_EQ(other.FetchFromSource(hwnd, raw, 0), std::string("\x05\0\0\0"
+                                                               "12345",
+                                                               9));
 
     // A file item rendered to the name the target gives.
     os2::testing::FreshRoot root;
@@ -374,7 +393,8 @@ TEST_F(DragTest, TheSourceAnswersAnotherProgram)
     EXPECT_EQ(DosQueryPathInfo("C:\\DRAG\\DST.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
     EXPECT_NE(DosQueryPathInfo("C:\\DRAG\\SRC.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR)
         << "moved";
-    EXPECT_EQ(LONGFROMMR(other.RequestRender(hwnd, item, "C:\\DRAG\\DST2.TXT", DO_COPY)), 0u) << "source gone";
+    EXPECT_EQ(LONGFROMMR(other.RequestRender(hwnd, item, "C:\\DRAG\\DST2.TXT", DO_COPY)), 0u)
+        << "source gone";
     std::vector<ULONG> completes;
     for (const auto& r : other.Messages())
         if (r.msg == DM_RENDERCOMPLETE)
@@ -394,7 +414,8 @@ TEST_F(DragTest, PrintedAndDiscardedDropsAtAnotherProgram)
     }
     os2::testing::ForeignProgram other;
     ULONG endMessage = DM_PRINTOBJECT;
-    other.handler = [&](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT& r) -> BOOL {
+    other.handler = [&](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT& r) -> BOOL
+    {
         if (msg == DM_DRAGOVER)
         {
             r = MRFROMLONG(DOR_DROP | static_cast<ULONG>(DO_MOVE) << 16);
@@ -408,7 +429,8 @@ TEST_F(DragTest, PrintedAndDiscardedDropsAtAnotherProgram)
         char printer[] = "PRN1";
         PRINTDEST dest{sizeof(PRINTDEST), 0, nullptr, 0, nullptr, 0, printer};
         WinSendMsg(item->hwndItem, endMessage, MPFROMP(item), MPFROMP(&dest));
-        WinSendMsg(item->hwndItem, DM_ENDCONVERSATION, MPFROMLONG(item->ulItemID), MPFROMLONG(DMFL_TARGETSUCCESSFUL));
+        WinSendMsg(item->hwndItem, DM_ENDCONVERSATION, MPFROMLONG(item->ulItemID),
+                   MPFROMLONG(DMFL_TARGETSUCCESSFUL));
         DrgFreeDraginfo(info);
         return TRUE;
     };
@@ -431,7 +453,8 @@ TEST_F(DragTest, TheApplicationWindowRefusesDropsUnderAModalDialog)
               DOR_NODROPOP);
     d->modalCount = 0;
     EXPECT_EQ(SHORT1FROMMR(other.DragOver(app, {{"", "<DRM_LUINTERN,CF_TEXT>", "", ""}}, DO_DEFAULT, at)),
-              DOR_NODROP) << "no QueryDrop override: refused by the window, not by the modal state";
+              DOR_NODROP)
+        << "no QueryDrop override: refused by the window, not by the modal state";
 }
 
 TEST_F(DragTest, PaintsDuringADragWaitUntilQueryDropReturns)
@@ -444,7 +467,8 @@ TEST_F(DragTest, PaintsDuringADragWaitUntilQueryDropReturns)
     ASSERT_EQ(ProbeAt(*target, 5, 5), kRed);
     ULONG during = 0;
     ULONG heldDuring = 0;
-    target->onQuery = [&](DropEvent&) {
+    target->onQuery = [&](DropEvent&)
+    {
         target->m_rgb = kGreen;
         target->Invalidate();
         doomed->Invalidate(Rectangle(0, 0, 9, 9));
@@ -476,7 +500,8 @@ TEST_F(DragTest, TheSystemMenuDragsTheDocument)
 {
     os2::testing::ForeignProgram other;
     std::vector<std::string> seen;
-    other.handler = [&](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT& r) -> BOOL {
+    other.handler = [&](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT& r) -> BOOL
+    {
         if (msg != DM_DRAGOVER)
             return FALSE;
         auto* info = static_cast<PDRAGINFO>(PVOIDFROMMP(mp1));
@@ -509,8 +534,10 @@ TEST_F(DragTest, TheSystemMenuDragsTheDocument)
         }
         WinSendMsg(sysMenu, WM_BUTTON2DOWN, MPFROM2SHORT(2, 2), nullptr);
         EXPECT_EQ(g_dragHdlWindow, m_appWindow.get());
-        EXPECT_EQ(seen, answer ? std::vector<std::string>{"Unknown|<DRM_OS2FILE,DRF_UNKNOWN>|C:\\DOCS\\|LETTER.TXT|1"}
-                               : std::vector<std::string>{});
+        EXPECT_EQ(seen,
+                  answer
+                      ? std::vector<std::string>{"Unknown|<DRM_OS2FILE,DRF_UNKNOWN>|C:\\DOCS\\|LETTER.TXT|1"}
+                      : std::vector<std::string>{});
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
     Sysdepen::SetDragHdl(nullptr);

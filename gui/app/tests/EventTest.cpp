@@ -229,7 +229,8 @@ TEST_F(AppTest, DdeFromAQueueOnAnotherThread)
             QMSG q;
             while (!g_clientAcks && WinGetMsg(hab, &q, 0, 0, 0))
                 WinDispatchMsg(hab, &q);
-            WinDdePostMsg(g_clientAcks, client, WM_DDE_POKE, PokeBlock(std::string("Open\0b.txt\0", 11), 12, 17, 6), 0);
+            WinDdePostMsg(g_clientAcks, client, WM_DDE_POKE,
+                          PokeBlock(std::string("Open\0b.txt\0", 11), 12, 17, 6), 0);
             while (!g_ackCount && WinGetMsg(hab, &q, 0, 0, 0))
                 WinDispatchMsg(hab, &q);
             WinDestroyWindow(client);

@@ -109,7 +109,8 @@ private:
 };
 
 constexpr WinBits kSizeable3D = WB_BORDER | WB_3DLOOK | WB_SIZEABLE | WB_OWNTRACKING;
-constexpr WinBits kTitled = WB_BORDER | WB_3DLOOK | WB_MOVEABLE | WB_CLOSEABLE | WB_ZOOMABLE | WB_SIZEABLE | WB_OWNTRACKING;
+constexpr WinBits kTitled =
+    WB_BORDER | WB_3DLOOK | WB_MOVEABLE | WB_CLOSEABLE | WB_ZOOMABLE | WB_SIZEABLE | WB_OWNTRACKING;
 
 class FloatingTest : public AppTest
 {
@@ -147,7 +148,8 @@ public:
     }
     void Key(HWND to, USHORT vk, bool up = false)
     {
-        driver.InjectInput(to, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | (up ? KC_KEYUP : 0), 1), MPFROM2SHORT(0, vk));
+        driver.InjectInput(to, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | (up ? KC_KEYUP : 0), 1),
+                           MPFROM2SHORT(0, vk));
     }
 };
 
@@ -161,7 +163,8 @@ TEST_F(FloatingTest, FrameInsetsTheClientByItsDrawnBorderAndTitle)
     {
         Floater* w;
         FloatBorder b;
-    } rows[] = {{&plain, {1, 1, 1, 1}}, {&framed, {3, 3, 3, 3}}, {&titled, {3, 3, 3, 16}}, {&bare, {1, 1, 1, 1}}};
+    } rows[] = {
+        {&plain, {1, 1, 1, 1}}, {&framed, {3, 3, 3, 3}}, {&titled, {3, 3, 3, 16}}, {&bare, {1, 1, 1, 1}}};
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.w->GetStyle());
@@ -196,21 +199,24 @@ TEST_F(FloatingTest, HitCodesByZone)
     titled.SetPosSizePixel(Point(100, 300), Size(200, 150));
     const LONG cy = 150;
     // Frame points from the top-left corner, as the frame gets them (y upwards).
-    auto hit = [&](Floater& w, LONG x, LONG fromTop) { return FloatHitTest(&w, POINTL{x, cy - 1 - fromTop}); };
+    auto hit = [&](Floater& w, LONG x, LONG fromTop) {
+        return FloatHitTest(&w, POINTL{x, cy - 1 - fromTop});
+    };
     struct Row
     {
         Floater* w;
         LONG x, fromTop;
         USHORT code;
     } rows[] = {
-        {&sizeable, 10, 10, 8},    {&sizeable, 0, 0, 8},      {&sizeable, 100, 1, 5},    {&sizeable, 195, 5, 9},
-        {&sizeable, 1, 75, 4},     {&sizeable, 198, 75, 6},   {&sizeable, 2, 140, 10},   {&sizeable, 100, 148, 7},
-        {&sizeable, 199, 149, 11}, {&sizeable, 16, 75, 0},    {&titled, 5, 5, 1},        {&titled, 14, 15, 1},
-        {&titled, 188, 5, 2},      {&titled, 196, 8, 2},      {&titled, 100, 5, 3},      {&titled, 15, 8, 3},
-        {&titled, 1, 1, 8},        {&titled, 100, 1, 5},      {&titled, 100, 16, 0},     {&titled, 199, 140, 11},
+        {&sizeable, 10, 10, 8},    {&sizeable, 0, 0, 8},    {&sizeable, 100, 1, 5},  {&sizeable, 195, 5, 9},
+        {&sizeable, 1, 75, 4},     {&sizeable, 198, 75, 6}, {&sizeable, 2, 140, 10}, {&sizeable, 100, 148, 7},
+        {&sizeable, 199, 149, 11}, {&sizeable, 16, 75, 0},  {&titled, 5, 5, 1},      {&titled, 14, 15, 1},
+        {&titled, 188, 5, 2},      {&titled, 196, 8, 2},    {&titled, 100, 5, 3},    {&titled, 15, 8, 3},
+        {&titled, 1, 1, 8},        {&titled, 100, 1, 5},    {&titled, 100, 16, 0},   {&titled, 199, 140, 11},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(hit(*r.w, r.x, r.fromTop), r.code) << (r.w == &titled ? "titled " : "") << r.x << "," << r.fromTop;
+        EXPECT_EQ(hit(*r.w, r.x, r.fromTop), r.code)
+            << (r.w == &titled ? "titled " : "") << r.x << "," << r.fromTop;
 
     // Zoomed in, or not sizeable: only the title bar and its buttons answer.
     titled.ZoomIn();
@@ -236,8 +242,8 @@ TEST_F(FloatingTest, PointerFollowsTheSizingZone)
     {
         LONG x, fromTop;
         LONG pointer;
-    } rows[] = {{1, 75, SPTR_SIZEWE},   {198, 75, SPTR_SIZEWE},   {100, 1, SPTR_SIZENS},
-                {100, 148, SPTR_SIZENS}, {1, 1, SPTR_SIZENWSE},    {198, 148, SPTR_SIZENWSE},
+    } rows[] = {{1, 75, SPTR_SIZEWE},    {198, 75, SPTR_SIZEWE}, {100, 1, SPTR_SIZENS},
+                {100, 148, SPTR_SIZENS}, {1, 1, SPTR_SIZENWSE},  {198, 148, SPTR_SIZENWSE},
                 {198, 1, SPTR_SIZENESW}, {1, 148, SPTR_SIZENESW}};
     for (const Row& r : rows)
     {
@@ -304,7 +310,8 @@ TEST_F(FloatingTest, TitleButtonsActOnlyWhenReleasedOverThemselves)
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), w.Impl().GetFrameHandle());
     Mouse(away, WM_MOUSEMOVE);
     driver.Pump();
-    EXPECT_FALSE(w.ImplGetFloatFlags() & FLOAT_CLOSEPRESSED) << "the button pops up under a pointer that left";
+    EXPECT_FALSE(w.ImplGetFloatFlags() & FLOAT_CLOSEPRESSED)
+        << "the button pops up under a pointer that left";
     Mouse(away, WM_BUTTON1UP);
     driver.Pump();
     EXPECT_TRUE(w.log.empty());
@@ -397,8 +404,8 @@ TEST_F(FloatingTest, DockingModeReportsTheDragAndACancelGivesTheStartRectangle)
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y - 20}, WM_MOUSEMOVE); });
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y - 20}, WM_BUTTON1UP); });
     Run();
-    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking 550,128", "Docking 200,128", "Docking 200,128",
-                                                  "EndDocking"}));
+    EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking 550,128", "Docking 200,128",
+                                                  "Docking 200,128", "EndDocking"}));
     EXPECT_FALSE(dock.endCancelled);
     EXPECT_EQ(dock.endFloating, 0);
     EXPECT_EQ(Of(dock.endRect), (Box{100, 120, 206 - 6, 159 - 19}));
@@ -420,10 +427,12 @@ TEST_F(FloatingTest, DockingModeReportsTheDragAndACancelGivesTheStartRectangle)
     SetCtrl(true);
     Mouse(title, WM_BUTTON1DOWN, KC_CTRL);
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y}, WM_MOUSEMOVE); });
-    driver.AddStep([&] {
-        SetCtrl(false);
-        Key(w.Impl().GetClientHandle(), VK_CTRL, true);
-    });
+    driver.AddStep(
+        [&]
+        {
+            SetCtrl(false);
+            Key(w.Impl().GetClientHandle(), VK_CTRL, true);
+        });
     driver.AddStep([&] { Mouse(POINTL{title.x - 300, title.y}, WM_BUTTON1UP); });
     Run();
     EXPECT_EQ(dock.log, (std::vector<std::string>{"StartDocking", "Docking 200,108 ctrl", "Docking 200,108",
@@ -689,10 +698,12 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     {
         LONG x, y;
         LONG color;
-    } border[] = {{0, top, SYSCLR_BUTTONLIGHT},       {0, 50, SYSCLR_BUTTONLIGHT},      {100, 0, SYSCLR_BUTTONDARK},
-                  {right, 50, SYSCLR_BUTTONDARK},      {1, 50, SYSCLR_BUTTONMIDDLE},     {100, top - 1, SYSCLR_BUTTONMIDDLE},
-                  {100, 1, SYSCLR_BUTTONMIDDLE},       {right - 1, 50, SYSCLR_BUTTONMIDDLE}, {2, 50, SYSCLR_BUTTONDARK},
-                  {100, 2, SYSCLR_BUTTONLIGHT},        {right - 2, 50, SYSCLR_BUTTONLIGHT}};
+    } border[] = {{0, top, SYSCLR_BUTTONLIGHT},       {0, 50, SYSCLR_BUTTONLIGHT},
+                  {100, 0, SYSCLR_BUTTONDARK},        {right, 50, SYSCLR_BUTTONDARK},
+                  {1, 50, SYSCLR_BUTTONMIDDLE},       {100, top - 1, SYSCLR_BUTTONMIDDLE},
+                  {100, 1, SYSCLR_BUTTONMIDDLE},      {right - 1, 50, SYSCLR_BUTTONMIDDLE},
+                  {2, 50, SYSCLR_BUTTONDARK},         {100, 2, SYSCLR_BUTTONLIGHT},
+                  {right - 2, 50, SYSCLR_BUTTONLIGHT}};
     for (const Probe& p : border)
         EXPECT_EQ(At(w, p.x, p.y), Sys(p.color)) << p.x << "," << p.y;
     EXPECT_EQ(At(thin, 0, 40), Sys(SYSCLR_WINDOWFRAME));
@@ -726,10 +737,11 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     {
         LONG x, y;
         LONG color;
-    } raised[] = {{3, 155, SYSCLR_BUTTONLIGHT}, {14, 143, SYSCLR_BUTTONDARK}, {5, 146, SYSCLR_MENUTEXT},
-                  {11, 153, SYSCLR_MENUTEXT},   {8, 152, SYSCLR_MENUTEXT},   {8, 149, SYSCLR_BUTTONMIDDLE},
-                  {6, 145, SYSCLR_BUTTONMIDDLE}, {193, 152, SYSCLR_MENUTEXT}, {199, 153, SYSCLR_MENUTEXT},
-                  {193, 149, SYSCLR_BUTTONMIDDLE}, {191, 155, SYSCLR_BUTTONLIGHT}};
+    } raised[] = {
+        {3, 155, SYSCLR_BUTTONLIGHT},    {14, 143, SYSCLR_BUTTONDARK},  {5, 146, SYSCLR_MENUTEXT},
+        {11, 153, SYSCLR_MENUTEXT},      {8, 152, SYSCLR_MENUTEXT},     {8, 149, SYSCLR_BUTTONMIDDLE},
+        {6, 145, SYSCLR_BUTTONMIDDLE},   {193, 152, SYSCLR_MENUTEXT},   {199, 153, SYSCLR_MENUTEXT},
+        {193, 149, SYSCLR_BUTTONMIDDLE}, {191, 155, SYSCLR_BUTTONLIGHT}};
     for (const Button& b : raised)
         EXPECT_EQ(At(w, b.x, b.y), Sys(b.color)) << "raised " << b.x << "," << b.y;
 
@@ -737,8 +749,11 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     Mouse(FramePoint(w, 8, 8), WM_BUTTON1DOWN);
     driver.Pump();
     ASSERT_TRUE(w.ImplGetFloatFlags() & FLOAT_CLOSEPRESSED);
-    Button sunken[] = {{3, 155, SYSCLR_BUTTONDARK}, {14, 143, SYSCLR_BUTTONLIGHT}, {6, 145, SYSCLR_MENUTEXT},
-                       {12, 152, SYSCLR_MENUTEXT},  {5, 146, SYSCLR_BUTTONMIDDLE}};
+    Button sunken[] = {{3, 155, SYSCLR_BUTTONDARK},
+                       {14, 143, SYSCLR_BUTTONLIGHT},
+                       {6, 145, SYSCLR_MENUTEXT},
+                       {12, 152, SYSCLR_MENUTEXT},
+                       {5, 146, SYSCLR_BUTTONMIDDLE}};
     for (const Button& b : sunken)
         EXPECT_EQ(At(w, b.x, b.y), Sys(b.color)) << "sunken " << b.x << "," << b.y;
     ASSERT_TRUE(driver.Screenshot(::testing::TempDir() + "floating-frame-pressed.png"));
@@ -749,8 +764,11 @@ TEST_F(FramePaintTest, BorderTitleAndButtonsInTheLibraryLook)
     Mouse(FramePoint(w, 196, 8), WM_BUTTON1DOWN);
     driver.Pump();
     ASSERT_TRUE(w.ImplGetFloatFlags() & FLOAT_ZOOMPRESSED);
-    Button zoomSunken[] = {{191, 155, SYSCLR_BUTTONDARK}, {202, 143, SYSCLR_BUTTONLIGHT}, {194, 151, SYSCLR_MENUTEXT},
-                           {200, 152, SYSCLR_MENUTEXT},  {193, 153, SYSCLR_BUTTONMIDDLE}};
+    Button zoomSunken[] = {{191, 155, SYSCLR_BUTTONDARK},
+                           {202, 143, SYSCLR_BUTTONLIGHT},
+                           {194, 151, SYSCLR_MENUTEXT},
+                           {200, 152, SYSCLR_MENUTEXT},
+                           {193, 153, SYSCLR_BUTTONMIDDLE}};
     for (const Button& b : zoomSunken)
         EXPECT_EQ(At(w, b.x, b.y), Sys(b.color)) << "zoom sunken " << b.x << "," << b.y;
     Mouse(FramePoint(w, 100, 80), WM_BUTTON1UP);
@@ -776,14 +794,16 @@ TEST_F(FramePaintTest, TrackingDrawsAnInvertedFrameOnTheLockedScreen)
     w.Show();
     driver.Pump();
     // Desktop pixels just right of the frame, where the dragged right edge goes.
-    auto band = [&](LONG from) {
+    auto band = [&](LONG from)
+    {
         std::vector<ULONG> px;
         for (LONG y = 0; y < 150; ++y)
             for (LONG x = from; x < 230; ++x)
                 px.push_back(At(w, x, y));
         return px;
     };
-    auto differing = [](const std::vector<ULONG>& a, const std::vector<ULONG>& b) {
+    auto differing = [](const std::vector<ULONG>& a, const std::vector<ULONG>& b)
+    {
         LONG n = 0;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
             n += a[i] != b[i] ? 1 : 0;
@@ -795,14 +815,16 @@ TEST_F(FramePaintTest, TrackingDrawsAnInvertedFrameOnTheLockedScreen)
     const POINTL right = FramePoint(w, 199, 75);
     Mouse(right, WM_BUTTON1DOWN);
     driver.AddStep([&] { Mouse(POINTL{right.x + 20, right.y}, WM_MOUSEMOVE); });
-    driver.AddStep([&] {
-        changed = differing(band(200), before);
+    driver.AddStep(
+        [&]
         {
-            std::lock_guard lock(os2::pm::Pm().mutex);
-            lockedWhileTracking = os2::pm::Pm().updateLocked;
-        }
-        Mouse(POINTL{right.x + 20, right.y}, WM_BUTTON1UP);
-    });
+            changed = differing(band(200), before);
+            {
+                std::lock_guard lock(os2::pm::Pm().mutex);
+                lockedWhileTracking = os2::pm::Pm().updateLocked;
+            }
+            Mouse(POINTL{right.x + 20, right.y}, WM_BUTTON1UP);
+        });
     Run();
     // The thick frame of the dense halftone, inverted: some pixels of the new right edge changed.
     EXPECT_GT(changed, 0);
@@ -827,7 +849,8 @@ TEST_F(FloatingTest, TitleBarsFollowTheApplicationsActivation)
     b.Show();
     driver.Pump();
     std::vector<std::string> seen;
-    auto log = [&](const char* what) {
+    auto log = [&](const char* what)
+    {
         seen.push_back(std::string(what) + " floating:" + std::to_string(d->windows.floatingWindowsActive) +
                        " a:" + std::to_string(a.IsActive()) + " b:" + std::to_string(b.IsActive()));
     };
@@ -871,7 +894,8 @@ TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)
         HWND expected;
     } cases[] = {
         {"from the application's client: back there", appClient, appClient},
-        {"from another floating window: to the application's client", other.Impl().GetClientHandle(), appClient},
+        {"from another floating window: to the application's client", other.Impl().GetClientHandle(),
+         appClient},
         {"from nowhere: to the application's client", 0, appClient},
     };
     for (const Case& c : cases)
@@ -884,7 +908,8 @@ TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)
     }
     // Without the focus in its client the frame moves nothing.
     WinSetFocus(HWND_DESKTOP, appClient);
-    WinSendMsg(w.Impl().GetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(other.Impl().GetClientHandle()), nullptr);
+    WinSendMsg(w.Impl().GetFrameHandle(), WM_FLOAT_FOCUS, MPFROMHWND(other.Impl().GetClientHandle()),
+               nullptr);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), appClient);
 }
 } // namespace
@@ -913,8 +938,9 @@ TEST_F(FloatingTest, ARecordGivesTheZoomInSizeAndMayStartZoomedIn)
     const Bytes zoomed = FloatRecord(1, kTitled, {0x0E, 80, 20, 1});
     const Bytes hidden = FloatRecord(2, kTitled | WB_HIDE, {0x04, 30});
     const Bytes plain = FloatRecord(3, kTitled, {0});
-    const Bytes bundle =
-        os2::testing::MakeBundle({{WINDOW_FLOATINGWINDOW, 1, zoomed}, {WINDOW_FLOATINGWINDOW, 2, hidden}, {WINDOW_FLOATINGWINDOW, 3, plain}});
+    const Bytes bundle = os2::testing::MakeBundle({{WINDOW_FLOATINGWINDOW, 1, zoomed},
+                                                   {WINDOW_FLOATINGWINDOW, 2, hidden},
+                                                   {WINDOW_FLOATINGWINDOW, 3, plain}});
     ASSERT_TRUE(os2::SetProgramBundle(bundle.data(), static_cast<ULONG>(bundle.size())));
     FloatingWindow a(m_appWindow.get(), ResId(1));
     EXPECT_TRUE(a.IsZoomedIn());
@@ -944,7 +970,8 @@ TEST_F(FloatingTest, TrackInfoHoldsTheMinimumOutputSizeWithTheBorders)
 {
     Floater w(m_appWindow.get(), kTitled);
     w.SetPosSizePixel(Point(100, 100), Size(206, 159));
-    auto minimum = [&] {
+    auto minimum = [&]
+    {
         TRACKINFO ti{};
         WinSendMsg(w.Impl().GetFrameHandle(), WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT), MPFROMP(&ti));
         return std::vector<LONG>{ti.ptlMinTrackSize.x, ti.ptlMinTrackSize.y};
@@ -970,7 +997,8 @@ TEST_F(FloatingTest, TrackInfoHoldsTheMinimumOutputSizeWithTheBorders)
         w.SetMinOutputSizePixel(r.min);
         if (r.zoomed)
             w.ZoomIn();
-        EXPECT_EQ(minimum(), atLeast(r.x, r.y)) << r.min.Width() << "x" << r.min.Height() << (r.zoomed ? " zoomed" : "");
+        EXPECT_EQ(minimum(), atLeast(r.x, r.y))
+            << r.min.Width() << "x" << r.min.Height() << (r.zoomed ? " zoomed" : "");
         w.ZoomOut();
     }
 }
@@ -1027,10 +1055,9 @@ TEST_F(FloatingTest, ADockedWindowDraggedOutGainsTheFloatingBorders)
     const LONG x = at.X(), y = at.Y() + 100;
     // Floating from the first move on: 6 wider and 19 higher; docked again (and as small as the
     // window) from the third, which the release repeats.
-    EXPECT_EQ(client.rects, (std::vector<Box>{{x + 450, y, 100, 30},
-                                             {x + 460, y, 106, 49},
-                                             {x + 40, y, 106, 49},
-                                             {x + 40, y, 100, 30}}));
+    EXPECT_EQ(client.rects,
+              (std::vector<Box>{
+                  {x + 450, y, 100, 30}, {x + 460, y, 106, 49}, {x + 40, y, 106, 49}, {x + 40, y, 100, 30}}));
     EXPECT_EQ(client.endFloating, 0);
     EXPECT_EQ(client.endRect, (Box{x + 40, y, 100, 30}));
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);

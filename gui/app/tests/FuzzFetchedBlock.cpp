@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static LUDATA luData{};
-    static const bool ready = [] {
+    static const bool ready = []
+    {
         SetLUData(&luData);
         return true;
     }();
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ULONG format = formats[data[0] % 4];
     std::vector<std::uint8_t> block(data + 1, data + size);
     DragServer::NewItem();
-    const BOOL stored = DragServer::ImplStoreFetchedBlock(
-        format, block.empty() ? nullptr : block.data(), static_cast<ULONG>(block.size()));
+    const BOOL stored = DragServer::ImplStoreFetchedBlock(format, block.empty() ? nullptr : block.data(),
+                                                          static_cast<ULONG>(block.size()));
     if (stored && format == 0xC123)
     {
         ULONG length = 0;

@@ -94,7 +94,8 @@ TEST_F(HelpFilterTest, ExtendedHelpTakesTheseMessages)
     const Case cases[] = {
         {"Esc", WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 0), MPFROM2SHORT(27, VK_ESC), TRUE, false},
         {"F1", WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 0), MPFROM2SHORT(0, VK_F1), TRUE, false},
-        {"Esc released", WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | KC_KEYUP, 0), MPFROM2SHORT(27, VK_ESC), TRUE, true},
+        {"Esc released", WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | KC_KEYUP, 0), MPFROM2SHORT(27, VK_ESC), TRUE,
+         true},
         {"a letter", WM_CHAR, MPFROM2SHORT(KC_CHAR, 0), MPFROM2SHORT('a', 0), TRUE, true},
         {"WM_HELP", WM_HELP, nullptr, nullptr, TRUE, false},
         {"a move", WM_MOUSEMOVE, MPFROM2SHORT(5, 5), nullptr, TRUE, true},
@@ -121,7 +122,8 @@ TEST_F(HelpFilterTest, EscapeEndsExtendedHelpAndNeverArrives)
     ASSERT_TRUE(Help::StartExtHelp());
     driver.Spy(Child());
     // Presses that reached the window (the release comes after extended help has ended).
-    auto chars = [&] {
+    auto chars = [&]
+    {
         size_t n = 0;
         for (const auto& m : driver.Messages(Child()))
             n += m.msg == WM_CHAR && !(SHORT1FROMMP(m.mp1) & KC_KEYUP);
@@ -154,7 +156,8 @@ TEST_F(HelpFilterTest, ALeftClickAsksForExtendedHelpAtTheScreenPoint)
 TEST_F(HelpFilterTest, AMenuTakesItsClickAndAChosenItemAsksTheMenuForHelp)
 {
     Help::EnableExtHelp();
-    const HWND menu = WinCreateWindow(HWND_DESKTOP, "#4", "", 0, 0, 0, 50, 50, 0, HWND_TOP, 7, nullptr, nullptr);
+    const HWND menu =
+        WinCreateWindow(HWND_DESKTOP, "#4", "", 0, 0, 0, 50, 50, 0, HWND_TOP, 7, nullptr, nullptr);
     ASSERT_NE(menu, 0u);
     m_windows.push_back(menu);
     struct Case
@@ -236,11 +239,13 @@ TEST_F(HelpFilterTest, TheHelpButtonOfTheLibrarysBoxAsksTheBoxForHelp)
     // Without a running box the Help Manager does its own processing.
     EXPECT_FALSE(os2::CallHelpHooks(d->hab, HLPM_WINDOW, 0x7070, 0, &r));
     d->messBoxInExecution = reinterpret_cast<MessBox*>(&fakeBox);
-    driver.AddStep([&] {
-        const HWND box = os2::RunningMessageBox();
-        driver.PressButton(box, MBID_HELP);
-        driver.AddStep([&] { driver.PressButton(os2::RunningMessageBox(), MBID_OK); });
-    });
+    driver.AddStep(
+        [&]
+        {
+            const HWND box = os2::RunningMessageBox();
+            driver.PressButton(box, MBID_HELP);
+            driver.AddStep([&] { driver.PressButton(os2::RunningMessageBox(), MBID_OK); });
+        });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0x7070, MB_OK | MB_HELP), MBID_OK);
     d->messBoxInExecution = nullptr;
     EXPECT_EQ(g_boxHelp, std::vector<USHORT>{HELPMODE_CONTEXT});
@@ -308,7 +313,9 @@ TEST_F(HelpTest, SystemChangesReachTheApplicationFirstThenEveryWindowParentsFirs
     pump();
     // Newest system window first; the frame child is not reached through its parent.
     using Calls = std::vector<std::pair<std::string, USHORT>>;
-    EXPECT_EQ(g_sysChanges, (Calls{{"application", 2}, {"frame", 2}, {"f1", 2}, {"app", 2}, {"a", 2}, {"a1", 2}, {"b", 2}}));
+    EXPECT_EQ(
+        g_sysChanges,
+        (Calls{{"application", 2}, {"frame", 2}, {"f1", 2}, {"app", 2}, {"a", 2}, {"a1", 2}, {"b", 2}}));
 
     struct Case
     {
@@ -393,7 +400,8 @@ TEST_F(HelpFilterTest, AMenuItemBalloonSitsBesideTheMenuOnTheRoomierSide)
     Help::EnableBalloonHelp();
     SetHelpMenuRoutes({&BalloonItemHelp, &AppMenuHelp, &BalloonItemRect});
     g_balloonAsks.clear();
-    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+               cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     struct Case
     {
         LONG menuX;
@@ -403,8 +411,8 @@ TEST_F(HelpFilterTest, AMenuItemBalloonSitsBesideTheMenuOnTheRoomierSide)
     const Case cases[] = {{100, 1, 100 + 150 - 1 - 5}, {cx - 200, 2, cx - 200 + 5}};
     for (const Case& c : cases)
     {
-        const HWND menu =
-            WinCreateWindow(HWND_DESKTOP, "#4", "", WS_VISIBLE, c.menuX, 500, 150, 200, 0, HWND_TOP, 9, nullptr, nullptr);
+        const HWND menu = WinCreateWindow(HWND_DESKTOP, "#4", "", WS_VISIBLE, c.menuX, 500, 150, 200, 0,
+                                          HWND_TOP, 9, nullptr, nullptr);
         ASSERT_NE(menu, 0u);
         m_windows.push_back(menu);
         g_menuCalls.clear();
@@ -438,7 +446,8 @@ TEST_F(HelpFilterTest, TheMouseGoesThroughTheTipToTheWindowBelow)
     const Point inside(tip->GetPosPixel().X() + 10, tip->GetPosPixel().Y() + 20);
     ASSERT_TRUE(driver.InjectMouse(inside.X(), cy - 1 - inside.Y(), WM_MOUSEMOVE));
     Pump();
-    auto moves = [&](HWND h) {
+    auto moves = [&](HWND h)
+    {
         size_t n = 0;
         for (ULONG m : driver.MessageNumbers(h))
             n += m == WM_MOUSEMOVE;

@@ -53,8 +53,8 @@ TEST_F(HelpTest, StartSendsLibraryAndTitleOnlyWhenTheyChange)
     ASSERT_TRUE(help.Start(String("Intro")));
     ASSERT_TRUE(help.Start(String("HelpOnHelp")));
     ASSERT_TRUE(help.Start(String("Index")));
-    EXPECT_EQ(Kinds(), (std::vector<ULONG>{0, HM_DISPLAY_HELP, HM_DISPLAY_HELP, HM_SET_HELP_WINDOW_TITLE, HM_HELP_INDEX,
-                                           HM_DISPLAY_HELP, HM_DISPLAY_HELP, HM_HELP_INDEX}));
+    EXPECT_EQ(Kinds(), (std::vector<ULONG>{0, HM_DISPLAY_HELP, HM_DISPLAY_HELP, HM_SET_HELP_WINDOW_TITLE,
+                                           HM_HELP_INDEX, HM_DISPLAY_HELP, HM_DISPLAY_HELP, HM_HELP_INDEX}));
     const auto r = HelpRequests();
     EXPECT_EQ(r[0].text, "\"C:\\APP\\SETUP.HLP\"");
     EXPECT_EQ(r[1].value, 42u);
@@ -158,7 +158,8 @@ TEST_F(HelpTest, QuickHelpAnchorsAtTheCornerItsFlagsName)
         Point expectTopLeft;
     };
     const Rectangle r(100, 200, 139, 219);
-    const Size text = [&] {
+    const Size text = [&]
+    {
         tip->SetFont(Font(String("Helv"), Size(0, 12)));
         return tip->GetTextSize(String("Tip"));
     }();

@@ -46,7 +46,8 @@ public:
     using Window::Window;
     void RequestHelp(const HelpEvent& event) override
     {
-        asked.push_back({event.GetMode(), event.GetMousePosPixel(), GetLUData()->helpState.helpRequestRunning != 0});
+        asked.push_back(
+            {event.GetMode(), event.GetMousePosPixel(), GetLUData()->helpState.helpRequestRunning != 0});
         if (passOn)
             Window::RequestHelp(event);
     }

@@ -50,7 +50,10 @@ public:
         return Tip()->GetTextSize(String("X")).Height();
     }
     // A screen pixel at a point counted from the top.
-    ULONG At(LONG x, LONG y) const { return driver.Pixel(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y); }
+    ULONG At(LONG x, LONG y) const
+    {
+        return driver.Pixel(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y);
+    }
     std::unique_ptr<HelpWindow> child;
 };
 
@@ -99,19 +102,17 @@ TEST_F(HelpTipTest, BalloonWidthFollowsTheTextLengthAndHeightTheLines)
 TEST_F(HelpTipTest, BalloonCornersFlipTowardsTheScreenMiddle)
 {
     Help::EnableBalloonHelp();
-    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+               cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     struct Case
     {
         Point anchor;
         USHORT preset;
         USHORT corner;
     };
-    const Case cases[] = {{Point(100, 100), 0, 0},
-                          {Point(cx - 100, 100), 0, 1},
-                          {Point(100, cy - 100), 0, 2},
-                          {Point(cx - 100, cy - 100), 0, 3},
-                          {Point(100, 100), 4, 3},
-                          {Point(cx - 100, cy - 100), 1, 0}};
+    const Case cases[] = {{Point(100, 100), 0, 0},      {Point(cx - 100, 100), 0, 1},
+                          {Point(100, cy - 100), 0, 2}, {Point(cx - 100, cy - 100), 0, 3},
+                          {Point(100, 100), 4, 3},      {Point(cx - 100, cy - 100), 1, 0}};
     for (const Case& c : cases)
     {
         d->helpState.tipPlacement = c.preset;
@@ -129,10 +130,12 @@ TEST_F(HelpTipTest, BalloonCornersFlipTowardsTheScreenMiddle)
 TEST_F(HelpTipTest, QuickHelpStaysOnTheScreen)
 {
     Help::EnableQuickHelp();
-    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+               cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     // Right-aligned to a button that reaches past the right edge: pulled back to end 2 pixels
     // before it.
-    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(cx - 10, 50, cx + 30, 70), String("Save"), String(), QUICKHELP_RIGHT));
+    ASSERT_TRUE(
+        Help::ShowQuickHelp(Rectangle(cx - 10, 50, cx + 30, 70), String("Save"), String(), QUICKHELP_RIGHT));
     EXPECT_EQ(Tip()->GetPosPixel().X() + Tip()->GetSizePixel().Width(), cx - 2);
     // Centred near the edge: the same.
     ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(cx - 20, 50, cx - 1, 70), String("Save all"), String(),
@@ -142,7 +145,8 @@ TEST_F(HelpTipTest, QuickHelpStaysOnTheScreen)
     ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(0, 50, 5, 70), String("Open"), String(), QUICKHELP_CENTER));
     EXPECT_EQ(Tip()->GetPosPixel().X(), 0);
     // Unaligned at the lower right corner: left of and above the rectangle.
-    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(cx - 30, cy - 30, cx - 1, cy - 1), String("Corner"), String(), 0));
+    ASSERT_TRUE(
+        Help::ShowQuickHelp(Rectangle(cx - 30, cy - 30, cx - 1, cy - 1), String("Corner"), String(), 0));
     EXPECT_EQ(Tip()->GetCorner(), 3u);
     EXPECT_EQ(Tip()->GetPosPixel().X() + Tip()->GetSizePixel().Width(), cx - 30);
     EXPECT_EQ(Tip()->GetPosPixel().Y() + Tip()->GetSizePixel().Height(), cy - 30);
@@ -192,7 +196,8 @@ TEST_F(HelpTipTest, SameTextAtTheSameAnchorRestartsNothingUnlessForced)
     child->SetHelpText("Again");
     POINTL p{60, 60};
     WinMapWindowPoints(child->Impl().GetClientHandle(), HWND_DESKTOP, &p, 1);
-    auto move = [&] {
+    auto move = [&]
+    {
         ASSERT_TRUE(driver.InjectMouse(p.x, p.y, WM_MOUSEMOVE));
         Pump();
     };
@@ -269,13 +274,14 @@ TEST_F(HelpTipTest, BalloonAndQuickHelpOnTheScreen)
 
     const ULONG cyan = 0x008080; // the colour table's cyan
     const ULONG light = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
-    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(400, 300, 439, 319), String("Quick"), String(), QUICKHELP_LEFT | QUICKHELP_TOP));
+    ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(400, 300, 439, 319), String("Quick"), String(),
+                                    QUICKHELP_LEFT | QUICKHELP_TOP));
     Pump();
     const Point q = Tip()->GetPosPixel();
     const Size qs = Tip()->GetSizePixel();
     EXPECT_EQ(q, Point(396, 296));
-    EXPECT_EQ(At(q.X(), q.Y() + qs.Height() / 2), 0x000000u);        // black outline
-    EXPECT_EQ(At(q.X() + 1, q.Y() + qs.Height() / 2), light);        // highlight line
+    EXPECT_EQ(At(q.X(), q.Y() + qs.Height() / 2), 0x000000u);             // black outline
+    EXPECT_EQ(At(q.X() + 1, q.Y() + qs.Height() / 2), light);             // highlight line
     EXPECT_EQ(At(q.X() + qs.Width() - 2, q.Y() + qs.Height() - 2), cyan); // the fill
     // Without alignment: an arrow in the 8-pixel margin points at the anchor.
     ASSERT_TRUE(Help::ShowQuickHelp(Rectangle(400, 300, 439, 319), String("Arrow"), String(), 0));

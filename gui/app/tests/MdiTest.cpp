@@ -166,10 +166,18 @@ TEST_F(MdiTest, TileHorizontalVerticalTables)
         {"tile 1", 1, &MDIApplication::Tile, {{0, 0, 600, 400}}},
         {"tile 2", 2, &MDIApplication::Tile, {{0, 0, 300, 400}, {300, 0, 300, 400}}},
         // Columns of 1, 2 and 2.
-        {"tile 5", 5, &MDIApplication::Tile,
-         {{0, 0, 200, 400}, {200, 0, 200, 200}, {200, 200, 200, 200}, {400, 0, 200, 200}, {400, 200, 200, 200}}},
+        {"tile 5",
+         5,
+         &MDIApplication::Tile,
+         {{0, 0, 200, 400},
+          {200, 0, 200, 200},
+          {200, 200, 200, 200},
+          {400, 0, 200, 200},
+          {400, 200, 200, 200}}},
         // Columns of 2, 2 and 3; the last of a column takes the rest of the height.
-        {"tile 7", 7, &MDIApplication::Tile,
+        {"tile 7",
+         7,
+         &MDIApplication::Tile,
          {{0, 0, 200, 200},
           {0, 200, 200, 200},
           {200, 0, 200, 200},
@@ -177,8 +185,14 @@ TEST_F(MdiTest, TileHorizontalVerticalTables)
           {400, 0, 200, 133},
           {400, 133, 200, 133},
           {400, 266, 200, 134}}},
-        {"horizontal 3", 3, &MDIApplication::Horizontal, {{0, 0, 600, 133}, {0, 133, 600, 133}, {0, 266, 600, 133}}},
-        {"vertical 3", 3, &MDIApplication::Vertical, {{0, 0, 200, 400}, {200, 0, 200, 400}, {400, 0, 200, 400}}},
+        {"horizontal 3",
+         3,
+         &MDIApplication::Horizontal,
+         {{0, 0, 600, 133}, {0, 133, 600, 133}, {0, 266, 600, 133}}},
+        {"vertical 3",
+         3,
+         &MDIApplication::Vertical,
+         {{0, 0, 200, 400}, {200, 0, 200, 400}, {400, 0, 200, 400}}},
     };
     for (const Row& row : rows)
     {
@@ -273,8 +287,8 @@ TEST_F(MdiTest, FirstShowsCascadeAndCascadeWraps)
     std::vector<Point> cascade;
     for (size_t i = 7; i-- > 0;)
         cascade.push_back(m_docs[i]->GetPosPixel());
-    EXPECT_EQ(cascade, (std::vector<Point>{Point(0, 0), Point(20, 20), Point(40, 40), Point(60, 60), Point(80, 80),
-                                           Point(0, 0), Point(20, 20)}));
+    EXPECT_EQ(cascade, (std::vector<Point>{Point(0, 0), Point(20, 20), Point(40, 40), Point(60, 60),
+                                           Point(80, 80), Point(0, 0), Point(20, 20)}));
     EXPECT_EQ(m_docs[0]->GetSizePixel(), Size(520, 320));
 }
 
@@ -287,8 +301,10 @@ TEST_F(MdiTest, CascadeRowsFollowTheAreaHeight)
     };
     // Step 35: (h / 2) / 35, less 3 from 5 up; below 5: 2 when two steps fit, else 1.
     const LONG step = d->mdi.cascadeStep;
-    ASSERT_EQ(step, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER));
-    for (const Row& row : {Row{0, 1}, Row{2 * step, 1}, Row{2 * step + 1, 2}, Row{10 * step, 2}, Row{20 * step, 7}})
+    ASSERT_EQ(step, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+                        WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER));
+    for (const Row& row :
+         {Row{0, 1}, Row{2 * step, 1}, Row{2 * step + 1, 2}, Row{10 * step, 2}, Row{20 * step, 7}})
     {
         AreaSize(300, row.height);
         EXPECT_EQ(d->mdi.cascadeRows, row.rows) << row.height;
@@ -332,8 +348,9 @@ TEST_F(MdiTest, ActivationSequenceWithNotices)
     EXPECT_FALSE(a.IsMDIActivate());
     MdiActivate(&a, FALSE); // not the active one: nothing
     MdiActivate(&b, FALSE);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Activate", "notice:a:1:1", "a.Deactivate", "notice:a:1:0",
-                                               "b.Activate", "notice:b:1:1", "b.Deactivate", "notice:b:1:0"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a.Activate", "notice:a:1:1", "a.Deactivate", "notice:a:1:0",
+                                        "b.Activate", "notice:b:1:1", "b.Deactivate", "notice:b:1:0"}));
     EXPECT_EQ(MDIApplication::GetActiveWindow(), &a) << "none active: the first in the list";
 }
 
@@ -371,8 +388,8 @@ TEST_F(MdiTest, CtrlTabSwitchesAmongDocuments)
         USHORT vk;
         size_t target;
     };
-    for (const Row& row : {Row{1, 0, VK_TAB, 0}, Row{3, 0, VK_TAB, 1}, Row{3, 2, VK_TAB, 0}, Row{3, 0, VK_BACKTAB, 2},
-                           Row{3, 1, VK_BACKTAB, 0}})
+    for (const Row& row : {Row{1, 0, VK_TAB, 0}, Row{3, 0, VK_TAB, 1}, Row{3, 2, VK_TAB, 0},
+                           Row{3, 0, VK_BACKTAB, 2}, Row{3, 1, VK_BACKTAB, 0}})
     {
         m_docs.clear();
         ShowAll(row.count);
@@ -385,7 +402,8 @@ TEST_F(MdiTest, CtrlTabSwitchesAmongDocuments)
         WinPostMsg(m_docs[row.target]->Impl().GetClientHandle(), WM_NULL, nullptr, nullptr);
         driver.Pump();
         const std::vector<ULONG> seen = driver.MessageNumbers(m_docs[row.target]->Impl().GetClientHandle());
-        EXPECT_NE(std::find(seen.begin(), seen.end(), WM_LU_TOTOP), seen.end()) << row.count << " " << row.active;
+        EXPECT_NE(std::find(seen.begin(), seen.end(), WM_LU_TOTOP), seen.end())
+            << row.count << " " << row.active;
         // Without Ctrl, or with the application inactive, the default runs.
         EXPECT_TRUE(MdiKeySwitch(KC_VIRTUALKEY, row.vk));
         d->appWindowActive = 0;
@@ -401,12 +419,14 @@ TEST_F(MdiTest, AcceleratorCommandsGoToTheApplicationUnlessCtrlIsHeld)
     const HWND appFrame = m_appWindow->Impl().GetFrameHandle();
     driver.Spy(appFrame);
     // Alt+F4: an accelerator command without Ctrl reaches the application frame.
-    WinSendMsg(a.Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     EXPECT_EQ(driver.MessageNumbers(appFrame), (std::vector<ULONG>{WM_SYSCOMMAND}));
     // Ctrl+F4: stays with the document (its close is posted to its client).
     driver.Spy(a.Impl().GetClientHandle());
     SetCtrl(true);
-    WinSendMsg(a.Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(a.Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     SetCtrl(false);
     EXPECT_EQ(driver.MessageNumbers(appFrame), (std::vector<ULONG>{WM_SYSCOMMAND}));
     driver.Pump();
@@ -436,7 +456,8 @@ TEST_F(MdiTest, WindowMenuCommandBringsTheWindowUp)
 TEST_F(MdiTest, LayoutKeepsTheAreaClearOfChildrenAndBorder)
 {
     const Size out = m_appWindow->GetOutputSizePixel();
-    auto area = [&] {
+    auto area = [&]
+    {
         SWP swp{};
         WinQueryWindowPos(d->mdi.mdiClient, &swp);
         // Back to top-left coordinates.
@@ -484,7 +505,8 @@ TEST_F(MdiTest, LayoutMovesRestorePlacesAndResizesMaximized)
     Doc& max = Add("max");
     max.Show();
     max.Maximize();
-    const SHORT restoreY = static_cast<SHORT>(WinQueryWindowUShort(max.Impl().GetFrameHandle(), QWS_YRESTORE));
+    const SHORT restoreY =
+        static_cast<SHORT>(WinQueryWindowUShort(max.Impl().GetFrameHandle(), QWS_YRESTORE));
     LuEB::SetAppBorder(0, 50, 0, 0);
     SWP after{};
     WinQueryWindowPos(d->mdi.mdiClient, &after);
@@ -493,7 +515,8 @@ TEST_F(MdiTest, LayoutMovesRestorePlacesAndResizesMaximized)
     WinQueryWindowPos(max.Impl().GetFrameHandle(), &pos);
     EXPECT_EQ(pos.cx, after.cx);
     EXPECT_EQ(pos.cy, after.cy);
-    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(max.Impl().GetFrameHandle(), QWS_YRESTORE)), restoreY - 50);
+    EXPECT_EQ(static_cast<SHORT>(WinQueryWindowUShort(max.Impl().GetFrameHandle(), QWS_YRESTORE)),
+              restoreY - 50);
 }
 
 TEST_F(MdiTest, InPlaceClientFoundThroughAControl)
@@ -529,7 +552,8 @@ TEST_F(MdiTest, DocumentAreaPaintsInTheWorkspaceColour)
     // The area's bottom-right corner stays uncovered by the cascade.
     POINTL corner{395, 5};
     WinMapWindowPoints(d->mdi.mdiClient, HWND_DESKTOP, &corner, 1);
-    const ULONG workspace = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
+    const ULONG workspace =
+        static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_APPWORKSPACE, 0)) & 0xFFFFFF;
     EXPECT_EQ(driver.Pixel(corner.x, corner.y), workspace);
     EXPECT_TRUE(os2::testing::SaveScreenshotPng("mdi-cascade.png"));
 }
@@ -590,7 +614,8 @@ public:
         const auto n = static_cast<SHORT>(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, nullptr, nullptr)));
         for (SHORT pos = 0; pos < n; ++pos)
         {
-            const USHORT id = SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), nullptr));
+            const USHORT id =
+                SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), nullptr));
             MENUITEM mi{};
             WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi));
             char text[80] = {};
@@ -650,11 +675,20 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
     };
     const Step steps[] = {
         {"F10, Right, Down open the window menu: its windows appended, the active one checked",
-         [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open, c.Impl().GetFrameHandle()},
-        {"Esc twice closes it: the window items leave", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed,
-         c.Impl().GetFrameHandle()},
-        {"opened again, the same list, no doubles", [&] { Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}}); }, open,
-         c.Impl().GetFrameHandle()},
+         [&] {
+             Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}});
+         },
+         open, c.Impl().GetFrameHandle()},
+        {"Esc twice closes it: the window items leave",
+         [&] {
+             Keys({{VK_ESC, 0}, {VK_ESC, 0}});
+         },
+         closed, c.Impl().GetFrameHandle()},
+        {"opened again, the same list, no doubles",
+         [&] {
+             Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}});
+         },
+         open, c.Impl().GetFrameHandle()},
         {"choosing a brings it to the top; the menu is empty again", [&] { ClickItem(menu, 2); }, closed,
          a.Impl().GetFrameHandle()},
         // Shown, b is activated and so comes to the top; a is marked active without moving.
@@ -666,8 +700,13 @@ TEST_F(MdiMenuTest, WindowMenuListsVisibleWindowsWhileOpen)
              Pump();
              Keys({{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}});
          },
-         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"}, b.Impl().GetFrameHandle()},
-        {"Esc twice", [&] { Keys({{VK_ESC, 0}, {VK_ESC, 0}}); }, closed, b.Impl().GetFrameHandle()},
+         {"~Tile", "~Cascade", "1:-", "2:a*", "3:b", "4:c"},
+         b.Impl().GetFrameHandle()},
+        {"Esc twice",
+         [&] {
+             Keys({{VK_ESC, 0}, {VK_ESC, 0}});
+         },
+         closed, b.Impl().GetFrameHandle()},
     };
     for (const Step& step : steps)
     {
@@ -735,9 +774,12 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
     };
     const Row rows[] = {
         {"Ctrl+F10 maximizes the document", &a, VK_F10, KC_CTRL, [&] { EXPECT_TRUE(a.IsMaximized()); }},
-        {"Ctrl+F5 restores it", &a, static_cast<USHORT>(VK_F1 + 4), KC_CTRL, [&] { EXPECT_FALSE(a.IsMaximized()); }},
-        {"Ctrl+F9 minimizes it", &a, static_cast<USHORT>(VK_F1 + 8), KC_CTRL, [&] { EXPECT_TRUE(a.IsMinimized()); }},
-        {"Ctrl+Alt+Enter restores it", &a, VK_ENTER, KC_CTRL | KC_ALT, [&] { EXPECT_FALSE(a.IsMinimized()); }},
+        {"Ctrl+F5 restores it", &a, static_cast<USHORT>(VK_F1 + 4), KC_CTRL,
+         [&] { EXPECT_FALSE(a.IsMaximized()); }},
+        {"Ctrl+F9 minimizes it", &a, static_cast<USHORT>(VK_F1 + 8), KC_CTRL,
+         [&] { EXPECT_TRUE(a.IsMinimized()); }},
+        {"Ctrl+Alt+Enter restores it", &a, VK_ENTER, KC_CTRL | KC_ALT,
+         [&] { EXPECT_FALSE(a.IsMinimized()); }},
         {"Ctrl+F6 brings the next document up, this one down", &a, static_cast<USHORT>(VK_F1 + 5), KC_CTRL,
          [&]
          {
@@ -763,7 +805,8 @@ TEST_F(MdiMenuTest, DocumentKeysGoThroughTheFrameTable)
              EXPECT_TRUE(d->quitCalled);
              const auto seen = driver.Messages(appFrame);
              EXPECT_NE(std::find_if(seen.begin(), seen.end(),
-                                    [](const auto& m) {
+                                    [](const auto& m)
+                                    {
                                         return m.msg == WM_SYSCOMMAND && SHORT1FROMMP(m.mp1) == SC_CLOSE &&
                                                SHORT1FROMMP(m.mp2) == CMDSRC_ACCELERATOR;
                                     }),
@@ -810,8 +853,8 @@ TEST_F(MdiMenuTest, NextMenuPutsTheDocumentSystemMenuBetweenTheApplicationMenus)
         {"a menu not the document's own: not ours", a.Impl().GetFrameHandle(), appSys, FALSE, 0},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(static_cast<HWND>(LONGFROMMR(WinSendMsg(row.to, WM_NEXTMENU, MPFROMHWND(row.from),
-                                                          MPFROMSHORT(row.backwards)))),
+        EXPECT_EQ(static_cast<HWND>(LONGFROMMR(
+                      WinSendMsg(row.to, WM_NEXTMENU, MPFROMHWND(row.from), MPFROMSHORT(row.backwards)))),
                   row.answer)
             << row.what;
     MdiActivate(&a, FALSE);
@@ -873,19 +916,47 @@ TEST_F(MdiMenuTest, DocumentsActivatedAsTheFocusEntersThem)
         std::vector<std::string> windowItems; // the document items of the window menu
     };
     const Step steps[] = {
-        {"a click into the covered a", [&] { ASSERT_TRUE(driver.Click(a.Impl().GetClientHandle(), 10, 10)); }, &a,
-         {"c.Deactivate", "a.Activate"}, {"1:-", "2:a*", "3:b", "4:c"}},
-        {"b brought to the top", [&] { b.ToTop(); }, &b, {"a.Deactivate", "b.Activate"}, {"1:-", "2:a", "3:b*", "4:c"}},
-        {"the focus grabbed by c", [&] { c.GrabFocus(); }, &c, {"b.Deactivate", "c.Activate"},
-         {"1:-", "2:a", "3:b", "4:c*"}},
-        {"Ctrl+Tab after the last: the first", [&] { Keys({{VK_TAB, KC_CTRL}}); }, &a, {"c.Deactivate", "a.Activate"},
+        {"a click into the covered a",
+         [&] { ASSERT_TRUE(driver.Click(a.Impl().GetClientHandle(), 10, 10)); },
+         &a,
+         {"c.Deactivate", "a.Activate"},
          {"1:-", "2:a*", "3:b", "4:c"}},
-        {"Ctrl+Tab again", [&] { Keys({{VK_TAB, KC_CTRL}}); }, &b, {"a.Deactivate", "b.Activate"},
+        {"b brought to the top",
+         [&] { b.ToTop(); },
+         &b,
+         {"a.Deactivate", "b.Activate"},
          {"1:-", "2:a", "3:b*", "4:c"}},
-        {"Ctrl+Back Tab", [&] { Keys({{VK_BACKTAB, KC_CTRL}}); }, &a, {"b.Deactivate", "a.Activate"},
+        {"the focus grabbed by c",
+         [&] { c.GrabFocus(); },
+         &c,
+         {"b.Deactivate", "c.Activate"},
+         {"1:-", "2:a", "3:b", "4:c*"}},
+        {"Ctrl+Tab after the last: the first",
+         [&] {
+             Keys({{VK_TAB, KC_CTRL}});
+         },
+         &a,
+         {"c.Deactivate", "a.Activate"},
          {"1:-", "2:a*", "3:b", "4:c"}},
-        {"a click into the active a changes nothing", [&] { ASSERT_TRUE(driver.Click(a.Impl().GetClientHandle(), 10, 10)); },
-         &a, {}, {"1:-", "2:a*", "3:b", "4:c"}},
+        {"Ctrl+Tab again",
+         [&] {
+             Keys({{VK_TAB, KC_CTRL}});
+         },
+         &b,
+         {"a.Deactivate", "b.Activate"},
+         {"1:-", "2:a", "3:b*", "4:c"}},
+        {"Ctrl+Back Tab",
+         [&] {
+             Keys({{VK_BACKTAB, KC_CTRL}});
+         },
+         &a,
+         {"b.Deactivate", "a.Activate"},
+         {"1:-", "2:a*", "3:b", "4:c"}},
+        {"a click into the active a changes nothing",
+         [&] { ASSERT_TRUE(driver.Click(a.Impl().GetClientHandle(), 10, 10)); },
+         &a,
+         {},
+         {"1:-", "2:a*", "3:b", "4:c"}},
     };
     for (const Step& step : steps)
     {

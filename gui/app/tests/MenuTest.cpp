@@ -117,8 +117,8 @@ protected:
     POINTL Centre(Menu& menu, USHORT id)
     {
         RECTL r{};
-        WinSendMsg(menu.ImplGetHandle(), MM_QUERYITEMRECT, MPFROM2SHORT(menu.ImplGetItem(id)->nativeId, FALSE),
-                   MPFROMP(&r));
+        WinSendMsg(menu.ImplGetHandle(), MM_QUERYITEMRECT,
+                   MPFROM2SHORT(menu.ImplGetItem(id)->nativeId, FALSE), MPFROMP(&r));
         POINTL p{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
         WinMapWindowPoints(menu.ImplGetHandle(), HWND_DESKTOP, &p, 1);
         return p;
@@ -140,15 +140,16 @@ protected:
     USHORT NativeStyle(Menu& menu, USHORT pos)
     {
         MENUITEM mi{};
-        const USHORT nid = SHORT1FROMMR(WinSendMsg(menu.ImplGetHandle(), MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), nullptr));
+        const USHORT nid =
+            SHORT1FROMMR(WinSendMsg(menu.ImplGetHandle(), MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), nullptr));
         WinSendMsg(menu.ImplGetHandle(), MM_QUERYITEM, MPFROM2SHORT(nid, FALSE), MPFROMP(&mi));
         return mi.afStyle;
     }
     std::string NativeText(Menu& menu, USHORT id)
     {
         char text[80] = {};
-        WinSendMsg(menu.ImplGetHandle(), MM_QUERYITEMTEXT, MPFROM2SHORT(menu.ImplGetItem(id)->nativeId, sizeof text),
-                   MPFROMP(text));
+        WinSendMsg(menu.ImplGetHandle(), MM_QUERYITEMTEXT,
+                   MPFROM2SHORT(menu.ImplGetItem(id)->nativeId, sizeof text), MPFROMP(text));
         return text;
     }
 
@@ -183,12 +184,19 @@ TEST_F(MenuTest, BarTrackedByMouseAndKeysGivesTheEventsInOrder)
          },
          {"bar:Activate", "bar:Highlight#1000", "file:Activate", "file:Highlight#1002", "file:Highlight#1002",
           "file:Deactivate", "bar:Deactivate", "file:Select#1002"}},
-        {"F10, Down, Esc, Esc", [&] { Keys({VK_F10, VK_DOWN, VK_ESC, VK_ESC}); },
+        {"F10, Down, Esc, Esc",
+         [&] {
+             Keys({VK_F10, VK_DOWN, VK_ESC, VK_ESC});
+         },
          {"bar:Activate", "bar:Highlight#1000", "file:Activate", "file:Highlight#1001", "file:Deactivate",
           "bar:Deactivate"}},
-        {"F10, Right, Down, Down, Enter", [&] { Keys({VK_F10, VK_RIGHT, VK_DOWN, VK_DOWN, VK_NEWLINE}); },
+        {"F10, Right, Down, Down, Enter",
+         [&] {
+             Keys({VK_F10, VK_RIGHT, VK_DOWN, VK_DOWN, VK_NEWLINE});
+         },
          {"bar:Activate", "bar:Highlight#1000", "bar:Highlight#1010", "edit:Activate", "edit:Highlight#1011",
-          "edit:Highlight#1012", "edit:Highlight#1012", "edit:Deactivate", "bar:Deactivate", "edit:Select#1012"}},
+          "edit:Highlight#1012", "edit:Highlight#1012", "edit:Deactivate", "bar:Deactivate",
+          "edit:Select#1012"}},
     };
     for (const Case& c : cases)
     {
@@ -224,7 +232,8 @@ TEST_F(MenuTest, ItemCases)
     for (USHORT id : {11, 12, 13, 14})
         radio.InsertItem(id, String("r"), MIB_RADIOCHECK | MIB_AUTOCHECK);
     for (USHORT id : {11, 14})
-        WinSendMsg(radio.ImplGetHandle(), MM_SETITEMATTR, MPFROM2SHORT(radio.ImplGetItem(id)->nativeId, FALSE),
+        WinSendMsg(radio.ImplGetHandle(), MM_SETITEMATTR,
+                   MPFROM2SHORT(radio.ImplGetItem(id)->nativeId, FALSE),
                    MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
     radio.CheckItem(13);
     EXPECT_FALSE(radio.IsItemChecked(11));

@@ -86,8 +86,10 @@ TEST_F(MessBoxTest, ResultsMapThePressedButton)
         WinBits bits;
         ULONG pressed;
         SHORT result;
-    } cases[] = {{WB_OK, MBID_OK, RET_OK},        {WB_OK_CANCEL, MBID_CANCEL, RET_CANCEL},
-                 {WB_YES_NO, MBID_YES, RET_YES},   {WB_YES_NO_CANCEL, MBID_NO, RET_NO},
+    } cases[] = {{WB_OK, MBID_OK, RET_OK},
+                 {WB_OK_CANCEL, MBID_CANCEL, RET_CANCEL},
+                 {WB_YES_NO, MBID_YES, RET_YES},
+                 {WB_YES_NO_CANCEL, MBID_NO, RET_NO},
                  {WB_RETRY_CANCEL, MBID_RETRY, RET_RETRY}};
     for (const auto& c : cases)
     {

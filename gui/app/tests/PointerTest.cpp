@@ -17,8 +17,18 @@ TEST_F(AppTest, PointerStylesShareTheirShapes)
     {
         PointerStyle style;
         LONG system; // 0: a library pointer
-    } cases[] = {{0, SPTR_ARROW}, {1, SPTR_WAIT}, {2, SPTR_TEXT}, {6, SPTR_SIZEWE}, {7, SPTR_SIZENS},
-                 {8, SPTR_SIZENESW}, {9, SPTR_SIZENWSE}, {39, SPTR_ILLEGAL}, {3, 0}, {26, 0}, {40, 0}, {51, 0}};
+    } cases[] = {{0, SPTR_ARROW},
+                 {1, SPTR_WAIT},
+                 {2, SPTR_TEXT},
+                 {6, SPTR_SIZEWE},
+                 {7, SPTR_SIZENS},
+                 {8, SPTR_SIZENESW},
+                 {9, SPTR_SIZENWSE},
+                 {39, SPTR_ILLEGAL},
+                 {3, 0},
+                 {26, 0},
+                 {40, 0},
+                 {51, 0}};
     for (const Case& c : cases)
     {
         const Pointer p(c.style);

@@ -66,7 +66,8 @@ TEST_F(SoundTest, TimesBecomeMillisecondsAndImpossibleRangesAreRefused)
         Time time;
         ULONG ms;
     };
-    const Case cases[] = {{Time(0, 0, 1, 50), 1500}, {Time(1, 2, 3, 4), 3723040}, {Time(-102), 1020}, {Time(0), 0}};
+    const Case cases[] = {
+        {Time(0, 0, 1, 50), 1500}, {Time(1, 2, 3, 4), 3723040}, {Time(-102), 1020}, {Time(0), 0}};
     for (const Case& c : cases)
     {
         CountingSound s;
@@ -110,7 +111,8 @@ TEST_F(SoundTest, MultimediaErrorsMapToSoundErrors)
         BOOL played;
         SoundError expect;
     };
-    const Case cases[] = {{"C:\\NONE.WAV", 0, 0, FALSE, 5}, {"C:\\DING.WAV", MCI_PLAY, 5026, FALSE, 2},
+    const Case cases[] = {{"C:\\NONE.WAV", 0, 0, FALSE, 5},
+                          {"C:\\DING.WAV", MCI_PLAY, 5026, FALSE, 2},
                           {"C:\\DING.WAV", MCI_SET, 5032, TRUE, 4}};
     for (const Case& c : cases)
     {

@@ -86,8 +86,7 @@ TEST_F(WindowResTest, AWindowRecordPlacesShowsAndBuildsItsChildren)
     const Bytes hidden = Record(12, 309, Fields({0x0001, WB_HIDE, 77}));
     const Bytes fixedLine = Record(13, 343, Fields({}));
     const Bytes damaged = Record(14, 309, Bytes{0x80, 0}); // asks for a text it has no room for
-    const Bytes window = Record(1, 309,
-                                Fields({0, 0, 0, true, true, 20, 30, 100, 80, 4, "Title", 0x1234}),
+    const Bytes window = Record(1, 309, Fields({0, 0, 0, true, true, 20, 30, 100, 80, 4, "Title", 0x1234}),
                                 {child, fixedLine, hidden, damaged});
     Serve({{309, 1, window}});
     auto* w = new Window(&frame, ResId(1));
@@ -159,7 +158,9 @@ TEST_F(WindowResTest, AWorkWindowRecordTakesItsShowStateAndHelpId)
     Text(icon, "");
     const Bytes iconRecord = Record(1, 274, icon);
     withIcon.insert(withIcon.end(), iconRecord.begin(), iconRecord.end());
-    Serve({{311, 3, Record(3, 311, own)}, {311, 4, Record(4, 311, hiddenOwn)}, {311, 5, Record(5, 311, withIcon)}});
+    Serve({{311, 3, Record(3, 311, own)},
+           {311, 4, Record(4, 311, hiddenOwn)},
+           {311, 5, Record(5, 311, withIcon)}});
     WorkWindow w(nullptr, ResId(3));
     EXPECT_TRUE(w.IsMaximized());
     EXPECT_TRUE(w.IsVisible());
@@ -176,9 +177,10 @@ TEST_F(WindowResTest, AWorkWindowRecordTakesItsShowStateAndHelpId)
     EXPECT_EQ(LONGFROMMR(WinSendMsg(iconic.Impl().GetFrameHandle(), WM_QUERYICON, nullptr, nullptr)),
               iconic.GetIcon().GetHandle());
     for (const WorkWindow* x : {&w, &hidden})
-        EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(x->Impl().GetFrameHandle(), FID_SYSMENU), MM_QUERYITEMATTR,
-                                        MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))),
-                  x->IsCloseable() ? 0u : MIA_DISABLED);
+        EXPECT_EQ(
+            LONGFROMMR(WinSendMsg(WinWindowFromID(x->Impl().GetFrameHandle(), FID_SYSMENU), MM_QUERYITEMATTR,
+                                  MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))),
+            x->IsCloseable() ? 0u : MIA_DISABLED);
     // A missing record is reported and builds a window of no fields.
     app.exceptions.clear();
     WorkWindow missing(nullptr, ResId(99));

@@ -24,8 +24,8 @@ inline constexpr ULONG kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 inline Color Rgb(ULONG rgb)
 {
-    return Color(static_cast<USHORT>((rgb >> 16 & 0xFF) * 0x101), static_cast<USHORT>((rgb >> 8 & 0xFF) * 0x101),
-                 static_cast<USHORT>((rgb & 0xFF) * 0x101));
+    return Color(static_cast<USHORT>((rgb >> 16 & 0xFF) * 0x101),
+                 static_cast<USHORT>((rgb >> 8 & 0xFF) * 0x101), static_cast<USHORT>((rgb & 0xFF) * 0x101));
 }
 
 // Fills what it is asked to repaint with its colour and keeps the rectangles.
@@ -84,8 +84,9 @@ struct Scene
     };
     std::vector<Probe> Expected() const
     {
-        return {{filled.get(), 0, 0, kBlue},      {filled.get(), 59, 39, kBlue}, {bordered.get(), 0, 0, kGreen},
-                {bordered.get(), 39, 29, kGreen}, {erased.get(), 0, 0, kRed},    {erased.get(), 29, 19, kRed}};
+        return {{filled.get(), 0, 0, kBlue},    {filled.get(), 59, 39, kBlue},
+                {bordered.get(), 0, 0, kGreen}, {bordered.get(), 39, 29, kGreen},
+                {erased.get(), 0, 0, kRed},     {erased.get(), 29, 19, kRed}};
     }
     // The screen points probed (native orientation): the windows' probes, then the border edge.
     std::vector<POINTL> ScreenPoints() const

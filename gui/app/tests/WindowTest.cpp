@@ -155,8 +155,8 @@ TEST_F(WindowTest, FrameAndClientCreatedShownAndDestroyed)
     driver.Pump();
     // Resizes and moves come as the places are set; a work window hears Resize once more before
     // it shows. The frame's new height moves the child's top-left, though not its native place.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "C:Move", "F:Resize", "F:Move", "C:Move", "F:Resize",
-                                               "F:Activate", "F:GetFocus"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"C:Resize", "C:Move", "F:Resize", "F:Move", "C:Move",
+                                               "F:Resize", "F:Activate", "F:GetFocus"}));
     EXPECT_TRUE(frame->IsActive());
     EXPECT_TRUE(frame->HasFocus());
     EXPECT_FALSE(child->painted.empty()) << "the child was painted";
@@ -194,8 +194,8 @@ TEST_F(WindowTest, ClickOnAnInactiveFrameActivatesItBeforeThePress)
     driver.Pump();
     g_log.clear();
     Click(b, 20, 20);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"A:Deactivate", "A:LoseFocus", "B:Activate", "B:GetFocus", "B:down1",
-                                               "B:up"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:Deactivate", "A:LoseFocus", "B:Activate", "B:GetFocus",
+                                               "B:down1", "B:up"}));
     ASSERT_EQ(b.presses.size(), 1u);
     EXPECT_EQ(b.presses[0].GetPosPixel(), Point(20, 20));
 }
@@ -222,8 +222,8 @@ TEST_F(WindowTest, CaptureTakesTheMouseOutsideTheWindow)
     child.ReleaseMouse();
     EXPECT_FALSE(child.IsMouseCaptured());
     Click(frame, 150, 120);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"F:down1", "F:up", "F:Pre4<C", "C:down1", "F:Notify4<C", "F:Pre5<C", "C:up",
-                                               "F:Notify5<C", "F:down1", "F:up"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"F:down1", "F:up", "F:Pre4<C", "C:down1", "F:Notify4<C",
+                                               "F:Pre5<C", "C:up", "F:Notify5<C", "F:down1", "F:up"}));
     ASSERT_EQ(child.presses.size(), 1u);
     EXPECT_EQ(child.presses[0].GetPosPixel(), Point(140, 110)) << "in the child's own coordinates";
 }
@@ -311,8 +311,14 @@ TEST_F(WindowTest, PositionsAndSizesConvertToTheNativeOrigin)
         } expected;
         Point pos;
     } cases[] = {
-        {"pos and size", [&] { child.SetPosSizePixel(Point(10, 20), Size(50, 40)); }, {0, 40, 50, h - 20 - 40, 10}, Point(10, 20)},
-        {"size keeps the top-left", [&] { child.SetSizePixel(Size(80, 60)); }, {0, 60, 80, h - 20 - 60, 10}, Point(10, 20)},
+        {"pos and size",
+         [&] { child.SetPosSizePixel(Point(10, 20), Size(50, 40)); },
+         {0, 40, 50, h - 20 - 40, 10},
+         Point(10, 20)},
+        {"size keeps the top-left",
+         [&] { child.SetSizePixel(Size(80, 60)); },
+         {0, 60, 80, h - 20 - 60, 10},
+         Point(10, 20)},
         {"pos keeps the size", [&] { child.SetPosPixel(Point(0, 0)); }, {0, 60, 80, h - 60, 0}, Point(0, 0)},
         {"negative size is none", [&] { child.SetSizePixel(Size(-5, -5)); }, {0, 0, 0, h, 0}, Point(0, 0)},
         {"beyond the native range held at its edge",
@@ -434,7 +440,10 @@ TEST_F(WindowTest, CloseAndDeletionOfTheApplicationWindowEndTheLoop)
     } cases[] = {
         {"Close hides it and quits", [](AppTest& t) { t.m_appWindow->Close(); }},
         {"the user closes the frame",
-         [](AppTest& t) { WinPostMsg(t.m_appWindow->Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr); }},
+         [](AppTest& t) {
+             WinPostMsg(t.m_appWindow->Impl().GetFrameHandle(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                        nullptr);
+         }},
         {"deleting it", [](AppTest& t) { t.m_appWindow.reset(); }},
     };
     for (const Case& c : cases)
@@ -553,8 +562,8 @@ TEST_F(WindowTest, TheApplicationTurnsInactiveWhenAnotherProgramIsActivated)
         {
             const HAB hab = WinInitialize(0);
             WinCreateMsgQueue(hab, 10);
-            otherWindow = WinCreateWindow(HWND_DESKTOP, "LUWORK", "", WS_VISIBLE, 300, 0, 50, 50, 0, HWND_TOP, 0,
-                                          nullptr, nullptr);
+            otherWindow = WinCreateWindow(HWND_DESKTOP, "LUWORK", "", WS_VISIBLE, 300, 0, 50, 50, 0, HWND_TOP,
+                                          0, nullptr, nullptr);
             QMSG q;
             while (!stop)
                 if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
@@ -613,12 +622,14 @@ TEST_F(WindowTest, AWorkWindowIsNotTrackedBelowItsMinimumOutputSize)
         SWP swp{};
         WinQueryWindowPos(frame.Impl().GetFrameHandle(), &swp);
         // The lower right corner, dragged most of the way to the upper left.
-        DragOnScreen(driver, d->hab, POINTL{swp.x + swp.cx - 1, swp.y}, POINTL{swp.x + 20, swp.y + swp.cy - 20});
+        DragOnScreen(driver, d->hab, POINTL{swp.x + swp.cx - 1, swp.y},
+                     POINTL{swp.x + 20, swp.y + swp.cy - 20});
         const Size out = frame.GetOutputSizePixel();
         if (c.held)
         {
             EXPECT_EQ(out, c.min);
-            EXPECT_EQ(frame.GetSizePixel(), Size(250 + 2 * b, 180 + 2 * b + title)) << "borders and title around it";
+            EXPECT_EQ(frame.GetSizePixel(), Size(250 + 2 * b, 180 + 2 * b + title))
+                << "borders and title around it";
             EXPECT_EQ(frame.GetPosPixel(), Point(100, 100)) << "the top-left corner stays";
         }
         else
@@ -676,7 +687,8 @@ TEST_F(WindowTest, ChildrenOfADialogCountFromItsOutputArea)
     RECTL r{};
     WinQueryWindowRect(client, &r);
     dialog.Impl().SetOutputSize(r.xRight, r.yTop);
-    const LONG fx = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), fy = WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME);
+    const LONG fx = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME),
+               fy = WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME);
 
     RecWin child("C", &dialog, 0);
     ASSERT_EQ(WinQueryWindow(child.Impl().GetFrameHandle(), QW_PARENT), frame);
@@ -705,8 +717,9 @@ TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSizeAndCloseWhenHidden)
     } cases[] = {{CBS_DROPDOWN, true}, {CBS_DROPDOWNLIST, true}};
     for (const Case& c : cases)
     {
-        const HWND combo = WinCreateWindow(frame.Impl().GetClientHandle(), WC_COMBOBOX, "", c.style | WS_VISIBLE, 0, 0,
-                                           120, 100, frame.Impl().GetClientHandle(), HWND_TOP, 600, nullptr, nullptr);
+        const HWND combo =
+            WinCreateWindow(frame.Impl().GetClientHandle(), WC_COMBOBOX, "", c.style | WS_VISIBLE, 0, 0, 120,
+                            100, frame.Impl().GetClientHandle(), HWND_TOP, 600, nullptr, nullptr);
         ASSERT_NE(combo, 0u);
         Window list(WINDOW_NOTYPE, &frame, 0);
         list.Impl().SetNativeHandles(combo, combo, WINKIND_CONTROL | WINKIND_COMBOBOX | WINKIND_DROPDOWN);
@@ -729,7 +742,8 @@ TEST_F(WindowTest, ClosedDropDownListsReportTheirSmallSizeAndCloseWhenHidden)
     Window noEntry(WINDOW_NOTYPE, &frame, 0);
     RecWin plain("P", &frame, 0);
     plain.SetSizePixel(Size(80, 60));
-    noEntry.Impl().SetNativeHandles(plain.Impl().GetFrameHandle(), plain.Impl().GetClientHandle(), WINKIND_DROPDOWN);
+    noEntry.Impl().SetNativeHandles(plain.Impl().GetFrameHandle(), plain.Impl().GetClientHandle(),
+                                    WINKIND_DROPDOWN);
     EXPECT_EQ(noEntry.GetSmallSizePixel(), Size(80, noEntry.GetTextSize(String()).Height() + 7));
     noEntry.Impl().ClearNativeHandles();
 }
@@ -752,8 +766,8 @@ TEST_F(WindowTest, LibraryDrawnControlsAnswerDialogCodesAndMnemonics)
         bool enabled, visible;
         ULONG matches;
     } cases[] = {
-        {"~Open", 'o', true, true, 1},  {"~Open", 'O', true, true, 1},   {"Op~en", 'e', true, true, 1},
-        {"~Open", 'p', true, true, 0},  {"Open", 'o', true, true, 0},    {"Open~", 'o', true, true, 0},
+        {"~Open", 'o', true, true, 1},  {"~Open", 'O', true, true, 1},  {"Op~en", 'e', true, true, 1},
+        {"~Open", 'p', true, true, 0},  {"Open", 'o', true, true, 0},   {"Open~", 'o', true, true, 0},
         {"~Open", 'o', false, true, 0}, {"~Open", 'o', true, false, 0},
     };
     for (const Case& c : cases)

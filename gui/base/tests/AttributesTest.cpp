@@ -27,7 +27,8 @@ std::vector<BYTE> Written(const Color& color, USHORT compress)
 
 Color ReadBack(const std::vector<BYTE>& bytes, USHORT compress)
 {
-    LuMemoryStream stream(reinterpret_cast<char*>(const_cast<BYTE*>(bytes.data())), static_cast<ULONG>(bytes.size()), StreamRead);
+    LuMemoryStream stream(reinterpret_cast<char*>(const_cast<BYTE*>(bytes.data())),
+                          static_cast<ULONG>(bytes.size()), StreamRead);
     stream.SetCompressMode(compress);
     stream.SetNumberFormatInt(0xFFFF);
     Color color(COL_GREEN);
@@ -58,8 +59,14 @@ struct Record
         for (const Record& c : children)
             own.insert(own.end(), c.bytes.begin(), c.bytes.end());
         const USHORT total = static_cast<USHORT>(8 + own.size());
-        bytes = {0, 0, static_cast<BYTE>(type), static_cast<BYTE>(type >> 8), static_cast<BYTE>(total),
-                 static_cast<BYTE>(total >> 8), 0, 0};
+        bytes = {0,
+                 0,
+                 static_cast<BYTE>(type),
+                 static_cast<BYTE>(type >> 8),
+                 static_cast<BYTE>(total),
+                 static_cast<BYTE>(total >> 8),
+                 0,
+                 0};
         // The own part: for value records everything, as they have no nested records.
         bytes[6] = static_cast<BYTE>(total);
         bytes[7] = static_cast<BYTE>(total >> 8);
@@ -254,16 +261,26 @@ TEST(Font, EqualityCoversEveryField)
     EXPECT_EQ(Font().ImplGetData()->refCount, 0);
     using Change = void (*)(Font&);
     const Change changes[] = {
-        [](Font& f) { f.SetColor(Color(COL_RED)); },      [](Font& f) { f.SetFillColor(Color(COL_RED)); },
-        [](Font& f) { f.SetFamily(FAMILY_SWISS); },       [](Font& f) { f.SetName(String("Tms")); },
-        [](Font& f) { f.SetStyleName(String("It")); },    [](Font& f) { f.SetSize(Size(1, 10)); },
-        [](Font& f) { f.SetCharSet(1); },                 [](Font& f) { f.SetPitch(PITCH_FIXED); },
-        [](Font& f) { f.SetAlign(ALIGN_BOTTOM); },        [](Font& f) { f.SetLineOrientation(900); },
-        [](Font& f) { f.SetCharOrientation(900); },       [](Font& f) { f.SetWeight(WEIGHT_BOLD); },
-        [](Font& f) { f.SetUnderline(1); },               [](Font& f) { f.SetStrikeout(1); },
-        [](Font& f) { f.SetWordLineMode(1); },            [](Font& f) { f.SetItalic(2); },
-        [](Font& f) { f.SetOutline(1); },                 [](Font& f) { f.SetShadow(1); },
-        [](Font& f) { f.SetKerning(1); },                 [](Font& f) { f.SetTransparent(1); },
+        [](Font& f) { f.SetColor(Color(COL_RED)); },
+        [](Font& f) { f.SetFillColor(Color(COL_RED)); },
+        [](Font& f) { f.SetFamily(FAMILY_SWISS); },
+        [](Font& f) { f.SetName(String("Tms")); },
+        [](Font& f) { f.SetStyleName(String("It")); },
+        [](Font& f) { f.SetSize(Size(1, 10)); },
+        [](Font& f) { f.SetCharSet(1); },
+        [](Font& f) { f.SetPitch(PITCH_FIXED); },
+        [](Font& f) { f.SetAlign(ALIGN_BOTTOM); },
+        [](Font& f) { f.SetLineOrientation(900); },
+        [](Font& f) { f.SetCharOrientation(900); },
+        [](Font& f) { f.SetWeight(WEIGHT_BOLD); },
+        [](Font& f) { f.SetUnderline(1); },
+        [](Font& f) { f.SetStrikeout(1); },
+        [](Font& f) { f.SetWordLineMode(1); },
+        [](Font& f) { f.SetItalic(2); },
+        [](Font& f) { f.SetOutline(1); },
+        [](Font& f) { f.SetShadow(1); },
+        [](Font& f) { f.SetKerning(1); },
+        [](Font& f) { f.SetTransparent(1); },
     };
     for (size_t i = 0; i < std::size(changes); ++i)
     {
@@ -277,8 +294,8 @@ TEST(Font, EqualityCoversEveryField)
 TEST(Font, ResourceRecordFieldsByFlags)
 {
     // flags: italic, word line, face, style name, text colour
-    std::vector<BYTE> data = Bytes({0x1F, FAMILY_SWISS, 0xFFFF, 4, PITCH_VARIABLE, ALIGN_BASELINE, 1, 0, 12, 7, 900, 1800,
-                                    FONT_RES_OUTLINE | FONT_RES_KERNING, 2, 1},
+    std::vector<BYTE> data = Bytes({0x1F, FAMILY_SWISS, 0xFFFF, 4, PITCH_VARIABLE, ALIGN_BASELINE, 1, 0, 12,
+                                    7, 900, 1800, FONT_RES_OUTLINE | FONT_RES_KERNING, 2, 1},
                                    {});
     for (const char* text : {"Helv", "Bold"})
     {

@@ -42,11 +42,13 @@ std::vector<BYTE> MakeFile(ULONG bits, BOOL compressed)
         for (ULONG x = 0; x < kSide; ++x)
         {
             seed = seed * 1103515245 + 12345;
-            const BYTE v = (x % 512) < 448 ? static_cast<BYTE>((x / 64 + y / 64) & 0xFF) : static_cast<BYTE>(seed >> 24);
+            const BYTE v =
+                (x % 512) < 448 ? static_cast<BYTE>((x / 64 + y / 64) & 0xFF) : static_cast<BYTE>(seed >> 24);
             if (bits == 8)
                 row[x] = v;
             else
-                row[3 * x] = v, row[3 * x + 1] = static_cast<BYTE>(v * 3), row[3 * x + 2] = static_cast<BYTE>(v ^ 0x5A);
+                row[3 * x] = v, row[3 * x + 1] = static_cast<BYTE>(v * 3),
+                        row[3 * x + 2] = static_cast<BYTE>(v ^ 0x5A);
         }
     }
     LuMemoryStream out(1 << 20, 1 << 20);
@@ -67,8 +69,8 @@ void BM_ReadBitmap(benchmark::State& state)
     const std::vector<BYTE>& file = File(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
-        LuMemoryStream in(const_cast<char*>(reinterpret_cast<const char*>(file.data())), static_cast<ULONG>(file.size()),
-                          StreamRead);
+        LuMemoryStream in(const_cast<char*>(reinterpret_cast<const char*>(file.data())),
+                          static_cast<ULONG>(file.size()), StreamRead);
         Bitmap bitmap;
         in >> bitmap;
         if (in.GetError() || !bitmap)
@@ -145,8 +147,9 @@ BENCHMARK(BM_StbLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_ReadBitmap/0", "BM_StbLoad/0", "stb_image"},
-                                    {"BM_ReadBitmap/1", "BM_PlainRle8", "a plain RLE8 decoder loop (no outside peer)"},
-                                    {"BM_ReadBitmap/2", "BM_StbLoad/2", "stb_image"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ReadBitmap/0", "BM_StbLoad/0", "stb_image"},
+         {"BM_ReadBitmap/1", "BM_PlainRle8", "a plain RLE8 decoder loop (no outside peer)"},
+         {"BM_ReadBitmap/2", "BM_StbLoad/2", "stb_image"}});
 }

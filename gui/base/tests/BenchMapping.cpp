@@ -40,16 +40,17 @@ const std::vector<Point>& Points(bool wide)
         for (int i = 0; i < kPoints; ++i)
         {
             if (wide)
-                v.emplace_back(static_cast<LONG>(rng()) | 0x40000000, -(static_cast<LONG>(rng() & 0x3FFFFFFF) | 0x20000000));
+                v.emplace_back(static_cast<LONG>(rng()) | 0x40000000,
+                               -(static_cast<LONG>(rng() & 0x3FFFFFFF) | 0x20000000));
             else
-                v.emplace_back(static_cast<LONG>(rng() % 200000) - 100000, static_cast<LONG>(rng() % 200000) - 100000);
+                v.emplace_back(static_cast<LONG>(rng() % 200000) - 100000,
+                               static_cast<LONG>(rng() % 200000) - 100000);
         }
     }
     return v;
 }
 
-template <class Int>
-LONG Direct(LONG value, LONG origin, LONG ppi, LONG num, LONG den)
+template <class Int> LONG Direct(LONG value, LONG origin, LONG ppi, LONG num, LONG den)
 {
     Int t = (static_cast<Int>(value) + origin) * ppi * num;
     const Int d = den;
@@ -67,8 +68,7 @@ void Library(benchmark::State& state, bool wide)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-template <class Int>
-void Plain(benchmark::State& state, bool wide)
+template <class Int> void Plain(benchmark::State& state, bool wide)
 {
     const Device d;
     const MapRes r = d.ImplGetMapRes();
@@ -99,6 +99,8 @@ BENCHMARK_CAPTURE(Plain128, pathBig, true);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"Library/path32", "Plain64/path32", "the same mapping in plain 64-bit arithmetic"},
-                                    {"Library/pathBig", "Plain128/pathBig", "the same mapping in plain 128-bit arithmetic"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"Library/path32", "Plain64/path32", "the same mapping in plain 64-bit arithmetic"},
+         {"Library/pathBig", "Plain128/pathBig", "the same mapping in plain 128-bit arithmetic"}});
 }

@@ -29,9 +29,15 @@ const GDIMetaFile& Picture()
         {
             switch (i % 3)
             {
-            case 0: mf.AddAction(new GDILineAct(Point(i, 0), Point(0, i))); break;
-            case 1: mf.AddAction(new GDIPolygonAct(polygon)); break;
-            default: mf.AddAction(new GDITextAct(Point(i, i), text, 0, text.Len())); break;
+            case 0:
+                mf.AddAction(new GDILineAct(Point(i, 0), Point(0, i)));
+                break;
+            case 1:
+                mf.AddAction(new GDIPolygonAct(polygon));
+                break;
+            default:
+                mf.AddAction(new GDITextAct(Point(i, i), text, 0, text.Len()));
+                break;
             }
         }
     }
@@ -105,6 +111,8 @@ BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"WriteMetaFile", "WriteBytes", "writing the same bytes to a memory stream"},
-                                    {"ReadMetaFile", "ReadBytes", "reading the same bytes from a memory stream"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"WriteMetaFile", "WriteBytes", "writing the same bytes to a memory stream"},
+         {"ReadMetaFile", "ReadBytes", "reading the same bytes from a memory stream"}});
 }

@@ -76,7 +76,8 @@ void TextSizeTable(benchmark::State& state)
         VirtualDevice dev;
         dev.SetFont(Font(String("Helvetica"), Size(0, 16)));
         dev.GetTextSize(String("x"));
-        std::copy(std::begin(dev.ImplGetRealizedFont()->widths), std::end(dev.ImplGetRealizedFont()->widths), widths);
+        std::copy(std::begin(dev.ImplGetRealizedFont()->widths), std::end(dev.ImplGetRealizedFont()->widths),
+                  widths);
     }
     const char* text = kText;
     benchmark::DoNotOptimize(text);
@@ -157,8 +158,9 @@ BENCHMARK(RealiseFreeType);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"TextSizeLibrary", "TextSizeTable", "the same width table summed in a plain loop"},
-                                    {"TextBoxGpi", "TextSizeTable", "the same width table summed in a plain loop"},
-                                    {"RealiseLibrary", "RealiseFreeType", "FreeType: a size set and 256 advances"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"TextSizeLibrary", "TextSizeTable", "the same width table summed in a plain loop"},
+         {"TextBoxGpi", "TextSizeTable", "the same width table summed in a plain loop"},
+         {"RealiseLibrary", "RealiseFreeType", "FreeType: a size set and 256 advances"}});
 }

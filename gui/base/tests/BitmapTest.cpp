@@ -21,11 +21,13 @@ using os2::gpi::BitmapPixel;
 
 // A new device-independent pair of w x h pixels: a table of the given colours (none when empty)
 // and pixels given as whole bytes per row from the bottom.
-BmpDataOS2* MakeData(ULONG w, ULONG h, ULONG bits, const std::vector<ULONG>& colours, const std::vector<BYTE>& rows)
+BmpDataOS2* MakeData(ULONG w, ULONG h, ULONG bits, const std::vector<ULONG>& colours,
+                     const std::vector<BYTE>& rows)
 {
     auto* d = new BmpDataOS2;
     d->pixelBlock = bmp::NewPixelBlock(w, h, bits);
-    std::memcpy(bmp::Pixels(d->pixelBlock), rows.data(), std::min<std::size_t>(rows.size(), bmp::ByteSize(d->pixelBlock)));
+    std::memcpy(bmp::Pixels(d->pixelBlock), rows.data(),
+                std::min<std::size_t>(rows.size(), bmp::ByteSize(d->pixelBlock)));
     if (!colours.empty())
     {
         d->colorTable = bmp::NewColorTable(static_cast<USHORT>(colours.size()));
@@ -55,8 +57,8 @@ TEST_F(Bitmaps, OneBitDataBecomesFourBitsWithItsTwoColours)
     EXPECT_EQ(b.GetBitCount(), 4);
     EXPECT_EQ(b.GetSizePixel(), Size(10, 1));
     const HBITMAP hbm = Sysdepen::GethBitmap(b);
-    const ULONG want[10] = {0x0000FF, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000,
-                            0xFF0000, 0x0000FF};
+    const ULONG want[10] = {0x0000FF, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000,
+                            0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0x0000FF};
     for (LONG x = 0; x < 10; ++x)
         EXPECT_EQ(BitmapPixel(hbm, x, 0), want[x]) << x;
     EXPECT_EQ(b.GetColorCount(), 2u) << "the cached table";
@@ -142,7 +144,8 @@ TEST_F(Bitmaps, StreamRoundTripKeepsPixelsTableAndResolution)
         EXPECT_EQ(back.GetColorCount(), 16u);
         for (LONG y = 0; y < 4; ++y)
             for (LONG x = 0; x < 8; ++x)
-                EXPECT_EQ(BitmapPixel(Sysdepen::GethBitmap(back), x, y), BitmapPixel(Sysdepen::GethBitmap(b), x, y));
+                EXPECT_EQ(BitmapPixel(Sysdepen::GethBitmap(back), x, y),
+                          BitmapPixel(Sysdepen::GethBitmap(b), x, y));
         EXPECT_EQ(back.GetPrefMapMode().GetMapUnit(), MAP_MM);
         EXPECT_EQ(back.GetPrefSize(), Size(8, 4));
     }

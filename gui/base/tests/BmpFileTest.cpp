@@ -1,6 +1,6 @@
 // BMP files and the run-length codecs.
-#include "gui/base/Bitmap.h"
 #include "gui/base/BmpFile.h"
+#include "gui/base/Bitmap.h"
 #include "gui/base/System.h"
 #include "os2/gpi/GpiControl.h"
 #include "tools/stream/LuMemoryStream.h"
@@ -118,7 +118,8 @@ Bytes EncodeRows(const BmpDataOS2& data, bool four)
 BmpDataOS2 Block(const std::vector<std::vector<BYTE>>& rows, ULONG bits)
 {
     BmpDataOS2 d;
-    d.pixelBlock = bmp::NewPixelBlock(static_cast<ULONG>(rows[0].size()), static_cast<ULONG>(rows.size()), bits);
+    d.pixelBlock =
+        bmp::NewPixelBlock(static_cast<ULONG>(rows[0].size()), static_cast<ULONG>(rows.size()), bits);
     for (size_t y = 0; y < rows.size(); ++y)
     {
         BYTE* row = bmp::Pixels(d.pixelBlock) + y * bmp::BytesPerRowOf(d.pixelBlock);
@@ -185,7 +186,8 @@ TEST(Rle, RoundTripsOnGeneratedRows)
             std::vector<std::vector<BYTE>> rows(height, std::vector<BYTE>(width));
             for (auto& row : rows)
                 for (size_t x = 0; x < width; ++x)
-                    row[x] = static_cast<BYTE>((rng() % 3 == 0 && x ? row[x - 1] : rng()) & (bits == 4 ? 0x0F : 0xFF));
+                    row[x] = static_cast<BYTE>((rng() % 3 == 0 && x ? row[x - 1] : rng()) &
+                                               (bits == 4 ? 0x0F : 0xFF));
             BmpDataOS2 d = Block(rows, bits);
             const Bytes codes = EncodeRows(d, bits == 4);
             Bytes decoded(bmp::ByteSize(d.pixelBlock), 0);
@@ -246,7 +248,8 @@ TEST(Rle, DecoderDeltasLiteralsAndBounds)
     // pixels past the row's end are dropped.
     const Bytes codes = {2, 9, 0, 2, 1, 2, 0, 3, 5, 6, 7, 0, 1, 4};
     Bytes pixels(12, 0);
-    GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), pixels.data(), Size(4, 3), 1);
+    GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), pixels.data(), Size(4, 3),
+                                  1);
     EXPECT_EQ(pixels, (Bytes{9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}));
     // Runs past a row's end and rows past the last are dropped; truncated data just stops.
     const Bytes wild = {200, 1, 0, 0, 0, 2, 0, 200, 9, 9, 0, 255, 1, 2};
@@ -256,11 +259,13 @@ TEST(Rle, DecoderDeltasLiteralsAndBounds)
     // RLE4 runs alternate their two nibbles from wherever they start, odd columns included.
     const Bytes four = {1, 0xA0, 7, 0x12, 0, 0, 3, 0x34, 0, 1};
     Bytes nibbles(8, 0);
-    GraphicTools::DecodeRLEBuffer(four.data(), static_cast<ULONG>(four.size()), nibbles.data(), Size(6, 2), 2);
+    GraphicTools::DecodeRLEBuffer(four.data(), static_cast<ULONG>(four.size()), nibbles.data(), Size(6, 2),
+                                  2);
     EXPECT_EQ(nibbles, (Bytes{0xA1, 0x21, 0x21, 0, 0x34, 0x30, 0, 0}));
     // Other compressions do nothing.
     Bytes untouched(4, 7);
-    GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), untouched.data(), Size(4, 1), 3);
+    GraphicTools::DecodeRLEBuffer(codes.data(), static_cast<ULONG>(codes.size()), untouched.data(),
+                                  Size(4, 1), 3);
     EXPECT_EQ(untouched, Bytes(4, 7));
 }
 
@@ -367,7 +372,8 @@ TEST(BmpFile, HeaderKindsAndTables)
 
 TEST(BmpFile, RefusedBeforeAnyAllocation)
 {
-    const auto refused = [](Header h) {
+    const auto refused = [](Header h)
+    {
         Read r;
         ReadFrom(BmpBytes(h, Bytes(64, 0), Bytes(16, 0)), r);
         return !r.ok && r.error == 0x20D && r.data.pixelBlock == nullptr;
@@ -449,7 +455,11 @@ TEST(BmpFile, BlocksMustBeCoveredByTheFile)
         {"24 bits, 8192 x 8192, no pixels", {40, 8192, 8192, 24}, 0, {}, false},
         {"1 bit, 8192 x 8192, one row", {40, 8192, 8192, 1}, 8, Bytes(1024, 0xFF), false},
         {"RLE8, 8192 x 8192, end of bitmap", {40, 8192, 8192, 8, 1, 2}, 1024, {0, 1}, false},
-        {"RLE4, 16384 x 8192, runs", {40, 16384, 8192, 4, 2, 8}, 64, {255, 0x11, 255, 0x22, 0, 0, 0, 1}, false},
+        {"RLE4, 16384 x 8192, runs",
+         {40, 16384, 8192, 4, 2, 8},
+         64,
+         {255, 0x11, 255, 0x22, 0, 0, 0, 1},
+         false},
         {"RLE8, 64 x 64, end of bitmap", {40, 64, 64, 8, 1, 2}, 1024, {0, 1}, true},
         {"RLE8, 1000 x 1000, blank rows", {40, 1000, 1000, 8, 1, 2000}, 1024, Bytes(2000, 0), true},
     };
@@ -554,8 +564,9 @@ Bytes RgbOf(const BmpDataOS2& d)
             BYTE r = 0, g = 0, b = 0;
             if (bits <= 8)
             {
-                const ULONG index = bits == 8 ? row[x] : bits == 4 ? ((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F)
-                                                                  : ((row[x / 8] >> (7 - x % 8)) & 1);
+                const ULONG index = bits == 8   ? row[x]
+                                    : bits == 4 ? ((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F)
+                                                : ((row[x / 8] >> (7 - x % 8)) & 1);
                 const BYTE* e = bmp::TableEntry(d.colorTable, static_cast<USHORT>(index));
                 b = e[0], g = e[1], r = e[2];
             }
@@ -589,12 +600,13 @@ TEST(BmpSuite, GoodFilesMatchTheirRenderings)
         const char* png;
         int tolerance;
     } cases[] = {
-        {"pal1", "pal1", 0},     {"pal1bg", "pal1bg", 0}, {"pal1wb", "pal1", 0},   {"pal4", "pal4", 0},
-        {"pal4gs", "pal4gs", 0}, {"pal4rle", "pal4", 0},  {"pal8", "pal8", 0},     {"pal8gs", "pal8gs", 0},
-        {"pal8-0", "pal8", 0},   {"pal8os2", "pal8", 0},  {"pal8rle", "pal8", 0},  {"pal8v4", "pal8", 0},
-        {"pal8v5", "pal8", 0},   {"pal8w124", "pal8w124", 0}, {"pal8w125", "pal8w125", 0},
-        {"pal8w126", "pal8w126", 0}, {"rgb24", "rgb24", 0}, {"rgb24pal", "rgb24", 0}, {"rgb32", "rgb24", 0},
-        {"rgb16", "rgb16", 8},
+        {"pal1", "pal1", 0},         {"pal1bg", "pal1bg", 0},     {"pal1wb", "pal1", 0},
+        {"pal4", "pal4", 0},         {"pal4gs", "pal4gs", 0},     {"pal4rle", "pal4", 0},
+        {"pal8", "pal8", 0},         {"pal8gs", "pal8gs", 0},     {"pal8-0", "pal8", 0},
+        {"pal8os2", "pal8", 0},      {"pal8rle", "pal8", 0},      {"pal8v4", "pal8", 0},
+        {"pal8v5", "pal8", 0},       {"pal8w124", "pal8w124", 0}, {"pal8w125", "pal8w125", 0},
+        {"pal8w126", "pal8w126", 0}, {"rgb24", "rgb24", 0},       {"rgb24pal", "rgb24", 0},
+        {"rgb32", "rgb24", 0},       {"rgb16", "rgb16", 8},
     };
     for (const auto& c : cases)
     {
@@ -627,9 +639,11 @@ TEST(BmpSuite, GoodFilesMatchTheirRenderings)
         for (ULONG y = 0; y < h; ++y)
             for (ULONG x = 0; x < w; ++x)
             {
-                const ULONG rgb = os2::gpi::BitmapPixel(hbm, static_cast<LONG>(x), static_cast<LONG>(h - 1 - y));
+                const ULONG rgb =
+                    os2::gpi::BitmapPixel(hbm, static_cast<LONG>(x), static_cast<LONG>(h - 1 - y));
                 const BYTE* e = &expected[(std::size_t(y) * w + x) * 3];
-                const BYTE px[3] = {static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)};
+                const BYTE px[3] = {static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8),
+                                    static_cast<BYTE>(rgb)};
                 for (int k = 0; k < 3; ++k)
                     if (std::abs(int(px[k]) - int(e[k])) > c.tolerance)
                         ++off;
@@ -651,7 +665,8 @@ TEST(BmpSuite, GoodFilesMatchTheirRenderings)
         EXPECT_NE(bitmap.GetPrefMapMode().GetScaleX(), bitmap.GetPrefMapMode().GetScaleY());
         EXPECT_EQ(bitmap.GetPrefSize(), bitmap.GetSizePixel());
     }
-    for (const char* file : {"pal8topdown", "rgb16-565", "rgb16-565pal", "rgb16bfdef", "rgb32bf", "rgb32bfdef"})
+    for (const char* file :
+         {"pal8topdown", "rgb16-565", "rgb16-565pal", "rgb16bfdef", "rgb32bf", "rgb32bfdef"})
     {
         Read r;
         ReadFrom(FileBytes(dir + "/g/" + file + ".bmp"), r);

@@ -32,8 +32,8 @@ TEST(DeviceMaps, PatternTable)
 
 TEST(DeviceMaps, MetricMaps)
 {
-    const std::pair<USHORT, FontWeight> weights[] = {{1, 1}, {5, 5}, {6, 7}, {7, 8}, {9, 10}, {7000, 8},
-                                                      {400, 0}, {0, 0}, {10, 0}};
+    const std::pair<USHORT, FontWeight> weights[] = {{1, 1},    {5, 5},   {6, 7}, {7, 8}, {9, 10},
+                                                     {7000, 8}, {400, 0}, {0, 0}, {10, 0}};
     for (auto [cls, w] : weights)
         EXPECT_EQ(WeightClassToWeight(cls), w) << cls;
     EXPECT_EQ(CodePageToCharSet(850), 4u);
@@ -58,7 +58,8 @@ TEST(DeviceMaps, StyleNames)
 
 TEST(DeviceMaps, Substitutions)
 {
-    auto named = [](const char* name, FontPitch pitch, FontFamily family = FAMILY_DONTKNOW) {
+    auto named = [](const char* name, FontPitch pitch, FontFamily family = FAMILY_DONTKNOW)
+    {
         Font f;
         f.SetName(String(name));
         f.SetPitch(pitch);
@@ -109,7 +110,8 @@ TEST(DeviceFontList, OrderDuplicatesDeviceFontsAndGenerations)
     // Filling from a PS; a printer skips generic bitmap fonts; a new generation refills.
     os2::testing::ResetGraphics();
     os2::testing::AddPublicFont(MakeFontMetrics("Helv", "Helv", 16, 7, 5, 0, FM_DEFN_GENERIC));
-    os2::testing::AddPublicFont(MakeFontMetrics("Courier", "Courier", 16, 8, 5, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
+    os2::testing::AddPublicFont(
+        MakeFontMetrics("Courier", "Courier", 16, 8, 5, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
     HPS ps = WinGetScreenPS(HWND_DESKTOP);
     DeviceFontList screen, printer;
     screen.Fill(ps, 1);

@@ -24,8 +24,8 @@ TEST(FixMath, SquareRootsIncludingTheTopOfTheRange)
         ULONG n;
         USHORT root;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{100, 10}, Case{0xFFFFFFFF, 65535}, Case{0xFFFE0001, 65535},
-                          Case{25, 5}, Case{2, 1}})
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{100, 10}, Case{0xFFFFFFFF, 65535},
+                          Case{0xFFFE0001, 65535}, Case{25, 5}, Case{2, 1}})
         EXPECT_EQ(FixIntSqrt(c.n), c.root) << c.n;
 }
 
@@ -36,7 +36,8 @@ TEST(FixMath, RotationTableAndRotations)
         int i;
         LONG c, s;
     };
-    for (const Entry& e : {Entry{0, 16384, 2}, Entry{13, 11585, 11585}, Entry{14, 0, 16384}, Entry{15, -16383, 0}})
+    for (const Entry& e :
+         {Entry{0, 16384, 2}, Entry{13, 11585, 11585}, Entry{14, 0, 16384}, Entry{15, -16383, 0}})
     {
         EXPECT_EQ(FixRotationEntry(e.i).x, e.c) << e.i;
         EXPECT_EQ(FixRotationEntry(e.i).y, e.s) << e.i;

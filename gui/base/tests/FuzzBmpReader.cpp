@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const LONG w = 1 + data[1], h = 1 + data[2] % 64;
         std::vector<BYTE> pixels(bmp::BytesPerRow(w, kind == 1 ? 8 : 4) * h, 0);
-        GraphicTools::DecodeRLEBuffer(data + 3, static_cast<ULONG>(size - 3), pixels.data(), Size(w, h), kind);
+        GraphicTools::DecodeRLEBuffer(data + 3, static_cast<ULONG>(size - 3), pixels.data(), Size(w, h),
+                                      kind);
         return 0;
     }
-    LuMemoryStream in(reinterpret_cast<char*>(const_cast<std::uint8_t*>(data + 1)), static_cast<ULONG>(size - 1), StreamRead);
+    LuMemoryStream in(reinterpret_cast<char*>(const_cast<std::uint8_t*>(data + 1)),
+                      static_cast<ULONG>(size - 1), StreamRead);
     BmpDataOS2 bmp;
     BmpFileInfo info;
     if (bmp::ReadFile(in, bmp, info) && bmp.pixelBlock && bmp::Bits(bmp.pixelBlock) <= 8 && !bmp.colorTable)

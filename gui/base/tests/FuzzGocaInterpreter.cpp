@@ -15,7 +15,8 @@ namespace
 {
 VirtualDevice& Device()
 {
-    static VirtualDevice* device = [] {
+    static VirtualDevice* device = []
+    {
         auto* d = new VirtualDevice;
         d->SetRecordOnly(TRUE);
         return d;

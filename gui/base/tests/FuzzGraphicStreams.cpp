@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const USHORT compress = (data[0] & 1) ? 0xFFFF : 0;
     const int reader = (data[0] >> 1) & 3;
-    LuMemoryStream in(reinterpret_cast<char*>(const_cast<std::uint8_t*>(data + 1)), static_cast<ULONG>(size - 1), StreamRead);
+    LuMemoryStream in(reinterpret_cast<char*>(const_cast<std::uint8_t*>(data + 1)),
+                      static_cast<ULONG>(size - 1), StreamRead);
     in.SetCompressMode(compress);
     for (int round = 0; round < 4 && !in.GetError(); ++round)
     {

@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    LuMemoryStream in(reinterpret_cast<char*>(const_cast<std::uint8_t*>(data)), static_cast<ULONG>(size), StreamRead);
+    LuMemoryStream in(reinterpret_cast<char*>(const_cast<std::uint8_t*>(data)), static_cast<ULONG>(size),
+                      StreamRead);
     ImageList list(1, 1);
     in >> list;
     if (in.GetError() && list.GetImageCount() != 0)
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LuMemoryStream back(const_cast<char*>(out.GetData()), out.GetEndOfData(), StreamRead);
     ImageList again(1, 1);
     back >> again;
-    if (back.GetError() || again.GetImageCount() != list.GetImageCount() || again.GetImageSize() != list.GetImageSize())
+    if (back.GetError() || again.GetImageCount() != list.GetImageCount() ||
+        again.GetImageSize() != list.GetImageSize())
         std::abort();
     for (USHORT i = 0; i < list.GetImageCount(); ++i)
         if (again.GetImageId(i) != list.GetImageId(i))

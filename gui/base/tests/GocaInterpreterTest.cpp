@@ -23,7 +23,10 @@ protected:
     }
     void TearDown() override { m_mtf.Stop(); }
 
-    ULONG Run(const Bytes& orders) { return m_goca.ExecuteRun(orders.data(), static_cast<ULONG>(orders.size())); }
+    ULONG Run(const Bytes& orders)
+    {
+        return m_goca.ExecuteRun(orders.data(), static_cast<ULONG>(orders.size()));
+    }
     const Polygon& Poly(USHORT type, int nth = 0)
     {
         const auto* a = Find<GDIPolyAct>(m_mtf, type, nth);
@@ -154,8 +157,8 @@ TEST_F(Goca, CharacterAngleAndMoveAlongIt)
     for (const Case& c : {Case{0, 1, 900}, Case{0, -1, 2700}, Case{-1, 0, 1800}, Case{1, 1000, 899}})
     {
         Bytes angle = {0x34, 4};
-        angle.insert(angle.end(), {static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8), static_cast<BYTE>(c.y),
-                                   static_cast<BYTE>(c.y >> 8)});
+        angle.insert(angle.end(), {static_cast<BYTE>(c.x), static_cast<BYTE>(c.x >> 8),
+                                   static_cast<BYTE>(c.y), static_cast<BYTE>(c.y >> 8)});
         Run(angle);
         m_goca.DrawCharString(Point(0, 0), String("x"), FALSE);
         EXPECT_EQ(m_device.GetFont().GetLineOrientation(), c.orientation) << c.x << ", " << c.y;

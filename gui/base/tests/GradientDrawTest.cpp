@@ -11,7 +11,10 @@ namespace
 class Raster : public GradientPainter
 {
 public:
-    Raster(LONG width, LONG height) : m_width(width), m_height(height), m_count(width * height), m_colour(width * height) {}
+    Raster(LONG width, LONG height)
+        : m_width(width), m_height(height), m_count(width * height), m_colour(width * height)
+    {
+    }
 
     void SetFillColor(const Color& color) override { m_current = color; }
     void FillPolygon(const Polygon& polygon) override

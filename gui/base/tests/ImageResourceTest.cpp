@@ -111,9 +111,10 @@ TEST(ImageResources, FormsReadBackFromToolRecords)
 TEST(ImageResources, TheToolRefusesWhatTheFormsCannotHold)
 {
     ResRoot r;
-    for (const char* source : {"ImageList 1 { ids 1 count 2 }", "ImageList 1 { ids 0 }", "Image 1 { ids 1 }",
-                               "Icon 1 { style 6 }", "RawBitmap 1 \"absent.bmp\"", "Image 1 { bitmap { bitmap 1 } bitmap { } }",
-                               "Resource 1 { RawBitmap 2 \"x.bmp\" }"})
+    for (const char* source :
+         {"ImageList 1 { ids 1 count 2 }", "ImageList 1 { ids 0 }", "Image 1 { ids 1 }", "Icon 1 { style 6 }",
+          "RawBitmap 1 \"absent.bmp\"", "Image 1 { bitmap { bitmap 1 } bitmap { } }",
+          "Resource 1 { RawBitmap 2 \"x.bmp\" }"})
     {
         std::string errors;
         EXPECT_EQ(r.Compile(source, "out.res", &errors), 1) << source;

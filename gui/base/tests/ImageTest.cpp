@@ -1,12 +1,12 @@
 // Icons, the image strip, images, image lists and transparent bitmaps, probed pixel by pixel on
 // a virtual device.
+#include "gui/base/Image.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/BitmapEx.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/GDIAction.h"
 #include "gui/base/GDIMetaFile.h"
 #include "gui/base/Icon.h"
-#include "gui/base/Image.h"
 #include "gui/base/ImageStrip.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
@@ -40,7 +40,8 @@ Bitmap Paint(LONG w, LONG h, const std::function<ULONG(LONG, LONG)>& colour)
         for (LONG x = 0; x < w; ++x)
         {
             const ULONG c = colour(x, y);
-            BYTE* p = bmp::Pixels(d->pixelBlock) + static_cast<std::size_t>(h - 1 - y) * bmp::BytesPerRowOf(d->pixelBlock) +
+            BYTE* p = bmp::Pixels(d->pixelBlock) +
+                      static_cast<std::size_t>(h - 1 - y) * bmp::BytesPerRowOf(d->pixelBlock) +
                       static_cast<std::size_t>(x) * 3;
             p[0] = static_cast<BYTE>(c), p[1] = static_cast<BYTE>(c >> 8), p[2] = static_cast<BYTE>(c >> 16);
         }
@@ -56,7 +57,8 @@ Bitmap Solid(LONG w, LONG h, ULONG c)
 
 ULONG ToRgb(const Color& c)
 {
-    return static_cast<ULONG>(c.GetRed() >> 8) << 16 | static_cast<ULONG>(c.GetGreen() >> 8) << 8 | (c.GetBlue() >> 8);
+    return static_cast<ULONG>(c.GetRed() >> 8) << 16 | static_cast<ULONG>(c.GetGreen() >> 8) << 8 |
+           (c.GetBlue() >> 8);
 }
 
 // The library record with a PS cache, and a 64 x 32 virtual device filled with the backdrop.
@@ -91,7 +93,8 @@ TEST_F(Images, IconsAndTheirStyles)
 {
     EXPECT_TRUE(Icon() == Icon(ICON_STYLE_APP));
     EXPECT_EQ(Icon().GetHandle(), WinQuerySysPointer(HWND_DESKTOP, SPTR_APPICON, FALSE));
-    EXPECT_EQ(Icon(ICON_STYLE_WARNING).GetHandle(), WinQuerySysPointer(HWND_DESKTOP, SPTR_ICONWARNING, FALSE));
+    EXPECT_EQ(Icon(ICON_STYLE_WARNING).GetHandle(),
+              WinQuerySysPointer(HWND_DESKTOP, SPTR_ICONWARNING, FALSE));
     EXPECT_EQ(Icon(ICON_STYLE_NONE).GetHandle(), 0u);
     EXPECT_TRUE(Icon(ICON_STYLE_NONE) == Icon(ICON_STYLE_NONE));
     EXPECT_EQ(Icon(9).ImplGetData(), Icon(ICON_STYLE_NONE).ImplGetData()) << "past 5 is the empty style";
@@ -132,7 +135,10 @@ TEST_F(Images, MaskedImagesDrawOnlyWhereOpaque)
     EXPECT_EQ(At(10, 3), BACKDROP) << "nothing past the image";
 
     // A colour: light grey takes 0xCCCCCC too; another colour only itself.
-    const Bitmap greys = Paint(3, 1, [](LONG x, LONG) { return x == 0 ? 0xC0C0C0 : x == 1 ? 0xCCCCCC : BLUE; });
+    const Bitmap greys =
+        Paint(3, 1, [](LONG x, LONG) { return x == 0   ? 0xC0C0C0
+                                              : x == 1 ? 0xCCCCCC
+                                                       : BLUE; });
     Clear();
     LuDrawImage(m_dev.get(), Point(0, 0), Image(greys, Color(0xC0C0, 0xC0C0, 0xC0C0)), 0);
     EXPECT_EQ(At(0, 0), BACKDROP);
@@ -345,7 +351,8 @@ TEST_F(Images, ListStreamRoundTripAndRefusals)
     EXPECT_EQ(back.GetInitialCount(), 6);
 
     // Counts the bitmap cannot hold, sizes of 0 and cut streams: 525 and an empty list.
-    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(s.GetData()), reinterpret_cast<const BYTE*>(s.GetData()) + size);
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(s.GetData()),
+                            reinterpret_cast<const BYTE*>(s.GetData()) + size);
     const struct
     {
         std::size_t at;
@@ -354,7 +361,8 @@ TEST_F(Images, ListStreamRoundTripAndRefusals)
     } bad[] = {{2, 3, 0}, {7, 0, 0}, {8, 0x40, 0}, {0, 0, size - 10}, {0, 0, 12}};
     {
         std::vector<BYTE> exact = bytes;
-        LuMemoryStream in(reinterpret_cast<char*>(exact.data()), static_cast<ULONG>(exact.size()), StreamRead);
+        LuMemoryStream in(reinterpret_cast<char*>(exact.data()), static_cast<ULONG>(exact.size()),
+                          StreamRead);
         ImageList out(1, 1);
         in >> out;
         EXPECT_EQ(in.GetError(), 0u);

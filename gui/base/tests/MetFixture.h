@@ -35,8 +35,8 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
 
 // The window parameter (16-bit values) and the drawing order subset.
 // Units: unit base 0 (ten inches) or 1 (ten centimetres) and units per unit base.
-inline Bytes Descriptor(LONG left, LONG right, LONG bottom, LONG top, bool coords32 = false, bool wide = false,
-                        BYTE unitBase = 0, LONG perBase = 960)
+inline Bytes Descriptor(LONG left, LONG right, LONG bottom, LONG top, bool coords32 = false,
+                        bool wide = false, BYTE unitBase = 0, LONG perBase = 960)
 {
     Bytes d = {0xF7, 7, 0xB0, 0, 0, 2, 0, 1, static_cast<BYTE>(coords32 ? 5 : 4)};
     const LONG values[7] = {perBase, perBase, 0, left, right, bottom, top};
@@ -76,10 +76,10 @@ inline Bytes CodedFont(const char* face, BYTE lcid)
 struct Parts
 {
     Bytes colourTable = {0, 0, 0};
-    Bytes images;                                     // whole image objects
+    Bytes images; // whole image objects
     std::vector<Bytes> fonts = {CodedFont("", 1)};
     Bytes descriptor = Descriptor(0, 199, 0, 99);
-    std::vector<Bytes> graphics;                      // the data of each graphics data field
+    std::vector<Bytes> graphics; // the data of each graphics data field
     Bytes trailing;
 };
 
@@ -123,8 +123,20 @@ inline Bytes Image(const Bytes& digits, LONG width, LONG height, BYTE bits, cons
         Field(out, 0xD3A9C6, {});
     }
     Field(out, 0xD3A6FB, {0, 0, 0, 0, 0, 0, 0, 0, 0});
-    Bytes head = {0x94, 9, 0, 0, 0, 0, 0, static_cast<BYTE>(height >> 8), static_cast<BYTE>(height),
-                  static_cast<BYTE>(width >> 8), static_cast<BYTE>(width), 0x96, 1, bits};
+    Bytes head = {0x94,
+                  9,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  static_cast<BYTE>(height >> 8),
+                  static_cast<BYTE>(height),
+                  static_cast<BYTE>(width >> 8),
+                  static_cast<BYTE>(width),
+                  0x96,
+                  1,
+                  bits};
     Field(out, 0xD3EEFB, head);
     for (const Bytes& piece : pieces)
     {
@@ -139,8 +151,17 @@ inline Bytes Image(const Bytes& digits, LONG width, LONG height, BYTE bits, cons
 // One colour attribute table entry of 3-byte colours.
 inline Bytes ColourEntry(USHORT first, const std::vector<ULONG>& rgb)
 {
-    Bytes e = {static_cast<BYTE>(11 + 3 * rgb.size()), 0, 0, 0, 0, static_cast<BYTE>(first >> 8),
-               static_cast<BYTE>(first), 0, 0, 0, 3};
+    Bytes e = {static_cast<BYTE>(11 + 3 * rgb.size()),
+               0,
+               0,
+               0,
+               0,
+               static_cast<BYTE>(first >> 8),
+               static_cast<BYTE>(first),
+               0,
+               0,
+               0,
+               3};
     for (ULONG c : rgb)
         e.insert(e.end(), {static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c)});
     return e;
@@ -161,8 +182,7 @@ inline std::vector<USHORT> Drawn(const GDIMetaFile& mtf)
     return t.size() >= 3 ? std::vector<USHORT>(t.begin() + 3, t.end()) : t;
 }
 
-template <class Act>
-const Act* Find(const GDIMetaFile& mtf, USHORT type, int nth = 0)
+template <class Act> const Act* Find(const GDIMetaFile& mtf, USHORT type, int nth = 0)
 {
     for (ULONG i = 0; i < mtf.GetActionCount(); ++i)
         if (mtf.GetAction(i)->GetType() == type && nth-- == 0)

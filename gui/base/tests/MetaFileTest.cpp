@@ -36,7 +36,8 @@ struct ReadResult
 
 ReadResult Read(const Bytes& bytes, GDIMetaFile& mf)
 {
-    LuMemoryStream in(reinterpret_cast<char*>(const_cast<BYTE*>(bytes.data())), static_cast<ULONG>(bytes.size()), StreamRead);
+    LuMemoryStream in(reinterpret_cast<char*>(const_cast<BYTE*>(bytes.data())),
+                      static_cast<ULONG>(bytes.size()), StreamRead);
     in.SetNumberFormatInt(0);
     in >> mf;
     EXPECT_EQ(in.GetNumberFormatInt(), 0u);
@@ -57,8 +58,8 @@ void PutU32(Bytes& b, ULONG v)
 
 ULONG GetU32(const Bytes& b, std::size_t at)
 {
-    return static_cast<ULONG>(b[at]) | (static_cast<ULONG>(b[at + 1]) << 8) | (static_cast<ULONG>(b[at + 2]) << 16) |
-           (static_cast<ULONG>(b[at + 3]) << 24);
+    return static_cast<ULONG>(b[at]) | (static_cast<ULONG>(b[at + 1]) << 8) |
+           (static_cast<ULONG>(b[at + 2]) << 16) | (static_cast<ULONG>(b[at + 3]) << 24);
 }
 
 // The bytes of the magic and a default header announcing `count` records.
@@ -202,8 +203,8 @@ TEST(MetaFileStream, GoldenRecords)
     {
         GDIMetaFile mf;
         mf.AddAction(new GDILineAct(Point(1, -2), Point(0x10000, 4)));
-        const Bytes expected = {0x03, 0x00, 0x14, 0x00, 0x00, 0x00, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
-                                0x00, 0x00, 0x01, 0x00, 4,    0,    0, 0};
+        const Bytes expected = {0x03, 0x00, 0x14, 0x00, 0x00, 0x00, 1,    0, 0, 0, 0xFE,
+                                0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00, 4, 0, 0, 0};
         EXPECT_EQ(Records(mf), expected);
     }
     {
@@ -268,7 +269,7 @@ TEST(MetaFileStream, FontWeightClasses)
         USHORT weightClass;
         FontWeight readBack;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 1, 3}, {3, 1, 3}, {4, 0, 0}, {5, 2, 5},
+    const Case cases[] = {{0, 0, 0}, {1, 1, 3}, {3, 1, 3}, {4, 0, 0},  {5, 2, 5},
                           {6, 2, 5}, {7, 0, 0}, {8, 3, 8}, {10, 3, 8}, {11, 0, 0}};
     for (const Case& c : cases)
     {
@@ -383,7 +384,8 @@ TEST(MetaFileStream, NotAMetaFileGives525WithThePositionBack)
     {
         Bytes withPrefix = {9, 9, 9};
         withPrefix.insert(withPrefix.end(), bytes->begin(), bytes->end());
-        LuMemoryStream in(reinterpret_cast<char*>(withPrefix.data()), static_cast<ULONG>(withPrefix.size()), StreamRead);
+        LuMemoryStream in(reinterpret_cast<char*>(withPrefix.data()), static_cast<ULONG>(withPrefix.size()),
+                          StreamRead);
         in.Seek(3);
         in.SetNumberFormatInt(0);
         GDIMetaFile mf;
@@ -426,7 +428,8 @@ TEST(MetaFileStream, ReaderTrustsNoCount)
         ULONG announced;
         Bytes tail;
     };
-    auto rec = [](USHORT type, std::initializer_list<ULONG> words) {
+    auto rec = [](USHORT type, std::initializer_list<ULONG> words)
+    {
         Bytes b;
         PutU16(b, type);
         for (ULONG w : words)
@@ -456,9 +459,10 @@ TEST(MetaFileStream, ReaderTrustsNoCount)
     };
     // A BMP the BMP reader takes but that holds no pixels.
     Bytes emptyBmp = rec(GDI_BITMAP_ACTION, {12, 7, 8});
-    const BYTE bmpBytes[] = {0x42, 0x4d, 0x3e, 0, 0, 0, 0, 0, 0, 0, 0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0,    0,    0,    0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 3,
-                             0,    1,    0,    1, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0x0d, 0, 0, 4, 0, 0, 0};
+    const BYTE bmpBytes[] = {0x42, 0x4d, 0x3e, 0, 0, 0, 0, 0, 0, 0, 0x35, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 1, 0, 0,
+                             0,    0,    0,    0, 0, 3, 0, 0, 0, 0, 0,    0, 0, 3, 0, 1, 0, 1, 0,
+                             1,    0,    0,    0, 2, 0, 0, 0, 3, 0, 0x0d, 0, 0, 4, 0, 0, 0};
     emptyBmp.insert(emptyBmp.end(), std::begin(bmpBytes), std::end(bmpBytes));
     cases.push_back({"BMP without pixels", 2, emptyBmp});
     for (const Case& c : cases)
@@ -492,7 +496,8 @@ TEST(MetaFileStream, FontFaceNameStaysWithinItsField)
     longName.AddAction(new GDIFontAct(Font(String("0123456789012345678901234567890123456789"), Size(1, 1))));
     GDIMetaFile back2;
     ASSERT_EQ(Read(Write(longName), back2).error, 0u);
-    EXPECT_EQ(static_cast<GDIFontAct*>(back2.GetAction(0))->GetFont().GetName(), String("0123456789012345678901234567890"));
+    EXPECT_EQ(static_cast<GDIFontAct*>(back2.GetAction(0))->GetFont().GetName(),
+              String("0123456789012345678901234567890"));
 }
 
 TEST(MetaFileStream, CountIsKeptForActionsWithoutRecords)
@@ -585,12 +590,13 @@ TEST(GDIMetaFileActions, ScaleTruncatesTowardZeroAndSaturates)
     const LONG max = std::numeric_limits<LONG>::max();
     const LONG min = std::numeric_limits<LONG>::min();
     const Case cases[] = {
-        {-3, 1, 2, -1}, {3, 1, 2, 1}, {1 << 30, 3, 2, 1610612736}, {max, 3, 2, max},
-        {max, -3, 2, min}, {min, 2, 1, min}, {100000, 100000, 1, max}, {7, 0, 5, 0},
+        {-3, 1, 2, -1},    {3, 1, 2, 1},     {1 << 30, 3, 2, 1610612736}, {max, 3, 2, max},
+        {max, -3, 2, min}, {min, 2, 1, min}, {100000, 100000, 1, max},    {7, 0, 5, 0},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(GDIScaleValue(c.value, c.num, c.den), c.expected) << c.value << " * " << c.num << " / " << c.den;
+        EXPECT_EQ(GDIScaleValue(c.value, c.num, c.den), c.expected)
+            << c.value << " * " << c.num << " / " << c.den;
         GDIMetaFile mf;
         mf.AddAction(new GDIPointAct(Point(c.value, 1)));
         mf.Scale(Fraction(c.num, c.den), Fraction(1, 1));
@@ -652,8 +658,10 @@ TEST(GDIMetaFileActions, ScalingASharedRegionLeavesTheOtherUntouched)
     GDIMetaFile copy(mf);
     EXPECT_EQ(mf.GetAction(0)->GetRefCount(), 2);
     mf.Scale(Fraction(2, 1), Fraction(2, 1));
-    EXPECT_EQ(*static_cast<GDIClipRegionAct*>(mf.GetAction(0))->GetRegion().GetRectangle(), Rectangle(20, 20, 40, 40));
-    EXPECT_EQ(*static_cast<GDIClipRegionAct*>(copy.GetAction(0))->GetRegion().GetRectangle(), Rectangle(10, 10, 20, 20));
+    EXPECT_EQ(*static_cast<GDIClipRegionAct*>(mf.GetAction(0))->GetRegion().GetRectangle(),
+              Rectangle(20, 20, 40, 40));
+    EXPECT_EQ(*static_cast<GDIClipRegionAct*>(copy.GetAction(0))->GetRegion().GetRectangle(),
+              Rectangle(10, 10, 20, 20));
     EXPECT_EQ(*region.GetRectangle(), Rectangle(10, 10, 20, 20));
 }
 } // namespace

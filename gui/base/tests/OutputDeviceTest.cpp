@@ -1,11 +1,11 @@
 // Output devices: attribute state and its stack, presentation-space life (windows through the
 // cache, printers, virtual devices), and the drawing operations probed pixel by pixel.
+#include "gui/base/OutputDevice.h"
 #include "gui/base/BitmapEx.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/LuData.h"
-#include "gui/base/System.h"
-#include "gui/base/OutputDevice.h"
 #include "gui/base/PSCache.h"
+#include "gui/base/System.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/testing/GpiTesting.h"
@@ -517,8 +517,14 @@ namespace
 std::vector<BYTE> Rec(USHORT type, std::vector<USHORT> words)
 {
     const USHORT total = static_cast<USHORT>(8 + 2 * words.size());
-    std::vector<BYTE> out{0, 0, static_cast<BYTE>(type), static_cast<BYTE>(type >> 8), static_cast<BYTE>(total),
-                          static_cast<BYTE>(total >> 8), static_cast<BYTE>(total), static_cast<BYTE>(total >> 8)};
+    std::vector<BYTE> out{0,
+                          0,
+                          static_cast<BYTE>(type),
+                          static_cast<BYTE>(type >> 8),
+                          static_cast<BYTE>(total),
+                          static_cast<BYTE>(total >> 8),
+                          static_cast<BYTE>(total),
+                          static_cast<BYTE>(total >> 8)};
     for (USHORT w : words)
     {
         out.push_back(static_cast<BYTE>(w));

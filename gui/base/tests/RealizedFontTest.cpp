@@ -1,10 +1,10 @@
 // Realised fonts: sharing between devices, generations, idle fonts, printer font ids and the
 // matcher's choices on synthetic font lists; releasing under the lock matching takes.
+#include "gui/base/RealizedFont.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
 #include "gui/base/OutputDevice.h"
 #include "gui/base/PSCache.h"
-#include "gui/base/RealizedFont.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/testing/GpiTesting.h"
@@ -107,8 +107,10 @@ TEST_F(Fonts, EqualFontsShareOneAndGenerationsRenewTheList)
 TEST_F(Fonts, MatcherChoicesOnASyntheticList)
 {
     AddPublicFont(MakeFontMetrics("Helvetica", "Helvetica", 16, 7, 5, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
-    AddPublicFont(MakeFontMetrics("Times New Roman", "Times New Roman", 16, 7, 5, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
-    AddPublicFont(MakeFontMetrics("Times New Roman", "Times New Roman Bold", 16, 7, 7, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
+    AddPublicFont(MakeFontMetrics("Times New Roman", "Times New Roman", 16, 7, 5, 0,
+                                  FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
+    AddPublicFont(MakeFontMetrics("Times New Roman", "Times New Roman Bold", 16, 7, 7, 0,
+                                  FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
     AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 14, 6, 5, 0, FM_DEFN_GENERIC, 100));
     AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 20, 9, 5, 0, FM_DEFN_GENERIC, 140));
     VirtualDevice dev;
@@ -208,10 +210,12 @@ TEST_F(Fonts, ReleaseWaitsForTheMatchingLock)
     EnableMultiThread(TRUE);
     LockLU(0);
     std::atomic<bool> released{false};
-    std::thread printThread([&] {
-        list.Release(f);
-        released = true;
-    });
+    std::thread printThread(
+        [&]
+        {
+            list.Release(f);
+            released = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(released.load());
     EXPECT_EQ(f->refCount, 1);

@@ -125,7 +125,8 @@ std::vector<Operation> EveryOperation()
         {GDI_POLYPOLYGON_ACTION, [polys](OutputDevice& d) { d.DrawPolyPolygon(polys); }},
         {GDI_TEXT_ACTION, [](OutputDevice& d) { d.DrawText(Point(2, 20), String("ab")); }},
         {GDI_TEXTARRAY_ACTION,
-         [](OutputDevice& d) {
+         [](OutputDevice& d)
+         {
              const LONG distances[] = {6, 12};
              d.DrawTextArray(Point(2, 20), String("abc"), distances);
          }},
@@ -156,11 +157,10 @@ TEST_F(Recording, EveryOperationAppendsItsAction)
         Bitmap bitmap = m_dev.GetBitmap(Point(0, 0), Size(2, 2));
         std::vector<Operation> ops = EveryOperation();
         ops.push_back({GDI_BITMAP_ACTION, [bitmap](OutputDevice& d) { d.DrawBitmap(Point(5, 5), bitmap); }});
-        ops.push_back(
-            {GDI_BITMAPSCALE_ACTION, [bitmap](OutputDevice& d) { d.DrawBitmap(Point(5, 5), Size(4, 4), bitmap); }});
-        ops.push_back({GDI_BITMAPSCALEPART_ACTION, [bitmap](OutputDevice& d) {
-                           d.DrawBitmap(Point(5, 5), Size(4, 4), Point(0, 0), Size(1, 1), bitmap);
-                       }});
+        ops.push_back({GDI_BITMAPSCALE_ACTION,
+                       [bitmap](OutputDevice& d) { d.DrawBitmap(Point(5, 5), Size(4, 4), bitmap); }});
+        ops.push_back({GDI_BITMAPSCALEPART_ACTION, [bitmap](OutputDevice& d)
+                       { d.DrawBitmap(Point(5, 5), Size(4, 4), Point(0, 0), Size(1, 1), bitmap); }});
         m_dev.SetBackgroundBrush(Brush(WHITE));
         m_dev.Erase();
         m_dev.SetRecordOnly(recordOnly);
@@ -327,8 +327,9 @@ TEST_F(Recording, SaveStatusRecordsTheDeviceState)
     m_dev.SetClipRegion(Region(Rectangle(1, 1, 8, 8)));
     mf.Record(&m_dev);
     ASSERT_TRUE(mf.SaveStatus());
-    const std::vector<USHORT> state = {GDI_PEN_ACTION,     GDI_FONT_ACTION,     GDI_BACKBRUSH_ACTION, GDI_FILLBRUSH_ACTION,
-                                       GDI_MAPMODE_ACTION, GDI_RASTEROP_ACTION, GDI_CLIPREG_ACTION};
+    const std::vector<USHORT> state = {GDI_PEN_ACTION,       GDI_FONT_ACTION,    GDI_BACKBRUSH_ACTION,
+                                       GDI_FILLBRUSH_ACTION, GDI_MAPMODE_ACTION, GDI_RASTEROP_ACTION,
+                                       GDI_CLIPREG_ACTION};
     EXPECT_EQ(Types(mf), state);
     EXPECT_EQ(static_cast<GDIRasterOpAct*>(mf.GetAction(5))->GetRasterOp(), ROP_XOR);
     auto* clip = static_cast<GDIClipRegionAct*>(mf.GetAction(6));
@@ -476,8 +477,9 @@ TEST_F(Recording, PlayIntoARectangleScalesThePreferredSize)
     const Case cases[] = {
         {Size(10, 10), Point(10, 6), Size(20, 20), Rectangle(10, 6, 18, 14)}, // twice as large
         {Size(10, 10), Point(10, 6), Size(5, 10), Rectangle(10, 6, 12, 10)},  // half as wide
-        {Size(0, 0), Point(10, 6), Size(20, 20), Rectangle(10, 6, 14, 10)},   // no preferred size: as the target
-        {Size(10, 10), Point(10, 10), Size(0, 50), Rectangle()},              // an empty target draws nothing
+        {Size(0, 0), Point(10, 6), Size(20, 20),
+         Rectangle(10, 6, 14, 10)},                              // no preferred size: as the target
+        {Size(10, 10), Point(10, 10), Size(0, 50), Rectangle()}, // an empty target draws nothing
     };
     for (const Case& c : cases)
     {
@@ -500,8 +502,8 @@ TEST_F(Recording, PlayIntoARectangleScalesThePreferredSize)
         // The device's own state comes back, and the play is recorded framed by Push and Pop.
         EXPECT_TRUE(m_dev.GetMapMode().IsDefaultPixel());
         EXPECT_FALSE(m_dev.IsClipRegion());
-        const std::vector<USHORT> framed = {GDI_PUSH_ACTION,    GDI_CLIPREG_ACTION,   GDI_MAPMODE_ACTION,
-                                            GDI_PEN_ACTION,     GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION,
+        const std::vector<USHORT> framed = {GDI_PUSH_ACTION, GDI_CLIPREG_ACTION,   GDI_MAPMODE_ACTION,
+                                            GDI_PEN_ACTION,  GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION,
                                             GDI_POP_ACTION};
         EXPECT_EQ(Types(outer), framed);
         // A recording device other than a printer takes the scaling on top of its own mapping.
@@ -597,8 +599,11 @@ TEST_F(Recording, GradientStepsOnAVirtualDevice)
         size_t runs;
     };
     // 30 rows: automatically 15 steps; 1 and 2 are raised to 3; 4 axial steps become 5.
-    const Case cases[] = {{GRADIENT_LINEAR, 0, 15}, {GRADIENT_LINEAR, 1, 3}, {GRADIENT_LINEAR, 2, 3},
-                          {GRADIENT_LINEAR, 7, 7},  {GRADIENT_AXIAL, 4, 5}};
+    const Case cases[] = {{GRADIENT_LINEAR, 0, 15},
+                          {GRADIENT_LINEAR, 1, 3},
+                          {GRADIENT_LINEAR, 2, 3},
+                          {GRADIENT_LINEAR, 7, 7},
+                          {GRADIENT_AXIAL, 4, 5}};
     for (const Case& c : cases)
     {
         m_dev.Erase();
@@ -664,7 +669,8 @@ TEST(GradientPrinter, AutomaticStepsOnAPrinter)
     PagePrinter printer(data);
     // 2000 rows (2002 with the frame) on a printer: 2001 / 32 = 62 steps of 32.27 rows; the page
     // shows the first 35 of them.
-    printer.DrawGradient(Rectangle(0, 0, 9, 1999), Gradient(GRADIENT_LINEAR, Color(0, 0, 0), Color(0xFFFF, 0, 0)));
+    printer.DrawGradient(Rectangle(0, 0, 9, 1999),
+                         Gradient(GRADIENT_LINEAR, Color(0, 0, 0), Color(0xFFFF, 0, 0)));
     const std::vector<LONG> runs = ColourRuns(printer, 5, 0, 1122);
     ASSERT_EQ(runs.size(), 35u);
     EXPECT_NEAR(runs[30], 967, 1); // 61 steps would put it at 983, 63 at 952
@@ -760,7 +766,8 @@ TEST_F(Recording, XorRingsPaintEveryPixelOnce)
                 for (LONG y = rect.Top(); y <= rect.Bottom(); ++y)
                     for (LONG x = rect.Left(); x <= rect.Right(); ++x)
                         wrong += m_dev.GetPixel(Point(x, y)).IsRGBEqual(xored.GetPixel(Point(x, y))) ? 0 : 1;
-                EXPECT_EQ(wrong, 0) << "style " << style << " angle " << angle << " width " << rect.GetWidth();
+                EXPECT_EQ(wrong, 0) << "style " << style << " angle " << angle << " width "
+                                    << rect.GetWidth();
             }
 }
 

@@ -39,7 +39,8 @@ std::vector<BYTE> Write(const Polygon& p, USHORT compress)
 // Reads a polygon from bytes; the stream error comes back too.
 Polygon Read(std::vector<BYTE> bytes, USHORT compress, ULONG& error)
 {
-    LuMemoryStream stream(reinterpret_cast<char*>(bytes.data()), static_cast<ULONG>(bytes.size()), StreamRead);
+    LuMemoryStream stream(reinterpret_cast<char*>(bytes.data()), static_cast<ULONG>(bytes.size()),
+                          StreamRead);
     stream.SetCompressMode(compress);
     stream.SetNumberFormatInt(0xFFFF);
     Polygon p;
@@ -222,10 +223,10 @@ TEST(Polygon, StreamFormsAndShortRuns)
 {
     const Polygon p = Make({{1, 2}, {70000, 0}, {3, 4}});
     const auto compact = Write(p, 0xFFFF);
-    const std::vector<BYTE> expected = {3, 0,                                           // count
-                                        1, 1, 0, 1, 0, 2, 0,                            // 16-bit run
-                                        0, 1, 0, 0x70, 0x11, 1, 0, 0, 0, 0, 0,          // 32-bit run
-                                        1, 1, 0, 3, 0, 4, 0};
+    const std::vector<BYTE> expected = {3, 0,                                  // count
+                                        1, 1, 0, 1,    0,    2, 0,             // 16-bit run
+                                        0, 1, 0, 0x70, 0x11, 1, 0, 0, 0, 0, 0, // 32-bit run
+                                        1, 1, 0, 3,    0,    4, 0};
     EXPECT_EQ(compact, expected);
     ULONG error = 0;
     EXPECT_EQ(Points(Read(compact, 0xFFFF, error)), Points(p));

@@ -21,8 +21,8 @@ namespace
 // A GDIMetaFile carrying the metafile of these bytes, its bounds queried.
 bool Carry(const Bytes& bytes, GDIMetaFile& mtf)
 {
-    LuMemoryStream in(reinterpret_cast<char*>(const_cast<BYTE*>(bytes.data())), static_cast<ULONG>(bytes.size()),
-                      StreamRead);
+    LuMemoryStream in(reinterpret_cast<char*>(const_cast<BYTE*>(bytes.data())),
+                      static_cast<ULONG>(bytes.size()), StreamRead);
     return ReadSysMetaFile(mtf, in, 0);
 }
 
@@ -118,7 +118,8 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
         {"line",
          [](GDIMetaFile& m) { m.AddAction(new GDILineAct(Point(3, 4), Point(30, 20))); },
          {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
              ASSERT_EQ(p.GetSize(), 2);
              EXPECT_EQ(p.GetPoint(0), Point(3, 4));
@@ -127,13 +128,13 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
         {"rectangle",
          [](GDIMetaFile& m) { m.AddAction(new GDIRectAct(Rectangle(5, 6, 25, 16), 0, 0)); },
          {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION},
-         [](const GDIMetaFile& m) {
-             EXPECT_EQ(Find<GDIRectAct>(m, GDI_RECT_ACTION)->GetRect(), Rectangle(5, 6, 25, 16));
-         }},
+         [](const GDIMetaFile& m)
+         { EXPECT_EQ(Find<GDIRectAct>(m, GDI_RECT_ACTION)->GetRect(), Rectangle(5, 6, 25, 16)); }},
         {"poly-line",
          [&](GDIMetaFile& m) { m.AddAction(new GDIPolyLineAct(triangle)); },
          {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
-         [&](const GDIMetaFile& m) {
+         [&](const GDIMetaFile& m)
+         {
              const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
              ASSERT_EQ(p.GetSize(), 3);
              for (USHORT i = 0; i < 3; ++i)
@@ -142,7 +143,8 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
         {"polygon: a filled path and its outline",
          [&](GDIMetaFile& m) { m.AddAction(new GDIPolygonAct(triangle)); },
          {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_POLYPOLYGON_ACTION, GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
-         [&](const GDIMetaFile& m) {
+         [&](const GDIMetaFile& m)
+         {
              const Polygon& outline = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
              ASSERT_EQ(outline.GetSize(), 4);
              for (USHORT i = 0; i < 3; ++i)
@@ -152,7 +154,8 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
         {"pixel: a one-point line in its colour",
          [](GDIMetaFile& m) { m.AddAction(new GDIPixelAct(Point(7, 8), Color(0xFFFF, 0, 0))); },
          {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              EXPECT_EQ(Find<GDIPenAct>(m, GDI_PEN_ACTION, 1)->GetPen().GetColor().GetRed(), 0xFFFF);
              EXPECT_EQ(Find<GDIPenAct>(m, GDI_PEN_ACTION, 1)->GetPen().GetColor().GetBlue(), 0);
              const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
@@ -160,12 +163,14 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              EXPECT_EQ(p.GetPoint(1), Point(7, 8));
          }},
         {"text, and text left of the origin at 0: on the baseline, with a font aligned to it",
-         [](GDIMetaFile& m) {
+         [](GDIMetaFile& m)
+         {
              m.AddAction(new GDITextAct(Point(12, 20), String("abc"), 0, 3));
              m.AddAction(new GDITextAct(Point(-5, 30), String("de"), 0, 2));
          },
          {GDI_FONT_ACTION, GDI_TEXT_ACTION, GDI_TEXT_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              const LONG ascent = VirtualDevice().GetFontMetric().GetAscent();
              EXPECT_EQ(Find<GDIFontAct>(m, GDI_FONT_ACTION)->GetFont().GetAlign(), ALIGN_BASELINE);
              EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION)->GetText(), String("abc"));
@@ -174,20 +179,23 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION, 1)->GetPoint(), Point(0, 30 + ascent - 1));
          }},
         {"text array and stretched text: their characters, not their spacing",
-         [](GDIMetaFile& m) {
+         [](GDIMetaFile& m)
+         {
              const LONG distances[2] = {9, 20};
              m.AddAction(new GDITextArrayAct(Point(3, 5), String("abc"), distances, 0, 3));
              m.AddAction(new GDIStretchTextAct(Point(3, 25), String("xyz"), 0, 3, 40));
          },
          {GDI_FONT_ACTION, GDI_TEXT_ACTION, GDI_TEXT_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION)->GetText(), String("abc"));
              EXPECT_EQ(Find<GDITextAct>(m, GDI_TEXT_ACTION, 1)->GetText(), String("xyz"));
          }},
         {"point: a one-point line in the pen's colour",
          [](GDIMetaFile& m) { m.AddAction(new GDIPointAct(Point(7, 8))); },
          {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
              ASSERT_EQ(p.GetSize(), 2);
              EXPECT_EQ(p.GetPoint(0), Point(7, 8));
@@ -196,16 +204,19 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
         {"ellipse: a box rounded by its whole size, read back halved",
          [](GDIMetaFile& m) { m.AddAction(new GDIEllipseAct(Rectangle(10, 10, 30, 20))); },
          {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              const auto* box = Find<GDIRectAct>(m, GDI_RECT_ACTION);
              EXPECT_EQ(box->GetRect(), Rectangle(10, 10, 30, 20));
              EXPECT_EQ(box->GetRoundX(), 21u / 2);
              EXPECT_EQ(box->GetRoundY(), 11u / 2);
          }},
         {"arc: lines from its start to its end",
-         [](GDIMetaFile& m) { m.AddAction(new GDIArcAct(Rectangle(10, 10, 30, 20), Point(30, 15), Point(10, 15))); },
+         [](GDIMetaFile& m)
+         { m.AddAction(new GDIArcAct(Rectangle(10, 10, 30, 20), Point(30, 15), Point(10, 15))); },
          {GDI_PEN_ACTION, GDI_POLYLINE_ACTION, GDI_POLYLINE_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              const Polygon& first = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
              const Polygon& rest = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION, 1)->GetPolygon();
              EXPECT_EQ(first.GetPoint(0), Point(30, 15));
@@ -213,16 +224,19 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              EXPECT_EQ(rest.GetPoint(static_cast<USHORT>(rest.GetSize() - 1)), Point(10, 15));
          }},
         {"pie: a filled path, then its outline as lines",
-         [](GDIMetaFile& m) { m.AddAction(new GDIPieAct(Rectangle(10, 10, 30, 20), Point(30, 15), Point(10, 15))); },
+         [](GDIMetaFile& m)
+         { m.AddAction(new GDIPieAct(Rectangle(10, 10, 30, 20), Point(30, 15), Point(10, 15))); },
          {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_POLYPOLYGON_ACTION, GDI_PEN_ACTION, GDI_POLYLINE_ACTION,
           GDI_POLYLINE_ACTION, GDI_POLYLINE_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              const PolyPolygon& pp = Find<GDIPolyPolygonAct>(m, GDI_POLYPOLYGON_ACTION)->GetPolyPolygon();
              ASSERT_GE(pp.Count(), 1);
              EXPECT_EQ(pp.GetObject(0).GetPoint(0), Point(20, 15));
          }},
         {"poly-polygon: one filled path of both; a thin outline is not drawn on a metafile PS",
-         [&](GDIMetaFile& m) {
+         [&](GDIMetaFile& m)
+         {
              PolyPolygon pp;
              pp.Insert(triangle);
              Polygon moved = triangle;
@@ -231,19 +245,22 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              m.AddAction(new GDIPolyPolygonAct(pp));
          },
          {GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_POLYPOLYGON_ACTION},
-         [&](const GDIMetaFile& m) {
+         [&](const GDIMetaFile& m)
+         {
              const PolyPolygon& pp = Find<GDIPolyPolygonAct>(m, GDI_POLYPOLYGON_ACTION)->GetPolyPolygon();
              ASSERT_EQ(pp.Count(), 2);
              EXPECT_EQ(pp.GetObject(0).GetPoint(0), tri[0]);
              EXPECT_EQ(pp.GetObject(1).GetPoint(0), Point(30, 10));
          }},
         {"map mode: the coordinates after it are in it, the picture stays in pixels",
-         [](GDIMetaFile& m) {
+         [](GDIMetaFile& m)
+         {
              m.AddAction(new GDIMapModeAct(MapMode(MAP_100TH_MM)));
              m.AddAction(new GDILineAct(Point(0, 0), Point(1000, 500)));
          },
          {GDI_PEN_ACTION, GDI_POLYLINE_ACTION},
-         [](const GDIMetaFile& m) {
+         [](const GDIMetaFile& m)
+         {
              VirtualDevice pixels;
              const Size end = pixels.LogicToPixel(Size(1000, 500), MapMode(MAP_100TH_MM));
              const Polygon& p = Find<GDIPolyAct>(m, GDI_POLYLINE_ACTION)->GetPolygon();
@@ -252,7 +269,8 @@ TEST(SysMetaFileExport, ExportThenImportKeepsTheDrawing)
              EXPECT_LT(end.Width(), 1000);
          }},
         {"push, pop, clip and raster op leave nothing",
-         [](GDIMetaFile& m) {
+         [](GDIMetaFile& m)
+         {
              m.AddAction(new GDIPushAct());
              m.AddAction(new GDIRasterOpAct(ROP_XOR));
              m.AddAction(new GDIIntersectClipRegionAct(Rectangle(0, 0, 5, 5)));
@@ -311,8 +329,9 @@ TEST(SysMetaFileExport, CarriedMetafilesOnRecordingDevicesAndInStreams)
         std::vector<USHORT> types;
     };
     const Case cases[] = {
-        {Size(40, 20), {GDI_LINE_ACTION, GDI_PUSH_ACTION, GDI_MAPMODE_ACTION, GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION,
-                        GDI_RASTEROP_ACTION, GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION, GDI_POP_ACTION}},
+        {Size(40, 20),
+         {GDI_LINE_ACTION, GDI_PUSH_ACTION, GDI_MAPMODE_ACTION, GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION,
+          GDI_RASTEROP_ACTION, GDI_PEN_ACTION, GDI_FILLBRUSH_ACTION, GDI_RECT_ACTION, GDI_POP_ACTION}},
         {Size(0, 0), {GDI_LINE_ACTION}},
     };
     for (const Case& c : cases)

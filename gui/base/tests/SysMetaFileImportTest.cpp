@@ -165,7 +165,8 @@ TEST(SysMetaFileImport, SplitOrders32BitCoordinatesAndSegmentHeaders)
     Bytes head(16, 0);
     head[0] = 0x70;
     head[1] = 14;
-    split.graphics = {Cat({head, Bytes(LINE.begin(), LINE.begin() + 5)}), Bytes(LINE.begin() + 5, LINE.end())};
+    split.graphics = {Cat({head, Bytes(LINE.begin(), LINE.begin() + 5)}),
+                      Bytes(LINE.begin() + 5, LINE.end())};
     GDIMetaFile a;
     ASSERT_EQ(Import(Document(split), a), MET_ERROR_NONE);
     ASSERT_EQ(Drawn(a), (std::vector<USHORT>{GDI_PEN_ACTION, GDI_POLYLINE_ACTION}));

@@ -1,10 +1,10 @@
 // The system layer: the printer list from the spooler, the default printer, the scratch buffer,
 // the print priority, the language tables, the standard fonts and the XOR tracking.
+#include "gui/base/System.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/LanguageTexts.h"
 #include "gui/base/LuData.h"
-#include "gui/base/System.h"
 #include "os2/Prf.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/spl/Spooler.h"
@@ -84,7 +84,8 @@ TEST_F(SystemLayer, PrinterListFromTheQueueFile)
 
 TEST_F(SystemLayer, SameQueueTwiceKeepsItsName)
 {
-    WriteQueues("[Queue A]\nDescription=D\nPrinters=P\nDriver=X\n[Queue A]\nDescription=D\nPrinters=P\nDriver=X\n");
+    WriteQueues(
+        "[Queue A]\nDescription=D\nPrinters=P\nDriver=X\n[Queue A]\nDescription=D\nPrinters=P\nDriver=X\n");
     EXPECT_EQ(System::GetPrinterCount(), 2);
     EXPECT_EQ(System::GetPrinterName(0), String("D"));
     EXPECT_EQ(System::GetPrinterName(1), String("D"));

@@ -131,7 +131,8 @@ TEST_F(Text, LongStringFarLeftDrawsTheCharactersThatReachTheDevice)
     last.DrawText(Point(lastX, 100), String("M"));
     for (LONG x = lastX; x < 300; ++x)
         for (LONG y = 80; y < 110; ++y)
-            EXPECT_EQ(ink.count({x, y}) == 1, (last.GetPixel(Point(x, y)).GetRed() >> 8) != 0xFF) << x << "," << y;
+            EXPECT_EQ(ink.count({x, y}) == 1, (last.GetPixel(Point(x, y)).GetRed() >> 8) != 0xFF)
+                << x << "," << y;
 }
 
 TEST_F(Text, ShadowAddsTwoPixelsAndStretchSpreadsTheDifference)
@@ -149,7 +150,8 @@ TEST_F(Text, ShadowAddsTwoPixelsAndStretchSpreadsTheDifference)
 
     Use("Helvetica", 16);
     const RealizedFont& f = Realized();
-    const LONG a = (f.widths[static_cast<BYTE>('a')] + 9) / 18, b = (f.widths[static_cast<BYTE>('b')] + 9) / 18,
+    const LONG a = (f.widths[static_cast<BYTE>('a')] + 9) / 18,
+               b = (f.widths[static_cast<BYTE>('b')] + 9) / 18,
                c = (f.widths[static_cast<BYTE>('c')] + 9) / 18;
     const String abc("abc");
     // Stretched widths (first, second) for a difference; the last keeps its natural width.
@@ -163,7 +165,8 @@ TEST_F(Text, ShadowAddsTwoPixelsAndStretchSpreadsTheDifference)
         EXPECT_EQ(m_dev->GetStretchTextSize(abc, width, 0, 1).Width(), a) << k.difference;
         EXPECT_EQ(m_dev->GetStretchTextSize(abc, width, 0, 2).Width(), k.first + b) << k.difference;
         EXPECT_EQ(m_dev->GetStretchTextSize(abc, width, 1, 2).Width(), k.second + c) << k.difference;
-        EXPECT_EQ(m_dev->GetStretchTextSize(abc, width, 0, 3).Width(), k.first + k.second + c) << k.difference;
+        EXPECT_EQ(m_dev->GetStretchTextSize(abc, width, 0, 3).Width(), k.first + k.second + c)
+            << k.difference;
     }
     EXPECT_EQ(m_dev->GetStretchTextSize(abc, 50, 2, 2, 1, 1).Width(), 0);
 }
@@ -196,7 +199,8 @@ TEST_F(Text, MinusNinetyOnATransparentBitmapFontTurnsThroughABitmap)
     for (const auto& [x, y] : flat)
         EXPECT_EQ(ink.count({minX + (fmaxY - y), minY + (x - fminX)}), 1u) << x << "," << y;
     // Text pixels take the font colour; the rest stays untouched.
-    EXPECT_TRUE(m_dev->GetPixel(Point(minX + (fmaxY - fy0), minY + (fx0 - fminX))).IsRGBEqual(Color(0xFFFF, 0, 0)));
+    EXPECT_TRUE(
+        m_dev->GetPixel(Point(minX + (fmaxY - fy0), minY + (fx0 - fminX))).IsRGBEqual(Color(0xFFFF, 0, 0)));
     EXPECT_TRUE(m_dev->GetPixel(Point(5, 5)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)));
 }
 
@@ -359,7 +363,8 @@ TEST_F(Text, ShadowStripsFrameTheTextInPixelsUnderAMapMode)
     const RealizedFont& rf = *m_dev->ImplGetRealizedFont();
     const LONG w = (rf.widths[static_cast<BYTE>('H')] + rf.widths[static_cast<BYTE>('i')] + 9) / 18 + 2;
     const LONG h = rf.lineHeight + 2;
-    const auto white = [&](LONG x, LONG y) { return m_dev->GetPixel(Point(x, y)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)); };
+    const auto white = [&](LONG x, LONG y)
+    { return m_dev->GetPixel(Point(x, y)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)); };
     m_dev->SetMapMode(MapMode());
     // Every pixel of the framed extent is painted, none around it.
     for (LONG y = p.Y(); y < p.Y() + h; ++y)
@@ -398,10 +403,12 @@ TEST_F(Text, WordLineAndDottedUnderlines)
     m_dev->DrawText(Point(20, y), String("ab  cd"));
     const RealizedFont& rf = *m_dev->ImplGetRealizedFont();
     const LONG t = std::max<LONG>(1, rf.metrics.lMaxDescender / 3);
-    const LONG row = y - 1 + (rf.metrics.lMaxDescender - t) / 2; // the line's top row (the baseline row is y - 1)
+    const LONG row =
+        y - 1 + (rf.metrics.lMaxDescender - t) / 2; // the line's top row (the baseline row is y - 1)
     const LONG ab = m_dev->GetTextSize(String("ab")).Width();
     const LONG gap = m_dev->GetTextSize(String("ab  ")).Width();
-    const auto white = [&](LONG x, LONG yy) { return m_dev->GetPixel(Point(x, yy)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)); };
+    const auto white = [&](LONG x, LONG yy)
+    { return m_dev->GetPixel(Point(x, yy)).IsRGBEqual(Color(0xFFFF, 0xFFFF, 0xFFFF)); };
     EXPECT_FALSE(white(20 + 1, row));
     EXPECT_FALSE(white(20 + ab - 1, row));
     // Under the spaces nothing; under the next word again.
@@ -429,7 +436,8 @@ TEST_F(Text, DeviceFontsAndSizesOfASyntheticList)
     AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 13, 6, 5, 0, FM_DEFN_GENERIC, 100));
     AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 20, 8, 5, 0, FM_DEFN_GENERIC, 140));
     AddPublicFont(MakeFontMetrics("Tms Rmn", "Tms Rmn", 21, 8, 5, 0, FM_DEFN_GENERIC, 140));
-    AddPublicFont(MakeFontMetrics("Helvetica", "Helvetica Bold", 16, 7, 7, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
+    AddPublicFont(
+        MakeFontMetrics("Helvetica", "Helvetica Bold", 16, 7, 7, 0, FM_DEFN_OUTLINE | FM_DEFN_GENERIC));
     VirtualDevice dev;
     // Entries of one face, weight and slant count once.
     ASSERT_EQ(dev.GetDevFontCount(), 2);
@@ -496,9 +504,9 @@ TEST_F(Text, RecordedTextReplaysToTheSamePixels)
         m_dev->SetFont(turned);
         m_dev->DrawText(Point(300, 180), String("Up"));
         mf.Stop();
-        const std::vector<USHORT> types = {GDI_MAPMODE_ACTION, GDI_FONT_ACTION,    GDI_TEXT_ACTION,
+        const std::vector<USHORT> types = {GDI_MAPMODE_ACTION,   GDI_FONT_ACTION,        GDI_TEXT_ACTION,
                                            GDI_TEXTARRAY_ACTION, GDI_STRETCHTEXT_ACTION, GDI_FONT_ACTION,
-                                           GDI_TEXT_ACTION,    GDI_MAPMODE_ACTION, GDI_FONT_ACTION,
+                                           GDI_TEXT_ACTION,      GDI_MAPMODE_ACTION,     GDI_FONT_ACTION,
                                            GDI_TEXT_ACTION};
         ASSERT_EQ(mf.GetActionCount(), types.size());
         for (ULONG i = 0; i < mf.GetActionCount(); ++i)
@@ -571,9 +579,11 @@ TEST_F(Text, ControlTextThroughABitmapMarksTheMnemonicAndGreysDisabledText)
     Use(f);
     const LONG h = Realized().lineHeight;
     const LONG w = m_dev->GetTextSize(String("Ab")).Width() + 4;
-    const auto draw = [&](const char* text, ULONG flags) {
+    const auto draw = [&](const char* text, ULONG flags)
+    {
         m_dev->Erase();
-        m_dev->DrawTextViaBitmap(POINTL{20, 100}, text, static_cast<USHORT>(std::strlen(text)), nullptr, w, h, flags);
+        m_dev->DrawTextViaBitmap(POINTL{20, 100}, text, static_cast<USHORT>(std::strlen(text)), nullptr, w, h,
+                                 flags);
         const auto ink = Ink();
         for (const auto& [x, y] : ink)
             EXPECT_TRUE(m_dev->GetPixel(Point(x, y)).IsRGBEqual(Color(0xFFFF, 0, 0))) << x << "," << y;
@@ -603,7 +613,8 @@ TEST_F(Text, ControlTextThroughABitmapMarksTheMnemonicAndGreysDisabledText)
     // The bitmap's upper-left lies a line height above the baseline less the descender.
     const LONG desc = Realized().metrics.lMaxDescender;
     for (const auto& [x, y] : marked)
-        EXPECT_TRUE(x >= 20 && x < 20 + (w + 7) / 8 * 8 && y <= 200 - 1 - (100 - desc) && y > 200 - 1 - (100 - desc) - (h + 7) / 8 * 8)
+        EXPECT_TRUE(x >= 20 && x < 20 + (w + 7) / 8 * 8 && y <= 200 - 1 - (100 - desc) &&
+                    y > 200 - 1 - (100 - desc) - (h + 7) / 8 * 8)
             << x << "," << y;
     // Disabled text keeps part of the same pixels.
     EXPECT_FALSE(grey.empty());

@@ -45,7 +45,8 @@ TEST_F(ControlTest, DialogWithEveryControl)
     dialog.SetText("Every control");
     dialog.SetPosSizePixel(Point(20, 20), Size(620, 440));
     std::vector<std::unique_ptr<Window>> all;
-    auto add = [&](Window* w, LONG x, LONG y, LONG cx, LONG cy) {
+    auto add = [&](Window* w, LONG x, LONG y, LONG cx, LONG cy)
+    {
         w->SetPosSizePixel(Point(x, y), Size(cx, cy));
         all.emplace_back(w);
         return w;
@@ -77,7 +78,8 @@ TEST_F(ControlTest, DialogWithEveryControl)
     auto* spin = static_cast<SpinField*>(add(new SpinField(&dialog, WB_BORDER | WB_SPIN), 390, 80, 100, 24));
     spin->SetText("42");
     add(new SpinButton(&dialog), 500, 80, 16, 24);
-    auto* combo = static_cast<ComboBox*>(add(new ComboBox(&dialog, WB_BORDER | WB_DROPDOWN), 10, 150, 180, 24));
+    auto* combo =
+        static_cast<ComboBox*>(add(new ComboBox(&dialog, WB_BORDER | WB_DROPDOWN), 10, 150, 180, 24));
     combo->InsertEntry("Typical");
     combo->InsertEntry("Minimal");
     combo->SetText("Typical");
@@ -107,23 +109,26 @@ TEST_F(ControlTest, DialogWithEveryControl)
     for (auto& w : all)
         w->Show();
 
-    driver.AddStep([&] {
-        // Probes that the library-drawn faces are there: the checked image button is drawn
-        // pushed in (dark top edge), the symbol button released (light top edge), and the image
-        // entry of the list shows its image.
-        os2::testing::WindowState s;
-        const ULONG dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
-        const ULONG light = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
-        ASSERT_TRUE(driver.ReadState(image->Impl().GetClientHandle(), s));
-        EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), dark);
-        ASSERT_TRUE(driver.ReadState(symbol->Impl().GetClientHandle(), s));
-        EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), light);
-        const char* dir = std::getenv("LU_SCREENSHOT_DIR");
-        const std::filesystem::path out =
-            std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lugui-controls.png";
-        EXPECT_TRUE(driver.Screenshot(out.string()));
-        dialog.EndDialog(1);
-    });
+    driver.AddStep(
+        [&]
+        {
+            // Probes that the library-drawn faces are there: the checked image button is drawn
+            // pushed in (dark top edge), the symbol button released (light top edge), and the image
+            // entry of the list shows its image.
+            os2::testing::WindowState s;
+            const ULONG dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+            const ULONG light = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
+            ASSERT_TRUE(driver.ReadState(image->Impl().GetClientHandle(), s));
+            EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), dark);
+            ASSERT_TRUE(driver.ReadState(symbol->Impl().GetClientHandle(), s));
+            EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), light);
+            const char* dir = std::getenv("LU_SCREENSHOT_DIR");
+            const std::filesystem::path out =
+                std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+                "lugui-controls.png";
+            EXPECT_TRUE(driver.Screenshot(out.string()));
+            dialog.EndDialog(1);
+        });
     EXPECT_EQ(dialog.Execute(), 1);
     all.clear();
 }

@@ -1,6 +1,6 @@
 // The status bar and the splitter built from resource records.
-#include "gui/controls/tests/BarTestSupport.h"
 #include "gui/app/tests/ResRecordBytes.h"
+#include "gui/controls/tests/BarTestSupport.h"
 
 #include "gui/base/ResMgr.h"
 #include "gui/controls/Splitter.h"

@@ -77,7 +77,8 @@ struct Scene
         probes.push_back({bar.get(), Point(pr.Left() + 3 + size / 2, pr.Top() + 3 + size / 2), kDark});
         // The last block is still empty: the bar's own background, as left of the caption.
         const Point left = bar->OutputToScreenPixel(Point(2, 12));
-        const ULONG back = os2::testing::ProbeScreen(left.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - left.Y() - 1);
+        const ULONG back =
+            os2::testing::ProbeScreen(left.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - left.Y() - 1);
         probes.push_back({bar.get(), Point(pr.Right() - 3 - size / 2, pr.Top() + 3 + size / 2), back});
         return probes;
     }

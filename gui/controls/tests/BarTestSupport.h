@@ -22,9 +22,12 @@ protected:
     {
         ControlTest::SetUp();
         const std::pair<LONG, LONG> sys[] = {
-            {SYSCLR_BUTTONMIDDLE, 0x808080}, {SYSCLR_BUTTONLIGHT, static_cast<LONG>(kLight)},
-            {SYSCLR_BUTTONDARK, static_cast<LONG>(kDark)}, {SYSCLR_SHADOW, 0x101010},
-            {SYSCLR_WINDOW, static_cast<LONG>(kWindow)}, {SYSCLR_HILITEBACKGROUND, static_cast<LONG>(kHighlight)},
+            {SYSCLR_BUTTONMIDDLE, 0x808080},
+            {SYSCLR_BUTTONLIGHT, static_cast<LONG>(kLight)},
+            {SYSCLR_BUTTONDARK, static_cast<LONG>(kDark)},
+            {SYSCLR_SHADOW, 0x101010},
+            {SYSCLR_WINDOW, static_cast<LONG>(kWindow)},
+            {SYSCLR_HILITEBACKGROUND, static_cast<LONG>(kHighlight)},
             {SYSCLR_WINDOWTEXT, 0x200000},
         };
         for (const auto& [which, rgb] : sys)

@@ -9,8 +9,8 @@
 #include "gui/app/main/AppMain.h"
 #include "gui/base/VirtualDevice.h"
 #include "gui/controls/ListBox.h"
-#include "os2/testing/BenchRatio.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <cstdio>
@@ -155,8 +155,10 @@ int main(int argc, char** argv)
             argc, argv,
             {{"BM_ListBoxInsertRead", "BM_VectorInsertRead", "std::vector<std::string> insert and read"},
              {"BM_ListBoxImageInsert", "BM_ListBoxTextInsert", "the same count of text entries"},
-             {"BM_MultiListSelection/32000", "BM_MultiListSelection/1000", "itself on 1,000 entries, per entry", 32},
-             {"BM_MultiListSelection/10000", "BM_MultiListSelection/1000", "itself on 1,000 entries, per entry", 10}});
+             {"BM_MultiListSelection/32000", "BM_MultiListSelection/1000",
+              "itself on 1,000 entries, per entry", 32},
+             {"BM_MultiListSelection/10000", "BM_MultiListSelection/1000",
+              "itself on 1,000 entries, per entry", 10}});
         g_parent = nullptr;
     }
     LUDATA* d = GetLUData();

@@ -57,9 +57,9 @@ void Measure(benchmark::State& state, bool windows)
             split.Resize();
         }
     benchmark::DoNotOptimize(split.GetItemPixelSize(1));
-    state.counters["per_layout"] = benchmark::Counter(static_cast<double>(layouts),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["per_layout"] =
+        benchmark::Counter(static_cast<double>(layouts),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     split.Clear();
 }
 

@@ -43,8 +43,12 @@ std::unique_ptr<Window> Make(SHORT type, Window* parent)
 }
 
 const RowCase kRows[] = {
-    {"three radio buttons", {WINDOW_RADIOBUTTON, WINDOW_RADIOBUTTON, WINDOW_RADIOBUTTON}, {true, false, false}},
-    {"check box after a push button", {WINDOW_PUSHBUTTON, WINDOW_CHECKBOX, WINDOW_TRISTATEBOX}, {true, false, false}},
+    {"three radio buttons",
+     {WINDOW_RADIOBUTTON, WINDOW_RADIOBUTTON, WINDOW_RADIOBUTTON},
+     {true, false, false}},
+    {"check box after a push button",
+     {WINDOW_PUSHBUTTON, WINDOW_CHECKBOX, WINDOW_TRISTATEBOX},
+     {true, false, false}},
     {"push buttons after an edit", {WINDOW_EDIT, WINDOW_PUSHBUTTON, WINDOW_PUSHBUTTON}, {true, true, false}},
     {"radio after a check box", {WINDOW_CHECKBOX, WINDOW_RADIOBUTTON, WINDOW_CHECKBOX}, {true, true, true}},
 };
@@ -63,7 +67,8 @@ TEST_F(ControlTest, TypesInARowShareOneGroupAndTabStop)
             const ULONG bits = Style(*made[i]) & (WS_GROUP | WS_TABSTOP);
             EXPECT_EQ(bits, row.grouped[i] ? (WS_GROUP | WS_TABSTOP) : 0u) << row.name << " #" << i;
             EXPECT_GE(WinQueryWindowUShort(made[i]->Impl().GetClientHandle(), QWS_ID), 500) << row.name;
-            EXPECT_EQ(WinQueryWindow(made[i]->Impl().GetFrameHandle(), QW_PARENT), dialog.Impl().GetFrameHandle());
+            EXPECT_EQ(WinQueryWindow(made[i]->Impl().GetFrameHandle(), QW_PARENT),
+                      dialog.Impl().GetFrameHandle());
         }
     }
 }
@@ -300,8 +305,10 @@ TEST_F(ControlTest, TabControlKeepsItsPageWhenDeactivationIsRefused)
     EXPECT_EQ(tabs.GetCurPageId(), 1) << "the first page becomes current without activation";
     EXPECT_STREQ(tabs.GetPageText(2).GetStr(), "Files");
     const HWND book = tabs.Impl().GetClientHandle();
-    const ULONG second = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_LAST, BKA_MAJOR)));
-    const ULONG first = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
+    const ULONG second =
+        LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_LAST, BKA_MAJOR)));
+    const ULONG first =
+        LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(second), nullptr);
     Pump();
     EXPECT_EQ(gate.asked, 1);

@@ -3,8 +3,8 @@
 
 #include "gui/app/tests/AppTestSupport.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/Dialog.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/base/Image.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/pm/WinInput.h"

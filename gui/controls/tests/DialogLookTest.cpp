@@ -64,33 +64,37 @@ TEST_F(ControlTest, DialogShowsDefaultButtonEntryTextAndCheckMark)
     for (Window* w : std::initializer_list<Window*>{&name, &empty, &checked, &unchecked, &install, &cancel})
         w->Show();
     // Probed while the dialog runs, once everything is painted.
-    driver.AddStep([&] {
+    driver.AddStep(
+        [&]
+        {
+            const RECTL def = ScreenRect(driver, install), plain = ScreenRect(driver, cancel);
+            const LONG midDef = (def.yBottom + def.yTop) / 2, midPlain = (plain.yBottom + plain.yTop) / 2;
+            EXPECT_EQ(driver.Pixel(def.xLeft + 1, midDef), Sys(SYSCLR_BUTTONDEFAULT))
+                << "two-pixel default outline";
+            EXPECT_NE(driver.Pixel(plain.xLeft + 1, midPlain), Sys(SYSCLR_BUTTONDEFAULT));
 
-        const RECTL def = ScreenRect(driver, install), plain = ScreenRect(driver, cancel);
-        const LONG midDef = (def.yBottom + def.yTop) / 2, midPlain = (plain.yBottom + plain.yTop) / 2;
-        EXPECT_EQ(driver.Pixel(def.xLeft + 1, midDef), Sys(SYSCLR_BUTTONDEFAULT)) << "two-pixel default outline";
-        EXPECT_NE(driver.Pixel(plain.xLeft + 1, midPlain), Sys(SYSCLR_BUTTONDEFAULT));
+            const ULONG text = Sys(SYSCLR_WINDOWTEXT);
+            EXPECT_GT(Count(driver, ScreenRect(driver, name), text), 10) << "the entry's text is drawn";
+            EXPECT_EQ(Count(driver, ScreenRect(driver, empty), text), 0);
 
-        const ULONG text = Sys(SYSCLR_WINDOWTEXT);
-        EXPECT_GT(Count(driver, ScreenRect(driver, name), text), 10) << "the entry's text is drawn";
-        EXPECT_EQ(Count(driver, ScreenRect(driver, empty), text), 0);
+            const RECTL on = ScreenRect(driver, checked), off = ScreenRect(driver, unchecked);
+            const LONG boxMidOn = on.yBottom + (on.yTop - on.yBottom - 12) / 2 + 6;
+            const LONG boxMidOff = off.yBottom + (off.yTop - off.yBottom - 12) / 2 + 6;
+            EXPECT_EQ(driver.Pixel(on.xLeft + 7, boxMidOn), text) << "check mark";
+            EXPECT_EQ(driver.Pixel(off.xLeft + 7, boxMidOff), Sys(SYSCLR_ENTRYFIELD));
 
-        const RECTL on = ScreenRect(driver, checked), off = ScreenRect(driver, unchecked);
-        const LONG boxMidOn = on.yBottom + (on.yTop - on.yBottom - 12) / 2 + 6;
-        const LONG boxMidOff = off.yBottom + (off.yTop - off.yBottom - 12) / 2 + 6;
-        EXPECT_EQ(driver.Pixel(on.xLeft + 7, boxMidOn), text) << "check mark";
-        EXPECT_EQ(driver.Pixel(off.xLeft + 7, boxMidOff), Sys(SYSCLR_ENTRYFIELD));
+            char title[32] = {};
+            WinQueryWindowText(WinWindowFromID(dialog.Impl().GetFrameHandle(), FID_TITLEBAR), sizeof title,
+                               title);
+            EXPECT_STREQ(title, "Install") << "the dialog's text is its title";
 
-        char title[32] = {};
-        WinQueryWindowText(WinWindowFromID(dialog.Impl().GetFrameHandle(), FID_TITLEBAR), sizeof title, title);
-        EXPECT_STREQ(title, "Install") << "the dialog's text is its title";
-
-        const char* dir = std::getenv("LU_SCREENSHOT_DIR");
-        const std::filesystem::path out =
-            std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lugui-dialog.png";
-        EXPECT_TRUE(driver.Screenshot(out.string()));
-        dialog.EndDialog(1);
-    });
+            const char* dir = std::getenv("LU_SCREENSHOT_DIR");
+            const std::filesystem::path out =
+                std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+                "lugui-dialog.png";
+            EXPECT_TRUE(driver.Screenshot(out.string()));
+            dialog.EndDialog(1);
+        });
     EXPECT_EQ(dialog.Execute(), 1);
 }
 
@@ -120,30 +124,33 @@ TEST_F(ControlTest, TabDialogShowsTheCurrentPageInsideTheNotebookUnderAGroove)
     tabs.InsertPage(2, "Data");
     tabs.SetTabPage(1, &first);
     tabs.SetTabPage(2, &second);
-    driver.AddStep([&] {
-        const ULONG text = Sys(SYSCLR_WINDOWTEXT);
-        const RECTL book = ScreenRect(driver, tabs), entry = ScreenRect(driver, path);
-        EXPECT_GT(Count(driver, entry, text), 10) << "the current page's entry is drawn";
-        EXPECT_TRUE(entry.xLeft > book.xLeft && entry.xRight < book.xRight && entry.yBottom > book.yBottom &&
-                    entry.yTop < book.yTop)
-            << "inside the notebook's page area";
-        EXPECT_FALSE(WinIsWindowVisible(other.Impl().GetClientHandle())) << "the other page stays hidden";
-        // The groove: a dark line right over a light one, between the header and the notebook.
-        os2::testing::WindowState client;
-        ASSERT_TRUE(driver.ReadState(dialog.Impl().GetClientHandle(), client));
-        const LONG x = client.screen.xLeft + 40;
-        LONG dark = 0;
-        for (LONG y = book.yTop; y < client.screen.yTop && !dark; ++y)
-            if (driver.Pixel(x, y) == Sys(SYSCLR_BUTTONDARK))
-                dark = y;
-        ASSERT_NE(dark, 0) << "a dark line above the notebook";
-        EXPECT_EQ(driver.Pixel(x, dark - 1), Sys(SYSCLR_BUTTONLIGHT)) << "directly over a light one";
-        EXPECT_GT(dark, book.yTop + 2);
-        const char* dir = std::getenv("LU_SCREENSHOT_DIR");
-        const std::filesystem::path out =
-            std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lugui-tabdialog.png";
-        EXPECT_TRUE(driver.Screenshot(out.string()));
-        dialog.EndDialog(1);
-    });
+    driver.AddStep(
+        [&]
+        {
+            const ULONG text = Sys(SYSCLR_WINDOWTEXT);
+            const RECTL book = ScreenRect(driver, tabs), entry = ScreenRect(driver, path);
+            EXPECT_GT(Count(driver, entry, text), 10) << "the current page's entry is drawn";
+            EXPECT_TRUE(entry.xLeft > book.xLeft && entry.xRight < book.xRight &&
+                        entry.yBottom > book.yBottom && entry.yTop < book.yTop)
+                << "inside the notebook's page area";
+            EXPECT_FALSE(WinIsWindowVisible(other.Impl().GetClientHandle())) << "the other page stays hidden";
+            // The groove: a dark line right over a light one, between the header and the notebook.
+            os2::testing::WindowState client;
+            ASSERT_TRUE(driver.ReadState(dialog.Impl().GetClientHandle(), client));
+            const LONG x = client.screen.xLeft + 40;
+            LONG dark = 0;
+            for (LONG y = book.yTop; y < client.screen.yTop && !dark; ++y)
+                if (driver.Pixel(x, y) == Sys(SYSCLR_BUTTONDARK))
+                    dark = y;
+            ASSERT_NE(dark, 0) << "a dark line above the notebook";
+            EXPECT_EQ(driver.Pixel(x, dark - 1), Sys(SYSCLR_BUTTONLIGHT)) << "directly over a light one";
+            EXPECT_GT(dark, book.yTop + 2);
+            const char* dir = std::getenv("LU_SCREENSHOT_DIR");
+            const std::filesystem::path out =
+                std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+                "lugui-tabdialog.png";
+            EXPECT_TRUE(driver.Screenshot(out.string()));
+            dialog.EndDialog(1);
+        });
     EXPECT_EQ(dialog.Execute(), 1);
 }

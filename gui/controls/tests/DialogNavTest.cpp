@@ -19,13 +19,14 @@ class NavDialog
 {
 public:
     explicit NavDialog(Window* parent)
-        : dialog(parent, WB_MOVEABLE | WB_CLOSEABLE | WB_DIALOGCONTROL), e1(&dialog), box(&dialog, WB_DIALOGCONTROL),
-          e2(&box), c1(&box), r1(&dialog), r2(&dialog), r3(&dialog), label(&dialog), e3(&dialog), save(&dialog),
-          send(&dialog), ok(&dialog, 0x0100)
+        : dialog(parent, WB_MOVEABLE | WB_CLOSEABLE | WB_DIALOGCONTROL), e1(&dialog),
+          box(&dialog, WB_DIALOGCONTROL), e2(&box), c1(&box), r1(&dialog), r2(&dialog), r3(&dialog),
+          label(&dialog), e3(&dialog), save(&dialog), send(&dialog), ok(&dialog, 0x0100)
     {
         dialog.SetPosSizePixel(Point(40, 40), Size(400, 320));
         LONG y = 4;
-        for (Window* w : std::initializer_list<Window*>{&e1, &box, &r1, &r2, &r3, &label, &e3, &save, &send, &ok})
+        for (Window* w :
+             std::initializer_list<Window*>{&e1, &box, &r1, &r2, &r3, &label, &e3, &save, &send, &ok})
         {
             w->SetPosSizePixel(Point(10, y), Size(w == &box ? 300 : 120, w == &box ? 50 : 22));
             y += w == &box ? 54 : 24;
@@ -61,7 +62,7 @@ struct NavCase
 {
     const char* name;
     const char* from;
-    USHORT vk;  // a virtual key, or 0 for the character
+    USHORT vk; // a virtual key, or 0 for the character
     char ch;
     USHORT kc;
     const char* to;
@@ -81,7 +82,6 @@ const NavCase kCases[] = {
     {"a unique mnemonic clicks its button", "e1", 0, 'o', KC_ALT, "ok", 0, 0, 1},
     {"Enter clicks the default button once", "e3", VK_NEWLINE, 0, 0, "ok", 0, 0, 1},
 };
-
 
 Window* ByName(NavDialog& d, const std::string& n)
 {
@@ -130,7 +130,8 @@ TEST_P(NavigationTest, KeyMovesTheFocusAndClicksAsTheTableSays)
     EXPECT_EQ(nav.okClicks.calls, c.okClicks) << c.name;
     if (std::string(c.to) == "r3" || (std::string(c.to) == "r1" && c.vk == VK_DOWN))
     {
-        EXPECT_TRUE(static_cast<RadioButton*>(ByName(nav, c.to))->IsChecked()) << "a radio button reached is clicked";
+        EXPECT_TRUE(static_cast<RadioButton*>(ByName(nav, c.to))->IsChecked())
+            << "a radio button reached is clicked";
     }
 }
 
@@ -150,10 +151,12 @@ TEST_F(ControlTest, EscapeWithoutButtonsEndsTheDialogThroughClose)
     Edit edit(&dialog);
     edit.Show();
     HWND focused = 0;
-    driver.AddStep([&] {
-        focused = Focus();
-        driver.Key(VK_ESC);
-    });
+    driver.AddStep(
+        [&]
+        {
+            focused = Focus();
+            driver.Key(VK_ESC);
+        });
     EXPECT_EQ(dialog.Execute(), 0);
     EXPECT_EQ(focused, edit.Impl().GetClientHandle()) << "the first tab stop has the focus";
 }
@@ -168,11 +171,18 @@ TEST_F(ControlTest, ButtonInARunningDialogCallsClickAndLeavesItRunning)
     Counter clicks;
     apply.SetClickHdl(clicks.Get());
     bool running = false;
-    driver.AddStep([&] { driver.PressButton(dialog.Impl().GetFrameHandle(), WinQueryWindowUShort(apply.Impl().GetClientHandle(), QWS_ID)); });
-    driver.AddStep([&] {
-        running = dialog.IsInExecute();
-        dialog.EndDialog(4);
-    });
+    driver.AddStep(
+        [&]
+        {
+            driver.PressButton(dialog.Impl().GetFrameHandle(),
+                               WinQueryWindowUShort(apply.Impl().GetClientHandle(), QWS_ID));
+        });
+    driver.AddStep(
+        [&]
+        {
+            running = dialog.IsInExecute();
+            dialog.EndDialog(4);
+        });
     EXPECT_EQ(dialog.Execute(), 4);
     EXPECT_TRUE(running) << "a button does not dismiss a library dialog";
     EXPECT_EQ(clicks.calls, 1);
@@ -193,9 +203,12 @@ TEST_F(ControlTest, OKAndCancelWithoutHandlerEndTheDialog)
         EXPECT_EQ(dialog.ImplGetOKButton(), &ok);
         EXPECT_EQ(dialog.ImplGetCancelButton(), &cancel);
         Window& pressed = useOk ? static_cast<Window&>(ok) : cancel;
-        driver.AddStep([&] {
-            driver.PressButton(dialog.Impl().GetFrameHandle(), WinQueryWindowUShort(pressed.Impl().GetClientHandle(), QWS_ID));
-        });
+        driver.AddStep(
+            [&]
+            {
+                driver.PressButton(dialog.Impl().GetFrameHandle(),
+                                   WinQueryWindowUShort(pressed.Impl().GetClientHandle(), QWS_ID));
+            });
         EXPECT_EQ(dialog.Execute(), useOk ? 1 : 0);
     }
 }

@@ -1,7 +1,7 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/Menu.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/ImageButton.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinInput.h"
@@ -40,7 +40,10 @@ protected:
         return b;
     }
     void Mouse(const Window& w, LONG x, LONG y, ULONG msg) { MouseAt(w, x, y, msg); }
-    void Hold(Clicks& clicks, ULONG ms) { AdvanceEachMs(ms, [&] { ++clicks.now; }); }
+    void Hold(Clicks& clicks, ULONG ms)
+    {
+        AdvanceEachMs(ms, [&] { ++clicks.now; });
+    }
 };
 } // namespace
 
@@ -136,7 +139,8 @@ std::string Edges(Window& w)
     const Size s = w.GetOutputSizePixel();
     const ULONG light = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0);
     const ULONG dark = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0);
-    auto at = [&](LONG x, LONG y) {
+    auto at = [&](LONG x, LONG y)
+    {
         const ULONG rgb = w.GetPixel(Point(x, y)).GetPackedRGB();
         return rgb == light ? 'L' : rgb == dark ? 'K' : '-';
     };
@@ -216,11 +220,13 @@ TEST_F(ImageButtonTest, MenuButtonSelectsOnlyAChosenItem)
     driver.AddStep([&] { driver.Key(VK_ESC); });
     button.ImplExecuteMenu();
     EXPECT_TRUE(selected.empty()) << "dismissed";
-    driver.AddStep([&] {
-        driver.Key(VK_DOWN);
-        driver.Key(VK_DOWN);
-        driver.Key(VK_NEWLINE);
-    });
+    driver.AddStep(
+        [&]
+        {
+            driver.Key(VK_DOWN);
+            driver.Key(VK_DOWN);
+            driver.Key(VK_NEWLINE);
+        });
     button.ImplExecuteMenu();
     EXPECT_EQ(selected, std::vector<USHORT>{2});
     EXPECT_EQ(button.GetCurItemId(), 0);

@@ -76,8 +76,9 @@ TEST_F(ControlTest, ListSelectionByMouseAndKeysInEveryMode)
     for (const ModeCase& m : kModes)
     {
         driver.Advance(1000);
-        std::unique_ptr<ListBox> list = m.type == WINDOW_LISTBOX ? std::make_unique<ListBox>(m_appWindow.get(), m.bits)
-                                                                 : std::make_unique<MultiListBox>(m_appWindow.get(), m.bits);
+        std::unique_ptr<ListBox> list = m.type == WINDOW_LISTBOX
+                                            ? std::make_unique<ListBox>(m_appWindow.get(), m.bits)
+                                            : std::make_unique<MultiListBox>(m_appWindow.get(), m.bits);
         list->SetPosSizePixel(Point(20, 20), Size(150, 200));
         for (const char* t : {"zero", "one", "two", "three", "four", "five"})
             list->InsertEntry(t);
@@ -190,8 +191,10 @@ TEST_F(ControlTest, ImageEntriesSetTheRowHeightAndAreDrawnByTheLibrary)
     WinQueryWindowRect(hwnd, &wr);
     POINTL p{1, wr.yTop - 2 - 2 * (big + 2) - (big + 2) / 2};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-    EXPECT_EQ(driver.Pixel(p.x, p.y), static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0)));
-    EXPECT_EQ(driver.Pixel(p.x + 4, p.y), Color(COL_RED).GetPackedRGB()) << "the image, one pixel into the row";
+    EXPECT_EQ(driver.Pixel(p.x, p.y),
+              static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0)));
+    EXPECT_EQ(driver.Pixel(p.x + 4, p.y), Color(COL_RED).GetPackedRGB())
+        << "the image, one pixel into the row";
     list.Clear();
     EXPECT_EQ(list.GetEntryCount(), 0);
 }

@@ -43,7 +43,7 @@ protected:
     {
         ControlTest::SetUp();
         const std::pair<LONG, LONG> sys[] = {
-            {SYSCLR_BUTTONMIDDLE, 0x808080}, {SYSCLR_BUTTONLIGHT, 0xF0F0F0}, {SYSCLR_BUTTONDARK, 0x404040},
+            {SYSCLR_BUTTONMIDDLE, 0x808080}, {SYSCLR_BUTTONLIGHT, 0xF0F0F0},   {SYSCLR_BUTTONDARK, 0x404040},
             {SYSCLR_SHADOW, 0x101010},       {SYSCLR_BUTTONDEFAULT, 0x0000C0}, {SYSCLR_WINDOW, 0xFFFFE0},
             {SYSCLR_WINDOWTEXT, 0x200000},
         };
@@ -101,7 +101,7 @@ std::string Dump(const std::vector<std::string>& rows)
 struct ButtonCase
 {
     USHORT style;
-    Rectangle content; // for (10, 20, 49, 39)
+    Rectangle content;               // for (10, 20, 49, 39)
     std::vector<std::string> pixels; // of (0, 0, 7, 5)
 };
 
@@ -166,13 +166,16 @@ TEST_F(LookDrawTest, ButtonFacesAndContentRectangles)
         EXPECT_EQ(LuDrawButton(m_canvas.get(), Rectangle(10, 20, 49, 39), c.style), c.content) << c.style;
         Clear();
         LuDrawButton(m_canvas.get(), Rectangle(0, 0, 7, 5), c.style);
-        EXPECT_EQ(Map(9, 7), [&] {
-            std::vector<std::string> framed;
-            for (const std::string& r : c.pixels)
-                framed.push_back(r + ".");
-            framed.push_back(".........");
-            return framed;
-        }()) << "style " << c.style << Dump(Map(9, 7));
+        EXPECT_EQ(Map(9, 7),
+                  [&]
+                  {
+                      std::vector<std::string> framed;
+                      for (const std::string& r : c.pixels)
+                          framed.push_back(r + ".");
+                      framed.push_back(".........");
+                      return framed;
+                  }())
+            << "style " << c.style << Dump(Map(9, 7));
     }
 }
 
@@ -218,7 +221,9 @@ const FrameCase kFrames[] = {
     {FRAME_DRAW_LOOK | FRAME_DRAW_FILL | FRAME_DRAW_GROUP,
      Rectangle(2, 2, 5, 3),
      {"KKKKKKK.", "KLLLLLLL", "KLFFFFKL", "KLFFFFKL", "KLKKKKKL", ".LLLLLLL"}},
-    {FRAME_DRAW_IN, Rectangle(1, 1, 6, 4), {"TTTTTTTT", "T......T", "T......T", "T......T", "T......T", "TTTTTTTT"}},
+    {FRAME_DRAW_IN,
+     Rectangle(1, 1, 6, 4),
+     {"TTTTTTTT", "T......T", "T......T", "T......T", "T......T", "TTTTTTTT"}},
     {FRAME_DRAW_FILL | FRAME_DRAW_GROUP,
      Rectangle(1, 1, 6, 4),
      {"TTTTTTTT", "TWWWWWWT", "TWWWWWWT", "TWWWWWWT", "TWWWWWWT", "TTTTTTTT"}},
@@ -259,10 +264,11 @@ bool Mirrors(const Shape& a, const Shape& b, bool vertical, LONG c)
 TEST_F(LookDrawTest, SymbolsStayInTheirBoxAndMirrorTheirPartners)
 {
     // Left-right and up-down partners; the rest are their own mirror image.
-    const std::pair<SymbolType, SymbolType> horizontalPairs[] = {{4, 5}, {8, 9}, {16, 17}, {10, 11}, {12, 13},
-                                                                 {20, 21}, {22, 23}};
+    const std::pair<SymbolType, SymbolType> horizontalPairs[] = {{4, 5},   {8, 9},   {16, 17}, {10, 11},
+                                                                 {12, 13}, {20, 21}, {22, 23}};
     const std::pair<SymbolType, SymbolType> verticalPairs[] = {{2, 3}, {14, 15}};
-    auto draw = [&](SymbolType symbol, LONG n) {
+    auto draw = [&](SymbolType symbol, LONG n)
+    {
         Clear();
         DrawSymbol(m_canvas.get(), Rectangle(3, 3, 3 + n - 1, 3 + n - 1), Brush(Color(COL_BLACK)), symbol);
         Shape shape;
@@ -314,19 +320,22 @@ TEST_F(LookDrawTest, SymbolsStayInTheirBoxAndMirrorTheirPartners)
             EXPECT_TRUE(Mirrors(shapes[symbol], shapes[symbol], true, cx)) << symbol << " size " << n;
         if (std::getenv("LU_DUMP_SYMBOLS")) // the shapes as text, for a look by eye
             for (SymbolType symbol = 2; symbol <= 23; ++symbol)
-                std::printf("symbol %d size %ld%s\n", symbol, static_cast<long>(n), Dump(shapes[symbol]).c_str());
+                std::printf("symbol %d size %ld%s\n", symbol, static_cast<long>(n),
+                            Dump(shapes[symbol]).c_str());
     }
 }
 
 TEST_F(LookDrawTest, SpinTrianglesGrowByRowPairsOrEveryRowWhenCompact)
 {
-    auto widths = [&](SymbolType symbol, USHORT flags) {
+    auto widths = [&](SymbolType symbol, USHORT flags)
+    {
         Clear();
         DrawSymbol(m_canvas.get(), Rectangle(3, 3, 15, 15), Brush(Color(COL_BLACK)), symbol, flags);
         std::vector<int> w;
         for (const std::string& row : Map(20, 20))
         {
-            const int n = static_cast<int>(std::count_if(row.begin(), row.end(), [](char c) { return c != '.'; }));
+            const int n =
+                static_cast<int>(std::count_if(row.begin(), row.end(), [](char c) { return c != '.'; }));
             if (n)
                 w.push_back(n);
         }

@@ -61,7 +61,7 @@ TEST_F(ControlTest, MoreButtonKeepsItsParentOnTheDesktop)
     } const cases[] = {
         {100, 200, 100, 100},                                       // room enough: only the size
         {desktop.Bottom() - 250, 200, 100, desktop.Bottom() - 300}, // moves up
-        {50, desktop.GetHeight() - 60, 200, desktop.Top()},          // never above the top
+        {50, desktop.GetHeight() - 60, 200, desktop.Top()},         // never above the top
     };
     for (const Case& c : cases)
     {

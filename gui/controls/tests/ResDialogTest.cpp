@@ -1,8 +1,8 @@
 // A dialog and a message box built from resource records, with the dialog's controls made by
 // the child-window factory.
 #include "gui/app/WindowImpl.h"
-#include "gui/controls/tests/ControlTestSupport.h"
 #include "gui/app/tests/ResRecordBytes.h"
+#include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/app/MessBox.h"
 #include "gui/base/ResMgr.h"
@@ -60,10 +60,11 @@ TEST_F(ResDialogTest, DialogRecordBuildsItsControlsAndRunsToTheOKButton)
 {
     Bytes check = Fields(0, 10, 40, 120, 20, 0, "~Icons");
     Word(check, 1); // checked
-    const Bytes dialog = Record(
-        1, WINDOW_MODALDIALOG, Fields(WB_MOVEABLE | WB_CLOSEABLE, 0, 0, 240, 140, 3, "Options"),
-        {Record(2, WINDOW_EDIT, Fields(WB_BORDER, 10, 10, 150, 22, 0, "C:\\APPS")),
-         Record(3, WINDOW_CHECKBOX, check), Record(4, WINDOW_OKBUTTON, Fields(0, 10, 80, 80, 26, 0, nullptr))});
+    const Bytes dialog =
+        Record(1, WINDOW_MODALDIALOG, Fields(WB_MOVEABLE | WB_CLOSEABLE, 0, 0, 240, 140, 3, "Options"),
+               {Record(2, WINDOW_EDIT, Fields(WB_BORDER, 10, 10, 150, 22, 0, "C:\\APPS")),
+                Record(3, WINDOW_CHECKBOX, check),
+                Record(4, WINDOW_OKBUTTON, Fields(0, 10, 80, 80, 26, 0, nullptr))});
     Serve({{WINDOW_MODALDIALOG, 1, dialog}});
     ModalDialog dlg(m_appWindow.get(), ResId(1));
     ASSERT_EQ(dlg.GetChildCount(), 3);
@@ -75,9 +76,12 @@ TEST_F(ResDialogTest, DialogRecordBuildsItsControlsAndRunsToTheOKButton)
     EXPECT_TRUE(box->IsChecked());
     EXPECT_TRUE(ok->IsVisible());
     EXPECT_EQ(dlg.ImplGetOKButton(), ok);
-    driver.AddStep([&] {
-        driver.PressButton(dlg.Impl().GetFrameHandle(), WinQueryWindowUShort(ok->Impl().GetClientHandle(), QWS_ID));
-    });
+    driver.AddStep(
+        [&]
+        {
+            driver.PressButton(dlg.Impl().GetFrameHandle(),
+                               WinQueryWindowUShort(ok->Impl().GetClientHandle(), QWS_ID));
+        });
     EXPECT_EQ(dlg.Execute(), 1);
 }
 
@@ -158,7 +162,8 @@ TEST_F(ResDialogTest, TabControlRecordInsertsItsPageRecords)
     Word(own, 0x0001);
     Word(own, 2);
     Serve({{WINDOW_TABCONTROL, 1,
-            Record(1, WINDOW_TABCONTROL, own, {Record(1, RSC_TABPAGE, first), Record(2, RSC_TABPAGE, second)})}});
+            Record(1, WINDOW_TABCONTROL, own,
+                   {Record(1, RSC_TABPAGE, first), Record(2, RSC_TABPAGE, second)})}});
     TabControl tabs(m_appWindow.get(), ResId(1));
     ASSERT_EQ(tabs.GetPageCount(), 2);
     EXPECT_EQ(tabs.GetPageId(0), 10);

@@ -33,7 +33,8 @@ USHORT PlatformLast(const ScrollBar& bar)
 
 SHORT PlatformPos(const ScrollBar& bar)
 {
-    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar.Impl().GetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)));
+    return static_cast<SHORT>(
+        SHORT1FROMMR(WinSendMsg(bar.Impl().GetClientHandle(), SBM_QUERYPOS, nullptr, nullptr)));
 }
 } // namespace
 

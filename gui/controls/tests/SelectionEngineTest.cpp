@@ -1,7 +1,7 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
-#include "gui/app/WindowImpl.h"
 #include "gui/app/KeyCode.h"
+#include "gui/app/WindowImpl.h"
 #include "gui/controls/SelectionEngine.h"
 
 #include <memory>
@@ -73,7 +73,8 @@ TEST_F(ControlTest, SelectionEngineClicksInEachMode)
         Recorder r;
         SelectionEngine engine(&window, &r);
         engine.SetSelectionMode(c.mode);
-        EXPECT_EQ(engine.SelMouseButtonDown(Press(c.x, c.modifiers)), c.result) << c.mode << "/" << c.modifiers;
+        EXPECT_EQ(engine.SelMouseButtonDown(Press(c.x, c.modifiers)), c.result)
+            << c.mode << "/" << c.modifiers;
         EXPECT_EQ(r.calls, c.calls) << c.mode << "/" << c.modifiers << " x " << c.x;
         EXPECT_EQ(engine.IsButtonDown() != 0, c.captured) << c.mode << "/" << c.modifiers;
         EXPECT_EQ(WinQueryCapture(HWND_DESKTOP) == window.Impl().GetClientHandle(), c.captured);
@@ -88,7 +89,8 @@ TEST_F(ControlTest, SelectionEngineSequencesKeepOrDropTheAnchor)
     Recorder r;
     SelectionEngine engine(&window, &r);
     engine.SetSelectionMode(MULTIPLE_SELECTION);
-    auto click = [&](LONG x, USHORT mod) {
+    auto click = [&](LONG x, USHORT mod)
+    {
         engine.SelMouseButtonDown(Press(x, mod));
         engine.SelMouseButtonUp(Press(x, mod));
     };
@@ -99,8 +101,8 @@ TEST_F(ControlTest, SelectionEngineSequencesKeepOrDropTheAnchor)
     click(30, KEY_MOD1);
     click(60, KEY_SHIFT | KEY_MOD1);
     click(70, KEY_SHIFT | KEY_MOD1);
-    EXPECT_EQ(r.calls, (Calls{"none", "clear", "move20+sel", "none", "anchor", "move40+sel", "move50+sel", "clear",
-                              "unselect30", "move30", "anchor", "move60+sel", "move70+sel"}));
+    EXPECT_EQ(r.calls, (Calls{"none", "clear", "move20+sel", "none", "anchor", "move40+sel", "move50+sel",
+                              "clear", "unselect30", "move30", "anchor", "move60+sel", "move70+sel"}));
     EXPECT_TRUE(engine.IsAddMode());
     // The keyboard: Shift keeps the anchor; a plain move in add mode only clears it.
     r.calls.clear();

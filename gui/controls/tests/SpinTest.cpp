@@ -63,7 +63,10 @@ class SpinTest : public ControlTest
 {
 protected:
     void Mouse(const Window& w, LONG x, LONG y, ULONG msg) { MouseAt(w, x, y, msg); }
-    void Hold(Log& log, ULONG ms) { AdvanceEachMs(ms, [&] { ++log.now; }); }
+    void Hold(Log& log, ULONG ms)
+    {
+        AdvanceEachMs(ms, [&] { ++log.now; });
+    }
 };
 } // namespace
 
@@ -168,11 +171,13 @@ TEST_F(SpinTest, SpinFieldStepsByArrowsAndKeysUnlessReadOnlyOrModified)
             Pump();
             driver.Key(c.vk, c.kc);
             Pump();
-            EXPECT_EQ(log.events, readOnly ? std::vector<std::string>{} : c.events) << c.what << " " << readOnly;
+            EXPECT_EQ(log.events, readOnly ? std::vector<std::string>{} : c.events)
+                << c.what << " " << readOnly;
             driver.Advance(1000);
             Mouse(field, 92, 4, WM_BUTTON1DOWN);
             Mouse(field, 92, 4, WM_BUTTON1UP);
-            EXPECT_EQ(log.events.size(), (readOnly ? 0u : c.events.size() + 1)) << c.what << " click " << readOnly;
+            EXPECT_EQ(log.events.size(), (readOnly ? 0u : c.events.size() + 1))
+                << c.what << " click " << readOnly;
         }
     // A spin button steps on Shift+Up.
     SpinButton spin(m_appWindow.get());
@@ -208,10 +213,16 @@ TEST_F(SpinTest, SpinFieldFocusInAndOutIsOneGetAndOneLoseFocus)
     const Step steps[] = {
         {"program focuses the field", [&] { field.GrabFocus(); }, {"GetFocus"}},
         {"focus to another window", [&] { other.GrabFocus(); }, {"LoseFocus"}},
-        {"native focus into the entry", [&] { WinSetFocus(HWND_DESKTOP, inner->Impl().GetClientHandle()); },
+        {"native focus into the entry",
+         [&] { WinSetFocus(HWND_DESKTOP, inner->Impl().GetClientHandle()); },
          {"GetFocus"}},
         {"away again", [&] { WinSetFocus(HWND_DESKTOP, other.Impl().GetClientHandle()); }, {"LoseFocus"}},
-        {"a click into the entry", [&] { Mouse(*inner, 10, 10, WM_BUTTON1DOWN); Mouse(*inner, 10, 10, WM_BUTTON1UP); },
+        {"a click into the entry",
+         [&]
+         {
+             Mouse(*inner, 10, 10, WM_BUTTON1DOWN);
+             Mouse(*inner, 10, 10, WM_BUTTON1UP);
+         },
          {"GetFocus"}},
     };
     for (const Step& s : steps)

@@ -98,7 +98,8 @@ TEST_F(SplitWindowTest, SetsDivideTheirRoomByFixedRelativeAndPercentSizes)
         {
             const USHORT itemId = static_cast<USHORT>(k + 1);
             EXPECT_EQ(split->GetItemPixelSize(itemId), c.pixels[k]) << c.what << " item " << k;
-            EXPECT_EQ(split->GetItemRectPixel(itemId), Rectangle(c.lefts[k], 0, c.lefts[k] + c.pixels[k] - 1, 49))
+            EXPECT_EQ(split->GetItemRectPixel(itemId),
+                      Rectangle(c.lefts[k], 0, c.lefts[k] + c.pixels[k] - 1, 49))
                 << c.what << " item " << k;
             EXPECT_EQ(split->GetItemWindow(itemId)->GetPosPixel(), Point(c.lefts[k], 0)) << c.what;
             EXPECT_TRUE(split->GetItemWindow(itemId)->IsVisible()) << c.what;
@@ -376,8 +377,10 @@ TEST_F(SplitWindowTest, CalcWindowSizePixelAddsTheBorderAndTheOuterSplit)
         Size size;
     };
     const Case cases[] = {
-        {BOXALIGN_BOTTOM, WB_SIZEABLE, Size(102, 27)}, {BOXALIGN_TOP, WB_SIZEABLE, Size(102, 26)},
-        {BOXALIGN_LEFT, WB_SIZEABLE, Size(106, 22)},   {BOXALIGN_RIGHT, WB_SIZEABLE, Size(107, 22)},
+        {BOXALIGN_BOTTOM, WB_SIZEABLE, Size(102, 27)},
+        {BOXALIGN_TOP, WB_SIZEABLE, Size(102, 26)},
+        {BOXALIGN_LEFT, WB_SIZEABLE, Size(106, 22)},
+        {BOXALIGN_RIGHT, WB_SIZEABLE, Size(107, 22)},
         {BOXALIGN_RIGHT, 0, Size(102, 22)},
     };
     for (const Case& c : cases)

@@ -1,7 +1,7 @@
 #include "gui/controls/tests/BarTestSupport.h"
 
-#include "gui/controls/StatusBar.h"
 #include "gui/app/tests/HelpTestSupport.h"
+#include "gui/controls/StatusBar.h"
 
 #include <memory>
 #include <string>
@@ -144,7 +144,8 @@ TEST_F(StatusBarTest, ProgressBlocksFitTheWidthAndFillUpTo50ThenTo100)
         LONG right;
         USHORT perBlock;
     };
-    const Case cases[] = {{318, 312, 500}, {317, 162, 1000}, {168, 162, 1000}, {167, 87, 2000}, {40, 87, 2000}};
+    const Case cases[] = {
+        {318, 312, 500}, {317, 162, 1000}, {168, 162, 1000}, {167, 87, 2000}, {40, 87, 2000}};
     for (const Case& c : cases)
     {
         StatusBar& b = Make(WB_3DLOOK, c.width, 20);
@@ -216,7 +217,8 @@ TEST_F(StatusBarTest, ProgressAbove100BlinksTheLastBlock)
 TEST_F(StatusBarTest, TheStatusTextShowsItsFirstLineOnly)
 {
     StatusBar& b = Make(WB_STATUSBAR_RIGHT, 400);
-    auto inked = [&](LONG from, LONG to) {
+    auto inked = [&](LONG from, LONG to)
+    {
         int n = 0;
         const ULONG back = Pixel(b, 2, 2);
         for (LONG x = from; x < to; ++x)
@@ -312,7 +314,8 @@ TEST_F(StatusBarTest, HelpComesFromTheItemUnderThePointer)
     b.SetHelpId(2, 77);
     b.SetItemText(2, String("A text far wider than its item"));
     Pump();
-    auto at = [&](USHORT id) {
+    auto at = [&](USHORT id)
+    {
         const Rectangle r = b.GetItemRect(id);
         return b.OutputToScreenPixel(Point((r.Left() + r.Right()) / 2, 8));
     };
@@ -330,7 +333,8 @@ TEST_F(StatusBarTest, HelpComesFromTheItemUnderThePointer)
     // Quick help shows a text wider than its item.
     Help::EnableQuickHelp();
     b.RequestHelp(HelpEvent(at(2), 0x0008));
-    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->helpState.tipWindow)->GetTipText().GetStr(), "A text far wider than its item");
+    EXPECT_STREQ(static_cast<HelpTipWindow*>(d->helpState.tipWindow)->GetTipText().GetStr(),
+                 "A text far wider than its item");
     Help::DisableQuickHelp();
     Application::SetHelp(nullptr);
 }

@@ -112,7 +112,8 @@ TEST_F(TabPageTest, AttachedPagesLiveInTheNotebookAndTurnWithIt)
     Counter activated;
     d.tabs.SetActivatePageHdl(activated.Get());
     g_log.clear();
-    const ULONG first = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
+    const ULONG first =
+        LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(first), nullptr);
     Pump();
     EXPECT_EQ(d.tabs.GetCurPageId(), 1);
@@ -274,11 +275,13 @@ TEST_F(TabPageTest, TabDialogCentresOneButtonRowUnderTheNotebook)
     ASSERT_LT(3 * cx + 2 * 7, 200) << "the three buttons fit one row";
     std::vector<Point> at;
     Size output;
-    driver.AddStep([&] {
-        at = {tabs.GetPosPixel(), b1.GetPosPixel(), b2.GetPosPixel(), b3.GetPosPixel()};
-        output = dialog.GetOutputSizePixel();
-        dialog.EndDialog(3);
-    });
+    driver.AddStep(
+        [&]
+        {
+            at = {tabs.GetPosPixel(), b1.GetPosPixel(), b2.GetPosPixel(), b3.GetPosPixel()};
+            output = dialog.GetOutputSizePixel();
+            dialog.EndDialog(3);
+        });
     EXPECT_EQ(dialog.Execute(), 3);
     ASSERT_EQ(at.size(), 4u);
     const LONG shift = (200 - (3 * cx + 2 * 7) + 7) / 2;
@@ -310,11 +313,13 @@ TEST_F(TabPageTest, TabDialogPutsAHeaderAboveAGrooveAndWrapsButtons)
     ASSERT_GE(7 + cx + 7 + cx - 7, 100) << "the second button needs a row of its own";
     std::vector<Point> at;
     USHORT children = 0;
-    driver.AddStep([&] {
-        at = {title.GetPosPixel(), tabs.GetPosPixel(), b1.GetPosPixel(), b2.GetPosPixel()};
-        children = dialog.GetChildCount();
-        dialog.EndDialog(0);
-    });
+    driver.AddStep(
+        [&]
+        {
+            at = {title.GetPosPixel(), tabs.GetPosPixel(), b1.GetPosPixel(), b2.GetPosPixel()};
+            children = dialog.GetChildCount();
+            dialog.EndDialog(0);
+        });
     dialog.Execute();
     ASSERT_EQ(at.size(), 4u);
     const LONG h = 20 + 13;

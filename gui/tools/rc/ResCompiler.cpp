@@ -369,7 +369,8 @@ struct Record
 class Compiler
 {
 public:
-    Compiler(std::string source, std::string directory) : m_lex(std::move(source)), m_dir(std::move(directory))
+    Compiler(std::string source, std::string directory)
+        : m_lex(std::move(source)), m_dir(std::move(directory))
     {
         Advance();
     }
@@ -595,7 +596,8 @@ private:
             Expect(Tok::Close, "a field, a nested record or '}'");
             OpenRecord done = std::move(open.back());
             open.pop_back();
-            done.record.bytes = WithHeader(done.record.id, done.record.type, done.own, done.children, done.line);
+            done.record.bytes =
+                WithHeader(done.record.id, done.record.type, done.own, done.children, done.line);
             if (open.empty())
                 return std::move(done.record);
             Bytes& into = open.back().children;
@@ -780,7 +782,8 @@ private:
         {
             const std::string field = m_tok.text;
             Advance();
-            const auto once = [&](std::uint16_t bit) {
+            const auto once = [&](std::uint16_t bit)
+            {
                 if (flags & bit)
                     Fail(field + " given twice");
                 flags |= bit;
@@ -974,7 +977,9 @@ int main(int argc, char** argv)
     {
         const std::string sourcePath = argv[1];
         const std::size_t slash = sourcePath.rfind('/');
-        bundle = Bundle(Compiler(source, slash == std::string::npos ? std::string() : sourcePath.substr(0, slash + 1)).Run());
+        bundle = Bundle(
+            Compiler(source, slash == std::string::npos ? std::string() : sourcePath.substr(0, slash + 1))
+                .Run());
     }
     catch (const Failure& f)
     {

@@ -87,7 +87,8 @@ TEST(Wps, AFreshDesktopHasTheStandardFolders)
     const HOBJECT program =
         WinCreateObject("WPProgram", "Tool", "EXENAME=C:\\T.EXE;OBJECTID=<TOOL>", "<WP_DESKTOP>", 0);
     ASSERT_NE(program, 0u);
-    EXPECT_NE(WinCreateObject("WPShadow", "Tool", "SHADOWID=<TOOL>;OBJECTID=<TOOL_START>", "<WP_START>", 0), 0u);
+    EXPECT_NE(WinCreateObject("WPShadow", "Tool", "SHADOWID=<TOOL>;OBJECTID=<TOOL_START>", "<WP_START>", 0),
+              0u);
     EXPECT_EQ(Get("<TOOL_START>").location, "<WP_START>");
 }
 
@@ -111,7 +112,8 @@ TEST(Wps, AKillInsideAChangeIsMendedByTheNextOne)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        ASSERT_NE(WinCreateObject("WPFolder", "App", "OBJECTID=<APP>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS), 0u);
+        ASSERT_NE(WinCreateObject("WPFolder", "App", "OBJECTID=<APP>", "<WP_DESKTOP>", CO_REPLACEIFEXISTS),
+                  0u);
         EXPECT_EQ(Get("<APP>").directory, "C:\\DESKTOP\\App");
         EXPECT_TRUE(std::filesystem::is_directory(root.Host("c/DESKTOP/App")));
         EXPECT_FALSE(std::filesystem::exists(root.Host("c/DESKTOP/App 2")));

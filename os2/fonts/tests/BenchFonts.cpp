@@ -106,7 +106,8 @@ BENCHMARK(RealiseFreeType);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"MeasureCached", "MeasureTable", "the same advances summed in a plain loop"},
-                                    {"RealiseCatalogue", "RealiseFreeType", "FreeType: a face opened, a size set and 256 advances"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"MeasureCached", "MeasureTable", "the same advances summed in a plain loop"},
+         {"RealiseCatalogue", "RealiseFreeType", "FreeType: a face opened, a size set and 256 advances"}});
 }

@@ -12,7 +12,8 @@ namespace
 {
 HPS Surface()
 {
-    static HPS ps = [] {
+    static HPS ps = []
+    {
         const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
         SIZEL zero{0, 0};
         const HPS p = GpiCreatePS(0, dc, &zero, PU_PELS | GPIT_MICRO | GPIA_ASSOC);

@@ -210,8 +210,8 @@ TEST_F(GpiBitmaps, OneBitSourcesShowTheirTableElseTheImageColours)
 TEST_F(GpiBitmaps, BitmapRecordsLoadFromModules)
 {
     // An 8-bit 2 x 1 bitmap file with a 40-byte header and a two-entry table.
-    std::vector<BYTE> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
-                              1, 0, 8, 0};
+    std::vector<BYTE> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40,
+                              0,   0,   0, 2, 0, 0, 0, 1, 0, 0, 0,  1, 0, 8, 0};
     file.resize(46, 0);
     file.insert(file.end(), {2, 0, 0, 0}); // colours used
     file.resize(54, 0);
@@ -222,7 +222,8 @@ TEST_F(GpiBitmaps, BitmapRecordsLoadFromModules)
     entry[10] = 62 + 14; // offsets count from the record's start
     std::vector<BYTE> array = {'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     array.insert(array.end(), entry.begin(), entry.end());
-    const auto bundle = os2::testing::MakeBundle({{RT_BITMAP, 5, file}, {RT_BITMAP, 6, truncated}, {RT_BITMAP, 7, array}});
+    const auto bundle =
+        os2::testing::MakeBundle({{RT_BITMAP, 5, file}, {RT_BITMAP, 6, truncated}, {RT_BITMAP, 7, array}});
     ASSERT_TRUE(os2::SetProgramBundle(bundle.data(), static_cast<ULONG>(bundle.size())));
     for (ULONG id : {5u, 7u})
     {

@@ -144,7 +144,8 @@ TEST_F(GpiMetaFile, MalformedDocumentsAreRefusedAndChangeNothing)
     const std::vector<BYTE> good = Bits(hmf);
     const HMF empty = Record(10, 10);
     const std::vector<BYTE> before = Bits(empty);
-    auto refused = [&](std::vector<BYTE> bytes, const char* what) {
+    auto refused = [&](std::vector<BYTE> bytes, const char* what)
+    {
         EXPECT_FALSE(GpiSetMetaFileBits(empty, 0, static_cast<LONG>(bytes.size()), bytes.data())) << what;
         EXPECT_EQ(Bits(empty), before) << what;
     };
@@ -251,8 +252,8 @@ TEST_F(GpiMetaFile, AnImageAtThePlanesEdgesCoversWhatShows)
     image.data.assign(16, 0x5A);
     doc.images.push_back(image);
     // Image 1 from (INT32_MIN, INT32_MAX) to (INT32_MAX, INT32_MIN).
-    doc.orders = {0xD6, 28, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x7F,
-                  0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80};
+    doc.orders = {0xD6, 28, 0,    0,    0,    0,    0,    0,    0,    1,    0,    0, 0, 0, 0,
+                  0,    0,  0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80};
     const std::vector<BYTE> bytes = meta::BuildDoc(doc);
     const HMF hmf = Record(1, 1);
     ASSERT_TRUE(GpiSetMetaFileBits(hmf, 0, static_cast<LONG>(bytes.size()), bytes.data()));
@@ -272,8 +273,8 @@ TEST_F(GpiMetaFile, PlaysThroughAWindowContextIntoTheWindowOnly)
     ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
     // The window covers x 100..129, y 200..214 of the screen: the box (5, 10) - (15, 20) is cut
     // at its top.
-    const HWND hwnd =
-        WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 30, 15, 0, HWND_TOP, 1, nullptr, nullptr);
+    const HWND hwnd = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 30, 15, 0, HWND_TOP, 1,
+                                      nullptr, nullptr);
     ASSERT_NE(hwnd, 0u);
     const HMF hmf = Record(50, 30);
     for (int round = 0; round < 2; ++round)

@@ -205,7 +205,8 @@ TEST_F(Raster, BitBltTargetExclusiveWCBitBltInclusive)
 TEST_F(Raster, FarBlitsShowTheirScaledSourceQuickly)
 {
     constexpr LONG MIN = INT32_MIN, MAX = INT32_MAX;
-    const auto colour = [](LONG x, LONG y) { return static_cast<ULONG>(0x300000 * (x + 1) | 0x30 * (y + 1)); };
+    const auto colour = [](LONG x, LONG y)
+    { return static_cast<ULONG>(0x300000 * (x + 1) | 0x30 * (y + 1)); };
     HBITMAP src = MakeBitmap(4, 4);
     for (LONG y = 0; y < 4; ++y)
         for (LONG x = 0; x < 4; ++x)
@@ -216,7 +217,13 @@ TEST_F(Raster, FarBlitsShowTheirScaledSourceQuickly)
     ASSERT_EQ(GpiSetBitmap(srcPs, src), 0u);
     GpiSetColor(m_ps, RED);
 
-    enum Call { WC, BITBLT, DRAWBITMAP, INVERT };
+    enum Call
+    {
+        WC,
+        BITBLT,
+        DRAWBITMAP,
+        INVERT
+    };
     struct Case
     {
         const char* what;
@@ -226,20 +233,46 @@ TEST_F(Raster, FarBlitsShowTheirScaledSourceQuickly)
         std::function<ULONG(LONG, LONG)> expect;
     };
     const Case cases[] = {
-        {"to the top edge", WC, {{0, 0}, {63, MAX}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+        {"to the top edge",
+         WC,
+         {{0, 0}, {63, MAX}, {0, 0}, {4, 4}},
+         ROP_SRCCOPY,
          [&](LONG x, LONG) { return colour(x / 16, 0); }},
-        {"over the plane", WC, {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+        {"over the plane",
+         WC,
+         {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}},
+         ROP_SRCCOPY,
          [&](LONG, LONG) { return colour(2, 2); }},
-        {"mirrored from the top edge", WC, {{63, MAX}, {0, 0}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+        {"mirrored from the top edge",
+         WC,
+         {{63, MAX}, {0, 0}, {0, 0}, {4, 4}},
+         ROP_SRCCOPY,
          [&](LONG x, LONG) { return colour((63 - x) / 16, 3); }},
-        {"copied across the plane", BITBLT, {{MIN, MIN}, {MAX, MAX}, {MIN, MIN}}, ROP_SRCCOPY,
+        {"copied across the plane",
+         BITBLT,
+         {{MIN, MIN}, {MAX, MAX}, {MIN, MIN}},
+         ROP_SRCCOPY,
          [&](LONG x, LONG y) { return x < 4 && y < 4 ? colour(x, y) : WHITE; }},
-        {"stretched over the plane", BITBLT, {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}}, ROP_SRCCOPY,
+        {"stretched over the plane",
+         BITBLT,
+         {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}},
+         ROP_SRCCOPY,
          [&](LONG, LONG) { return colour(2, 2); }},
-        {"inverted stretch", BITBLT, {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}}, ROP_NOTSRCCOPY,
+        {"inverted stretch",
+         BITBLT,
+         {{MIN, MIN}, {MAX, MAX}, {0, 0}, {4, 4}},
+         ROP_NOTSRCCOPY,
          [&](LONG, LONG) { return ~colour(2, 2) & 0xFFFFFF; }},
-        {"pattern over the plane", BITBLT, {{MIN, MIN}, {MAX, MAX}}, ROP_PATCOPY, [](LONG, LONG) { return RED; }},
-        {"drawn bitmap stretched", DRAWBITMAP, {{MIN, MIN}, {MAX, MAX}}, 0, [&](LONG, LONG) { return colour(2, 2); }},
+        {"pattern over the plane",
+         BITBLT,
+         {{MIN, MIN}, {MAX, MAX}},
+         ROP_PATCOPY,
+         [](LONG, LONG) { return RED; }},
+        {"drawn bitmap stretched",
+         DRAWBITMAP,
+         {{MIN, MIN}, {MAX, MAX}},
+         0,
+         [&](LONG, LONG) { return colour(2, 2); }},
         {"inverted rectangle", INVERT, {{MIN, MIN}, {MAX, MAX}}, 0, [](LONG, LONG) { return BLACK; }},
     };
     for (const Case& c : cases)
@@ -254,12 +287,17 @@ TEST_F(Raster, FarBlitsShowTheirScaledSourceQuickly)
             EXPECT_EQ(GpiWCBitBlt(m_ps, src, 4, c.pts.data(), c.rop, BBO_IGNORE), GPI_OK);
             break;
         case BITBLT:
-            EXPECT_EQ(GpiBitBlt(m_ps, srcPs, static_cast<LONG>(c.pts.size()), c.pts.data(), c.rop, BBO_IGNORE), GPI_OK);
+            EXPECT_EQ(
+                GpiBitBlt(m_ps, srcPs, static_cast<LONG>(c.pts.size()), c.pts.data(), c.rop, BBO_IGNORE),
+                GPI_OK);
             break;
         case DRAWBITMAP:
-            EXPECT_TRUE(WinDrawBitmap(m_ps, src, nullptr, reinterpret_cast<const POINTL*>(&r), 0, 0, DBM_STRETCH));
+            EXPECT_TRUE(
+                WinDrawBitmap(m_ps, src, nullptr, reinterpret_cast<const POINTL*>(&r), 0, 0, DBM_STRETCH));
             break;
-        case INVERT: EXPECT_TRUE(WinInvertRect(m_ps, &r)); break;
+        case INVERT:
+            EXPECT_TRUE(WinInvertRect(m_ps, &r));
+            break;
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
         LONG wrong = 0;
@@ -328,7 +366,8 @@ TEST_F(Raster, MixesOverColourPairs)
         {FM_NOTMASKSRC, [](ULONG s, ULONG d) { return ~(s & d); }},
         {FM_ONE, [](ULONG, ULONG) { return 0xFFFFFFu; }},
     };
-    const ULONG pairs[][2] = {{0x123456, 0xABCDEF}, {0xFF00FF, 0x0F0F0F}, {0x000000, 0xFFFFFF}, {0x808080, 0x7F7F7F}};
+    const ULONG pairs[][2] = {
+        {0x123456, 0xABCDEF}, {0xFF00FF, 0x0F0F0F}, {0x000000, 0xFFFFFF}, {0x808080, 0x7F7F7F}};
     for (const auto& c : cases)
         for (const auto& pr : pairs)
         {
@@ -337,7 +376,8 @@ TEST_F(Raster, MixesOverColourPairs)
             GpiSetMix(m_ps, c.mix);
             POINTL p{1, 1};
             GpiSetPel(m_ps, &p);
-            EXPECT_EQ(At(1, 1), c.f(pr[0], pr[1]) & 0xFFFFFF) << "mix " << c.mix << " s " << pr[0] << " d " << pr[1];
+            EXPECT_EQ(At(1, 1), c.f(pr[0], pr[1]) & 0xFFFFFF)
+                << "mix " << c.mix << " s " << pr[0] << " d " << pr[1];
         }
 }
 
@@ -775,10 +815,10 @@ TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
     struct Case
     {
         const char* what;
-        LONG y0, y1;      // the box's rows, inclusive
-        LONG mix;         // FM_OVERPAINT takes the one fill
-        bool clip;        // a clip region of rows 10 to 49
-        LONG from, to;    // rows painted, inclusive
+        LONG y0, y1;   // the box's rows, inclusive
+        LONG mix;      // FM_OVERPAINT takes the one fill
+        bool clip;     // a clip region of rows 10 to 49
+        LONG from, to; // rows painted, inclusive
     };
     const Case cases[] = {
         {"every row", 0, 63, FM_OVERPAINT, false, 0, 63},

@@ -276,7 +276,8 @@ TEST_F(GpiText, TextBoxAndKerningPairs)
 // font measures with the new one.
 TEST_F(GpiText, TextBoxFollowsTheSetTheBoxAndAReplacedLogicalFont)
 {
-    auto width = [&] {
+    auto width = [&]
+    {
         POINTL box[TXTBOX_COUNT];
         EXPECT_TRUE(GpiQueryTextBox(m_ps, 8, "Mmmmiiii", TXTBOX_COUNT, box));
         return box[TXTBOX_CONCAT].x;
@@ -344,7 +345,8 @@ namespace
 {
 TEST_F(GpiText, OutlineEffectDrawsTheEdgeOfEachGlyph)
 {
-    const auto ink = [&](USHORT selection) {
+    const auto ink = [&](USHORT selection)
+    {
         Clear(WHITE);
         EXPECT_TRUE(GpiSetCharSet(m_ps, LCID_DEFAULT));
         GpiDeleteSetId(m_ps, 1);
@@ -360,9 +362,8 @@ TEST_F(GpiText, OutlineEffectDrawsTheEdgeOfEachGlyph)
     };
     const std::vector<bool> solid = ink(0);
     const std::vector<bool> hollow = ink(FATTR_SEL_OUTLINE);
-    const auto at = [](const std::vector<bool>& v, LONG x, LONG y) {
-        return x >= 0 && x < CX && y >= 0 && y < CY && v[static_cast<std::size_t>(y * CX + x)];
-    };
+    const auto at = [](const std::vector<bool>& v, LONG x, LONG y)
+    { return x >= 0 && x < CX && y >= 0 && y < CY && v[static_cast<std::size_t>(y * CX + x)]; };
     LONG edge = 0, inner = 0;
     for (LONG y = 0; y < CY; ++y)
         for (LONG x = 0; x < CX; ++x)

@@ -23,9 +23,10 @@ TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
     const HMQ hmq = WinCreateMsgQueue(hab, 10);
     ASSERT_NE(hmq, 0u);
     ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
-    const HWND parent =
-        WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP, 1, nullptr, nullptr);
-    const HWND child = WinCreateWindow(parent, "PLAIN", "", WS_VISIBLE, 30, 10, 40, 40, 0, HWND_TOP, 2, nullptr, nullptr);
+    const HWND parent = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP,
+                                        1, nullptr, nullptr);
+    const HWND child =
+        WinCreateWindow(parent, "PLAIN", "", WS_VISIBLE, 30, 10, 40, 40, 0, HWND_TOP, 2, nullptr, nullptr);
     ASSERT_NE(child, 0u);
     const HPS ps = WinGetPS(child);
     ASSERT_NE(ps, 0u);

@@ -17,7 +17,8 @@ constexpr int kItems = 10000;
 
 const std::vector<std::string>& Texts()
 {
-    static const std::vector<std::string> texts = [] {
+    static const std::vector<std::string> texts = []
+    {
         std::vector<std::string> t;
         for (int i = 0; i < kItems; ++i)
             t.push_back("Item number " + std::to_string(i));
@@ -28,11 +29,13 @@ const std::vector<std::string>& Texts()
 
 HWND Owner()
 {
-    static HWND owner = [] {
+    static HWND owner = []
+    {
         const HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 60);
         WinRegisterClass(hab, "BENCHOWNER", &WinDefWindowProc, 0, 0);
-        return WinCreateWindow(HWND_DESKTOP, "BENCHOWNER", "", 0, 0, 0, 400, 400, 0, HWND_TOP, 1, nullptr, nullptr);
+        return WinCreateWindow(HWND_DESKTOP, "BENCHOWNER", "", 0, 0, 0, 400, 400, 0, HWND_TOP, 1, nullptr,
+                               nullptr);
     }();
     return owner;
 }
@@ -43,14 +46,14 @@ void BM_ListBoxInsertAndRead(benchmark::State& state)
     std::size_t total = 0;
     for (auto _ : state)
     {
-        const HWND list = WinCreateWindow(owner, WC_LISTBOX, "", 0, 0, 0, 200, 200, owner, HWND_TOP, 2, nullptr,
-                                          nullptr);
+        const HWND list =
+            WinCreateWindow(owner, WC_LISTBOX, "", 0, 0, 0, 200, 200, owner, HWND_TOP, 2, nullptr, nullptr);
         for (const std::string& t : Texts())
             WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(t.c_str()));
         char buf[64];
         for (int i = 0; i < kItems; ++i)
-            total += SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf),
-                                             MPFROMP(buf)));
+            total += SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXT,
+                                             MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), MPFROMP(buf)));
         WinDestroyWindow(list);
     }
     benchmark::DoNotOptimize(total);
@@ -83,5 +86,7 @@ BENCHMARK(BM_VectorInsertAndRead);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_ListBoxInsertAndRead", "BM_VectorInsertAndRead", "std::vector<std::string> insert and read"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ListBoxInsertAndRead", "BM_VectorInsertAndRead", "std::vector<std::string> insert and read"}});
 }

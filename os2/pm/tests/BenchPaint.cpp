@@ -31,15 +31,16 @@ MRESULT FillProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 HWND Parent()
 {
-    static HWND parent = [] {
+    static HWND parent = []
+    {
         const HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 60);
         WinRegisterClass(hab, "BENCHPAINT", &FillProc, 0, 0);
-        const HWND p = WinCreateWindow(HWND_DESKTOP, "BENCHPAINT", "", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1024,
-                                       768, 0, HWND_TOP, 0, nullptr, nullptr);
+        const HWND p = WinCreateWindow(HWND_DESKTOP, "BENCHPAINT", "", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                       1024, 768, 0, HWND_TOP, 0, nullptr, nullptr);
         for (LONG i = 0; i < kCols * kRows; ++i)
-            WinCreateWindow(p, "BENCHPAINT", "", WS_VISIBLE, (i % kCols) * kCx, (i / kCols) * kCy, kCx, kCy, 0,
-                            HWND_TOP, static_cast<ULONG>(i + 1), nullptr, nullptr);
+            WinCreateWindow(p, "BENCHPAINT", "", WS_VISIBLE, (i % kCols) * kCx, (i / kCols) * kCy, kCx, kCy,
+                            0, HWND_TOP, static_cast<ULONG>(i + 1), nullptr, nullptr);
         return p;
     }();
     return parent;
@@ -73,5 +74,7 @@ BENCHMARK(BM_Fill200Rects);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_Repaint200Children", "BM_Fill200Rects", "std::fill_n of the same rectangles into a framebuffer"}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_Repaint200Children", "BM_Fill200Rects",
+                                     "std::fill_n of the same rectangles into a framebuffer"}});
 }

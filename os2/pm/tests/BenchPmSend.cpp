@@ -162,5 +162,6 @@ int main(int argc, char** argv)
         argc, argv,
         {{"BM_WinSendMsgSameThread", "BM_VirtualCallChain", "a class library's virtual event dispatch"},
          {"BM_WinSendMsgSameThread", "BM_StdFunctionCall", "a std::function call"},
-         {"BM_WinSendMsgCrossThread", "BM_ConditionVariablePingPong", "a condition-variable ping-pong between threads"}});
+         {"BM_WinSendMsgCrossThread", "BM_ConditionVariablePingPong",
+          "a condition-variable ping-pong between threads"}});
 }

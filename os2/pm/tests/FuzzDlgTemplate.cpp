@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<BYTE> copy(data, data + cb);
     const HAB hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
-    const HWND dlg = WinCreateDlg(HWND_DESKTOP, 0, nullptr, reinterpret_cast<PDLGTEMPLATE>(copy.data()), nullptr);
+    const HWND dlg =
+        WinCreateDlg(HWND_DESKTOP, 0, nullptr, reinterpret_cast<PDLGTEMPLATE>(copy.data()), nullptr);
     if (dlg)
         WinDestroyWindow(dlg);
     WinTerminate(hab);

@@ -6,8 +6,8 @@
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
-#include "os2/testing/DialogTesting.h"
 #include "os2/pm/tests/PmTestSupport.h"
+#include "os2/testing/DialogTesting.h"
 
 #include <map>
 #include <string>
@@ -46,7 +46,8 @@ std::string Show(const std::vector<Seen>& seen)
 {
     std::string out;
     for (const Seen& s : seen)
-        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" + std::to_string(s.mp1 & 0xFFFF) + ") ";
+        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" +
+               std::to_string(s.mp1 & 0xFFFF) + ") ";
     return out;
 }
 
@@ -99,10 +100,10 @@ struct SuccessorCase
 {
     const char* name;
     Going how;
-    bool owned;       // a is owned by o
-    bool hideOwner;   // o hidden first
-    bool disableTop;  // t (the frame above o) disabled
-    int expected;     // 0: o, 1: t, -1: nobody
+    bool owned;      // a is owned by o
+    bool hideOwner;  // o hidden first
+    bool disableTop; // t (the frame above o) disabled
+    int expected;    // 0: o, 1: t, -1: nobody
 };
 
 const SuccessorCase kSuccessors[] = {
@@ -157,8 +158,8 @@ TEST_F(PmActivationTest, TheActiveFramePassesOnToItsOwnerElseTheNextFrameInZOrde
 TEST_F(PmActivationTest, TheLastFrameGoingLeavesNobodyActiveAndTheLoserHearsOfIt)
 {
     const Frame a = MakeFrame(0);
-    const HWND plain = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 500, 0, 20, 20, 0, HWND_TOP, 0, nullptr,
-                                       nullptr);
+    const HWND plain = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 500, 0, 20, 20, 0, HWND_TOP, 0,
+                                       nullptr, nullptr);
     ASSERT_NE(plain, 0u);
     WinSetFocus(HWND_DESKTOP, a.client);
     TakeSeen();
@@ -185,7 +186,16 @@ std::vector<BYTE> SmallDialog()
     os2::testing::DlgTemplateBuilder b;
     b.Dialog("Ask", FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 100, 100, 240, 120, 70);
     b.Add({"#6", "", ES_MARGIN | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 10, 60, 150, 22, 11, 0, {}});
-    b.Add({"#3", "~OK", BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 10, 10, 80, 24, DID_OK, 0, {}});
+    b.Add({"#3",
+           "~OK",
+           BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+           10,
+           10,
+           80,
+           24,
+           DID_OK,
+           0,
+           {}});
     return b.Bytes();
 }
 } // namespace
@@ -197,7 +207,8 @@ TEST_F(PmActivationTest, ADismissedDialogGivesActivationBackToItsOwner)
     const Frame o = MakeFrame(0);
     WinSetFocus(HWND_DESKTOP, o.client);
     std::vector<BYTE> bytes = SmallDialog();
-    const HWND dlg = WinCreateDlg(HWND_DESKTOP, o.frame, &WinDefDlgProc, reinterpret_cast<PDLGTEMPLATE>(bytes.data()), nullptr);
+    const HWND dlg = WinCreateDlg(HWND_DESKTOP, o.frame, &WinDefDlgProc,
+                                  reinterpret_cast<PDLGTEMPLATE>(bytes.data()), nullptr);
     ASSERT_NE(dlg, 0u);
     Record(dlg);
     const HWND entry = WinWindowFromID(dlg, 11);
@@ -215,8 +226,8 @@ TEST_F(PmActivationTest, ADismissedDialogGivesActivationBackToItsOwner)
     EXPECT_EQ(WinProcessDlg(dlg), static_cast<ULONG>(DID_OK));
     const auto seen = Handover(TakeSeen());
     const ULONG e = static_cast<ULONG>(entry), c = static_cast<ULONG>(o.client);
-    const std::vector<Seen> expected = {{entry, WM_FOCUSCHANGE, c}, {dlg, WM_ACTIVATE, FALSE},
-                                        {entry, WM_SETFOCUS, c},    {o.client, WM_FOCUSCHANGE, e},
+    const std::vector<Seen> expected = {{entry, WM_FOCUSCHANGE, c},   {dlg, WM_ACTIVATE, FALSE},
+                                        {entry, WM_SETFOCUS, c},      {o.client, WM_FOCUSCHANGE, e},
                                         {o.frame, WM_ACTIVATE, TRUE}, {o.client, WM_SETFOCUS, e}};
     EXPECT_TRUE(Same(seen, expected)) << Show(seen);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), o.frame);

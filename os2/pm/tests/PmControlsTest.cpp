@@ -35,19 +35,20 @@ protected:
     void SetUp() override
     {
         PmTest::SetUp();
-        m_owner = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
-                                  nullptr);
+        m_owner = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
+                                  nullptr, nullptr);
         ASSERT_NE(m_owner, 0u);
     }
     HWND Make(PCSZ cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id, PCSZ text = "")
     {
-        return WinCreateWindow(m_owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, m_owner, HWND_TOP, id, nullptr,
-                               nullptr);
+        return WinCreateWindow(m_owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, m_owner, HWND_TOP, id,
+                               nullptr, nullptr);
     }
     USHORT Check(HWND b) { return SHORT1FROMMR(WinSendMsg(b, BM_QUERYCHECK, nullptr, nullptr)); }
     SHORT Selection(HWND list)
     {
-        return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
+        return static_cast<SHORT>(SHORT1FROMMR(
+            WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
     }
     std::string Text(HWND w)
     {
@@ -198,9 +199,10 @@ TEST_F(PmControlsTest, AListSelectsByMouseAndKeysAndAsksItsOwnerToDraw)
             std::any_of(heard.begin(), heard.end(), [](auto& h) { return h.second == IdCode(7, LN_SELECT); });
         EXPECT_EQ(selected, s.notified) << s.vk << s.ch;
     }
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(l, LM_SEARCHSTRING, MPFROM2SHORT(LSS_PREFIX, static_cast<USHORT>(LIT_FIRST)),
-                                      MPFROMP("GA"))),
-              3);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(l, LM_SEARCHSTRING, MPFROM2SHORT(LSS_PREFIX, static_cast<USHORT>(LIT_FIRST)),
+                                MPFROMP("GA"))),
+        3);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(l, LM_DELETEITEM, MPFROMSHORT(0), nullptr)), 3);
 }
 
@@ -228,9 +230,12 @@ TEST_F(PmControlsTest, AComboBoxSelectsFromItsListByMouseAndKeysIntoItsEntry)
     m_driver.Pump();
     EXPECT_EQ(Text(c), "!") << "the chosen text stands selected";
     const auto heard = Heard(m_owner);
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), std::pair<ULONG, ULONG>{WM_CONTROL, IdCode(8, CBN_LBSELECT)}), 1);
-    EXPECT_NE(std::find(heard.begin(), heard.end(), std::pair<ULONG, ULONG>{WM_CONTROL, IdCode(8, CBN_EFCHANGE)}),
-              heard.end());
+    EXPECT_EQ(
+        std::count(heard.begin(), heard.end(), std::pair<ULONG, ULONG>{WM_CONTROL, IdCode(8, CBN_LBSELECT)}),
+        1);
+    EXPECT_NE(
+        std::find(heard.begin(), heard.end(), std::pair<ULONG, ULONG>{WM_CONTROL, IdCode(8, CBN_EFCHANGE)}),
+        heard.end());
     // A drop-down list opens on request and says so.
     const HWND d = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 200, 10, 120, 122, 9);
     EXPECT_FALSE(WinSendMsg(d, CBM_ISLISTSHOWING, nullptr, nullptr));
@@ -271,10 +276,10 @@ MRESULT ScrollOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 TEST_F(PmControlsTest, LineDownAtTheEndAndThePointerTheOwnerChooses)
 {
     ASSERT_TRUE(WinRegisterClass(m_hab, "SCROLLOWNER", &ScrollOwner, 0, 0));
-    const HWND owner = WinCreateWindow(HWND_DESKTOP, "SCROLLOWNER", "", WS_VISIBLE, 500, 0, 100, 300, 0, HWND_TOP, 1,
-                                       nullptr, nullptr);
-    const HWND s = WinCreateWindow(owner, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 0, 0, 16, 200, owner, HWND_TOP,
-                                   12, nullptr, nullptr);
+    const HWND owner = WinCreateWindow(HWND_DESKTOP, "SCROLLOWNER", "", WS_VISIBLE, 500, 0, 100, 300, 0,
+                                       HWND_TOP, 1, nullptr, nullptr);
+    const HWND s = WinCreateWindow(owner, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 0, 0, 16, 200, owner,
+                                   HWND_TOP, 12, nullptr, nullptr);
     WinSendMsg(s, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 5));
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, s));
     g_scrollCodes.clear();
@@ -282,8 +287,8 @@ TEST_F(PmControlsTest, LineDownAtTheEndAndThePointerTheOwnerChooses)
     ASSERT_TRUE(m_driver.Click(s, 8, 190)); // the line-up arrow at the top
     ASSERT_TRUE(m_driver.Click(s, 8, 100)); // the shaft below the thumb
     m_driver.Pump();
-    EXPECT_EQ(g_scrollCodes, (std::vector<USHORT>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL, SB_PAGEDOWN,
-                                                  SB_ENDSCROLL}));
+    EXPECT_EQ(g_scrollCodes, (std::vector<USHORT>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL,
+                                                  SB_PAGEDOWN, SB_ENDSCROLL}));
     ASSERT_TRUE(m_driver.InjectMouse(505, 100, WM_MOUSEMOVE));
     m_driver.Pump();
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
@@ -309,7 +314,8 @@ TEST_F(PmControlsTest, ANotebookTurnsToAPageAndShowsOnlyItsWindow)
     EXPECT_EQ(LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, 0))), p2);
     EXPECT_FALSE(WinIsWindowVisible(w1));
     EXPECT_TRUE(WinIsWindowVisible(w2));
-    EXPECT_EQ(Heard(m_owner), (std::vector<std::pair<ULONG, ULONG>>{{WM_CONTROL, IdCode(13, BKN_PAGESELECTED)}}));
+    EXPECT_EQ(Heard(m_owner),
+              (std::vector<std::pair<ULONG, ULONG>>{{WM_CONTROL, IdCode(13, BKN_PAGESELECTED)}}));
     WinSendMsg(book, BKM_DELETEPAGE, MPFROMLONG(p1), MPFROMSHORT(BKA_ALL));
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(book, BKM_QUERYPAGECOUNT, nullptr, nullptr)), 0);
 }

@@ -7,9 +7,9 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinHooks.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/tests/PmTestSupport.h"
 #include "os2/testing/DialogTesting.h"
 #include "os2/testing/GpiTesting.h"
-#include "os2/pm/tests/PmTestSupport.h"
 
 #include <cstring>
 
@@ -29,11 +29,38 @@ std::vector<BYTE> SampleDialog(ULONG dialogStyle = 0)
     b.Dialog("Sample", dialogStyle | FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 100, 100, 300, 220, 77);
     b.Add({"#5", "~Name", SS_TEXT | WS_VISIBLE | WS_GROUP, 10, 170, 60, 20, kName, 0, {}});
     b.Add({"#6", "text", ES_MARGIN | WS_VISIBLE | WS_TABSTOP, 80, 170, 150, 22, kEntry, 0, {}});
-    b.Add({"#3", "~One", BS_AUTORADIOBUTTON | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 10, 130, 80, 20, kRadio1, 0, {}});
+    b.Add({"#3",
+           "~One",
+           BS_AUTORADIOBUTTON | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+           10,
+           130,
+           80,
+           20,
+           kRadio1,
+           0,
+           {}});
     b.Add({"#3", "T~wo", BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 110, 80, 20, kRadio2, 0, {}});
     b.Add({"#3", "Th~ree", BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 90, 80, 20, kRadio3, 0, {}});
-    b.Add({"#3", "~Check", BS_AUTOCHECKBOX | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 10, 60, 120, 20, kCheck, 0, {}});
-    b.Add({"#3", "~OK", BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 10, 10, 80, 24, DID_OK, 0, {}});
+    b.Add({"#3",
+           "~Check",
+           BS_AUTOCHECKBOX | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+           10,
+           60,
+           120,
+           20,
+           kCheck,
+           0,
+           {}});
+    b.Add({"#3",
+           "~OK",
+           BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+           10,
+           10,
+           80,
+           24,
+           DID_OK,
+           0,
+           {}});
     b.Add({"#3", "Cancel", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 100, 10, 80, 24, DID_CANCEL, 0, {}});
     return b.Bytes();
 }
@@ -63,7 +90,8 @@ TEST_F(PmDialogTest, ATemplateIsReadWholeAndAnyOffsetOutsideItIsRefused)
     EXPECT_EQ(t.items[0].children, 8);
     EXPECT_EQ(t.items[2].text, "text");
     EXPECT_EQ(t.items[7].id, DID_OK);
-    auto put16 = [](std::vector<BYTE>& v, std::size_t at, USHORT x) {
+    auto put16 = [](std::vector<BYTE>& v, std::size_t at, USHORT x)
+    {
         v[at] = static_cast<BYTE>(x);
         v[at + 1] = static_cast<BYTE>(x >> 8);
     };
@@ -107,7 +135,8 @@ MRESULT SampleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 TEST_F(PmDialogTest, ProcessDlgRunsUntilDismissedAndTheOwnerIsDisabledMeanwhile)
 {
-    const HWND owner = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 1, nullptr, nullptr);
+    const HWND owner =
+        WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 1, nullptr, nullptr);
     g_initDlg.clear();
     const HWND dlg = Create(SampleDialog(), &SampleProc, owner);
     ASSERT_NE(dlg, 0u);
@@ -115,11 +144,13 @@ TEST_F(PmDialogTest, ProcessDlgRunsUntilDismissedAndTheOwnerIsDisabledMeanwhile)
     EXPECT_EQ(WinQueryWindowUShort(dlg, QWS_ID), 77);
     EXPECT_FALSE(WinIsWindowVisible(dlg));
     bool ownerDisabled = false;
-    m_driver.AddStep([&] {
-        ownerDisabled = !WinIsWindowEnabled(owner);
-        EXPECT_EQ(FocusId(), kEntry) << "the first tab item";
-        WinDismissDlg(dlg, 1234);
-    });
+    m_driver.AddStep(
+        [&]
+        {
+            ownerDisabled = !WinIsWindowEnabled(owner);
+            EXPECT_EQ(FocusId(), kEntry) << "the first tab item";
+            WinDismissDlg(dlg, 1234);
+        });
     EXPECT_EQ(WinProcessDlg(dlg), 1234u);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(WinIsWindowEnabled(owner));
@@ -150,11 +181,14 @@ TEST_F(PmDialogTest, WmQuitDismissesAndIsPostedAgainAndTheFilterSeesEveryMessage
     ASSERT_TRUE(WinSetHook(m_hab, HMQ_CURRENT, HK_MSGFILTER, reinterpret_cast<PVOID>(&Filter), 0));
     g_filterTakes = TRUE;
     g_filtered.clear();
-    const HWND rec = WinCreateWindow(HWND_DESKTOP, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
-    m_driver.AddStep([&] {
-        WinPostMsg(rec, WM_USER + 5, nullptr, nullptr);
-        WinPostQueueMsg(m_hmq, WM_QUIT, nullptr, nullptr);
-    });
+    const HWND rec =
+        WinCreateWindow(HWND_DESKTOP, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+    m_driver.AddStep(
+        [&]
+        {
+            WinPostMsg(rec, WM_USER + 5, nullptr, nullptr);
+            WinPostQueueMsg(m_hmq, WM_QUIT, nullptr, nullptr);
+        });
     pmtest::TakeSeen();
     EXPECT_EQ(WinProcessDlg(dlg), 0u);
     EXPECT_EQ(g_filtered, std::vector<ULONG>{MSGF_DIALOGBOX});
@@ -193,7 +227,8 @@ TEST_F(PmDialogTest, KeysMoveThroughTabItemsAndGroupsAndEndTheDialog)
     ASSERT_NE(dlg, 0u);
     HWND radio2 = WinWindowFromID(dlg, kRadio2), check = WinWindowFromID(dlg, kCheck);
     USHORT stepIndex = 0;
-    std::function<void()> next = [&] {
+    std::function<void()> next = [&]
+    {
         if (stepIndex == std::size(steps))
         {
             // Return from the check box clicks the default button: OK ends the dialog.
@@ -213,7 +248,8 @@ TEST_F(PmDialogTest, KeysMoveThroughTabItemsAndGroupsAndEndTheDialog)
     };
     m_driver.AddStep(next);
     EXPECT_EQ(WinProcessDlg(dlg), DID_OK);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(radio2, BM_QUERYCHECK, nullptr, nullptr)), 1) << "clicked by its mnemonic";
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(radio2, BM_QUERYCHECK, nullptr, nullptr)), 1)
+        << "clicked by its mnemonic";
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(check, BM_QUERYCHECK, nullptr, nullptr)), 1);
 }
 
@@ -271,7 +307,8 @@ TEST_F(PmDialogTest, ADialogDrawsItsDefaultButtonItsEntryTextAndACheckMark)
     const ULONG defaultColour = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDEFAULT, 0));
     const ULONG textColour = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0));
     const ULONG darkColour = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
-    auto at = [&](USHORT id, LONG x, LONG y) {
+    auto at = [&](USHORT id, LONG x, LONG y)
+    {
         POINTL p{x, y};
         WinMapWindowPoints(WinWindowFromID(dlg, id), HWND_DESKTOP, &p, 1);
         return os2::testing::ProbeScreen(p.x, p.y);
@@ -313,7 +350,8 @@ namespace
 {
 TEST_F(PmDialogTest, TheFocusReturnsWhereItWasAndAnOwnerLoopEnds)
 {
-    const HWND before = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 1, nullptr, nullptr);
+    const HWND before =
+        WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, before));
     const HWND dlg = Create(SampleDialog(), &SampleProc);
     m_driver.AddStep([&] { m_driver.Key(VK_ESC); });

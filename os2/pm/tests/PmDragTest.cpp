@@ -48,10 +48,10 @@ protected:
         g_heard.clear();
         g_answer = DOR_DROP;
         ASSERT_TRUE(WinRegisterClass(m_hab, "TARGET", &TargetProc, 0, 0));
-        source = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 10, 10, 100, 100, 0, HWND_TOP, 1, nullptr,
-                                 nullptr);
-        first = WinCreateWindow(HWND_DESKTOP, "TARGET", "", WS_VISIBLE, 200, 10, 100, 100, 0, HWND_TOP, 2, nullptr,
-                                nullptr);
+        source = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 10, 10, 100, 100, 0, HWND_TOP, 1,
+                                 nullptr, nullptr);
+        first = WinCreateWindow(HWND_DESKTOP, "TARGET", "", WS_VISIBLE, 200, 10, 100, 100, 0, HWND_TOP, 2,
+                                nullptr, nullptr);
         second = WinCreateWindow(HWND_DESKTOP, "TARGET", "", WS_VISIBLE, 400, 10, 100, 100, 0, HWND_TOP, 3,
                                  nullptr, nullptr);
         info = DrgAllocDraginfo(1);
@@ -107,8 +107,11 @@ TEST_F(PmDragTest, TheLoopSendsDragOverAndLeaveAndPostsTheDrop)
     EXPECT_EQ(DrgDrag(source, info, nullptr, 0, VK_BUTTON1, nullptr), second);
     m_driver.Pump();
     const std::vector<std::tuple<HWND, ULONG, USHORT>> expected{
-        {first, DM_DRAGOVER, DO_COPY},    {first, DM_DRAGLEAVE, DO_COPY},  {second, DM_DRAGOVER, DO_MOVE},
-        {second, DM_DRAGOVER, DO_LINK},   {second, DM_DRAGOVER, DO_DEFAULT},
+        {first, DM_DRAGOVER, DO_COPY},
+        {first, DM_DRAGLEAVE, DO_COPY},
+        {second, DM_DRAGOVER, DO_MOVE},
+        {second, DM_DRAGOVER, DO_LINK},
+        {second, DM_DRAGOVER, DO_DEFAULT},
         {second, DM_DROP, DO_DEFAULT}}; // the release where the last move was asks nothing new
     ASSERT_EQ(g_heard.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -143,7 +146,8 @@ TEST_F(PmDragTest, RefusedEscapedAndKeyEndedDrags)
         g_answer = c.answer;
         PDRAGINFO each = DrgAllocDraginfo(1);
         WinSetFocus(HWND_DESKTOP, source);
-        Input({Move(250, 50), [&, c] {
+        Input({Move(250, 50), [&, c]
+               {
                    if (c.escape)
                        m_driver.Key(VK_ESC);
                    else if (c.vkTerminate == VK_ENDDRAG)

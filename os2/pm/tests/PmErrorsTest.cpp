@@ -25,32 +25,52 @@ struct FailingCall
 };
 
 const FailingCall kCalls[] = {
-    {"window: subclass", [](HWND d, HWND) { return WinSubclassWindow(d, &RecProc) == nullptr; }, PMERR_INVALID_HWND},
-    {"window: subclass without a procedure", [](HWND, HWND l) { return WinSubclassWindow(l, nullptr) == nullptr; },
-     PMERR_INVALID_PARAMETERS},
+    {"window: subclass", [](HWND d, HWND) { return WinSubclassWindow(d, &RecProc) == nullptr; },
+     PMERR_INVALID_HWND},
+    {"window: subclass without a procedure",
+     [](HWND, HWND l) { return WinSubclassWindow(l, nullptr) == nullptr; }, PMERR_INVALID_PARAMETERS},
     {"window: owner", [](HWND d, HWND l) { return !WinSetOwner(l, d); }, PMERR_INVALID_HWND},
     {"window: text", [](HWND d, HWND) { return !WinSetWindowText(d, "x"); }, PMERR_INVALID_HWND},
     {"window: create of an unknown class",
-     [](HWND, HWND) { return !WinCreateWindow(HWND_DESKTOP, "NOSUCH", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr); },
+     [](HWND, HWND) {
+         return !WinCreateWindow(HWND_DESKTOP, "NOSUCH", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+     },
      PMERR_INVALID_PARAMETERS},
     {"window: create with a dead owner",
-     [](HWND d, HWND) { return !WinCreateWindow(HWND_DESKTOP, "REC", "", 0, 0, 0, 0, 0, d, HWND_TOP, 0, nullptr, nullptr); },
+     [](HWND d, HWND)
+     { return !WinCreateWindow(HWND_DESKTOP, "REC", "", 0, 0, 0, 0, 0, d, HWND_TOP, 0, nullptr, nullptr); },
      PMERR_INVALID_HWND},
     {"window: destroy", [](HWND d, HWND) { return !WinDestroyWindow(d); }, PMERR_INVALID_HWND},
-    {"paint: invalidate", [](HWND d, HWND) { return !WinInvalidateRect(d, nullptr, FALSE); }, PMERR_INVALID_HWND},
-    {"geometry: position", [](HWND d, HWND) { SWP swp; return !WinQueryWindowPos(d, &swp); }, PMERR_INVALID_HWND},
+    {"paint: invalidate", [](HWND d, HWND) { return !WinInvalidateRect(d, nullptr, FALSE); },
+     PMERR_INVALID_HWND},
+    {"geometry: position",
+     [](HWND d, HWND)
+     {
+         SWP swp;
+         return !WinQueryWindowPos(d, &swp);
+     },
+     PMERR_INVALID_HWND},
     {"geometry: position without a record", [](HWND, HWND l) { return !WinQueryWindowPos(l, nullptr); },
      PMERR_INVALID_PARAMETERS},
-    {"geometry: rectangle", [](HWND d, HWND) { RECTL r; return !WinQueryWindowRect(d, &r); }, PMERR_INVALID_HWND},
+    {"geometry: rectangle",
+     [](HWND d, HWND)
+     {
+         RECTL r;
+         return !WinQueryWindowRect(d, &r);
+     },
+     PMERR_INVALID_HWND},
     {"geometry: set position", [](HWND d, HWND) { return !WinSetWindowPos(d, 0, 0, 0, 1, 1, SWP_SIZE); },
      PMERR_INVALID_HWND},
     {"input: capture", [](HWND d, HWND) { return !WinSetCapture(HWND_DESKTOP, d); }, PMERR_INVALID_HWND},
     {"input: focus", [](HWND d, HWND) { return !WinSetFocus(HWND_DESKTOP, d); }, PMERR_INVALID_HWND},
-    {"input: activation", [](HWND d, HWND) { return !WinSetActiveWindow(HWND_DESKTOP, d); }, PMERR_INVALID_HWND},
-    {"dialog: process", [](HWND d, HWND) { return WinProcessDlg(d) == static_cast<ULONG>(DID_ERROR); }, PMERR_INVALID_HWND},
+    {"input: activation", [](HWND d, HWND) { return !WinSetActiveWindow(HWND_DESKTOP, d); },
+     PMERR_INVALID_HWND},
+    {"dialog: process", [](HWND d, HWND) { return WinProcessDlg(d) == static_cast<ULONG>(DID_ERROR); },
+     PMERR_INVALID_HWND},
     {"dialog: dismiss", [](HWND d, HWND) { return !WinDismissDlg(d, 1); }, PMERR_INVALID_HWND},
     {"timer: start", [](HWND d, HWND) { return WinStartTimer(0, d, 1, 10) == 0; }, PMERR_INVALID_HWND},
-    {"timer: start with id 0", [](HWND, HWND l) { return WinStartTimer(0, l, 0, 10) == 0; }, PMERR_INVALID_PARAMETERS},
+    {"timer: start with id 0", [](HWND, HWND l) { return WinStartTimer(0, l, 0, 10) == 0; },
+     PMERR_INVALID_PARAMETERS},
     {"timer: stop", [](HWND d, HWND) { return !WinStopTimer(0, d, 1); }, PMERR_INVALID_HWND},
 };
 } // namespace

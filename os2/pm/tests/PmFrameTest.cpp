@@ -1,9 +1,9 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/WinFrame.h"
-#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
 
@@ -53,8 +53,7 @@ TEST_F(PmFrameTest, FrameAndClientCreatedShownActivatedDestroyed)
     EXPECT_EQ(WinQueryWindow(client, QW_OWNER), frame);
     EXPECT_TRUE(WinIsWindowVisible(client));
     // The client is made, then laid out once the frame takes its shell place.
-    EXPECT_EQ(Numbers(TakeSeen(), client),
-              (std::vector<ULONG>{WM_CREATE, WM_CALCVALIDRECTS, WM_SIZE}));
+    EXPECT_EQ(Numbers(TakeSeen(), client), (std::vector<ULONG>{WM_CREATE, WM_CALCVALIDRECTS, WM_SIZE}));
 
     // Activation gives the focus to the frame, which hands it to the client.
     m_driver.Spy(frame);
@@ -143,7 +142,8 @@ TEST_F(PmFrameTest, SystemCommandsChangeTheFrame)
     m_driver.Spy(frame);
     m_driver.AddStep([&] { m_driver.Key(VK_ESC); });
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), nullptr);
-    EXPECT_EQ(m_driver.MessageNumbers(frame), (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME, WM_QUERYTRACKINFO}));
+    EXPECT_EQ(m_driver.MessageNumbers(frame),
+              (std::vector<ULONG>{WM_SYSCOMMAND, WM_TRACKFRAME, WM_QUERYTRACKINFO}));
     EXPECT_EQ(PosOf(frame), (std::vector<LONG>{10, 20, 300, 200}));
 
     // Close goes to the client as a posted WM_CLOSE; the client's default ends the loop.
@@ -283,8 +283,8 @@ std::string Show(const std::vector<Seen>& seen)
 {
     std::string out;
     for (const Seen& s : seen)
-        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" + std::to_string(s.mp1 & 0xFFFF) +
-               ") ";
+        out += std::to_string(s.hwnd & 0xFFFF) + ":" + std::to_string(s.msg) + "(" +
+               std::to_string(s.mp1 & 0xFFFF) + ") ";
     return out;
 }
 } // namespace
@@ -306,14 +306,18 @@ TEST_F(PmFrameTest, FramesInsideAParentWindowActivatedAsTheFocusEntersAndLeaves)
     const HWND control = Make(c1);
     WinSetWindowPos(control, 0, 0, 0, 20, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     const HWND other = Make();
-    const HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND menu =
+        WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     ASSERT_TRUE(menu);
     for (HWND frame : {outer, f1, f2})
         WinSubclassWindow(frame, &FrameRec);
     WinSetFocus(HWND_DESKTOP, top);
     TakeSeen();
     const auto hilite = [](HWND frame)
-    { return LONGFROMMR(WinSendMsg(WinWindowFromID(frame, FID_TITLEBAR), TBM_QUERYHILITE, nullptr, nullptr)) != 0; };
+    {
+        return LONGFROMMR(
+                   WinSendMsg(WinWindowFromID(frame, FID_TITLEBAR), TBM_QUERYHILITE, nullptr, nullptr)) != 0;
+    };
     const auto clickAt = [&](HWND hwnd)
     {
         POINTL p{60, 60};
@@ -337,34 +341,74 @@ TEST_F(PmFrameTest, FramesInsideAParentWindowActivatedAsTheFocusEntersAndLeaves)
     const Step steps[] = {
         {"into one's client: one activated, the outer frame told nothing",
          [&] { WinSetFocus(HWND_DESKTOP, c1); },
-         {{f1, FC, u(top)}, {f1, ACT, TRUE}, {f1, SEL, TRUE}}, c1, true, false},
+         {{f1, FC, u(top)}, {f1, ACT, TRUE}, {f1, SEL, TRUE}},
+         c1,
+         true,
+         false},
         {"on to a control inside one: no activation",
          [&] { WinSetFocus(HWND_DESKTOP, control); },
-         {{f1, FC, u(control)}, {f1, FC, u(c1)}}, control, true, false},
+         {{f1, FC, u(control)}, {f1, FC, u(c1)}},
+         control,
+         true,
+         false},
         {"over to two: one deactivated first",
          [&] { WinSetFocus(HWND_DESKTOP, c2); },
-         {{f1, FC, u(c2)}, {f1, SEL, FALSE}, {f1, ACT, FALSE}, {f2, FC, u(control)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}},
-         c2, false, true},
-        {"to a menu: two stays active", [&] { WinSetFocus(HWND_DESKTOP, menu); }, {{f2, FC, u(menu)}}, menu, false,
+         {{f1, FC, u(c2)},
+          {f1, SEL, FALSE},
+          {f1, ACT, FALSE},
+          {f2, FC, u(control)},
+          {f2, ACT, TRUE},
+          {f2, SEL, TRUE}},
+         c2,
+         false,
          true},
-        {"back from the menu: nothing new", [&] { WinSetFocus(HWND_DESKTOP, c2); }, {{f2, FC, u(menu)}}, c2, false,
+        {"to a menu: two stays active",
+         [&] { WinSetFocus(HWND_DESKTOP, menu); },
+         {{f2, FC, u(menu)}},
+         menu,
+         false,
+         true},
+        {"back from the menu: nothing new",
+         [&] { WinSetFocus(HWND_DESKTOP, c2); },
+         {{f2, FC, u(menu)}},
+         c2,
+         false,
          true},
         {"to another top-level window: two, then the outer frame deactivated",
          [&] { WinSetFocus(HWND_DESKTOP, other); },
-         {{f2, FC, u(other)}, {f2, SEL, FALSE}, {f2, ACT, FALSE}, {outer, SEL, FALSE}, {outer, ACT, FALSE}}, other,
-         false, false},
+         {{f2, FC, u(other)}, {f2, SEL, FALSE}, {f2, ACT, FALSE}, {outer, SEL, FALSE}, {outer, ACT, FALSE}},
+         other,
+         false,
+         false},
         {"the outer frame activated again: two with it, its focus back",
          [&] { WinSetActiveWindow(HWND_DESKTOP, outer); },
-         {{f2, FC, u(other)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}, {outer, ACT, TRUE}, {outer, SEL, TRUE}}, c2, false,
+         {{f2, FC, u(other)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}, {outer, ACT, TRUE}, {outer, SEL, TRUE}},
+         c2,
+         false,
          true},
-        {"a press into one: activated before the press, its control's focus back", [&] { clickAt(c1); },
-         {{f2, FC, u(control)}, {f2, SEL, FALSE}, {f2, ACT, FALSE}, {f1, FC, u(c2)}, {f1, ACT, TRUE}, {f1, SEL, TRUE}},
-         control, true, false},
+        {"a press into one: activated before the press, its control's focus back",
+         [&] { clickAt(c1); },
+         {{f2, FC, u(control)},
+          {f2, SEL, FALSE},
+          {f2, ACT, FALSE},
+          {f1, FC, u(c2)},
+          {f1, ACT, TRUE},
+          {f1, SEL, TRUE}},
+         control,
+         true,
+         false},
         {"a press into the active one: nothing", [&] { clickAt(c1); }, {}, control, true, false},
         {"two brought up with SWP_ACTIVATE",
          [&] { WinSetWindowPos(f2, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE); },
-         {{f1, FC, u(c2)}, {f1, SEL, FALSE}, {f1, ACT, FALSE}, {f2, FC, u(control)}, {f2, ACT, TRUE}, {f2, SEL, TRUE}},
-         c2, false, true},
+         {{f1, FC, u(c2)},
+          {f1, SEL, FALSE},
+          {f1, ACT, FALSE},
+          {f2, FC, u(control)},
+          {f2, ACT, TRUE},
+          {f2, SEL, TRUE}},
+         c2,
+         false,
+         true},
     };
     for (const Step& step : steps)
     {
@@ -484,15 +528,28 @@ TEST_F(PmFrameTest, FocusChangesBringTheFramesTheyActivateToTheTop)
     };
     const Step steps[] = {
         {"into covered a with FC_NOBRINGTOTOP: active, left beneath",
-         [&] { WinFocusChange(HWND_DESKTOP, ca, FC_NOBRINGTOTOP); }, {}, b, d2},
+         [&] { WinFocusChange(HWND_DESKTOP, ca, FC_NOBRINGTOTOP); },
+         {},
+         b,
+         d2},
         {"back to b, already on top: no z-order change", [&] { WinSetFocus(HWND_DESKTOP, cb); }, {}, b, d2},
         {"into covered a: raised", [&] { WinSetFocus(HWND_DESKTOP, ca); }, {a}, a, d2},
         {"a press on what shows of b: raised", [&] { press(b, 280, 100); }, {b}, b, d2},
-        {"a press on what shows of covered document one: a, then one raised", [&] { press(area, 20, 50); },
-         {a, d1}, a, d1},
+        {"a press on what shows of covered document one: a, then one raised",
+         [&] { press(area, 20, 50); },
+         {a, d1},
+         a,
+         d1},
         {"into two with FC_NOBRINGTOTOP: left beneath one",
-         [&] { WinFocusChange(HWND_DESKTOP, c2, FC_NOBRINGTOTOP); }, {}, a, d1},
-        {"back into one, already on top: no z-order change", [&] { WinSetFocus(HWND_DESKTOP, c1); }, {}, a, d1},
+         [&] { WinFocusChange(HWND_DESKTOP, c2, FC_NOBRINGTOTOP); },
+         {},
+         a,
+         d1},
+        {"back into one, already on top: no z-order change",
+         [&] { WinSetFocus(HWND_DESKTOP, c1); },
+         {},
+         a,
+         d1},
         {"two activated: raised", [&] { WinSetActiveWindow(HWND_DESKTOP, d2); }, {d2}, a, d2},
     };
     for (const Step& step : steps)

@@ -8,10 +8,10 @@
 #include "os2/pm/WinHelpMgr.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/pm/tests/PmTestSupport.h"
 #include "os2/testing/HelpTesting.h"
 #include "os2/testing/MultimediaTesting.h"
 #include "os2/tests/FileTestSupport.h"
-#include "os2/pm/tests/PmTestSupport.h"
 
 #include <cstring>
 
@@ -72,8 +72,11 @@ TEST_F(PmHelpTest, AnInstanceNeedsAnExistingLibraryQuotedOrNot)
         const char* library;
         bool made;
     };
-    const Case cases[] = {{"\"C:\\APP\\SETUP.HLP\"", true}, {"C:\\APP\\SETUP.HLP", true},
-                          {"\"C:\\APP\\OTHER.HLP\"", false}, {"\"C:\\APP\"", false}, {"", false}};
+    const Case cases[] = {{"\"C:\\APP\\SETUP.HLP\"", true},
+                          {"C:\\APP\\SETUP.HLP", true},
+                          {"\"C:\\APP\\OTHER.HLP\"", false},
+                          {"\"C:\\APP\"", false},
+                          {"", false}};
     for (const Case& c : cases)
     {
         const HWND h = Create(c.library);
@@ -103,10 +106,12 @@ TEST_F(PmHelpTest, RequestsAreRecordedInOrderAndAMissingLibraryIsRefused)
     EXPECT_EQ(LONGFROMMR(WinSendMsg(h, HM_HELP_INDEX, nullptr, nullptr)), 0u);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(h, HM_SET_HELP_WINDOW_TITLE, MPFROMP("New"), nullptr)), 0u);
     EXPECT_NE(LONGFROMMR(WinSendMsg(h, HM_SET_HELP_LIBRARY_NAME, MPFROMP("\"C:\\NONE.HLP\""), nullptr)), 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(h, HM_SET_HELP_LIBRARY_NAME, MPFROMP("C:\\APP\\SETUP.HLP"), nullptr)), 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(h, HM_SET_HELP_LIBRARY_NAME, MPFROMP("C:\\APP\\SETUP.HLP"), nullptr)),
+              0u);
     WinSendMsg(h, WM_USER, nullptr, nullptr); // not a help message: not recorded
-    EXPECT_EQ(Kinds(), (std::vector<ULONG>{HM_DISPLAY_HELP, HM_DISPLAY_HELP, HM_HELP_INDEX, HM_SET_HELP_WINDOW_TITLE,
-                                           HM_SET_HELP_LIBRARY_NAME, HM_SET_HELP_LIBRARY_NAME}));
+    EXPECT_EQ(Kinds(),
+              (std::vector<ULONG>{HM_DISPLAY_HELP, HM_DISPLAY_HELP, HM_HELP_INDEX, HM_SET_HELP_WINDOW_TITLE,
+                                  HM_SET_HELP_LIBRARY_NAME, HM_SET_HELP_LIBRARY_NAME}));
     const auto r = os2::testing::HelpRequests();
     EXPECT_EQ(r[0].value, 42u);
     EXPECT_EQ(r[0].form, HM_RESOURCEID);
@@ -141,8 +146,10 @@ TEST_F(PmHelpTest, ValueAndColourChangesReachTopLevelWindowsOnly)
                 EXPECT_EQ(s.mp1, static_cast<ULONG>(SV_CXDBLCLK));
             }
         }
-    const std::vector<std::pair<HWND, ULONG>> want = {
-        {top1, WM_SYSVALUECHANGED}, {top2, WM_SYSVALUECHANGED}, {top1, WM_SYSCOLORCHANGE}, {top2, WM_SYSCOLORCHANGE}};
+    const std::vector<std::pair<HWND, ULONG>> want = {{top1, WM_SYSVALUECHANGED},
+                                                      {top2, WM_SYSVALUECHANGED},
+                                                      {top1, WM_SYSCOLORCHANGE},
+                                                      {top2, WM_SYSCOLORCHANGE}};
     EXPECT_EQ(got, want);
     (void)child;
     (void)object;

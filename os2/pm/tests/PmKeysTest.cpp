@@ -44,7 +44,8 @@ protected:
 
 TEST_F(PmKeysTest, TheDriverPacksKeysAsAKeyboardGivesThem)
 {
-    const HWND w = WinCreateWindow(HWND_DESKTOP, "KEY", "", WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
+    const HWND w =
+        WinCreateWindow(HWND_DESKTOP, "KEY", "", WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, w));
     const USHORT vkPress = KC_VIRTUALKEY | KC_SCANCODE;
     struct Case
@@ -56,8 +57,11 @@ TEST_F(PmKeysTest, TheDriverPacksKeysAsAKeyboardGivesThem)
     const Case cases[] = {
         {"Ctrl+A", [&] { return m_driver.Char('a', KC_CTRL); }, {KC_SCANCODE | KC_CTRL, 1, 0x1E, 'a', 0}},
         {"Alt+A", [&] { return m_driver.Char('a', KC_ALT); }, {KC_SCANCODE | KC_ALT, 1, 0x1E, 'a', 0}},
-        {"Shift+8", [&] { return m_driver.Char('*', KC_SHIFT); }, {KC_SCANCODE | KC_SHIFT | KC_CHAR, 1, 0x09, '*', 0}},
-        {"Shift+Tab", [&] { return m_driver.Key(VK_TAB, KC_SHIFT); },
+        {"Shift+8",
+         [&] { return m_driver.Char('*', KC_SHIFT); },
+         {KC_SCANCODE | KC_SHIFT | KC_CHAR, 1, 0x09, '*', 0}},
+        {"Shift+Tab",
+         [&] { return m_driver.Key(VK_TAB, KC_SHIFT); },
          {vkPress | KC_SHIFT | KC_CHAR, 1, 0x0F, '\t', VK_BACKTAB}},
         {"Down held, repeat 3", [&] { return m_driver.Key(VK_DOWN, 0, 3); }, {vkPress, 3, 0x50, 0, VK_DOWN}},
         {"F24", [&] { return m_driver.Key(VK_F24); }, {vkPress, 1, 0, 0, 55}},
@@ -85,7 +89,8 @@ TEST_F(PmKeysTest, AcceleratorsAreAskedUpToTheFrameThenTheKeyGoesToTheFocusAndIt
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "REC", "F", 0, 0, 0, &client);
     ASSERT_NE(client, 0u);
     // A child owned by the client; the client is owned by the frame.
-    const HWND child = WinCreateWindow(client, "REC", "", WS_VISIBLE, 0, 0, 5, 5, client, HWND_TOP, 7, nullptr, nullptr);
+    const HWND child =
+        WinCreateWindow(client, "REC", "", WS_VISIBLE, 0, 0, 5, 5, client, HWND_TOP, 7, nullptr, nullptr);
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, child));
     m_driver.Pump();
     m_driver.Spy(frame);
@@ -122,7 +127,8 @@ TEST_F(PmKeysTest, ATranslatedKeyIsTakenAsTheMessageItBecameAndKeysFollowTheFocu
     ULONG fcf = 0;
     HWND client = 0;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "REC", "", 0, 0, 0, &client);
-    const HWND other = WinCreateWindow(HWND_DESKTOP, "KEY", "", WS_VISIBLE, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
+    const HWND other =
+        WinCreateWindow(HWND_DESKTOP, "KEY", "", WS_VISIBLE, 0, 0, 5, 5, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, client));
     m_driver.Pump();
     WinSubclassWindow(frame, &AccelFrame);

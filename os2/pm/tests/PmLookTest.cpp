@@ -89,10 +89,10 @@ TEST_F(PmLookTest, AListBoxThatNeedsOneHasAScrollBar)
     HWND client = 0;
     const HWND frame = MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
     (void)frame;
-    const HWND few = WinCreateWindow(client, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 150, 100, client, HWND_TOP, 1,
-                                     nullptr, nullptr);
-    const HWND many = WinCreateWindow(client, WC_LISTBOX, "", WS_VISIBLE, 200, 10, 150, 100, client, HWND_TOP, 2,
-                                      nullptr, nullptr);
+    const HWND few = WinCreateWindow(client, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 150, 100, client, HWND_TOP,
+                                     1, nullptr, nullptr);
+    const HWND many = WinCreateWindow(client, WC_LISTBOX, "", WS_VISIBLE, 200, 10, 150, 100, client, HWND_TOP,
+                                      2, nullptr, nullptr);
     for (int i = 0; i < 3; ++i)
         WinSendMsg(few, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(("item " + std::to_string(i)).c_str()));
     for (int i = 0; i < 30; ++i)
@@ -123,8 +123,8 @@ TEST_F(PmLookTest, TheEntryFieldsCursorFlashesOnTheClock)
 {
     HWND client = 0;
     MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
-    const HWND entry = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10, 200, 24, client,
-                                       HWND_TOP, 1, nullptr, nullptr);
+    const HWND entry = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10, 200, 24,
+                                       client, HWND_TOP, 1, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, entry);
     m_driver.Pump();
     // The cursor stands at the start of the empty text, inside the margin.
@@ -155,10 +155,10 @@ TEST_F(PmLookTest, AStaticTextUnderlinesItsMnemonic)
 {
     HWND client = 0;
     MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
-    const HWND marked = WinCreateWindow(client, WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 10, 10, 100,
-                                        20, client, HWND_TOP, 1, nullptr, nullptr);
-    const HWND plain = WinCreateWindow(client, WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT, 10, 40, 100, 20, client,
-                                       HWND_TOP, 2, nullptr, nullptr);
+    const HWND marked = WinCreateWindow(client, WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 10,
+                                        10, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
+    const HWND plain = WinCreateWindow(client, WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT, 10, 40, 100, 20,
+                                       client, HWND_TOP, 2, nullptr, nullptr);
     m_driver.Pump();
     // A run of the text colour along one row below the letters' bottom, under the first letter only.
     auto longestRun = [&](HWND h, LONG& row)
@@ -210,10 +210,11 @@ TEST_F(PmLookTest, TitleBarsAndMenusUseTheProportionalFace)
                 }
         return right - left;
     };
-    EXPECT_LT(inkWidth(bar, "iiii", Sys(SYSCLR_ACTIVETITLETEXT)) * 2, inkWidth(bar, "mmmm", Sys(SYSCLR_ACTIVETITLETEXT)));
+    EXPECT_LT(inkWidth(bar, "iiii", Sys(SYSCLR_ACTIVETITLETEXT)) * 2,
+              inkWidth(bar, "mmmm", Sys(SYSCLR_ACTIVETITLETEXT)));
     // A menu bar item's width follows the same face.
-    const HWND menu = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, nullptr,
-                                      nullptr);
+    const HWND menu = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU,
+                                      nullptr, nullptr);
     for (const char* text : {"iiii", "mmmm"})
     {
         MENUITEM mi{MIT_END, MIS_TEXT, 0, static_cast<USHORT>(text[0]), 0, 0};

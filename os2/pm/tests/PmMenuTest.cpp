@@ -133,7 +133,10 @@ protected:
         ASSERT_TRUE(m_driver.InjectMouse(p.x, p.y, msg));
         Pump();
     }
-    ULONG Color(LONG sysColor) { return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, sysColor, 0)) & 0xFFFFFF; }
+    ULONG Color(LONG sysColor)
+    {
+        return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, sysColor, 0)) & 0xFFFFFF;
+    }
     // Whether any pixel of a screen rectangle has the colour.
     bool AnyPixel(const RECTL& r, ULONG color)
     {
@@ -187,7 +190,8 @@ TEST_F(PmMenuTest, ItemRequests)
     };
     for (const IdPos c : {IdPos{1, 0}, {2, 1}, {3, 2}, {9, 3}, {5, -1}})
     {
-        EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(m, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(c.id, FALSE), nullptr))),
+        EXPECT_EQ(static_cast<SHORT>(
+                      SHORT1FROMMR(WinSendMsg(m, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(c.id, FALSE), nullptr))),
                   c.pos)
             << c.id;
         if (c.pos >= 0)
@@ -196,11 +200,16 @@ TEST_F(PmMenuTest, ItemRequests)
         }
     }
     // Attributes by mask, found in submenus when asked.
-    EXPECT_TRUE(LONGFROMMR(WinSendMsg(m, MM_SETITEMATTR, MPFROM2SHORT(2, FALSE), MPFROM2SHORT(MIA_CHECKED | MIA_DISABLED, MIA_CHECKED))));
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMATTR, MPFROM2SHORT(2, FALSE), MPFROMSHORT(0xFFFF))), MIA_CHECKED);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m_bar, MM_QUERYITEMATTR, MPFROM2SHORT(kCopy, TRUE), MPFROMSHORT(MIA_CHECKED))),
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(m, MM_SETITEMATTR, MPFROM2SHORT(2, FALSE),
+                                      MPFROM2SHORT(MIA_CHECKED | MIA_DISABLED, MIA_CHECKED))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMATTR, MPFROM2SHORT(2, FALSE), MPFROMSHORT(0xFFFF))),
               MIA_CHECKED);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m_bar, MM_QUERYITEMATTR, MPFROM2SHORT(kCopy, FALSE), MPFROMSHORT(MIA_CHECKED))), 0);
+    EXPECT_EQ(SHORT1FROMMR(
+                  WinSendMsg(m_bar, MM_QUERYITEMATTR, MPFROM2SHORT(kCopy, TRUE), MPFROMSHORT(MIA_CHECKED))),
+              MIA_CHECKED);
+    EXPECT_EQ(SHORT1FROMMR(
+                  WinSendMsg(m_bar, MM_QUERYITEMATTR, MPFROM2SHORT(kCopy, FALSE), MPFROMSHORT(MIA_CHECKED))),
+              0);
     // Removing keeps the submenu, deleting destroys it.
     const HWND sub = NewMenu(HWND_DESKTOP, 0);
     Add(sub, 40, "Inner");
@@ -210,7 +219,9 @@ TEST_F(PmMenuTest, ItemRequests)
     Add(m, 4, "Sub", MIS_TEXT | MIS_SUBMENU, sub);
     WinSendMsg(m, MM_DELETEITEM, MPFROM2SHORT(4, FALSE), nullptr);
     EXPECT_FALSE(WinIsWindow(m_hab, sub));
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(m, MM_REMOVEITEM, MPFROM2SHORT(77, FALSE), nullptr))), MIT_ERROR);
+    EXPECT_EQ(
+        static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(m, MM_REMOVEITEM, MPFROM2SHORT(77, FALSE), nullptr))),
+        MIT_ERROR);
     // Columns: a break starts one at the top, to the right of the first.
     Add(m, 5, "Five", MIS_TEXT | MIS_BREAKSEPARATOR);
     RECTL one{}, five{};
@@ -246,8 +257,8 @@ TEST_F(PmMenuTest, BarItemOpenedAndChosenWithTheMouse)
     Mouse(m_filePull, kOpen, WM_MOUSEMOVE);
     Mouse(m_filePull, kOpen, WM_BUTTON1DOWN);
     Mouse(m_filePull, kOpen, WM_BUTTON1UP);
-    EXPECT_EQ(g_heard, (std::vector<Heard>{Select(kOpen, kFilePull), Select(kOpen, kFilePull, true), End(kFilePull),
-                                           End(FID_MENU), Command(kOpen)}));
+    EXPECT_EQ(g_heard, (std::vector<Heard>{Select(kOpen, kFilePull), Select(kOpen, kFilePull, true),
+                                           End(kFilePull), End(FID_MENU), Command(kOpen)}));
     EXPECT_FALSE(WinIsWindowVisible(m_filePull));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), m_client) << "the focus goes back";
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
@@ -273,12 +284,13 @@ TEST_F(PmMenuTest, KeySequences)
           End(FID_MENU)}},
         {"F10, Right, Down, Enter",
          {{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_NEWLINE, 0}},
-         {Init(FID_MENU), Select(kFile, FID_MENU), Select(kEdit, FID_MENU), Init(kEditPull), Select(kCopy, kEditPull),
-          Select(kCopy, kEditPull, true), End(kEditPull), End(FID_MENU), Command(kCopy)}},
+         {Init(FID_MENU), Select(kFile, FID_MENU), Select(kEdit, FID_MENU), Init(kEditPull),
+          Select(kCopy, kEditPull), Select(kCopy, kEditPull, true), End(kEditPull), End(FID_MENU),
+          Command(kCopy)}},
         {"F10, Down, Down skips the separator, Up wraps",
          {{VK_F10, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_F10, 0}},
-         {Init(FID_MENU), Select(kFile, FID_MENU), Init(kFilePull), Select(kOpen, kFilePull), Select(kExit, kFilePull),
-          Select(kOpen, kFilePull), End(kFilePull), End(FID_MENU)}},
+         {Init(FID_MENU), Select(kFile, FID_MENU), Init(kFilePull), Select(kOpen, kFilePull),
+          Select(kExit, kFilePull), Select(kOpen, kFilePull), End(kFilePull), End(FID_MENU)}},
         {"Right in a pull-down goes to the next bar item",
          {{VK_F10, 0}, {VK_DOWN, 0}, {VK_RIGHT, 0}, {VK_ESC, 0}, {VK_ESC, 0}},
          {Init(FID_MENU), Select(kFile, FID_MENU), Init(kFilePull), Select(kOpen, kFilePull), End(kFilePull),
@@ -374,7 +386,8 @@ TEST_F(PmMenuTest, BarTextsAndCheckMarkAreDrawn)
         Pump();
         return ScreenRectOf(m_filePull, kOpen);
     }();
-    EXPECT_FALSE(AnyPixel({open.xLeft + 2, open.yBottom, open.xLeft + 14, open.yTop}, Color(SYSCLR_MENUTEXT)));
+    EXPECT_FALSE(
+        AnyPixel({open.xLeft + 2, open.yBottom, open.xLeft + 14, open.yTop}, Color(SYSCLR_MENUTEXT)));
     EXPECT_TRUE(AnyPixel({open.xLeft + 16, open.yBottom, open.xRight, open.yTop}, Color(SYSCLR_MENUTEXT)));
     m_driver.Screenshot(::testing::TempDir() + "menu-pulldown.png");
     m_driver.Key(VK_F10);
@@ -400,8 +413,11 @@ TEST_F(PmMenuTest, AcceleratorTablesFrameFirstThenSystem)
         Heard heard;
     };
     const Case cases[] = {
-        {"the frame's own Ctrl+S", [&] { return m_driver.Char('s', KC_CTRL); }, {WM_COMMAND, 501, 0, CMDSRC_ACCELERATOR, true}},
-        {"the frame's own table wins over Alt+F4", [&] { return m_driver.Key(VK_F1 + 3, KC_ALT); },
+        {"the frame's own Ctrl+S",
+         [&] { return m_driver.Char('s', KC_CTRL); },
+         {WM_COMMAND, 501, 0, CMDSRC_ACCELERATOR, true}},
+        {"the frame's own table wins over Alt+F4",
+         [&] { return m_driver.Key(VK_F1 + 3, KC_ALT); },
          {WM_COMMAND, 502, 0, CMDSRC_ACCELERATOR, true}},
         {"F1 is help", [&] { return m_driver.Key(VK_F1); }, {WM_HELP, 0, 0, CMDSRC_ACCELERATOR, true}},
     };

@@ -18,11 +18,13 @@ protected:
     // Runs a box; a step first reads it and then does `then` with it.
     ULONG Show(ULONG style, const std::function<void(HWND)>& then, PCSZ text = "Text", PCSZ title = "Title")
     {
-        m_driver.AddStep([&, then] {
-            m_box = os2::RunningMessageBox();
-            PmDriver::ReadMessageBox(m_box, m_view);
-            then(m_box);
-        });
+        m_driver.AddStep(
+            [&, then]
+            {
+                m_box = os2::RunningMessageBox();
+                PmDriver::ReadMessageBox(m_box, m_view);
+                then(m_box);
+            });
         return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 0x7070, style);
     }
     HWND m_box = 0;
@@ -42,10 +44,14 @@ TEST_F(PmMessageBoxTest, StyleBitsGiveTheButtonsTheDefaultAndTheIcon)
         {MB_OK, {MBID_OK}, MBID_OK, 0},
         {MB_OKCANCEL | MB_DEFBUTTON2, {MBID_OK, MBID_CANCEL}, MBID_CANCEL, 0},
         {MB_YESNO | MB_DEFBUTTON2 | MB_QUERY, {MBID_YES, MBID_NO}, MBID_NO, SPTR_ICONQUESTION},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_WARNING, {MBID_YES, MBID_NO, MBID_CANCEL}, MBID_CANCEL,
+        {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_WARNING,
+         {MBID_YES, MBID_NO, MBID_CANCEL},
+         MBID_CANCEL,
          SPTR_ICONWARNING},
         {MB_RETRYCANCEL | MB_ERROR, {MBID_RETRY, MBID_CANCEL}, MBID_RETRY, SPTR_ICONERROR},
-        {MB_ABORTRETRYIGNORE | MB_INFORMATION | MB_MOVEABLE, {MBID_ABORT, MBID_RETRY, MBID_IGNORE}, MBID_ABORT,
+        {MB_ABORTRETRYIGNORE | MB_INFORMATION | MB_MOVEABLE,
+         {MBID_ABORT, MBID_RETRY, MBID_IGNORE},
+         MBID_ABORT,
          SPTR_ICONINFORMATION},
         {MB_ENTER | MB_HELP | MB_SYSTEMMODAL, {MBID_ENTER, MBID_HELP}, MBID_ENTER, 0},
     };
@@ -78,18 +84,20 @@ TEST_F(PmMessageBoxTest, KeysCloseAndQuitEndABoxWithTheirResults)
     const Case cases[] = {
         {"Return on the default button", [](PmDriver& d, HWND) { d.Key(VK_NEWLINE); }, MBID_NO, false},
         {"Escape", [](PmDriver& d, HWND) { d.Key(VK_ESC); }, MBID_CANCEL, false},
-        {"WM_CLOSE", [](PmDriver&, HWND box) { WinPostMsg(box, WM_CLOSE, nullptr, nullptr); }, MBID_CANCEL, false},
-        {"WM_QUIT", [this](PmDriver&, HWND) { WinPostQueueMsg(m_hmq, WM_QUIT, nullptr, nullptr); }, MBID_ERROR, true},
+        {"WM_CLOSE", [](PmDriver&, HWND box) { WinPostMsg(box, WM_CLOSE, nullptr, nullptr); }, MBID_CANCEL,
+         false},
+        {"WM_QUIT", [this](PmDriver&, HWND) { WinPostQueueMsg(m_hmq, WM_QUIT, nullptr, nullptr); },
+         MBID_ERROR, true},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Show(MB_YESNOCANCEL | MB_DEFBUTTON2, [&](HWND box) { c.act(m_driver, box); }), c.result) << c.what;
+        EXPECT_EQ(Show(MB_YESNOCANCEL | MB_DEFBUTTON2, [&](HWND box) { c.act(m_driver, box); }), c.result)
+            << c.what;
         QMSG q{};
         const bool quit = WinPeekMsg(m_hab, &q, 0, WM_QUIT, WM_QUIT, PM_REMOVE) && q.msg == WM_QUIT;
         EXPECT_EQ(quit, c.quitAgain) << c.what;
     }
 }
-
 
 MRESULT TimerWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

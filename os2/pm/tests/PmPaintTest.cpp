@@ -87,7 +87,8 @@ protected:
     }
     HWND Paint(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG colour, ULONG style = WS_VISIBLE)
     {
-        const HWND h = WinCreateWindow(parent, "PAINT", "", style, x, y, cx, cy, 0, HWND_TOP, 0, nullptr, nullptr);
+        const HWND h =
+            WinCreateWindow(parent, "PAINT", "", style, x, y, cx, cy, 0, HWND_TOP, 0, nullptr, nullptr);
         WinSetWindowULong(h, 0, colour);
         return h;
     }

@@ -1,7 +1,6 @@
 // Reparenting: the window and its children change parent without any message to them; a
 // redraw repaints the moved window in its new parent.
 #include "os2/pm/WinGeometry.h"
-#include "os2/pm/WinWindows.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/pm/tests/PmTestSupport.h"
@@ -16,7 +15,8 @@ class PmParentTest : public PmTest
 protected:
     HWND Shown(HWND parent, ULONG id, LONG x, LONG y)
     {
-        return WinCreateWindow(parent, "REC", "", WS_VISIBLE, x, y, 50, 40, 0, HWND_TOP, id, nullptr, nullptr);
+        return WinCreateWindow(parent, "REC", "", WS_VISIBLE, x, y, 50, 40, 0, HWND_TOP, id, nullptr,
+                               nullptr);
     }
     std::vector<ULONG> MessagesOf(HWND hwnd)
     {

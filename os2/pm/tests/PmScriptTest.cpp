@@ -67,9 +67,10 @@ TEST(PmScript, LinesBecomeSteps)
 {
     std::vector<ScriptStep> steps;
     std::string error;
-    ASSERT_TRUE(os2::pm::ParseScript("# a comment\n\nwait Main window\r\nkey ctrl+shift+F4\nkey a\nanswer 6 7\n"
-                                     "type two words\ndump\nquit\n",
-                                     steps, error))
+    ASSERT_TRUE(
+        os2::pm::ParseScript("# a comment\n\nwait Main window\r\nkey ctrl+shift+F4\nkey a\nanswer 6 7\n"
+                             "type two words\ndump\nquit\n",
+                             steps, error))
         << error;
     ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Wait);
@@ -105,7 +106,8 @@ TEST(PmScript, AProgramRunsToItsEndUnattended)
     const std::string shot = Root() + "/scripted.png";
     std::filesystem::remove(shot);
     RunProgram(WriteScript("run.script", "wait Scripted\nclick Scripted\ntype hi\nanswer 7\nkey ENTER\n"
-                                         "screenshot " + shot + "\nquit\n"),
+                                         "screenshot " +
+                                             shot + "\nquit\n"),
                1000);
     // Enter's release goes to the message box its press opened, which has the focus by then.
     ASSERT_EQ(g_input.size(), 7u);
@@ -123,13 +125,13 @@ TEST(PmScript, AProgramRunsToItsEndUnattended)
 TEST(PmScriptDeathTest, AProgramThatCannotGoOnEndsWithItsWindows)
 {
     const std::pair<const char*, int> cases[] = {
-        {"click Nowhere\n", 2},
-        {"wait Scripted\n", 3}, // then nothing can ever happen
+        {"click Nowhere\n", 2}, {"wait Scripted\n", 3}, // then nothing can ever happen
     };
     for (const auto& [text, code] : cases)
     {
         const std::string script = WriteScript("stuck.script", text);
-        EXPECT_EXIT(RunProgram(script, 50), ::testing::ExitedWithCode(code), "OS2_SCRIPT: .*\nwindows:\nHWND_DESKTOP")
+        EXPECT_EXIT(RunProgram(script, 50), ::testing::ExitedWithCode(code),
+                    "OS2_SCRIPT: .*\nwindows:\nHWND_DESKTOP")
             << text;
     }
     // OS2_SCRIPT is read by the first anchor block; a bad file ends the program before it starts.

@@ -13,16 +13,16 @@ std::vector<std::string> g_heard;
 HWND g_watched = 0;
 
 // Registered late with a high rank and early with a low one: the ranks decide the order.
-const bool g_registered = os2::pm::RegisterService({os2::pm::RANK_DISPLAY + 1,
-                                                    [] { g_heard.push_back("first, late rank"); },
-                                                    [] { g_heard.push_back("last, late rank"); },
-                                                    [](HWND h) {
-                                                        if (h == g_watched)
-                                                            g_heard.push_back("destroyed");
-                                                    }}) &&
-                          os2::pm::RegisterService({os2::pm::RANK_FRAMES - 1,
-                                                    [] { g_heard.push_back("first, early rank"); },
-                                                    [] { g_heard.push_back("last, early rank"); }, nullptr});
+const bool g_registered =
+    os2::pm::RegisterService({os2::pm::RANK_DISPLAY + 1, [] { g_heard.push_back("first, late rank"); },
+                              [] { g_heard.push_back("last, late rank"); },
+                              [](HWND h)
+                              {
+                                  if (h == g_watched)
+                                      g_heard.push_back("destroyed");
+                              }}) &&
+    os2::pm::RegisterService({os2::pm::RANK_FRAMES - 1, [] { g_heard.push_back("first, early rank"); },
+                              [] { g_heard.push_back("last, early rank"); }, nullptr});
 } // namespace
 
 TEST(PmServicesRegistry, ServicesHearOfStartDestroyAndEndInRankOrder)

@@ -3,13 +3,13 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
-#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
+#include "os2/pm/WinMenu.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
-#include "os2/pm/PmState.h"
 #include "os2/testing/GpiTesting.h"
 
 #include <cstring>
@@ -58,7 +58,8 @@ protected:
     void Drag(POINTL from, POINTL to)
     {
         m_driver.InjectMouse(from.x, from.y, WM_BUTTON1DOWN);
-        m_driver.AddStep([=, this] { m_driver.InjectMouse((from.x + to.x) / 2, (from.y + to.y) / 2, WM_MOUSEMOVE); });
+        m_driver.AddStep([=, this]
+                         { m_driver.InjectMouse((from.x + to.x) / 2, (from.y + to.y) / 2, WM_MOUSEMOVE); });
         m_driver.AddStep([=, this] { m_driver.InjectMouse(to.x, to.y, WM_MOUSEMOVE); });
         m_driver.AddStep([=, this] { m_driver.InjectMouse(to.x, to.y, WM_BUTTON1UP); });
         // Dispatched outside the driver's pump, whose loops run no steps.
@@ -93,7 +94,10 @@ TEST_F(PmTrackTest, DraggingTheTitleBarAndTheBordersMovesAndSizesTheFrame)
         {"the right border widens it", {130 + 299, 150}, {130 + 299 + 50, 150}, {130, 80, 350, 200}},
         {"the bottom-left corner", {130, 80}, {110, 70}, {110, 70, 370, 210}},
         // The tracked edges give way, the others stay: right and bottom here.
-        {"not below the minimum the frame asks for", {110 + 369, 70}, {110 + 10, 70 + 300}, {110, 160, 180, 120}},
+        {"not below the minimum the frame asks for",
+         {110 + 369, 70},
+         {110 + 10, 70 + 300},
+         {110, 160, 180, 120}},
         {"the top edge stops at the minimum from above", {150, 160 + 119}, {150, 0}, {110, 160, 180, 120}},
         {"inside the client nothing is tracked", {200, 200}, {260, 240}, {110, 160, 180, 120}},
     };
@@ -135,15 +139,17 @@ TEST_F(PmTrackTest, TheBandShowsInvertedOnTheLockedScreenWithThePointerOfWhatIsT
         m_driver.Advance(1000);
         m_driver.InjectMouse(c.from.x, c.from.y, WM_BUTTON1DOWN);
         m_driver.AddStep([&] { m_driver.InjectMouse(c.from.x + 30, c.from.y - 20, WM_MOUSEMOVE); });
-        m_driver.AddStep([&] {
-            during = os2::testing::ProbeScreen(c.probe.x, c.probe.y);
-            pointer = WinQueryPointer(HWND_DESKTOP);
+        m_driver.AddStep(
+            [&]
             {
-                std::lock_guard lock(os2::pm::Pm().mutex);
-                locked = os2::pm::Pm().updateLocked;
-            }
-            m_driver.InjectInput(frame, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_ESC));
-        });
+                during = os2::testing::ProbeScreen(c.probe.x, c.probe.y);
+                pointer = WinQueryPointer(HWND_DESKTOP);
+                {
+                    std::lock_guard lock(os2::pm::Pm().mutex);
+                    locked = os2::pm::Pm().updateLocked;
+                }
+                m_driver.InjectInput(frame, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_ESC));
+            });
         QMSG q{};
         while (WinPeekMsg(m_hab, &q, 0, 0, 0, PM_REMOVE))
             WinDispatchMsg(m_hab, &q);
@@ -220,8 +226,9 @@ TEST_F(PmTrackTest, TrackRectHoldsItsLimitsAndBoundary)
         m_driver.AddStep([&] { m_driver.InjectMouse(150 + c.dx, 150 + c.dy, WM_MOUSEMOVE); });
         m_driver.AddStep([&] { m_driver.InjectMouse(150 + c.dx, 150 + c.dy, WM_BUTTON1UP); });
         EXPECT_TRUE(WinTrackRect(HWND_DESKTOP, 0, &ti)) << c.what;
-        EXPECT_EQ((std::vector<LONG>{ti.rclTrack.xLeft, ti.rclTrack.yBottom, ti.rclTrack.xRight, ti.rclTrack.yTop}),
-                  (std::vector<LONG>{c.expected.xLeft, c.expected.yBottom, c.expected.xRight, c.expected.yTop}))
+        EXPECT_EQ(
+            (std::vector<LONG>{ti.rclTrack.xLeft, ti.rclTrack.yBottom, ti.rclTrack.xRight, ti.rclTrack.yTop}),
+            (std::vector<LONG>{c.expected.xLeft, c.expected.yBottom, c.expected.xRight, c.expected.yTop}))
             << c.what;
         m_driver.Pump();
     }
@@ -290,15 +297,19 @@ TEST_F(PmTrackTest, FramesFlashTheirTaskEntriesAndItemAttributes)
     EXPECT_EQ(WinQuerySwitchHandle(plain, 0), 0u) << "no task-list entry asked for";
 
     const HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(sysMenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))),
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(sysMenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+                                    MPFROMSHORT(MIA_DISABLED))),
               0u);
-    EXPECT_TRUE(LONGFROMMR(
-        WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))));
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(sysMenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(0xFFFF))),
-              MIA_DISABLED);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(sysMenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_MOVE, TRUE), MPFROMSHORT(0xFFFF))), 0u);
-    EXPECT_FALSE(LONGFROMMR(
-        WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(0x1234, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))))
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+                                      MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))));
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(sysMenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(0xFFFF))),
+        MIA_DISABLED);
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(sysMenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_MOVE, TRUE), MPFROMSHORT(0xFFFF))),
+        0u);
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(0x1234, TRUE),
+                                       MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))))
         << "no such item";
 }
 
@@ -311,7 +322,8 @@ TEST_F(PmTrackTest, AWindowGoingBesideTheScreenLeavesTheDesktopWhole)
         POINTL probe; // on the screen, under the window before it went
     } cases[] = {{1000, 100, {1010, 150}}, {2000, 100, {}},        {-250, 100, {5, 150}}, {-500, 100, {}},
                  {100, 700, {150, 750}},   {100, -150, {150, 20}}, {100, 900, {}}};
-    const ULONG background = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0)) & 0xFFFFFF;
+    const ULONG background =
+        static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0)) & 0xFFFFFF;
     for (const Case& c : cases)
     {
         const HWND w = Make();
@@ -352,6 +364,7 @@ TEST_F(PmTrackTest, AResizedOrMovedFrameDrawsItsBorderWhereItIs)
         const ULONG border = m_driver.Pixel(c.x + b / 2, c.y + c.cy / 2);
         EXPECT_EQ(m_driver.Pixel(c.x + c.cx / 2, c.y + b / 2), border) << c.what << ": bottom";
         EXPECT_EQ(m_driver.Pixel(c.x + c.cx - 1 - b / 2, c.y + c.cy / 2), border) << c.what << ": right";
-        EXPECT_NE(m_driver.Pixel(c.x + c.cx / 2, c.y + c.cy / 2), border) << c.what << ": the client is not border";
+        EXPECT_NE(m_driver.Pixel(c.x + c.cx / 2, c.y + c.cy / 2), border)
+            << c.what << ": the client is not border";
     }
 }

@@ -81,7 +81,8 @@ public:
         for (const BenchRatio& r : m_ratios)
         {
             double top = Median(r.numerator) - (r.numeratorBase.empty() ? 0 : Median(r.numeratorBase));
-            double bottom = Median(r.denominator) - (r.denominatorBase.empty() ? 0 : Median(r.denominatorBase));
+            double bottom =
+                Median(r.denominator) - (r.denominatorBase.empty() ? 0 : Median(r.denominatorBase));
             if (top != top || bottom != bottom || bottom <= 0)
                 std::printf("ratio %s: not measured\n", r.label.c_str());
             else

@@ -590,9 +590,9 @@ Bytes BuildArchive(const std::vector<Member>& members, const std::string& commen
         Le(central, size32, 4);
         Le(central, m.name.size(), 2);
         Le(central, centralExtra.size(), 2);
-        Le(central, 0, 2);                                  // comment
-        Le(central, fields & ZIP64_DISK ? 0xFFFF : 0, 2);   // disk
-        Le(central, 0, 2);                                  // internal attributes
+        Le(central, 0, 2);                                // comment
+        Le(central, fields & ZIP64_DISK ? 0xFFFF : 0, 2); // disk
+        Le(central, 0, 2);                                // internal attributes
         Le(central, m.externalAttributes, 4);
         Le(central, fields & ZIP64_OFFSET ? 0xFFFFFFFF : offset, 4);
         central.insert(central.end(), m.name.begin(), m.name.end());

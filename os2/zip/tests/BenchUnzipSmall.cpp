@@ -30,7 +30,8 @@ void MakeArchives()
 {
     std::filesystem::create_directories(Work("src/docs"));
     for (int i = 0; i < 24; ++i)
-        WriteFile(Work("src/docs/file" + std::to_string(i) + ".txt"), SampleData(1024 * (i + 1), std::uint32_t(i)));
+        WriteFile(Work("src/docs/file" + std::to_string(i) + ".txt"),
+                  SampleData(1024 * (i + 1), std::uint32_t(i)));
     if (RunCommand("cd '" + Work("src") + "' && zip -q -r -6 '" + Work("small.zip") + "' docs") != 0)
         std::abort();
     // An archive of no members: the end record alone.
@@ -69,7 +70,10 @@ void SmallArchiveRounds(benchmark::State& state)
         for (int k = 0; k < 4; ++k)
         {
             int which = (first + k) % 4;
-            t[which] = Seconds(which == 0 ? kitSmall : which == 1 ? kitBare : which == 2 ? unzipSmall : unzipBare);
+            t[which] = Seconds(which == 0   ? kitSmall
+                               : which == 1 ? kitBare
+                               : which == 2 ? unzipSmall
+                                            : unzipBare);
         }
         kit.push_back(t[0] - t[1]);
         unzip.push_back(t[2] - t[3]);
@@ -90,8 +94,9 @@ void SmallArchiveRounds(benchmark::State& state)
     std::printf("ratio kit / unzip -qo, small deflated archive, less each program's bare start "
                 "(median of %zu rounds): %.3f\n",
                 kit.size(), kitWork / unzipWork);
-    std::printf("ratio kit / unzip -qo, whole wall time over the tree already extracted: %.3f; bare start: %.3f\n",
-                wall, start);
+    std::printf(
+        "ratio kit / unzip -qo, whole wall time over the tree already extracted: %.3f; bare start: %.3f\n",
+        wall, start);
 }
 } // namespace
 

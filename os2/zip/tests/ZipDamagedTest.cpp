@@ -1,8 +1,8 @@
 // Damaged and hostile archives: each gives its result code, never a crash, and writes nothing
 // outside the target directory.
-#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
 #include "os2/zip/ZipResult.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -82,11 +82,11 @@ TEST_F(ZipOnDrives, ArchiveNamesAreDrivePaths)
     };
     const Case cases[] = {
         {"D:\\PKG\\DATA.ZIP", 0},
-        {"d:/pkg/data", 0},    // ".zip" appended, found without regard to case
+        {"d:/pkg/data", 0},     // ".zip" appended, found without regard to case
         {"\\Pkg\\Data.zip", 0}, // the current disk
-        {"..\\PKG\\DATA", 0},  // the current directory of the current disk
+        {"..\\PKG\\DATA", 0},   // the current directory of the current disk
         {"D:\\PKG\\MISSING", UNZIP_NO_ZIPFILE},
-        {"D:\\PKG", UNZIP_NO_ZIPFILE}, // a directory, and no PKG.zip
+        {"D:\\PKG", UNZIP_NO_ZIPFILE},           // a directory, and no PKG.zip
         {"Q:\\PKG\\DATA.ZIP", UNZIP_NO_ZIPFILE}, // no such drive
         {"D:\\*.ZIP", UNZIP_NO_ZIPFILE},
     };
@@ -137,8 +137,8 @@ TEST_F(ZipOnDrives, NewNamesFollowTheDrivesRules)
     // The store of extended attributes is never a member's directory.
     std::filesystem::create_directories(m_d + "/Target/.os2ea");
     WriteFile(m_d + "/Target/.os2ea/file.txt", kInstalled);
-    WriteFile(m_d + "/a.zip", BuildArchive({StoredMember(".OS2EA/file.txt", kNew), StoredMember("x/.os2ea", kNew),
-                                            StoredMember("file.txt", kNew)}));
+    WriteFile(m_d + "/a.zip", BuildArchive({StoredMember(".OS2EA/file.txt", kNew),
+                                            StoredMember("x/.os2ea", kNew), StoredMember("file.txt", kNew)}));
     MakeCurrent("D:\\TARGET");
     EXPECT_EQ(Unzip("D:\\A.ZIP", "", "qqo", nullptr), UNZIP_ERROR);
     EXPECT_EQ(ReadFile(m_d + "/Target/.os2ea/file.txt"), kInstalled);
@@ -173,7 +173,8 @@ TEST_F(ZipOnDrives, AFailedMemberLeavesTheInstalledFile)
         EXPECT_EQ(ReadFile(installed), kInstalled) << c.member.name;
         std::filesystem::remove(installed);
         EXPECT_EQ(Unzip("D:\\A.ZIP", "", "qqo", nullptr), c.result) << c.member.name;
-        EXPECT_TRUE(std::filesystem::is_empty(m_d + "/Target")) << "no file and no sibling: " << c.member.name;
+        EXPECT_TRUE(std::filesystem::is_empty(m_d + "/Target"))
+            << "no file and no sibling: " << c.member.name;
     }
 }
 
@@ -210,8 +211,9 @@ TEST_F(ZipOnDrives, AsListedWritesMembersWithoutTheirArchiveDirectory)
 {
     std::filesystem::create_directories(m_d + "/Target");
     WriteFile(m_d + "/a.zip",
-              BuildArchive({StoredMember("top.txt", kNew), StoredMember("Dir/", {}), StoredMember("Dir/one.txt", kNew),
-                            StoredMember("dir/sub/two.txt", kNew), StoredMember("other/three.txt", kNew)}));
+              BuildArchive({StoredMember("top.txt", kNew), StoredMember("Dir/", {}),
+                            StoredMember("Dir/one.txt", kNew), StoredMember("dir/sub/two.txt", kNew),
+                            StoredMember("other/three.txt", kNew)}));
     MakeCurrent("D:\\TARGET");
     ASSERT_EQ(UnzipAsListed("D:\\A.ZIP", "DIR\\*.*", "qqo", nullptr), 0);
     EXPECT_EQ(Tree(m_d + "/Target"), (std::set<std::string>{"one.txt", "sub", "sub/two.txt"}));
@@ -233,8 +235,9 @@ TEST_F(ZipOnDrives, IntoAGivenDirectoryWithTheCallersData)
     Member locked = StoredMember("Dir/locked.txt", kNew);
     locked.externalAttributes = 0x21; // read-only, archived
     const Bytes big = SampleData(3 * 1024 * 1024, 4);
-    WriteFile(m_d + "/a.zip", BuildArchive({StoredMember("top.txt", kNew), StoredMember("Dir/sub/", {}),
-                                            PackedMember("dir/big.bin", 8, 0, DeflateEncode(big), big), locked}));
+    WriteFile(m_d + "/a.zip",
+              BuildArchive({StoredMember("top.txt", kNew), StoredMember("Dir/sub/", {}),
+                            PackedMember("dir/big.bin", 8, 0, DeflateEncode(big), big), locked}));
     MakeCurrent("D:\\CURRENT");
     struct Seen
     {
@@ -242,8 +245,10 @@ TEST_F(ZipOnDrives, IntoAGivenDirectoryWithTheCallersData)
         std::vector<std::string> written;
     } seen;
     UnzipCallbacks callbacks;
-    callbacks.progress = [](LONG position, void* data) { static_cast<Seen*>(data)->positions.push_back(position); };
-    callbacks.written = [](const char* name, void* data) { static_cast<Seen*>(data)->written.push_back(name); };
+    callbacks.progress = [](LONG position, void* data)
+    { static_cast<Seen*>(data)->positions.push_back(position); };
+    callbacks.written = [](const char* name, void* data)
+    { static_cast<Seen*>(data)->written.push_back(name); };
     callbacks.userData = &seen;
     ASSERT_EQ(UnzipInto("D:\\A.ZIP", "DIR\\*.*", "qqo", "D:\\TARGET", callbacks), 0);
     EXPECT_EQ(seen.written, (std::vector<std::string>{"sub/", "big.bin", "locked.txt"}));
@@ -251,9 +256,13 @@ TEST_F(ZipOnDrives, IntoAGivenDirectoryWithTheCallersData)
     EXPECT_TRUE(std::filesystem::is_empty(m_d + "/Current"));
     ASSERT_GE(seen.positions.size(), 2u);
     EXPECT_EQ(seen.positions.back(), LONG(kNew.size()));
-    EXPECT_NE(std::find(seen.positions.begin(), seen.positions.end(), LONG(big.size())), seen.positions.end());
+    EXPECT_NE(std::find(seen.positions.begin(), seen.positions.end(), LONG(big.size())),
+              seen.positions.end());
     const auto writable = [](const std::string& path)
-    { return (std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none; };
+    {
+        return (std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write) !=
+               std::filesystem::perms::none;
+    };
     EXPECT_FALSE(writable(m_d + "/Target/locked.txt"));
     EXPECT_TRUE(writable(m_d + "/Target/big.bin"));
     // A read-only file is replaced as any other.

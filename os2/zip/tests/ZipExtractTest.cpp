@@ -1,11 +1,11 @@
 // Extraction and listing of archives made in the test by Debian's zip: stored and deflated
 // members, directories, data descriptors; the options, patterns, progress and result codes the
 // install engine relies on.
-#include "os2/zip/testing/ZipTestSupport.h"
-#include "os2/zip/Unzip.h"
-#include "os2/zip/ZipResult.h"
 #include "os2/DosSystem.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/zip/Unzip.h"
+#include "os2/zip/ZipResult.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>

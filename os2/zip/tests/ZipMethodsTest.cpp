@@ -1,8 +1,8 @@
 // Shrunk, reduced and imploded members made by the test encoders (ZipTestSupport), decoded by
 // the kit; Debian's unzip checks the shrink and implode fixtures independently (it has no
 // reduce decoder).
-#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Archives made by other archivers (PKZIP-era shrink, reduce and implode; deflate, Zip64 and
 // data descriptors from later tools).
-#include "os2/zip/testing/ZipTestSupport.h"
 #include "os2/zip/Unzip.h"
+#include "os2/zip/testing/ZipTestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

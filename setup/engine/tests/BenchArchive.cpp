@@ -77,7 +77,8 @@ void MakeArchives()
     {
         members.clear();
         for (std::size_t i = 0; i < kClassicBytes / kClassicMember; ++i)
-            members.push_back(PackedMember("member" + std::to_string(i) + ".bin", m.method, m.flags, m.packed, data));
+            members.push_back(
+                PackedMember("member" + std::to_string(i) + ".bin", m.method, m.flags, m.packed, data));
         WriteArchive(m.archive, members);
     }
 }
@@ -159,8 +160,7 @@ void KoExtractStored(benchmark::State& state)
     Extract(state, "stored.zip");
 }
 
-#define ARCHIVE_BENCHMARK(name)                                                                                \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
+#define ARCHIVE_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 ARCHIVE_BENCHMARK(KoExtractDeflated);
 ARCHIVE_BENCHMARK(UnzipDeflated);
 ARCHIVE_BENCHMARK(KoListDeflated);
@@ -190,7 +190,8 @@ int main(int argc, char** argv)
         {"KoListDeflated", "KoExtractDeflated", "KoArchive::Extract of the same archive"},
         {"KoExtractShrunk", "UnzipShrunk", "unzip -qqo, 32 MiB shrunk"},
         {"KoExtractImploded", "UnzipImploded", "unzip -qqo, 32 MiB imploded"},
-        {"KoExtractReduced", "KoExtractStored", "KoArchive::Extract of the same data stored (no tool decodes reduced)"},
+        {"KoExtractReduced", "KoExtractStored",
+         "KoArchive::Extract of the same data stored (no tool decodes reduced)"},
     });
     const int rc = RunBenchmarksWithRatios(argc, argv, reporter);
     delete g_root; // removes the archives and the last target

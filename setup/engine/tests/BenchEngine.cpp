@@ -104,8 +104,8 @@ void KoCopy(benchmark::State& state)
         Fresh(state, "copy");
         KoEnvironment env = Environment();
         BenchEngine engine;
-        engine.AddDirAction(
-            new KoCopyAction(&engine, nullptr, String(""), String("big.bin"), String("copy"), String("big.bin")));
+        engine.AddDirAction(new KoCopyAction(&engine, nullptr, String(""), String("big.bin"), String("copy"),
+                                             String("big.bin")));
         if (!engine.Execute(env))
             state.SkipWithError("the copy failed");
     }
@@ -160,7 +160,8 @@ void KoJoin(benchmark::State& state)
         BenchEngine engine;
         KoFile joined(String("j"), nullptr);
         for (int i = 1; i <= kParts; ++i)
-            engine.AddDirAction(new KoAppendAction(&engine, String("join"), String(("part." + std::to_string(i)).c_str()),
+            engine.AddDirAction(new KoAppendAction(&engine, String("join"),
+                                                   String(("part." + std::to_string(i)).c_str()),
                                                    String("joined"), String("all"), &joined, i));
         if (!engine.Execute(env))
             state.SkipWithError("the join failed");
@@ -180,8 +181,7 @@ void Cat(benchmark::State& state)
     }
 }
 
-#define ENGINE_BENCHMARK(name)                                                                                 \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
+#define ENGINE_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 ENGINE_BENCHMARK(KoCopy);
 ENGINE_BENCHMARK(Cp);
 ENGINE_BENCHMARK(KoUnzip);

@@ -225,8 +225,7 @@ void FindTree(benchmark::State& state)
             state.SkipWithError("find failed");
 }
 
-#define INSTALL_BENCHMARK(name)                                                                              \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
+#define INSTALL_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 INSTALL_BENCHMARK(PrepareLarge);
 INSTALL_BENCHMARK(ParseLarge);
 INSTALL_BENCHMARK(InstallTree);

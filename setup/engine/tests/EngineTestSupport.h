@@ -34,7 +34,8 @@ public:
     using KoEngine::SetMode;
     using KoEngine::SetRecover;
 
-    LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo, const String& carrierName) override
+    LONG AskForDisk(KoEnvironment& env, const String& fileName, LONG diskNo,
+                    const String& carrierName) override
     {
         askedNames.push_back(fileName.GetStr());
         askedDisks.push_back(diskNo);
@@ -76,8 +77,8 @@ public:
 class ScriptedAction : public KoAction
 {
 public:
-    ScriptedAction(KoEngine* engine, std::string name, std::vector<std::string>* trace, std::deque<bool> results = {},
-                   bool done = false)
+    ScriptedAction(KoEngine* engine, std::string name, std::vector<std::string>* trace,
+                   std::deque<bool> results = {}, bool done = false)
         : KoAction(engine, KO_ACTION_INSTALL_ITEM), m_name(std::move(name)), m_trace(trace),
           m_results(std::move(results)), m_isDone(done)
     {
@@ -161,7 +162,8 @@ class EngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        os2::testing::UseDriveMap(std::string("[C]\npath=c\nboot=1\n[D]\npath=d\n[S]\npath=s\n") + MoreDrives());
+        os2::testing::UseDriveMap(std::string("[C]\npath=c\nboot=1\n[D]\npath=d\n[S]\npath=s\n") +
+                                  MoreDrives());
         os2::testing::SetClock(FixedClock());
         ASSERT_TRUE(m_gui.Start());
         m_env.SetInstallDir(String("D:\\INST"));
@@ -181,7 +183,10 @@ protected:
         return os2::DriveHostRoot(path[0]) + rest;
     }
     void Stage(KoAction* action) { m_engine.GetRunList().Insert(action, m_engine.GetRunList().Count()); }
-    std::string Log() const { return ReadHost(Host(std::string(m_env.GetInstallDir().GetStr()) + "\\setup.log")); }
+    std::string Log() const
+    {
+        return ReadHost(Host(std::string(m_env.GetInstallDir().GetStr()) + "\\setup.log"));
+    }
     // The log's lines between the header and the footer.
     std::string Body() const
     {

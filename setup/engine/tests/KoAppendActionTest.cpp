@@ -22,7 +22,8 @@ protected:
     std::string MoreDrives() const override { return "[E]\npath=e\nfreelimit=300000\n"; }
     KoAppendAction* Append(const char* part, const char* joined, KoFile* file, LONG partNo)
     {
-        return new KoAppendAction(&m_engine, String("sub"), String(part), String("sub"), String(joined), file, partNo);
+        return new KoAppendAction(&m_engine, String("sub"), String(part), String("sub"), String(joined), file,
+                                  partNo);
     }
 
     KoFile m_x{String("x"), nullptr};
@@ -35,7 +36,8 @@ TEST_F(AppendTest, JoinsThePartsInPartOrder)
     WriteHost(Host("D:\\INST\\sub\\y"), "Y0.");
     const std::string big(200000, 'p'); // more than one block
     for (const char* part : {"x.1", "x.2", "x.3", "y.1", "y.2"})
-        WriteHost(Host(std::string("D:\\INST\\sub\\") + part), std::string(part) + "." + (part[2] == '2' ? big : ""));
+        WriteHost(Host(std::string("D:\\INST\\sub\\") + part),
+                  std::string(part) + "." + (part[2] == '2' ? big : ""));
     m_engine.AddAppendAction(Append("x.3", "x", &m_x, 3));
     m_engine.AddAppendAction(Append("y.2", "y", &m_y, 2));
     m_engine.AddAppendAction(Append("x.1", "x", &m_x, 1));
@@ -56,13 +58,15 @@ TEST_F(AppendTest, EachFailureHasItsText)
     WriteHost(Host("D:\\INST\\sub\\part"), "part");
     WriteHost(Host("D:\\INST\\sub\\locked"), "locked");
     ASSERT_TRUE(SetReadOnly("D:\\INST\\SUB\\LOCKED", true));
-    Stage(new KoAppendAction(&m_engine, String("sub"), String("gone"), String("nodir"), String("x"), &m_x, 1));
+    Stage(
+        new KoAppendAction(&m_engine, String("sub"), String("gone"), String("nodir"), String("x"), &m_x, 1));
     Stage(Append("part", "locked", &m_x, 1));
     Stage(Append("gone", "x", &m_x, 1));
     EXPECT_FALSE(m_engine.Execute(m_env));
-    EXPECT_EQ(Body(), "ERR append D:\\INST\\sub\\gone, D:\\INST\\nodir\\x Error(cannot open for writing)\r\n"
-                      "ERR append D:\\INST\\sub\\part, D:\\INST\\sub\\locked Error(file is write protected)\r\n"
-                      "ERR append D:\\INST\\sub\\gone, D:\\INST\\sub\\x Error(cannot open for reading)\r\n");
+    EXPECT_EQ(Body(),
+              "ERR append D:\\INST\\sub\\gone, D:\\INST\\nodir\\x Error(cannot open for writing)\r\n"
+              "ERR append D:\\INST\\sub\\part, D:\\INST\\sub\\locked Error(file is write protected)\r\n"
+              "ERR append D:\\INST\\sub\\gone, D:\\INST\\sub\\x Error(cannot open for reading)\r\n");
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\locked")), "locked");
     EXPECT_EQ(m_engine.GetErrorCount(), 3u);
 }
@@ -77,7 +81,8 @@ TEST_F(AppendTest, AReadErrorCarriesTheStreamsCode)
     Stage(Append("x.1", "x", &m_x, 1));
     EXPECT_FALSE(m_engine.Execute(m_env));
     EXPECT_EQ(Body(), "ERR append D:\\INST\\sub\\x.1, D:\\INST\\sub\\x read error 1800\r\n");
-    EXPECT_TRUE(ReadHost(Host("D:\\INST\\sub\\x")) == "piece.") << "the blocks before the error are taken back";
+    EXPECT_TRUE(ReadHost(Host("D:\\INST\\sub\\x")) == "piece.")
+        << "the blocks before the error are taken back";
 }
 
 TEST_F(AppendTest, AFailedJoinIsTakenBackSoThatTheRetryAppendsOnce)

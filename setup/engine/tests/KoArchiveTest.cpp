@@ -104,8 +104,8 @@ TEST_F(KoArchiveTest, ExtractsEveryMethodIntoTheCurrentDirectory)
         PackedMember("imploded4k.txt", 6, 0, ImplodeEncode(text, false, false), text),
     };
     for (int factor = 1; factor <= 4; ++factor)
-        members.push_back(PackedMember("reduced" + std::to_string(factor) + ".txt", std::uint16_t(1 + factor), 0,
-                                       ReduceEncode(text, factor), text));
+        members.push_back(PackedMember("reduced" + std::to_string(factor) + ".txt", std::uint16_t(1 + factor),
+                                       0, ReduceEncode(text, factor), text));
     WriteFile(Host("Pkg/Methods.zip"), BuildArchive(members));
 
     KoArchive archive;
@@ -129,13 +129,16 @@ TEST_F(KoArchiveTest, ExtractsTheSharedArchives)
         std::filesystem::copy_file(data + "/" + name, Host("Pkg/") + name,
                                    std::filesystem::copy_options::overwrite_existing);
         KoArchive archive;
-        ASSERT_EQ(archive.Extract(String(("D:\\PKG\\" + std::string(name)).c_str()), String("*.*")), 0) << name;
+        ASSERT_EQ(archive.Extract(String(("D:\\PKG\\" + std::string(name)).c_str()), String("*.*")), 0)
+            << name;
         // Every listed name is a file or directory of the target.
         KoFile file(String("f"), nullptr);
-        ASSERT_TRUE(archive.ListMembers(String(("D:\\PKG\\" + std::string(name)).c_str()), &file, String("")));
+        ASSERT_TRUE(
+            archive.ListMembers(String(("D:\\PKG\\" + std::string(name)).c_str()), &file, String("")));
         EXPECT_FALSE(Contains(file).empty()) << name;
         for (const std::string& member : Contains(file))
-            EXPECT_TRUE(DirEntry(String(("D:\\TARGET\\" + member).c_str())).Exists()) << name << ": " << member;
+            EXPECT_TRUE(DirEntry(String(("D:\\TARGET\\" + member).c_str())).Exists())
+                << name << ": " << member;
     }
 }
 
@@ -228,14 +231,15 @@ TEST_F(KoArchiveTest, AnExtractionOrListingFromACallbackIsRefused)
 TEST_F(KoArchiveTest, ListMembersGivesTheNamesOnceAndCutsTheArchiveDirectory)
 {
     WriteFile(Host("Pkg/a.zip"),
-              BuildArchive({StoredMember("Top.txt", {}), StoredMember("docs/", {}), StoredMember("docs/One.txt", {}),
-                            StoredMember("docs/sub/Two.txt", {}), StoredMember("other/Three.txt", {})}));
+              BuildArchive({StoredMember("Top.txt", {}), StoredMember("docs/", {}),
+                            StoredMember("docs/One.txt", {}), StoredMember("docs/sub/Two.txt", {}),
+                            StoredMember("other/Three.txt", {})}));
     KoArchive archive;
     {
         KoFile file(String("f"), nullptr);
         ASSERT_TRUE(archive.ListMembers(String("D:\\PKG\\A.ZIP"), &file, String("")));
-        EXPECT_EQ(Contains(file), (std::set<std::string>{"Top.txt", "docs/", "docs/One.txt", "docs/sub/Two.txt",
-                                                         "other/Three.txt"}));
+        EXPECT_EQ(Contains(file), (std::set<std::string>{"Top.txt", "docs/", "docs/One.txt",
+                                                         "docs/sub/Two.txt", "other/Three.txt"}));
         EXPECT_EQ(archive.GetFile(), nullptr);
     }
     {
@@ -263,10 +267,11 @@ TEST_F(KoArchiveTest, ListMembersGivesTheNamesOnceAndCutsTheArchiveDirectory)
 TEST_F(KoArchiveTest, ExtractionAndListingMeetInEachTarget)
 {
     // A carrier archive holding two Files' directories.
-    WriteFile(Host("Pkg/carrier.zip"),
-              BuildArchive({StoredMember("Fonts/", {}), StoredMember("Fonts/A.FON", ToBytes("a")),
-                            StoredMember("Fonts/sub/B.FON", ToBytes("b")), StoredMember("help\\C.INF", ToBytes("c")),
-                            StoredMember("help\\D.HLP", ToBytes("d"))}));
+    WriteFile(
+        Host("Pkg/carrier.zip"),
+        BuildArchive({StoredMember("Fonts/", {}), StoredMember("Fonts/A.FON", ToBytes("a")),
+                      StoredMember("Fonts/sub/B.FON", ToBytes("b")),
+                      StoredMember("help\\C.INF", ToBytes("c")), StoredMember("help\\D.HLP", ToBytes("d"))}));
     struct Case
     {
         const char* target;

@@ -24,7 +24,8 @@ TEST_F(KoBuildDepthTest, DeepDirectoryChainIsBuiltInLinearTime)
     // made again from the top for every File took hours.
     constexpr int kDepth = 20000;
     const char* const names[] = {"a", "b", "C:\\T"};
-    auto path = [](int k) -> std::string {
+    auto path = [](int k) -> std::string
+    {
         const char* const tails[] = {"a", "a\\b", ""};
         const std::string root = k < 2 ? "" : "C:\\T";
         return k % 3 == 2 ? root : root.empty() ? tails[k % 3] : root + "\\" + tails[k % 3];

@@ -43,9 +43,10 @@ TEST_F(CopyTest, LogsEachCopyWithAndWithoutADate)
     dated->SetFileValues(Date(ULONG(19970430)), Time(4, 0), KoFileStyles(), 0);
     Copy("none.txt");
     EXPECT_FALSE(m_engine.Execute(m_env));
-    EXPECT_EQ(Body(), "OK  copy  S:\\DISK1\\a.txt, D:\\INST\\sub\\a.txt, FSysError = 0\r\n"
-                      "OK  copy  S:\\DISK1\\b.txt, D:\\INST\\sub\\b.txt, 4/30/97, 4:00:00 AM, FSysError = 0\r\n"
-                      "ERR copy  S:\\DISK1\\none.txt, D:\\INST\\sub\\none.txt, FSysError = 3351\r\n");
+    EXPECT_EQ(Body(),
+              "OK  copy  S:\\DISK1\\a.txt, D:\\INST\\sub\\a.txt, FSysError = 0\r\n"
+              "OK  copy  S:\\DISK1\\b.txt, D:\\INST\\sub\\b.txt, 4/30/97, 4:00:00 AM, FSysError = 0\r\n"
+              "ERR copy  S:\\DISK1\\none.txt, D:\\INST\\sub\\none.txt, FSysError = 3351\r\n");
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\a.txt")), "alpha");
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\b.txt")), "beta");
     const FileStat stat(DirEntry("D:\\INST\\SUB\\B.TXT"));
@@ -82,7 +83,8 @@ TEST_F(CopyTest, TheOverwriteRules)
             WriteHost(Host("D:\\INST\\sub\\f"), "old");
         ScriptedEngine engine;
         engine.SetFromNetwork(TRUE);
-        auto* action = new KoCopyAction(&engine, nullptr, String(""), String("f"), String("sub"), String("f"));
+        auto* action =
+            new KoCopyAction(&engine, nullptr, String(""), String("f"), String("sub"), String("f"));
         KoFileStyles bits;
         bits.Set(c.style);
         action->SetFileValues(Date(ULONG(0)), Time(LONG(0)), bits, 0);
@@ -101,8 +103,10 @@ TEST_F(CopyTest, TheSiblingHasANameEveryFileSystemTakes)
         const char *target, *sibling;
     };
     const Case cases[] = {
-        {"D:\\INST\\readme.txt", "D:\\INST\\readme.~KO"},   {"D:\\INST\\f", "D:\\INST\\f.~KO"},
-        {"D:\\INST\\longer_name.text", "D:\\INST\\longer_n.~KO"}, {"D:\\A.B\\x", "D:\\A.B\\x.~KO"},
+        {"D:\\INST\\readme.txt", "D:\\INST\\readme.~KO"},
+        {"D:\\INST\\f", "D:\\INST\\f.~KO"},
+        {"D:\\INST\\longer_name.text", "D:\\INST\\longer_n.~KO"},
+        {"D:\\A.B\\x", "D:\\A.B\\x.~KO"},
         {"D:\\INST\\a.b.c", "D:\\INST\\a.b.~KO"},
     };
     for (const Case& c : cases)
@@ -231,8 +235,9 @@ TEST_F(EngineTest, StagedActionsRunInListOrder)
     m_engine.FlushActions();
     m_engine.AddDirAction(scripted("afterFlush"));
     EXPECT_TRUE(m_engine.Execute(m_env));
-    EXPECT_EQ(trace, (std::vector<std::string>{"first", "dir", "copy1a", "copy1b", "copy2a", "copy2b", "generalFirst",
-                                               "nocarrier", "general", "late", "profile", "afterFlush"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "dir", "copy1a", "copy1b", "copy2a", "copy2b",
+                                               "generalFirst", "nocarrier", "general", "late", "profile",
+                                               "afterFlush"}));
 }
 } // namespace
 

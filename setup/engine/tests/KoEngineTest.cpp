@@ -31,10 +31,14 @@ TEST_F(EngineTest, TheHeaderNamesTheMode)
         bool recover;
         const char* text;
     };
-    const Case cases[] = {{1, false, "Standalone"},          {2, false, "Network"},
-                          {3, false, "Workstation"},         {0, false, "unknown"},
-                          {7, false, "unknown"},             {1, true, "Standalone (Recover only)"},
-                          {3, true, "Workstation (Recover only)"}, {0, true, "unknown (Recover only)"}};
+    const Case cases[] = {{1, false, "Standalone"},
+                          {2, false, "Network"},
+                          {3, false, "Workstation"},
+                          {0, false, "unknown"},
+                          {7, false, "unknown"},
+                          {1, true, "Standalone (Recover only)"},
+                          {3, true, "Workstation (Recover only)"},
+                          {0, true, "unknown (Recover only)"}};
     for (const Case& c : cases)
     {
         std::filesystem::remove(Host("D:\\INST\\setup.log"));
@@ -68,10 +72,12 @@ TEST_F(EngineTest, ExpandsTheWholeMacroTextByMode)
         const char* value;
     };
     const Case cases[] = {
-        {1, "<workpath>", "D:\\INST"},     {2, "<workpath>", "D:\\INST"},  {3, "<workpath>", "D:\\INST"},
-        {1, "<WORKPATH>", "D:\\INST"},     {3, "<WorkPath>", "D:\\INST"},  {1, "<workpath>x", "<workpath>x"},
-        {1, "x<workpath>", "x<workpath>"}, {1, "<progpath>", "D:\\INST"}, {2, "<progpath>", "D:\\INST"},
-        {3, "<progpath>", "N:\\PKG"},      {3, "<PROGPATH>", "N:\\PKG"},  {0, "<progpath>", "D:\\INST"},
+        {1, "<workpath>", "D:\\INST"},     {2, "<workpath>", "D:\\INST"},
+        {3, "<workpath>", "D:\\INST"},     {1, "<WORKPATH>", "D:\\INST"},
+        {3, "<WorkPath>", "D:\\INST"},     {1, "<workpath>x", "<workpath>x"},
+        {1, "x<workpath>", "x<workpath>"}, {1, "<progpath>", "D:\\INST"},
+        {2, "<progpath>", "D:\\INST"},     {3, "<progpath>", "N:\\PKG"},
+        {3, "<PROGPATH>", "N:\\PKG"},      {0, "<progpath>", "D:\\INST"},
         {1, "<username>", "<username>"},   {1, "", ""},
     };
     m_env.SetSourcePath(String("N:\\PKG"));
@@ -133,15 +139,65 @@ TEST_F(EngineTest, FindsTheSourceFileOnItsCarrier)
         {"from network", 1, true, "S:\\DISK1", "", 2, {}, nullptr, true, "S:\\DISK1", {}, ""},
         {"mode 3", 3, false, "S:\\DISK1", "", 2, {}, nullptr, true, "S:\\DISK1", {}, ""},
         {"at the source path", 1, false, "S:\\DISK1", "DISK1", 2, {}, nullptr, true, "S:\\DISK1", {}, ""},
-        {"numbered disk", 1, false, "S:\\DISK1", "DISK3", 3, {}, nullptr, true, "S:\\DISK3", {},
+        {"numbered disk",
+         1,
+         false,
+         "S:\\DISK1",
+         "DISK3",
+         3,
+         {},
+         nullptr,
+         true,
+         "S:\\DISK3",
+         {},
          "change disk: 3\r\n"},
-        {"one digit more", 1, false, "S:\\DISK9", "DISK10", 10, {}, nullptr, true, "S:\\DISK10", {},
+        {"one digit more",
+         1,
+         false,
+         "S:\\DISK9",
+         "DISK10",
+         10,
+         {},
+         nullptr,
+         true,
+         "S:\\DISK10",
+         {},
          "change disk: 10\r\n"},
-        {"no digits asks at once", 1, false, "S:\\CD", "DISK2", 2, {}, nullptr, false, "S:\\CD", {""},
+        {"no digits asks at once",
+         1,
+         false,
+         "S:\\CD",
+         "DISK2",
+         2,
+         {},
+         nullptr,
+         false,
+         "S:\\CD",
+         {""},
          "change disk: 2\r\nmissing: f\r\n"},
-        {"look again after the hook moved", 1, false, "S:\\CD", "DISK5", 2, {0}, "S:\\DISK5", true, "S:\\DISK5",
-         {""}, "change disk: 2\r\n"},
-        {"look again, then skip", 1, false, "S:\\DISK1", "", 2, {0, 2}, nullptr, false, "S:\\DISK1", {"", "f"},
+        {"look again after the hook moved",
+         1,
+         false,
+         "S:\\CD",
+         "DISK5",
+         2,
+         {0},
+         "S:\\DISK5",
+         true,
+         "S:\\DISK5",
+         {""},
+         "change disk: 2\r\n"},
+        {"look again, then skip",
+         1,
+         false,
+         "S:\\DISK1",
+         "",
+         2,
+         {0, 2},
+         nullptr,
+         false,
+         "S:\\DISK1",
+         {"", "f"},
          "change disk: 2\r\nmissing: f\r\n"},
     };
     for (const Case& c : cases)
@@ -241,8 +297,8 @@ TEST_F(EngineTest, IsDoneChainAsksTheEndOfTheLinks)
     auto* alone = new ScriptedAction(&m_engine, "alone", nullptr, {}, false);
     middle->SetLink(last);
     first->SetLink(middle);
-    for (KoAction* a : {static_cast<KoAction*>(first), static_cast<KoAction*>(middle), static_cast<KoAction*>(last),
-                        static_cast<KoAction*>(alone)})
+    for (KoAction* a : {static_cast<KoAction*>(first), static_cast<KoAction*>(middle),
+                        static_cast<KoAction*>(last), static_cast<KoAction*>(alone)})
         m_engine.GetRunList().Insert(a, m_engine.GetRunList().Count());
     EXPECT_TRUE(first->IsDoneChain(m_env));
     EXPECT_TRUE(middle->IsDoneChain(m_env));

@@ -62,9 +62,13 @@ TEST(KoEnvironmentTest, JoinsWithOneBackslash)
         const char *a, *b, *joined;
     };
     const Case cases[] = {
-        {"D:\\INST", "a.txt", "D:\\INST\\a.txt"}, {"D:\\INST\\", "a.txt", "D:\\INST\\a.txt"},
-        {"D:\\INST", "\\a.txt", "D:\\INST\\a.txt"}, {"D:\\INST\\", "\\a.txt", "D:\\INST\\a.txt"},
-        {"", "a.txt", "a.txt"}, {"D:\\INST", "", "D:\\INST"}, {"D:\\INST", "C:\\psfonts", "C:\\psfonts"},
+        {"D:\\INST", "a.txt", "D:\\INST\\a.txt"},
+        {"D:\\INST\\", "a.txt", "D:\\INST\\a.txt"},
+        {"D:\\INST", "\\a.txt", "D:\\INST\\a.txt"},
+        {"D:\\INST\\", "\\a.txt", "D:\\INST\\a.txt"},
+        {"", "a.txt", "a.txt"},
+        {"D:\\INST", "", "D:\\INST"},
+        {"D:\\INST", "C:\\psfonts", "C:\\psfonts"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KoJoinPath(String(c.a), String(c.b)), c.joined) << c.a << " + " << c.b;

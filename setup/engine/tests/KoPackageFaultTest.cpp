@@ -32,10 +32,12 @@ File F_OK
     Date = "01021997";
     Time = "1030";
 End
-)" + objects + R"(Module MOD
+)" + objects +
+           R"(Module MOD
     Name = "App";
     Default = YES;
-    Files = (F_OK)" + files + R"();
+    Files = (F_OK)" +
+           files + R"();
 End
 )" + after;
 }
@@ -155,7 +157,8 @@ End
         Uninstall(engine);
         uninstalled = State();
     }
-    ASSERT_NE(installed.find("C:\\INST\\APP\\ok.txt 3 \"ok!\" 1997-02-01 10:30\n"), std::string::npos) << installed;
+    ASSERT_NE(installed.find("C:\\INST\\APP\\ok.txt 3 \"ok!\" 1997-02-01 10:30\n"), std::string::npos)
+        << installed;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -207,8 +210,9 @@ ProfileItem PI
 End
 )";
     EXPECT_FALSE(InstallPackage(Package("", "", profile)));
-    EXPECT_NE(LogBody().find("ERR refused \"..\\..\\victim.ini\" in C:\\INST\\APP: climbs out of its directory\n"),
-              std::string::npos)
+    EXPECT_NE(
+        LogBody().find("ERR refused \"..\\..\\victim.ini\" in C:\\INST\\APP: climbs out of its directory\n"),
+        std::string::npos)
         << LogBody();
     EXPECT_EQ(State(), installed);
     ScriptedEngine engine;
@@ -248,11 +252,13 @@ End
     const std::string text = Package(kPacked + archive, ", F_PK, F_AR");
     auto writeCarrier = [this]
     {
-        ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"),
-                           ziptest::BuildArchive({ziptest::StoredMember("pk.txt", ziptest::ToBytes("packed"))}));
-        ziptest::WriteFile(Host("S:\\DISK1\\tools.zip"),
-                           ziptest::BuildArchive({ziptest::StoredMember("one.txt", ziptest::ToBytes("one")),
-                                                  ziptest::StoredMember("two.txt", ziptest::ToBytes("two"))}));
+        ziptest::WriteFile(
+            Host("S:\\DISK1\\pk.zi_"),
+            ziptest::BuildArchive({ziptest::StoredMember("pk.txt", ziptest::ToBytes("packed"))}));
+        ziptest::WriteFile(
+            Host("S:\\DISK1\\tools.zip"),
+            ziptest::BuildArchive({ziptest::StoredMember("one.txt", ziptest::ToBytes("one")),
+                                   ziptest::StoredMember("two.txt", ziptest::ToBytes("two"))}));
     };
     ziptest::Member badCrc = ziptest::StoredMember("pk.txt", ziptest::ToBytes("PACKED"));
     badCrc.crc ^= 1;
@@ -270,22 +276,26 @@ End
     const Case cases[] = {
         {"a truncated archive", [&] { ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"), truncated); },
          "ERR unzip S:\\DISK1\\pk.zi_, C:\\INST\\APP, 2/2/97, 11:00:00 AM Error = 9\n"},
-        {"a CRC error", [&] { ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"), ziptest::BuildArchive({badCrc})); },
+        {"a CRC error",
+         [&] { ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"), ziptest::BuildArchive({badCrc})); },
          "ERR unzip S:\\DISK1\\pk.zi_, C:\\INST\\APP, 2/2/97, 11:00:00 AM Error = 2\n"},
         {"a packed archive without its file",
          [&]
          {
-             ziptest::WriteFile(Host("S:\\DISK1\\pk.zi_"),
-                                ziptest::BuildArchive({ziptest::StoredMember("stray.txt", ziptest::ToBytes("x"))}));
+             ziptest::WriteFile(
+                 Host("S:\\DISK1\\pk.zi_"),
+                 ziptest::BuildArchive({ziptest::StoredMember("stray.txt", ziptest::ToBytes("x"))}));
          },
          "ERR unzip S:\\DISK1\\pk.zi_, C:\\INST\\APP, 2/2/97, 11:00:00 AM Error = 11\n"},
         {"an archive without a member it names",
          [&]
          {
-             ziptest::WriteFile(Host("S:\\DISK1\\tools.zip"),
-                                ziptest::BuildArchive({ziptest::StoredMember("one.txt", ziptest::ToBytes("ONE"))}));
+             ziptest::WriteFile(
+                 Host("S:\\DISK1\\tools.zip"),
+                 ziptest::BuildArchive({ziptest::StoredMember("one.txt", ziptest::ToBytes("ONE"))}));
          },
-         "ERR unzip S:\\DISK1\\tools.zip, C:\\INST\\APP reading subfilelist ()= ERR, 2/3/97, 12:00:00 PM Error = 11\n",
+         "ERR unzip S:\\DISK1\\tools.zip, C:\\INST\\APP reading subfilelist ()= ERR, 2/3/97, 12:00:00 PM "
+         "Error = 11\n",
          true},
         {"a copy source that cannot be read",
          [&]
@@ -402,7 +412,8 @@ End
         return std::string(R"(Module MOD_B
     ParentID = MOD;
     Name = "B";
-    Default = )") + selected + R"(;
+    Default = )") +
+               selected + R"(;
     Files = (F_B);
 End
 )" + kItems;
@@ -419,8 +430,8 @@ End
     struct Case
     {
         const char* name;
-        bool recovered;  // installed by a recover of modules marked installed
-        bool dropCount;  // the copy's count taken out
+        bool recovered; // installed by a recover of modules marked installed
+        bool dropCount; // the copy's count taken out
     };
     const Case cases[] = {{"after a recover", true, false}, {"a copy without its count", false, true}};
     for (const Case& c : cases)

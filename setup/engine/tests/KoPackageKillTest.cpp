@@ -195,8 +195,7 @@ TEST_F(PackageKillTest, AKillInsideEachDesktopSaveIsRepaired)
     ASSERT_GE(steps, 9u) << "a class, a folder, a program object and a shadow";
     const std::vector<std::string> results =
         InChildren(steps,
-                   [this](ULONG step)
-                   {
+                   [this](ULONG step) {
                        return Repaired(KilledInstall([step](ScriptedEngine&)
                                                      { os2::EndProcessAtDesktopStep(step + 1); }));
                    });

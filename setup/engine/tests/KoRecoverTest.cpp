@@ -37,7 +37,8 @@ protected:
         WriteHost(Host("S:\\DISK1\\big.bin"), m_big);
         m_data = ziptest::SampleData(4 << 20, 11);
         ziptest::WriteFile(Host("S:\\DISK1\\data.zi_"),
-                           ziptest::BuildArchive({ziptest::PackedMember("data.bin", 8, 0, ziptest::DeflateEncode(m_data, 1), m_data)}));
+                           ziptest::BuildArchive({ziptest::PackedMember(
+                               "data.bin", 8, 0, ziptest::DeflateEncode(m_data, 1), m_data)}));
         m_inner = ziptest::SampleData(3 << 20, 12);
         const ziptest::Bytes zip = ziptest::BuildArchive({ziptest::StoredMember("inner.bin", m_inner)});
         const std::size_t third = zip.size() / 3;
@@ -51,20 +52,24 @@ protected:
     void Build(KoEngine& engine)
     {
         engine.AddDirAction(new KoMkDirAction(&engine, String("app")));
-        auto copy = [&](const char* source, const char* target)
-        { return new KoCopyAction(&engine, &m_carrier, String(""), String(source), String("app"), String(target)); };
+        auto copy = [&](const char* source, const char* target) {
+            return new KoCopyAction(&engine, &m_carrier, String(""), String(source), String("app"),
+                                    String(target));
+        };
         engine.AddCopyAction(copy("big.bin", "big.bin"));
-        engine.AddCopyAction(new KoUnzipAction(&engine, &m_carrier, String(""), String(""), String("data.zi_"),
-                                               String("app"), String("data.bin"), &m_plain));
-        auto* final = new KoUnzipAction(&engine, nullptr, String(""), String(""), String("pack.zi_"), String("app"),
-                                        String("inner.bin"), &m_plain);
+        engine.AddCopyAction(new KoUnzipAction(&engine, &m_carrier, String(""), String(""),
+                                               String("data.zi_"), String("app"), String("data.bin"),
+                                               &m_plain));
+        auto* final = new KoUnzipAction(&engine, nullptr, String(""), String(""), String("pack.zi_"),
+                                        String("app"), String("inner.bin"), &m_plain);
         engine.AddCopyAction(final);
         KoAction* piece = copy("pack.zi_", "pack.zi_");
         piece->SetLink(final);
         engine.AddCopyAction(piece);
         for (int part = 1; part <= 2; ++part)
         {
-            const std::string source = "pack.zi" + std::to_string(part), name = "pack." + std::to_string(part);
+            const std::string source = "pack.zi" + std::to_string(part),
+                              name = "pack." + std::to_string(part);
             KoAction* partCopy = copy(source.c_str(), name.c_str());
             partCopy->SetLink(final);
             engine.AddCopyAction(partCopy);
@@ -129,7 +134,8 @@ protected:
     }
     std::string Line(const char* what) const
     {
-        return std::string("OK  copy  S:\\DISK1\\") + what + ", D:\\INST\\app\\" + what + ", FSysError = 0\r\n";
+        return std::string("OK  copy  S:\\DISK1\\") + what + ", D:\\INST\\app\\" + what +
+               ", FSysError = 0\r\n";
     }
 
     KoDataCarrier m_carrier{String("disk1"), nullptr};
@@ -172,7 +178,9 @@ TEST_F(RecoverTest, AKillInsideAJoinRedoesTheWholeGroup)
     RecoverAndCheck();
     const std::string body = Body();
     EXPECT_EQ(body.find("big.bin"), std::string::npos);
-    EXPECT_NE(body.find(Line("pack.zi_")), std::string::npos) << "the group starts again from its piece\n" << body;
-    EXPECT_NE(body.find("OK  append D:\\INST\\app\\pack.2, D:\\INST\\app\\pack.zi_\r\n"), std::string::npos) << body;
+    EXPECT_NE(body.find(Line("pack.zi_")), std::string::npos) << "the group starts again from its piece\n"
+                                                              << body;
+    EXPECT_NE(body.find("OK  append D:\\INST\\app\\pack.2, D:\\INST\\app\\pack.zi_\r\n"), std::string::npos)
+        << body;
 }
 } // namespace

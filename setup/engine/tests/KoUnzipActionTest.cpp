@@ -207,8 +207,10 @@ TEST_F(UnzipTest, AFailedExtractionKeepsTheInstalledFile)
         engine.GetRunList().Insert(action, ULONG(0));
         EXPECT_FALSE(engine.Execute(m_env));
         EXPECT_EQ(engine.GetErrorCount(), 1u);
-        EXPECT_EQ(Body(), std::string("OK  cd    D:\\INST\\sub\r\nERR unzip S:\\DISK1\\f.zi_, D:\\INST\\sub Error = ") +
-                              c.error + "\r\n");
+        EXPECT_EQ(
+            Body(),
+            std::string("OK  cd    D:\\INST\\sub\r\nERR unzip S:\\DISK1\\f.zi_, D:\\INST\\sub Error = ") +
+                c.error + "\r\n");
         EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\f.txt")), "installed");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("D:\\INST\\sub")),
                                 std::filesystem::directory_iterator()),
@@ -220,8 +222,9 @@ TEST_F(UnzipTest, AFailedExtractionKeepsTheInstalledFile)
 // A packed File's own member is found by its name alone, whatever characters it holds.
 TEST_F(UnzipTest, APackedFileTakesOnlyItsOwnMember)
 {
-    WriteZip(Host("S:\\DISK1\\f.zi_"), {StoredMember("a1].txt", ToBytes("other")), StoredMember("a[1].txt", ToBytes("own")),
-                                        StoredMember("a[1]", ToBytes("stray"))});
+    WriteZip(Host("S:\\DISK1\\f.zi_"),
+             {StoredMember("a1].txt", ToBytes("other")), StoredMember("a[1].txt", ToBytes("own")),
+              StoredMember("a[1]", ToBytes("stray"))});
     Unzip(&m_carrier, "", "f.zi_", "sub", "A[1].TXT", &m_plain);
     EXPECT_TRUE(m_engine.Execute(m_env)) << Body();
     EXPECT_EQ(ReadHost(Host("D:\\INST\\sub\\a[1].txt")), "own");
@@ -233,13 +236,16 @@ TEST_F(UnzipTest, APackedFileTakesOnlyItsOwnMember)
 // Names the script gives an ARCHIVE File must be in it; the names written join them.
 TEST_F(UnzipTest, AnArchiveWithoutANamedMemberFails)
 {
-    WriteZip(Host("S:\\DISK1\\pkg.zip"), {StoredMember("docs/a.txt", ToBytes("a")), StoredMember("docs/b.txt", ToBytes("b"))});
+    WriteZip(Host("S:\\DISK1\\pkg.zip"),
+             {StoredMember("docs/a.txt", ToBytes("a")), StoredMember("docs/b.txt", ToBytes("b"))});
     m_archive.AddContains(String("A.TXT"));
     m_archive.AddContains(String("gone.txt"));
     Unzip(&m_carrier, "pkg.zip", "docs", "sub", "docs", &m_archive);
     EXPECT_FALSE(m_engine.Execute(m_env));
-    EXPECT_EQ(Body(), "OK  cd    D:\\INST\\sub\r\n"
-                      "ERR unzip S:\\DISK1\\pkg.zip, D:\\INST\\sub reading subfilelist (docs\\*.*)= ERR Error = 11\r\n");
+    EXPECT_EQ(
+        Body(),
+        "OK  cd    D:\\INST\\sub\r\n"
+        "ERR unzip S:\\DISK1\\pkg.zip, D:\\INST\\sub reading subfilelist (docs\\*.*)= ERR Error = 11\r\n");
     EXPECT_EQ(Contains(m_archive), (std::set<std::string>{"A.TXT", "gone.txt", "b.txt"}));
     EXPECT_EQ(m_engine.GetErrorCount(), 1u);
 }
@@ -302,8 +308,9 @@ TEST_F(EngineTest, ASecondEngineStartsItsProgressFromZero)
     {
         ScriptedEngine engine;
         const std::string member = std::string(archive).substr(0, std::string(archive).find('.'));
-        engine.GetRunList().Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""), String(archive),
-                                                     String(""), String(member.c_str()), nullptr),
+        engine.GetRunList().Insert(new KoUnzipAction(&engine, nullptr, String(""), String(""),
+                                                     String(archive), String(""), String(member.c_str()),
+                                                     nullptr),
                                    ULONG(0));
         EXPECT_TRUE(engine.Execute(m_env));
         EXPECT_EQ(engine.GetUnzipDone(), std::string(archive) == "big.zip" ? big.size() : 100u) << archive;

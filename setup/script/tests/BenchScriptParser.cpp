@@ -103,11 +103,12 @@ std::string GenerateModel(int objects)
         text += "    HostName = \"dir" + n + "\";\r\nEnd\r\n\r\n";
         text += "File F" + n + "\r\n    Name = \"file" + n + ".dll\";\r\n    Dir = D" + n +
                 ";\r\n    Carrier = DISK1;\r\n    Size = " + std::to_string(1000 + i * 7) +
-                ";\r\n    Date = \"05031999\";\r\n    Time = \"0930\";\r\n    Styles = (PACKED, ARCHIVE);\r\nEnd\r\n\r\n";
-        text += "Module M" + n + "\r\n    ParentID = ROOT;\r\n    Name = \"Module " + n + "\";\r\n    Files = (F" + n +
-                ");\r\nEnd\r\n\r\n";
-        text += "Profile P" + n + "\r\n    ModuleID = M" + n + ";\r\n    Name = \"p" + n + ".ini\";\r\n    Dir = D" + n +
-                ";\r\nEnd\r\n\r\n";
+                ";\r\n    Date = \"05031999\";\r\n    Time = \"0930\";\r\n    Styles = (PACKED, "
+                "ARCHIVE);\r\nEnd\r\n\r\n";
+        text += "Module M" + n + "\r\n    ParentID = ROOT;\r\n    Name = \"Module " + n +
+                "\";\r\n    Files = (F" + n + ");\r\nEnd\r\n\r\n";
+        text += "Profile P" + n + "\r\n    ModuleID = M" + n + ";\r\n    Name = \"p" + n +
+                ".ini\";\r\n    Dir = D" + n + ";\r\nEnd\r\n\r\n";
         text += "ProfileItem PI" + n + "\r\n    ModuleID = M" + n + ";\r\n    ProfileID = P" + n +
                 ";\r\n    Section = \"S\";\r\n    Key = \"K" + n + "\";\r\n    Value = \"v\";\r\nEnd\r\n\r\n";
     }
@@ -147,7 +148,7 @@ template <std::string (*Generate)(int)> void ScanBytes(benchmark::State& state)
     for (auto _ : state)
     {
         long ends = 0;
-        for (const char* p = script.data(), *end = p + script.size();
+        for (const char *p = script.data(), *end = p + script.size();
              (p = static_cast<const char*>(std::memchr(p, ';', std::size_t(end - p)))) != nullptr; ++p)
             ++ends;
         benchmark::DoNotOptimize(ends);

@@ -33,8 +33,8 @@ std::string ProfileItems(int count)
     for (int i = 0; i < count; ++i)
     {
         const std::string n = std::to_string(i);
-        text += "ProfileItem PI" + n + "\n ModuleID = ROOT;\n ProfileID = P;\n Section = \"S\";\n Key = \"K" + n +
-                "\";\nEnd\n";
+        text += "ProfileItem PI" + n + "\n ModuleID = ROOT;\n ProfileID = P;\n Section = \"S\";\n Key = \"K" +
+                n + "\";\nEnd\n";
     }
     return text;
 }
@@ -46,7 +46,8 @@ std::string RegistryChain(int depth)
     {
         const std::string n = std::to_string(i);
         text += "RegistryItem R" + n + "\n ModuleID = ROOT;\n ParentID = " +
-                (i == 0 ? std::string("PREDEFINED_HKEY_CLASSES_ROOT") : std::string("R") + std::to_string(i - 1)) +
+                (i == 0 ? std::string("PREDEFINED_HKEY_CLASSES_ROOT")
+                        : std::string("R") + std::to_string(i - 1)) +
                 ";\n Subkey = \"k\";\nEnd\n";
     }
     return text;
@@ -54,20 +55,23 @@ std::string RegistryChain(int depth)
 
 std::string ModuleChain(int depth)
 {
-    std::string text = "Installation INSTALLATION\n Mode = STANDALONE;\nEnd\nModule M0\n Name = \"M\";\nEnd\n";
+    std::string text =
+        "Installation INSTALLATION\n Mode = STANDALONE;\nEnd\nModule M0\n Name = \"M\";\nEnd\n";
     for (int i = 1; i < depth; ++i)
-        text += "Module M" + std::to_string(i) + "\n ParentID = M" + std::to_string(i - 1) + ";\n Name = \"M\";\nEnd\n";
+        text += "Module M" + std::to_string(i) + "\n ParentID = M" + std::to_string(i - 1) +
+                ";\n Name = \"M\";\nEnd\n";
     return text;
 }
 
 // In the workstation mode, with the deepest directory of the chain the only one marked.
 std::string WorkstationDirectories(int depth)
 {
-    std::string text = "Installation INSTALLATION\n Mode = WORKSTATION;\nEnd\nModule ROOT\n Name = \"R\";\nEnd\n"
-                       "Directory D0\n HostName = \"D\";\nEnd\n";
+    std::string text =
+        "Installation INSTALLATION\n Mode = WORKSTATION;\nEnd\nModule ROOT\n Name = \"R\";\nEnd\n"
+        "Directory D0\n HostName = \"D\";\nEnd\n";
     for (int i = 1; i < depth; ++i)
-        text += "Directory D" + std::to_string(i) + "\n ParentID = D" + std::to_string(i - 1) + ";\n HostName = \"D\";\n" +
-                (i == depth - 1 ? " Styles = WORKSTATION;\n" : "") + "End\n";
+        text += "Directory D" + std::to_string(i) + "\n ParentID = D" + std::to_string(i - 1) +
+                ";\n HostName = \"D\";\n" + (i == depth - 1 ? " Styles = WORKSTATION;\n" : "") + "End\n";
     return text;
 }
 
@@ -176,7 +180,8 @@ void BM_ConvertInfPath(benchmark::State& state)
     double idBytes = 0;
     {
         kotest::ConvertedInf converted(inf);
-        for (KoDirectory* dir = converted.Get<KoFile>("FILE1")->GetDir(); dir != nullptr; dir = dir->GetParent())
+        for (KoDirectory* dir = converted.Get<KoFile>("FILE1")->GetDir(); dir != nullptr;
+             dir = dir->GetParent())
             idBytes += dir->GetId().Len();
     }
     for (auto _ : state)
@@ -206,7 +211,8 @@ int main(int argc, char** argv)
     std::vector<BenchPair> pairs;
     for (const char* kind : {"ProfileItems", "RegistryChain", "ModuleChain", "WorkstationDirectories"})
         for (const char* size : {"1000", "10000", "100000"})
-            pairs.push_back({std::string("BM_Write") + kind + "/" + size, std::string("BM_Build") + kind + "/" + size,
+            pairs.push_back({std::string("BM_Write") + kind + "/" + size,
+                             std::string("BM_Build") + kind + "/" + size,
                              "parsing and building the same script (no outside peer)"});
     for (const char* kind : {"ProfileItems", "RegistryChain", "ModuleChain", "WorkstationDirectories"})
         pairs.push_back({std::string("BM_Write") + kind + "/100000", std::string("BM_Write") + kind + "/1000",

@@ -226,7 +226,10 @@ namespace
 class PlainTable
 {
 public:
-    PlainTable(ULONG size, double maxLoad, double growth) : m_slots(size), m_maxLoad(maxLoad), m_growth(growth) {}
+    PlainTable(ULONG size, double maxLoad, double growth)
+        : m_slots(size), m_maxLoad(maxLoad), m_growth(growth)
+    {
+    }
 
     bool Insert(const std::string& key, void* value)
     {
@@ -352,7 +355,7 @@ TEST(KoHashTable, PlacesKeysInTheSlotsOfThePlainRules)
         const char* prefix;
     };
     const Case cases[] = {
-        {7, 0.8, 40, 3000, "k"},   {13, 1.0, 13, 3000, "k"},   {5, 0.5, 30, 2000, "\xE4"},
+        {7, 0.8, 40, 3000, "k"},   {13, 1.0, 13, 3000, "k"},       {5, 0.5, 30, 2000, "\xE4"},
         {64, 0.8, 200, 6000, "F"}, {2117, 0.8, 6000, 12000, "PI"},
     };
     for (const Case& c : cases)
@@ -438,8 +441,9 @@ TEST(KoHashTable, RemainderByReciprocalIsExact)
     // The table takes its remainders by a reciprocal; they must equal the plain ones for every
     // divisor and value, the extremes included.
     std::mt19937 random(17);
-    std::vector<ULONG> divisors = {1u, 2u, 3u, 7u, 100u, 2017u, 2117u, 65536u, 16777215u, 16777216u, 0x7FFFFFFFu,
-                                   0x80000000u, 0xFFFFFFFBu, 0xFFFFFFFFu};
+    std::vector<ULONG> divisors = {1u,          2u,          3u,          7u,         100u,
+                                   2017u,       2117u,       65536u,      16777215u,  16777216u,
+                                   0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFBu, 0xFFFFFFFFu};
     for (int i = 0; i < 200; ++i)
         divisors.push_back(ULONG(random()) | 1u);
     for (ULONG divisor : divisors)

@@ -476,8 +476,8 @@ std::vector<ExpectedLevel> ExpectedChain(const String& path)
         if (driveRoot)
             hostPath = text;
         const DirEntry entry{hostPath};
-        chain.push_back({Std(KoInfConverter::NormalizeName(id)),
-                         Std(entry.Level() < 2 ? hostPath : entry.GetName())});
+        chain.push_back(
+            {Std(KoInfConverter::NormalizeName(id)), Std(entry.Level() < 2 ? hostPath : entry.GetName())});
         if (entry.Level() < 2)
             return chain;
         text = entry.GetPath().GetFull();
@@ -488,9 +488,10 @@ std::vector<ExpectedLevel> ExpectedChain(const String& path)
 TEST(InfConverter, DirectoryChainsOfEveryPathForm)
 {
     const char* const paths[] = {
-        "C:\\A\\B\\C",       "C:\\A\\..\\B\\C",         "C:\\A\\.\\B\\",        "C:/Fwd/Slash/x",
-        "C:\\Dbl\\\\Delim",  "rel\\sub\\deeper",         "..\\up\\x",            "\\\\server\\share\\dir",
-        "\\rooted\\x",       "D:drel\\x",                "C:\\My Dir\\Sub-Dir.x", "E:\\",
+        "C:\\A\\B\\C",       "C:\\A\\..\\B\\C",         "C:\\A\\.\\B\\",
+        "C:/Fwd/Slash/x",    "C:\\Dbl\\\\Delim",        "rel\\sub\\deeper",
+        "..\\up\\x",         "\\\\server\\share\\dir",  "\\rooted\\x",
+        "D:drel\\x",         "C:\\My Dir\\Sub-Dir.x",   "E:\\",
         "C:\\A\\B\\C\\D\\E", "C:\\~tilde\\_under\\x.y",
     };
     std::string inf = "[files]\n";

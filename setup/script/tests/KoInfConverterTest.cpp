@@ -1,5 +1,4 @@
 // A realistic INF package description with its reg.inf, converted and checked object by object.
-#include "setup/services/Os2Services.h"
 #include "setup/script/KoDataCarrier.h"
 #include "setup/script/KoDirectory.h"
 #include "setup/script/KoFile.h"
@@ -12,6 +11,7 @@
 #include "setup/script/KoScriptWriter.h"
 #include "setup/script/tests/KoInfTestSupport.h"
 #include "setup/script/tests/KoScriptCompare.h"
+#include "setup/services/Os2Services.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuMemoryStream.h"
 

@@ -346,7 +346,8 @@ TEST(KoLexer, EveryTokenKeepsItsTextThroughTheNextCall)
         ASSERT_EQ((Tok{token.kind, token.value, tools::Std(token.text), 0}), expected[i]) << i;
         if (previous != nullptr)
         {
-            ASSERT_EQ((Tok{previous->kind, previous->value, tools::Std(previous->text), 0}), expected[i - 1]) << i;
+            ASSERT_EQ((Tok{previous->kind, previous->value, tools::Std(previous->text), 0}), expected[i - 1])
+                << i;
         }
         ASSERT_EQ(&lexer.CurrentToken(), &token);
         previous = &token;

@@ -127,9 +127,9 @@ TEST(KoObject, IsTextComparesAsStringDoesWithACString)
 {
     // Shorter, longer, a different last character, and texts with a 0 inside, which the
     // comparison with a C string ends at.
-    const String cases[] = {String(),          String("Nam"),          String("Name"), String("Names"),
-                            String("Namf"),    String("Name\0x", 6),   String("Na\0e", 4),
-                            String("\0", 1),   String("name")};
+    const String cases[] = {String(),           String("Nam"),   String("Name"),
+                            String("Names"),    String("Namf"),  String("Name\0x", 6),
+                            String("Na\0e", 4), String("\0", 1), String("name")};
     for (const String& text : cases)
     {
         EXPECT_EQ(IsText(text, "Name"), text == "Name") << text.Len();

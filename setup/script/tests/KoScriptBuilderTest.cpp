@@ -329,11 +329,12 @@ TEST(KoScriptBuilder, RefusedObjectsLeaveNoTrace)
 TEST(KoScriptBuilder, FilesOfARefusedModuleAreStillAdopted)
 {
     // The refused second M listed F; once it is gone F belongs to no module and the root takes it.
-    Loaded s(kBase + kFile + "End\n"
-                     "Module M\n"
-                     "    Name = \"Again\";\n"
-                     "    Files = F;\n"
-                     "End\n");
+    Loaded s(kBase + kFile +
+             "End\n"
+             "Module M\n"
+             "    Name = \"Again\";\n"
+             "    Files = F;\n"
+             "End\n");
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.builder.errors, std::vector<std::string>{"18: error: duplicate identifier <M>"});
     EXPECT_EQ(Ids(s.Get<KoModule>("M")->GetFiles()), std::vector<std::string>{"F"});
@@ -528,7 +529,8 @@ TEST(KoScriptBuilder, OrphanFilesAreAdoptedInSlotOrder)
                 text += "    Part = 1;\n    PartOf = F" + std::to_string(6 * 37 % 61) + ";\n";
             text += "End\n";
             if ((!orphans || i % 3 == 0) && i != 7)
-                text += "Module M" + n + "\n    ParentID = M;\n    Name = \"m\";\n    Files = F" + n + ";\nEnd\n";
+                text +=
+                    "Module M" + n + "\n    ParentID = M;\n    Name = \"m\";\n    Files = F" + n + ";\nEnd\n";
         }
         Loaded s(text);
         ASSERT_TRUE(s.ok) << (s.builder.errors.empty() ? "" : s.builder.errors[0]);

@@ -240,7 +240,8 @@ TEST(KoScriptOps, DeepModuleTreesNeedNoDeepStack)
                        "Module M0\n Name = \"M\";\nEnd\n";
     for (int i = 1; i < kDepth; ++i)
     {
-        text += "Module M" + std::to_string(i) + "\n ParentID = M" + std::to_string(i - 1) + ";\n Name = \"M\";\n";
+        text += "Module M" + std::to_string(i) + "\n ParentID = M" + std::to_string(i - 1) +
+                ";\n Name = \"M\";\n";
         if (i == kDepth - 1)
             text += " Installed = YES;\n Files = (F);\n";
         text += "End\n";

@@ -44,10 +44,12 @@ TEST(KoScriptWriterDepth, LongMemberListsKeepTheirOrder)
     for (int i = 0; i < kCount; ++i)
     {
         const std::string n = std::to_string(i);
-        text += "ProfileItem PI" + n + "\n ModuleID = ROOT;\n ProfileID = P;\n Section = \"S\";\n Key = \"K" + n +
-                "\";\nEnd\n";
-        text += "RegistryItem RI" + n + "\n ModuleID = ROOT;\n ParentID = PREDEFINED_HKEY_CLASSES_ROOT;\n"
-                " Subkey = \"k" + n + "\";\nEnd\n";
+        text += "ProfileItem PI" + n + "\n ModuleID = ROOT;\n ProfileID = P;\n Section = \"S\";\n Key = \"K" +
+                n + "\";\nEnd\n";
+        text += "RegistryItem RI" + n +
+                "\n ModuleID = ROOT;\n ParentID = PREDEFINED_HKEY_CLASSES_ROOT;\n"
+                " Subkey = \"k" +
+                n + "\";\nEnd\n";
     }
     Loaded original(text);
     ASSERT_TRUE(original.ok);
@@ -75,16 +77,19 @@ TEST(KoScriptWriterDepth, DeepChainsNeedNoDeepStack)
     std::string items = "DataCarrier C\n Name = \"C\";\nEnd\n"
                         "File FF\n Name = \"f.exe\";\n Dir = D0;\n Carrier = C;\nEnd\n"
                         "Os2Class K\n Name = \"K\";\nEnd\n"
-                        "FolderItem I0\n ModuleID = M0;\n FolderID = F;\n FileID = FF;\n Os2ClassID = K;\n Name = \"I\";\n Os2ID = \"<I>\";\nEnd\n";
+                        "FolderItem I0\n ModuleID = M0;\n FolderID = F;\n FileID = FF;\n Os2ClassID = K;\n "
+                        "Name = \"I\";\n Os2ID = \"<I>\";\nEnd\n";
     for (int i = 1; i < kDepth; ++i)
     {
         const std::string n = std::to_string(i), up = std::to_string(i - 1);
         text += "Module M" + n + "\n ParentID = M" + up + ";\n Name = \"M\";\nEnd\n";
         text += "Directory D" + n + "\n ParentID = D" + up + ";\n HostName = \"D\";\nEnd\n";
         const std::string module = i == kDepth - 1 ? "M1" : "M0";
-        registry += "RegistryItem R" + n + "\n ModuleID = " + module + ";\n ParentID = R" + up + ";\n Subkey = \"k\";\nEnd\n";
-        items += "FolderItem I" + n + "\n ModuleID = " + module + ";\n FolderID = F;\n Name = \"I\";\n Os2ID = \"<I>\";\n Os2ReferenceID = I" +
-                 up + ";\nEnd\n";
+        registry += "RegistryItem R" + n + "\n ModuleID = " + module + ";\n ParentID = R" + up +
+                    ";\n Subkey = \"k\";\nEnd\n";
+        items += "FolderItem I" + n + "\n ModuleID = " + module +
+                 ";\n FolderID = F;\n Name = \"I\";\n Os2ID = \"<I>\";\n Os2ReferenceID = I" + up +
+                 ";\nEnd\n";
     }
     Loaded original(text + registry + items);
     ASSERT_TRUE(original.ok) << original.builder.errors[0];
@@ -120,7 +125,8 @@ TEST(KoScriptWriterDepth, WorkstationDirectoriesOfABranchingTree)
 {
     // A tree of 300 directories, some marked WORKSTATION, one a child of a system directory: in
     // the workstation mode exactly the directories that count as workstation ones are written.
-    std::string text = "Installation INSTALLATION\n Mode = WORKSTATION;\nEnd\nModule ROOT\n Name = \"R\";\nEnd\n";
+    std::string text =
+        "Installation INSTALLATION\n Mode = WORKSTATION;\nEnd\nModule ROOT\n Name = \"R\";\nEnd\n";
     std::mt19937 random(5);
     for (int i = 0; i < 300; ++i)
     {

@@ -314,7 +314,8 @@ TEST(EaFile, IconFromAPointerResourceOfTheLibrarysOrTheIdsOwnManager)
     os2::testing::SetProgramPath(root.Host("prog/setup"));
     const std::vector<BYTE> own = {'P', 'T', 'R', 0, 7};
     const std::vector<BYTE> other = {'M', 'O', 'D'};
-    os2::testing::WriteHostFile(root.Host("prog/SETUP.RES"), os2::testing::MakeBundle({{RT_POINTER, 7, own}}));
+    os2::testing::WriteHostFile(root.Host("prog/SETUP.RES"),
+                                os2::testing::MakeBundle({{RT_POINTER, 7, own}}));
     os2::testing::WriteHostFile(root.Host("prog/ICONS.DLL"),
                                 os2::testing::MakeBundle({{RT_POINTER, 7, other}, {RT_POINTER, 8, other}}));
     servicestest::ServicesGui gui;

@@ -1,5 +1,5 @@
-#include "tools/text/StdString.h"
 #include "setup/services/Os2Services.h"
+#include "tools/text/StdString.h"
 
 #include "os2/testing/Os2Testing.h"
 

@@ -1,9 +1,9 @@
 // A fresh stand-in root for the service tests, with the machine values reset around each test.
 #pragma once
 
-#include "tools/text/StdString.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
+#include "tools/text/StdString.h"
 #include "tools/text/String.h"
 
 #include <fstream>

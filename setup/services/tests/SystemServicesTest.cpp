@@ -1,9 +1,9 @@
 #include "setup/services/Os2Services.h"
 
+#include "gui/base/System.h"
 #include "os2/DosDisk.h"
 #include "os2/DosFile.h"
 #include "os2/DosPathInfo.h"
-#include "gui/base/System.h"
 #include "os2/ModuleState.h"
 #include "os2/desktop/WinShutdown.h"
 #include "os2/pm/WinMessageBox.h"

@@ -9,7 +9,9 @@ void LboxChildList::Locate(ULONG pos, ULONG& block, ULONG& index) const
     if (m_blocks.size() == 1)
         block = 0;
     else
-        block = static_cast<ULONG>(std::upper_bound(m_starts.begin(), m_starts.end(), pos) - m_starts.begin()) - 1;
+        block =
+            static_cast<ULONG>(std::upper_bound(m_starts.begin(), m_starts.end(), pos) - m_starts.begin()) -
+            1;
     index = pos - m_starts[block];
 }
 

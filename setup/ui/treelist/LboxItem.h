@@ -36,7 +36,8 @@ public:
     virtual void Paint(const Point& pos, OutputDevice& device, USHORT stateFlags, LboxEntry* entry) = 0;
     // Stores the item's size; a null record means this item's record in the entry's state in the
     // view (nothing when there is none).
-    virtual void Measure(OutputDevice& device, const LboxView* view, LboxEntry* entry, LboxItemSize* size) = 0;
+    virtual void Measure(OutputDevice& device, const LboxView* view, LboxEntry* entry,
+                         LboxItemSize* size) = 0;
     // A new empty item of the same kind.
     virtual LboxItem* Create() const = 0;
     // From an item of the same kind.

@@ -59,7 +59,8 @@ void LboxBitmapItem::CopyFrom(const LboxItem& item)
 void LboxButtonItem::Paint(const Point& pos, OutputDevice& device, USHORT, LboxEntry*)
 {
     if (m_data)
-        LuDrawImage(&device, pos, m_data->GetImage(static_cast<USHORT>(LboxButtonStateIndex(m_flags) + m_imageBase)), 0);
+        LuDrawImage(&device, pos,
+                    m_data->GetImage(static_cast<USHORT>(LboxButtonStateIndex(m_flags) + m_imageBase)), 0);
 }
 
 void LboxButtonItem::Measure(OutputDevice&, const LboxView* view, LboxEntry* entry, LboxItemSize* size)

@@ -206,7 +206,8 @@ ULONG LboxModel::GetChildCount(const LboxNode* entry) const
         return 0;
     ULONG count = 0;
     LONG depth = 0;
-    for (LboxNode* node = Next(const_cast<LboxNode*>(entry), &depth); node && depth > 0; node = Next(node, &depth))
+    for (LboxNode* node = Next(const_cast<LboxNode*>(entry), &depth); node && depth > 0;
+         node = Next(node, &depth))
         ++count;
     return count;
 }
@@ -261,7 +262,8 @@ ULONG LboxModel::GetVisibleChildCount(const LboxView* view, LboxNode* entry) con
 {
     ULONG count = 0;
     LONG depth = 0;
-    for (LboxNode* node = NextVisible(view, entry, &depth); node && depth > 0; node = NextVisible(view, node, &depth))
+    for (LboxNode* node = NextVisible(view, entry, &depth); node && depth > 0;
+         node = NextVisible(view, node, &depth))
         ++count;
     return count;
 }
@@ -336,7 +338,8 @@ void LboxModel::SelectAll(LboxView* view, BOOL on)
 {
     for (LboxNode* node = First(); node; node = Next(node))
         if (LboxNodeState* state = view->GetState(node))
-            state->SetFlags(on ? state->GetFlags() | LBOXSTATE_SELECTED : state->GetFlags() & ~LBOXSTATE_SELECTED);
+            state->SetFlags(on ? state->GetFlags() | LBOXSTATE_SELECTED
+                               : state->GetFlags() & ~LBOXSTATE_SELECTED);
     view->m_selectionCount = on ? m_entryCount : 0;
 }
 

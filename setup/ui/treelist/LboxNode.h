@@ -32,7 +32,7 @@ private:
 
     LboxNode* m_parent = nullptr;
     LboxChildList* m_children = nullptr;
-    ULONG m_absPos = 0;  // valid while the model's positions are
+    ULONG m_absPos = 0; // valid while the model's positions are
     mutable ULONG m_listPos = 0;
     LboxNodeState* m_states = nullptr; // one per view that shows the node, linked through the states
 };

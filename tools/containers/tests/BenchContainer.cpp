@@ -2,8 +2,8 @@
 // std::vector, and Table lookups among 100,000 keys against a sorted std::vector searched with
 // std::lower_bound (the same layout and search a Table has) and against std::map.
 // Run: bash scripts/bench.sh BenchContainer
-#include "tools/containers/Container.h"
 #include "os2/testing/BenchRatio.h"
+#include "tools/containers/Container.h"
 #include "tools/containers/Table.h"
 
 #include <benchmark/benchmark.h>
@@ -155,8 +155,8 @@ void BM_SortedVectorLookup(benchmark::State& state)
     for (auto _ : state)
     {
         const ULONG key = k.lookups[i];
-        const auto it = std::lower_bound(v.begin(), v.end(), key,
-                                         [](const std::pair<ULONG, void*>& e, ULONG x) { return e.first < x; });
+        const auto it = std::lower_bound(
+            v.begin(), v.end(), key, [](const std::pair<ULONG, void*>& e, ULONG x) { return e.first < x; });
         benchmark::DoNotOptimize(it != v.end() && it->first == key ? it->second : nullptr);
         i = (i + 1) % k.lookups.size();
     }

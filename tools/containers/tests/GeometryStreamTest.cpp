@@ -1,7 +1,7 @@
 #include "tools/containers/Fraction.h"
-#include "tools/stream/LuMemoryStream.h"
 #include "tools/containers/Pair.h"
 #include "tools/containers/Rectangle.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "os2/Drives.h"
+#include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 #include "tools/fs/Dir.h"
-#include "os2/testing/BenchRatio.h"
 
 namespace
 {

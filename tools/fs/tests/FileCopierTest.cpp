@@ -1,7 +1,7 @@
 #include "tools/fs/FileCopier.h"
 #include "os2/DosFile.h"
-#include "tools/fs/FileStat.h"
 #include "os2/testing/FSysTestSupport.h"
+#include "tools/fs/FileStat.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,10 +1,10 @@
 #include "tools/fs/FileStat.h"
 #include "os2/DosPathInfo.h"
 #include "os2/Os2Errors.h"
+#include "os2/testing/FSysTestSupport.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/fs/FSysOs.h"
 #include "tools/fs/WildCard.h"
-#include "os2/testing/FSysTestSupport.h"
 
 #include <filesystem>
 

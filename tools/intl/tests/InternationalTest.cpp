@@ -1,8 +1,8 @@
 #include "tools/intl/International.h"
-#include "tools/memory/AppData.h"
 #include "tools/intl/Collation.h"
 #include "tools/intl/IntlBuiltin.h"
 #include "tools/intl/NationalSettings.h"
+#include "tools/memory/AppData.h"
 
 #include "os2/Prf.h"
 #include "os2/testing/Os2Testing.h"

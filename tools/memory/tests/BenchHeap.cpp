@@ -8,9 +8,9 @@
 // glibc hands a freed block back to the next request of its size and merges later; the tools
 // heap merges at once and takes the first fit in list order. To compare with glibc merging at
 // once too, run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mxfast=0.
+#include "os2/testing/BenchRatio.h"
 #include "tools/memory/Heap.h"
 #include "tools/memory/Locks.h"
-#include "os2/testing/BenchRatio.h"
 
 #include <cstdlib>
 #include <new>
@@ -177,14 +177,15 @@ int main(int argc, char** argv)
 {
     const std::string malloc = "glibc malloc/free";
     const std::string unlocked = "the tools heap with thread safety off";
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_MixedToolsHeap/100", "BM_MixedMalloc/100", malloc},
-                                    {"BM_MixedToolsHeap/10000", "BM_MixedMalloc/10000", malloc},
-                                    {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedMalloc/100", malloc},
-                                    {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedMalloc/10000", malloc},
-                                    {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedToolsHeap/100", unlocked},
-                                    {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedToolsHeap/10000", unlocked},
-                                    {"BM_BurstToolsHeap", "BM_BurstMalloc", malloc},
-                                    {"BM_StringToolsHeap/256", "BM_StringMalloc/256", "std::string on malloc"},
-                                    {"BM_StringToolsHeap/65536", "BM_StringMalloc/65536", "std::string on malloc"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_MixedToolsHeap/100", "BM_MixedMalloc/100", malloc},
+         {"BM_MixedToolsHeap/10000", "BM_MixedMalloc/10000", malloc},
+         {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedMalloc/100", malloc},
+         {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedMalloc/10000", malloc},
+         {"BM_MixedToolsHeapThreadSafe/100", "BM_MixedToolsHeap/100", unlocked},
+         {"BM_MixedToolsHeapThreadSafe/10000", "BM_MixedToolsHeap/10000", unlocked},
+         {"BM_BurstToolsHeap", "BM_BurstMalloc", malloc},
+         {"BM_StringToolsHeap/256", "BM_StringMalloc/256", "std::string on malloc"},
+         {"BM_StringToolsHeap/65536", "BM_StringMalloc/65536", "std::string on malloc"}});
 }

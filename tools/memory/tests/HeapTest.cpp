@@ -87,8 +87,8 @@ TEST(Heap, UsableSizeCoversTheRequestAndMayAllBeWritten)
     {
         ULONG request;
         ULONG systemUsable; // 0: a pool block
-    } cases[] = {{0, 0},         {24, 0},        {25, 0},        {1000, 0},
-                 {12223, 0},     {12224, 12272}, {16368, 16368}, {16369, 20464}};
+    } cases[] = {{0, 0},     {24, 0},        {25, 0},        {1000, 0},
+                 {12223, 0}, {12224, 12272}, {16368, 16368}, {16369, 20464}};
     std::vector<char*> blocks;
     for (const Case& c : cases)
     {

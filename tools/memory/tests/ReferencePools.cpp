@@ -46,7 +46,8 @@ bool IsFree(const Block* b)
 
 Block* FromUser(const void* p)
 {
-    return reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(p)) - ReferencePools::kTagSize);
+    return reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(p)) -
+                                    ReferencePools::kTagSize);
 }
 } // namespace
 

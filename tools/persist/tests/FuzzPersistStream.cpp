@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as persistent object streams (single references, object lists, whole
 // index tables) and as packed geometry; the first byte picks the reader. Nothing may crash,
 // allocate without bound or leak, and every object created must be freed again.
-#include "tools/stream/LuMemoryStream.h"
-#include "tools/persist/LuPersistStream.h"
 #include "tools/containers/Rectangle.h"
+#include "tools/persist/LuPersistStream.h"
 #include "tools/persist/tests/PersistTestNode.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>

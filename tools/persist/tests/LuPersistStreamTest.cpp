@@ -1,6 +1,6 @@
 #include "tools/persist/LuPersistStream.h"
-#include "tools/stream/LuMemoryStream.h"
 #include "tools/persist/tests/PersistTestNode.h"
+#include "tools/stream/LuMemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -65,6 +65,7 @@ BENCHMARK(VectorAppendRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithRatios(
-        argc, argv, {{"MemoryStreamWriteRead", "VectorAppendRead", "appending to and reading from a std::vector<uint8_t>"}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"MemoryStreamWriteRead", "VectorAppendRead",
+                                     "appending to and reading from a std::vector<uint8_t>"}});
 }

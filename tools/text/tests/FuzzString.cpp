@@ -59,7 +59,8 @@ void AppendAgainstModel(Input& in, const String (&values)[3], String& s, const S
     for (int i = 0; i < 3; ++i)
         texts[i] = std::string(values[i].GetStr(), values[i].Len());
     std::string expected(s.GetStr(), s.Len());
-    auto join = [&expected](const char* text, size_t len) {
+    auto join = [&expected](const char* text, size_t len)
+    {
         if (expected.size() < STRING_MAXLEN)
             expected.append(text, std::min<size_t>(len, STRING_MAXLEN - expected.size()));
     };

@@ -1,8 +1,8 @@
 #include "tools/url/INetURLObject.h"
+#include "os2/testing/FSysTestSupport.h"
 #include "tools/fs/DirEntry.h"
 #include "tools/stream/LuMemoryStream.h"
 #include "tools/text/StdString.h"
-#include "os2/testing/FSysTestSupport.h"
 
 #include <filesystem>
 
@@ -469,7 +469,8 @@ TEST(INetURLObject, SmartRelToAbsTriesFilesTheHandlerThenSmartCompletion)
     Drives drives;
     SettingsGuard guard;
     // An existing absolute local path.
-    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("c:\\docs\\readme.txt"))), "file:///C|/docs/readme.txt");
+    EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("c:\\docs\\readme.txt"))),
+              "file:///C|/docs/readme.txt");
     // Relative to a file base URL, when the file exists.
     INetURLObject::SetBaseURL(String("file:///c:/docs/index.htm"));
     EXPECT_EQ(Std(INetURLObject::SmartRelToAbs(String("img/b.gif#m"))), "file:///c|/docs/img/b.gif#m");

@@ -6,9 +6,9 @@
 // and the time per entry at 100,000 against 1,000 entries (a tree of ten children per entry) of
 // GetAbsPos after a batch of inserts, and of expanding all, GetVisibleCount, collapsing all.
 // Run: bash scripts/bench.sh BenchLboxModel
+#include "os2/testing/BenchRatio.h"
 #include "setup/ui/treelist/LboxModel.h"
 #include "setup/ui/treelist/LboxView.h"
-#include "os2/testing/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,8 +33,8 @@ struct BenchNode : LboxNode
 LONG CompareBenchNodes(void*, void* arg)
 {
     auto* nodes = static_cast<LboxCompareNodes*>(arg);
-    const int r =
-        static_cast<BenchNode*>(nodes->m_first)->m_text.compare(static_cast<BenchNode*>(nodes->m_second)->m_text);
+    const int r = static_cast<BenchNode*>(nodes->m_first)
+                      ->m_text.compare(static_cast<BenchNode*>(nodes->m_second)->m_text);
     return r == 0 ? LBOXCOMPARE_EQUAL : r < 0 ? LBOXCOMPARE_LESS : LBOXCOMPARE_GREATER;
 }
 
@@ -230,9 +230,10 @@ BENCHMARK(ExpandAllVisibleCount)->Arg(1000)->Arg(kEntries)->Unit(benchmark::kMic
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter({{"SortedInsert", "MapInsert", "std::map<std::string,int> insertion of the same texts"},
-                            {"UnsortedAppend", "VectorPushBack", "std::vector<std::unique_ptr<...>> push_back"},
-                            {"Resort", "StableSort", "std::stable_sort of the same nodes"}});
+    RatioReporter reporter(
+        {{"SortedInsert", "MapInsert", "std::map<std::string,int> insertion of the same texts"},
+         {"UnsortedAppend", "VectorPushBack", "std::vector<std::unique_ptr<...>> push_back"},
+         {"Resort", "StableSort", "std::stable_sort of the same nodes"}});
     for (const char* name : {"AbsPosAfterInserts", "ExpandAllVisibleCount"})
         reporter.AddPair(std::string(name) + "/100000", std::string(name) + "/1000",
                          "itself on 1,000 entries, per entry (no outside peer)", kEntries / 1000.0);

@@ -1,5 +1,6 @@
 // Entries and their items: copies, lookups, check-button clicks, measuring into the view's
 // records, and what the image items paint, probed on a virtual device.
+#include "setup/ui/treelist/LboxEntry.h"
 #include "gui/base/BmpData.h"
 #include "gui/base/DeviceMaps.h"
 #include "gui/base/LuData.h"
@@ -9,7 +10,6 @@
 #include "gui/base/VirtualDevice.h"
 #include "os2/testing/GpiTesting.h"
 #include "setup/ui/treelist/LboxButtonData.h"
-#include "setup/ui/treelist/LboxEntry.h"
 #include "setup/ui/treelist/LboxItems.h"
 #include "setup/ui/treelist/LboxModel.h"
 #include "setup/ui/treelist/LboxView.h"
@@ -31,7 +31,8 @@ Image Solid(LONG w, LONG h, ULONG c)
     for (LONG y = 0; y < h; ++y)
         for (LONG x = 0; x < w; ++x)
         {
-            BYTE* p = bmp::Pixels(d->pixelBlock) + static_cast<std::size_t>(y) * bmp::BytesPerRowOf(d->pixelBlock) +
+            BYTE* p = bmp::Pixels(d->pixelBlock) +
+                      static_cast<std::size_t>(y) * bmp::BytesPerRowOf(d->pixelBlock) +
                       static_cast<std::size_t>(x) * 3;
             p[0] = static_cast<BYTE>(c), p[1] = static_cast<BYTE>(c >> 8), p[2] = static_cast<BYTE>(c >> 16);
         }
@@ -66,7 +67,8 @@ protected:
     ULONG At(LONG x, LONG y) const
     {
         const Color c = m_dev->GetPixel(Point(x, y));
-        return static_cast<ULONG>(c.GetRed() >> 8) << 16 | static_cast<ULONG>(c.GetGreen() >> 8) << 8 | (c.GetBlue() >> 8);
+        return static_cast<ULONG>(c.GetRed() >> 8) << 16 | static_cast<ULONG>(c.GetGreen() >> 8) << 8 |
+               (c.GetBlue() >> 8);
     }
 
     std::unique_ptr<LUDATA> m_data;
@@ -251,10 +253,8 @@ TEST_F(LboxEntryTest, ImageItemsPaintTheImageOfTheirState)
         USHORT base;
         ULONG colour;
     } buttons[] = {
-        {LBOXBUTTON_UNCHECKED, 0, RED},
-        {LBOXBUTTON_CHECKED, 0, GREEN},
-        {LBOXBUTTON_TRISTATE, 0, BLUE},
-        {LBOXBUTTON_PRESSED | LBOXBUTTON_CHECKED, 0, 0x404040},
+        {LBOXBUTTON_UNCHECKED, 0, RED},    {LBOXBUTTON_CHECKED, 0, GREEN},
+        {LBOXBUTTON_TRISTATE, 0, BLUE},    {LBOXBUTTON_PRESSED | LBOXBUTTON_CHECKED, 0, 0x404040},
         {LBOXBUTTON_CHECKED, 5, 0x00FFFF},
     };
     for (const auto& b : buttons)

@@ -50,29 +50,51 @@ struct BroadcastCase
 TEST(LboxModelTest, EachChangeIsBroadcastInOrder)
 {
     const BroadcastCase cases[] = {
-        {"insert", [](Fixture& f) { f.model.Insert(new TextNode("X"), f.N("A"), 1); }, {"1 X - 0 6"},
+        {"insert",
+         [](Fixture& f) { f.model.Insert(new TextNode("X"), f.N("A"), 1); },
+         {"1 X - 0 6"},
          "A[A1 X A2] B C"},
-        {"insert beyond the end", [](Fixture& f) { f.model.Insert(new TextNode("X"), nullptr, 99); },
-         {"1 X - 0 6"}, "A[A1 A2] B C X"},
-        {"remove with children", [](Fixture& f) { f.model.Remove(f.N("A")); }, {"2 A - 0 5", "3 A - 0 2"},
+        {"insert beyond the end",
+         [](Fixture& f) { f.model.Insert(new TextNode("X"), nullptr, 99); },
+         {"1 X - 0 6"},
+         "A[A1 A2] B C X"},
+        {"remove with children",
+         [](Fixture& f) { f.model.Remove(f.N("A")); },
+         {"2 A - 0 5", "3 A - 0 2"},
          "B C"},
-        {"remove a last child", [](Fixture& f) { f.model.Remove(f.N("A2")); }, {"2 A2 - 0 5", "3 A2 - 0 4"},
+        {"remove a last child",
+         [](Fixture& f) { f.model.Remove(f.N("A2")); },
+         {"2 A2 - 0 5", "3 A2 - 0 4"},
          "A[A1] B C"},
-        {"move to another parent", [](Fixture& f) { f.model.Move(f.N("A2"), f.N("B"), LBOX_APPEND); },
-         {"4 A2 B end 5", "5 A2 B 0 5"}, "A[A1] B[A2] C"},
-        {"move forward in its own list", [](Fixture& f) { f.model.Move(f.N("A"), nullptr, 2); },
-         {"4 A root 2 5", "5 A root 1 5"}, "B A[A1 A2] C"},
-        {"move backward in its own list", [](Fixture& f) { f.model.Move(f.N("C"), nullptr, 0); },
-         {"4 C root 0 5", "5 C root 0 5"}, "C A[A1 A2] B"},
-        {"move after a target", [](Fixture& f) { f.model.Move(f.N("A1"), f.N("C")); },
-         {"4 A1 root 3 5", "5 A1 root 3 5"}, "A[A2] B C A1"},
+        {"move to another parent",
+         [](Fixture& f) { f.model.Move(f.N("A2"), f.N("B"), LBOX_APPEND); },
+         {"4 A2 B end 5", "5 A2 B 0 5"},
+         "A[A1] B[A2] C"},
+        {"move forward in its own list",
+         [](Fixture& f) { f.model.Move(f.N("A"), nullptr, 2); },
+         {"4 A root 2 5", "5 A root 1 5"},
+         "B A[A1 A2] C"},
+        {"move backward in its own list",
+         [](Fixture& f) { f.model.Move(f.N("C"), nullptr, 0); },
+         {"4 C root 0 5", "5 C root 0 5"},
+         "C A[A1 A2] B"},
+        {"move after a target",
+         [](Fixture& f) { f.model.Move(f.N("A1"), f.N("C")); },
+         {"4 A1 root 3 5", "5 A1 root 3 5"},
+         "A[A2] B C A1"},
         {"move under itself", [](Fixture& f) { f.model.Move(f.N("A"), f.N("A"), 0); }, {}, "A[A1 A2] B C"},
-        {"move into its subtree", [](Fixture& f) { f.model.Move(f.N("A"), f.N("A1"), 0); }, {},
+        {"move into its subtree",
+         [](Fixture& f) { f.model.Move(f.N("A"), f.N("A1"), 0); },
+         {},
          "A[A1 A2] B C"},
         {"clear", [](Fixture& f) { f.model.Clear(); }, {"6 - - 0 5", "11 - - 0 0"}, ""},
-        {"insert tree", [](Fixture& f) { f.model.InsertTree(f.model.CloneTree(f.N("A")), f.N("B")); },
-         {"7 A - 0 8"}, "A[A1 A2] B A[A1 A2] C"},
-        {"copy tree", [](Fixture& f) { f.model.CopyTree(f.N("A"), f.N("C")); }, {"7 A - 0 8"},
+        {"insert tree",
+         [](Fixture& f) { f.model.InsertTree(f.model.CloneTree(f.N("A")), f.N("B")); },
+         {"7 A - 0 8"},
+         "A[A1 A2] B A[A1 A2] C"},
+        {"copy tree",
+         [](Fixture& f) { f.model.CopyTree(f.N("A"), f.N("C")); },
+         {"7 A - 0 8"},
          "A[A1 A2] B C A[A1 A2]"},
         {"resort",
          [](Fixture& f)
@@ -80,8 +102,11 @@ TEST(LboxModelTest, EachChangeIsBroadcastInOrder)
              f.model.SetSortMode(LBOXSORT_DESCENDING);
              f.model.Resort();
          },
-         {"9 - - 0 5", "10 - - 0 5"}, "C B A[A2 A1]"},
-        {"entry changed", [](Fixture& f) { f.model.InvalidateEntry(f.N("A2")); }, {"8 A2 - 0 5"},
+         {"9 - - 0 5", "10 - - 0 5"},
+         "C B A[A2 A1]"},
+        {"entry changed",
+         [](Fixture& f) { f.model.InvalidateEntry(f.N("A2")); },
+         {"8 A2 - 0 5"},
          "A[A1 A2] B C"},
     };
     for (const BroadcastCase& c : cases)
@@ -97,7 +122,8 @@ TEST(LboxModelTest, EachChangeIsBroadcastInOrder)
 TextNode* Parse(const std::string& text)
 {
     const auto hash = text.find('#');
-    return hash == std::string::npos ? new TextNode(text) : new TextNode(text.substr(0, hash), std::stoi(text.substr(hash + 1)));
+    return hash == std::string::npos ? new TextNode(text)
+                                     : new TextNode(text.substr(0, hash), std::stoi(text.substr(hash + 1)));
 }
 
 struct SortCase
@@ -114,19 +140,42 @@ TEST(LboxModelTest, SortModesAndThePlaceOfEqualEntries)
     constexpr ULONG end = LBOX_APPEND;
     const SortCase cases[] = {
         // Each entry sorts before all others: the search ends below index 0.
-        {"ascending, each one first", LBOXSORT_ASCENDING, true, {{"c", end}, {"b", end}, {"a", end}}, "a b c"},
-        {"descending, each one first", LBOXSORT_DESCENDING, true, {{"a", end}, {"b", end}, {"c", end}}, "c b a"},
+        {"ascending, each one first",
+         LBOXSORT_ASCENDING,
+         true,
+         {{"c", end}, {"b", end}, {"a", end}},
+         "a b c"},
+        {"descending, each one first",
+         LBOXSORT_DESCENDING,
+         true,
+         {{"a", end}, {"b", end}, {"c", end}},
+         "c b a"},
         {"sorted ignores the position", LBOXSORT_ASCENDING, true, {{"b", end}, {"a", 5}, {"c", 0}}, "a b c"},
         // An equal entry goes before the equal one the search meets, not before the first.
-        {"ascending equals", LBOXSORT_ASCENDING, true, {{"b", end}, {"a#1", end}, {"c", end}, {"a#2", end}},
+        {"ascending equals",
+         LBOXSORT_ASCENDING,
+         true,
+         {{"b", end}, {"a#1", end}, {"c", end}, {"a#2", end}},
          "a#2 a#1 b c"},
-        {"descending equals", LBOXSORT_DESCENDING, true, {{"b", end}, {"a#1", end}, {"c", end}, {"a#2", end}},
+        {"descending equals",
+         LBOXSORT_DESCENDING,
+         true,
+         {{"b", end}, {"a#1", end}, {"c", end}, {"a#2", end}},
          "c b a#2 a#1"},
-        {"a run of equals", LBOXSORT_ASCENDING, true, {{"b#1", end}, {"b#2", end}, {"b#3", end}, {"b#4", end}},
+        {"a run of equals",
+         LBOXSORT_ASCENDING,
+         true,
+         {{"b#1", end}, {"b#2", end}, {"b#3", end}, {"b#4", end}},
          "b#3 b#4 b#2 b#1"},
-        {"sorted without a compare handler", LBOXSORT_ASCENDING, false, {{"a", end}, {"b", end}, {"c", end}},
+        {"sorted without a compare handler",
+         LBOXSORT_ASCENDING,
+         false,
+         {{"a", end}, {"b", end}, {"c", end}},
          "c b a"},
-        {"unsorted keeps the positions", LBOXSORT_NONE, true, {{"a", end}, {"b", 0}, {"c", 1}, {"d", 99}},
+        {"unsorted keeps the positions",
+         LBOXSORT_NONE,
+         true,
+         {{"a", end}, {"b", 0}, {"c", 1}, {"d", 99}},
          "b c a d"},
     };
     for (const SortCase& c : cases)
@@ -381,7 +430,8 @@ TEST(LboxModelTest, AgreesWithAReferenceTreeUnderRandomChanges)
         const ULONG pos = pick(4) ? static_cast<ULONG>(pick(list.size() + 2)) : LBOX_APPEND;
         auto* node = new TextNode("n");
         EXPECT_EQ(model.Insert(node, parent, pos), std::min<std::size_t>(pos, list.size()));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pos, list.size())), node);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pos, list.size())),
+                    node);
         parentOf[node] = parent;
         all.push_back(node);
     };
@@ -420,7 +470,9 @@ TEST(LboxModelTest, AgreesWithAReferenceTreeUnderRandomChanges)
             return;
         }
         // The requested place is taken before the entry leaves its old list.
-        newList.insert(newList.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pos, newList.size())), nullptr);
+        newList.insert(newList.begin() +
+                           static_cast<std::ptrdiff_t>(std::min<std::size_t>(pos, newList.size())),
+                       nullptr);
         std::vector<LboxNode*>& oldList = listOf(parentOf[node]);
         oldList.erase(std::find(oldList.begin(), oldList.end(), node));
         auto hole = std::find(newList.begin(), newList.end(), nullptr);

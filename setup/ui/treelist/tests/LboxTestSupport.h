@@ -29,7 +29,8 @@ struct TextNode : LboxNode
 inline LONG CompareTexts(void*, void* arg)
 {
     auto* nodes = static_cast<LboxCompareNodes*>(arg);
-    const int r = static_cast<TextNode*>(nodes->m_first)->m_text.compare(static_cast<TextNode*>(nodes->m_second)->m_text);
+    const int r = static_cast<TextNode*>(nodes->m_first)
+                      ->m_text.compare(static_cast<TextNode*>(nodes->m_second)->m_text);
     return r == 0 ? LBOXCOMPARE_EQUAL : r < 0 ? LBOXCOMPARE_LESS : LBOXCOMPARE_GREATER;
 }
 
@@ -72,8 +73,8 @@ struct RecordingView : LboxView
             m_removing = Name(entry);
         LboxView::Notify(code, entry, entry2, pos);
         // A removed entry is already deleted when its removal is told.
-        std::string line = std::to_string(code) + ' ' + (code == LBOX_REMOVED ? m_removing : Name(entry)) + ' ' +
-                           Name(entry2) + ' ';
+        std::string line = std::to_string(code) + ' ' + (code == LBOX_REMOVED ? m_removing : Name(entry)) +
+                           ' ' + Name(entry2) + ' ';
         line += pos == LBOX_APPEND ? std::string("end") : std::to_string(pos);
         line += ' ' + std::to_string(GetModel() ? GetModel()->GetEntryCount() : 0);
         m_log.push_back(line);

@@ -14,8 +14,14 @@ struct Tree
 {
     Tree()
     {
-        for (const auto& [text, parent] : std::vector<std::pair<std::string, std::string>>{
-                 {"a", ""}, {"a1", "a"}, {"a11", "a1"}, {"a12", "a1"}, {"a2", "a"}, {"b", ""}, {"b1", "b"}, {"c", ""}})
+        for (const auto& [text, parent] : std::vector<std::pair<std::string, std::string>>{{"a", ""},
+                                                                                           {"a1", "a"},
+                                                                                           {"a11", "a1"},
+                                                                                           {"a12", "a1"},
+                                                                                           {"a2", "a"},
+                                                                                           {"b", ""},
+                                                                                           {"b1", "b"},
+                                                                                           {"c", ""}})
         {
             auto* node = new TextNode(text);
             model.Insert(node, parent.empty() ? nullptr : nodes.at(parent));
