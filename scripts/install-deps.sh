@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libx11-dev libsqlite3-dev
     libstb-dev xvfb libicu-dev

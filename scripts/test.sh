@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the sanitizer build (AddressSanitizer and
-# UndefinedBehaviorSanitizer), the release build (where the tools heap serves operator new),
-# and the libFuzzer targets for a bounded time each. The suite runs without an X server (the
-# tests labelled x11 skip); then, when Xvfb is there, the x11 tests of the release build run
-# once more on a virtual X server of the screen's size.
+# Checks the layout of the sources and the layers, then builds everything and runs every test:
+# the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer), the release build
+# (where the tools heap serves operator new), and the libFuzzer targets for a bounded time each.
+# The suite runs without an X server (the tests labelled x11 skip); then, when Xvfb is there,
+# the x11 tests of the release build run once more on a virtual X server of the screen's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +12,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+bash scripts/check-format.sh
 bash scripts/check-layers.sh
 
 configure() { # dir, extra cmake arguments...
