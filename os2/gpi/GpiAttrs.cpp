@@ -80,7 +80,7 @@ BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, con
 {
     GPI_PS(FALSE);
     if (flAttrMask && !ppbunAttrs)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     Attrs defaults;
     DefaultAttrs(defaults);
     switch (lPrimType)
@@ -96,7 +96,7 @@ BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, con
         {
             const auto& v = *static_cast<const AREABUNDLE*>(ppbunAttrs);
             if ((flAttrMask & ABB_SET) && v.usSet != 0 && !ps->sets.count(v.usSet))
-                return FALSE;
+                return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
             ApplyArea(ps->a.area, flAttrMask, v);
         }
         ApplyArea(ps->a.area, flDefMask, defaults.area);
@@ -107,7 +107,7 @@ BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, con
         {
             const auto& v = *static_cast<const CHARBUNDLE*>(ppbunAttrs);
             if ((flAttrMask & CBB_SET) && v.usSet != 0 && !ps->logFonts.count(v.usSet))
-                return FALSE;
+                return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
             ApplyChar(ps->a, flAttrMask, v);
         }
         ApplyChar(ps->a, flDefMask, defaults.chr);
@@ -120,7 +120,7 @@ BOOL GpiSetAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, ULONG flDefMask, con
     case PRIM_MARKER:
         return TRUE;
     default:
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     }
 }
 
@@ -128,7 +128,7 @@ LONG GpiQueryAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, void* ppbunAttrs)
 {
     GPI_PS(GPI_ALTERROR);
     if (!ppbunAttrs)
-        return GPI_ALTERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     switch (lPrimType)
     {
     case PRIM_LINE:
@@ -153,7 +153,7 @@ LONG GpiQueryAttrs(HPS hps, LONG lPrimType, ULONG flAttrMask, void* ppbunAttrs)
         ApplyCommon(*static_cast<IMAGEBUNDLE*>(ppbunAttrs), flAttrMask, ps->a.image);
         return 0;
     default:
-        return GPI_ALTERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     }
 }
 
@@ -187,7 +187,7 @@ BOOL GpiSetMix(HPS hps, LONG lMixMode)
 {
     GPI_PS(FALSE);
     if (!IsKnownMix(lMixMode))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     const USHORT m = static_cast<USHORT>(lMixMode == FM_DEFAULT ? FM_OVERPAINT : lMixMode);
     SetCommon(ps->a, IBB_MIX_MODE, 0, m);
     return TRUE;
@@ -203,7 +203,7 @@ BOOL GpiSetBackMix(HPS hps, LONG lMixMode)
 {
     GPI_PS(FALSE);
     if (!IsKnownMix(lMixMode))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     const USHORT m = static_cast<USHORT>(lMixMode == BM_DEFAULT ? BM_LEAVEALONE : lMixMode);
     SetCommon(ps->a, IBB_BACK_MIX_MODE, 0, m);
     return TRUE;
@@ -219,7 +219,7 @@ BOOL GpiSetLineType(HPS hps, LONG lLineType)
 {
     GPI_PS(FALSE);
     if (lLineType < 0 || lLineType > LINETYPE_ALTERNATE)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.line.usType = static_cast<USHORT>(lLineType == LINETYPE_DEFAULT ? LINETYPE_SOLID : lLineType);
     return TRUE;
 }
@@ -234,7 +234,7 @@ BOOL GpiSetLineWidthGeom(HPS hps, LONG lLineWidth)
 {
     GPI_PS(FALSE);
     if (lLineWidth < 0)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.line.lGeomWidth = lLineWidth;
     return TRUE;
 }
@@ -243,7 +243,7 @@ BOOL GpiSetLineEnd(HPS hps, LONG lLineEnd)
 {
     GPI_PS(FALSE);
     if (lLineEnd < 0 || lLineEnd > LINEEND_ROUND)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.line.usEnd = static_cast<USHORT>(lLineEnd == LINEEND_DEFAULT ? LINEEND_FLAT : lLineEnd);
     return TRUE;
 }
@@ -252,7 +252,7 @@ BOOL GpiSetLineJoin(HPS hps, LONG lLineJoin)
 {
     GPI_PS(FALSE);
     if (lLineJoin < 0 || lLineJoin > LINEJOIN_MITRE)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.line.usJoin = static_cast<USHORT>(lLineJoin == LINEJOIN_DEFAULT ? LINEJOIN_BEVEL : lLineJoin);
     return TRUE;
 }
@@ -261,7 +261,7 @@ BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol)
 {
     GPI_PS(FALSE);
     if ((lPatternSymbol < 0 || lPatternSymbol > PATSYM_DIAGHATCH) && lPatternSymbol != PATSYM_BLANK)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.area.usSymbol =
         static_cast<USHORT>(lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol);
     return TRUE;
@@ -277,7 +277,7 @@ BOOL GpiSetPatternSet(HPS hps, LONG lSet)
 {
     GPI_PS(FALSE);
     if (lSet != 0 && !ps->sets.count(lSet))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.area.usSet = static_cast<USHORT>(lSet);
     return TRUE;
 }
@@ -292,7 +292,7 @@ BOOL GpiSetPatternRefPoint(HPS hps, const POINTL* pptlRefPoint)
 {
     GPI_PS(FALSE);
     if (!pptlRefPoint)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.area.ptlRefPoint = *pptlRefPoint;
     return TRUE;
 }
@@ -300,9 +300,10 @@ BOOL GpiSetPatternRefPoint(HPS hps, const POINTL* pptlRefPoint)
 BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid)
 {
     GPI_PS(FALSE);
-    if (lLcid < 1 || lLcid > 254 || !Find(G().bitmaps, hbm) || ps->sets.count(lLcid) ||
-        ps->logFonts.count(lLcid))
-        return FALSE;
+    if (!Find(G().bitmaps, hbm))
+        return GpiFail(PMERR_INV_HBITMAP, FALSE);
+    if (lLcid < 1 || lLcid > 254 || ps->sets.count(lLcid) || ps->logFonts.count(lLcid))
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->sets[lLcid] = hbm;
     return TRUE;
 }
@@ -314,13 +315,13 @@ BOOL GpiDeleteSetId(HPS hps, LONG lLcid)
     if (ps->logFonts.count(lLcid))
     {
         if (ps->a.chr.usSet == lLcid)
-            return FALSE;
+            return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
         ps->logFonts.erase(lLcid);
         ps->font.reset();
         return TRUE;
     }
     if (!ps->sets.count(lLcid) || ps->a.area.usSet == lLcid)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->sets.erase(lLcid);
     return TRUE;
 }
@@ -329,7 +330,7 @@ BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArra
 {
     GPI_PS(FALSE);
     if (lOptions != TRANSFORM_REPLACE)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     if (lCount == 0)
     {
         ps->a.mirrorX = ps->a.mirrorY = false;
@@ -337,12 +338,12 @@ BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArra
         return TRUE;
     }
     if (!pmatlfArray || lCount < 4)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     constexpr FIXED one = MAKEFIXED(1, 0);
     const MATRIXLF& m = *pmatlfArray;
     auto unit = [](FIXED f) { return f == one || f == -one; };
     if (!unit(m.fxM11) || (lCount >= 5 && !unit(m.fxM22)) || m.fxM12 != 0 || m.lM13 != 0 || m.fxM21 != 0)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.mirrorX = m.fxM11 < 0;
     ps->a.mirrorY = lCount >= 5 && m.fxM22 < 0;
     ps->a.tx = lCount >= 7 ? m.lM31 : 0;

@@ -469,12 +469,12 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptio
     GPI_LOCK;
     (void)hps;
     if (!pbmpNew || pbmpNew->cbFix < 16)
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     auto b = NewBitmap(pbmpNew->cx, pbmpNew->cy, pbmpNew->cBitCount);
     if (!b)
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     if ((flOptions & CBM_INIT) && !LoadBits(*b, pbInitData, pbmiInfoTable))
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     return AddBitmap(std::move(b));
 }
 
@@ -482,14 +482,16 @@ LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, B
 {
     GPI_PS(GPI_ALTERROR);
     Bitmap* b = SelectedBitmap(*ps);
-    if (!b || !pbBuffer || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || lScanStart < 0 || lScans < 0)
-        return GPI_ALTERROR;
+    if (!b)
+        return GpiFail(PMERR_INV_HBITMAP, GPI_ALTERROR);
+    if (!pbBuffer || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || lScanStart < 0 || lScans < 0)
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     const ULONG want = pbmiInfoTable->cBitCount;
     if (want != b->bitCount && want != 24)
-        return GPI_ALTERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     const Surface& src = Indexed(*b) ? IndexOf(*b) : b->surface;
     if (lScanStart > src.cy)
-        return GPI_ALTERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     const LONG n = std::min<LONG>(lScans, src.cy - lScanStart);
     const std::size_t stride = (static_cast<std::size_t>(src.cx) * want + 31) / 32 * 4;
     if (want <= 8)
@@ -528,7 +530,7 @@ BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray)
 {
     GPI_PS(FALSE);
     if (lCount < 0 || (lCount > 0 && !alArray))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     // The display's own format first.
     constexpr LONG formats[8] = {1, 24, 1, 1, 1, 4, 1, 8};
     std::copy(formats, formats + std::min<LONG>(lCount, 8), alArray);
@@ -539,8 +541,10 @@ BOOL GpiDeleteBitmap(HBITMAP hbm)
 {
     GPI_LOCK;
     Bitmap* b = Find(G().bitmaps, hbm);
-    if (!b || b->selectedIn)
-        return FALSE;
+    if (!b)
+        return GpiFail(PMERR_INV_HBITMAP, FALSE);
+    if (b->selectedIn)
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     for (auto& [h, ps] : G().pss)
         for (auto it = ps->sets.begin(); it != ps->sets.end();)
             it = it->second == hbm ? ps->sets.erase(it) : std::next(it);
@@ -559,8 +563,10 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm)
     {
         b = Find(G().bitmaps, hbm);
         // A bitmap lives in one PS at a time.
-        if (!b || (b->selectedIn && b->selectedIn != hps))
-            return HBM_ERROR;
+        if (!b)
+            return GpiFail(PMERR_INV_HBITMAP, HBM_ERROR);
+        if (b->selectedIn && b->selectedIn != hps)
+            return GpiFail(PMERR_INVALID_PARAMETERS, HBM_ERROR);
     }
     const HBITMAP old = ps->bitmap;
     if (Bitmap* ob = Find(G().bitmaps, old))
@@ -575,8 +581,10 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, BITMAPINFOHEADER2* pbmpData)
 {
     GPI_LOCK;
     Bitmap* b = Find(G().bitmaps, hbm);
-    if (!b || !pbmpData || pbmpData->cbFix < 16)
-        return FALSE;
+    if (!b)
+        return GpiFail(PMERR_INV_HBITMAP, FALSE);
+    if (!pbmpData || pbmpData->cbFix < 16)
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     const ULONG cb = std::min<ULONG>(pbmpData->cbFix, sizeof(BITMAPINFOHEADER2));
     const Surface& s = Indexed(*b) ? b->index : b->surface;
     BITMAPINFOHEADER2 h{};
@@ -593,16 +601,20 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
 {
     GPI_LOCK;
     Ps* t = FindPs(hpsTarget);
-    if (!t || !aptlPoints || lCount < 2 || lCount > 4 || lRop < 0 || lRop > 0xFF)
-        return GPI_ERROR;
+    if (!t)
+        return GpiFail(PMERR_INV_HPS, GPI_ERROR);
+    if (!aptlPoints || lCount < 2 || lCount > 4 || lRop < 0 || lRop > 0xFF)
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     const ULONG rop = static_cast<ULONG>(lRop);
     Source src;
     Ps* s = nullptr;
     if (UsesSource(rop))
     {
         s = FindPs(hpsSource);
-        if (!s || lCount < 3)
-            return GPI_ERROR;
+        if (!s)
+            return GpiFail(PMERR_INV_HPS, GPI_ERROR);
+        if (lCount < 3)
+            return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
         src = SourceOfPs(*s);
     }
     if (aptlPoints[1].x <= aptlPoints[0].x || aptlPoints[1].y <= aptlPoints[0].y)
@@ -637,8 +649,12 @@ LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* ap
     GPI_LOCK;
     Ps* t = FindPs(hpsTarget);
     Bitmap* b = Find(G().bitmaps, hbmSource);
-    if (!t || !b || !aptlPoints || lCount != 4 || lRop < 0 || lRop > 0xFF)
-        return GPI_ERROR;
+    if (!t)
+        return GpiFail(PMERR_INV_HPS, GPI_ERROR);
+    if (!b)
+        return GpiFail(PMERR_INV_HBITMAP, GPI_ERROR);
+    if (!aptlPoints || lCount != 4 || lRop < 0 || lRop > 0xFF)
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     long long x0, y0, x1, y1;
     bool mx, my;
     TargetRect(*t, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
@@ -654,8 +670,12 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* 
     GPI_LOCK;
     Ps* t = FindPs(hpsDst);
     Bitmap* b = Find(G().bitmaps, hbm);
-    if (!t || !b || !pptlDst)
-        return FALSE;
+    if (!t)
+        return GpiFail(PMERR_INV_HPS, FALSE);
+    if (!b)
+        return GpiFail(PMERR_INV_HBITMAP, FALSE);
+    if (!pptlDst)
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     const Surface& bs = Indexed(*b) ? b->index : b->surface;
     RECTL src{0, 0, bs.cx, bs.cy};
     if (pwrcSrc)
@@ -701,10 +721,10 @@ LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, L
     (void)flOptions;
     if (!pBits || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || !aptlPoints || lCount != 4 || lRop < 0 ||
         lRop > 0xFF)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount);
     if (!b || !LoadBits(*b, static_cast<const BYTE*>(pBits), pbmiInfoTable))
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     long long x0, y0, x1, y1;
     bool mx, my;
     TargetRect(*ps, aptlPoints[0], aptlPoints[1], x0, y0, x1, y1, mx, my);
@@ -720,17 +740,17 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hModule, ULONG ulId, LONG lWidth, LONG lH
     std::vector<BYTE> bytes;
     if (ulId > 0xFFFF || lWidth < 0 || lHeight < 0 ||
         !os2::ResourceBytes(hModule, RT_BITMAP, static_cast<USHORT>(ulId), bytes))
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     auto b = BitmapFromFile(bytes);
     if (!b)
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     const Surface& s = Indexed(*b) ? b->index : b->surface;
     if ((lWidth && lWidth != s.cx) || (lHeight && lHeight != s.cy))
     {
         b = Scaled(*b, static_cast<ULONG>(lWidth ? lWidth : s.cx),
                    static_cast<ULONG>(lHeight ? lHeight : s.cy));
         if (!b)
-            return 0;
+            return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     }
     return AddBitmap(std::move(b));
 }

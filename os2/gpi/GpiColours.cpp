@@ -86,7 +86,7 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
 {
     GPI_PS(FALSE);
     if (lCount < 0 || (lCount > 0 && !alTable))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     if (flOptions & LCOL_RESET)
     {
         ps->a.rgb = false;
@@ -104,14 +104,14 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
         return TRUE;
     case LCOLF_INDRGB:
         if (lCount % 2)
-            return FALSE;
+            return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
         for (LONG i = 0; i < lCount; i += 2)
             ps->a.table[alTable[i]] = static_cast<ULONG>(alTable[i + 1]) & RGB_MASK;
         return TRUE;
     case LCOLF_DEFAULT:
         return TRUE;
     default:
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     }
 }
 
@@ -146,7 +146,7 @@ LONG WinQuerySysColor(HWND, LONG clr, LONG)
 {
     GPI_LOCK;
     if (clr < SYSCLR_SHADOWHILITEBGND || clr > SYSCLR_HELPHILITE)
-        return CLR_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, CLR_ERROR);
     return SysColors()[clr - SYSCLR_SHADOWHILITEBGND];
 }
 
@@ -155,12 +155,12 @@ BOOL WinSetSysColors(HWND, ULONG, ULONG flFormat, LONG clrFirst, ULONG cclr, con
     {
         GPI_LOCK;
         if (flFormat != static_cast<ULONG>(LCOLF_CONSECRGB) || (cclr > 0 && !pclr))
-            return FALSE;
+            return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
         for (ULONG i = 0; i < cclr; ++i)
         {
             const LONG c = clrFirst + static_cast<LONG>(i);
             if (c < SYSCLR_SHADOWHILITEBGND || c > SYSCLR_HELPHILITE)
-                return FALSE;
+                return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
             SysColors()[c - SYSCLR_SHADOWHILITEBGND] = pclr[i] & static_cast<LONG>(RGB_MASK);
         }
     }

@@ -113,6 +113,13 @@ inline constexpr LONG GPI_ERROR = 0;
 inline constexpr LONG GPI_OK = 1;
 inline constexpr LONG GPI_ALTERROR = -1;
 
+// The error ids a failing graphics call leaves for WinGetLastError; faulty arguments other than
+// handles report PMERR_INVALID_PARAMETERS.
+inline constexpr USHORT PMERR_INV_HBITMAP = 0x207B;
+inline constexpr USHORT PMERR_INV_HDC = 0x207C;
+inline constexpr USHORT PMERR_INV_HPS = 0x207F;
+inline constexpr USHORT PMERR_INV_HRGN = 0x2080;
+
 // Colours.
 inline constexpr LONG CLR_ERROR = -255;
 inline constexpr LONG CLR_DEFAULT = -3;

@@ -56,16 +56,16 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* p
     if (lType == OD_METAFILE && pszToken && std::strcmp(pszToken, "*") == 0)
         return meta::OpenMetaDc(lCount, pdopData);
     if (lType != OD_MEMORY && lType != OD_INFO && lType != OD_QUEUED && lType != OD_DIRECT)
-        return DEV_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, DEV_ERROR);
     if (!pszToken || std::strcmp(pszToken, "*") != 0 || lCount < 0 || lCount > 9 || (lCount > 0 && !pdopData))
-        return DEV_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, DEV_ERROR);
     auto dc = std::make_unique<Dc>();
     dc->type = lType;
     if (lType != OD_MEMORY)
     {
         // A printer context needs its queue (or output file) and driver.
         if (lCount < 2 || !pdopData->pszLogAddress || !pdopData->pszDriverName)
-            return DEV_ERROR;
+            return GpiFail(PMERR_INVALID_PARAMETERS, DEV_ERROR);
         DevOpenRecord& r = dc->record;
         r.type = lType;
         r.count = lCount;
@@ -97,8 +97,10 @@ LONG DevCloseDC(HDC hdc)
     if (meta::IsMetaOrWindowDc(hdc))
         return meta::CloseMetaOrWindowDc(hdc);
     Dc* dc = Find(G().dcs, hdc);
-    if (!dc || dc->screen || dc->ps)
-        return 0;
+    if (!dc)
+        return GpiFail(PMERR_INV_HDC, 0);
+    if (dc->screen || dc->ps)
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     G().dcs.erase(hdc);
     return DEV_OK;
 }
@@ -107,8 +109,10 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray)
 {
     GPI_LOCK;
     Dc* dc = Find(G().dcs, hdc);
-    if (!dc || lStart < 0 || lCount < 0 || (lCount > 0 && !alArray))
-        return FALSE;
+    if (!dc)
+        return GpiFail(PMERR_INV_HDC, FALSE);
+    if (lStart < 0 || lCount < 0 || (lCount > 0 && !alArray))
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     const bool printer = dc->type == OD_INFO || dc->type == OD_QUEUED || dc->type == OD_DIRECT;
     for (LONG i = 0; i < lCount; ++i)
     {
@@ -165,8 +169,10 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* psizlSize, ULONG flOptions)
     if (flOptions & GPIA_ASSOC)
     {
         Dc* dc = Find(G().dcs, hdc);
-        if (!dc || dc->ps)
-            return GPI_ERROR;
+        if (!dc)
+            return GpiFail(PMERR_INV_HDC, GPI_ERROR);
+        if (dc->ps)
+            return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
         const HPS h = NewPs(hdc);
         dc->ps = h;
         meta::PsCreated(h, hdc, psizlSize, flOptions);
@@ -181,7 +187,7 @@ BOOL GpiDestroyPS(HPS hps)
 {
     GPI_PS(FALSE);
     if (ps->screenPs)
-        return FALSE;
+        return GpiFail(PMERR_INV_HPS, FALSE);
     DestroyPsLocked(hps);
     return TRUE;
 }
@@ -197,8 +203,10 @@ BOOL GpiAssociate(HPS hps, HDC hdc)
         return TRUE;
     }
     Dc* dc = Find(G().dcs, hdc);
-    if (!dc || dc->ps || ps->hdc)
-        return FALSE;
+    if (!dc)
+        return GpiFail(PMERR_INV_HDC, FALSE);
+    if (dc->ps || ps->hdc)
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     dc->ps = hps;
     ps->hdc = hdc;
     return TRUE;
@@ -224,7 +232,7 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid)
     // Negative: that many levels back; positive: the level of that id.
     const LONG level = lPSid < 0 ? n + lPSid + 1 : lPSid;
     if (n == 0 || level < 1 || level > n)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a = ps->saved[static_cast<std::size_t>(level - 1)];
     ps->saved.resize(static_cast<std::size_t>(level - 1));
     return TRUE;
@@ -234,7 +242,7 @@ HPS WinGetScreenPS(HWND hwndDesktop)
 {
     GPI_LOCK;
     if (hwndDesktop != HWND_DESKTOP)
-        return 0;
+        return GpiFail(PMERR_INVALID_HWND, 0);
     const HPS h = NewPs(ScreenDc());
     FindPs(h)->screenPs = true;
     return h;
@@ -260,7 +268,7 @@ HPS WinGetPS(HWND hwnd)
     GPI_LOCK;
     ULONG psf = 0;
     if (!os2::pm::QueryDefaultClipFlags(hwnd, psf))
-        return 0;
+        return GpiFail(PMERR_INVALID_HWND, 0);
     return NewWindowPs(hwnd, psf);
 }
 
@@ -270,17 +278,13 @@ HPS WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl)
     // them it plays no part.
     if (fl & ~(PSF_LOCKWINDOWUPDATE | PSF_CLIPSIBLINGS | PSF_CLIPCHILDREN))
     {
-        os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     }
     if (hwnd == HWND_DESKTOP)
         return WinGetScreenPS(hwnd);
     GPI_LOCK;
     if (!WinIsWindow(0, hwnd))
-    {
-        os2::SetLastWinError(PMERR_INVALID_HWND);
-        return 0;
-    }
+        return GpiFail(PMERR_INVALID_HWND, 0);
     return NewWindowPs(hwnd, fl);
 }
 
@@ -288,14 +292,11 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
 {
     GPI_LOCK;
     if (hps && (!FindPs(hps) || FindPs(hps)->window != hwnd))
-        return 0;
+        return GpiFail(PMERR_INV_HPS, 0);
     std::vector<RECTL> update;
     ULONG psf = 0;
     if (!os2::pm::TakeUpdateRegion(hwnd, update, psf))
-    {
-        os2::SetLastWinError(PMERR_INVALID_HWND);
-        return 0;
-    }
+        return GpiFail(PMERR_INVALID_HWND, 0);
     const HPS h = hps ? hps : NewWindowPs(hwnd, psf);
     Ps* ps = FindPs(h);
     ps->paintOwned = hps == 0;
@@ -324,7 +325,9 @@ BOOL WinEndPaint(HPS hps)
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
 {
     GPI_PS(FALSE);
-    Surface* s = prcl ? SurfaceOf(*ps) : nullptr;
+    if (!prcl)
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
+    Surface* s = SurfaceOf(*ps);
     if (!s)
         return FALSE;
     Clip clip(*ps, *s);
@@ -343,7 +346,7 @@ BOOL WinReleasePS(HPS hps)
 {
     GPI_PS(FALSE);
     if (!ps->screenPs)
-        return FALSE;
+        return GpiFail(PMERR_INV_HPS, FALSE);
     DestroyPsLocked(hps);
     return TRUE;
 }

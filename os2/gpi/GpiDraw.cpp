@@ -421,7 +421,7 @@ BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
     meta::RecMove(hps, pptlPoint);
     GPI_PS(FALSE);
     if (!pptlPoint)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->cp = ToDevice(*ps, *pptlPoint);
     ps->cpDrawn = false;
     ps->phase = 0;
@@ -434,7 +434,7 @@ BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint)
 {
     GPI_PS(FALSE);
     if (!pptlPoint)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     // The transform is its own inverse.
     pptlPoint->x = ps->a.mirrorX ? -(ps->cp.x - ps->a.tx) - 1 : ps->cp.x - ps->a.tx;
     pptlPoint->y = ps->a.mirrorY ? -(ps->cp.y - ps->a.ty) - 1 : ps->cp.y - ps->a.ty;
@@ -446,7 +446,7 @@ LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
     meta::RecLine(hps, pptlEndPoint);
     GPI_PS(GPI_ERROR);
     if (!pptlEndPoint)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     DrawLines(*ps, {ToDevice(*ps, *pptlEndPoint)});
     return GPI_OK;
 }
@@ -456,7 +456,7 @@ LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptlPoints)
     meta::RecPolyLine(hps, lCount, aptlPoints);
     GPI_PS(GPI_ERROR);
     if (lCount < 0 || (lCount > 0 && !aptlPoints))
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     std::vector<POINTL> pts;
     for (LONG i = 0; i < lCount; ++i)
         pts.push_back(ToDevice(*ps, aptlPoints[i]));
@@ -469,7 +469,7 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
     meta::RecBox(hps, lControl, pptlPoint, lHRound, lVRound);
     GPI_PS(GPI_ERROR);
     if (!pptlPoint || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     const POINTL a = ps->cp;
     const POINTL b = ToDevice(*ps, *pptlPoint);
     if (ps->pathOpen)
@@ -520,7 +520,7 @@ LONG GpiSetPel(HPS hps, const POINTL* pptlPoint)
     meta::RecSetPel(hps, pptlPoint);
     GPI_PS(GPI_ERROR);
     if (!pptlPoint)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     PaintLinePixels(*ps, {ToDevice(*ps, *pptlPoint)});
     return GPI_OK;
 }
@@ -529,7 +529,9 @@ LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
 {
     GPI_PS(CLR_ERROR);
     Surface* s = SurfaceOf(*ps);
-    if (!s || !pptlPoint)
+    if (!pptlPoint)
+        return GpiFail(PMERR_INVALID_PARAMETERS, CLR_ERROR);
+    if (!s)
         return CLR_ERROR;
     RefreshWindowClip(*ps);
     const POINTL d = ToDevice(*ps, *pptlPoint);
@@ -554,7 +556,7 @@ BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* parcpArcParams)
     meta::RecArcParams(hps, parcpArcParams);
     GPI_PS(FALSE);
     if (!parcpArcParams)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.arc = *parcpArcParams;
     return TRUE;
 }
@@ -565,7 +567,7 @@ LONG GpiPartialArc(HPS hps, const POINTL* pptlCenter, FIXED fxMultiplier, FIXED 
     meta::RecPartialArc(hps, pptlCenter, fxMultiplier, fxStartAngle, fxSweepAngle);
     GPI_PS(GPI_ERROR);
     if (!pptlCenter || fxMultiplier < 0)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     const POINTL c = ToDevice(*ps, *pptlCenter);
     const double m = fxMultiplier / 65536.0;
     const double a = std::fabs(ps->a.arc.lP) * m, b = std::fabs(ps->a.arc.lQ) * m;
@@ -586,7 +588,7 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier)
     meta::RecFullArc(hps, lControl, fxMultiplier);
     GPI_PS(GPI_ERROR);
     if (lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMultiplier < 0)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     const double m = fxMultiplier / 65536.0;
     const double a = std::fabs(ps->a.arc.lP) * m, b = std::fabs(ps->a.arc.lQ) * m;
     const POINTL c = ps->cp;
@@ -615,13 +617,13 @@ LONG GpiPolygons(HPS hps, ULONG ulCount, const POLYGON* paplgn, ULONG flOptions,
     meta::RecPolygons(hps, ulCount, paplgn, flOptions);
     GPI_PS(GPI_ERROR);
     if (ulCount > 0 && !paplgn)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     std::vector<SubPath> figures;
     POINTL start = ps->cp;
     for (ULONG i = 0; i < ulCount; ++i)
     {
         if (paplgn[i].ulPoints > 0 && !paplgn[i].aPointl)
-            return GPI_ERROR;
+            return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
         SubPath sp;
         sp.closed = true;
         // The first polygon starts at the current position.
@@ -708,7 +710,7 @@ BOOL WinInvertRect(HPS hps, const RECTL* prclToInvert)
 {
     GPI_PS(FALSE);
     if (!prclToInvert)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     Surface* s = SurfaceOf(*ps);
     if (!s)
         return TRUE;
@@ -734,7 +736,7 @@ BOOL GpiBeginPath(HPS hps, LONG lPath)
     meta::RecBeginPath(hps, lPath);
     GPI_PS(FALSE);
     if (lPath != 1 || ps->pathOpen)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->pathOpen = true;
     ps->pathReady = false;
     ps->path.clear();
@@ -746,7 +748,7 @@ BOOL GpiEndPath(HPS hps)
     meta::RecEndPath(hps);
     GPI_PS(FALSE);
     if (!ps->pathOpen)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->pathOpen = false;
     ps->pathReady = true;
     return TRUE;
@@ -757,7 +759,7 @@ LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions)
     meta::RecFillPath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     LONG lx0, ly0, lx1, ly1;
     Limits(*ps, lx0, ly0, lx1, ly1);
     const SpanRegion cover =
@@ -773,7 +775,7 @@ LONG GpiStrokePath(HPS hps, LONG lPath, ULONG)
     meta::RecOutlinePath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     LONG lx0, ly0, lx1, ly1;
     Limits(*ps, lx0, ly0, lx1, ly1);
     // Wide lines are areas: painted with the area attributes.
@@ -790,7 +792,7 @@ LONG GpiOutlinePath(HPS hps, LONG lPath, LONG)
     meta::RecOutlinePath(hps, lPath);
     GPI_PS(GPI_ERROR);
     if (lPath != 1 || !ps->pathReady)
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     LineTracer tracer(*ps);
     for (const auto& f : ps->path)
     {
@@ -814,7 +816,7 @@ BOOL GpiSetClipPath(HPS hps, LONG lPath, LONG lOptions)
         return TRUE;
     }
     if (lPath != 1 || !ps->pathReady)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     LONG lx0, ly0, lx1, ly1;
     Limits(*ps, lx0, ly0, lx1, ly1);
     SpanRegion r = ScanPolygons(ClosedPath(*ps), (lOptions & SCP_WINDING) != 0, lx0, ly0, lx1, ly1);

@@ -1,5 +1,7 @@
 #include "os2/gpi/GpiPalette.h"
 
+#include "os2/desktop/WinError.h"
+
 #include <map>
 #include <mutex>
 #include <vector>
@@ -20,7 +22,10 @@ HPAL g_next = 0x50000001;
 HPAL GpiCreatePalette(HAB, ULONG flOptions, ULONG ulFormat, ULONG ulCount, const ULONG* aulTable)
 {
     if (ulFormat != static_cast<ULONG>(LCOLF_CONSECRGB) || !ulCount || !aulTable)
+    {
+        os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
         return 0;
+    }
     PaletteRecord record;
     record.options = flOptions;
     record.entries.reserve(ulCount);
@@ -35,7 +40,10 @@ HPAL GpiCreatePalette(HAB, ULONG flOptions, ULONG ulFormat, ULONG ulCount, const
 BOOL GpiDeletePalette(HPAL hpal)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_palettes.erase(hpal) ? TRUE : FALSE;
+    if (g_palettes.erase(hpal))
+        return TRUE;
+    os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
 }
 
 LONG GpiQueryPaletteInfo(HPAL hpal, HPS, ULONG, ULONG ulStart, ULONG ulCount, ULONG* aulArray)
@@ -43,7 +51,10 @@ LONG GpiQueryPaletteInfo(HPAL hpal, HPS, ULONG, ULONG ulStart, ULONG ulCount, UL
     std::lock_guard<std::mutex> lock(g_mutex);
     const auto it = g_palettes.find(hpal);
     if (it == g_palettes.end())
+    {
+        os2::SetLastWinError(PMERR_INVALID_PARAMETERS);
         return PAL_ERROR;
+    }
     const std::vector<ULONG>& entries = it->second.entries;
     for (ULONG i = 0; aulArray && ulStart < entries.size() && i < ulCount && i < entries.size() - ulStart;
          ++i)

@@ -132,7 +132,7 @@ BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs)
     std::vector<BYTE> record;
     if (!SystemIconPels(os2::SysPointerId(hptr), p) &&
         !(os2::QueryLoadedPointerRecord(hptr, record) && LoadedPointerPels(record, p)))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     Surface* s = SurfaceOf(*ps);
     if (!s)
         return TRUE;

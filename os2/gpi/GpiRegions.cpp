@@ -11,7 +11,7 @@ HRGN GpiCreateRegion(HPS hps, LONG lCount, const RECTL* arclRectangles)
 {
     GPI_PS(RGN_ERROR);
     if (lCount < 0 || (lCount > 0 && !arclRectangles))
-        return RGN_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, RGN_ERROR);
     auto rgn = std::make_unique<Region>();
     for (LONG i = 0; i < lCount; ++i)
     {
@@ -30,8 +30,10 @@ BOOL GpiDestroyRegion(HPS hps, HRGN hrgn)
 {
     GPI_PS(FALSE);
     Region* r = Find(G().regions, hrgn);
-    if (!r || r->selectedIn)
-        return FALSE;
+    if (!r)
+        return GpiFail(PMERR_INV_HRGN, FALSE);
+    if (r->selectedIn)
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     G().regions.erase(hrgn);
     return TRUE;
 }
@@ -43,8 +45,10 @@ LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld)
     if (hrgn)
     {
         r = Find(G().regions, hrgn);
-        if (!r || (r->selectedIn && r->selectedIn != hps))
-            return RGN_ERROR;
+        if (!r)
+            return GpiFail(PMERR_INV_HRGN, RGN_ERROR);
+        if (r->selectedIn && r->selectedIn != hps)
+            return GpiFail(PMERR_INVALID_PARAMETERS, RGN_ERROR);
     }
     if (Region* old = Find(G().regions, ps->clipRgn))
         old->selectedIn = 0;

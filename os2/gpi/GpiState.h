@@ -3,6 +3,7 @@
 // graphics lock, and the surface, colour and clipping helpers every drawing call goes through.
 #pragma once
 
+#include "os2/desktop/WinError.h"
 #include "os2/fonts/FontText.h"
 #include "os2/gpi/GpiControl.h"
 #include "os2/gpi/GpiDefs.h"
@@ -171,11 +172,18 @@ private:
 };
 
 #define GPI_LOCK GpiGuard gpiLock
+// Records a failed call for WinGetLastError and gives back the call's error result.
+template <class T> T GpiFail(USHORT error, T result)
+{
+    os2::SetLastWinError(error);
+    return result;
+}
+
 #define GPI_PS(ret)                                                                                          \
     GPI_LOCK;                                                                                                \
     Ps* ps = FindPs(hps);                                                                                    \
     if (!ps)                                                                                                 \
-        return ret;
+        return GpiFail(PMERR_INV_HPS, ret);
 
 // The bitmap selected into a memory PS, or null.
 Bitmap* SelectedBitmap(Ps& ps);

@@ -42,7 +42,7 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
     GPI_PS(GPI_ALTERROR);
     if (!plReqFonts || *plReqFonts < 0 || lMetricsLength < 0 ||
         (*plReqFonts > 0 && lMetricsLength > 0 && !afmMetrics))
-        return GPI_ALTERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     std::vector<const FONTMETRICS*> match;
     const std::vector<FONTMETRICS>& table = G().fonts.empty() ? InstalledFonts() : G().fonts;
     if (flOptions & QF_PUBLIC)
@@ -65,7 +65,7 @@ BOOL GpiQueryDefCharBox(HPS hps, PSIZEL psizlSize)
 {
     GPI_PS(FALSE);
     if (!psizlSize)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     *psizlSize = {8, 16};
     return TRUE;
 }
@@ -74,7 +74,7 @@ BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox)
 {
     GPI_PS(FALSE);
     if (!psizfxBox)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.charBox = ps->a.chr.sizfxCell = *psizfxBox;
     return TRUE;
 }
@@ -83,7 +83,7 @@ BOOL GpiQueryCharBox(HPS hps, SIZEF* psizfxSize)
 {
     GPI_PS(FALSE);
     if (!psizfxSize)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     *psizfxSize = ps->a.charBox;
     return TRUE;
 }
@@ -92,7 +92,7 @@ BOOL GpiSetCharAngle(HPS hps, const GRADIENTL* pgradlAngle)
 {
     GPI_PS(FALSE);
     if (!pgradlAngle || (pgradlAngle->x == 0 && pgradlAngle->y == 0))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.chr.ptlAngle = {pgradlAngle->x, pgradlAngle->y};
     return TRUE;
 }
@@ -101,7 +101,7 @@ BOOL GpiQueryCharAngle(HPS hps, GRADIENTL* pgradlAngle)
 {
     GPI_PS(FALSE);
     if (!pgradlAngle)
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     *pgradlAngle = {ps->a.chr.ptlAngle.x, ps->a.chr.ptlAngle.y};
     return TRUE;
 }
@@ -314,7 +314,7 @@ LONG GpiCreateLogFont(HPS hps, PCSZ, LONG lLcid, const FATTRS* pfat)
 {
     GPI_PS(GPI_ERROR);
     if (!pfat || lLcid < 1 || lLcid > 254 || ps->logFonts.count(lLcid) || ps->sets.count(lLcid))
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     LogicalFont font;
     const LONG answer = os2::fonts::ResolveLogicalFont(*pfat, font);
     if (answer == GPI_ERROR)
@@ -328,7 +328,7 @@ BOOL GpiSetCharSet(HPS hps, LONG llcid)
 {
     GPI_PS(FALSE);
     if (llcid != 0 && !ps->logFonts.count(llcid))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     ps->a.chr.usSet = static_cast<USHORT>(llcid);
     return TRUE;
 }
@@ -343,7 +343,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics)
 {
     GPI_PS(FALSE);
     if (lMetricsLength < 0 || (lMetricsLength > 0 && !pfmMetrics))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     auto font = CurrentFont(*ps);
     if (!font)
         return FALSE;
@@ -360,7 +360,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) ||
         ((flOptions & CHS_VECTOR) && lCount > 0 && !alAdx) ||
         ((flOptions & (CHS_OPAQUE | CHS_CLIP)) && !prclRect))
-        return GPI_ERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     auto font = CurrentFont(*ps);
     if (!font)
         return GPI_ERROR;
@@ -442,7 +442,7 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, 
     GPI_PS(FALSE);
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) || !aptlPositions ||
         ((flOptions & CHS_VECTOR) && lCount > 0 && !alXincrements))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     auto font = CurrentFont(*ps);
     if (!font)
         return FALSE;
@@ -463,7 +463,7 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINT
     GPI_PS(FALSE);
     if (lCount1 < 0 || lCount1 > MAX_STRING || (lCount1 > 0 && !pchString) || lCount2 < 0 ||
         (lCount2 > 0 && !aptlPoints))
-        return FALSE;
+        return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     const auto& font = CurrentFont(*ps);
     if (!font)
         return FALSE;
@@ -482,7 +482,7 @@ LONG GpiQueryKerningPairs(HPS hps, LONG lCount, KERNINGPAIRS* akrnprData)
 {
     GPI_PS(GPI_ALTERROR);
     if (lCount < 0 || (lCount > 0 && !akrnprData))
-        return GPI_ALTERROR;
+        return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ALTERROR);
     auto font = CurrentFont(*ps);
     if (!font)
         return GPI_ALTERROR;
@@ -495,7 +495,7 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 {
     GPI_PS(0);
     if (!lpchText || !prcl)
-        return 0;
+        return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     auto font = CurrentFont(*ps);
     if (!font)
         return 0;
