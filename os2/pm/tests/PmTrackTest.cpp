@@ -3,7 +3,6 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
-#include "os2/pm/PmState.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -26,6 +25,20 @@ std::vector<LONG> PosOf(HWND hwnd)
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
     return {swp.x, swp.y, swp.cx, swp.cy};
+}
+
+// Whether a colour (index and its RGB value) filled into the window through a PS of its own
+// shows at its centre: nothing shows while its tree is locked for update.
+bool FillShows(const os2::testing::PmDriver& driver, HWND hwnd, LONG colour, ULONG rgb)
+{
+    RECTL r{};
+    WinQueryWindowRect(hwnd, &r);
+    const HPS ps = WinGetPS(hwnd);
+    WinFillRect(ps, &r, colour);
+    WinReleasePS(ps);
+    POINTL centre{r.xRight / 2, r.yTop / 2};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &centre, 1);
+    return driver.Pixel(centre.x, centre.y) == rgb;
 }
 
 // The frame's own answer, raised to a fixed minimum as a program's subclass raises it.
@@ -116,6 +129,10 @@ TEST_F(PmTrackTest, TheBandShowsInvertedOnTheLockedScreenWithThePointerOfWhatIsT
     const HWND frame = MakeFrame(kFull, client);
     const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
     const HPOINTER before = WinQueryPointer(HWND_DESKTOP);
+    // A window outside the tracked frame's tree: it draws nothing only while the whole screen
+    // is locked.
+    const HWND other = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 600, 450, 40, 40, 0, HWND_TOP, 0,
+                                       nullptr, nullptr);
     struct Case
     {
         const char* what;
@@ -133,9 +150,11 @@ TEST_F(PmTrackTest, TheBandShowsInvertedOnTheLockedScreenWithThePointerOfWhatIsT
         WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
         m_driver.Pump();
         const ULONG desktop = os2::testing::ProbeScreen(c.probe.x, c.probe.y);
+        ASSERT_TRUE(FillShows(m_driver, client, CLR_BLUE, 0x0000FF));
+        ASSERT_TRUE(FillShows(m_driver, other, CLR_BLUE, 0x0000FF));
         ULONG during = desktop;
         HPOINTER pointer = 0;
-        HWND locked = 0;
+        bool drawnWhileTracking = true;
         m_driver.Advance(1000);
         m_driver.InjectMouse(c.from.x, c.from.y, WM_BUTTON1DOWN);
         m_driver.AddStep([&] { m_driver.InjectMouse(c.from.x + 30, c.from.y - 20, WM_MOUSEMOVE); });
@@ -144,10 +163,8 @@ TEST_F(PmTrackTest, TheBandShowsInvertedOnTheLockedScreenWithThePointerOfWhatIsT
             {
                 during = os2::testing::ProbeScreen(c.probe.x, c.probe.y);
                 pointer = WinQueryPointer(HWND_DESKTOP);
-                {
-                    std::lock_guard lock(os2::pm::Pm().mutex);
-                    locked = os2::pm::Pm().updateLocked;
-                }
+                drawnWhileTracking = FillShows(m_driver, client, CLR_RED, 0xFF0000) ||
+                                     FillShows(m_driver, other, CLR_RED, 0xFF0000);
                 m_driver.InjectInput(frame, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_ESC));
             });
         QMSG q{};
@@ -155,14 +172,14 @@ TEST_F(PmTrackTest, TheBandShowsInvertedOnTheLockedScreenWithThePointerOfWhatIsT
             WinDispatchMsg(m_hab, &q);
         EXPECT_EQ(during, desktop ^ 0xFFFFFFu);
         EXPECT_EQ(pointer, WinQuerySysPointer(HWND_DESKTOP, c.pointer, FALSE));
-        EXPECT_EQ(locked, HWND_DESKTOP);
+        EXPECT_FALSE(drawnWhileTracking) << "the screen is locked";
         m_driver.Pump();
         // Esc: the frame stays; the band went and the screen is as it was.
         EXPECT_EQ(PosOf(frame), (std::vector<LONG>{100, 100, 300, 200}));
         EXPECT_EQ(os2::testing::ProbeScreen(c.probe.x, c.probe.y), desktop);
         EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), before);
-        std::lock_guard lock(os2::pm::Pm().mutex);
-        EXPECT_EQ(os2::pm::Pm().updateLocked, 0u);
+        EXPECT_TRUE(FillShows(m_driver, client, CLR_RED, 0xFF0000)) << "the lock went with the band";
+        EXPECT_TRUE(FillShows(m_driver, other, CLR_RED, 0xFF0000));
     }
 }
 
