@@ -133,6 +133,22 @@ KoScriptWriter::KoScriptWriter(LuStream& stream) : m_stream(stream), m_idOwners(
     ReserveRecords(kFirstRecords);
 }
 
+void KoScriptWriter::SetScript(KoScript& script)
+{
+    // The identifiers that the previous script answered for are owned in the table from now on.
+    if (m_script != nullptr && m_script != &script)
+        for (const Slot& slot : m_slots)
+            if (slot.key != nullptr && (slot.record->flags & IdUnlisted) != 0)
+            {
+                m_idOwners.Insert(slot.record->id, const_cast<void*>(slot.key));
+                slot.record->flags &= ~IdUnlisted;
+            }
+    if (m_script != &script && m_idOwners.GetCount() != 0)
+        m_ownersUnchecked = true;
+    m_script = &script;
+    ReserveRecords(script.GetObjects().GetCount() + 1);
+}
+
 void KoScriptWriter::ReserveRecords(std::size_t count)
 {
     // At most half the slots in use, so that a probe ends soon.
@@ -216,14 +232,23 @@ String KoScriptWriter::GetScriptId(const KoObject* object)
         return record.id;
 
     // An identifier is free when no other object was given it and no other object of the
-    // script, to be written later, has it as its own.
+    // script, to be written later, has it as its own. One that an object of the script has as
+    // its own is given to that object only, so the script alone answers for it and the table of
+    // owners is spared it, unless identifiers were given before this script was the one.
+    bool held = false;
     auto isFree = [&](const String& id)
     {
-        const void* owner = m_idOwners.Find(id);
-        if (owner != nullptr && owner != object)
-            return false;
         const KoObject* holder = m_script != nullptr ? m_script->Find(id) : nullptr;
-        return holder == nullptr || holder == object;
+        if (holder != nullptr && holder != object)
+            return false;
+        if (holder == nullptr || m_ownersUnchecked)
+        {
+            const void* owner = m_idOwners.Find(id);
+            if (owner != nullptr && owner != object)
+                return false;
+        }
+        held = holder != nullptr;
+        return true;
     };
     const String& own = object->GetId();
     String id = own;
@@ -234,7 +259,10 @@ String KoScriptWriter::GetScriptId(const KoObject* object)
         for (ULONG n = 2; !isFree(id); ++n)
             id = base + "_" + String(static_cast<LONG>(n));
     }
-    m_idOwners.Insert(id, const_cast<KoObject*>(object));
+    if (held)
+        record.flags |= IdUnlisted;
+    else
+        m_idOwners.Insert(id, const_cast<KoObject*>(object));
     record.id = id;
     record.flags |= HasId;
     return id;
@@ -243,8 +271,7 @@ String KoScriptWriter::GetScriptId(const KoObject* object)
 bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourcePath, bool installFromNet)
 {
     m_mode = mode;
-    m_script = &script;
-    ReserveRecords(script.GetObjects().GetCount() + 1);
+    SetScript(script);
     KoInstallation* target = script.GetInstallation();
     KoInstallation* temporary = nullptr;
     if (target == nullptr)
@@ -280,8 +307,7 @@ bool KoScriptWriter::Write(KoScript& script)
     if (installation == nullptr)
         return false;
     m_mode = installation->GetMode();
-    m_script = &script;
-    ReserveRecords(script.GetObjects().GetCount());
+    SetScript(script);
     IndexMembers(script.GetRootModule());
     WriteObject(installation);
     WriteDirectories(script.GetRootDirectories());

@@ -216,7 +216,9 @@ private:
         WorkstationKnown = 1u << 12,
         Workstation = 1u << 13,
         OnChain = 1u << 14,
-        Open = 1u << 15
+        Open = 1u << 15,
+        // The identifier is the object's own in the script, which answers for it.
+        IdUnlisted = 1u << 16
     };
     struct Record
     {
@@ -232,6 +234,8 @@ private:
         const void* key;
         Record* record;
     };
+    // Makes the script the one written, with the record table sized for it.
+    void SetScript(KoScript& script);
     // Null when the object has no record.
     Record* FindRecord(const void* object) const;
     Record& GetRecord(const void* object);
@@ -252,6 +256,8 @@ private:
     std::size_t m_slotMask = 0;
     // The object that holds each chosen identifier.
     KoHashTable m_idOwners;
+    // Some owners were given their identifiers before the script was the one written.
+    bool m_ownersUnchecked = false;
     // For each list, how many of its members from the first have been written in order.
     std::unordered_map<const Container*, ULONG> m_listDone;
     std::vector<Frame> m_frames;
