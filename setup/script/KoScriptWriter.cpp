@@ -479,24 +479,23 @@ void KoScriptWriter::WriteReference(const char* name, const KoObject* object)
 
 void KoScriptWriter::WriteModuleReference(const char* name, const KoObject* member, const KoModule* module)
 {
-    std::vector<KoModule*> others;
-    if (const Record* record = FindRecord(member))
-        others = record->modules;
-    for (auto it = others.begin(); it != others.end(); ++it)
-        if (*it == module)
-        {
-            others.erase(it);
-            break;
-        }
-    if (others.empty())
+    // The modules that list the member but its own, the first time its own is there left out.
+    static const std::vector<KoModule*> kNone;
+    const Record* record = FindRecord(member);
+    const std::vector<KoModule*>& listed = record != nullptr ? record->modules : kNone;
+    std::size_t own = 0;
+    while (own < listed.size() && listed[own] != module)
+        ++own;
+    if (listed.size() - (own < listed.size() ? 1 : 0) == 0)
     {
         WriteReference(name, module);
         return;
     }
     WritePropertyName(name);
     BeginList();
-    for (const KoModule* other : others)
-        WriteListReference(other);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (i != own)
+            WriteListReference(listed[i]);
     WriteListReference(module);
     EndList();
     EndProperty();
