@@ -17,6 +17,7 @@
 #include "setup/script/KoUnixHardLink.h"
 #include "tools/stream/LuStream.h"
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -27,8 +28,16 @@ const char kEncodedPrefix[] = "KoId_";
 // list once in order.
 constexpr ULONG kShortList = 64;
 
-// Marks a name as written; the written set needs a value that is not null.
-void* const kWritten = reinterpret_cast<void*>(1);
+// The record table starts with room for this many objects.
+constexpr std::size_t kFirstRecords = 1024;
+
+// Addresses differ mostly in their middle bits: a multiplication spreads them over the word.
+std::size_t SlotOf(const void* key, std::size_t mask)
+{
+    unsigned long long h = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(key));
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
+}
 
 bool IsLetter(char c)
 {
@@ -119,28 +128,127 @@ void WriteTwoDigits(LuStream& stream, ULONG value)
 }
 } // namespace
 
-KoScriptWriter::KoScriptWriter(LuStream& stream)
-    : m_stream(stream), m_written(2017, false, 0.8, 2.0), m_idOwners(2017, false, 0.8, 2.0)
+KoScriptWriter::KoScriptWriter(LuStream& stream) : m_stream(stream), m_idOwners(2017, false, 0.8, 2.0)
 {
+    ReserveRecords(kFirstRecords);
+}
+
+void KoScriptWriter::SetScript(KoScript& script)
+{
+    // The identifiers that the previous script answered for are owned in the table from now on.
+    if (m_script != nullptr && m_script != &script)
+        for (const Slot& slot : m_slots)
+            if (slot.key != nullptr && (slot.record->flags & IdUnlisted) != 0)
+            {
+                m_idOwners.Insert(slot.record->id, const_cast<void*>(slot.key));
+                slot.record->flags &= ~IdUnlisted;
+            }
+    if (m_script != &script && m_idOwners.GetCount() != 0)
+        m_ownersUnchecked = true;
+    m_script = &script;
+    ReserveRecords(script.GetObjects().GetCount() + 1);
+}
+
+void KoScriptWriter::ReserveRecords(std::size_t count)
+{
+    // At most half the slots in use, so that a probe ends soon.
+    std::size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    if (size <= m_slots.size())
+        return;
+    std::vector<Slot> slots(size, Slot{nullptr, nullptr});
+    const std::size_t mask = size - 1;
+    for (const Slot& slot : m_slots)
+    {
+        if (slot.key == nullptr)
+            continue;
+        std::size_t i = SlotOf(slot.key, mask);
+        while (slots[i].key != nullptr)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    m_slots.swap(slots);
+    m_slotMask = mask;
+}
+
+KoScriptWriter::Record* KoScriptWriter::FindRecord(const void* object) const
+{
+    for (std::size_t i = SlotOf(object, m_slotMask);; i = (i + 1) & m_slotMask)
+    {
+        const Slot& slot = m_slots[i];
+        if (slot.key == object)
+            return slot.record;
+        if (slot.key == nullptr)
+            return nullptr;
+    }
+}
+
+KoScriptWriter::Record& KoScriptWriter::GetRecord(const void* object)
+{
+    std::size_t i = SlotOf(object, m_slotMask);
+    for (; m_slots[i].key != nullptr; i = (i + 1) & m_slotMask)
+        if (m_slots[i].key == object)
+            return *m_slots[i].record;
+    if (2 * (m_records.size() + 1) > m_slots.size())
+    {
+        ReserveRecords(m_records.size() + 1);
+        i = SlotOf(object, m_slotMask);
+        while (m_slots[i].key != nullptr)
+            i = (i + 1) & m_slotMask;
+    }
+    Record& record = m_records.emplace_back();
+    m_slots[i] = Slot{object, &record};
+    return record;
+}
+
+bool KoScriptWriter::HasFlag(const void* object, ULONG flag) const
+{
+    const Record* record = FindRecord(object);
+    return record != nullptr && (record->flags & flag) != 0;
+}
+
+bool KoScriptWriter::SetFlag(const void* object, ULONG flag)
+{
+    Record& record = GetRecord(object);
+    if ((record.flags & flag) != 0)
+        return false;
+    record.flags |= flag;
+    return true;
+}
+
+void KoScriptWriter::ClearFlag(const void* object, ULONG flag)
+{
+    if (Record* record = FindRecord(object))
+        record->flags &= ~flag;
 }
 
 KoScriptWriter::~KoScriptWriter() = default;
 
 String KoScriptWriter::GetScriptId(const KoObject* object)
 {
-    auto known = m_ids.find(object);
-    if (known != m_ids.end())
-        return known->second;
+    Record& record = GetRecord(object);
+    if ((record.flags & HasId) != 0)
+        return record.id;
 
     // An identifier is free when no other object was given it and no other object of the
-    // script, to be written later, has it as its own.
+    // script, to be written later, has it as its own. One that an object of the script has as
+    // its own is given to that object only, so the script alone answers for it and the table of
+    // owners is spared it, unless identifiers were given before this script was the one.
+    bool held = false;
     auto isFree = [&](const String& id)
     {
-        const void* owner = m_idOwners.Find(id);
-        if (owner != nullptr && owner != object)
-            return false;
         const KoObject* holder = m_script != nullptr ? m_script->Find(id) : nullptr;
-        return holder == nullptr || holder == object;
+        if (holder != nullptr && holder != object)
+            return false;
+        if (holder == nullptr || m_ownersUnchecked)
+        {
+            const void* owner = m_idOwners.Find(id);
+            if (owner != nullptr && owner != object)
+                return false;
+        }
+        held = holder != nullptr;
+        return true;
     };
     const String& own = object->GetId();
     String id = own;
@@ -151,15 +259,19 @@ String KoScriptWriter::GetScriptId(const KoObject* object)
         for (ULONG n = 2; !isFree(id); ++n)
             id = base + "_" + String(static_cast<LONG>(n));
     }
-    m_idOwners.Insert(id, const_cast<KoObject*>(object));
-    m_ids.emplace(object, id);
+    if (held)
+        record.flags |= IdUnlisted;
+    else
+        m_idOwners.Insert(id, const_cast<KoObject*>(object));
+    record.id = id;
+    record.flags |= HasId;
     return id;
 }
 
 bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourcePath, bool installFromNet)
 {
     m_mode = mode;
-    m_script = &script;
+    SetScript(script);
     KoInstallation* target = script.GetInstallation();
     KoInstallation* temporary = nullptr;
     if (target == nullptr)
@@ -174,15 +286,16 @@ bool KoScriptWriter::WriteNew(KoScript& script, LONG mode, const String& sourceP
     if (temporary != nullptr)
     {
         // Its identifier stays taken, by no object, since it was written.
-        auto known = m_ids.find(temporary);
-        if (known != m_ids.end())
+        if (Record* record = FindRecord(temporary))
         {
-            m_idOwners.Remove(known->second);
-            m_idOwners.Insert(known->second, this);
-            m_ids.erase(known);
+            if ((record->flags & HasId) != 0)
+            {
+                m_idOwners.Remove(record->id);
+                m_idOwners.Insert(record->id, this);
+            }
+            // Its address may be another object's later.
+            *record = Record();
         }
-        // Its address may be another object's later.
-        m_writtenObjects.erase(temporary);
         delete temporary;
     }
     return true;
@@ -194,7 +307,7 @@ bool KoScriptWriter::Write(KoScript& script)
     if (installation == nullptr)
         return false;
     m_mode = installation->GetMode();
-    m_script = &script;
+    SetScript(script);
     IndexMembers(script.GetRootModule());
     WriteObject(installation);
     WriteDirectories(script.GetRootDirectories());
@@ -206,13 +319,11 @@ bool KoScriptWriter::WriteObject(KoObject* object)
 {
     if (object == nullptr || object->IsPredefined())
         return false;
-    if (m_writtenObjects.count(object) != 0)
+    // An identifier is given to one object only, so that none is written twice.
+    if (HasFlag(object, Written))
         return false;
-    const String id = GetScriptId(object);
-    if (m_written.Find(id) != nullptr)
-        return false;
-    m_written.Insert(id, kWritten);
-    m_writtenObjects.insert(object);
+    GetScriptId(object);
+    SetFlag(object, Written);
     return object->Write(*this);
 }
 
@@ -368,25 +479,23 @@ void KoScriptWriter::WriteReference(const char* name, const KoObject* object)
 
 void KoScriptWriter::WriteModuleReference(const char* name, const KoObject* member, const KoModule* module)
 {
-    std::vector<KoModule*> others;
-    auto listed = m_memberModules.find(member);
-    if (listed != m_memberModules.end())
-        others = listed->second;
-    for (auto it = others.begin(); it != others.end(); ++it)
-        if (*it == module)
-        {
-            others.erase(it);
-            break;
-        }
-    if (others.empty())
+    // The modules that list the member but its own, the first time its own is there left out.
+    static const std::vector<KoModule*> kNone;
+    const Record* record = FindRecord(member);
+    const std::vector<KoModule*>& listed = record != nullptr ? record->modules : kNone;
+    std::size_t own = 0;
+    while (own < listed.size() && listed[own] != module)
+        ++own;
+    if (listed.size() - (own < listed.size() ? 1 : 0) == 0)
     {
         WriteReference(name, module);
         return;
     }
     WritePropertyName(name);
     BeginList();
-    for (const KoModule* other : others)
-        WriteListReference(other);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (i != own)
+            WriteListReference(listed[i]);
     WriteListReference(module);
     EndList();
     EndProperty();
@@ -431,12 +540,12 @@ String KoScriptWriter::QuoteBlock(const String& text)
 
 bool KoScriptWriter::Enter(const KoObject* object)
 {
-    return m_visiting.insert(object).second;
+    return SetFlag(object, Visiting);
 }
 
 void KoScriptWriter::Leave(const KoObject* object)
 {
-    m_visiting.erase(object);
+    ClearFlag(object, Visiting);
 }
 
 // Every traversal runs as frames on a stack of the writer's own, so that no chain or tree of any
@@ -462,7 +571,7 @@ void KoScriptWriter::Call(Task task, KoObject* object, Container* list, MemberLi
 
 bool KoScriptWriter::IsDone(const KoObject* object) const
 {
-    return m_done.count(object) != 0;
+    return HasFlag(object, Done);
 }
 
 void KoScriptWriter::Step()
@@ -495,7 +604,7 @@ void KoScriptWriter::Step()
         }
         WriteObject(dir);
         Leave(dir);
-        m_done.insert(dir);
+        SetFlag(dir, Done);
         return finish();
     }
     case Task::Directories:
@@ -509,7 +618,7 @@ void KoScriptWriter::Step()
             if (frame.index2 == 2)
             {
                 if (frame.walking)
-                    m_treeVisiting.erase(static_cast<KoDirectory*>(dirs.GetObject(frame.index)));
+                    ClearFlag(dirs.GetObject(frame.index), TreeVisiting);
                 frame.walking = false;
                 frame.index2 = 0;
                 ++frame.index;
@@ -524,7 +633,7 @@ void KoScriptWriter::Step()
                     return call(Task::DirectoryChain, dir);
             }
             frame.index2 = 2;
-            if (m_treeVisiting.insert(dir).second)
+            if (SetFlag(dir, TreeVisiting))
             {
                 frame.walking = true;
                 return call(Task::Directories, nullptr, &dir->GetSubdirectories());
@@ -597,7 +706,7 @@ void KoScriptWriter::Step()
             return callMember(item, item->GetModule());
         default:
             Leave(item);
-            m_done.insert(item);
+            SetFlag(item, Done);
             return finish();
         }
     }
@@ -614,7 +723,7 @@ void KoScriptWriter::Step()
             return callMember(item, item->GetModule());
         default:
             Leave(item);
-            m_done.insert(item);
+            SetFlag(item, Done);
             return finish();
         }
     }
@@ -647,7 +756,7 @@ void KoScriptWriter::StepFile(Frame& frame, ULONG step)
             return finish();
         // A part names its whole file, which is written first and writes its parts after it,
         // in their order, this one among them.
-        if (file->GetPartOf() != nullptr && m_partsVisiting.insert(file).second)
+        if (file->GetPartOf() != nullptr && SetFlag(file, PartsVisiting))
         {
             frame.index = 1;
             return call(Task::File, file->GetPartOf());
@@ -656,7 +765,7 @@ void KoScriptWriter::StepFile(Frame& frame, ULONG step)
         return;
     case 1:
         if (frame.index == 1)
-            m_partsVisiting.erase(file);
+            ClearFlag(file, PartsVisiting);
         frame.index = 0;
         if (IsDone(file) || !Enter(file))
             return finish();
@@ -692,7 +801,7 @@ void KoScriptWriter::StepFile(Frame& frame, ULONG step)
         if (i >= links.Count())
         {
             Leave(file);
-            m_done.insert(file);
+            SetFlag(file, Done);
             return finish();
         }
         KoUnixHardLink* link = static_cast<KoUnixHardLink*>(links.GetObject(i));
@@ -781,28 +890,33 @@ bool KoScriptWriter::IsWorkstationDir(KoDirectory* dir)
 {
     // As KoDirectory::IsWorkstationDir, with what is known of each directory kept: asked for
     // every directory of a deep tree, each would walk its parents and its whole subtree again.
-    auto known = m_workstationDirs.find(dir);
-    if (known != m_workstationDirs.end())
-        return known->second;
+    {
+        const Record& known = GetRecord(dir);
+        if ((known.flags & WorkstationKnown) != 0)
+            return (known.flags & Workstation) != 0;
+    }
 
     // A system directory by its own mark or one above it.
     std::vector<const KoDirectory*> chain;
-    std::unordered_set<const KoDirectory*> onChain;
     bool system = false;
-    for (const KoDirectory* up = dir; up != nullptr && onChain.insert(up).second; up = up->GetParent())
+    for (const KoDirectory* up = dir; up != nullptr; up = up->GetParent())
     {
-        auto found = m_systemDirs.find(up);
-        if (found != m_systemDirs.end())
+        Record& record = GetRecord(up);
+        if ((record.flags & SystemKnown) != 0)
         {
-            system = found->second;
+            system = (record.flags & System) != 0;
             break;
         }
+        if ((record.flags & OnChain) != 0)
+            break;
+        record.flags |= OnChain;
         chain.push_back(up);
     }
     for (std::size_t i = chain.size(); i-- > 0;)
     {
         system = system || chain[i]->IsOwnSystemDir();
-        m_systemDirs.emplace(chain[i], system);
+        Record& record = GetRecord(chain[i]);
+        record.flags = (record.flags & ~OnChain) | SystemKnown | (system ? ULONG(System) : 0u);
     }
 
     // Marked itself, or a subdirectory anywhere below it, after its own subdirectories.
@@ -813,7 +927,7 @@ bool KoScriptWriter::IsWorkstationDir(KoDirectory* dir)
         bool marked;
     };
     std::vector<Visit> stack{{dir, 0, dir->IsWorkstation() || dir->IsOwnSystemDir()}};
-    std::unordered_set<const KoDirectory*> open{dir};
+    SetFlag(dir, Open);
     while (!stack.empty())
     {
         Visit& top = stack.back();
@@ -821,22 +935,26 @@ bool KoScriptWriter::IsWorkstationDir(KoDirectory* dir)
         if (!top.marked && top.next < subdirs.Count())
         {
             KoDirectory* sub = static_cast<KoDirectory*>(subdirs.GetObject(top.next++));
-            auto below = m_markedTrees.find(sub);
-            if (below != m_markedTrees.end())
-                top.marked = below->second;
-            else if (open.insert(sub).second)
+            Record& below = GetRecord(sub);
+            if ((below.flags & MarkedKnown) != 0)
+                top.marked = (below.flags & Marked) != 0;
+            else if ((below.flags & Open) == 0)
+            {
+                below.flags |= Open;
                 stack.push_back(Visit{sub, 0, sub->IsWorkstation() || sub->IsOwnSystemDir()});
+            }
             continue;
         }
         const Visit done = top;
         stack.pop_back();
-        open.erase(done.dir);
-        m_markedTrees[done.dir] = done.marked;
+        Record& record = GetRecord(done.dir);
+        record.flags = (record.flags & ~(Open | Marked)) | MarkedKnown | (done.marked ? ULONG(Marked) : 0u);
         if (!stack.empty())
             stack.back().marked = stack.back().marked || done.marked;
     }
-    const bool result = system || m_markedTrees[dir];
-    m_workstationDirs.emplace(dir, result);
+    Record& record = GetRecord(dir);
+    const bool result = system || (record.flags & Marked) != 0;
+    record.flags |= WorkstationKnown | (result ? ULONG(Workstation) : 0u);
     return result;
 }
 
@@ -851,7 +969,7 @@ bool KoScriptWriter::IsWritten(const KoObject* object)
 {
     // Every object is written under an identifier of its own, so that an identifier in the set
     // of written ones is that of an object written.
-    return m_writtenObjects.count(object) != 0;
+    return HasFlag(object, Written);
 }
 
 KoScriptWriter::ListView KoScriptWriter::Items(Container& list)
@@ -888,7 +1006,7 @@ void KoScriptWriter::StepModuleHead(Frame& frame, ULONG step)
     if (step == 0)
     {
         if (module == nullptr || module->IsPredefined() || IsWritten(module) ||
-            !m_headsVisiting.insert(module).second)
+            !SetFlag(module, HeadVisiting))
         {
             m_frames.pop_back();
             return;
@@ -902,7 +1020,7 @@ void KoScriptWriter::StepModuleHead(Frame& frame, ULONG step)
     for (ULONG i = 0; i < procedures.Count(); ++i)
         WriteProcedure(static_cast<KoProcedure*>(procedures.GetObject(i)));
     WriteObject(module);
-    m_headsVisiting.erase(module);
+    ClearFlag(module, HeadVisiting);
     m_frames.pop_back();
 }
 
@@ -914,10 +1032,10 @@ void KoScriptWriter::StepMember(Frame& frame, ULONG step)
     {
         if (object == nullptr || object->IsPredefined() || IsWritten(object))
             return finish();
-        auto lists = m_memberLists.find(object);
+        const Record* record = FindRecord(object);
         // index2 counts the lists done; index is the next place to look at in the current one.
         frame.index = frame.index2 = 0;
-        frame.walking = lists != m_memberLists.end() && m_predecessorsVisiting.insert(object).second;
+        frame.walking = record != nullptr && !record->places.empty() && SetFlag(object, PredecessorsVisiting);
         m_frames.back() = frame;
         return;
     }
@@ -927,7 +1045,7 @@ void KoScriptWriter::StepMember(Frame& frame, ULONG step)
         // before it in its lists come first, also when something else makes it be written
         // early. Each list remembers how far its members have been written in order, so that
         // no member is walked past twice.
-        const std::vector<ListPlace>& places = m_memberLists.find(object)->second;
+        const std::vector<ListPlace>& places = FindRecord(object)->places;
         if (frame.index != 0)
         {
             // The member before index has just been written with what it needs.
@@ -951,18 +1069,18 @@ void KoScriptWriter::StepMember(Frame& frame, ULONG step)
             ++frame.index2;
             frame.index = 0;
         }
-        m_predecessorsVisiting.erase(object);
+        ClearFlag(object, PredecessorsVisiting);
         frame.walking = false;
         if (IsWritten(object))
             return finish();
         frame.index = 0;
     }
     // Then the modules that list it and its own, with what they need, and the member.
-    auto listed = m_memberModules.find(object);
-    const ULONG others = listed != m_memberModules.end() ? ULONG(listed->second.size()) : 0;
+    const Record* listed = FindRecord(object);
+    const ULONG others = listed != nullptr ? ULONG(listed->modules.size()) : 0;
     if (frame.index < others)
     {
-        KoModule* other = listed->second[frame.index++];
+        KoModule* other = listed->modules[frame.index++];
         m_frames.back() = frame;
         Call(Task::ModuleHead, other, nullptr, Profiles, nullptr);
         return;
@@ -1109,8 +1227,9 @@ void KoScriptWriter::IndexMembers(KoModule* root)
             for (ULONG i = 0; i < items.Count(); ++i)
             {
                 const KoObject* member = static_cast<KoObject*>(items.GetObject(i));
-                m_memberModules[member].push_back(module);
-                auto& places = m_memberLists[member];
+                Record& record = GetRecord(member);
+                record.modules.push_back(module);
+                std::vector<ListPlace>& places = record.places;
                 if (places.empty() || places.back().list != &list)
                     places.push_back(ListPlace{&list, kind, i});
             }

@@ -9,8 +9,9 @@
 #include "tools/intl/Time.h"
 #include "tools/text/String.h"
 
+#include <cstddef>
+#include <deque>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -193,29 +194,72 @@ private:
     void WriteValueText(const String& text);
     void LineEnd();
 
+    // What the writer keeps of each object, in one record found by the object's address through
+    // one flat table: a writer of many thousand objects looks at one place per object instead
+    // of a node of each of a dozen maps.
+    enum RecordFlag : ULONG
+    {
+        HasId = 1u << 0,
+        Visiting = 1u << 1,
+        HeadVisiting = 1u << 2,
+        PredecessorsVisiting = 1u << 3,
+        PartsVisiting = 1u << 4,
+        TreeVisiting = 1u << 5,
+        Done = 1u << 6,
+        Written = 1u << 7,
+        // A directory: whether it is a system directory, marked in its subtree, a workstation
+        // directory, each with a flag saying it is known; two more while a walk is on it.
+        SystemKnown = 1u << 8,
+        System = 1u << 9,
+        MarkedKnown = 1u << 10,
+        Marked = 1u << 11,
+        WorkstationKnown = 1u << 12,
+        Workstation = 1u << 13,
+        OnChain = 1u << 14,
+        Open = 1u << 15,
+        // The identifier is the object's own in the script, which answers for it.
+        IdUnlisted = 1u << 16
+    };
+    struct Record
+    {
+        ULONG flags = 0;
+        // The identifier chosen, with HasId.
+        String id;
+        // The modules that list the object, and where it stands first in each list holding it.
+        std::vector<KoModule*> modules;
+        std::vector<ListPlace> places;
+    };
+    struct Slot
+    {
+        const void* key;
+        Record* record;
+    };
+    // Makes the script the one written, with the record table sized for it.
+    void SetScript(KoScript& script);
+    // Null when the object has no record.
+    Record* FindRecord(const void* object) const;
+    Record& GetRecord(const void* object);
+    // Sizes the table for that many objects.
+    void ReserveRecords(std::size_t count);
+    bool HasFlag(const void* object, ULONG flag) const;
+    // False when the flag was set already.
+    bool SetFlag(const void* object, ULONG flag);
+    void ClearFlag(const void* object, ULONG flag);
+
     LuStream& m_stream;
     LONG m_mode = 0;
-    KoHashTable m_written;
     ULONG m_listCount = 0;
     KoScript* m_script = nullptr;
-    // Identifier chosen for each object, and the object that holds each chosen identifier.
-    std::unordered_map<const KoObject*, String> m_ids;
+    // The records stay where they are made, so that a reference to one survives the next.
+    std::deque<Record> m_records;
+    std::vector<Slot> m_slots;
+    std::size_t m_slotMask = 0;
+    // The object that holds each chosen identifier.
     KoHashTable m_idOwners;
-    std::unordered_set<const KoObject*> m_visiting;
-    std::unordered_set<const KoObject*> m_headsVisiting;
-    std::unordered_map<const KoObject*, std::vector<KoModule*>> m_memberModules;
-    std::unordered_map<const KoObject*, std::vector<ListPlace>> m_memberLists;
+    // Some owners were given their identifiers before the script was the one written.
+    bool m_ownersUnchecked = false;
     // For each list, how many of its members from the first have been written in order.
     std::unordered_map<const Container*, ULONG> m_listDone;
-    std::unordered_set<const KoObject*> m_predecessorsVisiting;
-    std::unordered_set<const KoObject*> m_partsVisiting;
-    std::unordered_set<const KoObject*> m_treeVisiting;
-    std::unordered_set<const KoObject*> m_done;
     std::vector<Frame> m_frames;
     std::unordered_map<const Container*, std::vector<void*>> m_items;
-    std::unordered_set<const KoObject*> m_writtenObjects;
-    // Per directory: a system directory; marked in its subtree; a workstation directory.
-    std::unordered_map<const KoDirectory*, bool> m_systemDirs;
-    std::unordered_map<const KoDirectory*, bool> m_markedTrees;
-    std::unordered_map<const KoDirectory*, bool> m_workstationDirs;
 };

@@ -173,6 +173,34 @@ TEST(KoScriptWriter, WithoutInstallationObject)
     EXPECT_EQ(Written(out), "");
 }
 
+// One writer for two scripts that name different objects alike, or for an object written
+// before any script: an identifier once given stays that object's.
+TEST(KoScriptWriter, IdentifiersStayUniqueAcrossScripts)
+{
+    const std::string text = "Installation INSTALLATION\n Mode = STANDALONE;\nEnd\n"
+                             "Module ROOT\n Name = \"R\";\nEnd\n";
+    for (const bool wholeScriptFirst : {true, false})
+    {
+        SCOPED_TRACE(wholeScriptFirst ? "after another script" : "before any script");
+        Loaded first(text);
+        Loaded second(text);
+        ASSERT_TRUE(first.ok && second.ok);
+        LuMemoryStream out(1024, 1024);
+        KoScriptWriter writer(out);
+        if (wholeScriptFirst)
+            ASSERT_TRUE(writer.Write(first.script));
+        else
+            writer.WriteObject(first.script.Find(String("ROOT")));
+        const std::size_t before = Written(out).size();
+        ASSERT_TRUE(writer.Write(second.script));
+        const std::string text2 = Written(out).substr(before);
+        EXPECT_EQ(Std(writer.GetScriptId(first.script.Find(String("ROOT")))), "ROOT");
+        EXPECT_EQ(Std(writer.GetScriptId(second.script.Find(String("ROOT")))), "KoId_ROOT");
+        EXPECT_NE(text2.find("Module KoId_ROOT\r\n"), std::string::npos) << text2;
+        EXPECT_EQ(text2.find("Module ROOT\r\n"), std::string::npos) << text2;
+    }
+}
+
 TEST(KoScriptWriter, PrimitivesLayout)
 {
     LuMemoryStream out(1024, 1024);
