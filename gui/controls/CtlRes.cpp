@@ -33,3 +33,9 @@ gfx::ResourceReader ControlRecord::Children() const
     return total > before ? gfx::ResourceReader(own + m_scope.OwnSize(), total - before)
                           : gfx::ResourceReader(nullptr, 0);
 }
+
+BOOL ControlRecord::Nested(USHORT type, const BYTE*& own, ULONG& size)
+{
+    gfx::ResourceHeader header;
+    return m_open && m_reader.Embedded(header, own, size) && header.type == type;
+}

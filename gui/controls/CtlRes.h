@@ -18,6 +18,10 @@ public:
     gfx::ResourceReader& Reader() { return m_reader; }
     // The nested records behind the own fields.
     gfx::ResourceReader Children() const;
+    // A record nested at the read position: TRUE, with its own part, when there is one of this
+    // type (the position moves past it either way).
+    BOOL Nested(USHORT type, const BYTE*& own, ULONG& size);
+    ResMgr* GetResMgr() const { return m_scope.GetResMgr(); }
 
 private:
     ResRecordScope m_scope;
