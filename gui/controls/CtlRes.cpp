@@ -18,8 +18,7 @@ ControlRecord::ControlRecord(const ResId& id, SHORT type)
     : m_scope(id, static_cast<USHORT>(type)),
       m_reader(m_scope.Own(), m_scope.IsOpen() ? m_scope.OwnSize() : 0)
 {
-    WindowResFields fields;
-    m_open = m_scope.IsOpen() && ParseWindowFields(m_reader, fields);
+    m_open = m_scope.IsOpen() && ParseWindowFields(m_reader, m_fields);
 }
 
 gfx::ResourceReader ControlRecord::Children() const

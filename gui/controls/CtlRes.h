@@ -1,6 +1,7 @@
 // The own fields of a control record, behind the window part.
 #pragma once
 
+#include "gui/app/Window.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/ResourceData.h"
 
@@ -22,9 +23,12 @@ public:
     // type (the position moves past it either way).
     BOOL Nested(USHORT type, const BYTE*& own, ULONG& size);
     ResMgr* GetResMgr() const { return m_scope.GetResMgr(); }
+    // The window part read before the own fields.
+    const WindowResFields& Fields() const { return m_fields; }
 
 private:
     ResRecordScope m_scope;
     gfx::ResourceReader m_reader;
+    WindowResFields m_fields;
     BOOL m_open = FALSE;
 };

@@ -14,6 +14,8 @@
 #include "gui/controls/ListBox.h"
 #include "gui/controls/TabControl.h"
 #include "os2/ModuleState.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/ModuleTesting.h"
 
@@ -24,7 +26,9 @@ namespace
 using namespace resbytes;
 
 // The window part of a record: style, position and size in pixels, child count, text.
-Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text)
+// With options 0x0002 the size is the output size.
+Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text,
+             USHORT options = 0)
 {
     USHORT mask = 0x0006 | 0x0030;
     if (children)
@@ -33,7 +37,7 @@ Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, co
         mask |= 0x0080;
     Bytes b;
     Word(b, mask);
-    Word(b, 0);
+    Word(b, options);
     Word(b, style);
     Long(b, 0);
     Long(b, static_cast<ULONG>(x));
@@ -176,6 +180,24 @@ TEST_F(ResDialogTest, TabControlRecordInsertsItsPageRecords)
     EXPECT_EQ(tabs.GetTabPageResId(10), 500);
     EXPECT_EQ(tabs.GetTabPageResId(1), 0);
     EXPECT_EQ(tabs.GetCurPageId(), 10);
+}
+
+TEST_F(ResDialogTest, TabControlRecordsOutputSizeIsThePageAreaOnceItsPagesAreIn)
+{
+    Bytes page;
+    Word(page, 0x0002);
+    Text(page, "General");
+    Bytes own = Fields(0, 10, 10, 300, 200, 0, nullptr, 0x0002);
+    Word(own, 0x0001);
+    Word(own, 1);
+    Serve({{WINDOW_TABCONTROL, 1, Record(1, WINDOW_TABCONTROL, own, {Record(1, RSC_TABPAGE, page)})}});
+    TabControl tabs(m_appWindow.get(), ResId(1));
+    const HWND book = tabs.Impl().GetClientHandle();
+    RECTL area{};
+    WinQueryWindowRect(book, &area);
+    WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&area), MPFROMSHORT(TRUE));
+    EXPECT_EQ(area.xRight - area.xLeft, 300);
+    EXPECT_EQ(area.yTop - area.yBottom, 200);
 }
 
 // Each control keeps the record nested in its own fields, and reads what follows it from past
