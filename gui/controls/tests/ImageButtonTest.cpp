@@ -27,6 +27,29 @@ struct Clicks
     Link Get() { return Link::Create<&Clicks::Hit>(this); }
 };
 
+// A menu button with a two-item popup, recording the ids its select handler sees.
+struct MenuScene
+{
+    MenuButton button;
+    PopupMenu popup;
+    std::vector<USHORT> selected;
+    MenuScene(Window* parent, const Point& pos) : button(parent)
+    {
+        button.SetPosSizePixel(pos, Size(60, 22));
+        button.SetText("Menu");
+        button.Show();
+        popup.InsertItem(1, String("One"));
+        popup.InsertItem(2, String("Two"));
+        button.SetPopupMenu(&popup);
+        button.SetSelectHdl(Link::Create<&MenuScene::Select>(this));
+    }
+    LONG Select(void*)
+    {
+        selected.push_back(button.GetCurItemId());
+        return 0;
+    }
+};
+
 class ImageButtonTest : public ControlTest
 {
 protected:
@@ -191,26 +214,10 @@ TEST_F(ImageButtonTest, ProgramPaintWithoutDefaultGetsNoFace)
 
 TEST_F(ImageButtonTest, MenuButtonSelectsOnlyAChosenItem)
 {
-    MenuButton button(m_appWindow.get());
-    button.SetPosSizePixel(Point(100, 100), Size(60, 22));
-    button.SetText("Menu");
-    button.Show();
-    PopupMenu popup;
-    popup.InsertItem(1, String("One"));
-    popup.InsertItem(2, String("Two"));
-    button.SetPopupMenu(&popup);
-    std::vector<USHORT> selected;
-    struct Rec
-    {
-        MenuButton* b;
-        std::vector<USHORT>* ids;
-        LONG Select(void*)
-        {
-            ids->push_back(b->GetCurItemId());
-            return 0;
-        }
-    } rec{&button, &selected};
-    button.SetSelectHdl(Link::Create<&Rec::Select>(&rec));
+    MenuScene scene(m_appWindow.get(), Point(100, 100));
+    MenuButton& button = scene.button;
+    PopupMenu& popup = scene.popup;
+    std::vector<USHORT>& selected = scene.selected;
     button.SetPopupMenu(nullptr);
     button.ImplExecuteMenu(); // without a popup nothing is shown (a shown one would block here)
     button.SetPopupMenu(&popup);
@@ -235,26 +242,10 @@ TEST_F(ImageButtonTest, MenuButtonSelectsOnlyAChosenItem)
 
 TEST_F(ImageButtonTest, MenuButtonOpenedByKeyStaysOpenUntilAChoice)
 {
-    MenuButton button(m_appWindow.get());
-    button.SetPosSizePixel(Point(100, 100), Size(60, 22));
-    button.SetText("Menu");
-    button.Show();
-    PopupMenu popup;
-    popup.InsertItem(1, String("One"));
-    popup.InsertItem(2, String("Two"));
-    button.SetPopupMenu(&popup);
-    std::vector<USHORT> selected;
-    struct Rec
-    {
-        MenuButton* b;
-        std::vector<USHORT>* ids;
-        LONG Select(void*)
-        {
-            ids->push_back(b->GetCurItemId());
-            return 0;
-        }
-    } rec{&button, &selected};
-    button.SetSelectHdl(Link::Create<&Rec::Select>(&rec));
+    MenuScene scene(m_appWindow.get(), Point(100, 100));
+    MenuButton& button = scene.button;
+    PopupMenu& popup = scene.popup;
+    std::vector<USHORT>& selected = scene.selected;
     button.GrabFocus();
     Pump();
     const struct
@@ -291,26 +282,10 @@ TEST_F(ImageButtonTest, MenuButtonInADialogOpenedByKeyStaysOpenUntilAChoice)
 {
     ModalDialog dialog(m_appWindow.get(), WB_MOVEABLE | WB_CLOSEABLE | WB_DIALOGCONTROL);
     dialog.SetSizePixel(Size(200, 100));
-    MenuButton button(&dialog);
-    button.SetPosSizePixel(Point(10, 10), Size(60, 22));
-    button.SetText("Menu");
-    button.Show();
-    PopupMenu popup;
-    popup.InsertItem(1, String("One"));
-    popup.InsertItem(2, String("Two"));
-    button.SetPopupMenu(&popup);
-    std::vector<USHORT> selected;
-    struct Rec
-    {
-        MenuButton* b;
-        std::vector<USHORT>* ids;
-        LONG Select(void*)
-        {
-            ids->push_back(b->GetCurItemId());
-            return 0;
-        }
-    } rec{&button, &selected};
-    button.SetSelectHdl(Link::Create<&Rec::Select>(&rec));
+    MenuScene scene(&dialog, Point(10, 10));
+    MenuButton& button = scene.button;
+    PopupMenu& popup = scene.popup;
+    std::vector<USHORT>& selected = scene.selected;
     bool shownWhenIdle = false;
     driver.AddStep(
         [&]
