@@ -859,6 +859,11 @@ PopupMenu::PopupMenu(const ResId& id) : PopupMenu()
         ImplReadMenu(record.Own(), record.OwnSize(), TRUE);
 }
 
+PopupMenu::PopupMenu(const BYTE* own, ULONG size) : PopupMenu()
+{
+    ImplReadMenu(own, size, TRUE);
+}
+
 PopupMenu::PopupMenu(const PopupMenu& other) : PopupMenu()
 {
     Menu::operator=(other);

@@ -169,6 +169,8 @@ class PopupMenu : public Menu
 public:
     PopupMenu();
     explicit PopupMenu(const ResId& id);
+    // A menu from the own part of a menu record nested in another record.
+    PopupMenu(const BYTE* own, ULONG size);
     PopupMenu(const PopupMenu& other);
     PopupMenu& operator=(const PopupMenu& other)
     {

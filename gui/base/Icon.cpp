@@ -42,21 +42,25 @@ Icon::Icon(const ResId& id) : Icon()
         ReportResourceError(RSC_ERROR_MISSING);
         return;
     }
-    gfx::ResourceReader reader(record.Own(), record.OwnSize());
+    *this = FromResourceData(record.Own(), record.OwnSize(),
+                             record.GetResMgr() ? record.GetResMgr()->GetModule() : nullptr);
+}
+
+Icon Icon::FromResourceData(const BYTE* own, ULONG size, const ResModule* module)
+{
+    Icon icon;
+    gfx::ResourceReader reader(own, size);
     USHORT style = 0, unused = 0, pointerId = 0xFFFF;
     if (!reader.Word(style) || !reader.Word(unused) || !reader.Word(pointerId))
-        return;
+        return icon;
     if (pointerId == 0xFFFF)
-    {
-        *this = Icon(style);
-        return;
-    }
+        return Icon(style);
     auto* fresh = new IconData;
-    fresh->handle =
-        LoadResourcePointer(record.GetResMgr() ? record.GetResMgr()->GetModule() : nullptr, pointerId);
+    fresh->handle = LoadResourcePointer(module, pointerId);
     fresh->owns = 1;
-    Release();
-    m_data = fresh;
+    icon.Release();
+    icon.m_data = fresh;
+    return icon;
 }
 
 Icon::Icon(const Icon& other) : m_data(other.m_data)

@@ -6,6 +6,7 @@
 #include "tools/containers/Pair.h"
 
 class ResId;
+struct ResModule;
 
 using IconStyle = USHORT;
 inline constexpr IconStyle ICON_STYLE_APP = 0;
@@ -32,6 +33,8 @@ public:
     explicit Icon(IconStyle style);
     // Resource type 274: u16 style, u16 not read, u16 pointer id (0xFFFF: the style), text.
     explicit Icon(const ResId& id);
+    // The own part of an icon record nested in another record, its pointer from `module`.
+    static Icon FromResourceData(const BYTE* own, ULONG size, const ResModule* module);
     Icon(const Icon& other);
     Icon& operator=(const Icon& other);
     ~Icon();

@@ -113,14 +113,19 @@ Image::Image(const ResId& id)
         ReportResourceError(RSC_ERROR_MISSING);
         return;
     }
-    gfx::ResourceReader reader(record.Own(), record.OwnSize());
+    *this = FromResourceData(record.Own(), record.OwnSize());
+}
+
+Image Image::FromResourceData(const BYTE* own, ULONG size)
+{
+    gfx::ResourceReader reader(own, size);
     USHORT flags = 0;
     Bitmap bitmap, mask;
     Color color;
     BOOL hasColor = FALSE;
     if (!ReadMaskedParts(reader, flags, bitmap, mask, color, hasColor))
-        return;
-    *this = MaskedImage(bitmap, mask, color, hasColor);
+        return Image();
+    return MaskedImage(bitmap, mask, color, hasColor);
 }
 
 Image Image::ImplFromList(ImageListData* list, USHORT entry)

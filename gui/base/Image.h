@@ -62,6 +62,8 @@ public:
     Image(const Bitmap& bitmap, const Color& maskColor);
     // Resource type 291.
     explicit Image(const ResId& id);
+    // The own part of an image record nested in another record.
+    static Image FromResourceData(const BYTE* own, ULONG size);
     Image(const Image& other);
     Image& operator=(const Image& other);
     ~Image();

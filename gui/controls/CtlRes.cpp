@@ -18,8 +18,7 @@ ControlRecord::ControlRecord(const ResId& id, SHORT type)
     : m_scope(id, static_cast<USHORT>(type)),
       m_reader(m_scope.Own(), m_scope.IsOpen() ? m_scope.OwnSize() : 0)
 {
-    WindowResFields fields;
-    m_open = m_scope.IsOpen() && ParseWindowFields(m_reader, fields);
+    m_open = m_scope.IsOpen() && ParseWindowFields(m_reader, m_fields);
 }
 
 gfx::ResourceReader ControlRecord::Children() const
@@ -32,4 +31,10 @@ gfx::ResourceReader ControlRecord::Children() const
     const ULONG before = gfx::kResourceHeaderSize + m_scope.OwnSize();
     return total > before ? gfx::ResourceReader(own + m_scope.OwnSize(), total - before)
                           : gfx::ResourceReader(nullptr, 0);
+}
+
+BOOL ControlRecord::Nested(USHORT type, const BYTE*& own, ULONG& size)
+{
+    gfx::ResourceHeader header;
+    return m_open && m_reader.Embedded(header, own, size) && header.type == type;
 }

@@ -1,6 +1,7 @@
 // The own fields of a control record, behind the window part.
 #pragma once
 
+#include "gui/app/Window.h"
 #include "gui/base/ResMgr.h"
 #include "gui/base/ResourceData.h"
 
@@ -18,9 +19,16 @@ public:
     gfx::ResourceReader& Reader() { return m_reader; }
     // The nested records behind the own fields.
     gfx::ResourceReader Children() const;
+    // A record nested at the read position: TRUE, with its own part, when there is one of this
+    // type (the position moves past it either way).
+    BOOL Nested(USHORT type, const BYTE*& own, ULONG& size);
+    ResMgr* GetResMgr() const { return m_scope.GetResMgr(); }
+    // The window part read before the own fields.
+    const WindowResFields& Fields() const { return m_fields; }
 
 private:
     ResRecordScope m_scope;
     gfx::ResourceReader m_reader;
+    WindowResFields m_fields;
     BOOL m_open = FALSE;
 };

@@ -1,9 +1,18 @@
 #include "gui/controls/FixedImage.h"
 
+#include "gui/controls/CtlRes.h"
 #include "os2/pm/WinSysValues.h"
 
 namespace
 {
+// The one nested record of a fixed control: flags, and by 0x0001 the record.
+BOOL NestedAfterFlags(ControlRecord& record, USHORT type, const BYTE*& own, ULONG& size)
+{
+    USHORT flags = 0;
+    return record.IsOpen() && record.Reader().Word(flags) && (flags & 0x0001) &&
+           record.Nested(type, own, size);
+}
+
 Point Centred(const Size& area, const Size& item)
 {
     return Point((area.Width() - item.Width()) / 2, (area.Height() - item.Height()) / 2);
@@ -18,6 +27,30 @@ FixedBitmap::FixedBitmap(Window* parent, WinBits winBits)
 FixedBitmap::FixedBitmap(Window* parent, const ResId& id)
     : Control(parent, ControlResId(id, WINDOW_FIXEDBITMAP)), m_stretch((GetStyle() & WB_SCALE) ? 1 : 0)
 {
+    const BYTE* own = nullptr;
+    ULONG size = 0;
+    ControlRecord record(id, WINDOW_FIXEDBITMAP);
+    if (NestedAfterFlags(record, RSC_BITMAP, own, size))
+        m_bitmap = Bitmap::FromResourceData(own, size);
+}
+
+FixedImage::FixedImage(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_FIXEDIMAGE))
+{
+    const BYTE* own = nullptr;
+    ULONG size = 0;
+    ControlRecord record(id, WINDOW_FIXEDIMAGE);
+    if (NestedAfterFlags(record, RSC_IMAGE, own, size))
+        m_image = Image::FromResourceData(own, size);
+}
+
+FixedIcon::FixedIcon(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_FIXEDICON))
+{
+    const BYTE* own = nullptr;
+    ULONG size = 0;
+    ControlRecord record(id, WINDOW_FIXEDICON);
+    if (NestedAfterFlags(record, RSC_ICON, own, size))
+        m_icon =
+            Icon::FromResourceData(own, size, record.GetResMgr() ? record.GetResMgr()->GetModule() : nullptr);
 }
 
 FixedBitmap::~FixedBitmap() = default;

@@ -30,7 +30,7 @@ class FixedImage : public Control
 {
 public:
     FixedImage(Window* parent, WinBits winBits = 0) : Control(WINDOW_FIXEDIMAGE, parent, winBits) {}
-    FixedImage(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_FIXEDIMAGE)) {}
+    FixedImage(Window* parent, const ResId& id);
     ~FixedImage() override;
 
     void SetImage(const Image& image);
@@ -46,7 +46,7 @@ class FixedIcon : public Control
 {
 public:
     FixedIcon(Window* parent, WinBits winBits = 0) : Control(WINDOW_FIXEDICON, parent, winBits) {}
-    FixedIcon(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_FIXEDICON)) {}
+    FixedIcon(Window* parent, const ResId& id);
     ~FixedIcon() override;
 
     void SetIcon(const Icon& icon);

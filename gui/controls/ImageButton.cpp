@@ -33,20 +33,29 @@ ImageButton::ImageButton(Window* parent, const ResId& id)
     SetBackgroundBrush(Brush(Color(COL_SYS_BUTTONFACE)));
     m_repeatTimer.SetTimeout(kFirstRepeat);
     m_repeatTimer.SetTimeoutHdl(Link::Create<&ImageButton::RepeatTimeout>(this));
-    // Flags, then by 0x0002 the display mode and by 0x0004 the checked state. A record with a
-    // nested image (0x0001) keeps the text face: the nested record is not read here.
-    USHORT words[3] = {};
-    if (ReadControlWords(id, WINDOW_IMAGEBUTTON, words, 1) && !(words[0] & 0x0001))
+    // Flags, then by 0x0001 a nested image, by 0x0002 the display mode and by 0x0004 the
+    // checked state.
+    ControlRecord record(id, WINDOW_IMAGEBUTTON);
+    gfx::ResourceReader& reader = record.Reader();
+    USHORT flags = 0, word = 0;
+    if (record.IsOpen() && reader.Word(flags))
     {
-        const USHORT count = 1 + ((words[0] & 0x0002) ? 1 : 0) + ((words[0] & 0x0004) ? 1 : 0);
-        if (ReadControlWords(id, WINDOW_IMAGEBUTTON, words, count))
+        const BYTE* own = nullptr;
+        ULONG size = 0;
+        bool ok = true;
+        if (flags & 0x0001)
         {
-            USHORT at = 1;
-            if (words[0] & 0x0002)
-                m_mode = words[at++];
-            if (words[0] & 0x0004)
-                m_checked = words[at] ? 1 : 0;
+            ok = record.Nested(RSC_IMAGE, own, size);
+            if (ok)
+            {
+                m_image = Image::FromResourceData(own, size);
+                m_mode = 1;
+            }
         }
+        if (ok && (flags & 0x0002) && (ok = reader.Word(word)))
+            m_mode = word;
+        if (ok && (flags & 0x0004) && reader.Word(word))
+            m_checked = word ? 1 : 0;
     }
     if (Impl().WasResRead() && !(GetStyle() & WB_HIDE))
         Show();
@@ -206,7 +215,16 @@ MenuButton::MenuButton(SHORT type, Window* parent, WinBits winBits) : Control(ty
 MenuButton::MenuButton(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_MENUBUTTON))
 {
     SetBackgroundBrush(Brush(Color(COL_SYS_BUTTONFACE)));
-    // A nested popup record (flag 0x0001) is not read here; SetPopupMenu gives the menu.
+    ControlRecord record(id, WINDOW_MENUBUTTON);
+    USHORT flags = 0;
+    const BYTE* own = nullptr;
+    ULONG size = 0;
+    if (record.IsOpen() && record.Reader().Word(flags) && (flags & 0x0001) &&
+        record.Nested(RSC_MENU, own, size))
+    {
+        m_ownedPopup = new PopupMenu(own, size);
+        m_popup = m_ownedPopup;
+    }
 }
 
 MenuButton::~MenuButton()

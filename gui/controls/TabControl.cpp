@@ -19,6 +19,25 @@ TabControl::TabControl(Window* parent, const ResId& id) : Control(parent, Contro
 {
     ImplInitNotebook();
     ControlRecord record(id, GetType());
+    // A record's output size means the page area, which only the pages can give: it is
+    // recorded now and applied once they are in.
+    if (record.IsOpen() && (record.Fields().options & 0x0002) && (record.Fields().mask & 0x0030))
+        m_deferredSize = GetOutputSizePixel();
+    ImplInsertRecordPages(record);
+    if (!m_pages.empty() && m_deferredSize.Width() > 0 && m_deferredSize.Height() > 0)
+        ImplSetPageAreaSize(m_deferredSize);
+    m_deferredSize = Size();
+}
+
+void TabControl::ImplSetPageAreaSize(const Size& area)
+{
+    RECTL r{0, 0, area.Width(), area.Height()};
+    WinSendMsg(Impl().GetClientHandle(), BKM_CALCPAGERECT, MPFROMP(&r), MPFROMSHORT(FALSE));
+    SetSizePixel(Size(r.xRight - r.xLeft, r.yTop - r.yBottom));
+}
+
+void TabControl::ImplInsertRecordPages(ControlRecord& record)
+{
     gfx::ResourceReader& reader = record.Reader();
     USHORT flags = 0, count = 0;
     if (!record.IsOpen() || !reader.Word(flags) || !(flags & 0x0001) || !reader.Word(count))
@@ -218,9 +237,7 @@ void TabControl::SetTabPage(USHORT pageId, TabPage* page)
         const HWND pageHwnd = page->Impl().GetFrameHandle();
         // The notebook grows to hold the page in its page area.
         const Size pageSize = page->GetSizePixel();
-        RECTL r{0, 0, pageSize.Width(), pageSize.Height()};
-        WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&r), MPFROMSHORT(FALSE));
-        SetSizePixel(Size(r.xRight - r.xLeft, r.yTop - r.yBottom));
+        ImplSetPageAreaSize(pageSize);
         RECTL area{};
         WinQueryWindowRect(book, &area);
         WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&area), MPFROMSHORT(TRUE));

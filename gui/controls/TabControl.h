@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class ControlRecord;
+
 inline constexpr SHORT WINDOW_TABCONTROL = 370;
 inline constexpr USHORT RSC_TABPAGE = 372;
 inline constexpr USHORT TAB_PAGE_NOTFOUND = 0xFFFF;
@@ -57,6 +59,9 @@ private:
         USHORT resId = 0;
     };
     void ImplInitNotebook();
+    void ImplInsertRecordPages(ControlRecord& record);
+    // Sizes the notebook so that its page area is `area`.
+    void ImplSetPageAreaSize(const Size& area);
     // The own fields of a page record.
     void ImplInsertPage(const BYTE* own, ULONG size, USHORT pos);
     void ImplTurnQuietly(ULONG nativeId);
@@ -71,4 +76,6 @@ private:
     USHORT m_widestTab = 7;
     USHORT m_highestTab = 7;
     BYTE m_helpIdBorrowed = 0;
+    // The output size a record gave, applied once its pages are in.
+    Size m_deferredSize;
 };

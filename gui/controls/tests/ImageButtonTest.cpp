@@ -4,6 +4,7 @@
 #include "gui/app/WindowImpl.h"
 #include "gui/controls/ImageButton.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/PmControl.h"
 #include "os2/pm/WinInput.h"
 
 #include <memory>
@@ -24,6 +25,29 @@ struct Clicks
         return 0;
     }
     Link Get() { return Link::Create<&Clicks::Hit>(this); }
+};
+
+// A menu button with a two-item popup, recording the ids its select handler sees.
+struct MenuScene
+{
+    MenuButton button;
+    PopupMenu popup;
+    std::vector<USHORT> selected;
+    MenuScene(Window* parent, const Point& pos) : button(parent)
+    {
+        button.SetPosSizePixel(pos, Size(60, 22));
+        button.SetText("Menu");
+        button.Show();
+        popup.InsertItem(1, String("One"));
+        popup.InsertItem(2, String("Two"));
+        button.SetPopupMenu(&popup);
+        button.SetSelectHdl(Link::Create<&MenuScene::Select>(this));
+    }
+    LONG Select(void*)
+    {
+        selected.push_back(button.GetCurItemId());
+        return 0;
+    }
 };
 
 class ImageButtonTest : public ControlTest
@@ -190,26 +214,10 @@ TEST_F(ImageButtonTest, ProgramPaintWithoutDefaultGetsNoFace)
 
 TEST_F(ImageButtonTest, MenuButtonSelectsOnlyAChosenItem)
 {
-    MenuButton button(m_appWindow.get());
-    button.SetPosSizePixel(Point(100, 100), Size(60, 22));
-    button.SetText("Menu");
-    button.Show();
-    PopupMenu popup;
-    popup.InsertItem(1, String("One"));
-    popup.InsertItem(2, String("Two"));
-    button.SetPopupMenu(&popup);
-    std::vector<USHORT> selected;
-    struct Rec
-    {
-        MenuButton* b;
-        std::vector<USHORT>* ids;
-        LONG Select(void*)
-        {
-            ids->push_back(b->GetCurItemId());
-            return 0;
-        }
-    } rec{&button, &selected};
-    button.SetSelectHdl(Link::Create<&Rec::Select>(&rec));
+    MenuScene scene(m_appWindow.get(), Point(100, 100));
+    MenuButton& button = scene.button;
+    PopupMenu& popup = scene.popup;
+    std::vector<USHORT>& selected = scene.selected;
     button.SetPopupMenu(nullptr);
     button.ImplExecuteMenu(); // without a popup nothing is shown (a shown one would block here)
     button.SetPopupMenu(&popup);
@@ -230,4 +238,79 @@ TEST_F(ImageButtonTest, MenuButtonSelectsOnlyAChosenItem)
     button.ImplExecuteMenu();
     EXPECT_EQ(selected, std::vector<USHORT>{2});
     EXPECT_EQ(button.GetCurItemId(), 0);
+}
+
+TEST_F(ImageButtonTest, MenuButtonOpenedByKeyStaysOpenUntilAChoice)
+{
+    MenuScene scene(m_appWindow.get(), Point(100, 100));
+    MenuButton& button = scene.button;
+    PopupMenu& popup = scene.popup;
+    std::vector<USHORT>& selected = scene.selected;
+    button.GrabFocus();
+    Pump();
+    const struct
+    {
+        const char* what;
+        USHORT vk;
+        USHORT kc;
+    } keys[] = {{"Space", VK_SPACE, 0}, {"Shift+Down", VK_DOWN, KC_SHIFT}};
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.what);
+        selected.clear();
+        bool shownWhenIdle = false;
+        driver.AddStep(
+            [&]
+            {
+                shownWhenIdle = WinIsWindowVisible(popup.ImplGetHandle()) != FALSE;
+                driver.Key(VK_DOWN);
+                driver.Key(VK_DOWN);
+                driver.Key(VK_NEWLINE);
+            });
+        // The key comes through the program's own loop, which ends once the popup is gone.
+        driver.AddStep([&] { WinPostQueueMsg(GetLUData()->hmq, WM_QUIT, nullptr, nullptr); });
+        driver.Key(k.vk, k.kc);
+        Run();
+        GetLUData()->quitSeen = 0;
+        EXPECT_TRUE(shownWhenIdle) << "the popup waits for a choice";
+        EXPECT_EQ(selected, std::vector<USHORT>{2});
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+}
+
+TEST_F(ImageButtonTest, MenuButtonInADialogOpenedByKeyStaysOpenUntilAChoice)
+{
+    ModalDialog dialog(m_appWindow.get(), WB_MOVEABLE | WB_CLOSEABLE | WB_DIALOGCONTROL);
+    dialog.SetSizePixel(Size(200, 100));
+    MenuScene scene(&dialog, Point(10, 10));
+    MenuButton& button = scene.button;
+    PopupMenu& popup = scene.popup;
+    std::vector<USHORT>& selected = scene.selected;
+    bool shownWhenIdle = false;
+    driver.AddStep(
+        [&]
+        {
+            button.GrabFocus();
+            os2::pm::InjectKey(KC_VIRTUALKEY | KC_SCANCODE | KC_CHAR, 1, os2::pm::ScanCodeOf(VK_SPACE, 0),
+                               ' ', VK_SPACE);
+        });
+    // The release comes once the popup waits, as a keyboard gives it.
+    driver.AddStep(
+        [&]
+        {
+            os2::pm::InjectKey(KC_VIRTUALKEY | KC_SCANCODE | KC_CHAR | KC_KEYUP | KC_PREVDOWN, 1,
+                               os2::pm::ScanCodeOf(VK_SPACE, 0), ' ', VK_SPACE);
+        });
+    driver.AddStep(
+        [&]
+        {
+            shownWhenIdle = WinIsWindowVisible(popup.ImplGetHandle()) != FALSE;
+            driver.Key(VK_DOWN);
+            driver.Key(VK_DOWN);
+            driver.Key(VK_NEWLINE);
+        });
+    driver.AddStep([&] { dialog.EndDialog(4); });
+    EXPECT_EQ(dialog.Execute(), 4);
+    EXPECT_TRUE(shownWhenIdle) << "the popup waits for a choice";
+    EXPECT_EQ(selected, std::vector<USHORT>{2});
 }

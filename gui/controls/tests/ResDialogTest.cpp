@@ -4,13 +4,18 @@
 #include "gui/app/tests/ResRecordBytes.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/Menu.h"
 #include "gui/app/MessBox.h"
 #include "gui/base/ResMgr.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
+#include "gui/controls/FixedImage.h"
+#include "gui/controls/ImageButton.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/TabControl.h"
 #include "os2/ModuleState.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/ModuleTesting.h"
 
@@ -21,7 +26,9 @@ namespace
 using namespace resbytes;
 
 // The window part of a record: style, position and size in pixels, child count, text.
-Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text)
+// With options 0x0002 the size is the output size.
+Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text,
+             USHORT options = 0)
 {
     USHORT mask = 0x0006 | 0x0030;
     if (children)
@@ -30,7 +37,7 @@ Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, co
         mask |= 0x0080;
     Bytes b;
     Word(b, mask);
-    Word(b, 0);
+    Word(b, options);
     Word(b, style);
     Long(b, 0);
     Long(b, static_cast<ULONG>(x));
@@ -173,4 +180,80 @@ TEST_F(ResDialogTest, TabControlRecordInsertsItsPageRecords)
     EXPECT_EQ(tabs.GetTabPageResId(10), 500);
     EXPECT_EQ(tabs.GetTabPageResId(1), 0);
     EXPECT_EQ(tabs.GetCurPageId(), 10);
+}
+
+TEST_F(ResDialogTest, TabControlRecordsOutputSizeIsThePageAreaOnceItsPagesAreIn)
+{
+    Bytes page;
+    Word(page, 0x0002);
+    Text(page, "General");
+    Bytes own = Fields(0, 10, 10, 300, 200, 0, nullptr, 0x0002);
+    Word(own, 0x0001);
+    Word(own, 1);
+    Serve({{WINDOW_TABCONTROL, 1, Record(1, WINDOW_TABCONTROL, own, {Record(1, RSC_TABPAGE, page)})}});
+    TabControl tabs(m_appWindow.get(), ResId(1));
+    const HWND book = tabs.Impl().GetClientHandle();
+    RECTL area{};
+    WinQueryWindowRect(book, &area);
+    WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&area), MPFROMSHORT(TRUE));
+    EXPECT_EQ(area.xRight - area.xLeft, 300);
+    EXPECT_EQ(area.yTop - area.yBottom, 200);
+}
+
+// Each control keeps the record nested in its own fields, and reads what follows it from past
+// the nested record.
+TEST_F(ResDialogTest, ControlRecordsCarryTheirNestedImageMenuAndIconRecords)
+{
+    auto item = [](USHORT id, const char* text)
+    {
+        Bytes b;
+        Word(b, 0x0002 | 0x0008);
+        Word(b, id);
+        Text(b, text);
+        return Record(0, RSC_MENUITEM, b);
+    };
+    Bytes menu;
+    Word(menu, 0x0001);
+    Word(menu, 2);
+    for (const Bytes& i : {item(11, "Open"), item(12, "Close")})
+        menu.insert(menu.end(), i.begin(), i.end());
+    Bytes menuButton = Fields(0, 10, 10, 80, 24, 0, "Menu");
+    Word(menuButton, 0x0001);
+    const Bytes menuRecord = Record(0, RSC_MENU, menu);
+    menuButton.insert(menuButton.end(), menuRecord.begin(), menuRecord.end());
+
+    Bytes colorOnly; // an image of its mask colour alone: no bitmap, so an empty image
+    Word(colorOnly, 0x0000);
+    const Bytes imageRecord = Record(0, RSC_IMAGE, colorOnly);
+    Bytes imageButton = Fields(0, 10, 40, 40, 24, 0, nullptr);
+    Word(imageButton, 0x0001 | 0x0004);
+    imageButton.insert(imageButton.end(), imageRecord.begin(), imageRecord.end());
+    Word(imageButton, 1); // checked, behind the nested image
+
+    Bytes warning;
+    Word(warning, ICON_STYLE_WARNING);
+    Word(warning, 0);
+    Word(warning, 0xFFFF);
+    const Bytes iconRecord = Record(0, RSC_ICON, warning);
+    Bytes fixedIcon = Fields(0, 60, 40, 40, 40, 0, nullptr);
+    Word(fixedIcon, 0x0001);
+    fixedIcon.insert(fixedIcon.end(), iconRecord.begin(), iconRecord.end());
+
+    Serve({{WINDOW_MENUBUTTON, 1, Record(1, WINDOW_MENUBUTTON, menuButton)},
+           {WINDOW_IMAGEBUTTON, 2, Record(2, WINDOW_IMAGEBUTTON, imageButton)},
+           {WINDOW_FIXEDICON, 3, Record(3, WINDOW_FIXEDICON, fixedIcon)}});
+    {
+        MenuButton button(m_appWindow.get(), ResId(1));
+        PopupMenu* popup = button.GetPopupMenu();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->GetItemCount(), 2);
+        EXPECT_EQ(popup->GetItemId(1), 12);
+        EXPECT_STREQ(popup->GetItemText(12).GetStr(), "Close");
+        button.SetPopupMenu(nullptr); // the built menu stays the button's to delete
+    }
+    ImageButton image(m_appWindow.get(), ResId(2));
+    EXPECT_EQ(image.GetDisplayMode(), 1u) << "a nested image shows as an image";
+    EXPECT_TRUE(image.IsChecked()) << "the checked word is read past the nested record";
+    FixedIcon icon(m_appWindow.get(), ResId(3));
+    EXPECT_TRUE(icon.GetIcon() == Icon(ICON_STYLE_WARNING));
 }
