@@ -22,21 +22,34 @@ constexpr std::size_t kMaxSemaphores = 4096;
 constexpr std::size_t kChunk = 64;
 constexpr std::size_t kMaxName = 260;
 constexpr ULONG kMaxCount = 0xFFFF;
+constexpr TID kWaiting = 0x80000000u; // thread numbers stay below it
+
+// The calling thread's number, kept here so that a request or release reads it without a call.
+[[gnu::tls_model("initial-exec")]] thread_local TID t_self = 0;
+
+inline TID Self()
+{
+    if (t_self == 0) [[unlikely]]
+        t_self = os2::CurrentThreadId();
+    return t_self;
+}
 
 // A request that finds the semaphore free or owned by its own thread takes it with one atomic
 // step and no mutex; only a thread that has to wait takes the mutex, and a release looks at the
 // mutex only when someone waits. (The heap takes a semaphore at every allocation once threads
-// run.) Ownership is the owner word: a waiter and a release meet through `waiters` and `owner`,
-// both sequentially consistent, so that either the release sees the waiter or the waiter's next
-// try sees the semaphore free.
+// run.) The owner word holds the owning thread and kWaiting, which a waiter sets under the mutex
+// before it sleeps. A release swaps the word to 0 in one step and so sees the flag of every
+// waiter that went to sleep before it; a waiter whose flag comes too late finds the word changed
+// and tries again. The thread that takes over from a waiter sets the flag again while others
+// still wait.
 struct Semaphore
 {
     std::mutex mutex; // held by waiting threads around their tries
     std::condition_variable freed;
-    std::atomic<TID> owner{0};
-    std::atomic<ULONG> count{0};   // changed only by the owner
-    std::atomic<ULONG> waiters{0}; // threads blocked in a request
-    std::atomic<HMTX> handle{0};   // the live handle; 0 while the slot is free
+    std::atomic<TID> owner{0};   // the owning thread, or kWaiting with it; 0 while free
+    std::atomic<ULONG> count{0}; // changed only by the owner
+    ULONG waiters = 0;           // threads blocked in a request; guarded by the mutex
+    std::atomic<HMTX> handle{0}; // the live handle; 0 while the slot is free
     // Guarded by the registry mutex.
     USHORT generation = 0;
     ULONG opens = 0;
@@ -146,7 +159,7 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
     s.opens = 1;
     std::memcpy(s.name, name, sizeof name);
     s.count.store(fState ? 1 : 0, std::memory_order_relaxed);
-    s.owner.store(fState ? os2::CurrentThreadId() : 0);
+    s.owner.store(fState ? Self() : 0);
     *phmtx = MakeHandle(freeSlot);
     s.handle.store(*phmtx, std::memory_order_release);
     return NO_ERROR;
@@ -197,13 +210,43 @@ APIRET DosCloseMutexSem(HMTX hmtx)
     return NO_ERROR;
 }
 
+namespace
+{
+// Under the semaphore's mutex: takes a free semaphore (keeping the flag for the other waiters) or
+// flags the owner's word so that its release wakes a waiter.
+bool TakeOrFlag(Semaphore& s, TID self)
+{
+    TID word = s.owner.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        if (word == 0)
+        {
+            const TID mine = s.waiters > 1 ? self | kWaiting : self;
+            if (s.owner.compare_exchange_weak(word, mine, std::memory_order_acquire,
+                                              std::memory_order_relaxed))
+                return true;
+        }
+        else if ((word & kWaiting) != 0 ||
+                 s.owner.compare_exchange_weak(word, word | kWaiting, std::memory_order_relaxed))
+            return false;
+    }
+}
+} // namespace
+
 APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
 {
     Semaphore* s = Lookup(hmtx);
-    if (!s)
+    if (!s) [[unlikely]]
         return ERROR_INVALID_HANDLE;
-    const TID self = os2::CurrentThreadId();
-    if (s->owner.load(std::memory_order_relaxed) == self)
+    const TID self = Self();
+    TID word = 0;
+    if (s->owner.compare_exchange_strong(word, self, std::memory_order_acquire, std::memory_order_relaxed))
+        [[likely]]
+    {
+        s->count.store(1, std::memory_order_relaxed);
+        return NO_ERROR;
+    }
+    if ((word & ~kWaiting) == self)
     {
         const ULONG count = s->count.load(std::memory_order_relaxed);
         if (count == kMaxCount)
@@ -211,26 +254,19 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
         s->count.store(count + 1, std::memory_order_relaxed);
         return NO_ERROR;
     }
-    auto take = [s, self]
-    {
-        TID expected = 0;
-        return s->owner.compare_exchange_strong(expected, self);
-    };
-    if (!take())
-    {
-        if (ulTimeout == SEM_IMMEDIATE_RETURN)
-            return ERROR_TIMEOUT;
-        std::unique_lock lock(s->mutex);
-        s->waiters.fetch_add(1);
-        bool got = true;
-        if (ulTimeout == SEM_INDEFINITE_WAIT)
-            s->freed.wait(lock, take);
-        else
-            got = os2::ClockWaitFor(s->freed, lock, ulTimeout, take);
-        s->waiters.fetch_sub(1);
-        if (!got)
-            return ERROR_TIMEOUT;
-    }
+    if (ulTimeout == SEM_IMMEDIATE_RETURN)
+        return ERROR_TIMEOUT;
+    std::unique_lock lock(s->mutex);
+    ++s->waiters;
+    auto take = [s, self] { return TakeOrFlag(*s, self); };
+    bool got = true;
+    if (ulTimeout == SEM_INDEFINITE_WAIT)
+        s->freed.wait(lock, take);
+    else
+        got = os2::ClockWaitFor(s->freed, lock, ulTimeout, take);
+    --s->waiters;
+    if (!got)
+        return ERROR_TIMEOUT;
     s->count.store(1, std::memory_order_relaxed);
     return NO_ERROR;
 }
@@ -238,23 +274,19 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
 APIRET DosReleaseMutexSem(HMTX hmtx)
 {
     Semaphore* s = Lookup(hmtx);
-    if (!s)
+    if (!s) [[unlikely]]
         return ERROR_INVALID_HANDLE;
-    if (s->owner.load(std::memory_order_relaxed) != os2::CurrentThreadId())
+    if ((s->owner.load(std::memory_order_relaxed) & ~kWaiting) != Self())
         return ERROR_NOT_OWNER;
     const ULONG count = s->count.load(std::memory_order_relaxed) - 1;
     s->count.store(count, std::memory_order_relaxed);
-    if (count == 0)
+    if (count == 0 && (s->owner.exchange(0, std::memory_order_release) & kWaiting) != 0)
     {
-        s->owner.store(0);
-        if (s->waiters.load() != 0)
+        // Through the mutex: the waiter that flagged the word holds it until it sleeps.
         {
-            // Through the mutex, so that a waiter between its try and its wait is not missed.
-            {
-                std::lock_guard lock(s->mutex);
-            }
-            s->freed.notify_one();
+            std::lock_guard lock(s->mutex);
         }
+        s->freed.notify_one();
     }
     return NO_ERROR;
 }
@@ -266,7 +298,7 @@ APIRET DosQueryMutexSem(HMTX hmtx, PID* ppid, PTID ptid, PULONG pulCount)
     Semaphore* s = Lookup(hmtx);
     if (!s)
         return ERROR_INVALID_HANDLE;
-    const TID owner = s->owner.load();
+    const TID owner = s->owner.load() & ~kWaiting;
     *ppid = owner ? os2::CurrentProcessId() : 0;
     *ptid = owner;
     *pulCount = owner ? s->count.load(std::memory_order_relaxed) : 0;
