@@ -27,11 +27,12 @@ constexpr TID kWaiting = 0x80000000u; // thread numbers stay below it
 // The calling thread's number, kept here so that a request or release reads it without a call.
 [[gnu::tls_model("initial-exec")]] thread_local TID t_self = 0;
 
-inline TID Self()
+// A thread's first request or release learns its number here and then starts over, so that the
+// usual path calls nothing.
+template <typename Call> [[gnu::noinline]] APIRET WithSelf(Call call)
 {
-    if (t_self == 0) [[unlikely]]
-        t_self = os2::CurrentThreadId();
-    return t_self;
+    t_self = os2::CurrentThreadId();
+    return call();
 }
 
 // A request that finds the semaphore free or owned by its own thread takes it with one atomic
@@ -159,7 +160,7 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
     s.opens = 1;
     std::memcpy(s.name, name, sizeof name);
     s.count.store(fState ? 1 : 0, std::memory_order_relaxed);
-    s.owner.store(fState ? Self() : 0);
+    s.owner.store(fState ? os2::CurrentThreadId() : 0);
     *phmtx = MakeHandle(freeSlot);
     s.handle.store(*phmtx, std::memory_order_release);
     return NO_ERROR;
@@ -231,21 +232,10 @@ bool TakeOrFlag(Semaphore& s, TID self)
             return false;
     }
 }
-} // namespace
 
-APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
+// The rest of a request whose first try failed: again by the owner, or a wait.
+[[gnu::noinline]] APIRET RequestTaken(Semaphore* s, TID self, TID word, ULONG ulTimeout)
 {
-    Semaphore* s = Lookup(hmtx);
-    if (!s) [[unlikely]]
-        return ERROR_INVALID_HANDLE;
-    const TID self = Self();
-    TID word = 0;
-    if (s->owner.compare_exchange_strong(word, self, std::memory_order_acquire, std::memory_order_relaxed))
-        [[likely]]
-    {
-        s->count.store(1, std::memory_order_relaxed);
-        return NO_ERROR;
-    }
     if ((word & ~kWaiting) == self)
     {
         const ULONG count = s->count.load(std::memory_order_relaxed);
@@ -271,23 +261,48 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
     return NO_ERROR;
 }
 
-APIRET DosReleaseMutexSem(HMTX hmtx)
+// Through the mutex: the waiter that flagged the word holds it until it sleeps.
+[[gnu::noinline]] void WakeWaiter(Semaphore* s)
 {
+    {
+        std::lock_guard lock(s->mutex);
+    }
+    s->freed.notify_one();
+}
+} // namespace
+
+APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
+{
+    const TID self = t_self;
+    if (self == 0) [[unlikely]]
+        return WithSelf([=] { return DosRequestMutexSem(hmtx, ulTimeout); });
     Semaphore* s = Lookup(hmtx);
     if (!s) [[unlikely]]
         return ERROR_INVALID_HANDLE;
-    if ((s->owner.load(std::memory_order_relaxed) & ~kWaiting) != Self())
+    TID word = 0;
+    if (s->owner.compare_exchange_strong(word, self, std::memory_order_acquire, std::memory_order_relaxed))
+        [[likely]]
+    {
+        s->count.store(1, std::memory_order_relaxed);
+        return NO_ERROR;
+    }
+    return RequestTaken(s, self, word, ulTimeout);
+}
+
+APIRET DosReleaseMutexSem(HMTX hmtx)
+{
+    const TID self = t_self;
+    if (self == 0) [[unlikely]]
+        return WithSelf([=] { return DosReleaseMutexSem(hmtx); });
+    Semaphore* s = Lookup(hmtx);
+    if (!s) [[unlikely]]
+        return ERROR_INVALID_HANDLE;
+    if ((s->owner.load(std::memory_order_relaxed) & ~kWaiting) != self)
         return ERROR_NOT_OWNER;
     const ULONG count = s->count.load(std::memory_order_relaxed) - 1;
     s->count.store(count, std::memory_order_relaxed);
     if (count == 0 && (s->owner.exchange(0, std::memory_order_release) & kWaiting) != 0)
-    {
-        // Through the mutex: the waiter that flagged the word holds it until it sleeps.
-        {
-            std::lock_guard lock(s->mutex);
-        }
-        s->freed.notify_one();
-    }
+        WakeWaiter(s);
     return NO_ERROR;
 }
 
