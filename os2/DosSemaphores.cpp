@@ -8,9 +8,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <linux/membarrier.h>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -22,7 +25,6 @@ constexpr std::size_t kMaxSemaphores = 4096;
 constexpr std::size_t kChunk = 64;
 constexpr std::size_t kMaxName = 260;
 constexpr ULONG kMaxCount = 0xFFFF;
-constexpr TID kWaiting = 0x80000000u; // thread numbers stay below it
 
 // The calling thread's number, kept here so that a request or release reads it without a call.
 [[gnu::tls_model("initial-exec")]] thread_local TID t_self = 0;
@@ -38,19 +40,20 @@ template <typename Call> [[gnu::noinline]] APIRET WithSelf(Call call)
 // A request that finds the semaphore free or owned by its own thread takes it with one atomic
 // step and no mutex; only a thread that has to wait takes the mutex, and a release looks at the
 // mutex only when someone waits. (The heap takes a semaphore at every allocation once threads
-// run.) The owner word holds the owning thread and kWaiting, which a waiter sets under the mutex
-// before it sleeps. A release swaps the word to 0 in one step and so sees the flag of every
-// waiter that went to sleep before it; a waiter whose flag comes too late finds the word changed
-// and tries again. The thread that takes over from a waiter sets the flag again while others
-// still wait.
+// run.) A waiter counts itself in `waiters` and then tries the owner word; a release clears the
+// owner word and then reads `waiters`. Either the release sees the waiter or the waiter's try
+// sees the semaphore free, as long as neither side's store and later load are reordered: the
+// release, the path of every allocation, pays only a compiler barrier for that, and the waiter a
+// process-wide barrier (membarrier) that makes every running thread's store visible before its
+// later loads. Without membarrier both sides are sequentially consistent instead.
 struct Semaphore
 {
     std::mutex mutex; // held by waiting threads around their tries
     std::condition_variable freed;
-    std::atomic<TID> owner{0};   // the owning thread, or kWaiting with it; 0 while free
-    std::atomic<ULONG> count{0}; // changed only by the owner
-    ULONG waiters = 0;           // threads blocked in a request; guarded by the mutex
-    std::atomic<HMTX> handle{0}; // the live handle; 0 while the slot is free
+    std::atomic<TID> owner{0};
+    std::atomic<ULONG> count{0};   // changed only by the owner
+    std::atomic<ULONG> waiters{0}; // threads blocked in a request; changed under the mutex
+    std::atomic<HMTX> handle{0};   // the live handle; 0 while the slot is free
     // Guarded by the registry mutex.
     USHORT generation = 0;
     ULONG opens = 0;
@@ -59,7 +62,31 @@ struct Semaphore
 
 std::mutex g_registry;
 std::atomic<Semaphore*> g_chunks[kMaxSemaphores / kChunk];
-std::size_t g_slots = 0; // slots made so far; guarded by the registry mutex
+std::size_t g_slots = 0;       // slots made so far; guarded by the registry mutex
+bool g_barrierChecked = false; // guarded by the registry mutex
+// Set before the first handle is handed out, read after a lookup of one.
+std::atomic<bool> g_asymmetric{false};
+
+// Under the registry mutex, once: whether waiters may use membarrier.
+void SetUpBarrier()
+{
+    if (g_barrierChecked)
+        return;
+    g_barrierChecked = true;
+    const long commands = ::syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    if (commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+        ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0)
+        g_asymmetric.store(true, std::memory_order_relaxed);
+}
+
+// The waiter's side: every other running thread's earlier stores become visible before its
+// later loads.
+void WaiterBarrier()
+{
+    if (!g_asymmetric.load(std::memory_order_relaxed) ||
+        ::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
 
 Semaphore* SlotAt(std::size_t slot)
 {
@@ -137,6 +164,7 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
     if (pszName && !NormaliseName(pszName, name))
         return ERROR_INVALID_NAME;
     std::lock_guard lock(g_registry);
+    SetUpBarrier();
     std::size_t freeSlot = kMaxSemaphores;
     for (std::size_t i = 0; i < g_slots; ++i)
     {
@@ -213,30 +241,10 @@ APIRET DosCloseMutexSem(HMTX hmtx)
 
 namespace
 {
-// Under the semaphore's mutex: takes a free semaphore (keeping the flag for the other waiters) or
-// flags the owner's word so that its release wakes a waiter.
-bool TakeOrFlag(Semaphore& s, TID self)
-{
-    TID word = s.owner.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        if (word == 0)
-        {
-            const TID mine = s.waiters > 1 ? self | kWaiting : self;
-            if (s.owner.compare_exchange_weak(word, mine, std::memory_order_acquire,
-                                              std::memory_order_relaxed))
-                return true;
-        }
-        else if ((word & kWaiting) != 0 ||
-                 s.owner.compare_exchange_weak(word, word | kWaiting, std::memory_order_relaxed))
-            return false;
-    }
-}
-
 // The rest of a request whose first try failed: again by the owner, or a wait.
 [[gnu::noinline]] APIRET RequestTaken(Semaphore* s, TID self, TID word, ULONG ulTimeout)
 {
-    if ((word & ~kWaiting) == self)
+    if (word == self)
     {
         const ULONG count = s->count.load(std::memory_order_relaxed);
         if (count == kMaxCount)
@@ -247,21 +255,26 @@ bool TakeOrFlag(Semaphore& s, TID self)
     if (ulTimeout == SEM_IMMEDIATE_RETURN)
         return ERROR_TIMEOUT;
     std::unique_lock lock(s->mutex);
-    ++s->waiters;
-    auto take = [s, self] { return TakeOrFlag(*s, self); };
+    s->waiters.fetch_add(1);
+    WaiterBarrier();
+    auto take = [s, self]
+    {
+        TID expected = 0;
+        return s->owner.compare_exchange_strong(expected, self);
+    };
     bool got = true;
     if (ulTimeout == SEM_INDEFINITE_WAIT)
         s->freed.wait(lock, take);
     else
         got = os2::ClockWaitFor(s->freed, lock, ulTimeout, take);
-    --s->waiters;
+    s->waiters.fetch_sub(1);
     if (!got)
         return ERROR_TIMEOUT;
     s->count.store(1, std::memory_order_relaxed);
     return NO_ERROR;
 }
 
-// Through the mutex: the waiter that flagged the word holds it until it sleeps.
+// Through the mutex, so that a waiter between its try and its wait is not missed.
 [[gnu::noinline]] void WakeWaiter(Semaphore* s)
 {
     {
@@ -297,12 +310,22 @@ APIRET DosReleaseMutexSem(HMTX hmtx)
     Semaphore* s = Lookup(hmtx);
     if (!s) [[unlikely]]
         return ERROR_INVALID_HANDLE;
-    if ((s->owner.load(std::memory_order_relaxed) & ~kWaiting) != self)
+    if (s->owner.load(std::memory_order_relaxed) != self)
         return ERROR_NOT_OWNER;
     const ULONG count = s->count.load(std::memory_order_relaxed) - 1;
     s->count.store(count, std::memory_order_relaxed);
-    if (count == 0 && (s->owner.exchange(0, std::memory_order_release) & kWaiting) != 0)
-        WakeWaiter(s);
+    if (count == 0)
+    {
+        if (g_asymmetric.load(std::memory_order_relaxed)) [[likely]]
+        {
+            s->owner.store(0, std::memory_order_release);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        }
+        else
+            s->owner.store(0);
+        if (s->waiters.load() != 0)
+            WakeWaiter(s);
+    }
     return NO_ERROR;
 }
 
@@ -313,7 +336,7 @@ APIRET DosQueryMutexSem(HMTX hmtx, PID* ppid, PTID ptid, PULONG pulCount)
     Semaphore* s = Lookup(hmtx);
     if (!s)
         return ERROR_INVALID_HANDLE;
-    const TID owner = s->owner.load() & ~kWaiting;
+    const TID owner = s->owner.load();
     *ppid = owner ? os2::CurrentProcessId() : 0;
     *ptid = owner;
     *pulCount = owner ? s->count.load(std::memory_order_relaxed) : 0;
