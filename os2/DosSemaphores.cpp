@@ -8,9 +8,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <linux/membarrier.h>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -23,19 +26,33 @@ constexpr std::size_t kChunk = 64;
 constexpr std::size_t kMaxName = 260;
 constexpr ULONG kMaxCount = 0xFFFF;
 
+// The calling thread's number, kept here so that a request or release reads it without a call.
+[[gnu::tls_model("initial-exec")]] thread_local TID t_self = 0;
+
+// A thread's first request or release learns its number here and then starts over, so that the
+// usual path calls nothing.
+template <typename Call> [[gnu::noinline]] APIRET WithSelf(Call call)
+{
+    t_self = os2::CurrentThreadId();
+    return call();
+}
+
 // A request that finds the semaphore free or owned by its own thread takes it with one atomic
 // step and no mutex; only a thread that has to wait takes the mutex, and a release looks at the
 // mutex only when someone waits. (The heap takes a semaphore at every allocation once threads
-// run.) Ownership is the owner word: a waiter and a release meet through `waiters` and `owner`,
-// both sequentially consistent, so that either the release sees the waiter or the waiter's next
-// try sees the semaphore free.
+// run.) A waiter counts itself in `waiters` and then tries the owner word; a release clears the
+// owner word and then reads `waiters`. Either the release sees the waiter or the waiter's try
+// sees the semaphore free, as long as neither side's store and later load are reordered: the
+// release, the path of every allocation, pays only a compiler barrier for that, and the waiter a
+// process-wide barrier (membarrier) that makes every running thread's store visible before its
+// later loads. Without membarrier both sides are sequentially consistent instead.
 struct Semaphore
 {
     std::mutex mutex; // held by waiting threads around their tries
     std::condition_variable freed;
     std::atomic<TID> owner{0};
     std::atomic<ULONG> count{0};   // changed only by the owner
-    std::atomic<ULONG> waiters{0}; // threads blocked in a request
+    std::atomic<ULONG> waiters{0}; // threads blocked in a request; changed under the mutex
     std::atomic<HMTX> handle{0};   // the live handle; 0 while the slot is free
     // Guarded by the registry mutex.
     USHORT generation = 0;
@@ -45,7 +62,31 @@ struct Semaphore
 
 std::mutex g_registry;
 std::atomic<Semaphore*> g_chunks[kMaxSemaphores / kChunk];
-std::size_t g_slots = 0; // slots made so far; guarded by the registry mutex
+std::size_t g_slots = 0;       // slots made so far; guarded by the registry mutex
+bool g_barrierChecked = false; // guarded by the registry mutex
+// Set before the first handle is handed out, read after a lookup of one.
+std::atomic<bool> g_asymmetric{false};
+
+// Under the registry mutex, once: whether waiters may use membarrier.
+void SetUpBarrier()
+{
+    if (g_barrierChecked)
+        return;
+    g_barrierChecked = true;
+    const long commands = ::syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    if (commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+        ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0)
+        g_asymmetric.store(true, std::memory_order_relaxed);
+}
+
+// The waiter's side: every other running thread's earlier stores become visible before its
+// later loads.
+void WaiterBarrier()
+{
+    if (!g_asymmetric.load(std::memory_order_relaxed) ||
+        ::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
 
 Semaphore* SlotAt(std::size_t slot)
 {
@@ -123,6 +164,7 @@ APIRET DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState)
     if (pszName && !NormaliseName(pszName, name))
         return ERROR_INVALID_NAME;
     std::lock_guard lock(g_registry);
+    SetUpBarrier();
     std::size_t freeSlot = kMaxSemaphores;
     for (std::size_t i = 0; i < g_slots; ++i)
     {
@@ -197,13 +239,12 @@ APIRET DosCloseMutexSem(HMTX hmtx)
     return NO_ERROR;
 }
 
-APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
+namespace
 {
-    Semaphore* s = Lookup(hmtx);
-    if (!s)
-        return ERROR_INVALID_HANDLE;
-    const TID self = os2::CurrentThreadId();
-    if (s->owner.load(std::memory_order_relaxed) == self)
+// The rest of a request whose first try failed: again by the owner, or a wait.
+[[gnu::noinline]] APIRET RequestTaken(Semaphore* s, TID self, TID word, ULONG ulTimeout)
+{
+    if (word == self)
     {
         const ULONG count = s->count.load(std::memory_order_relaxed);
         if (count == kMaxCount)
@@ -211,50 +252,79 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
         s->count.store(count + 1, std::memory_order_relaxed);
         return NO_ERROR;
     }
+    if (ulTimeout == SEM_IMMEDIATE_RETURN)
+        return ERROR_TIMEOUT;
+    std::unique_lock lock(s->mutex);
+    s->waiters.fetch_add(1);
+    WaiterBarrier();
     auto take = [s, self]
     {
         TID expected = 0;
         return s->owner.compare_exchange_strong(expected, self);
     };
-    if (!take())
-    {
-        if (ulTimeout == SEM_IMMEDIATE_RETURN)
-            return ERROR_TIMEOUT;
-        std::unique_lock lock(s->mutex);
-        s->waiters.fetch_add(1);
-        bool got = true;
-        if (ulTimeout == SEM_INDEFINITE_WAIT)
-            s->freed.wait(lock, take);
-        else
-            got = os2::ClockWaitFor(s->freed, lock, ulTimeout, take);
-        s->waiters.fetch_sub(1);
-        if (!got)
-            return ERROR_TIMEOUT;
-    }
+    bool got = true;
+    if (ulTimeout == SEM_INDEFINITE_WAIT)
+        s->freed.wait(lock, take);
+    else
+        got = os2::ClockWaitFor(s->freed, lock, ulTimeout, take);
+    s->waiters.fetch_sub(1);
+    if (!got)
+        return ERROR_TIMEOUT;
     s->count.store(1, std::memory_order_relaxed);
     return NO_ERROR;
 }
 
+// Through the mutex, so that a waiter between its try and its wait is not missed.
+[[gnu::noinline]] void WakeWaiter(Semaphore* s)
+{
+    {
+        std::lock_guard lock(s->mutex);
+    }
+    s->freed.notify_one();
+}
+} // namespace
+
+APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout)
+{
+    const TID self = t_self;
+    if (self == 0) [[unlikely]]
+        return WithSelf([=] { return DosRequestMutexSem(hmtx, ulTimeout); });
+    Semaphore* s = Lookup(hmtx);
+    if (!s) [[unlikely]]
+        return ERROR_INVALID_HANDLE;
+    TID word = 0;
+    if (s->owner.compare_exchange_strong(word, self, std::memory_order_acquire, std::memory_order_relaxed))
+        [[likely]]
+    {
+        s->count.store(1, std::memory_order_relaxed);
+        return NO_ERROR;
+    }
+    return RequestTaken(s, self, word, ulTimeout);
+}
+
 APIRET DosReleaseMutexSem(HMTX hmtx)
 {
+    const TID self = t_self;
+    if (self == 0) [[unlikely]]
+        return WithSelf([=] { return DosReleaseMutexSem(hmtx); });
     Semaphore* s = Lookup(hmtx);
-    if (!s)
+    if (!s) [[unlikely]]
         return ERROR_INVALID_HANDLE;
-    if (s->owner.load(std::memory_order_relaxed) != os2::CurrentThreadId())
+    if (s->owner.load(std::memory_order_relaxed) != self)
         return ERROR_NOT_OWNER;
     const ULONG count = s->count.load(std::memory_order_relaxed) - 1;
     s->count.store(count, std::memory_order_relaxed);
     if (count == 0)
     {
-        s->owner.store(0);
-        if (s->waiters.load() != 0)
+        if (g_asymmetric.load(std::memory_order_relaxed)) [[likely]]
         {
-            // Through the mutex, so that a waiter between its try and its wait is not missed.
-            {
-                std::lock_guard lock(s->mutex);
-            }
-            s->freed.notify_one();
+            s->owner.store(0, std::memory_order_release);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
         }
+        else
+            s->owner.store(0);
+        if (s->waiters.load() != 0)
+            WakeWaiter(s);
     }
     return NO_ERROR;
 }

@@ -98,6 +98,36 @@ TEST(DosMutexSem, OtherThreadsWaitTimeOutAndCannotRelease)
     EXPECT_EQ(DosCloseMutexSem(h), NO_ERROR);
 }
 
+// Several threads asleep on one owner: each release hands over to the next, and the owner is
+// still reported as itself while they wait.
+TEST(DosMutexSem, EveryWaiterGetsItsTurn)
+{
+    HMTX h = 0;
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &h, 0, TRUE), NO_ERROR);
+    const TID self = Query(h).tid;
+    std::vector<APIRET> results(3, ERROR_INVALID_PARAMETER);
+    std::vector<std::thread> waiters;
+    for (APIRET& result : results)
+        waiters.emplace_back(
+            [&]
+            {
+                result = DosRequestMutexSem(h, 5000);
+                if (result != NO_ERROR)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                DosReleaseMutexSem(h);
+            });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Owner o = Query(h);
+    EXPECT_EQ(o.tid, self);
+    EXPECT_EQ(o.count, 1u);
+    EXPECT_EQ(DosReleaseMutexSem(h), NO_ERROR);
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(results, std::vector<APIRET>(3, NO_ERROR));
+    EXPECT_EQ(DosCloseMutexSem(h), NO_ERROR);
+}
+
 TEST(DosMutexSem, ExcludesConcurrentOwners)
 {
     HMTX h = 0;

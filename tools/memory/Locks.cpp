@@ -117,16 +117,6 @@ void UnlockLU(int lock)
         Unlock(lock);
 }
 
-void ImplRequestLock(int lock)
-{
-    DosRequestMutexSem(g_semaphores[lock], SEM_INDEFINITE_WAIT);
-}
-
-void ImplReleaseLock(int lock)
-{
-    DosReleaseMutexSem(g_semaphores[lock]);
-}
-
 void DeInitLocks()
 {
     g_enableCount = 0;

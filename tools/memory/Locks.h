@@ -4,6 +4,7 @@
 // it also a mutex semaphore, so a program with one thread pays nothing but the count.
 #pragma once
 
+#include "os2/DosSemaphores.h"
 #include "tools/Types.h"
 
 #include <atomic>
@@ -25,8 +26,6 @@ struct ImplLockState
     int counts[2];
 };
 [[gnu::visibility("hidden")]] extern constinit ImplLockState g_lockState;
-[[gnu::visibility("hidden")]] void ImplRequestLock(int lock);
-[[gnu::visibility("hidden")]] void ImplReleaseLock(int lock);
 
 // Whether thread safety is off, so that the heap may skip its lock steps altogether: with one
 // thread nothing can look at the count between the heap's lock and unlock.
@@ -35,12 +34,12 @@ inline bool ImplHeapRunsUnlocked()
     return g_lockState.enableCount.load(std::memory_order_relaxed) == 0;
 }
 
-// LockLU(0) and UnlockLU(0) as the heap takes them, inline: in a program with one thread they
-// only count.
+// LockLU(0) and UnlockLU(0) as the heap takes them, inline and straight to the semaphore: in a
+// program with one thread they only count.
 inline void ImplLockHeap()
 {
     if (g_lockState.enableCount.load() != 0 && g_lockState.semaphores[0])
-        ImplRequestLock(0);
+        DosRequestMutexSem(g_lockState.semaphores[0], SEM_INDEFINITE_WAIT);
     ++g_lockState.counts[0];
 }
 
@@ -48,7 +47,7 @@ inline void ImplUnlockHeap()
 {
     --g_lockState.counts[0];
     if (g_lockState.enableCount.load() != 0 && g_lockState.semaphores[0])
-        ImplReleaseLock(0);
+        DosReleaseMutexSem(g_lockState.semaphores[0]);
 }
 
 // Second half of DeInitTools: thread safety off, the semaphores released and closed.
