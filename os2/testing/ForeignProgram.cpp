@@ -8,6 +8,7 @@
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -16,6 +17,7 @@ namespace os2::testing
 namespace
 {
 constexpr ULONG WM_FOREIGN_RUN = WM_USER + 1;
+constexpr ULONG WM_FOREIGN_MARK = WM_USER + 2;
 constexpr ULONG WM_LU_RENDERDATA = WM_USER + 160;
 constexpr ULONG WM_LU_FREEDATA = WM_USER + 162;
 constexpr ULONG kShared = PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE | OBJ_GETTABLE;
@@ -122,6 +124,15 @@ MRESULT ForeignProgram::Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (msg == WM_FOREIGN_RUN)
     {
         (*static_cast<const std::function<void()>*>(PVOIDFROMMP(mp1)))();
+        return nullptr;
+    }
+    if (msg == WM_FOREIGN_MARK)
+    {
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_marksSeen = std::max(self->m_marksSeen, LONGFROMMP(mp1));
+        }
+        self->m_settled.notify_all();
         return nullptr;
     }
     {
@@ -380,6 +391,21 @@ std::string ForeignProgram::FetchFromSource(HWND source, ULONG format, ULONG ite
     if (got)
         *got = ok;
     return bytes;
+}
+
+BOOL ForeignProgram::Settle()
+{
+    // The queue keeps its posting order, so a mark posted now is handled after all before it.
+    ULONG mark = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        mark = ++m_marksPosted;
+    }
+    if (!WinPostMsg(m_hwnd, WM_FOREIGN_MARK, MPFROMLONG(mark), nullptr))
+        return FALSE;
+    std::unique_lock lock(m_mutex);
+    return m_settled.wait_for(lock, std::chrono::seconds(30), [&] { return m_marksSeen >= mark; }) ? TRUE
+                                                                                                   : FALSE;
 }
 
 std::vector<ForeignProgram::Record> ForeignProgram::Messages() const

@@ -76,6 +76,10 @@ public:
     };
     std::vector<Record> Messages() const;
     std::vector<ULONG> MessageNumbers() const;
+    // Returns once everything posted to its window before the call has been handled: what a
+    // window posts back (DM_RENDERCOMPLETE) may otherwise still wait in its queue. FALSE when
+    // the program stopped serving for far longer than any load explains.
+    BOOL Settle();
     // Called on the program's thread before its own handling; TRUE when it took the message.
     std::function<BOOL(HWND, ULONG, MPARAM, MPARAM, MRESULT&)> handler;
 
@@ -87,6 +91,9 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::condition_variable m_ready;
+    std::condition_variable m_settled;
+    ULONG m_marksPosted = 0;
+    ULONG m_marksSeen = 0;
     bool m_started = false;
     bool m_stop = false;
     HAB m_hab = 0;

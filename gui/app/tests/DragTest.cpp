@@ -395,6 +395,7 @@ TEST_F(DragTest, TheSourceAnswersAnotherProgram)
         << "moved";
     EXPECT_EQ(LONGFROMMR(other.RequestRender(hwnd, item, "C:\\DRAG\\DST2.TXT", DO_COPY)), 0u)
         << "source gone";
+    ASSERT_TRUE(other.Settle()) << "the completions are posted";
     std::vector<ULONG> completes;
     for (const auto& r : other.Messages())
         if (r.msg == DM_RENDERCOMPLETE)
