@@ -1,8 +1,26 @@
 #include "gui/controls/format/DateField.h"
 
+#include "gui/controls/format/FormatterRes.h"
+
 DateField::DateField(Window* parent, WinBits winBits)
     : FormattedField<DateFormatter>(WINDOW_DATEFIELD, parent, winBits), m_first(GetMin()), m_last(GetMax())
 {
+    SetText(GetInternational().GetDate(GetDate()));
+    Reformat();
+}
+
+DateField::DateField(Window* parent, const ResId& id)
+    : FormattedField<DateFormatter>(parent, ControlResId(id, WINDOW_DATEFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    gfx::ResourceReader& reader = record.Reader();
+    const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
+    m_first = GetMin();
+    m_last = GetMax();
+    USHORT flags = 0;
+    if (whole && reader.Word(flags) && (!(flags & 0x0001) || ReadResDate(reader, m_first)) &&
+        (flags & 0x0002))
+        ReadResDate(reader, m_last);
     SetText(GetInternational().GetDate(GetDate()));
     Reformat();
 }
@@ -42,6 +60,24 @@ TimeField::TimeField(Window* parent, WinBits winBits)
     Reformat();
 }
 
+TimeField::TimeField(Window* parent, const ResId& id)
+    : FormattedField<TimeFormatter>(parent, ControlResId(id, WINDOW_TIMEFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    gfx::ResourceReader& reader = record.Reader();
+    const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
+    m_first = GetMin();
+    m_last = GetMax();
+    USHORT flags = 0;
+    if (whole && reader.Word(flags) && (!(flags & 0x0001) || ReadResTime(reader, m_first)) &&
+        (flags & 0x0002))
+        ReadResTime(reader, m_last);
+    // A duration written as a time of day would lose its afternoon hours to the 12-hour form.
+    const International& intl = GetInternational();
+    SetText(IsDuration() ? intl.GetDuration(GetTime(), FALSE, FALSE) : intl.GetTime(GetTime(), FALSE, FALSE));
+    Reformat();
+}
+
 LONG TimeField::Up()
 {
     SpinTime(TRUE);
@@ -73,5 +109,14 @@ LONG TimeField::Last()
 PatternField::PatternField(Window* parent, WinBits winBits)
     : FormattedField<PatternFormatter>(WINDOW_PATTERNFIELD, parent, winBits)
 {
+    Reformat();
+}
+
+PatternField::PatternField(Window* parent, const ResId& id)
+    : FormattedField<PatternFormatter>(parent, ControlResId(id, WINDOW_PATTERNFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    if (record.IsOpen())
+        ImplReadRecord(record.Reader());
     Reformat();
 }

@@ -36,3 +36,26 @@ LONG LongCurrencyField::Last()
     Apply(m_last);
     return SpinField::Last();
 }
+
+LongCurrencyField::LongCurrencyField(Window* parent, const ResId& id)
+    : FormattedField<LongCurrencyFormatter>(parent, ControlResId(id, WINDOW_LONGCURRENCYFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    gfx::ResourceReader& reader = record.Reader();
+    const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
+    m_first = GetMin();
+    m_last = GetMax();
+    // The field's numbers are 32-bit.
+    USHORT flags = 0;
+    LONG number = 0;
+    if (whole && reader.Word(flags))
+    {
+        BOOL ok = TRUE;
+        BigInt* targets[] = {&m_first, &m_last, &m_spinStep};
+        for (USHORT bit = 0; bit < 3 && ok; ++bit)
+            if (flags & (1u << bit))
+                if ((ok = ReadResLong(reader, number)))
+                    *targets[bit] = BigInt(number);
+    }
+    Reformat();
+}
