@@ -15,6 +15,7 @@
 #include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
 #include "gui/controls/format/DateField.h"
+#include "gui/controls/format/FormattedBox.h"
 #include "gui/controls/format/NumericField.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
@@ -228,6 +229,20 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new DateField(parent, id);
     case WINDOW_TIMEFIELD:
         return new TimeField(parent, id);
+    case WINDOW_PATTERNBOX:
+        return new PatternBox(parent, id);
+    case WINDOW_NUMERICBOX:
+        return new NumericBox(parent, id);
+    case WINDOW_METRICBOX:
+        return new MetricBox(parent, id);
+    case WINDOW_CURRENCYBOX:
+        return new CurrencyBox(parent, id);
+    case WINDOW_LONGCURRENCYBOX:
+        return new LongCurrencyBox(parent, id);
+    case WINDOW_DATEBOX:
+        return new DateBox(parent, id);
+    case WINDOW_TIMEBOX:
+        return new TimeBox(parent, id);
     case WINDOW_MULTILISTBOX:
         return new MultiListBox(parent, id);
     case WINDOW_FIXEDTEXT:

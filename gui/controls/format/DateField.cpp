@@ -56,7 +56,7 @@ LONG DateField::Last()
 TimeField::TimeField(Window* parent, WinBits winBits)
     : FormattedField<TimeFormatter>(WINDOW_TIMEFIELD, parent, winBits), m_first(GetMin()), m_last(GetMax())
 {
-    SetText(GetInternational().GetTime(GetTime(), FALSE, FALSE));
+    SetText(GetStartText());
     Reformat();
 }
 
@@ -72,9 +72,7 @@ TimeField::TimeField(Window* parent, const ResId& id)
     if (whole && reader.Word(flags) && (!(flags & 0x0001) || ReadResTime(reader, m_first)) &&
         (flags & 0x0002))
         ReadResTime(reader, m_last);
-    // A duration written as a time of day would lose its afternoon hours to the 12-hour form.
-    const International& intl = GetInternational();
-    SetText(IsDuration() ? intl.GetDuration(GetTime(), FALSE, FALSE) : intl.GetTime(GetTime(), FALSE, FALSE));
+    SetText(GetStartText());
     Reformat();
 }
 

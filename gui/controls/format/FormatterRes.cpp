@@ -1,5 +1,6 @@
 #include "gui/controls/format/FormatterRes.h"
 
+#include "gui/app/Window.h"
 #include "gui/base/ResReaders.h"
 #include "gui/controls/format/CurrencyFormatter.h"
 #include "gui/controls/format/DateFormatter.h"
@@ -33,10 +34,10 @@ FormatterRecord::FormatterRecord(const ResId& id, SHORT type, BOOL box) : m_reco
 
 BOOL ReadResLong(gfx::ResourceReader& reader, LONG& value)
 {
-    USHORT high = 0, low = 0;
-    if (!reader.Word(high) || !reader.Word(low))
+    ULONG number = 0;
+    if (!ReadResLong(reader, number))
         return FALSE;
-    value = static_cast<LONG>((static_cast<ULONG>(high) << 16) | low);
+    value = static_cast<LONG>(number);
     return TRUE;
 }
 

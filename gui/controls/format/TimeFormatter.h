@@ -65,6 +65,8 @@ public:
     void SetTextModified(BOOL modified) { m_modified = modified; }
 
     String GetTimeText(const Time& time) const;
+    // The hours and minutes a new field or box shows before its first reformat.
+    String GetStartText() const;
     BOOL FilterTimeKey(const KeyEvent& event) const;
     BOOL TakeKey(const KeyEvent& event) const { return !FilterTimeKey(event); }
     BOOL SpinTime(BOOL up);

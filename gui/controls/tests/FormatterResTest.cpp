@@ -5,6 +5,7 @@
 
 #include "gui/base/ResMgr.h"
 #include "gui/controls/format/DateField.h"
+#include "gui/controls/format/FormattedBox.h"
 #include "gui/controls/format/FormatterContext.h"
 #include "gui/controls/format/NumericField.h"
 #include "os2/ModuleState.h"
@@ -66,6 +67,18 @@ Bytes FieldRecord(USHORT id, SHORT type, const Bytes& formatter, const Bytes& fi
     Word(own, 0);
     own.insert(own.end(), formatter.begin(), formatter.end());
     own.insert(own.end(), field.begin(), field.end());
+    return Record(id, static_cast<USHORT>(type), own);
+}
+
+// A box's record: the window part, the Edit's maximum length, the entries, then the formatter's.
+Bytes BoxRecord(USHORT id, SHORT type, const std::vector<const char*>& entries, const Bytes& formatter)
+{
+    Bytes own = Fields(WB_BORDER, 10, 10, 120, 80, 0, nullptr);
+    Word(own, 0);
+    Word(own, static_cast<USHORT>(entries.size()));
+    for (const char* entry : entries)
+        Text(own, entry);
+    own.insert(own.end(), formatter.begin(), formatter.end());
     return Record(id, static_cast<USHORT>(type), own);
 }
 
@@ -308,12 +321,13 @@ TEST_F(FormatterResTest, DialogRecordMakesItsFormattedFields)
 {
     const Bytes number = FieldRecord(2, WINDOW_NUMERICFIELD, B().W(0x23).L(1).L(99).L(42).b, B().W(0).b);
     const Bytes date = FieldRecord(3, WINDOW_DATEFIELD, B().W(0x20).R(DateRec(1996, 6, 20)).b, B().W(0).b);
+    const Bytes days = BoxRecord(4, WINDOW_DATEBOX, {}, B().W(0x20).R(DateRec(1996, 6, 21)).b);
     const Bytes dialog =
-        Record(1, WINDOW_MODALDIALOG, Fields(WB_MOVEABLE | WB_CLOSEABLE, 0, 0, 240, 140, 2, "Pages"),
-               {number, date});
+        Record(1, WINDOW_MODALDIALOG, Fields(WB_MOVEABLE | WB_CLOSEABLE, 0, 0, 240, 140, 3, "Pages"),
+               {number, date, days});
     Serve(WINDOW_MODALDIALOG, dialog);
     ModalDialog dlg(m_appWindow.get(), ResId(1));
-    ASSERT_EQ(dlg.GetChildCount(), 2);
+    ASSERT_EQ(dlg.GetChildCount(), 3);
     auto* pages = dynamic_cast<NumericField*>(dlg.GetChild(0));
     auto* day = dynamic_cast<DateField*>(dlg.GetChild(1));
     ASSERT_TRUE(pages && day);
@@ -321,5 +335,36 @@ TEST_F(FormatterResTest, DialogRecordMakesItsFormattedFields)
     EXPECT_EQ(Text(*pages), "42");
     EXPECT_EQ(pages->GetLast(), 99);
     EXPECT_EQ(day->GetDate().GetDate(), 19960620u);
+    auto* dayBox = dynamic_cast<DateBox*>(dlg.GetChild(2));
+    ASSERT_TRUE(dayBox);
+    EXPECT_EQ(dayBox->GetDate().GetDate(), 19960621u);
+    ExpectStackClosed();
+}
+
+TEST_F(FormatterResTest, BoxRecordsReadTheFormatterBehindTheEntries)
+{
+    Serve(WINDOW_NUMERICBOX, BoxRecord(1, WINDOW_NUMERICBOX, {"2", "40"}, B().W(0x23).L(1).L(30).L(3).b));
+    NumericBox numbers(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(numbers.GetMax(), 30);
+    EXPECT_EQ(numbers.GetValue(), 3);
+    EXPECT_EQ(Text(numbers), "3");
+    ASSERT_EQ(numbers.GetEntryCount(), 2);
+    EXPECT_EQ(numbers.GetValue(1), 40) << "entries are not clamped";
+
+    Serve(WINDOW_TIMEBOX,
+          BoxRecord(1, WINDOW_TIMEBOX, {"1:00"}, B().W(0x4A).R(TimeRec(99, 0)).W(1).R(TimeRec(30, 5)).b));
+    TimeBox times(m_appWindow.get(), ResId(1));
+    EXPECT_TRUE(times.IsDuration());
+    EXPECT_EQ(times.GetTime().GetTime(), Time(30, 5).GetTime());
+
+    Serve(WINDOW_PATTERNBOX, BoxRecord(1, WINDOW_PATTERNBOX, {}, B().W(6).T("NNLNN").T("__-__").b));
+    PatternBox pattern(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(Text(pattern), "__-__");
+
+    Serve(WINDOW_LONGCURRENCYBOX, BoxRecord(1, WINDOW_LONGCURRENCYBOX, {"5"}, B().W(0x11).L(-9).W(0).b));
+    LongCurrencyBox amounts(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(amounts.GetMin(), BigInt(static_cast<LONG>(-9)));
+    EXPECT_EQ(amounts.GetDecimalDigits(), 0);
+    EXPECT_EQ(amounts.GetValue(0), BigInt(static_cast<LONG>(5)));
     ExpectStackClosed();
 }
