@@ -1,5 +1,7 @@
 #include "gui/controls/format/FormatterRes.h"
 
+#include <algorithm>
+
 #include "gui/app/Window.h"
 #include "gui/base/ResReaders.h"
 #include "gui/controls/format/CurrencyFormatter.h"
@@ -157,10 +159,15 @@ BOOL LongCurrencyFormatter::ImplReadRecord(gfx::ResourceReader& reader)
     {
         if (!ReadResInternational(reader, m_international))
             return FALSE;
-        m_decimalDigits = m_international.GetCurrDigits();
+        m_decimalDigits = std::min<USHORT>(m_international.GetCurrDigits(), FORMAT_MAX_DIGITS);
     }
-    if ((flags & 0x0010) && !reader.Word(m_decimalDigits))
-        return FALSE;
+    if (flags & 0x0010)
+    {
+        USHORT digits = 0;
+        if (!reader.Word(digits))
+            return FALSE;
+        m_decimalDigits = std::min<USHORT>(digits, FORMAT_MAX_DIGITS);
+    }
     if (flags & 0x0020)
     {
         if (!ReadResLong(reader, number))

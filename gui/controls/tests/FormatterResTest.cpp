@@ -230,6 +230,13 @@ TEST_F(FormatterResTest, LongCurrencyRecordGivesBigIntLimitsAndSteps)
     EXPECT_EQ(intl.GetDecimalDigits(), 1) << "the nested International's currency digits";
     EXPECT_EQ(intl.GetMax(), defaultMax);
     EXPECT_EQ(intl.GetLast(), defaultMax);
+
+    for (const Bytes& digits : {B().W(0x10).W(40).b, B().W(0x8).R(Intl(2, 40)).b})
+    {
+        Serve(WINDOW_LONGCURRENCYFIELD, FieldRecord(1, WINDOW_LONGCURRENCYFIELD, digits, B().W(0).b));
+        LongCurrencyField many(m_appWindow.get(), ResId(1));
+        EXPECT_EQ(many.GetDecimalDigits(), FORMAT_MAX_DIGITS) << "as many digits as SetDecimalDigits allows";
+    }
     ExpectStackClosed();
 }
 
