@@ -17,10 +17,8 @@ DateField::DateField(Window* parent, const ResId& id)
     const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
     m_first = GetMin();
     m_last = GetMax();
-    USHORT flags = 0;
-    if (whole && reader.Word(flags) && (!(flags & 0x0001) || ReadResDate(reader, m_first)) &&
-        (flags & 0x0002))
-        ReadResDate(reader, m_last);
+    if (whole)
+        ReadFieldValues<Date>(reader, {&m_first, &m_last}, ReadResDate);
     SetText(GetInternational().GetDate(GetDate()));
     Reformat();
 }
@@ -68,10 +66,8 @@ TimeField::TimeField(Window* parent, const ResId& id)
     const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
     m_first = GetMin();
     m_last = GetMax();
-    USHORT flags = 0;
-    if (whole && reader.Word(flags) && (!(flags & 0x0001) || ReadResTime(reader, m_first)) &&
-        (flags & 0x0002))
-        ReadResTime(reader, m_last);
+    if (whole)
+        ReadFieldValues<Time>(reader, {&m_first, &m_last}, ReadResTime);
     SetText(GetStartText());
     Reformat();
 }

@@ -9,6 +9,8 @@
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
 
+#include <initializer_list>
+
 // A field's or box's record opened at its formatter record.
 class FormatterRecord
 {
@@ -30,3 +32,20 @@ BOOL ReadResFlag(gfx::ResourceReader& reader, BOOL& value);
 BOOL ReadResInternational(gfx::ResourceReader& reader, International& value);
 BOOL ReadResDate(gfx::ResourceReader& reader, Date& value);
 BOOL ReadResTime(gfx::ResourceReader& reader, Time& value);
+
+// A field's record behind the formatter's: a flag word, then for each set bit, lowest first, the
+// value of the next target; reading stops at the first value that does not fit.
+template <class Value, class Read>
+void ReadFieldValues(gfx::ResourceReader& reader, std::initializer_list<Value*> targets, Read read)
+{
+    USHORT flags = 0;
+    if (!reader.Word(flags))
+        return;
+    USHORT bit = 1;
+    for (Value* target : targets)
+    {
+        if ((flags & bit) && !read(reader, *target))
+            return;
+        bit = static_cast<USHORT>(bit << 1);
+    }
+}

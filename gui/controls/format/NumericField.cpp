@@ -46,16 +46,15 @@ LongCurrencyField::LongCurrencyField(Window* parent, const ResId& id)
     m_first = GetMin();
     m_last = GetMax();
     // The field's numbers are 32-bit.
-    USHORT flags = 0;
-    LONG number = 0;
-    if (whole && reader.Word(flags))
+    auto read = [](gfx::ResourceReader& r, BigInt& v)
     {
-        BOOL ok = TRUE;
-        BigInt* targets[] = {&m_first, &m_last, &m_spinStep};
-        for (USHORT bit = 0; bit < 3 && ok; ++bit)
-            if (flags & (1u << bit))
-                if ((ok = ReadResLong(reader, number)))
-                    *targets[bit] = BigInt(number);
-    }
+        LONG number = 0;
+        if (!ReadResLong(r, number))
+            return FALSE;
+        v = BigInt(number);
+        return TRUE;
+    };
+    if (whole)
+        ReadFieldValues<BigInt>(reader, {&m_first, &m_last, &m_spinStep}, read);
     Reformat();
 }

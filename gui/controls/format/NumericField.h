@@ -27,12 +27,9 @@ public:
         const BOOL whole = record.IsOpen() && Formatter::ImplReadRecord(reader);
         m_first = Formatter::GetMin();
         m_last = Formatter::GetMax();
-        LONG* targets[] = {&m_first, &m_last, &m_spinStep};
-        USHORT flags = 0;
-        if (whole && reader.Word(flags))
-            for (USHORT bit = 0; bit < 3; ++bit)
-                if ((flags & (1u << bit)) && !ReadResLong(reader, *targets[bit]))
-                    break;
+        if (whole)
+            ReadFieldValues<LONG>(reader, {&m_first, &m_last, &m_spinStep},
+                                  [](gfx::ResourceReader& r, LONG& v) { return ReadResLong(r, v); });
         Formatter::Reformat();
     }
 
