@@ -14,6 +14,9 @@
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
+#include "gui/controls/format/DateField.h"
+#include "gui/controls/format/FormattedBox.h"
+#include "gui/controls/format/NumericField.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
@@ -212,6 +215,34 @@ Window* CreateFromRes(Window* parent, SHORT type, const ResId& id)
         return new SpinButton(parent, id);
     case WINDOW_SPINFIELD:
         return new SpinField(parent, id);
+    case WINDOW_PATTERNFIELD:
+        return new PatternField(parent, id);
+    case WINDOW_NUMERICFIELD:
+        return new NumericField(parent, id);
+    case WINDOW_METRICFIELD:
+        return new MetricField(parent, id);
+    case WINDOW_CURRENCYFIELD:
+        return new CurrencyField(parent, id);
+    case WINDOW_LONGCURRENCYFIELD:
+        return new LongCurrencyField(parent, id);
+    case WINDOW_DATEFIELD:
+        return new DateField(parent, id);
+    case WINDOW_TIMEFIELD:
+        return new TimeField(parent, id);
+    case WINDOW_PATTERNBOX:
+        return new PatternBox(parent, id);
+    case WINDOW_NUMERICBOX:
+        return new NumericBox(parent, id);
+    case WINDOW_METRICBOX:
+        return new MetricBox(parent, id);
+    case WINDOW_CURRENCYBOX:
+        return new CurrencyBox(parent, id);
+    case WINDOW_LONGCURRENCYBOX:
+        return new LongCurrencyBox(parent, id);
+    case WINDOW_DATEBOX:
+        return new DateBox(parent, id);
+    case WINDOW_TIMEBOX:
+        return new TimeBox(parent, id);
     case WINDOW_MULTILISTBOX:
         return new MultiListBox(parent, id);
     case WINDOW_FIXEDTEXT:

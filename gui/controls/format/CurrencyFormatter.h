@@ -8,6 +8,8 @@ class CurrencyFormatter : public NumericFormatter
 {
 public:
     CurrencyFormatter();
+    // The formatter record as the record's own fields.
+    explicit CurrencyFormatter(const ResId& id);
     ~CurrencyFormatter() override;
 
     void Reformat() override;
@@ -30,4 +32,8 @@ public:
 
     // As ReformatText, read in currency mode and written as an amount.
     BOOL ReformatCurrencyText(const String& text, LONG& value, String& out);
+
+protected:
+    // The record's digit field gives way to the International's currency digits.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
 };

@@ -1,8 +1,24 @@
 #include "gui/controls/format/DateField.h"
 
+#include "gui/controls/format/FormatterRes.h"
+
 DateField::DateField(Window* parent, WinBits winBits)
     : FormattedField<DateFormatter>(WINDOW_DATEFIELD, parent, winBits), m_first(GetMin()), m_last(GetMax())
 {
+    SetText(GetInternational().GetDate(GetDate()));
+    Reformat();
+}
+
+DateField::DateField(Window* parent, const ResId& id)
+    : FormattedField<DateFormatter>(parent, ControlResId(id, WINDOW_DATEFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    gfx::ResourceReader& reader = record.Reader();
+    const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
+    m_first = GetMin();
+    m_last = GetMax();
+    if (whole)
+        ReadFieldValues<Date>(reader, {&m_first, &m_last}, ReadResDate);
     SetText(GetInternational().GetDate(GetDate()));
     Reformat();
 }
@@ -38,7 +54,21 @@ LONG DateField::Last()
 TimeField::TimeField(Window* parent, WinBits winBits)
     : FormattedField<TimeFormatter>(WINDOW_TIMEFIELD, parent, winBits), m_first(GetMin()), m_last(GetMax())
 {
-    SetText(GetInternational().GetTime(GetTime(), FALSE, FALSE));
+    SetText(GetStartText());
+    Reformat();
+}
+
+TimeField::TimeField(Window* parent, const ResId& id)
+    : FormattedField<TimeFormatter>(parent, ControlResId(id, WINDOW_TIMEFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    gfx::ResourceReader& reader = record.Reader();
+    const BOOL whole = record.IsOpen() && ImplReadRecord(reader);
+    m_first = GetMin();
+    m_last = GetMax();
+    if (whole)
+        ReadFieldValues<Time>(reader, {&m_first, &m_last}, ReadResTime);
+    SetText(GetStartText());
     Reformat();
 }
 
@@ -73,5 +103,14 @@ LONG TimeField::Last()
 PatternField::PatternField(Window* parent, WinBits winBits)
     : FormattedField<PatternFormatter>(WINDOW_PATTERNFIELD, parent, winBits)
 {
+    Reformat();
+}
+
+PatternField::PatternField(Window* parent, const ResId& id)
+    : FormattedField<PatternFormatter>(parent, ControlResId(id, WINDOW_PATTERNFIELD))
+{
+    FormatterRecord record(id, GetType(), FALSE);
+    if (record.IsOpen())
+        ImplReadRecord(record.Reader());
     Reformat();
 }

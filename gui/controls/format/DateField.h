@@ -11,6 +11,7 @@ class DateField : public FormattedField<DateFormatter>
 {
 public:
     DateField(Window* parent, WinBits winBits = WB_BORDER);
+    DateField(Window* parent, const ResId& id);
 
     void SetFirst(const Date& date) { m_first = date; }
     const Date& GetFirst() const { return m_first; }
@@ -31,6 +32,7 @@ class TimeField : public FormattedField<TimeFormatter>
 {
 public:
     TimeField(Window* parent, WinBits winBits = WB_BORDER);
+    TimeField(Window* parent, const ResId& id);
 
     void SetFirst(const Time& time) { m_first = time; }
     const Time& GetFirst() const { return m_first; }
@@ -51,4 +53,5 @@ class PatternField : public FormattedField<PatternFormatter>
 {
 public:
     PatternField(Window* parent, WinBits winBits = WB_BORDER);
+    PatternField(Window* parent, const ResId& id);
 };

@@ -7,12 +7,20 @@
 #include "tools/intl/Date.h"
 #include "tools/intl/International.h"
 
+class ResId;
+namespace gfx
+{
+class ResourceReader;
+}
+
 class KeyEvent;
 
 class DateFormatter
 {
 public:
     DateFormatter();
+    // The formatter record as the record's own fields.
+    explicit DateFormatter(const ResId& id);
     virtual ~DateFormatter();
     DateFormatter(const DateFormatter&) = delete;
     DateFormatter& operator=(const DateFormatter&) = delete;
@@ -61,6 +69,10 @@ public:
     // Reads a typed date; two-digit years of the short form take the century of today.
     static BOOL TextToDate(const String& text, Date& date, BOOL longFormat,
                            const International& international);
+
+protected:
+    // Reads the formatter record; FALSE when it ends early.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
 
 private:
     Date Limit(const Date& date) const;

@@ -6,6 +6,7 @@
 #include "gui/controls/format/CurrencyFormatter.h"
 #include "gui/controls/format/DateFormatter.h"
 #include "gui/controls/format/FormattedField.h"
+#include "gui/controls/format/FormatterRes.h"
 #include "gui/controls/format/LongCurrencyFormatter.h"
 #include "gui/controls/format/MetricFormatter.h"
 #include "gui/controls/format/PatternFormatter.h"
@@ -26,6 +27,15 @@ public:
     FormattedBox(Window* parent, WinBits winBits) : ComboBox(parent, winBits), m_entry(*this)
     {
         Formatter::SetField(&m_entry);
+    }
+    // The ComboBox part reads its entries; the formatter record follows them.
+    FormattedBox(Window* parent, const ResId& id, SHORT type)
+        : ComboBox(parent, ControlResId(id, type)), m_entry(*this)
+    {
+        Formatter::SetField(&m_entry);
+        FormatterRecord record(id, GetType(), TRUE);
+        if (record.IsOpen())
+            Formatter::ImplReadRecord(record.Reader());
     }
     ~FormattedBox() override { Formatter::SetField(nullptr); }
 
@@ -83,6 +93,10 @@ public:
     {
         Formatter::Reformat();
     }
+    LongValueBox(Window* parent, const ResId& id, SHORT type) : FormattedBox<Formatter>(parent, id, type)
+    {
+        Formatter::Reformat();
+    }
 
     using Formatter::GetValue;
     void InsertValue(LONG value, USHORT pos = LISTBOX_APPEND)
@@ -105,12 +119,19 @@ public:
     NumericBox(Window* parent, WinBits winBits = WB_BORDER) : LongValueBox<NumericFormatter>(parent, winBits)
     {
     }
+    NumericBox(Window* parent, const ResId& id)
+        : LongValueBox<NumericFormatter>(parent, id, WINDOW_NUMERICBOX)
+    {
+    }
 };
 
 class MetricBox : public LongValueBox<MetricFormatter>
 {
 public:
     MetricBox(Window* parent, WinBits winBits = WB_BORDER) : LongValueBox<MetricFormatter>(parent, winBits) {}
+    MetricBox(Window* parent, const ResId& id) : LongValueBox<MetricFormatter>(parent, id, WINDOW_METRICBOX)
+    {
+    }
     using LongValueBox<MetricFormatter>::GetValue;
     using LongValueBox<MetricFormatter>::GetValuePos;
     using LongValueBox<MetricFormatter>::InsertValue;
@@ -143,6 +164,10 @@ public:
         : LongValueBox<CurrencyFormatter>(parent, winBits)
     {
     }
+    CurrencyBox(Window* parent, const ResId& id)
+        : LongValueBox<CurrencyFormatter>(parent, id, WINDOW_CURRENCYBOX)
+    {
+    }
 };
 
 class LongCurrencyBox : public FormattedBox<LongCurrencyFormatter>
@@ -150,6 +175,11 @@ class LongCurrencyBox : public FormattedBox<LongCurrencyFormatter>
 public:
     LongCurrencyBox(Window* parent, WinBits winBits = WB_BORDER)
         : FormattedBox<LongCurrencyFormatter>(parent, winBits)
+    {
+        Reformat();
+    }
+    LongCurrencyBox(Window* parent, const ResId& id)
+        : FormattedBox<LongCurrencyFormatter>(parent, id, WINDOW_LONGCURRENCYBOX)
     {
         Reformat();
     }
@@ -178,6 +208,11 @@ public:
         SetText(GetInternational().GetDate(GetDate()));
         Reformat();
     }
+    DateBox(Window* parent, const ResId& id) : FormattedBox<DateFormatter>(parent, id, WINDOW_DATEBOX)
+    {
+        SetText(GetInternational().GetDate(GetDate()));
+        Reformat();
+    }
     using DateFormatter::GetDate;
     void InsertDate(const Date& date, USHORT pos = LISTBOX_APPEND)
     {
@@ -198,7 +233,12 @@ class TimeBox : public FormattedBox<TimeFormatter>
 public:
     TimeBox(Window* parent, WinBits winBits = WB_BORDER) : FormattedBox<TimeFormatter>(parent, winBits)
     {
-        SetText(GetInternational().GetTime(GetTime(), FALSE, FALSE));
+        SetText(GetStartText());
+        Reformat();
+    }
+    TimeBox(Window* parent, const ResId& id) : FormattedBox<TimeFormatter>(parent, id, WINDOW_TIMEBOX)
+    {
+        SetText(GetStartText());
         Reformat();
     }
     using TimeFormatter::GetTime;
@@ -229,6 +269,11 @@ class PatternBox : public FormattedBox<PatternFormatter>
 {
 public:
     PatternBox(Window* parent, WinBits winBits = WB_BORDER) : FormattedBox<PatternFormatter>(parent, winBits)
+    {
+        Reformat();
+    }
+    PatternBox(Window* parent, const ResId& id)
+        : FormattedBox<PatternFormatter>(parent, id, WINDOW_PATTERNBOX)
     {
         Reformat();
     }

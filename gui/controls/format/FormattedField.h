@@ -55,6 +55,11 @@ public:
     {
         Formatter::SetField(&m_entry);
     }
+    // The SpinField part reads its own record; the field reads the formatter's.
+    FormattedField(Window* parent, const ResId& id) : SpinField(parent, id), m_entry(*this)
+    {
+        Formatter::SetField(&m_entry);
+    }
     ~FormattedField() override { Formatter::SetField(nullptr); }
 
     void KeyInput(const KeyEvent& event) override

@@ -6,6 +6,12 @@
 #include "tools/containers/Link.h"
 #include "tools/intl/International.h"
 
+class ResId;
+namespace gfx
+{
+class ResourceReader;
+}
+
 class KeyEvent;
 
 // The currency text of a BigInt: amounts that fit a long as International::GetCurr writes
@@ -16,6 +22,8 @@ class LongCurrencyFormatter
 {
 public:
     LongCurrencyFormatter();
+    // The formatter record as the record's own fields.
+    explicit LongCurrencyFormatter(const ResId& id);
     virtual ~LongCurrencyFormatter();
     LongCurrencyFormatter(const LongCurrencyFormatter&) = delete;
     LongCurrencyFormatter& operator=(const LongCurrencyFormatter&) = delete;
@@ -65,6 +73,8 @@ public:
     }
 
 protected:
+    // Reads the formatter record; FALSE when it ends early.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
     BigInt Clamp(const BigInt& value) const;
     const BigInt& GetCurrentValue() const { return m_curValue; }
 

@@ -6,6 +6,12 @@
 #include "gui/controls/format/NumericFormatter.h"
 #include "tools/containers/BigInt.h"
 
+class ResId;
+namespace gfx
+{
+class ResourceReader;
+}
+
 enum FieldUnit : LONG
 {
     FUNIT_NONE = 0,
@@ -28,6 +34,8 @@ class MetricFormatter : public NumericFormatter
 {
 public:
     MetricFormatter();
+    // The formatter record as the record's own fields.
+    explicit MetricFormatter(const ResId& id);
     ~MetricFormatter() override;
 
     void Reformat() override;
@@ -84,6 +92,10 @@ public:
     // The same arithmetic without the long limit.
     static BigInt ConvertBig(const BigInt& value, LONG baseValue, USHORT digits, FieldUnit inUnit,
                              FieldUnit outUnit);
+
+protected:
+    // Reads the formatter record; FALSE when it ends early.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
 
 private:
     FieldUnit Own(FieldUnit unit) const { return unit == FUNIT_NONE ? m_unit : unit; }

@@ -4,6 +4,7 @@
 
 #include "gui/controls/format/CurrencyFormatter.h"
 #include "gui/controls/format/FormattedField.h"
+#include "gui/controls/format/FormatterRes.h"
 #include "gui/controls/format/LongCurrencyFormatter.h"
 #include "gui/controls/format/MetricFormatter.h"
 
@@ -16,6 +17,19 @@ public:
     {
         m_first = Formatter::GetMin();
         m_last = Formatter::GetMax();
+        Formatter::Reformat();
+    }
+    // The formatter record, then the field's: first, last and spin step.
+    LongSpinField(Window* parent, const ResId& id) : FormattedField<Formatter>(parent, id)
+    {
+        FormatterRecord record(id, this->GetType(), FALSE);
+        gfx::ResourceReader& reader = record.Reader();
+        const BOOL whole = record.IsOpen() && Formatter::ImplReadRecord(reader);
+        m_first = Formatter::GetMin();
+        m_last = Formatter::GetMax();
+        if (whole)
+            ReadFieldValues<LONG>(reader, {&m_first, &m_last, &m_spinStep},
+                                  [](gfx::ResourceReader& r, LONG& v) { return ReadResLong(r, v); });
         Formatter::Reformat();
     }
 
@@ -66,6 +80,10 @@ public:
         : LongSpinField<NumericFormatter>(WINDOW_NUMERICFIELD, parent, winBits)
     {
     }
+    NumericField(Window* parent, const ResId& id)
+        : LongSpinField<NumericFormatter>(parent, ControlResId(id, WINDOW_NUMERICFIELD))
+    {
+    }
 };
 
 class MetricField : public LongSpinField<MetricFormatter>
@@ -73,6 +91,10 @@ class MetricField : public LongSpinField<MetricFormatter>
 public:
     MetricField(Window* parent, WinBits winBits = WB_BORDER)
         : LongSpinField<MetricFormatter>(WINDOW_METRICFIELD, parent, winBits)
+    {
+    }
+    MetricField(Window* parent, const ResId& id)
+        : LongSpinField<MetricFormatter>(parent, ControlResId(id, WINDOW_METRICFIELD))
     {
     }
     using LongSpinField<MetricFormatter>::GetFirst;
@@ -110,12 +132,17 @@ public:
         : LongSpinField<CurrencyFormatter>(WINDOW_CURRENCYFIELD, parent, winBits)
     {
     }
+    CurrencyField(Window* parent, const ResId& id)
+        : LongSpinField<CurrencyFormatter>(parent, ControlResId(id, WINDOW_CURRENCYFIELD))
+    {
+    }
 };
 
 class LongCurrencyField : public FormattedField<LongCurrencyFormatter>
 {
 public:
     LongCurrencyField(Window* parent, WinBits winBits = WB_BORDER);
+    LongCurrencyField(Window* parent, const ResId& id);
 
     void SetFirst(const BigInt& first) { m_first = first; }
     const BigInt& GetFirst() const { return m_first; }

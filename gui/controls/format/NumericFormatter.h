@@ -12,6 +12,12 @@
 #include "tools/containers/Link.h"
 #include "tools/intl/International.h"
 
+class ResId;
+namespace gfx
+{
+class ResourceReader;
+}
+
 class KeyEvent;
 
 inline constexpr USHORT FORMATTER_NUMERIC = 1;
@@ -40,6 +46,8 @@ class NumericFormatter
 public:
     NumericFormatter();
     explicit NumericFormatter(USHORT kind);
+    // The formatter record as the record's own fields.
+    explicit NumericFormatter(const ResId& id);
     virtual ~NumericFormatter();
     NumericFormatter(const NumericFormatter&) = delete;
     NumericFormatter& operator=(const NumericFormatter&) = delete;
@@ -125,6 +133,8 @@ public:
                       const International& international, String& out);
 
 protected:
+    // Reads the formatter record; FALSE when it ends early.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
     // Clamps a parsed value and asks the correction Link when it had to; FALSE when refused.
     BOOL CorrectValue(std::int64_t parsed, LONG min, LONG max, LONG& clamped);
     static LONG Clamp(std::int64_t value, LONG min, LONG max);

@@ -5,12 +5,20 @@
 #include "gui/controls/format/FormatterEdit.h"
 #include "tools/text/String.h"
 
+class ResId;
+namespace gfx
+{
+class ResourceReader;
+}
+
 class KeyEvent;
 
 class PatternFormatter
 {
 public:
     PatternFormatter();
+    // The formatter record as the record's own fields.
+    explicit PatternFormatter(const ResId& id);
     virtual ~PatternFormatter();
     PatternFormatter(const PatternFormatter&) = delete;
     PatternFormatter& operator=(const PatternFormatter&) = delete;
@@ -46,6 +54,10 @@ public:
         return TRUE;
     }
     static BOOL Accepts(char maskChar, char c);
+
+protected:
+    // Reads the formatter record; FALSE when it ends early.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
 
 private:
     char Converted(char maskChar, char c) const;

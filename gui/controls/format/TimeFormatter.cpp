@@ -109,6 +109,14 @@ Time TimeFormatter::Limit(const Time& time) const
     return time;
 }
 
+String TimeFormatter::GetStartText() const
+{
+    // A duration written as a time of day would lose its afternoon hours to the 12-hour form.
+    const Time time = GetTime();
+    return m_duration ? m_international.GetDuration(time, FALSE, FALSE)
+                      : m_international.GetTime(time, FALSE, FALSE);
+}
+
 String TimeFormatter::GetTimeText(const Time& time) const
 {
     if (m_format == TIMEF_SEC_CS)

@@ -8,6 +8,12 @@
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
 
+class ResId;
+namespace gfx
+{
+class ResourceReader;
+}
+
 class KeyEvent;
 
 enum TimeFieldFormat : LONG
@@ -22,6 +28,8 @@ class TimeFormatter
 {
 public:
     TimeFormatter();
+    // The formatter record as the record's own fields.
+    explicit TimeFormatter(const ResId& id);
     virtual ~TimeFormatter();
     TimeFormatter(const TimeFormatter&) = delete;
     TimeFormatter& operator=(const TimeFormatter&) = delete;
@@ -57,6 +65,8 @@ public:
     void SetTextModified(BOOL modified) { m_modified = modified; }
 
     String GetTimeText(const Time& time) const;
+    // The hours and minutes a new field or box shows before its first reformat.
+    String GetStartText() const;
     BOOL FilterTimeKey(const KeyEvent& event) const;
     BOOL TakeKey(const KeyEvent& event) const { return !FilterTimeKey(event); }
     BOOL SpinTime(BOOL up);
@@ -70,6 +80,10 @@ public:
     static Time MaxPackedTime() { return Time(0x7FFFFFFF); }
     // Signed hundredths as a time, clamped to what the packed form holds.
     static Time ClampedTime(std::int64_t hundredths);
+
+protected:
+    // Reads the formatter record; FALSE when it ends early.
+    BOOL ImplReadRecord(gfx::ResourceReader& reader);
 
 private:
     Time Limit(const Time& time) const;

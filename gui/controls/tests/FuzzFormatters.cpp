@@ -1,10 +1,16 @@
 // Typed texts for every formatter's text-to-value path. The first byte picks the formatter and
-// its settings; whatever parses must write back to a text that reads as the same value.
+// its settings; whatever parses must write back to a text that reads as the same value. One
+// choice reads the rest as a formatter's resource record instead.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "gui/base/LuData.h"
+#include "gui/base/ResMgr.h"
+#include "gui/controls/format/CurrencyFormatter.h"
 #include "gui/controls/format/DateFormatter.h"
 #include "gui/controls/format/LongCurrencyFormatter.h"
 #include "gui/controls/format/MetricFormatter.h"
@@ -18,6 +24,22 @@ namespace
 {
 // The system's national settings come from the stand-in's profile: a root of the run's own.
 fuzzroot::FuzzRoot g_root;
+
+LUDATA g_luData;
+
+void Ignore(SHORT) {}
+
+// The records are read through the library's resource manager.
+struct Setup
+{
+    Setup()
+    {
+        g_luData = LUDATA{};
+        g_luData.resExceptionHook = Ignore;
+        SetLUData(&g_luData);
+        g_luData.roots = CreateResMgrData();
+    }
+} g_setup;
 
 void Check(bool condition)
 {
@@ -61,6 +83,53 @@ public:
 };
 } // namespace
 
+// The bytes as the own fields of an embedded record, read by the formatter the selector picks.
+void ReadRecord(const uint8_t* data, size_t size, uint8_t selector)
+{
+    std::vector<BYTE> record(8 + size);
+    const USHORT total = static_cast<USHORT>(record.size());
+    const USHORT words[4] = {0, RSC_RESOURCE, total, total};
+    for (int i = 0; i < 4; ++i)
+    {
+        record[2 * i] = static_cast<BYTE>(words[i] & 0xFF);
+        record[2 * i + 1] = static_cast<BYTE>(words[i] >> 8);
+    }
+    std::copy(data, data + size, record.begin() + 8);
+    const ResId id(record.data());
+    switch (selector % 7)
+    {
+    case 0:
+        Check(NumericFormatter(id).GetDecimalDigits() <= FORMAT_MAX_DIGITS);
+        break;
+    case 1:
+        Check(MetricFormatter(id).GetDecimalDigits() <= FORMAT_MAX_DIGITS);
+        break;
+    case 2:
+    {
+        CurrencyFormatter f(id);
+        Check(f.GetDecimalDigits() ==
+              std::min<USHORT>(f.GetInternational().GetCurrDigits(), FORMAT_MAX_DIGITS));
+        break;
+    }
+    case 3:
+        Check(LongCurrencyFormatter(id).GetDecimalDigits() <= FORMAT_MAX_DIGITS);
+        break;
+    case 4:
+    {
+        PatternFormatter f(id);
+        Check(f.GetLiteralMask().Len() == f.GetEditMask().Len());
+        break;
+    }
+    case 5:
+        DateFormatter{id};
+        break;
+    default:
+        TimeFormatter{id};
+        break;
+    }
+    Check(Resource::GetResManager()->GetDepth() == 0);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 2000)
@@ -69,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const String text = tools::Str(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
     const International intl = FuzzIntl(selector);
     const USHORT digits = selector % 5;
-    switch (data[0] % 7)
+    switch (data[0] % 8)
     {
     case 0:
     case 1:
@@ -140,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     }
+    case 7:
+        ReadRecord(data + 2, size - 2, selector);
+        break;
     default:
     {
         PatternFormatter f;

@@ -1,7 +1,7 @@
 // A dialog and a message box built from resource records, with the dialog's controls made by
 // the child-window factory.
 #include "gui/app/WindowImpl.h"
-#include "gui/app/tests/ResRecordBytes.h"
+#include "gui/controls/tests/ControlResBytes.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 
 #include "gui/app/Menu.h"
@@ -24,32 +24,6 @@ using namespace ctltest;
 namespace
 {
 using namespace resbytes;
-
-// The window part of a record: style, position and size in pixels, child count, text.
-// With options 0x0002 the size is the output size.
-Bytes Fields(USHORT style, LONG x, LONG y, LONG cx, LONG cy, USHORT children, const char* text,
-             USHORT options = 0)
-{
-    USHORT mask = 0x0006 | 0x0030;
-    if (children)
-        mask |= 0x0040;
-    if (text)
-        mask |= 0x0080;
-    Bytes b;
-    Word(b, mask);
-    Word(b, options);
-    Word(b, style);
-    Long(b, 0);
-    Long(b, static_cast<ULONG>(x));
-    Long(b, static_cast<ULONG>(y));
-    Long(b, static_cast<ULONG>(cx));
-    Long(b, static_cast<ULONG>(cy));
-    if (children)
-        Word(b, children);
-    if (text)
-        Text(b, text);
-    return b;
-}
 
 class ResDialogTest : public ControlTest
 {
