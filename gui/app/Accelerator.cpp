@@ -3,6 +3,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/Credits.h"
 #include "gui/base/LuData.h"
+#include "gui/base/LuOwned.h"
 #include "gui/base/ResourceData.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ Accelerator::~Accelerator()
     // A running dispatch sees the emptied call list and leaves this accelerator alone; the
     // dispatcher's own lists lose only this member, and a sequence it belonged to ends.
     LUDATA* d = GetLUData();
-    auto* list = d ? d->menus.appAccelerators : nullptr;
+    auto* list = d ? d->menus.appAccelerators.get() : nullptr;
     if (m_callList && !(list && list->Manages(m_callList)))
         m_callList->Clear();
     if (list)
@@ -366,16 +367,15 @@ AppAccelList* AppAccelList::Get()
     if (!d)
         return nullptr;
     if (!d->menus.appAccelerators)
-        d->menus.appAccelerators = new AppAccelList;
-    return d->menus.appAccelerators;
+        d->menus.appAccelerators.reset(new AppAccelList);
+    return d->menus.appAccelerators.get();
 }
 
 void AppAccelList::Delete()
 {
     if (LUDATA* d = GetLUData())
     {
-        delete d->menus.appAccelerators;
-        d->menus.appAccelerators = nullptr;
+        d->menus.appAccelerators.reset();
     }
 }
 
@@ -578,4 +578,9 @@ void Application::FlushAccel()
 {
     if (AppAccelList* list = AppAccelList::Get())
         list->EndSubChain();
+}
+
+void LuDeleter::operator()(AppAccelList* p) const
+{
+    delete p;
 }

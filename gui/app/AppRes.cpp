@@ -42,10 +42,10 @@ void Application::InitAppRes(const ResId& id)
         if (!next(at))
             return;
         LUDATA& d = *GetLUData();
-        MenuBar* old = d.menus.resMenuBar;
-        d.menus.resMenuBar = new MenuBar(ResId(at, mgr));
-        SetAppMenu(d.menus.resMenuBar);
-        delete old;
+        LuOwned<MenuBar> old(new MenuBar(ResId(at, mgr)));
+        d.menus.resMenuBar.swap(old);
+        SetAppMenu(d.menus.resMenuBar.get());
+        old.reset();
     }
     if (flags & 0x0008)
     {

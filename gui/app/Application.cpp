@@ -368,19 +368,19 @@ UniqueIdRef Application::CreateUniqueId()
 {
     LUDATA& d = *GetLUData();
     if (!d.uniqueIds)
-        d.uniqueIds = new UniqueIdContainer(64000, 16, 16);
+        d.uniqueIds.reset(new UniqueIdContainer(64000, 16, 16));
     return d.uniqueIds->CreateId();
 }
 
 BOOL Application::InsertIdleHdl(const Link& link, USHORT priority)
 {
-    IdleScheduler* s = GetLUData()->idleScheduler;
+    IdleScheduler* s = GetLUData()->idleScheduler.get();
     return s ? s->Insert(link, priority) : FALSE;
 }
 
 void Application::RemoveIdleHdl(const Link& link)
 {
-    if (IdleScheduler* s = GetLUData()->idleScheduler)
+    if (IdleScheduler* s = GetLUData()->idleScheduler.get())
         s->Remove(link);
 }
 

@@ -152,7 +152,7 @@ Clipboard::Clipboard()
 {
     LUDATA& d = *GetLUData();
     if (!d.clipboard.clipboardObjects)
-        d.clipboard.clipboardObjects = new NotifyList;
+        d.clipboard.clipboardObjects.reset(new NotifyList);
     d.clipboard.clipboardObjects->Insert(this);
 }
 

@@ -3,6 +3,7 @@
 #include "gui/app/DragStore.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/GDIMetaFile.h"
+#include "gui/base/LuOwned.h"
 #include "os2/DosMemory.h"
 #include "os2/Os2Errors.h"
 #include "os2/pm/WinDrag.h"
@@ -111,7 +112,7 @@ DragStore& GetDragStore()
 {
     LUDATA* d = GetLUData();
     if (!d->drag.dragSourcePtr)
-        d->drag.dragSourcePtr = new DragStore;
+        d->drag.dragSourcePtr.reset(new DragStore);
     return *d->drag.dragSourcePtr;
 }
 
@@ -121,18 +122,16 @@ void DeleteDragStore()
     if (!d || !d->drag.dragSourcePtr)
         return;
     DragServer::Clear();
-    auto* s = d->drag.dragSourcePtr;
-    if (s->givenBlock)
-        DosFreeMem(s->givenBlock);
-    delete s;
-    d->drag.dragSourcePtr = nullptr;
+    if (void* block = d->drag.dragSourcePtr->givenBlock)
+        DosFreeMem(block);
+    d->drag.dragSourcePtr.reset();
 }
 
 DragServer::DragServer()
 {
     LUDATA* d = GetLUData();
     if (!d->drag.dragServers)
-        d->drag.dragServers = new NotifyList;
+        d->drag.dragServers.reset(new NotifyList);
     d->drag.dragServers->Insert(this);
 }
 
@@ -159,8 +158,7 @@ void DragServer::Clear()
         s.items = nullptr;
     }
     LUDATA* d = GetLUData();
-    delete d->drag.printTargetName;
-    d->drag.printTargetName = nullptr;
+    d->drag.printTargetName.reset();
 }
 
 void DragServer::NewItem()
@@ -522,4 +520,9 @@ std::vector<RenderingEntry> ParseRenderingString(const char* text, std::size_t l
         pos = close + 2; // the separator after the entry
     }
     return out;
+}
+
+void LuDeleter::operator()(DragStore* p) const
+{
+    delete p;
 }

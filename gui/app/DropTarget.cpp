@@ -388,7 +388,7 @@ void TakePrintTarget(const PRINTDEST* dest)
 {
     LUDATA& d = *GetLUData();
     if (!d.drag.printTargetName)
-        d.drag.printTargetName = new String;
+        d.drag.printTargetName.reset(new String);
     if (!dest || !dest->pszPrinter)
         return;
     ULONG returned = 0, total = 0, needed = 0;

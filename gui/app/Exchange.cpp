@@ -11,7 +11,7 @@ Container* Table()
 {
     LUDATA* d = GetLUData();
     if (d->clipboard.exchangeTable)
-        return d->clipboard.exchangeTable;
+        return d->clipboard.exchangeTable.get();
     const HATOMTBL atoms = WinQuerySystemAtomTable();
     auto atom = [&](const char* name) -> ULONG { return name && *name ? WinAddAtom(atoms, name) : 0; };
     auto* table = new Container(1024, 16, 16);
@@ -30,7 +30,7 @@ Container* Table()
     add("DSPBitmap", "", FORMAT_BITMAP, CF_DSPBITMAP);
     add("DSPMetafile", "", FORMAT_GDIMETAFILE, CF_DSPMETAFILE);
     add("Palette", "", FORMAT_PALETTE, CF_PALETTE);
-    d->clipboard.exchangeTable = table;
+    d->clipboard.exchangeTable.reset(table);
     return table;
 }
 
@@ -96,11 +96,10 @@ ULONG Exchange::ImplLUMetaFileFormat()
 void Exchange::ImplDeleteTable()
 {
     LUDATA* d = GetLUData();
-    auto* table = d->clipboard.exchangeTable;
+    Container* table = d->clipboard.exchangeTable.get();
     if (!table)
         return;
     for (ULONG i = 0; i < table->Count(); ++i)
         delete static_cast<ExchangeFormat*>(table->GetObject(i));
-    delete table;
-    d->clipboard.exchangeTable = nullptr;
+    d->clipboard.exchangeTable.reset();
 }

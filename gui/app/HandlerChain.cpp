@@ -1,5 +1,7 @@
 #include "gui/app/HandlerChain.h"
 
+#include "gui/base/LuOwned.h"
+
 HandlerChain::HandlerChain(const HandlerChain& other)
 {
     CopyFrom(other);
@@ -124,4 +126,9 @@ ULONG NotifyList::NodeCount() const
     for (Node* n = m_head; n; n = n->next)
         ++count;
     return count;
+}
+
+void LuDeleter::operator()(NotifyList* p) const
+{
+    delete p;
 }

@@ -35,13 +35,7 @@ PVOID FilterHook()
     return reinterpret_cast<PVOID>(&MsgFilterHook);
 }
 
-template <class T> void DeleteField(T*& field)
-{
-    delete field;
-    field = nullptr;
-}
-
-template <class T> void DeleteField(std::unique_ptr<T>& field)
+template <class T, class D> void DeleteField(std::unique_ptr<T, D>& field)
 {
     field.reset();
 }
@@ -90,11 +84,11 @@ BOOL InitLU()
     d->fonts.proportionalFaceName.reset(new String("System Proportional"));
     d->appFont.reset(CreateStandardAppFont());
     d->menus.menuAccelEnabled = 1;
-    d->menus.appAccelerators = new AppAccelList;
+    d->menus.appAccelerators.reset(new AppAccelList);
     WinSetHook(d->hab, d->hmq, HK_MSGFILTER, FilterHook(), 0);
     InstallMenuHelpRoutes();
-    d->idleScheduler = new IdleScheduler;
-    d->activeWindowTimer = new Timer;
+    d->idleScheduler.reset(new IdleScheduler);
+    d->activeWindowTimer.reset(new Timer);
     d->activeWindowTimer->SetTimeout(30);
     UpdateSystemSettings(TRUE, FALSE);
     InitScreenMetrics(TRUE);
@@ -108,8 +102,7 @@ void DeInitLU()
     {
         d->appMenu = nullptr;
         MenuAccelTable::Delete();
-        delete d->menus.resMenuBar;
-        d->menus.resMenuBar = nullptr;
+        d->menus.resMenuBar.reset();
     }
     DeleteField(d->activeWindowTimer);
     Pointer::ImplReleaseTable();

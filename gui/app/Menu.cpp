@@ -6,6 +6,7 @@
 #include "gui/app/Window.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/base/Bitmap.h"
+#include "gui/base/LuOwned.h"
 #include "gui/base/ResourceData.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
@@ -871,3 +872,8 @@ PopupMenu::PopupMenu(const PopupMenu& other) : PopupMenu()
 }
 
 PopupMenu::~PopupMenu() = default;
+
+void LuDeleter::operator()(MenuBar* p) const
+{
+    delete p;
+}

@@ -5,6 +5,7 @@
 #include "gui/app/Menu.h"
 #include "gui/app/Window.h"
 #include "gui/app/WindowImpl.h"
+#include "gui/base/LuOwned.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -400,7 +401,7 @@ BOOL MenuAccelTable::Dispatch(const KeyCode& key)
 MenuAccelTable* MenuAccelTable::Get()
 {
     LUDATA* d = GetLUData();
-    return d ? d->menus.menuAccelTable : nullptr;
+    return d ? d->menus.menuAccelTable.get() : nullptr;
 }
 
 void MenuAccelTable::Build()
@@ -408,7 +409,7 @@ void MenuAccelTable::Build()
     LUDATA& d = *GetLUData();
     Delete();
     if (d.appMenu)
-        d.menus.menuAccelTable = new MenuAccelTable(d.appMenu);
+        d.menus.menuAccelTable.reset(new MenuAccelTable(d.appMenu));
 }
 
 void MenuAccelTable::Delete()
@@ -416,6 +417,10 @@ void MenuAccelTable::Delete()
     LUDATA* d = GetLUData();
     if (!d)
         return;
-    delete d->menus.menuAccelTable;
-    d->menus.menuAccelTable = nullptr;
+    d->menus.menuAccelTable.reset();
+}
+
+void LuDeleter::operator()(MenuAccelTable* p) const
+{
+    delete p;
 }

@@ -1,6 +1,7 @@
 #include "gui/app/Sound.h"
 
 #include "gui/base/LuData.h"
+#include "gui/base/LuOwned.h"
 #include "os2/DosModules.h"
 #include "os2/Mci.h"
 #include "os2/pm/WinInput.h"
@@ -49,8 +50,8 @@ MciModule* Module()
 {
     LUDATA* d = GetLUData();
     if (!d->soundData)
-        d->soundData = new MciModule;
-    return d->soundData;
+        d->soundData.reset(new MciModule);
+    return d->soundData.get();
 }
 
 MRESULT SoundWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -355,7 +356,11 @@ SoundError Sound::MapError(ULONG mciError)
 void Sound::ImplDeInit()
 {
     LUDATA* d = GetLUData();
-    delete d->soundData;
-    d->soundData = nullptr;
+    d->soundData.reset();
     g_classRegistered = false;
+}
+
+void LuDeleter::operator()(MciModule* p) const
+{
+    delete p;
 }

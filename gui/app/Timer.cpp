@@ -3,6 +3,7 @@
 #include "gui/app/Window.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
+#include "gui/base/LuOwned.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinTimers.h"
 
@@ -16,8 +17,8 @@ TimerManager* Manager(bool create)
     if (!d)
         return nullptr;
     if (!d->timerManager && create)
-        d->timerManager = new TimerManager;
-    return d->timerManager;
+        d->timerManager.reset(new TimerManager);
+    return d->timerManager.get();
 }
 } // namespace
 
@@ -286,4 +287,19 @@ LONG IdleScheduler::Pass(Timer*)
     m_resume = 0;
     m_running = FALSE;
     return 0;
+}
+
+void LuDeleter::operator()(IdleScheduler* p) const
+{
+    delete p;
+}
+
+void LuDeleter::operator()(Timer* p) const
+{
+    delete p;
+}
+
+void LuDeleter::operator()(TimerManager* p) const
+{
+    delete p;
 }

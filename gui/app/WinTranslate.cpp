@@ -428,7 +428,7 @@ void CheckApplicationActive()
     {
         if (d.activeWindowTimer)
         {
-            d.activeWindowTimer->SetTimeoutHdl(Link(d.activeWindowTimer, &ActiveWindowTimeout));
+            d.activeWindowTimer->SetTimeoutHdl(Link(d.activeWindowTimer.get(), &ActiveWindowTimeout));
             d.activeWindowTimer->Start();
         }
     }

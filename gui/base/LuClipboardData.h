@@ -2,15 +2,16 @@
 // exchange table and the render request being served.
 #pragma once
 
+#include "gui/base/LuOwned.h"
 #include "tools/Types.h"
+#include "tools/containers/Container.h"
 
-class Container;
-class NotifyList;
+#include <memory>
 
 struct LuClipboardData
 {
-    NotifyList* clipboardObjects = nullptr;
-    Container* exchangeTable = nullptr;
+    LuOwned<NotifyList> clipboardObjects;
+    std::unique_ptr<Container> exchangeTable;
     ULONG requestedNativeFormat = 0; // asked for by the current WM_RENDERFMT
     ULONG rendering = 0;             // the library format being rendered, while served
     ULONG clipboardState = 0;

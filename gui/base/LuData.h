@@ -11,10 +11,12 @@
 #include "gui/base/LuInputData.h"
 #include "gui/base/LuMdiData.h"
 #include "gui/base/LuMenuData.h"
+#include "gui/base/LuOwned.h"
 #include "gui/base/LuWindowData.h"
 #include "gui/base/PSCache.h"
 #include "os2/pm/PmDefs.h"
 #include "tools/Types.h"
+#include "tools/containers/UniqueIndex.h"
 #include "tools/intl/International.h"
 #include "tools/text/String.h"
 
@@ -22,16 +24,10 @@
 #include <unordered_set>
 
 class Application;
-class IdleScheduler;
 class LuEB;
 class MenuBar;
 class MessBox;
-class Timer;
-class TimerManager;
-class UniqueIdContainer;
 class Window;
-struct MciModule;
-struct PrinterQueueEntry;
 
 // The resource manager's record that InitLU creates (gui/base/ResMgr.h): the tool box's two
 // slots, then the module list and the default and current managers.
@@ -51,15 +47,15 @@ struct LUDATA
     MessBox* messBoxInExecution = nullptr;
     Window* defModalParent = nullptr;
     Window* modelessDialog = nullptr;
-    IdleScheduler* idleScheduler = nullptr;
-    TimerManager* timerManager = nullptr; // made by the first Timer::Start
-    Timer* activeWindowTimer = nullptr;
+    LuOwned<IdleScheduler> idleScheduler;
+    LuOwned<TimerManager> timerManager; // made by the first Timer::Start
+    LuOwned<Timer> activeWindowTimer;
     std::unique_ptr<International> appInternational;
     std::unique_ptr<String> appName;
     const char* programFileName = nullptr; // written by the program
     std::unique_ptr<Font> appFont;
     LONG avgCharWidth = 0, charHeight = 0; // of the application font
-    UniqueIdContainer* uniqueIds = nullptr;
+    std::unique_ptr<UniqueIdContainer> uniqueIds;
     SWP savedFramePos = {}; // before full-screen mode
     Window* presentationWindow = nullptr;
     BYTE fullScreenMode = 0, presentationMode = 0;
@@ -83,9 +79,9 @@ struct LUDATA
     // The user-event records still in the queue, so that a stale handle is recognised.
     std::unique_ptr<std::unordered_set<void*>> pendingUserEvents;
     std::unique_ptr<PSCache> psCache;
-    PrinterQueueEntry* printerQueueList = nullptr;
+    LuOwned<PrinterQueueEntry> printerQueueList;
     USHORT printerQueueCount = 0;
-    MciModule* soundData = nullptr;
+    LuOwned<MciModule> soundData;
     LuEB* embeddingObject = nullptr;
     BYTE lookOn3D = 0;
     ResMgrData* roots = nullptr;

@@ -2,13 +2,14 @@
 // target and its answer, and the document drag from frame system menus.
 #pragma once
 
+#include "gui/base/LuOwned.h"
 #include "os2/pm/PmDefs.h"
 #include "tools/Types.h"
+#include "tools/text/String.h"
 
-class NotifyList;
-class String;
+#include <memory>
+
 class Window;
-struct DragStore;
 
 // The system-menu document drag: fills the document window's file name; TRUE starts the drag.
 using LuDragHandler = BOOL (*)(Window* document, String& fileName);
@@ -17,11 +18,11 @@ struct LuDragData
 {
     BYTE dragRunning = 0;
     BYTE dragSourceFlag = 0;
-    DragStore* dragSourcePtr = nullptr; // made by the first drag; owned
-    Window* dropTarget = nullptr;       // the window under a drag
+    LuOwned<DragStore> dragSourcePtr; // made by the first drag
+    Window* dropTarget = nullptr;     // the window under a drag
     USHORT dropResult = 0, dropEnd = 0;
-    String* printTargetName = nullptr;
-    NotifyList* dragServers = nullptr;
+    std::unique_ptr<String> printTargetName;
+    LuOwned<NotifyList> dragServers;
     LuDragHandler sysMenuDragHandler = nullptr;
     PFNWP savedSysMenuProc = nullptr;
 };

@@ -2,6 +2,7 @@
 // popup menu running, and the accelerators of the application and of its menu.
 #pragma once
 
+#include "gui/base/LuOwned.h"
 #include "os2/pm/PmDefs.h"
 #include "tools/Types.h"
 #include "tools/containers/Container.h"
@@ -9,17 +10,14 @@
 
 #include <memory>
 
-class AppAccelList;
 class Menu;
-class MenuAccelTable;
-class MenuBar;
 class PopupMenu;
 
 struct LuMenuData
 {
-    MenuBar* resMenuBar = nullptr; // made by Application::InitAppRes; owned
-    AppAccelList* appAccelerators = nullptr;
-    MenuAccelTable* menuAccelTable = nullptr;
+    LuOwned<MenuBar> resMenuBar; // made by Application::InitAppRes
+    LuOwned<AppAccelList> appAccelerators;
+    LuOwned<MenuAccelTable> menuAccelTable;
     BYTE menuAccelEnabled = 0;
     std::unique_ptr<UniqueIndex> menuItemIndex; // first id 1000
     std::unique_ptr<UniqueIndex> menuIndex;     // by native id, first id 0

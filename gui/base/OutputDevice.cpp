@@ -65,12 +65,12 @@ BOOL MixesOf(RasterOp op, MixSet& m)
     }
 }
 
-DeviceFontList*& GlobalDeviceFonts()
+std::unique_ptr<DeviceFontList>& GlobalDeviceFonts()
 {
     // The list that windows and virtual devices share; lives in the library's global record.
-    static DeviceFontList* fallback = nullptr;
+    static auto* fallback = new std::unique_ptr<DeviceFontList>; // kept to the end of the process
     LUDATA* d = GetLUData();
-    return d ? d->fonts.deviceFonts : fallback;
+    return d ? d->fonts.deviceFonts : *fallback;
 }
 } // namespace
 
@@ -306,9 +306,20 @@ DeviceFontList* OutputDevice::GetDeviceFontList()
 {
     if (!AcquirePS())
         return nullptr;
-    DeviceFontList*& list = m_outDevType == OUTDEV_PRINTER ? m_printerFonts : GlobalDeviceFonts();
-    if (!list)
-        list = new DeviceFontList;
+    DeviceFontList* list = nullptr;
+    if (m_outDevType == OUTDEV_PRINTER)
+    {
+        if (!m_printerFonts)
+            m_printerFonts = new DeviceFontList;
+        list = m_printerFonts;
+    }
+    else
+    {
+        std::unique_ptr<DeviceFontList>& shared = GlobalDeviceFonts();
+        if (!shared)
+            shared.reset(new DeviceFontList);
+        list = shared.get();
+    }
     list->Fill(m_ps, m_outDevType);
     return list;
 }

@@ -16,11 +16,12 @@ namespace
 // Idle fonts a list keeps for reuse.
 constexpr USHORT MAX_IDLE = 15;
 
-RealizedFontList*& GlobalListSlot()
+std::unique_ptr<RealizedFontList>& GlobalListSlot()
 {
-    static RealizedFontList* fallback = nullptr;
+    // Kept to the end of the process, as the devices that may still use it.
+    static auto* fallback = new std::unique_ptr<RealizedFontList>;
     LUDATA* d = GetLUData();
-    return d ? d->fonts.realizedFonts : fallback;
+    return d ? d->fonts.realizedFonts : *fallback;
 }
 
 LONG Distance(LONG a, LONG b)
@@ -438,15 +439,13 @@ RealizedFont* FontMatcher::Match(RealizedFontList& list, OutputDevice& device)
 
 RealizedFontList* GetGlobalRealizedFontList()
 {
-    RealizedFontList*& slot = GlobalListSlot();
+    std::unique_ptr<RealizedFontList>& slot = GlobalListSlot();
     if (!slot)
-        slot = new RealizedFontList;
-    return slot;
+        slot.reset(new RealizedFontList);
+    return slot.get();
 }
 
 void DeleteGlobalRealizedFontList()
 {
-    RealizedFontList*& slot = GlobalListSlot();
-    delete slot;
-    slot = nullptr;
+    GlobalListSlot().reset();
 }

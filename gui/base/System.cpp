@@ -297,7 +297,7 @@ void Sysdepen::LockLU(int lock)
 
 const PrinterQueueEntry* GetPrinterQueueList()
 {
-    return GetLUData() ? GetLUData()->printerQueueList : nullptr;
+    return GetLUData() ? GetLUData()->printerQueueList.get() : nullptr;
 }
 
 void ReadPrinterQueueList()
@@ -368,7 +368,7 @@ void ReadPrinterQueueList()
         ++count;
     }
     FreeScratchBuffer(buf);
-    d->printerQueueList = head;
+    d->printerQueueList.reset(head);
     d->printerQueueCount = count;
 }
 
@@ -377,13 +377,7 @@ void FreePrinterQueueList()
     LUDATA* d = GetLUData();
     if (!d)
         return;
-    for (auto* e = d->printerQueueList; e;)
-    {
-        PrinterQueueEntry* next = e->next;
-        delete e;
-        e = next;
-    }
-    d->printerQueueList = nullptr;
+    d->printerQueueList.reset();
     d->printerQueueCount = 0;
     g_printerListRead = false;
 }
@@ -400,8 +394,7 @@ void FreeSystemObjects()
     for (auto& b : d->fonts.sysBrushes)
         b.reset();
     DeleteGlobalRealizedFontList();
-    delete d->fonts.deviceFonts;
-    d->fonts.deviceFonts = nullptr;
+    d->fonts.deviceFonts.reset();
 }
 
 void* AllocScratchBuffer(ULONG size)
@@ -703,5 +696,15 @@ void EndScreenTracking()
         WinReleasePS(g_tracking.ps);
         g_tracking.ps = 0;
         g_tracking.shown = false;
+    }
+}
+
+void LuDeleter::operator()(PrinterQueueEntry* p) const
+{
+    while (p)
+    {
+        PrinterQueueEntry* next = p->next;
+        delete p;
+        p = next;
     }
 }

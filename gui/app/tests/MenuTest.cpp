@@ -569,7 +569,7 @@ TEST_F(MenuTest, InitAppResMakesTheResourceMenuBarTheApplicationMenu)
     Application::EnableLULook();
     Application::InitAppRes(ResId(app.data()));
     ASSERT_NE(Application::GetAppMenu(), nullptr);
-    EXPECT_EQ(Application::GetAppMenu(), d->menus.resMenuBar);
+    EXPECT_EQ(Application::GetAppMenu(), d->menus.resMenuBar.get());
     EXPECT_EQ(Application::GetAppMenu()->GetItemId(0), 2000u);
     EXPECT_EQ(WinQueryWindow(Application::GetAppMenu()->ImplGetHandle(), QW_PARENT),
               m_appWindow->Impl().GetFrameHandle())

@@ -41,7 +41,7 @@ struct Library
     ~Library()
     {
         DeleteGlobalRealizedFontList();
-        delete data->fonts.deviceFonts;
+        data->fonts.deviceFonts.reset();
         data->psCache.reset();
         SetLUData(nullptr);
     }

@@ -36,7 +36,7 @@ public:
     ~LibraryRecord()
     {
         DeleteGlobalRealizedFontList();
-        delete m_data->fonts.deviceFonts;
+        m_data->fonts.deviceFonts.reset();
         m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();

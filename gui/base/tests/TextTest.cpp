@@ -43,7 +43,7 @@ protected:
     {
         m_dev.reset();
         DeleteGlobalRealizedFontList();
-        delete m_data->fonts.deviceFonts;
+        m_data->fonts.deviceFonts.reset();
         m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();

@@ -59,7 +59,7 @@ protected:
     {
         m_dev.reset();
         DeleteGlobalRealizedFontList();
-        delete static_cast<DeviceFontList*>(m_data->fonts.deviceFonts);
+        m_data->fonts.deviceFonts.reset();
         m_data->psCache.reset();
         SetLUData(nullptr);
         os2::testing::ResetGraphics();
