@@ -7,6 +7,9 @@
 #include "os2/Os2Errors.h"
 #include "os2/Prf.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 bool IsBlank(char c)
@@ -14,14 +17,40 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-String Trimmed(const char* begin, const char* end)
+// The text between begin and end without the blanks around it, cut to what a String holds.
+USHORT TrimmedLen(const char*& begin, const char* end)
 {
     while (begin < end && IsBlank(*begin))
         ++begin;
     while (end > begin && IsBlank(end[-1]))
         --end;
     const std::size_t len = static_cast<std::size_t>(end - begin);
-    return String(begin, static_cast<USHORT>(len > STRING_MAXLEN ? STRING_MAXLEN : len));
+    return static_cast<USHORT>(len > STRING_MAXLEN ? STRING_MAXLEN : len);
+}
+
+String Trimmed(const char* begin, const char* end)
+{
+    const USHORT len = TrimmedLen(begin, end);
+    return String(begin, len);
+}
+
+// The lines up to the next group line, counted by their LF: room for a group's entries at once.
+std::size_t LinesOfGroup(const char* p, const char* end)
+{
+    std::size_t lines = 0;
+    while (p < end)
+    {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (!lf)
+            break;
+        ++lines;
+        p = static_cast<const char*>(lf) + 1;
+        while (p < end && (IsBlank(*p) || *p == '\r'))
+            ++p;
+        if (p < end && *p == '[')
+            break;
+    }
+    return lines;
 }
 
 bool SameName(const String& a, const String& b)
@@ -92,6 +121,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
             ConfigGroup group;
             group.name = Trimmed(line + 1, nameEnd);
             group.rawHeader = std::move(raw);
+            group.entries.reserve(LinesOfGroup(lineEnd, data + size));
             m_groups.push_back(std::move(group));
             if (m_groups.back().name.Len() == 0)
                 m_current = static_cast<int>(m_groups.size() - 1);
@@ -106,27 +136,26 @@ void ConfigData::Parse(const char* data, std::size_t size)
         if (!group.entries.empty())
         {
             for (USHORT i = 0; i < group.pendingBlank; ++i)
-                group.entries.push_back({String(), String(), 1, {}});
+                group.entries.emplace_back(nullptr, 0, nullptr, 0, 1);
             group.pendingBlank = 0;
         }
-        ConfigEntry entry;
         if (*line == ';')
-        {
-            entry.value =
-                String(line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)));
-            entry.comment = 1;
-        }
+            group.entries.emplace_back(
+                nullptr, 0, line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)),
+                1);
         else
         {
             const char* eq = line;
             while (eq < lineEnd && *eq != '=')
                 ++eq;
-            entry.key = Trimmed(line, eq);
-            if (eq < lineEnd)
-                entry.value = Trimmed(eq + 1, lineEnd);
+            const char* key = line;
+            const USHORT keyLen = TrimmedLen(key, eq);
+            const char* value = eq < lineEnd ? eq + 1 : lineEnd;
+            const USHORT valueLen = TrimmedLen(value, lineEnd);
+            group.entries.emplace_back(key, keyLen, value, valueLen, 0);
         }
-        entry.raw = std::move(raw);
-        group.entries.push_back(std::move(entry));
+        if (!raw.empty())
+            group.entries.back().raw = std::move(raw);
     }
 }
 
@@ -200,7 +229,7 @@ BOOL ConfigData::WriteKey(const String& key, const String& value)
         e->raw.clear();
     }
     else
-        group.entries.push_back({key, value, 0, {}});
+        group.entries.emplace_back(key, value, 0);
     return TRUE;
 }
 
