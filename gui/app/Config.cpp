@@ -8,6 +8,7 @@
 #include "os2/Prf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -15,6 +16,19 @@ namespace
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// CR, LF, NUL and Ctrl-Z end a line; one look-up per character rather than four compares.
+constexpr auto kLineStops = []
+{
+    std::array<bool, 256> stops{};
+    stops['\r'] = stops['\n'] = stops[0] = stops[26] = true;
+    return stops;
+}();
+
+bool IsLineStop(char c)
+{
+    return kLineStops[static_cast<unsigned char>(c)];
 }
 
 // The text between begin and end without the blanks around it, cut to what a String holds.
@@ -86,7 +100,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
         // One line: up to CR, LF, NUL or Ctrl-Z; CR LF and LF CR count as one end; Ctrl-Z at the
         // start of a line ends the file.
         const std::size_t start = pos;
-        while (pos < size && data[pos] != '\r' && data[pos] != '\n' && data[pos] != 0 && data[pos] != 26)
+        while (pos < size && !IsLineStop(data[pos]))
             ++pos;
         const std::size_t end = pos;
         if (pos < size)
