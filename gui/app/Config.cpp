@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -345,13 +347,13 @@ void Config::Load(ConfigData& into) const
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR)
         return;
     FILESTATUS3 status{};
-    std::string bytes;
+    std::unique_ptr<char[]> bytes; // not cleared first: the read fills it
     bool ok = DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
     if (ok)
     {
-        bytes.resize(status.cbFile);
+        bytes.reset(new (std::nothrow) char[status.cbFile]);
         ULONG got = 0;
-        ok = DosRead(file, bytes.data(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
+        ok = bytes && DosRead(file, bytes.get(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
     }
     // Writers replace the file by renaming a new one over it: only when the name's stamp is the
     // same before and after the read are the bytes those of the stamp. Otherwise the copy counts
@@ -362,7 +364,7 @@ void Config::Load(ConfigData& into) const
     DosClose(file);
     if (!ok)
         return;
-    into.Parse(bytes.data(), bytes.size());
+    into.Parse(bytes.get(), status.cbFile);
     into.m_stamp = stamp;
     into.m_stamped = stamped;
 }
