@@ -12,6 +12,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
+
+// Growing vectors move entries and groups rather than copy them only when the move cannot throw.
+static_assert(std::is_nothrow_move_constructible_v<ConfigEntry> &&
+              std::is_nothrow_move_constructible_v<ConfigGroup>);
 
 namespace
 {
