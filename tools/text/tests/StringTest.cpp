@@ -146,6 +146,7 @@ TEST(String, MovesHandTheBufferOverAndLeaveTheEmptyString)
     // Containers move their elements only when the move cannot throw.
     static_assert(std::is_nothrow_move_constructible_v<String>);
     static_assert(std::is_nothrow_move_assignable_v<String>);
+    const char* const empty = EmptyBuffer(); // (its own String counted before the count is taken)
     const USHORT emptyShares = ShareWord(String());
 
     String a("moved text");
@@ -153,7 +154,7 @@ TEST(String, MovesHandTheBufferOverAndLeaveTheEmptyString)
     String b(std::move(a));
     EXPECT_EQ(b.GetStr(), buffer);
     EXPECT_EQ(ShareWord(b), 0);
-    EXPECT_EQ(a.GetStr(), EmptyBuffer());
+    EXPECT_EQ(a.GetStr(), empty);
     EXPECT_EQ(a.Len(), 0);
 
     // Assigning over a text releases it (a leak shows under the sanitizer); over an empty
@@ -162,7 +163,7 @@ TEST(String, MovesHandTheBufferOverAndLeaveTheEmptyString)
     c = std::move(b);
     EXPECT_EQ(c.GetStr(), buffer);
     EXPECT_EQ(Text(c), "moved text");
-    EXPECT_EQ(b.GetStr(), EmptyBuffer());
+    EXPECT_EQ(b.GetStr(), empty);
     String d;
     d = std::move(c);
     c = std::move(a);
