@@ -7,6 +7,17 @@
 #include "os2/Os2Errors.h"
 #include "os2/Prf.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+// Growing vectors move entries and groups rather than copy them only when the move cannot throw.
+static_assert(std::is_nothrow_move_constructible_v<ConfigEntry> &&
+              std::is_nothrow_move_constructible_v<ConfigGroup>);
+
 namespace
 {
 bool IsBlank(char c)
@@ -14,14 +25,53 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-String Trimmed(const char* begin, const char* end)
+// CR, LF, NUL and Ctrl-Z end a line; one look-up per character rather than four compares.
+constexpr auto kLineStops = []
+{
+    std::array<bool, 256> stops{};
+    stops['\r'] = stops['\n'] = stops[0] = stops[26] = true;
+    return stops;
+}();
+
+bool IsLineStop(char c)
+{
+    return kLineStops[static_cast<unsigned char>(c)];
+}
+
+// The text between begin and end without the blanks around it, cut to what a String holds.
+USHORT TrimmedLen(const char*& begin, const char* end)
 {
     while (begin < end && IsBlank(*begin))
         ++begin;
     while (end > begin && IsBlank(end[-1]))
         --end;
     const std::size_t len = static_cast<std::size_t>(end - begin);
-    return String(begin, static_cast<USHORT>(len > STRING_MAXLEN ? STRING_MAXLEN : len));
+    return static_cast<USHORT>(len > STRING_MAXLEN ? STRING_MAXLEN : len);
+}
+
+String Trimmed(const char* begin, const char* end)
+{
+    const USHORT len = TrimmedLen(begin, end);
+    return String(begin, len);
+}
+
+// The lines up to the next group line, counted by their LF: room for a group's entries at once.
+std::size_t LinesOfGroup(const char* p, const char* end)
+{
+    std::size_t lines = 0;
+    while (p < end)
+    {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (!lf)
+            break;
+        ++lines;
+        p = static_cast<const char*>(lf) + 1;
+        while (p < end && (IsBlank(*p) || *p == '\r'))
+            ++p;
+        if (p < end && *p == '[')
+            break;
+    }
+    return lines;
 }
 
 bool SameName(const String& a, const String& b)
@@ -57,7 +107,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
         // One line: up to CR, LF, NUL or Ctrl-Z; CR LF and LF CR count as one end; Ctrl-Z at the
         // start of a line ends the file.
         const std::size_t start = pos;
-        while (pos < size && data[pos] != '\r' && data[pos] != '\n' && data[pos] != 0 && data[pos] != 26)
+        while (pos < size && !IsLineStop(data[pos]))
             ++pos;
         const std::size_t end = pos;
         if (pos < size)
@@ -92,6 +142,7 @@ void ConfigData::Parse(const char* data, std::size_t size)
             ConfigGroup group;
             group.name = Trimmed(line + 1, nameEnd);
             group.rawHeader = std::move(raw);
+            group.entries.reserve(LinesOfGroup(lineEnd, data + size));
             m_groups.push_back(std::move(group));
             if (m_groups.back().name.Len() == 0)
                 m_current = static_cast<int>(m_groups.size() - 1);
@@ -106,27 +157,26 @@ void ConfigData::Parse(const char* data, std::size_t size)
         if (!group.entries.empty())
         {
             for (USHORT i = 0; i < group.pendingBlank; ++i)
-                group.entries.push_back({String(), String(), 1, {}});
+                group.entries.emplace_back(nullptr, 0, nullptr, 0, 1);
             group.pendingBlank = 0;
         }
-        ConfigEntry entry;
         if (*line == ';')
-        {
-            entry.value =
-                String(line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)));
-            entry.comment = 1;
-        }
+            group.entries.emplace_back(
+                nullptr, 0, line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)),
+                1);
         else
         {
             const char* eq = line;
             while (eq < lineEnd && *eq != '=')
                 ++eq;
-            entry.key = Trimmed(line, eq);
-            if (eq < lineEnd)
-                entry.value = Trimmed(eq + 1, lineEnd);
+            const char* key = line;
+            const USHORT keyLen = TrimmedLen(key, eq);
+            const char* value = eq < lineEnd ? eq + 1 : lineEnd;
+            const USHORT valueLen = TrimmedLen(value, lineEnd);
+            group.entries.emplace_back(key, keyLen, value, valueLen, 0);
         }
-        entry.raw = std::move(raw);
-        group.entries.push_back(std::move(entry));
+        if (!raw.empty())
+            group.entries.back().raw = std::move(raw);
     }
 }
 
@@ -200,7 +250,7 @@ BOOL ConfigData::WriteKey(const String& key, const String& value)
         e->raw.clear();
     }
     else
-        group.entries.push_back({key, value, 0, {}});
+        group.entries.emplace_back(key, value, 0);
     return TRUE;
 }
 
@@ -302,13 +352,13 @@ void Config::Load(ConfigData& into) const
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR)
         return;
     FILESTATUS3 status{};
-    std::string bytes;
+    std::unique_ptr<char[]> bytes; // not cleared first: the read fills it
     bool ok = DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
     if (ok)
     {
-        bytes.resize(status.cbFile);
+        bytes.reset(new (std::nothrow) char[status.cbFile]);
         ULONG got = 0;
-        ok = DosRead(file, bytes.data(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
+        ok = bytes && DosRead(file, bytes.get(), status.cbFile, &got) == NO_ERROR && got == status.cbFile;
     }
     // Writers replace the file by renaming a new one over it: only when the name's stamp is the
     // same before and after the read are the bytes those of the stamp. Otherwise the copy counts
@@ -319,7 +369,7 @@ void Config::Load(ConfigData& into) const
     DosClose(file);
     if (!ok)
         return;
-    into.Parse(bytes.data(), bytes.size());
+    into.Parse(bytes.get(), status.cbFile);
     into.m_stamp = stamp;
     into.m_stamped = stamped;
 }

@@ -13,6 +13,14 @@
 
 struct ConfigEntry
 {
+    ConfigEntry() = default;
+    ConfigEntry(const String& k, const String& v, BYTE isComment) : key(k), value(v), comment(isComment) {}
+    // Built in place from the parsed text, so that a read makes each String once and moves none.
+    ConfigEntry(const char* k, USHORT keyLen, const char* v, USHORT valueLen, BYTE isComment)
+        : key(k, keyLen), value(v, valueLen), comment(isComment)
+    {
+    }
+
     String key;
     String value; // for a comment entry the whole line
     BYTE comment = 0;

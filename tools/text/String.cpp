@@ -116,6 +116,11 @@ String::String() : m_data(ShareStringData(EmptyStringData())) {}
 
 String::String(const String& other) : m_data(ShareStringData(other.m_data)) {}
 
+String::String(String&& other) noexcept : m_data(other.m_data)
+{
+    other.m_data = ShareStringData(EmptyStringData());
+}
+
 String::String(const String& other, USHORT index, USHORT count)
     : m_data(StringText::FromPart(other.m_data, index, count))
 {
@@ -160,6 +165,23 @@ void String::InitStringRes(const char* str, USHORT len)
 String& String::operator=(const String& other)
 {
     StringText::Assign(m_data, other.m_data);
+    return *this;
+}
+
+String& String::operator=(String&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    StringData* old = m_data;
+    m_data = other.m_data;
+    // An empty String's own share of the empty buffer passes over as it is.
+    if (old == EmptyStringData())
+        other.m_data = old;
+    else
+    {
+        other.m_data = ShareStringData(EmptyStringData());
+        ReleaseStringData(old);
+    }
     return *this;
 }
 

@@ -37,6 +37,8 @@ class String
 public:
     String();
     String(const String& other);
+    // A moved-from String is the empty String.
+    String(String&& other) noexcept;
     String(const String& other, USHORT index, USHORT count);
     String(const char* str);
     String(const char* str, USHORT len);
@@ -52,6 +54,7 @@ public:
     void InitStringRes(const char* str, USHORT len);
 
     String& operator=(const String& other);
+    String& operator=(String&& other) noexcept;
     String& operator=(const char* str);
 
     String& operator+=(const String& other);

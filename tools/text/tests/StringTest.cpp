@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,52 @@ TEST(String, CopiesShareUntilWrittenAndSelfAssignmentKeepsText)
 
     a = a;
     EXPECT_EQ(Text(a), "hello");
+}
+
+TEST(String, MovesHandTheBufferOverAndLeaveTheEmptyString)
+{
+    // Containers move their elements only when the move cannot throw.
+    static_assert(std::is_nothrow_move_constructible_v<String>);
+    static_assert(std::is_nothrow_move_assignable_v<String>);
+    const char* const empty = EmptyBuffer(); // (its own String counted before the count is taken)
+    const USHORT emptyShares = ShareWord(String());
+
+    String a("moved text");
+    const char* buffer = a.GetStr();
+    String b(std::move(a));
+    EXPECT_EQ(b.GetStr(), buffer);
+    EXPECT_EQ(ShareWord(b), 0);
+    EXPECT_EQ(a.GetStr(), empty);
+    EXPECT_EQ(a.Len(), 0);
+
+    // Assigning over a text releases it (a leak shows under the sanitizer); over an empty
+    // String, as into an empty one, the empty buffer's count stays exact.
+    String c("old text");
+    c = std::move(b);
+    EXPECT_EQ(c.GetStr(), buffer);
+    EXPECT_EQ(Text(c), "moved text");
+    EXPECT_EQ(b.GetStr(), empty);
+    String d;
+    d = std::move(c);
+    c = std::move(a);
+    EXPECT_EQ(Text(d), "moved text");
+    EXPECT_EQ(c.Len(), 0);
+
+    String& same = d;
+    d = std::move(same);
+    EXPECT_EQ(Text(d), "moved text");
+
+    // A moved-from String is usable as any other.
+    b += "again";
+    EXPECT_EQ(Text(b), "again");
+    a = b;
+    EXPECT_EQ(a.GetStr(), b.GetStr());
+
+    // A shared buffer moved keeps its owners' count.
+    const String other(d);
+    String moved(std::move(d));
+    EXPECT_EQ(ShareWord(moved), 1);
+    EXPECT_EQ(ShareWord(String()), emptyShares + 2); // c and d are the empty ones now
 }
 
 TEST(String, ShareLimitGivesTheNextOwnerAPrivateCopy)
