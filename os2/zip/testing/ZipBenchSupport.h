@@ -1,13 +1,9 @@
 // Benchmark support for the ZIP kit and its users: running a program as a user would (output
-// discarded), and a console reporter that ends the run with the ratios of the medians of named
-// benchmarks, so that one run compares the kit with the tool a user would take instead.
+// discarded) and finding the running program's siblings. The ratios against the peers come from
+// os2/testing/BenchRatio.h.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -49,56 +45,4 @@ inline std::string ProgramDirectory()
     return self.substr(0, self.rfind('/'));
 }
 
-// (numerator - numeratorBase) / (denominator - denominatorBase) of the median real times; an
-// empty base counts as zero.
-struct BenchRatio
-{
-    std::string label;
-    std::string numerator, numeratorBase;
-    std::string denominator, denominatorBase;
-};
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    // Colours only on a terminal, so that a log holds plain lines.
-    explicit RatioReporter(std::vector<BenchRatio> ratios)
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), m_ratios(std::move(ratios))
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const BenchRatio& r : m_ratios)
-        {
-            double top = Median(r.numerator) - (r.numeratorBase.empty() ? 0 : Median(r.numeratorBase));
-            double bottom =
-                Median(r.denominator) - (r.denominatorBase.empty() ? 0 : Median(r.denominatorBase));
-            if (top != top || bottom != bottom || bottom <= 0)
-                std::printf("ratio %s: not measured\n", r.label.c_str());
-            else
-                std::printf("ratio %s: %.3f\n", r.label.c_str(), top / bottom);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    double Median(const std::string& name) const
-    {
-        auto it = m_medians.find(name);
-        return it == m_medians.end() ? __builtin_nan("") : it->second;
-    }
-
-    std::vector<BenchRatio> m_ratios;
-    std::map<std::string, double> m_medians;
-};
 } // namespace ziptest

@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     if (g_drive.empty() || DosSetDefaultDisk(4) != 0)
         return 1;
     MakeArchives();
-    ::RatioReporter reporter({
+    RatioReporter reporter({
         {"KoExtractDeflated", "UnzipDeflated", "unzip -qqo, 256 MiB deflated in 10,000 members"},
         {"KoListDeflated", "KoExtractDeflated", "KoArchive::Extract of the same archive"},
         {"KoExtractShrunk", "UnzipShrunk", "unzip -qqo, 32 MiB shrunk"},

@@ -209,7 +209,7 @@ int main(int argc, char** argv)
     enginetest::EngineGui gui;
     if (!gui.Start())
         return 1;
-    ::RatioReporter reporter({
+    RatioReporter reporter({
         {"KoCopy", "Cp", "cp --reflink=never, one 512 MiB file"},
         {"KoUnzip", "Unzip", "unzip -qqo, 256 MiB deflated ARCHIVE"},
         {"KoJoin", "Cat", "cat of 4 x 64 MiB parts"},

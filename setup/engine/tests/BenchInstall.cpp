@@ -257,7 +257,7 @@ int main(int argc, char** argv)
     enginetest::EngineGui gui;
     if (!gui.Start())
         return 1;
-    ::RatioReporter reporter({
+    RatioReporter reporter({
         {"PrepareLarge", "ParseLarge", "reading the same 100,000-File script into the model"},
         {"InstallTree", "CpTree", "cp -r of the same 10,000 files of 2 KiB"},
         {"RecoverTree", "FindTree", "find -type f -printf '%s' over the same 10,000 files"},
