@@ -7,7 +7,8 @@ packages=(
     clang libclang-rt-dev clang-format
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libx11-dev libsqlite3-dev
-    libstb-dev xvfb libicu-dev
+    libcairo2-dev unixodbc-dev libsqliteodbc odbc-postgresql
+    libstb-dev xvfb xdotool libicu-dev poppler-utils qpdf postgresql python3-olefile
     zip unzip python3
 )
 missing=()
