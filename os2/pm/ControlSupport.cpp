@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace os2::pm
 {
@@ -215,6 +216,32 @@ void Painter::Edge3D(const RECTL& r, LONG light, LONG dark, LONG width)
     }
 }
 
+void Painter::ArrowButton(const RECTL& r, Arrow arrow, bool enabled)
+{
+    Fill(r, SYSCLR_BUTTONMIDDLE);
+    Edge3D(r, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
+    const LONG mx = (r.xLeft + r.xRight) / 2, my = (r.yBottom + r.yTop) / 2;
+    const LONG color = enabled ? SYSCLR_WINDOWTEXT : SYSCLR_BUTTONDARK;
+    for (LONG i = 0; i < 4; ++i)
+    {
+        switch (arrow)
+        {
+        case Arrow::Up:
+            Fill({mx - i, my + 2 - i, mx + i + 1, my + 3 - i}, color);
+            break;
+        case Arrow::Down:
+            Fill({mx - i, my - 2 + i, mx + i + 1, my - 1 + i}, color);
+            break;
+        case Arrow::Left:
+            Fill({mx - 2 + i, my - i, mx - 1 + i, my + i + 1}, color);
+            break;
+        case Arrow::Right:
+            Fill({mx + 2 - i, my - i, mx + 3 - i, my + i + 1}, color);
+            break;
+        }
+    }
+}
+
 void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG flags)
 {
     const std::string shown = WithoutMnemonic(text);
@@ -239,6 +266,60 @@ void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG fl
     const LONG descender = GpiQueryFontMetrics(m_hps, sizeof fm, &fm) ? fm.lMaxDescender : 2;
     const LONG y = extent.yBottom + descender - 2;
     Fill({x0, y, x1, y + 1}, color);
+}
+
+void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color)
+{
+    std::vector<RECTL> open{r};
+    RECTL own{};
+    WinQueryWindowRect(hwnd, &own);
+    const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+    bool below = false;
+    for (HWND s = WinQueryWindow(parent, QW_TOP); s && !open.empty(); s = WinQueryWindow(s, QW_NEXT))
+    {
+        SWP swp{};
+        if (s == hwnd)
+            below = true;
+        if (s == hwnd || !WinIsWindowVisible(s) || !WinQueryWindowPos(s, &swp))
+            continue;
+        POINTL corners[2]{{swp.x, swp.y}, {swp.x + swp.cx, swp.y + swp.cy}};
+        WinMapWindowPoints(parent, hwnd, corners, 2);
+        const RECTL cut{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        // A window beneath that holds this one whole is the background it shows (a dialog's work
+        // area); any other shows through and keeps its pixels.
+        if (below && cut.xLeft <= own.xLeft && cut.yBottom <= own.yBottom && cut.xRight >= own.xRight &&
+            cut.yTop >= own.yTop)
+            continue;
+        std::vector<RECTL> left;
+        for (const RECTL& o : open)
+        {
+            if (cut.xLeft >= o.xRight || cut.xRight <= o.xLeft || cut.yBottom >= o.yTop ||
+                cut.yTop <= o.yBottom)
+            {
+                left.push_back(o);
+                continue;
+            }
+            // What of o lies outside cut: the bands below and above, then left and right.
+            const LONG bottom = std::max(o.yBottom, cut.yBottom), top = std::min(o.yTop, cut.yTop);
+            if (o.yBottom < bottom)
+                left.push_back({o.xLeft, o.yBottom, o.xRight, bottom});
+            if (top < o.yTop)
+                left.push_back({o.xLeft, top, o.xRight, o.yTop});
+            if (o.xLeft < cut.xLeft)
+                left.push_back({o.xLeft, bottom, cut.xLeft, top});
+            if (cut.xRight < o.xRight)
+                left.push_back({cut.xRight, bottom, o.xRight, top});
+        }
+        open.swap(left);
+    }
+    if (open.empty())
+        return;
+    const HPS hps = WinGetPS(hwnd);
+    if (!hps)
+        return;
+    for (const RECTL& o : open)
+        WinFillRect(hps, &o, color);
+    WinReleasePS(hps);
 }
 
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)

@@ -82,6 +82,16 @@ public:
     // A raised (or, with the colours swapped, sunken) edge of `width` pixels inside r: `light`
     // along the top and left, `dark` along the bottom and right.
     void Edge3D(const RECTL& r, LONG light, LONG dark, LONG width = 1);
+    // A raised button face with a small solid triangle pointing one way (scroll arrows); a
+    // disabled one draws its triangle in the dark button colour.
+    enum class Arrow
+    {
+        Up,
+        Down,
+        Left,
+        Right
+    };
+    void ArrowButton(const RECTL& r, Arrow arrow, bool enabled = true);
     // Text in a rectangle with DT_ flags; the "~" marks are not drawn, and with DT_MNEMONIC the
     // marked character of a one-line text is underlined.
     void Text(const RECTL& r, const std::string& text, LONG color, ULONG flags);
@@ -92,6 +102,12 @@ private:
     RECTL m_whole{};
     bool m_systemFace = false;
 };
+
+// Lays `color` over r (window coordinates) wherever no visible sibling lies, above or below, but
+// a sibling beneath that holds the window whole: for the parts of a control PM leaves
+// transparent (a group box's inside, a drop-down combo box's hidden list), which nothing else
+// paints here since the window behind clips its siblings.
+void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color);
 
 // Width in pixels of the first n characters of a text in the default font.
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n);

@@ -130,10 +130,12 @@ MRESULT ComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
             const RECTL whole = p.Whole();
             const RECTL button{whole.xRight - kButton, whole.yTop - EntryHeight(), whole.xRight, whole.yTop};
-            p.Fill(button, SYSCLR_BUTTONMIDDLE);
-            p.Outline(button, SYSCLR_BUTTONDARK);
-            p.Fill({button.xLeft + 5, button.yBottom + 8, button.xRight - 5, button.yBottom + 12},
-                   SYSCLR_WINDOWTEXT);
+            p.ArrowButton(button, Painter::Arrow::Down, WinIsWindowEnabled(hwnd) != FALSE);
+            // Below the entry the hidden list leaves the background.
+            if (!c->showing && whole.yTop - EntryHeight() > whole.yBottom)
+                FillBesideSiblings(hwnd,
+                                   {whole.xLeft, whole.yBottom, whole.xRight, whole.yTop - EntryHeight()},
+                                   SYSCLR_DIALOGBACKGROUND);
         }
         return nullptr;
     }

@@ -186,24 +186,12 @@ BarParts BarOf(HWND hwnd, List& l, const RECTL& whole)
     return b;
 }
 
-void DrawArrowButton(Painter& p, const RECTL& r, bool up)
-{
-    p.Fill(r, SYSCLR_BUTTONMIDDLE);
-    p.Edge3D(r, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
-    const LONG mx = (r.xLeft + r.xRight) / 2, my = (r.yBottom + r.yTop) / 2;
-    for (LONG i = 0; i < 4; ++i)
-    {
-        const LONG y = up ? my + 2 - i : my - 2 + i;
-        p.Fill({mx - i, y, mx + i + 1, y + 1}, SYSCLR_WINDOWTEXT);
-    }
-}
-
 void PaintBar(Painter& p, HWND hwnd, List& l, const RECTL& whole)
 {
     const BarParts b = BarOf(hwnd, l, whole);
     p.Fill(b.bar, SYSCLR_SCROLLBAR);
-    DrawArrowButton(p, b.up, true);
-    DrawArrowButton(p, b.down, false);
+    p.ArrowButton(b.up, Painter::Arrow::Up);
+    p.ArrowButton(b.down, Painter::Arrow::Down);
     p.Fill(b.thumb, SYSCLR_BUTTONMIDDLE);
     p.Edge3D(b.thumb, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
 }

@@ -94,11 +94,17 @@ void Paint(HWND hwnd, const Bar& b)
         return Vertical(hwnd) ? RECTL{0, whole.yTop - from - length, whole.xRight, whole.yTop - from}
                               : RECTL{from, 0, from + length, whole.yTop};
     };
-    for (const RECTL& r :
-         {span(0, g.arrow), span(g.length - g.arrow, g.arrow), span(g.thumbAt, g.thumbLength)})
+    const bool enabled = WinIsWindowEnabled(hwnd) != FALSE;
+    // The shaft is sunken, the arrows and the thumb raised, as PM draws them.
+    p.Edge3D(whole, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
+    p.ArrowButton(span(0, g.arrow), Vertical(hwnd) ? Painter::Arrow::Up : Painter::Arrow::Left, enabled);
+    p.ArrowButton(span(g.length - g.arrow, g.arrow),
+                  Vertical(hwnd) ? Painter::Arrow::Down : Painter::Arrow::Right, enabled);
+    if (enabled && g.thumbLength > 0 && b.last > b.first)
     {
-        p.Fill(r, WinIsWindowEnabled(hwnd) ? SYSCLR_BUTTONMIDDLE : SYSCLR_SCROLLBAR);
-        p.Outline(r, SYSCLR_BUTTONDARK);
+        const RECTL thumb = span(g.thumbAt, g.thumbLength);
+        p.Fill(thumb, SYSCLR_BUTTONMIDDLE);
+        p.Edge3D(thumb, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
     }
 }
 

@@ -24,10 +24,23 @@ void Paint(HWND hwnd)
         break;
     case SS_GROUPBOX:
     {
+        FillBesideSiblings(hwnd, whole, SYSCLR_DIALOGBACKGROUND);
         const LONG top = whole.yTop - LineHeight() / 2;
-        p.Outline({whole.xLeft, whole.yBottom, whole.xRight, top}, SYSCLR_BUTTONDARK);
-        p.Text({whole.xLeft + 6, top - LineHeight() / 2, whole.xRight - 6, whole.yTop}, TextOf(hwnd),
-               SYSCLR_WINDOWSTATICTEXT, half);
+        p.Edge3D({whole.xLeft, whole.yBottom, whole.xRight, top}, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
+        p.Edge3D({whole.xLeft + 1, whole.yBottom + 1, whole.xRight - 1, top - 1}, SYSCLR_BUTTONLIGHT,
+                 SYSCLR_BUTTONDARK);
+        const std::string text = TextOf(hwnd);
+        if (!text.empty())
+        {
+            // The caption interrupts the frame's top line.
+            const RECTL caption{
+                whole.xLeft + 6, top - LineHeight() / 2,
+                std::min(whole.xRight - 6, whole.xLeft + 10 + TextWidth(hwnd, text, text.size())),
+                whole.yTop};
+            p.Fill(caption, SYSCLR_DIALOGBACKGROUND);
+            p.Text({caption.xLeft + 2, caption.yBottom, caption.xRight, caption.yTop}, text,
+                   SYSCLR_WINDOWSTATICTEXT, half);
+        }
         break;
     }
     case SS_ICON:

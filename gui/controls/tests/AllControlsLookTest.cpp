@@ -79,7 +79,7 @@ TEST_F(ControlTest, DialogWithEveryControl)
     spin->SetText("42");
     add(new SpinButton(&dialog), 500, 80, 16, 24);
     auto* combo =
-        static_cast<ComboBox*>(add(new ComboBox(&dialog, WB_BORDER | WB_DROPDOWN), 10, 150, 180, 24));
+        static_cast<ComboBox*>(add(new ComboBox(&dialog, WB_BORDER | WB_DROPDOWN), 10, 150, 180, 100));
     combo->InsertEntry("Typical");
     combo->InsertEntry("Minimal");
     combo->SetText("Typical");
@@ -94,14 +94,15 @@ TEST_F(ControlTest, DialogWithEveryControl)
     multi->SelectEntryPos(2);
     static_cast<FixedText*>(add(new FixedText(&dialog), 10, 260, 180, 20))->SetText("Fixed text");
     add(new FixedLine(&dialog), 10, 284, 500, 2);
-    static_cast<GroupBox*>(add(new GroupBox(&dialog), 10, 290, 240, 80))->SetText("Group");
+    auto* group = static_cast<GroupBox*>(add(new GroupBox(&dialog), 10, 290, 240, 80));
+    group->SetText("Group");
     static_cast<FixedImage*>(add(new FixedImage(&dialog), 20, 310, 40, 40))->SetImage(Picture(24, 24));
     add(new FixedIcon(&dialog), 70, 310, 40, 40);
     auto* bar = static_cast<ScrollBar*>(add(new ScrollBar(&dialog, 0x1000), 260, 300, 230, 16));
     bar->SetRange(Range(0, 0x7FFFFFFF));
     bar->SetVisibleSize(0x10000000);
     bar->SetThumbPos(0x40000000);
-    add(new ScrollBar(&dialog), 490, 300, 16, 60);
+    auto* vbar = static_cast<ScrollBar*>(add(new ScrollBar(&dialog), 490, 300, 16, 60));
     add(new ScrollBarBox(&dialog), 490, 360, 16, 16);
     auto* tabs = static_cast<TabControl*>(add(new TabControl(&dialog), 260, 320, 220, 90));
     tabs->InsertPage(1, "General");
@@ -122,6 +123,24 @@ TEST_F(ControlTest, DialogWithEveryControl)
             EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), dark);
             ASSERT_TRUE(driver.ReadState(symbol->Impl().GetClientHandle(), s));
             EXPECT_EQ(driver.Pixel((s.screen.xLeft + s.screen.xRight) / 2, s.screen.yTop - 2), light);
+            // What PM leaves transparent shows the dialog's background, not unpainted screen:
+            // the group box's inside beside its images and the tall drop-down combo box below
+            // its entry. The scroll bars draw their arrows.
+            const ULONG back = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0));
+            const ULONG ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0));
+            ASSERT_TRUE(driver.ReadState(group->Impl().GetClientHandle(), s));
+            EXPECT_EQ(driver.Pixel(s.screen.xRight - 20, s.screen.yBottom + 20), back);
+            ASSERT_TRUE(driver.ReadState(combo->Impl().GetClientHandle(), s));
+            EXPECT_EQ(driver.Pixel(s.screen.xLeft + 20, s.screen.yBottom + 20), back);
+            for (ScrollBar* b : {bar, vbar})
+            {
+                ASSERT_TRUE(driver.ReadState(b->Impl().GetClientHandle(), s));
+                // The middle of the line-up arrow (left or top) is drawn in the text colour.
+                const bool vertical = b == vbar;
+                const LONG cx = vertical ? (s.screen.xLeft + s.screen.xRight) / 2 : s.screen.xLeft + 8;
+                const LONG cy = vertical ? s.screen.yTop - 8 : (s.screen.yBottom + s.screen.yTop) / 2;
+                EXPECT_EQ(driver.Pixel(cx, cy), ink) << (vertical ? "vertical" : "horizontal");
+            }
             const char* dir = std::getenv("LU_SCREENSHOT_DIR");
             const std::filesystem::path out =
                 std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
