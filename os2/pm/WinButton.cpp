@@ -83,7 +83,8 @@ void Paint(HWND hwnd)
     const std::string text = TextOf(hwnd);
     const ULONG style = StyleOf(hwnd);
     const ULONG half = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
-    if (IsPush(KindOf(hwnd)))
+    const ULONG kind = KindOf(hwnd);
+    if (IsPush(kind))
     {
         // A dark outline (two pixels in the default colour for the default button), and inside it
         // the 3D edge: light above and at the left, dark below and at the right; pressed, the
@@ -107,12 +108,31 @@ void Paint(HWND hwnd)
     // A 12 pixel box at the left, vertically centred; the mark fills its middle.
     const LONG y0 = (whole.yTop - 12) / 2;
     const RECTL box{1, y0, 13, y0 + 12};
-    p.Fill(box, SYSCLR_ENTRYFIELD);
-    p.Outline(box, SYSCLR_BUTTONDARK);
-    if (b->check == 1)
-        p.Fill({4, y0 + 3, 10, y0 + 9}, SYSCLR_WINDOWTEXT);
-    else if (b->check == 2)
-        p.Fill({4, y0 + 3, 10, y0 + 9}, SYSCLR_BUTTONDARK);
+    const LONG mark = b->check == 1 ? SYSCLR_WINDOWTEXT : SYSCLR_BUTTONDARK;
+    if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
+    {
+        // A round box, its dot in the middle: rows of a 12 and a 6 pixel disc, as half-widths.
+        static constexpr LONG kRing[12] = {2, 4, 5, 5, 6, 6, 6, 6, 5, 5, 4, 2};
+        static constexpr LONG kDot[6] = {1, 2, 3, 3, 2, 1};
+        for (LONG row = 0; row < 12; ++row)
+        {
+            const LONG h = kRing[row];
+            p.Fill({7 - h, y0 + row, 7 + h, y0 + row + 1}, SYSCLR_BUTTONDARK);
+            const LONG in = row == 0 || row == 11 ? 0 : std::min(kRing[row - 1], kRing[row + 1]) - 1;
+            if (in > 0)
+                p.Fill({7 - in, y0 + row, 7 + in, y0 + row + 1}, SYSCLR_ENTRYFIELD);
+        }
+        if (b->check != 0)
+            for (LONG row = 0; row < 6; ++row)
+                p.Fill({7 - kDot[row], y0 + 3 + row, 7 + kDot[row], y0 + 4 + row}, mark);
+    }
+    else
+    {
+        p.Fill(box, SYSCLR_ENTRYFIELD);
+        p.Edge3D(box, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
+        if (b->check != 0)
+            p.Fill({4, y0 + 3, 10, y0 + 9}, mark);
+    }
     p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, SYSCLR_WINDOWTEXT,
            DT_VCENTER | DT_MNEMONIC | half);
     if (HasFocus(hwnd))
