@@ -694,7 +694,7 @@ void Window::SetText(const String& text)
         m_text = text;
         return;
     }
-    if (m_kind & (WINKIND_OWNDRAWN | WINKIND_LUCONTROL | WINKIND_LISTBOX | WINKIND_SCROLLBAR))
+    if (m_kind & (WINKIND_OWNDRAWN | WINKIND_LISTBOX | WINKIND_SCROLLBAR))
     {
         m_text = text;
         return;

@@ -163,6 +163,20 @@ inline constexpr ULONG WM_ADJUSTWINDOWPOS = 0x0008;
 inline constexpr ULONG WM_CALCVALIDRECTS = 0x0009;
 inline constexpr ULONG WM_SETWINDOWPARAMS = 0x000A;
 inline constexpr ULONG WM_QUERYWINDOWPARAMS = 0x000B;
+// What WM_SETWINDOWPARAMS carries (mp1): the text a window was given.
+inline constexpr ULONG WPM_TEXT = 0x0001;
+inline constexpr ULONG WPM_CCHTEXT = 0x0008;
+struct WNDPARAMS
+{
+    ULONG fsStatus;
+    ULONG cchText;
+    PSZ pszText;
+    ULONG cbPresParams;
+    PVOID pPresParams;
+    ULONG cbCtlData;
+    PVOID pCtlData;
+};
+using PWNDPARAMS = WNDPARAMS*;
 inline constexpr ULONG WM_HITTEST = 0x000C;
 inline constexpr ULONG WM_ACTIVATE = 0x000D;
 inline constexpr ULONG WM_SETFOCUS = 0x000F;

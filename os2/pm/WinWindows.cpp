@@ -618,17 +618,26 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
 {
-    std::lock_guard lock(Pm().mutex);
-    Window* w = TextHolderLocked(FindWindowLocked(hwnd));
-    if (!w)
+    std::string text;
     {
-        os2::SetLastWinError(PMERR_INVALID_HWND);
-        return FALSE;
+        std::lock_guard lock(Pm().mutex);
+        Window* w = TextHolderLocked(FindWindowLocked(hwnd));
+        if (!w)
+        {
+            os2::SetLastWinError(PMERR_INVALID_HWND);
+            return FALSE;
+        }
+        w->text = pszText ? pszText : "";
+        text = w->text;
+        // The system's own classes show their text: they draw it anew.
+        if (w->className.size() > 1 && w->className[0] == '#')
+            InvalidateLocked(w, nullptr, false);
     }
-    w->text = pszText ? pszText : "";
-    // The system's own classes show their text: they draw it anew.
-    if (w->className.size() > 1 && w->className[0] == '#')
-        InvalidateLocked(w, nullptr, false);
+    // The window hears of its new text, as PM tells it: windows drawn by their own procedure
+    // draw it anew.
+    WNDPARAMS params{
+        WPM_TEXT | WPM_CCHTEXT, static_cast<ULONG>(text.size()), text.data(), 0, nullptr, 0, nullptr};
+    WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&params), nullptr);
     return TRUE;
 }
 

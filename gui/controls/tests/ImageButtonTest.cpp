@@ -314,3 +314,34 @@ TEST_F(ImageButtonTest, MenuButtonInADialogOpenedByKeyStaysOpenUntilAChoice)
     EXPECT_TRUE(shownWhenIdle) << "the popup waits for a choice";
     EXPECT_EQ(selected, std::vector<USHORT>{2});
 }
+
+TEST_F(ImageButtonTest, NewTextIsDrawnAtOnce)
+{
+    // A new caption reaches the face without anything else invalidating it, for both buttons
+    // whose face the library draws.
+    const ULONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
+    auto inked = [&](Window& w)
+    {
+        const Size s = w.GetOutputSizePixel();
+        int n = 0;
+        for (LONG y = 3; y < s.Height() - 3; ++y)
+            for (LONG x = 3; x < s.Width() - 3; ++x)
+                n += w.GetPixel(Point(x, y)).GetPackedRGB() == ink;
+        return n;
+    };
+    ImageButton image(m_appWindow.get());
+    image.SetPosSizePixel(Point(10, 10), Size(120, 24));
+    image.SetText("I");
+    image.Show();
+    MenuScene menu(m_appWindow.get(), Point(10, 60));
+    menu.button.SetPosSizePixel(Point(10, 60), Size(160, 24));
+    menu.button.SetText("M");
+    Pump();
+    for (Window* w : {static_cast<Window*>(&image), static_cast<Window*>(&menu.button)})
+    {
+        const int before = inked(*w);
+        w->SetText("WWWWWWWW");
+        Pump();
+        EXPECT_GT(inked(*w), before + 20) << w->GetText().GetStr();
+    }
+}
