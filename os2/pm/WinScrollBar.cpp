@@ -100,7 +100,7 @@ void Paint(HWND hwnd, const Bar& b)
     p.ArrowButton(span(0, g.arrow), Vertical(hwnd) ? Painter::Arrow::Up : Painter::Arrow::Left, enabled);
     p.ArrowButton(span(g.length - g.arrow, g.arrow),
                   Vertical(hwnd) ? Painter::Arrow::Down : Painter::Arrow::Right, enabled);
-    if (enabled && g.thumbLength > 0 && b.last > b.first)
+    if (g.thumbLength > 0)
     {
         const RECTL thumb = span(g.thumbAt, g.thumbLength);
         p.Fill(thumb, SYSCLR_BUTTONMIDDLE);
