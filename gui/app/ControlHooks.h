@@ -38,8 +38,12 @@ BOOL OwnerItemMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result);
 Window* CreateSpinInner(Window* outer, WinBits winBits);
 // The subclass procedure of wrapped native controls.
 MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// The subclass of the entry field inside a drop-down list box: its focus is the list box's.
+// The subclass of the entry field inside a drop-down list box: its focus is the list box's; a box
+// whose list draws its entries draws the entry field alike.
 MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The drop-down list window (class "#7") owned by a combination box: searched among the object
+// window's children, then the desktop's, depth first; 0 when there is none.
+HWND FindDropDownList(HWND box);
 // WM_CONTROL, WM_VSCROLL and WM_HSCROLL reaching a library window: the control with that id.
 void TranslateControlMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
 // WM_CONTROLPOINTER: the pointer of the control with that id (none for combo boxes), or 0.

@@ -2,6 +2,7 @@
 // controls and the translation of their notifications into the controls' events.
 #include "gui/app/Application.h"
 #include "gui/app/ControlHooks.h"
+
 #include "gui/app/Dialog.h"
 #include "gui/app/HelpFilter.h"
 #include "gui/app/KeyEvent.h"
@@ -10,6 +11,7 @@
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/PSCache.h"
+#include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiDefs.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
@@ -20,7 +22,9 @@
 #include "os2/pm/WinWindows.h"
 #include "tools/containers/UniqueIndex.h"
 #include "tools/intl/International.h"
+#include <cstring>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -402,6 +406,88 @@ Window* CreateControlFromRes(Window* parent, SHORT type, const ResId& id)
     return g_hooks.createFromRes ? g_hooks.createFromRes(parent, type, id) : nullptr;
 }
 
+namespace
+{
+HWND FindOwnedList(HWND parent, HWND box)
+{
+    for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    {
+        char cls[8] = {};
+        WinQueryClassName(h, sizeof cls, cls);
+        if (std::strcmp(cls, "#7") == 0 && WinQueryWindow(h, QW_OWNER) == box)
+            return h;
+        if (const HWND inner = FindOwnedList(h, box))
+            return inner;
+    }
+    return 0;
+}
+
+// A drop-down box whose list draws its entries (they carry images) draws its entry field too.
+bool DrawsOwnEntry(HWND box)
+{
+    const HWND list = FindDropDownList(box);
+    return list && (WinQueryWindowULong(list, QWL_STYLE) & LS_OWNERDRAW);
+}
+
+// The entry field of such a box: its selected entry drawn as the list draws it (in the selected
+// colours while the box has the focus), else its text.
+void DrawOwnEntry(Window* control, HWND entry, HPS hps)
+{
+    RECTL whole{};
+    WinQueryWindowRect(entry, &whole);
+    const HWND box = control->Impl().GetClientHandle();
+    const bool focus = control->HasFocus() != 0;
+    const SHORT sel = SHORT1FROMMR(WinSendMsg(box, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
+    if (sel >= 0 && GetControlHooks().ownerItem)
+    {
+        OWNERITEM item{};
+        item.hwnd = entry;
+        item.hps = hps;
+        item.fsState = focus ? 1 : 0;
+        item.rclItem = whole;
+        item.idItem = sel;
+        item.hItem = reinterpret_cast<std::uintptr_t>(
+            PVOIDFROMMR(WinSendMsg(box, LM_QUERYITEMHANDLE, MPFROMSHORT(static_cast<USHORT>(sel)), nullptr)));
+        MRESULT result = nullptr;
+        if (GetControlHooks().ownerItem(control, WM_DRAWITEM, MPFROMP(&item), result))
+            return;
+    }
+    WinFillRect(hps, &whole,
+                WinQuerySysColor(HWND_DESKTOP, focus ? SYSCLR_HILITEBACKGROUND : SYSCLR_ENTRYFIELD, 0));
+    char text[1024] = {};
+    WinQueryWindowText(entry, sizeof text, text);
+    if (text[0])
+        WinDrawText(hps, -1, text, &whole,
+                    WinQuerySysColor(HWND_DESKTOP, focus ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, 0), 0,
+                    DT_LEFT | DT_VCENTER | (control->IsEnabled() ? 0 : DT_HALFTONE));
+}
+
+bool PassesHidden(ULONG msg)
+{
+    switch (msg)
+    {
+    case WM_ENABLE:
+    case WM_SETWINDOWPARAMS:
+    case WM_SETFOCUS:
+    case WM_SETSELECTION:
+    case WM_FOCUSCHANGE:
+    case EM_SETSEL:
+    case EM_SETREADONLY:
+    case EM_SETINSERTMODE:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+HWND FindDropDownList(HWND box)
+{
+    if (const HWND list = FindOwnedList(HWND_OBJECT, box))
+        return list;
+    return FindOwnedList(HWND_DESKTOP, box);
+}
+
 MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     LUDATA& d = *GetLUData();
@@ -421,6 +507,30 @@ MRESULT DDLBEditProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             control->Impl().CtlMarks() &= static_cast<BYTE>(~CTLMARK_KEYHELD);
         else
             control->Impl().CtlMarks() |= CTLMARK_KEYHELD;
+    }
+    if (control && (msg == WM_PAINT || PassesHidden(msg)) && DrawsOwnEntry(control->Impl().GetClientHandle()))
+    {
+        if (msg == WM_PAINT)
+        {
+            RECTL update{};
+            if (const HPS hps = WinBeginPaint(hwnd, 0, &update))
+            {
+                DrawOwnEntry(control, hwnd, hps);
+                WinEndPaint(hps);
+            }
+            return nullptr;
+        }
+        // The field must not paint its own text over the entry: it is hidden for the call.
+        const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+        WinSetWindowULong(hwnd, QWL_STYLE, style & ~WS_VISIBLE);
+        const MRESULT r = saved ? saved(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+        WinSetWindowULong(hwnd, QWL_STYLE, WinQueryWindowULong(hwnd, QWL_STYLE) | (style & WS_VISIBLE));
+        if (const HPS hps = WinGetPS(hwnd))
+        {
+            DrawOwnEntry(control, hwnd, hps);
+            WinReleasePS(hps);
+        }
+        return r;
     }
     return saved ? saved(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -463,6 +573,16 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_HITTEST:
         if (((kind & WINKIND_LISTBOX) && !(kind & WINKIND_DROPDOWN)) || (kind & WINKIND_FIXEDTEXT))
             return MRFROMLONG(HT_NORMAL);
+        break;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        // A drop-down box's list asks the box, its owner, to measure and draw its entries.
+        if ((kind & (WINKIND_LISTBOX | WINKIND_DROPDOWN)) && g_hooks.ownerItem)
+        {
+            MRESULT owned = nullptr;
+            if (g_hooks.ownerItem(window, msg, mp2, owned))
+                return owned;
+        }
         break;
     case WM_SETFOCUS:
         if (kind & WINKIND_PMBUTTON)

@@ -1,5 +1,7 @@
 #include "gui/controls/ListBox.h"
 
+#include "gui/app/ControlHooks.h"
+
 #include "gui/app/Window.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
@@ -160,10 +162,10 @@ void ListBox::ImplSwitchOwnerDraw()
 {
     if (m_flags & FLAG_OWNERDRAW)
         return;
-    // A drop-down list draws its entries itself in this system.
-    if (Impl().GetKind() & WINKIND_DROPDOWN)
+    const HWND list =
+        (Impl().GetKind() & WINKIND_DROPDOWN) ? FindDropDownList(Impl().GetClientHandle()) : ImplListHandle();
+    if (!list)
         return;
-    const HWND list = ImplListHandle();
     WinSetWindowULong(list, QWL_STYLE, WinQueryWindowULong(list, QWL_STYLE) | LS_OWNERDRAW);
     m_flags |= FLAG_OWNERDRAW;
 }

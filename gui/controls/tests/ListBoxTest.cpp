@@ -1,5 +1,6 @@
 #include "gui/controls/tests/ControlTestSupport.h"
 
+#include "gui/app/ControlHooks.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/controls/ListBox.h"
@@ -257,4 +258,49 @@ TEST_F(ControlTest, ComboBoxEntriesSortSearchAndRemove)
     EXPECT_STREQ(drop.GetText().GetStr(), "");
     Pump();
     EXPECT_EQ(modified.calls, 0);
+}
+
+TEST_F(ControlTest, DropDownListImageEntriesShowInTheListAndTheField)
+{
+    ListBox box(m_appWindow.get(), WB_BORDER | WB_DROPDOWN);
+    box.SetPosSizePixel(Point(20, 20), Size(150, 120));
+    box.Show();
+    box.InsertEntry("plain");
+    const LONG text = box.GetTextSize(String()).Height();
+    EXPECT_EQ(box.InsertEntry("picture", MakeImage(12, text + 2)), 1);
+    EXPECT_TRUE(box.IsOwnerDraw()) << "the drop-down list window draws its entries";
+    const HWND list = FindDropDownList(box.Impl().GetClientHandle());
+    ASSERT_NE(list, NULLHANDLE);
+    EXPECT_TRUE(WinQueryWindowULong(list, QWL_STYLE) & LS_OWNERDRAW);
+    const HWND field = WinWindowFromID(box.Impl().GetClientHandle(), CBID_EDIT);
+    ASSERT_NE(field, NULLHANDLE);
+    auto fieldPixel = [&](LONG x)
+    {
+        RECTL r{};
+        WinQueryWindowRect(field, &r);
+        POINTL p{x, (r.yBottom + r.yTop) / 2};
+        WinMapWindowPoints(field, HWND_DESKTOP, &p, 1);
+        return driver.Pixel(p.x, p.y);
+    };
+    const ULONG red = Color(COL_RED).GetPackedRGB();
+    // Cases: the selected entry in the field, image first; a text entry as text only.
+    box.SelectEntryPos(1);
+    Pump();
+    EXPECT_EQ(fieldPixel(4), red) << "the selected image entry is drawn in the field";
+    box.SelectEntryPos(0);
+    Pump();
+    EXPECT_NE(fieldPixel(4), red);
+    // Opened, the list draws the image entry's image at its left.
+    WinSendMsg(box.Impl().GetClientHandle(), CBM_SHOWLIST, MPFROMLONG(TRUE), nullptr);
+    Pump();
+    RECTL lr{};
+    WinQueryWindowRect(list, &lr);
+    bool found = false;
+    for (LONG y = lr.yBottom; y < lr.yTop && !found; ++y)
+    {
+        POINTL p{4, y};
+        WinMapWindowPoints(list, HWND_DESKTOP, &p, 1);
+        found = driver.Pixel(p.x, p.y) == red;
+    }
+    EXPECT_TRUE(found) << "the list shows the image";
 }
