@@ -24,6 +24,9 @@ struct ControlHooks
     // WM_MEASUREITEM and WM_DRAWITEM of an owner-drawn control: TRUE with the result when the
     // control measured or drew the item itself.
     BOOL (*ownerItem)(Window* control, ULONG msg, MPARAM mp2, MRESULT& result) = nullptr;
+    // The output size of a tab control (the window type of the controls' tab control): its page
+    // area, kept for later while it has no pages; TRUE when the window was one.
+    BOOL (*tabControlOutputSize)(Window* window, LONG width, LONG height) = nullptr;
 };
 
 void SetControlHooks(const ControlHooks* hooks);

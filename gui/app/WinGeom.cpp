@@ -1,6 +1,7 @@
 // Placing, showing, enabling, focusing, invalidating, scrolling and labelling windows: the
 // library's top-left coordinates turned into the native bottom-left ones and back.
 #include "gui/app/Application.h"
+#include "gui/app/ControlHooks.h"
 #include "gui/app/DropTarget.h"
 #include "gui/app/FloatingWindow.h"
 #include "gui/app/MDI.h"
@@ -308,6 +309,11 @@ void Window::SetOutputSizePixel(const Size& size)
 {
     if (m_kind & WINKIND_FLOATINGWINDOW)
         FloatingZoomOutFirst(this);
+    // A tab control built from its record sizes itself once its pages are in; one made by the
+    // program takes its output size as the page area.
+    if (!(m_state & WINSTATE_FROMRES) && GetControlHooks().tabControlOutputSize &&
+        GetControlHooks().tabControlOutputSize(this, size.Width(), size.Height()))
+        return;
     if ((m_kind & WINKIND_TABPAGE) || (m_extra & WINEXTRA_PMCONTROL))
     {
         SetSizePixel(size);

@@ -285,8 +285,16 @@ BOOL OwnerItem(Window* control, ULONG msg, MPARAM mp2, MRESULT& result)
     return TRUE;
 }
 
-const ControlHooks kHooks{&CreateFromRes,        &Notify,   &CurrentTabPage, &HandleLookControlMessage,
-                          &CreateSpinFieldInner, &OwnerItem};
+BOOL TabControlOutputSize(Window* window, LONG width, LONG height)
+{
+    if (window->GetType() != WINDOW_TABCONTROL)
+        return FALSE;
+    static_cast<TabControl*>(window)->ImplSetOutputSize(Size(width, height));
+    return TRUE;
+}
+
+const ControlHooks kHooks{&CreateFromRes,        &Notify,    &CurrentTabPage,      &HandleLookControlMessage,
+                          &CreateSpinFieldInner, &OwnerItem, &TabControlOutputSize};
 
 struct Registration
 {

@@ -18,6 +18,7 @@ TabControl::TabControl(Window* parent, WinBits winBits) : Control(WINDOW_TABCONT
 TabControl::TabControl(Window* parent, const ResId& id) : Control(parent, ControlResId(id, WINDOW_TABCONTROL))
 {
     ImplInitNotebook();
+    m_buildingFromRecord = true;
     ControlRecord record(id, GetType());
     // A record's output size means the page area, which only the pages can give: it is
     // recorded now and applied once they are in.
@@ -27,6 +28,7 @@ TabControl::TabControl(Window* parent, const ResId& id) : Control(parent, Contro
     if (!m_pages.empty() && m_deferredSize.Width() > 0 && m_deferredSize.Height() > 0)
         ImplSetPageAreaSize(m_deferredSize);
     m_deferredSize = Size();
+    m_buildingFromRecord = false;
 }
 
 void TabControl::ImplSetPageAreaSize(const Size& area)
@@ -34,6 +36,14 @@ void TabControl::ImplSetPageAreaSize(const Size& area)
     RECTL r{0, 0, area.Width(), area.Height()};
     WinSendMsg(Impl().GetClientHandle(), BKM_CALCPAGERECT, MPFROMP(&r), MPFROMSHORT(FALSE));
     SetSizePixel(Size(r.xRight - r.xLeft, r.yTop - r.yBottom));
+}
+
+void TabControl::ImplSetOutputSize(const Size& area)
+{
+    if (m_pages.empty())
+        m_deferredSize = area;
+    else
+        ImplSetPageAreaSize(area);
 }
 
 void TabControl::ImplInsertRecordPages(ControlRecord& record)
@@ -130,6 +140,15 @@ void TabControl::InsertPage(USHORT pageId, const String& text, USHORT pos)
         m_widestTab = static_cast<USHORT>(w > m_widestTab ? w : m_widestTab);
         m_highestTab = static_cast<USHORT>(h > m_highestTab ? h : m_highestTab);
         WinSendMsg(hwnd, BKM_SETDIMENSIONS, MPFROM2SHORT(m_widestTab, m_highestTab), MPFROMSHORT(1));
+    }
+    // An output size the program set before the first page is its page area now; a record's is
+    // applied by the constructor once all its pages are in.
+    if (m_pages.size() == 1 && !m_buildingFromRecord && m_deferredSize.Width() > 0 &&
+        m_deferredSize.Height() > 0)
+    {
+        const Size area = m_deferredSize;
+        m_deferredSize = Size();
+        ImplSetPageAreaSize(area);
     }
 }
 

@@ -49,6 +49,8 @@ public:
     void ImplForgetTabPage(const TabPage* page);
     // BKN_PAGESELECTED: the notebook turned from one native page to another.
     void ImplPageSelected(ULONG oldPage, ULONG newPage);
+    // An output size set by the program: the page area, or kept until the first page is in.
+    void ImplSetOutputSize(const Size& area);
 
 private:
     struct Page
@@ -76,6 +78,7 @@ private:
     USHORT m_widestTab = 7;
     USHORT m_highestTab = 7;
     BYTE m_helpIdBorrowed = 0;
-    // The output size a record gave, applied once its pages are in.
+    // The output size a record or the program gave before the pages, applied once they are in.
     Size m_deferredSize;
+    bool m_buildingFromRecord = false;
 };

@@ -174,6 +174,28 @@ TEST_F(ResDialogTest, TabControlRecordsOutputSizeIsThePageAreaOnceItsPagesAreIn)
     EXPECT_EQ(area.yTop - area.yBottom, 200);
 }
 
+// Set by the program, a tab control's output size is its page area too: kept while it has no
+// pages, applied at the first, and at once when it has pages.
+TEST_F(ResDialogTest, ProgramsTabControlOutputSizeIsThePageArea)
+{
+    auto pageArea = [](TabControl& tabs)
+    {
+        const HWND book = tabs.Impl().GetClientHandle();
+        RECTL area{};
+        WinQueryWindowRect(book, &area);
+        WinSendMsg(book, BKM_CALCPAGERECT, MPFROMP(&area), MPFROMSHORT(TRUE));
+        return Size(area.xRight - area.xLeft, area.yTop - area.yBottom);
+    };
+    TabControl tabs(m_appWindow.get());
+    tabs.SetOutputSizePixel(Size(300, 200));
+    const Size before = tabs.GetSizePixel();
+    tabs.InsertPage(1, "General");
+    EXPECT_EQ(pageArea(tabs), Size(300, 200));
+    EXPECT_NE(tabs.GetSizePixel(), before) << "the window grew around the page area";
+    tabs.SetOutputSizePixel(Size(250, 150));
+    EXPECT_EQ(pageArea(tabs), Size(250, 150));
+}
+
 // Each control keeps the record nested in its own fields, and reads what follows it from past
 // the nested record.
 TEST_F(ResDialogTest, ControlRecordsCarryTheirNestedImageMenuAndIconRecords)
