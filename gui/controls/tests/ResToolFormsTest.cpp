@@ -79,6 +79,7 @@ ModalDialog 2016 {
         TabPageEntry 2 { text "Files" }
     }
     Control 17 { class "ProgressBar" pos 220 220 size 150 14 helpId 0x12345678 }
+    MultiListBox 18 { entries "x" "y" }
     String 1 "a note of the dialog's own"
     PushButton 14 { text "~Details" }
 }
@@ -192,6 +193,9 @@ TEST_F(ResToolFormsTest, RecordsNestedInADialogAreFoundWhileItIsOpen)
         EXPECT_EQ(bar.GetSizePixel(), Size(150, 14));
         PushButton details(m_appWindow.get(), ResId(14));
         EXPECT_EQ(details.GetText(), String("~Details")) << "the push button beside the OK button of id 14";
+        MultiListBox files(m_appWindow.get(), ResId(18));
+        EXPECT_EQ(files.GetEntryCount(), 2);
+        EXPECT_EQ(files.GetSelectEntryPos(), LISTBOX_ENTRY_NOTFOUND) << "no selected position: none";
     }
     mgr->PopContext();
     EXPECT_EQ(ResString(ResId(1)), String("the module's string"));

@@ -318,8 +318,12 @@ void Compiler::ReadWindow(const WindowForm& form, Record& r, Bytes& own, Bytes& 
         break;
     case Own::ComboBox:
     case Own::ListBox:
-        // Without a selected position none is selected.
-        put(form.own == Own::ListBox ? "selected" : "maxTextLen", form.own == Own::ListBox ? 0xFFFF : 0);
+        // A combo box leads with its edit field; a list box without a selected position has
+        // none selected.
+        if (form.own == Own::ComboBox)
+            put("maxTextLen", 0);
+        else
+            put("selected", 0xFFFF);
         PutWord(own, entries);
         if (fields.count("entries"))
             Append(own, fields["entries"]);
