@@ -499,7 +499,7 @@ Bytes Compiler::ReadFields(const Form& form)
             out = ReadColor();
             break;
         case Kind::Bitmap:
-            out = ReadNestedBitmap();
+            out = ReadNested(275);
             break;
         }
         if (form.type == 278 && name != "name")
@@ -568,22 +568,42 @@ Bytes Compiler::ReadBitmapFields()
     return own;
 }
 
-Bytes Compiler::ReadNestedIcon()
+Bytes Compiler::ReadNested(std::uint16_t type)
 {
     const int line = m_tok.line;
-    return WithHeader(0, 274, ReadIconFields(), {}, line);
+    Bytes own;
+    switch (type)
+    {
+    case 274:
+        own = ReadIconFields();
+        break;
+    case 275:
+        own = ReadBitmapFields();
+        break;
+    case 282:
+        own = ReadAcceleratorBody();
+        break;
+    case 284:
+        own = ReadMenuBody();
+        break;
+    default:
+        own = ReadImageFields(false);
+        break;
+    }
+    return WithHeader(0, type, own, {}, line);
 }
 
-Bytes Compiler::ReadNestedImage()
+Bytes Compiler::Flagged(std::map<unsigned, Bytes>& fields, std::initializer_list<unsigned> order)
 {
-    const int line = m_tok.line;
-    return WithHeader(0, 291, ReadImageFields(false), {}, line);
-}
-
-Bytes Compiler::ReadNestedBitmap()
-{
-    const int line = m_tok.line;
-    return WithHeader(0, 275, ReadBitmapFields(), {}, line);
+    unsigned flags = 0;
+    for (const auto& [bit, bytes] : fields)
+        flags |= bit;
+    Bytes own;
+    PutWord(own, flags);
+    for (const unsigned bit : order)
+        if (fields.count(bit))
+            Append(own, fields[bit]);
+    return own;
 }
 
 // Icon: u16 style, u16 not read, u16 module pointer id (0xFFFF: the style), name.
@@ -632,9 +652,9 @@ Bytes Compiler::ReadImageFields(bool list)
             flags |= bit;
         };
         if (field == "bitmap")
-            once(0x1), bitmap = ReadNestedBitmap();
+            once(0x1), bitmap = ReadNested(275);
         else if (field == "mask")
-            once(0x2), mask = ReadNestedBitmap();
+            once(0x2), mask = ReadNested(275);
         else if (field == "color")
             once(0x4), color = ReadColor();
         else if (list && field == "ids")

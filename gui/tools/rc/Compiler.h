@@ -6,6 +6,8 @@
 #include "gui/tools/rc/Lexer.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,11 +73,8 @@ private:
     Bytes ReadColor();
     Bytes ReadFields(const Form& form);
     Bytes ReadBitmapFields();
-    Bytes ReadNestedBitmap();
     Bytes ReadIconFields();
-    Bytes ReadNestedIcon();
     Bytes ReadImageFields(bool list);
-    Bytes ReadNestedImage();
     Bytes ReadFile(const std::string& name);
     Bytes ReadPointer();
 
@@ -91,16 +90,21 @@ private:
 
     // Menus, accelerators, key codes and the application record (CompilerMenus.cpp).
     Bytes ReadMenuBody();
-    Bytes ReadNestedMenu();
     Bytes ReadMenuItem(long long id);
     Bytes ReadAcceleratorBody();
-    Bytes ReadNestedAccelerator();
     Bytes ReadAcceleratorItem(long long id, bool shorthand);
     // A key code record from an expression of key names, modifiers or one function name.
     Bytes ReadKeyCode();
     Bytes ReadApplication();
     Bytes ReadNestedForm(const char* name);
-
+    // A record inside another's own fields, of a bitmap (275), icon (274), image (291), menu (284)
+    // or accelerator (282), with id 0.
+    Bytes ReadNested(std::uint16_t type);
+    // Appends an item record of a menu or accelerator body, counting it.
+    void AppendItem(Bytes& items, long long& count, std::uint16_t type, long long id, int line,
+                    const Bytes& own);
+    // A flag word of the fields given, then the fields in `order`.
+    static Bytes Flagged(std::map<unsigned, Bytes>& fields, std::initializer_list<unsigned> order);
     // Counts a record being read inside another; refuses nesting deeper than kMaxDepth.
     class Nesting
     {

@@ -69,6 +69,14 @@ void AddItemId(std::vector<long long>& ids, long long id, int line, const char* 
 }
 } // namespace
 
+void Compiler::AppendItem(Bytes& items, long long& count, std::uint16_t type, long long id, int line,
+                          const Bytes& own)
+{
+    Append(items, WithHeader(static_cast<std::uint16_t>(id), type, own, {}, line));
+    if (++count > 0xFFFF)
+        Fail("more items than a word counts");
+}
+
 // Key value, modifier bits, standard function: a function name alone, or key names, modifiers
 // and numbers joined by '|'.
 Bytes Compiler::ReadKeyCode()
@@ -113,9 +121,7 @@ Bytes Compiler::ReadMenuBody()
             const long long id = Number(0, 0x7FFF, "id");
             if (id) // separators may all be 0
                 AddItemId(ids, id, line, "menu item");
-            Append(items, WithHeader(static_cast<std::uint16_t>(id), 285, ReadMenuItem(id), {}, line));
-            if (++count > 0xFFFF)
-                Fail("more items than a word counts");
+            AppendItem(items, count, 285, id, line, ReadMenuItem(id));
             continue;
         }
         if (IsRecordName(name))
@@ -144,12 +150,6 @@ Bytes Compiler::ReadMenuBody()
     return own;
 }
 
-Bytes Compiler::ReadNestedMenu()
-{
-    const int line = m_tok.line;
-    return WithHeader(0, 284, ReadMenuBody(), {}, line);
-}
-
 // Flags, then the fields given in the order of their bits, except that the sub-menu (0x0100)
 // comes last, after checked (0x0200) and disabled (0x0400).
 Bytes Compiler::ReadMenuItem(long long id)
@@ -169,7 +169,7 @@ Bytes Compiler::ReadMenuItem(long long id)
         else if (name == "text")
             PutText(fields[0x0008], Text("text"));
         else if (name == "bitmap")
-            fields[0x0010] = ReadNestedBitmap();
+            fields[0x0010] = ReadNested(275);
         else if (name == "helpText")
             PutText(fields[0x0020], Text("helpText"));
         else if (name == "helpId")
@@ -180,7 +180,7 @@ Bytes Compiler::ReadMenuItem(long long id)
             fields[0x0080] = WithHeader(0, 287, ReadKeyCode(), {}, line);
         }
         else if (name == "menu")
-            fields[0x0100] = ReadNestedMenu();
+            fields[0x0100] = ReadNested(284);
         else if (name == "checked")
             PutWord(fields[0x0200], Flag("checked"));
         else if (name == "disabled")
@@ -193,16 +193,8 @@ Bytes Compiler::ReadMenuItem(long long id)
     const bool separator = fields.count(0x0001) && fields[0x0001][0];
     if (!separator)
         PutWord(fields[0x0002], id);
-    unsigned flags = 0;
-    for (const auto& [bit, bytes] : fields)
-        flags |= bit;
-    Bytes own;
-    PutWord(own, flags);
-    for (const unsigned bit :
-         {0x0001u, 0x0002u, 0x0004u, 0x0008u, 0x0010u, 0x0020u, 0x0040u, 0x0080u, 0x0200u, 0x0400u, 0x0100u})
-        if (fields.count(bit))
-            Append(own, fields[bit]);
-    return own;
+    return Flagged(fields,
+                   {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0080, 0x0200, 0x0400, 0x0100});
 }
 
 // The text, the item count, then the item records.
@@ -224,10 +216,7 @@ Bytes Compiler::ReadAcceleratorBody()
             const int line = m_tok.line;
             const long long id = Number(0, 0x7FFF, "id");
             AddItemId(ids, id, line, "accelerator item");
-            Append(items, WithHeader(static_cast<std::uint16_t>(id), 283,
-                                     ReadAcceleratorItem(id, name == "key"), {}, line));
-            if (++count > 0xFFFF)
-                Fail("more items than a word counts");
+            AppendItem(items, count, 283, id, line, ReadAcceleratorItem(id, name == "key"));
             continue;
         }
         if (IsRecordName(name))
@@ -244,12 +233,6 @@ Bytes Compiler::ReadAcceleratorBody()
     PutWord(own, count);
     Append(own, items);
     return own;
-}
-
-Bytes Compiler::ReadNestedAccelerator()
-{
-    const int line = m_tok.line;
-    return WithHeader(0, 282, ReadAcceleratorBody(), {}, line);
 }
 
 // Flags (0x0001 a linked accelerator follows, 0x0002 a key code follows), the item id, the
@@ -278,7 +261,7 @@ Bytes Compiler::ReadAcceleratorItem(long long id, bool shorthand)
             else if (name == "disabled")
                 disabled = Flag("disabled");
             else if (name == "accelerator")
-                linked = ReadNestedAccelerator();
+                linked = ReadNested(282);
             else
                 Fail("AcceleratorItem has no field " + name);
         }
@@ -306,11 +289,11 @@ Bytes Compiler::ReadApplication()
         Once(given, name);
         Advance();
         if (name == "icon")
-            fields[0x01] = ReadNestedIcon();
+            fields[0x01] = ReadNested(274);
         else if (name == "font")
             fields[0x02] = ReadNestedForm("Font");
         else if (name == "menu")
-            fields[0x04] = ReadNestedMenu();
+            fields[0x04] = ReadNested(284);
         else if (name == "international")
             fields[0x08] = ReadNestedForm("International");
         else if (name == "look")
@@ -319,13 +302,6 @@ Bytes Compiler::ReadApplication()
             Fail("Application has no field " + name);
     }
     Expect(Tok::Close, "a field or '}'");
-    unsigned flags = 0;
-    for (const auto& [bit, bytes] : fields)
-        flags |= bit;
-    Bytes own;
-    PutWord(own, flags);
-    for (const auto& [bit, bytes] : fields) // in the order of their bits
-        Append(own, bytes);
-    return own;
+    return Flagged(fields, {0x01, 0x02, 0x04, 0x08, 0x10});
 }
 } // namespace lurc

@@ -249,11 +249,11 @@ void Compiler::ReadWindow(const WindowForm& form, Record& r, Bytes& own, Bytes& 
             }
         }
         else if (form.own == Own::FixedBitmap && name == "bitmap")
-            fields[name] = ReadNestedBitmap();
+            fields[name] = ReadNested(275);
         else if ((form.own == Own::FixedImage || form.own == Own::ImageButton) && name == "image")
-            fields[name] = ReadNestedImage();
+            fields[name] = ReadNested(291);
         else if ((form.own == Own::FixedIcon || form.own == Own::WorkWindow) && name == "icon")
-            fields[name] = ReadNestedIcon();
+            fields[name] = ReadNested(274);
         else if (form.own == Own::ScrollBar && name == "range")
         {
             PutWord(fields[name], SignedWord("minimum"));
@@ -265,7 +265,7 @@ void Compiler::ReadWindow(const WindowForm& form, Record& r, Bytes& own, Bytes& 
         else if (form.own == Own::ImageButton && name == "displayMode")
             word(0, 0xFFFF);
         else if (form.own == Own::MenuButton && name == "menu")
-            fields[name] = ReadNestedMenu();
+            fields[name] = ReadNested(284);
         else if (form.own == Own::MoreButton && name == "extended")
             word(0, 1);
         else if (form.own == Own::MoreButton && name == "mapUnit")
