@@ -29,6 +29,11 @@ constexpr std::uint32_t kFileMask = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_
 // A child shares its parent's instance: a read there would take the parent's notices.
 std::atomic<bool> g_forked{false};
 
+// The bell a thread set up: a thread made later, even one given the same thread id after its
+// owner ended (whose poll the kernel then cancelled), has none.
+std::uint64_t g_bells = 0;
+thread_local std::uint64_t t_bell = 0;
+
 void AfterFork()
 {
     g_forked = true;
@@ -42,7 +47,7 @@ void AfterFork()
 struct ProfileWatch::Bell
 {
     int fd = -1;
-    pthread_t owner{};
+    std::uint64_t id = 0; // the owning thread's t_bell
     void* sq = nullptr;
     std::size_t sqSize = 0;
     void* cq = nullptr; // the same mapping as sq when the kernel gives one for both
@@ -93,7 +98,7 @@ struct ProfileWatch::Bell
         cqTail = reinterpret_cast<unsigned*>(c + p.cq_off.tail);
         cqMask = reinterpret_cast<unsigned*>(c + p.cq_off.ring_mask);
         cqes = reinterpret_cast<io_uring_cqe*>(c + p.cq_off.cqes);
-        owner = ::pthread_self();
+        id = t_bell = ++g_bells;
         return true;
     }
 
@@ -188,7 +193,7 @@ void ProfileWatch::StopBell()
 
 bool ProfileWatch::BellQuiet()
 {
-    if (!m_bell || !::pthread_equal(m_bell->owner, ::pthread_self()))
+    if (!m_bell || m_bell->id != t_bell)
         return false;
     if (m_bell->Empty())
         return true;
