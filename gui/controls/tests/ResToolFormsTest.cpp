@@ -19,6 +19,7 @@
 #include "gui/controls/ListBox.h"
 #include "gui/controls/MoreButton.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
 #include "os2/ModuleState.h"
 #include "os2/pm/WinMessageBox.h"
@@ -80,6 +81,7 @@ ModalDialog 2016 {
     }
     Control 17 { class "ProgressBar" pos 220 220 size 150 14 helpId 0x12345678 }
     MultiListBox 18 { entries "x" "y" }
+    SpinField 19 { style WB_SPIN | WB_BORDER maxTextLen 5 text "12" }
     String 1 "a note of the dialog's own"
     PushButton 14 { text "~Details" }
 }
@@ -196,6 +198,9 @@ TEST_F(ResToolFormsTest, RecordsNestedInADialogAreFoundWhileItIsOpen)
         MultiListBox files(m_appWindow.get(), ResId(18));
         EXPECT_EQ(files.GetEntryCount(), 2);
         EXPECT_EQ(files.GetSelectEntryPos(), LISTBOX_ENTRY_NOTFOUND) << "no selected position: none";
+        SpinField spin(m_appWindow.get(), ResId(19));
+        EXPECT_EQ(spin.GetMaxTextLen(), 5);
+        EXPECT_EQ(spin.GetText(), String("12"));
     }
     mgr->PopContext();
     EXPECT_EQ(ResString(ResId(1)), String("the module's string"));

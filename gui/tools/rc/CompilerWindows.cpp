@@ -52,6 +52,7 @@ const WindowForm kWindowForms[] = {
     {"ImageButton", 330, Own::ImageButton},
     {"MenuButton", 331, Own::MenuButton},
     {"MoreButton", 332, Own::MoreButton},
+    {"SpinButton", 333, Own::None},
     {"RadioButton", 334, Own::Checked},
     {"CheckBox", 335, Own::Checked},
     {"TriStateBox", 336, Own::TriState},
@@ -68,6 +69,7 @@ const WindowForm kWindowForms[] = {
     {"GroupBox", 347, Own::None},
     {"ScrollBar", 348, Own::ScrollBar},
     {"ScrollBarBox", 349, Own::None},
+    {"SpinField", 352, Own::Edit},
     {"TabControl", 370, Own::TabControl},
 };
 

@@ -42,11 +42,11 @@
 //   Dialog 22 { ... }   ModelessDialog 23 { ... }   ModalDialog 2016 { text "Readme" ... }
 //   Control 13 { class "ProgressBar" size 200 12 } (a control of the program's class "NAME";
 //                                                   the record holds the window part only)
-//   Button, PushButton, OKButton, CancelButton, HelpButton, FixedText, FixedLine, GroupBox,
-//   ScrollBarBox: the window part only. The others add, each field optional:
+//   Button, PushButton, OKButton, CancelButton, HelpButton, SpinButton, FixedText, FixedLine,
+//   GroupBox, ScrollBarBox: the window part only. The others add, each field optional:
 //   RadioButton 1 { checked 1 }   CheckBox 2 { checked 1 }
 //   TriStateBox 3 { state 2 noTriState 0 }          (0 off, 1 on, 2 don't know)
-//   Edit 4 { maxTextLen 260 }   MultiLineEdit 5 { maxTextLen 0 }
+//   Edit 4 { maxTextLen 260 }   MultiLineEdit 5 { maxTextLen 0 }   SpinField 19 { maxTextLen 4 }
 //   ComboBox 6 { maxTextLen 8 entries "one" "two" }
 //   ListBox 7 { selected 0 entries "one" "two" 7 }  (a number after an entry is its value;
 //   MultiListBox 8 { ... }                          without selected none is selected)
