@@ -2,13 +2,14 @@
 // with inotify, so that while no notice has come the kept parse is known current without a status
 // call of the file: the thread that watches sees it in memory shared with the kernel (an io_uring
 // poll of the notices, whose completion the kernel posts before that thread runs again), other
-// threads with one non-blocking read. Every way the file can change (written
-// in place, truncated, its times or links changed, replaced, removed, a new name made beside it)
-// queues a notice before the call that changed it returns, in whichever process. Files on file
-// systems whose changes inotify may miss are never watched. A process that has used inotify pays
-// some milliseconds at its exit, so nothing is watched until the status calls done without a
-// watch have cost about as much. Not an interface of the system's own; called under the profile
-// lock.
+// threads with one non-blocking read. Every change made through the system's calls (written in
+// place, truncated, its times or links changed, replaced, removed, a new name made beside it)
+// queues a notice before the call that made it returns, in whichever process; a store into a
+// shared mapping of the file makes none, and the profile writers never change a file that way.
+// Files on file systems whose changes inotify may miss are never watched. A process that has used
+// inotify pays some milliseconds at its exit, so nothing is watched until the status calls done
+// without a watch have cost about as much. Not an interface of the system's own; called under the
+// profile lock.
 #pragma once
 
 #include <cstdint>
