@@ -22,24 +22,6 @@
 
 namespace os2
 {
-namespace
-{
-constexpr std::size_t kMaxDirs = 1024;
-// Rough costs of a lookup without listings, in nanoseconds (a status call, a directory entry
-// read and compared, measured on ext4 with warm caches), and what an inotify instance with
-// watches adds to its process's exit (about 13 ms): listings are kept once the first have added
-// up to the second.
-constexpr std::uint64_t kStatNs = 1500;
-constexpr std::uint64_t kEntryNs = 300;
-constexpr std::uint64_t kKeepAfterNs = 13'000'000;
-constexpr std::uint32_t kWatchMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-// A guarded directory's watch adds its own moves and removals to what a listing watches there.
-constexpr std::uint32_t kGuardMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
-constexpr std::uint32_t kGuardEnds = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
-
-// Only where every change reaches inotify: local file systems. On a network or FUSE file system
-// another machine's changes raise no event, so those directories are read on every lookup.
 bool ChangesAreSeen(const std::string& dir)
 {
     struct statfs fs;
@@ -58,6 +40,22 @@ bool ChangesAreSeen(const std::string& dir)
         return false;
     }
 }
+
+namespace
+{
+constexpr std::size_t kMaxDirs = 1024;
+// Rough costs of a lookup without listings, in nanoseconds (a status call, a directory entry
+// read and compared, measured on ext4 with warm caches), and what an inotify instance with
+// watches adds to its process's exit (about 13 ms): listings are kept once the first have added
+// up to the second.
+constexpr std::uint64_t kStatNs = 1500;
+constexpr std::uint64_t kEntryNs = 300;
+constexpr std::uint64_t kKeepAfterNs = 13'000'000;
+constexpr std::uint32_t kWatchMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// A guarded directory's watch adds its own moves and removals to what a listing watches there.
+constexpr std::uint32_t kGuardMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+constexpr std::uint32_t kGuardEnds = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 struct Listing
 {

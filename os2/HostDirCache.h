@@ -57,4 +57,8 @@ void KeepDirListingsAtOnce();
 // Whether the kept listing of the host directory shows that it holds no sidecar store (false when
 // no listing is kept). Applies no changes: for a directory the caller has just looked in.
 bool KnownWithoutSidecarStore(const std::string& dir);
+// Whether every change in the host directory reaches inotify: on local file systems. On a network
+// or FUSE file system another machine's changes raise no event, so those directories are read on
+// every lookup.
+bool ChangesAreSeen(const std::string& dir);
 } // namespace os2

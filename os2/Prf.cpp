@@ -6,6 +6,7 @@
 #include "os2/Os2Root.h"
 #include "os2/PathMap.h"
 #include "os2/ProfileFile.h"
+#include "os2/ProfileWatch.h"
 #include "os2/WriterLock.h"
 
 #include <algorithm>
@@ -53,6 +54,10 @@ struct Cached
     };
     ProfileFile::LoadResult state = ProfileFile::LoadResult::Missing;
     ProfileFile file;
+    // The watch's count of notices when the parse was last found current (0 when unwatched),
+    // and the file's own watch.
+    std::uint64_t notices = 0;
+    int watch = -1;
 
     void Drop()
     {
@@ -61,6 +66,7 @@ struct Cached
         fd = -1;
         state = ProfileFile::LoadResult::Missing;
         file = ProfileFile();
+        notices = 0;
     }
 };
 
@@ -81,13 +87,25 @@ bool SameFile(const struct stat& a, const struct stat& b)
 // parsed is still linked with the same identity, size and times it is the file at the path: every
 // write replaces the file by a rename, which unlinks the old one, and a change in place shows in
 // its size or times. So the parse is checked through its open descriptor, without walking the
-// path again.
-Cached& Current(const std::string& path)
+// path again; and while the watch has had no notice since it was last found current, not at all.
+Cached& Current(const std::string& path, Cached& c)
 {
-    Cached& c = Cache()[path];
-    struct stat now;
-    if (c.fd >= 0 && ::fstat(c.fd, &now) == 0 && now.st_nlink > 0 && SameFile(c.st, now))
+    ProfileWatch& watch = ProfileWatch::Get();
+    if (c.fd >= 0 && watch.Unchanged(c.notices))
         return c;
+    // A write in place noticed since is read again, whatever the status shows.
+    const bool written = c.fd >= 0 && c.notices && watch.WrittenSince(c.watch, c.notices);
+    // Watched from before the check on, so that a change after it brings a notice.
+    const std::uint64_t notices = watch.Watch(path, c.watch);
+    c.notices = 0;
+    struct stat now;
+    if (written)
+        c.Drop();
+    if (c.fd >= 0 && ::fstat(c.fd, &now) == 0 && now.st_nlink > 0 && SameFile(c.st, now))
+    {
+        c.notices = notices;
+        return c;
+    }
     if (::stat(path.c_str(), &now) != 0)
     {
         c.Drop();
@@ -95,7 +113,10 @@ Cached& Current(const std::string& path)
         return c;
     }
     if (c.fd >= 0 && SameFile(c.st, now))
+    {
+        c.notices = notices;
         return c;
+    }
     c.Drop();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -106,7 +127,13 @@ Cached& Current(const std::string& path)
     c.fd = fd;
     ::fstat(fd, &c.st);
     c.state = c.file.LoadFd(fd);
+    c.notices = notices;
     return c;
+}
+
+Cached& Current(const std::string& path)
+{
+    return Current(path, Cache()[path]);
 }
 
 // Host paths of the boot drive's profiles found by earlier reads, by leaf name; a path is kept
@@ -122,6 +149,7 @@ void ForgetOpenProfiles()
     std::lock_guard lock(PrfMutex());
     BootProfilePaths().clear();
     Opened().paths.clear();
+    ProfileWatch::Get().Reset();
     for (auto& [path, c] : Cache())
         c.Drop();
     Cache().clear();
@@ -153,6 +181,7 @@ template <typename Change> BOOL Update(const std::string& path, bool makeMissing
     c.fd = fd;
     ::fstat(fd, &c.st);
     c.state = ProfileFile::LoadResult::Ok;
+    c.notices = 0; // the new file is not watched yet
     return TRUE;
 }
 

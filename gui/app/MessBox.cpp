@@ -184,7 +184,7 @@ InfoBox::InfoBox(Window* parent, const String& text) : MessBox(parent, WB_OK | W
     ImplPreset(MB_INFORMATION);
 }
 
-InfoBox::InfoBox(Window* parent, const ResId& id) : MessBox(parent, id)
+InfoBox::InfoBox(Window* parent, const ResId& id) : MessBox(parent, WithClassType(id, WINDOW_INFOBOX))
 {
     ImplPreset(MB_INFORMATION);
 }
@@ -198,7 +198,8 @@ WarningBox::WarningBox(Window* parent, WinBits winBits, const String& text)
     ImplPreset(MB_WARNING);
 }
 
-WarningBox::WarningBox(Window* parent, const ResId& id) : MessBox(parent, id)
+WarningBox::WarningBox(Window* parent, const ResId& id)
+    : MessBox(parent, WithClassType(id, WINDOW_WARNINGBOX))
 {
     ImplPreset(MB_WARNING);
 }
@@ -212,7 +213,7 @@ ErrorBox::ErrorBox(Window* parent, WinBits winBits, const String& text)
     ImplPreset(MB_ERROR);
 }
 
-ErrorBox::ErrorBox(Window* parent, const ResId& id) : MessBox(parent, id)
+ErrorBox::ErrorBox(Window* parent, const ResId& id) : MessBox(parent, WithClassType(id, WINDOW_ERRORBOX))
 {
     ImplPreset(MB_ERROR);
 }
@@ -226,7 +227,7 @@ QueryBox::QueryBox(Window* parent, WinBits winBits, const String& text)
     ImplPreset(MB_QUERY);
 }
 
-QueryBox::QueryBox(Window* parent, const ResId& id) : MessBox(parent, id)
+QueryBox::QueryBox(Window* parent, const ResId& id) : MessBox(parent, WithClassType(id, WINDOW_QUERYBOX))
 {
     ImplPreset(MB_QUERY);
 }

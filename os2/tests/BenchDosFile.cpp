@@ -1,7 +1,9 @@
 // The per-call cost of the file calls and of profile queries, each against what a program would
 // do without the stand-in: 64-byte DosSetFilePtr + DosRead against lseek + read on a host
 // descriptor, 64-byte DosWrite against write, and PrfQueryProfileString on a profile of 40,000
-// keys against a std::map lookup that copies the value out. The sides run interleaved round by
+// keys against a std::map lookup that copies the value out. The query's change check is included:
+// after the first few thousand queries it is the profile watch's (os2/ProfileWatch.h), as in any
+// long run; a short run checks the file's status each time. The sides run interleaved round by
 // round; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 

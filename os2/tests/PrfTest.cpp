@@ -1,12 +1,15 @@
 #include "os2/Prf.h"
 #include "os2/DosFind.h"
 #include "os2/Drives.h"
+#include "os2/HostDirCache.h"
 #include "os2/Os2Errors.h"
 #include "os2/ProfileFile.h"
+#include "os2/ProfileWatch.h"
 #include "os2/testing/DriveMap.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/testing/ProcessTesting.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -207,11 +211,12 @@ TEST(Prf, ACorruptProfileIsNeverOverwritten)
     EXPECT_EQ(ReadFile(path), "not a profile\n");
 }
 
+namespace
+{
 // Queries keep a parse and the path found; each still sees every way the file can change on the
 // host between two queries.
-TEST(Prf, QueriesSeeTheFileChangedOnTheHost)
+void ExpectHostChangesSeen(const os2::testing::FreshRoot& root)
 {
-    os2::testing::FreshRoot root;
     ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "one"));
     EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string("one\0", 4));
     const std::string dir = root.Path() + "/c/OS2";
@@ -243,6 +248,13 @@ TEST(Prf, QueriesSeeTheFileChangedOnTheHost)
         EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), step.expected) << step.what;
         EXPECT_EQ(QueryString(HINI_PROFILE, "A", "K"), step.expected) << step.what;
     }
+}
+} // namespace
+
+TEST(Prf, QueriesSeeTheFileChangedOnTheHost)
+{
+    os2::testing::FreshRoot root;
+    ExpectHostChangesSeen(root);
 }
 
 TEST(ProfileFile, FormatRoundTripsEveryByte)
@@ -462,6 +474,80 @@ TEST(Prf, AKeptProfileSeesEveryReplacementByAnotherProcess)
     ASSERT_EQ(file.Load(root.Path() + "/c/OS2/OS2.INI"), os2::ProfileFile::LoadResult::Ok);
     ASSERT_TRUE(file.FindValue("A", "K"));
     EXPECT_EQ(*file.FindValue("A", "K"), std::string("v5\0", 3));
+}
+
+// With the change notices watched from the first query on, a kept parse is used without a look
+// at the file while no notice came; every change, by this process, another process or another
+// thread, still shows in the next query, and a child that queries takes none of the parent's
+// notices.
+TEST(Prf, WatchedProfilesSeeEveryChangeOfAnyProcessOrThread)
+{
+    os2::ProfileWatch::Get().WatchAtOnce();
+    os2::testing::FreshRoot root;
+    if (!os2::ChangesAreSeen(root.Path()))
+        GTEST_SKIP() << "no change notices on this file system";
+    ExpectHostChangesSeen(root);
+    std::filesystem::remove(root.Path() + "/c/OS2/os2.ini");
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "v0"));
+    const std::string path = root.Path() + "/c/OS2/OS2.INI";
+    // The value's bytes changed in place, the size kept: the times may not show it.
+    const auto inPlace = [path](char digit)
+    {
+        const std::string text = ReadFile(path);
+        const std::size_t at = text.find("K=v");
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        const bool ok = at != std::string::npos && fd >= 0 && ::pwrite(fd, &digit, 1, at + 3) == 1;
+        if (fd >= 0)
+            ::close(fd);
+        return ok ? 0 : 1;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"another process writes",
+         [] {
+             ExitCode(Spawn([] { return PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "v1") ? 0 : 1; }));
+         }},
+        {"another process changes it in place",
+         [&] { EXPECT_EQ(ExitCode(Spawn([&] { return inPlace('2'); })), 0); }},
+        {"another process changes it in place, then queries it",
+         [&]
+         {
+             EXPECT_EQ(ExitCode(Spawn(
+                           [&]
+                           {
+                               // Late enough for this process to have been told of the change.
+                               const int changed = inPlace('3');
+                               std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                               char buffer[8];
+                               PrfQueryProfileString(HINI_USERPROFILE, "A", "K", "", buffer, sizeof buffer);
+                               return changed;
+                           })),
+                       0);
+         }},
+        {"another thread changes it in place",
+         [&] { std::thread([&] { EXPECT_EQ(inPlace('4'), 0); }).join(); }},
+        {"this process changes it in place", [&] { EXPECT_EQ(inPlace('5'), 0); }},
+    };
+    char expected = '1';
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"),
+                  std::string(1, 'v') + static_cast<char>(expected - 1) + '\0')
+            << "before: " << step.what;
+        step.change();
+        EXPECT_EQ(QueryString(HINI_USERPROFILE, "A", "K"), std::string(1, 'v') + expected + '\0')
+            << step.what;
+        ++expected;
+    }
+    // A thread other than the watching one reads the notices itself.
+    EXPECT_EQ(inPlace('6'), 0);
+    std::string seen;
+    std::thread([&] { seen = QueryString(HINI_USERPROFILE, "A", "K"); }).join();
+    EXPECT_EQ(seen, std::string("v6\0", 3));
 }
 
 TEST(Prf, ProfileDirectoryBehindALinkOutOfTheDriveIsRefused)

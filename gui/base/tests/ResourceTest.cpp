@@ -97,7 +97,7 @@ TEST(ResourceTool, RefusesWhatTheLayoutCannotHold)
         {"record above 65535 bytes", "String 1 \"" + std::string(65530, 'x') + "\""},
         {"unknown field", "Date 1 { week 2 }"},
         {"field twice", "Date 1 { day 2 day 3 }"},
-        {"unknown form", "Window 1 { }"},
+        {"unknown form", "Frame 1 { }"},
         {"unclosed text", "String 1 \"abc"},
         {"bool not 0 or 1", "International 1 { dateCentury 2 }"},
         {"colour both named and by channels", "Color 1 { name 2 red 3 }"},

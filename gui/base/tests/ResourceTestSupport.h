@@ -30,6 +30,24 @@ inline void Record(SHORT code)
     Reports().push_back(code);
 }
 
+// Writes `source` to the host file `sourcePath` and compiles it with the resource tool into
+// `bundlePath`, its messages into `errorPath` (and `errors`); the tool's exit code.
+inline int CompileWithTool(const std::string& source, const std::string& sourcePath,
+                           const std::string& bundlePath, const std::string& errorPath,
+                           std::string* errors = nullptr)
+{
+    std::ofstream(sourcePath, std::ios::binary) << source;
+    const std::string command = std::string("'") + LU_RESOURCE_TOOL + "' '" + sourcePath + "' -o '" +
+                                bundlePath + "' 2>'" + errorPath + "'";
+    const int status = std::system(command.c_str());
+    if (errors)
+    {
+        std::ifstream in(errorPath);
+        errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The program's global record as the window system registers it, with the resource manager's
 // record and (unless asked not to) the recorder in place of the application's Exception.
 struct ResRoot
@@ -57,17 +75,7 @@ struct ResRoot
     // Compiles `source` with the resource tool into the host file `rel`; the tool's exit code.
     int Compile(const std::string& source, const std::string& rel, std::string* errors = nullptr) const
     {
-        const std::string src = Host("source.lurc"), err = Host("tool.err");
-        std::ofstream(src, std::ios::binary) << source;
-        const std::string command =
-            std::string("'") + LU_RESOURCE_TOOL + "' '" + src + "' -o '" + Host(rel) + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        if (errors)
-        {
-            std::ifstream in(err);
-            errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return CompileWithTool(source, Host("source.lurc"), Host(rel), Host("tool.err"), errors);
     }
     // Compiles into the program's own bundle (module handle 0), asserting success.
     void Program(const std::string& source) const { Module(source, "prog/APP.RES"); }
