@@ -499,7 +499,10 @@ BOOL LboxImpl::KeyInput(const KeyEvent& event)
         const BOOL page = key.GetCode() == KEY_PAGEDOWN || key.GetCode() == KEY_PAGEUP;
         LboxEntry* target = LboxControl::Entry(down ? m_tree->NextVisible(m_view, m_cursor)
                                                     : m_tree->PrevVisible(m_view, m_cursor));
-        if (target)
+        // In add mode a plain move keeps the selection; the engine knows only its own add state.
+        if (target && IsAddModeOn() && !shift)
+            m_anchor = nullptr;
+        else if (target)
             m_selEng.CursorPosChanging(shift, ctrl);
         if (down)
             KeyDown(page);

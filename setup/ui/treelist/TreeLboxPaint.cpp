@@ -174,7 +174,7 @@ Rectangle TreeLboxControl::GetFocusRect(LboxEntry* entry, LONG y)
     LONG width = m_focusWidth;
     if (width < 0 || m_firstSelTab != 0)
     {
-        const USHORT after = static_cast<USHORT>(m_lastSelTab + 1);
+        const ULONG after = static_cast<ULONG>(m_lastSelTab) + 1;
         width = after < GetTabCount() ? GetTabPos(entry, &m_tabs[after]) : kNoNextTab;
         if (width > limit)
             width = limit;
