@@ -608,9 +608,10 @@ void TreeLboxControl::OnRemoving(LboxNode* node)
     // An edit or a drop target inside the subtree goes with it.
     if (m_editEntry && (m_editEntry == entry || GetModel()->IsDescendant(entry, m_editEntry)))
     {
-        EndEditing(TRUE);
+        // Ended with nothing to deliver to: the entry is on its way out.
         m_editEntry = nullptr;
         m_editItem = nullptr;
+        EndEditing(TRUE);
     }
     if (m_emphasisEntry && (m_emphasisEntry == entry || GetModel()->IsDescendant(entry, m_emphasisEntry)))
     {

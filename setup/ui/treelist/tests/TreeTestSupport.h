@@ -51,6 +51,7 @@ protected:
     }
 
 public:
+    using ControlTest::MouseAt;
     using ControlTest::Pump;
 
     template <class Tree = TreeLboxControl> Tree* MakeTree(WinBits style, const Size& size = Size(220, 160))
