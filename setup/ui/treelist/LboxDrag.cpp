@@ -61,6 +61,10 @@ BOOL LboxControl::HasFormat()
 
 void LboxControl::StartDrag(const Point& pos)
 {
+    // A start-drag command during a drag (the pointer moving on with the button held) must not
+    // clear the running drag's data and source.
+    if (g_dragSource)
+        return;
     ReleaseMouse();
     LboxEntry* entry = GetEntryAt(pos, FALSE);
     if (!entry)

@@ -64,8 +64,8 @@ void LboxImpl::SetSelectionMode(SelectionMode mode)
 
 void LboxImpl::SetDragDropMode(USHORT mode)
 {
-    // The engine's drag detection follows whether this control can start drags at all.
-    (void)mode;
+    // Drags start from the window's start-drag command, for the modes that drag at all.
+    m_dragEnabled = mode != 0 && mode != LBOXDD_APP_DROP;
 }
 
 void LboxImpl::SetNodeButtonImages(const Image& collapsed, const Image& expanded)

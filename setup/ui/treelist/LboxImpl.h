@@ -111,6 +111,7 @@ public:
     void Command(const CommandEvent& event);
     BOOL KeyInput(const KeyEvent& event);
     BOOL IsButtonPressed() const { return m_activeButton != nullptr; }
+    BOOL IsDragEnabled() const { return m_dragEnabled; }
 
     // Reactions to model changes.
     void EntryInserted(LboxEntry* entry);
@@ -188,4 +189,5 @@ private:
     Point m_lastMousePos;
     USHORT m_style;
     BOOL m_singleSelection = TRUE;
+    BOOL m_dragEnabled = FALSE;
 };

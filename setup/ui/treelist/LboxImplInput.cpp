@@ -418,6 +418,9 @@ void LboxImpl::Command(const CommandEvent& event)
     {
         m_lastMousePos = pos;
         m_selEng.Command(event);
+        // The engine has no drag detection of its own: the command is the drag's start.
+        if (m_dragEnabled)
+            m_fctSet.StartDrag();
     }
 }
 
