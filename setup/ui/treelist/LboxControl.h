@@ -158,8 +158,9 @@ protected:
     // The control's window bits: the tree's own style bits are not the window's.
     static WinBits WindowBits(WinBits style);
     void MeasureItems(LboxEntry* entry);
-    BOOL CopySelection(LboxControl* source, LboxEntry* target);
-    BOOL MoveSelection(LboxControl* source, LboxEntry* target);
+    // The source's selected entries moved or copied to the places NotifyMoving or NotifyCopying
+    // gives for the target; FALSE when any was skipped.
+    BOOL TransferSelection(LboxControl* source, LboxEntry* target, BOOL copy);
     void RemoveSelection();
     void CollectSelection(std::vector<LboxEntry*>& entries);
     static BOOL HasFormat();

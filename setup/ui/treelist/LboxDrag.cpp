@@ -170,8 +170,7 @@ BOOL LboxControl::Drop(const DropEvent& event)
     if (!source)
         return FALSE;
     ReadDragData(event.GetPosPixel(), record);
-    return event.GetAction() == DROP_COPY ? CopySelection(source, m_emphasisEntry)
-                                          : MoveSelection(source, m_emphasisEntry);
+    return TransferSelection(source, m_emphasisEntry, event.GetAction() == DROP_COPY);
 }
 
 void LboxControl::CollectSelection(std::vector<LboxEntry*>& entries)
@@ -219,14 +218,15 @@ USHORT LboxControl::NotifyCopying(LboxEntry* target, LboxEntry* entry, LboxEntry
     return NotifyMoving(target, entry, newParent, pos);
 }
 
-BOOL LboxControl::MoveSelection(LboxControl* source, LboxEntry* target)
+BOOL LboxControl::TransferSelection(LboxControl* source, LboxEntry* target, BOOL copy)
 {
     m_dropCount = 0;
     BOOL result = TRUE;
     LboxModel* model = GetModel();
     const BOOL sameModel = source->GetModel() == model;
     const Link savedClone = model->GetCloneHdl();
-    if (!sameModel)
+    // Copies, and entries from another model, are made by this control.
+    if (copy || !sameModel)
         model->SetCloneHdl(Link::Create<&LboxControl::CloneHdl>(this));
     std::vector<LboxEntry*> entries;
     source->CollectSelection(entries);
@@ -234,58 +234,27 @@ BOOL LboxControl::MoveSelection(LboxControl* source, LboxEntry* target)
     {
         LboxEntry* parent = nullptr;
         ULONG pos = LBOX_APPEND;
-        const USHORT r = NotifyMoving(target, entry, parent, pos);
+        const USHORT r =
+            copy ? NotifyCopying(target, entry, parent, pos) : NotifyMoving(target, entry, parent, pos);
         if (r == LBOXDROP_SKIP ||
-            (sameModel && parent && (parent == entry || model->IsDescendant(entry, parent))))
+            (!copy && sameModel && parent && (parent == entry || model->IsDescendant(entry, parent))))
         {
             result = FALSE;
             continue;
         }
         LboxEntry* placed = entry;
-        if (sameModel)
-            model->Move(entry, parent, pos);
-        else
-        {
-            placed = Entry(model->CloneTree(entry));
-            model->InsertTree(placed, parent, pos);
-        }
-        if (r == LBOXDROP_PLACEVISIBLE)
-            MakeVisible(placed);
-    }
-    model->SetCloneHdl(savedClone);
-    return result;
-}
-
-BOOL LboxControl::CopySelection(LboxControl* source, LboxEntry* target)
-{
-    m_dropCount = 0;
-    BOOL result = TRUE;
-    LboxModel* model = GetModel();
-    const BOOL sameModel = source->GetModel() == model;
-    const Link savedClone = model->GetCloneHdl();
-    model->SetCloneHdl(Link::Create<&LboxControl::CloneHdl>(this));
-    std::vector<LboxEntry*> entries;
-    source->CollectSelection(entries);
-    for (LboxEntry* entry : entries)
-    {
-        LboxEntry* parent = nullptr;
-        ULONG pos = LBOX_APPEND;
-        const USHORT r = NotifyCopying(target, entry, parent, pos);
-        if (r == LBOXDROP_SKIP)
-        {
-            result = FALSE;
-            continue;
-        }
-        LboxEntry* placed;
-        if (sameModel)
+        if (sameModel && copy)
         {
             const ULONG at = model->CopyTree(entry, parent, pos);
             placed = Entry(parent ? model->FirstChild(parent) : model->First());
             for (ULONG i = 0; placed && i < at; ++i)
                 placed = NextSibling(placed);
         }
+        else if (sameModel)
+            model->Move(entry, parent, pos);
         else
         {
+            // The source removes its entries once the drag returns.
             placed = Entry(model->CloneTree(entry));
             model->InsertTree(placed, parent, pos);
         }

@@ -239,14 +239,7 @@ void TreeLboxControl::InitEntry(LboxEntry* entry, const String& text, const Imag
 LboxEntry* TreeLboxControl::InsertEntry(const String& text, LboxEntry* parent, BOOL childrenOnDemand,
                                         ULONG pos)
 {
-    LboxEntry* entry = CreateEntry();
-    InitEntry(entry, text, m_defaultCollapsed, m_defaultExpanded);
-    if (childrenOnDemand)
-        entry->SetFlags(entry->GetFlags() | LBOXENTRY_CHILDRENONDEMAND);
-    m_treeFlags |= LBOXTREE_INSERTENTRY;
-    GetModel()->Insert(entry, parent, pos);
-    m_treeFlags &= ~LBOXTREE_INSERTENTRY;
-    return entry;
+    return InsertWithImages(text, m_defaultCollapsed, m_defaultExpanded, parent, childrenOnDemand, pos);
 }
 
 LboxEntry* TreeLboxControl::InsertEntry(const String& text, const Image& expanded, const Image& collapsed,
@@ -259,6 +252,13 @@ LboxEntry* TreeLboxControl::InsertEntry(const String& text, const Image& expande
             m_treeFlags |= LBOXTREE_RECALCTABS;
             m_impl->ResetButtonGeometry();
         }
+    return InsertWithImages(text, collapsed, expanded, parent, childrenOnDemand, pos);
+}
+
+LboxEntry* TreeLboxControl::InsertWithImages(const String& text, const Image& collapsed,
+                                             const Image& expanded, LboxEntry* parent, BOOL childrenOnDemand,
+                                             ULONG pos)
+{
     LboxEntry* entry = CreateEntry();
     InitEntry(entry, text, collapsed, expanded);
     if (childrenOnDemand)

@@ -192,6 +192,11 @@ protected:
 
 private:
     void ImplInit(WinBits style);
+    LboxEntry* InsertWithImages(const String& text, const Image& collapsed, const Image& expanded,
+                                LboxEntry* parent, BOOL childrenOnDemand, ULONG pos);
+    // Where the first column goes by the style, the images and the check buttons; the
+    // check-button column's position in check (-1 without one).
+    LONG FirstColumn(LONG& check) const;
     void MeasureNodeImages(LboxEntry* entry);
     void RecalcEntryHeight();
     void ApplyFont();

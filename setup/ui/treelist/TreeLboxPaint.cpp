@@ -39,11 +39,8 @@ void TreeLboxControl::ClearTabs()
     m_tabs.clear();
 }
 
-USHORT TreeLboxControl::SetTabs()
+LONG TreeLboxControl::FirstColumn(LONG& check) const
 {
-    m_treeFlags &= ~LBOXTREE_RECALCTABS;
-    ForgetFocusWidth();
-    ClearTabs();
     const LONG bw = m_impl->GetExpandedButton().GetSizePixel().Width();
     const LONG cw =
         (m_treeFlags & LBOXTREE_CHKBTN) && m_checkButtonData ? m_checkButtonData->GetImageSize().Width() : 0;
@@ -51,15 +48,23 @@ USHORT TreeLboxControl::SetTabs()
     const LONG hn = m_maxNodeImageWidth / 2;
     const BOOL root = (m_style & (LBOXSTYLE_LINESATROOT | LBOXSTYLE_BUTTONSATROOT)) != 0;
     const BOOL buttons = (m_style & LBOXSTYLE_HASBUTTONS) != 0;
-    LONG c;
+    check = -1;
     if (!cw)
-        c = buttons && root ? bw / 2 + m_indent + 2 : hn + 2;
-    else
-    {
-        c = buttons && root ? m_indent + bw + 2 : hc + 2;
-        AddTab(c, LBOXTAB_PUSHABLE | LBOXTAB_ADJUST_CENTER | LBOXTAB_DYNAMIC);
-        c += hc + hn + 3;
-    }
+        return buttons && root ? bw / 2 + m_indent + 2 : hn + 2;
+    check = buttons && root ? m_indent + bw + 2 : hc + 2;
+    return check + hc + hn + 3;
+}
+
+USHORT TreeLboxControl::SetTabs()
+{
+    m_treeFlags &= ~LBOXTREE_RECALCTABS;
+    ForgetFocusWidth();
+    ClearTabs();
+    LONG check = -1;
+    const LONG c = FirstColumn(check);
+    if (check >= 0)
+        AddTab(check, LBOXTAB_PUSHABLE | LBOXTAB_ADJUST_CENTER | LBOXTAB_DYNAMIC);
+    const LONG hn = m_maxNodeImageWidth / 2;
     AddTab(c, LBOXTAB_DYNAMIC | LBOXTAB_ADJUST_CENTER);
     AddTab(c + hn + (m_maxNodeImageWidth ? 5 : 0),
            LBOXTAB_DYNAMIC | LBOXTAB_ADJUST_LEFT | LBOXTAB_SHOW_SELECTION | LBOXTAB_EDITABLE);
@@ -69,18 +74,8 @@ USHORT TreeLboxControl::SetTabs()
 
 LONG TreeLboxControl::GetTextColumnPos() const
 {
-    const LONG bw = m_impl->GetExpandedButton().GetSizePixel().Width();
-    const LONG cw =
-        (m_treeFlags & LBOXTREE_CHKBTN) && m_checkButtonData ? m_checkButtonData->GetImageSize().Width() : 0;
-    const LONG hn = m_maxNodeImageWidth / 2;
-    const BOOL root = (m_style & (LBOXSTYLE_LINESATROOT | LBOXSTYLE_BUTTONSATROOT)) != 0;
-    const BOOL buttons = (m_style & LBOXSTYLE_HASBUTTONS) != 0;
-    LONG c;
-    if (!cw)
-        c = buttons && root ? bw / 2 + m_indent + 2 : hn + 2;
-    else
-        c = (buttons && root ? m_indent + bw + 2 : cw / 2 + 2) + cw / 2 + hn + 3;
-    return c + hn + (m_maxNodeImageWidth ? 5 : 0);
+    LONG check = -1;
+    return FirstColumn(check) + m_maxNodeImageWidth / 2 + (m_maxNodeImageWidth ? 5 : 0);
 }
 
 LONG TreeLboxControl::GetTabPos(const LboxEntry* entry, const LboxTab* tab) const
