@@ -53,7 +53,7 @@ struct Scene
             LboxEntry* top = tree->InsertEntry(String("entry ") + String(i));
             for (int c = 0; c < 9; ++c)
                 tree->InsertEntry(String("child ") + String(static_cast<LONG>(c)), top);
-            tree->GetModel()->Expand(tree, top);
+            tree->GetModel()->Expand(tree.get(), top);
         }
         tree->SetUpdateMode(TRUE);
         tree->Show();
