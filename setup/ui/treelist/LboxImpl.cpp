@@ -12,8 +12,8 @@ constexpr ColorName kButtonFaceColour = 25;
 constexpr ColorName kButtonShadowColour = 27;
 } // namespace
 
-LboxImpl::LboxImpl(TreeLboxControl* control, LboxModel* model, USHORT style)
-    : m_view(control), m_tree(model), m_vScroll(control, 0x6000), m_hScroll(control, 0x5000), m_fctSet(this),
+LboxImpl::LboxImpl(TreeLboxControl* control, USHORT style)
+    : m_view(control), m_vScroll(control, 0x6000), m_hScroll(control, 0x5000), m_fctSet(this),
       m_selEng(control, nullptr), m_style(style)
 {
     m_selEng.SetFunctionSet(&m_fctSet);
@@ -35,6 +35,11 @@ LboxImpl::LboxImpl(TreeLboxControl* control, LboxModel* model, USHORT style)
 }
 
 LboxImpl::~LboxImpl() = default;
+
+LboxModel* LboxImpl::Model() const
+{
+    return m_view->GetModel();
+}
 
 LONG LboxImpl::EntryHeight() const
 {
@@ -90,9 +95,9 @@ void LboxImpl::UpdateButtonGeometry()
 
 LONG LboxImpl::GetEntryLine(LboxEntry* entry) const
 {
-    if (!entry || !m_tree->IsVisible(m_view, entry))
+    if (!entry || !Model()->IsVisible(m_view, entry))
         return -1;
-    LboxEntry* start = m_startEntry ? m_startEntry : LboxControl::Entry(m_tree->First());
+    LboxEntry* start = m_startEntry ? m_startEntry : LboxControl::Entry(Model()->First());
     if (!start)
         return -1;
     const ULONG first = m_view->GetVisiblePos(start);
@@ -106,12 +111,12 @@ LboxEntry* LboxImpl::GetEntry(const Point& pos) const
 {
     if (pos.Y() < 0)
         return nullptr;
-    LboxEntry* start = m_startEntry ? m_startEntry : LboxControl::Entry(m_tree->First());
+    LboxEntry* start = m_startEntry ? m_startEntry : LboxControl::Entry(Model()->First());
     if (!start)
         return nullptr;
     ULONG steps = static_cast<ULONG>(pos.Y() / EntryHeight());
     const ULONG wanted = steps;
-    LboxEntry* entry = LboxControl::Entry(m_tree->NextVisible(m_view, start, steps));
+    LboxEntry* entry = LboxControl::Entry(Model()->NextVisible(m_view, start, steps));
     return steps == wanted ? entry : nullptr;
 }
 
@@ -123,7 +128,7 @@ LboxEntry* LboxImpl::GetClickedEntry(const Point& pos) const
 
 LboxEntry* LboxImpl::LastVisible() const
 {
-    return LboxControl::Entry(m_tree->LastVisible(m_view));
+    return LboxControl::Entry(Model()->LastVisible(m_view));
 }
 
 BOOL LboxImpl::IsEntryInView(LboxEntry* entry) const
@@ -198,10 +203,10 @@ BOOL LboxImpl::FillView()
     if (!m_startEntry)
     {
         ULONG steps = static_cast<ULONG>(std::max<LONG>(0, m_vScroll.GetThumbPos()));
-        LboxEntry* first = LboxControl::Entry(m_tree->First());
+        LboxEntry* first = LboxControl::Entry(Model()->First());
         if (!first)
             return FALSE;
-        m_startEntry = LboxControl::Entry(m_tree->NextVisible(m_view, first, steps));
+        m_startEntry = LboxControl::Entry(Model()->NextVisible(m_view, first, steps));
     }
     const ULONG count = m_view->GetVisibleCount();
     const ULONG pos = m_view->GetVisiblePos(m_startEntry);
@@ -210,7 +215,7 @@ BOOL LboxImpl::FillView()
     if (shown >= lines || pos == 0)
         return FALSE;
     ULONG back = std::min(lines - shown, pos);
-    m_startEntry = LboxControl::Entry(m_tree->PrevVisible(m_view, m_startEntry, back));
+    m_startEntry = LboxControl::Entry(Model()->PrevVisible(m_view, m_startEntry, back));
     SyncVerThumb();
     InvalidateOutput();
     return back != 0;
@@ -302,7 +307,7 @@ void LboxImpl::Paint(const Rectangle& rect)
                       Size(size.Width() - m_outputSize.Width(), size.Height() - m_outputSize.Height())));
         m_view->Pop();
     }
-    if (!m_tree->First())
+    if (!Model()->First())
         return;
     if (!m_startEntry)
         FillView();
@@ -317,7 +322,7 @@ void LboxImpl::Paint(const Rectangle& rect)
     const LONG firstLine = std::max<LONG>(0, rect.Top() / h);
     const LONG lines = rect.GetHeight() / h + 2;
     ULONG steps = static_cast<ULONG>(firstLine);
-    LboxEntry* entry = LboxControl::Entry(m_tree->NextVisible(m_view, m_startEntry, steps));
+    LboxEntry* entry = LboxControl::Entry(Model()->NextVisible(m_view, m_startEntry, steps));
     if (steps != static_cast<ULONG>(firstLine))
         entry = nullptr;
     LONG y = firstLine * h;
@@ -327,7 +332,7 @@ void LboxImpl::Paint(const Rectangle& rect)
         if ((m_view->GetStyle() & LBOXSTYLE_HSCROLL) && right > m_outputSize.Width() &&
             m_hScroll.GetRange().Max() < right + 25)
             m_hScroll.SetRange(Range(0, right + 25));
-        entry = LboxControl::Entry(m_tree->NextVisible(m_view, entry));
+        entry = LboxControl::Entry(Model()->NextVisible(m_view, entry));
     }
     m_view->Pop();
     if (!m_cursor)
@@ -376,7 +381,7 @@ void LboxImpl::DrawNet()
     // entries above the page whose lines cross it are the ancestors of the first entry.
     auto childLine = [&](LboxEntry* e)
     {
-        LboxEntry* last = LboxControl::Entry(m_tree->LastSibling(m_tree->FirstChild(e)));
+        LboxEntry* last = LboxControl::Entry(Model()->LastSibling(Model()->FirstChild(e)));
         if (last)
             vertical(m_view->GetTabPos(e, nodeTab) + adjust, lineOf(e) + m, lineOf(last) + m);
     };
@@ -384,18 +389,18 @@ void LboxImpl::DrawNet()
         childLine(a);
     const BOOL linesAtRoot = (m_view->GetStyle() & LBOXSTYLE_LINESATROOT) != 0;
     LboxEntry* e = first;
-    for (LONG y = 0; e && y < bottom + h; y += h, e = LboxControl::Entry(m_tree->NextVisible(m_view, e)))
+    for (LONG y = 0; e && y < bottom + h; y += h, e = LboxControl::Entry(Model()->NextVisible(m_view, e)))
     {
         const LONG x = m_view->GetTabPos(e, nodeTab) + adjust;
         if (m_view->IsExpanded(e) && e->HasChildren())
             childLine(e);
-        if (linesAtRoot || m_tree->GetDepth(e) > 0)
+        if (linesAtRoot || Model()->GetDepth(e) > 0)
             m_view->DrawLine(Point(x, y + m), Point(x - indent, y + m));
     }
     if (linesAtRoot)
     {
-        LboxEntry* top = LboxControl::Entry(m_tree->First());
-        LboxEntry* last = LboxControl::Entry(m_tree->LastSibling(top));
+        LboxEntry* top = LboxControl::Entry(Model()->First());
+        LboxEntry* last = LboxControl::Entry(Model()->LastSibling(top));
         vertical(m_view->GetTabPos(top, nodeTab) + adjust - indent, lineOf(top) + m, lineOf(last) + m);
     }
 }
@@ -433,8 +438,8 @@ void LboxImpl::ScrollLines(LONG n)
     if (delta == 0)
         return;
     ULONG steps = static_cast<ULONG>(delta > 0 ? delta : -delta);
-    LboxEntry* start = LboxControl::Entry(delta > 0 ? m_tree->NextVisible(m_view, m_startEntry, steps)
-                                                    : m_tree->PrevVisible(m_view, m_startEntry, steps));
+    LboxEntry* start = LboxControl::Entry(delta > 0 ? Model()->NextVisible(m_view, m_startEntry, steps)
+                                                    : Model()->PrevVisible(m_view, m_startEntry, steps));
     if (!steps)
         return;
     ShowCursor(FALSE);
@@ -553,7 +558,7 @@ void LboxImpl::ResetEngine()
 
 void LboxImpl::EntryInserted(LboxEntry* entry)
 {
-    if (!PaintsNow() || !m_tree->IsVisible(m_view, entry))
+    if (!PaintsNow() || !Model()->IsVisible(m_view, entry))
         return;
     if (m_flags & LBOXIMPL_SELECTPENDING)
         SelectAll(FALSE, TRUE, TRUE);
@@ -590,21 +595,21 @@ void LboxImpl::EntryInserted(LboxEntry* entry)
 void LboxImpl::RemovingEntry(LboxEntry* entry)
 {
     ResetEngine();
-    if (m_activeEntry && (m_activeEntry == entry || m_tree->IsDescendant(entry, m_activeEntry)))
+    if (m_activeEntry && (m_activeEntry == entry || Model()->IsDescendant(entry, m_activeEntry)))
     {
         m_activeEntry = nullptr;
         m_activeButton = nullptr;
     }
-    if (!m_tree->IsVisible(m_view, entry))
+    if (!Model()->IsVisible(m_view, entry))
         return;
-    if (m_cursor && m_tree->IsDescendant(entry, m_cursor))
+    if (m_cursor && Model()->IsDescendant(entry, m_cursor))
         m_cursor = entry;
-    if (m_startEntry && m_tree->IsDescendant(entry, m_startEntry))
+    if (m_startEntry && Model()->IsDescendant(entry, m_startEntry))
         m_startEntry = entry;
     auto replacement = [&]()
     {
-        LboxEntry* next = LboxControl::Entry(m_tree->NextSibling(entry));
-        return next ? next : LboxControl::Entry(m_tree->PrevVisible(m_view, entry));
+        LboxEntry* next = LboxControl::Entry(Model()->NextSibling(entry));
+        return next ? next : LboxControl::Entry(Model()->PrevVisible(m_view, entry));
     };
     if (m_cursor == entry)
     {
@@ -628,7 +633,7 @@ void LboxImpl::RemovingEntry(LboxEntry* entry)
 void LboxImpl::EntryRemoved()
 {
     if (!m_startEntry)
-        m_startEntry = LboxControl::Entry(m_tree->First());
+        m_startEntry = LboxControl::Entry(Model()->First());
     if (!m_cursor)
         m_cursor = m_startEntry;
     if (m_cursor)
@@ -656,14 +661,14 @@ void LboxImpl::MovingEntry(LboxEntry* entry)
         LboxEntry* next = nullptr;
         if (entry->HasChildren())
         {
-            next = LboxControl::Entry(m_tree->NextSibling(entry));
+            next = LboxControl::Entry(Model()->NextSibling(entry));
             if (!next)
-                next = LboxControl::Entry(m_tree->PrevSibling(entry));
+                next = LboxControl::Entry(Model()->PrevSibling(entry));
         }
         if (!next)
-            next = LboxControl::Entry(m_tree->NextVisible(m_view, entry));
+            next = LboxControl::Entry(Model()->NextVisible(m_view, entry));
         if (!next)
-            next = LboxControl::Entry(m_tree->PrevVisible(m_view, entry));
+            next = LboxControl::Entry(Model()->PrevVisible(m_view, entry));
         m_startEntry = next;
     }
 }
@@ -671,16 +676,16 @@ void LboxImpl::MovingEntry(LboxEntry* entry)
 void LboxImpl::EntryMoved(LboxEntry* entry)
 {
     UpdateVScroll();
-    if (!m_startEntry || m_tree->GetAbsPos(entry) < m_tree->GetAbsPos(m_startEntry))
-        if (m_tree->IsVisible(m_view, entry))
+    if (!m_startEntry || Model()->GetAbsPos(entry) < Model()->GetAbsPos(m_startEntry))
+        if (Model()->IsVisible(m_view, entry))
             m_startEntry = entry;
     SyncVerThumb();
     if (entry == m_cursor)
     {
-        if (!m_tree->IsVisible(m_view, entry))
+        if (!Model()->IsVisible(m_view, entry))
         {
             LboxEntry* a = m_view->GetParent(entry);
-            while (a && !m_tree->IsVisible(m_view, a))
+            while (a && !Model()->IsVisible(m_view, a))
                 a = m_view->GetParent(a);
             SetCursor(a ? a : m_startEntry, TRUE);
         }
@@ -727,11 +732,11 @@ void LboxImpl::EntryExpanded(LboxEntry* entry)
 
 void LboxImpl::CollapsingEntry(LboxEntry* entry)
 {
-    if (!m_tree->IsVisible(m_view, entry) || !m_startEntry)
+    if (!Model()->IsVisible(m_view, entry) || !m_startEntry)
         return;
     SelectAll(FALSE, TRUE, TRUE);
     const LONG line = GetEntryLine(entry);
-    if ((line < 0 || line >= m_outputSize.Height()) && m_tree->IsDescendant(entry, m_startEntry))
+    if ((line < 0 || line >= m_outputSize.Height()) && Model()->IsDescendant(entry, m_startEntry))
     {
         m_startEntry = entry;
         InvalidateOutput();
@@ -748,7 +753,7 @@ void LboxImpl::EntryCollapsed(LboxEntry* entry)
         SetStartFromThumb();
     else
         SyncVerThumb();
-    if (m_cursor && m_tree->IsDescendant(entry, m_cursor))
+    if (m_cursor && Model()->IsDescendant(entry, m_cursor))
     {
         if (LboxNodeState* state = m_view->GetState(m_cursor))
             state->SetFlags(state->GetFlags() & ~LBOXSTATE_CURSOR);

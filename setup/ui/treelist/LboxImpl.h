@@ -43,7 +43,7 @@ private:
 class LboxImpl
 {
 public:
-    LboxImpl(TreeLboxControl* control, LboxModel* model, USHORT style);
+    LboxImpl(TreeLboxControl* control, USHORT style);
     LboxImpl(const LboxImpl&) = delete;
     LboxImpl& operator=(const LboxImpl&) = delete;
     ~LboxImpl();
@@ -162,8 +162,10 @@ private:
     void SelectEntries(LboxEntry* from, LboxEntry* to, BOOL on);
     LboxEntry* LastVisible() const;
 
+    // The control's model of the moment: attaching another one must not leave this one behind.
+    LboxModel* Model() const;
+
     TreeLboxControl* m_view;
-    LboxModel* m_tree;
     LboxEntry* m_cursor = nullptr;
     LboxEntry* m_startEntry = nullptr;
     LboxButtonItem* m_activeButton = nullptr;

@@ -70,13 +70,13 @@ LboxEntry* LboxImpl::EntryForSelection(const Point& pos)
     LboxEntry* entry = nullptr;
     if (pos.Y() < 0)
     {
-        entry = m_cursor ? LboxControl::Entry(m_tree->PrevVisible(m_view, m_cursor)) : nullptr;
+        entry = m_cursor ? LboxControl::Entry(Model()->PrevVisible(m_view, m_cursor)) : nullptr;
         if (entry)
             ScrollLines(-1);
     }
     else if (pos.Y() >= m_outputSize.Height())
     {
-        entry = m_cursor ? LboxControl::Entry(m_tree->NextVisible(m_view, m_cursor)) : nullptr;
+        entry = m_cursor ? LboxControl::Entry(Model()->NextVisible(m_view, m_cursor)) : nullptr;
         if (entry)
             ScrollLines(1);
     }
@@ -161,7 +161,7 @@ void LboxImpl::ShowCursor(BOOL show)
 
 void LboxImpl::SelectEntries(LboxEntry* from, LboxEntry* to, BOOL on)
 {
-    for (LboxEntry* e = from; e; e = LboxControl::Entry(m_tree->NextVisible(m_view, e)))
+    for (LboxEntry* e = from; e; e = LboxControl::Entry(Model()->NextVisible(m_view, e)))
     {
         m_view->Select(e, on);
         if (e == to)
@@ -175,8 +175,8 @@ void LboxImpl::SelectRange(LboxEntry* old, LboxEntry* cursor)
     const ULONG a = m_view->GetVisiblePos(anchor);
     const ULONG o = m_view->GetVisiblePos(old);
     const ULONG n = m_view->GetVisiblePos(cursor);
-    auto next = [&](LboxEntry* e) { return LboxControl::Entry(m_tree->NextVisible(m_view, e)); };
-    auto prev = [&](LboxEntry* e) { return LboxControl::Entry(m_tree->PrevVisible(m_view, e)); };
+    auto next = [&](LboxEntry* e) { return LboxControl::Entry(Model()->NextVisible(m_view, e)); };
+    auto prev = [&](LboxEntry* e) { return LboxControl::Entry(Model()->PrevVisible(m_view, e)); };
     if (o > a || (o == a && n > a))
     {
         if (n > o)
@@ -212,7 +212,7 @@ void LboxImpl::SelectAll(BOOL on, BOOL resetEngine, BOOL force)
         return;
     }
     const ULONG selected = m_view->GetSelectionCount();
-    if (on && selected == m_tree->GetEntryCount())
+    if (on && selected == Model()->GetEntryCount())
         return;
     if (!on && selected == 0)
     {
@@ -231,7 +231,7 @@ void LboxImpl::SelectAll(BOOL on, BOOL resetEngine, BOOL force)
         InvalidateEntry(m_cursor);
     }
     else
-        for (LboxEntry* e = LboxControl::Entry(m_tree->First()); e; e = LboxControl::Entry(m_tree->Next(e)))
+        for (LboxEntry* e = LboxControl::Entry(Model()->First()); e; e = LboxControl::Entry(Model()->Next(e)))
         {
             if (m_view->Select(e, on) && IsEntryInView(e))
                 InvalidateEntry(e);
@@ -256,7 +256,7 @@ BOOL LboxImpl::IsNodeButton(const Point& logic, LboxEntry* entry) const
     const LboxTab* nodeTab = m_view->GetNodeTab();
     if (!nodeTab)
         return FALSE;
-    if (!(m_view->GetStyle() & LBOXSTYLE_BUTTONSATROOT) && m_tree->GetDepth(entry) == 0)
+    if (!(m_view->GetStyle() & LBOXSTYLE_BUTTONSATROOT) && Model()->GetDepth(entry) == 0)
         return FALSE;
     const LONG x = m_view->GetTabPos(entry, nodeTab) + m_nodeBmpTabDistance;
     return logic.X() >= x && logic.X() < x + m_nodeBmpWidth;
@@ -430,7 +430,7 @@ void LboxImpl::KeyDown(BOOL page)
 {
     if (!page)
     {
-        LboxEntry* next = LboxControl::Entry(m_tree->NextVisible(m_view, m_cursor));
+        LboxEntry* next = LboxControl::Entry(Model()->NextVisible(m_view, m_cursor));
         if (!next)
         {
             ScrollLines(1);
@@ -442,7 +442,7 @@ void LboxImpl::KeyDown(BOOL page)
         return;
     }
     ULONG steps = static_cast<ULONG>(std::max<LONG>(1, m_vScroll.GetPageSize()));
-    LboxEntry* target = LboxControl::Entry(m_tree->NextVisible(m_view, m_cursor, steps));
+    LboxEntry* target = LboxControl::Entry(Model()->NextVisible(m_view, m_cursor, steps));
     if (!steps || target == m_cursor)
     {
         ScrollLines(1);
@@ -457,7 +457,7 @@ void LboxImpl::KeyUp(BOOL page)
 {
     if (!page)
     {
-        LboxEntry* prev = LboxControl::Entry(m_tree->PrevVisible(m_view, m_cursor));
+        LboxEntry* prev = LboxControl::Entry(Model()->PrevVisible(m_view, m_cursor));
         if (!prev)
             return;
         if (!IsEntryInView(prev))
@@ -466,7 +466,7 @@ void LboxImpl::KeyUp(BOOL page)
         return;
     }
     ULONG steps = static_cast<ULONG>(std::max<LONG>(1, m_vScroll.GetPageSize()));
-    LboxEntry* target = LboxControl::Entry(m_tree->PrevVisible(m_view, m_cursor, steps));
+    LboxEntry* target = LboxControl::Entry(Model()->PrevVisible(m_view, m_cursor, steps));
     if (!steps || target == m_cursor)
         return;
     if (!IsEntryInView(target))
@@ -481,7 +481,7 @@ BOOL LboxImpl::KeyInput(const KeyEvent& event)
         return FALSE;
     if (!m_cursor)
     {
-        LboxEntry* first = m_startEntry ? m_startEntry : LboxControl::Entry(m_tree->First());
+        LboxEntry* first = m_startEntry ? m_startEntry : LboxControl::Entry(Model()->First());
         if (!first)
             return FALSE;
         SetCursor(first);
@@ -500,8 +500,8 @@ BOOL LboxImpl::KeyInput(const KeyEvent& event)
             MakeVisible(m_cursor);
         const BOOL down = key.GetCode() == KEY_DOWN || key.GetCode() == KEY_PAGEDOWN;
         const BOOL page = key.GetCode() == KEY_PAGEDOWN || key.GetCode() == KEY_PAGEUP;
-        LboxEntry* target = LboxControl::Entry(down ? m_tree->NextVisible(m_view, m_cursor)
-                                                    : m_tree->PrevVisible(m_view, m_cursor));
+        LboxEntry* target = LboxControl::Entry(down ? Model()->NextVisible(m_view, m_cursor)
+                                                    : Model()->PrevVisible(m_view, m_cursor));
         // In add mode a plain move keeps the selection; the engine knows only its own add state.
         if (target && IsAddModeOn() && !shift)
             m_anchor = nullptr;
@@ -535,7 +535,8 @@ BOOL LboxImpl::KeyInput(const KeyEvent& event)
     case KEY_HOME:
     case KEY_END:
     {
-        LboxEntry* target = LboxControl::Entry(key.GetCode() == KEY_HOME ? m_tree->First() : m_tree->Last());
+        LboxEntry* target =
+            LboxControl::Entry(key.GetCode() == KEY_HOME ? Model()->First() : Model()->Last());
         if (target && target != m_cursor)
         {
             SelectAll(FALSE, TRUE, TRUE);

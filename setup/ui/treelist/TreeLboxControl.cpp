@@ -29,7 +29,7 @@ TreeLboxControl::TreeLboxControl(Window* parent, const ResId& id) : LboxControl(
 void TreeLboxControl::ImplInit(WinBits style)
 {
     m_extraHeight = 2;
-    m_impl = std::make_unique<LboxImpl>(this, GetModel(), style);
+    m_impl = std::make_unique<LboxImpl>(this, style);
     ApplyFont();
     SetExtraHeight(0);
     Window::SetPen(Pen(PEN_NULL));
@@ -703,7 +703,7 @@ void TreeLboxControl::Notify(USHORT code, LboxNode* entry, LboxNode* entry2, ULO
 
 // Window.
 
-Size TreeLboxControl::GetOutputSizePixel() const
+Size TreeLboxControl::GetOutputAreaPixel() const
 {
     return m_impl ? m_impl->GetOutputSize() : Window::GetOutputSizePixel();
 }

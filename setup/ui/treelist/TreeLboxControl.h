@@ -169,8 +169,11 @@ public:
     void OnEntryChanged(LboxNode* entry) override;
     void Notify(USHORT code, LboxNode* entry, LboxNode* entry2, ULONG pos) override;
 
+    // The output area without the scroll bars. Not the window's GetOutputSizePixel: the window
+    // system turns mouse positions around by that one's height.
+    Size GetOutputAreaPixel() const;
+
     // Window.
-    Size GetOutputSizePixel() const override;
     void Paint(const Rectangle& rect) override;
     void MouseButtonDown(const MouseEvent& event) override;
     void MouseButtonUp(const MouseEvent& event) override;

@@ -49,7 +49,7 @@ protected:
         const POINTL start = Screen(*from, from_at);
         const Point at = target
                              ? TextPoint(to, target)
-                             : Point(TextPoint(to, to->First()).X(), to->GetOutputSizePixel().Height() - 14);
+                             : Point(TextPoint(to, to->First()).X(), to->GetOutputAreaPixel().Height() - 14);
         const POINTL end = Screen(*to, at);
         driver.InjectMouse(start.x, start.y, WM_BUTTON2DOWN);
         Pump();
