@@ -70,7 +70,15 @@ void TreeLboxControl::SetStyle(WinBits style)
 {
     m_style = style;
     m_treeFlags |= LBOXTREE_RECALCTABS;
-    if (style & LBOXSTYLE_SORTED)
+    ApplySortMode();
+    m_impl->SetStyle(style);
+    m_impl->Resize();
+    Invalidate();
+}
+
+void TreeLboxControl::ApplySortMode()
+{
+    if (m_style & LBOXSTYLE_SORTED)
     {
         GetModel()->SetSortMode(LBOXSORT_ASCENDING);
         GetModel()->SetCompareHdl(Link::Create<&TreeLboxControl::CompareEntries>(this));
@@ -80,9 +88,6 @@ void TreeLboxControl::SetStyle(WinBits style)
         GetModel()->SetSortMode(LBOXSORT_NONE);
         GetModel()->SetCompareHdl(Link());
     }
-    m_impl->SetStyle(style);
-    m_impl->Resize();
-    Invalidate();
 }
 
 void TreeLboxControl::ApplyFont()
@@ -693,6 +698,8 @@ void TreeLboxControl::Notify(USHORT code, LboxNode* entry, LboxNode* entry2, ULO
         Invalidate();
         break;
     case LBOX_CLEARED:
+        // Also the end of attaching another model: it sorts as this control's style says.
+        ApplySortMode();
         if (GetUpdateMode())
             Update();
         break;

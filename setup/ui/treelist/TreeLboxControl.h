@@ -203,6 +203,7 @@ private:
     void MeasureNodeImages(LboxEntry* entry);
     void RecalcEntryHeight();
     void ApplyFont();
+    void ApplySortMode();
     LONG ButtonClickHdl(LboxButtonData* data);
     LONG EditAccelHdl(Accelerator* accel);
     LONG EditEndHdl(LboxEditWindow* edit);

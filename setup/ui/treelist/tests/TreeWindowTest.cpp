@@ -27,6 +27,13 @@ TEST_F(TreeTest, AControlOnAFilledModelLearnsEveryEntry)
     ShowTree(second);
     EXPECT_EQ(Shown(first), "a*< e") << "only the second view expanded a";
     EXPECT_EQ(Shown(second), "a*< b c e");
+    // A sorted control sorts the model it is given.
+    TreeLboxControl* sorted = MakeTree(WB_BORDER);
+    sorted->SetStyle(LBOXSTYLE_SORTED);
+    sorted->SetModel(first->GetModel());
+    first->InsertEntry(String("0"));
+    EXPECT_EQ(first->GetEntryText(first->First()), String("0"));
+    sorted->NewModel();
     // The model stays while a view holds it.
     m_trees.erase(m_trees.begin());
     EXPECT_EQ(second->GetModel()->GetViewCount(), 1);
@@ -102,4 +109,23 @@ TEST_F(TreeTest, AMouseDragSelectsARange)
     MouseAt(*tree, up.X(), up.Y(), WM_MOUSEMOVE, KC_SHIFT);
     MouseAt(*tree, up.X(), up.Y(), WM_BUTTON1UP, KC_SHIFT);
     EXPECT_EQ(Shown(tree), "a*< b* c d e");
+}
+
+TEST_F(TreeTest, FramesAndRemovalsKeepingChildren)
+{
+    TreeLboxControl* tree = MakeTree(WB_BORDER);
+    const std::vector<LboxEntry*> e = Build(tree, "a(b c) d");
+    ShowTree(tree);
+    tree->SetEntryFrame(e[3], TRUE);
+    EXPECT_TRUE(tree->HasEntryFrame(e[3]));
+    Pump();
+    const Rectangle frame = tree->GetFocusRect(e[3], tree->GetImpl().GetEntryLine(e[3]));
+    EXPECT_EQ(Pixel(*tree, frame.Left(), frame.Top() + 2), kText) << "a frame along the focus rectangle";
+    tree->SetEntryFrame(e[3], FALSE);
+    Pump();
+    EXPECT_EQ(Pixel(*tree, frame.Left(), frame.Top() + 2), kEntryField);
+
+    tree->RemoveEntryKeepChildren(e[0]);
+    Pump();
+    EXPECT_EQ(Shown(tree), "d*< b c") << "the children follow the parent's last child";
 }
