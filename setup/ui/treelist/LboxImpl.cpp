@@ -581,8 +581,13 @@ void LboxImpl::EntryInserted(LboxEntry* entry)
         {
             m_startEntry = nullptr;
             if (m_cursor)
+            {
                 if (LboxNodeState* state = m_view->GetState(m_cursor))
                     state->SetFlags(state->GetFlags() & ~LBOXSTATE_CURSOR);
+                // The next paint makes another entry current: one selected entry at most.
+                if (m_singleSelection)
+                    m_view->Select(m_cursor, FALSE);
+            }
             m_cursor = nullptr;
             InvalidateOutput();
         }

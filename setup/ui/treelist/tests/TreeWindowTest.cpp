@@ -34,10 +34,12 @@ TEST_F(TreeTest, AControlOnAFilledModelLearnsEveryEntry)
     first->InsertEntry(String("0"));
     EXPECT_EQ(first->GetEntryText(first->First()), String("0"));
     sorted->NewModel();
+    Pump();
+    EXPECT_EQ(Shown(second), "0*< a b c e") << "an entry above the page in single mode: one selected";
     // The model stays while a view holds it.
     m_trees.erase(m_trees.begin());
     EXPECT_EQ(second->GetModel()->GetViewCount(), 1);
-    EXPECT_EQ(Shown(second), "a*< b c e");
+    EXPECT_EQ(Shown(second), "0*< a b c e");
 }
 
 TEST_F(TreeTest, WideEntriesScrollSideways)
