@@ -26,7 +26,7 @@ std::string Tree(TreeLboxControl* tree, LboxEntry* parent = nullptr)
     return out;
 }
 
-class DragTest : public TreeTest
+class TreeDragTest : public TreeTest
 {
 protected:
     void TearDown() override
@@ -80,7 +80,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DragTest, BetweenTwoControls)
+TEST_F(TreeDragTest, BetweenTwoControls)
 {
     struct Case
     {
@@ -123,7 +123,7 @@ TEST_F(DragTest, BetweenTwoControls)
     }
 }
 
-TEST_F(DragTest, InsideOneControl)
+TEST_F(TreeDragTest, InsideOneControl)
 {
     TreeLboxControl* tree = Make("a b c d(e) f", MULTIPLE_SELECTION, kInside);
     SelectOnly(tree, {"a", "b", "c"});
@@ -140,7 +140,7 @@ TEST_F(DragTest, InsideOneControl)
     EXPECT_EQ(Tree(tree), "d(e a) f a b c") << "a copy inside the control";
 }
 
-TEST_F(DragTest, ModesDecideWhoTakesPart)
+TEST_F(TreeDragTest, ModesDecideWhoTakesPart)
 {
     TreeLboxControl* source = Make("a b", SINGLE_SELECTION, kInside);
     TreeLboxControl* off = Make("x", SINGLE_SELECTION, 0);
@@ -174,7 +174,7 @@ public:
 };
 } // namespace
 
-TEST_F(DragTest, TheWindowsStartDragCommandStartsIt)
+TEST_F(TreeDragTest, TheWindowsStartDragCommandStartsIt)
 {
     for (USHORT mode : {USHORT(0), LBOXDD_APP_DROP, LBOXDD_CTRL_MOVE})
     {
@@ -194,7 +194,7 @@ TEST_F(DragTest, TheWindowsStartDragCommandStartsIt)
     }
 }
 
-TEST_F(DragTest, ARecordThatDoesNotNameTheCurrentSourceIsRefused)
+TEST_F(TreeDragTest, ARecordThatDoesNotNameTheCurrentSourceIsRefused)
 {
     TreeLboxControl* source = Make("a b", SINGLE_SELECTION, kInside);
     TreeLboxControl* target = Make("x", SINGLE_SELECTION, kAcceptOthers);

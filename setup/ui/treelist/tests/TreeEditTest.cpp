@@ -28,7 +28,7 @@ public:
     BOOL m_allow = TRUE;
 };
 
-class EditTest : public TreeTest
+class TreeEditTest : public TreeTest
 {
 protected:
     EditTree* MakeEditTree()
@@ -48,19 +48,19 @@ protected:
 };
 } // namespace
 
-TEST_F(EditTest, EachWayOfStartingAnEdit)
+TEST_F(TreeEditTest, EachWayOfStartingAnEdit)
 {
     struct Case
     {
         const char* name;
-        std::function<void(EditTest*, EditTree*)> start;
+        std::function<void(TreeEditTest*, EditTree*)> start;
     };
     const Case cases[] = {
-        {"EditEntry", [](EditTest*, EditTree* t) { t->EditEntry(); }},
-        {"Shift+F9", [](EditTest* f, EditTree*) { f->Press(VK_F1 + 8, KC_SHIFT); }},
-        {"Alt+Return", [](EditTest* f, EditTree*) { f->Press(VK_NEWLINE, KC_ALT); }},
+        {"EditEntry", [](TreeEditTest*, EditTree* t) { t->EditEntry(); }},
+        {"Shift+F9", [](TreeEditTest* f, EditTree*) { f->Press(VK_F1 + 8, KC_SHIFT); }},
+        {"Alt+Return", [](TreeEditTest* f, EditTree*) { f->Press(VK_NEWLINE, KC_ALT); }},
         {"Alt+click on the text",
-         [](EditTest* f, EditTree* t)
+         [](TreeEditTest* f, EditTree* t)
          {
              const Point at = TextPoint(t, t->GetCurEntry());
              f->MouseAt(*t, at.X(), at.Y(), WM_BUTTON1DOWN, KC_ALT);
@@ -90,7 +90,7 @@ TEST_F(EditTest, EachWayOfStartingAnEdit)
     }
 }
 
-TEST_F(EditTest, WithoutKeyEditingTheKeysDoNothing)
+TEST_F(TreeEditTest, WithoutKeyEditingTheKeysDoNothing)
 {
     EditTree* tree = MakeEditTree();
     Press(VK_F1 + 8, KC_SHIFT);
@@ -102,7 +102,7 @@ TEST_F(EditTest, WithoutKeyEditingTheKeysDoNothing)
     EXPECT_EQ(tree->m_log, (std::vector<std::string>{"editing alpha"}));
 }
 
-TEST_F(EditTest, EscapeGivesBackTheStartingText)
+TEST_F(TreeEditTest, EscapeGivesBackTheStartingText)
 {
     EditTree* tree = MakeEditTree();
     tree->EditEntry(m_entries[2]);
@@ -113,7 +113,7 @@ TEST_F(EditTest, EscapeGivesBackTheStartingText)
     EXPECT_EQ(tree->GetEntryText(m_entries[2]), String("gamma"));
 }
 
-TEST_F(EditTest, LosingTheFocusAcceptsTenMillisecondsLater)
+TEST_F(TreeEditTest, LosingTheFocusAcceptsTenMillisecondsLater)
 {
     EditTree* tree = MakeEditTree();
     tree->EditEntry(m_entries[0]);
@@ -127,7 +127,7 @@ TEST_F(EditTest, LosingTheFocusAcceptsTenMillisecondsLater)
     EXPECT_EQ(tree->GetEntryText(m_entries[0]), String("first"));
 }
 
-TEST_F(EditTest, ScrollingRemovingOrAnotherEditEndsTheOpenOne)
+TEST_F(TreeEditTest, ScrollingRemovingOrAnotherEditEndsTheOpenOne)
 {
     EditTree* tree = MakeEditTree();
     ASSERT_TRUE(tree->GetImpl().IsVScrollShown());
@@ -156,7 +156,7 @@ TEST_F(EditTest, ScrollingRemovingOrAnotherEditEndsTheOpenOne)
     driver.Advance(20, [](QMSG& q) { Application::DispatchQueueMessage(q); });
 }
 
-TEST_F(EditTest, TheEditedEntryIsDrawnUnselected)
+TEST_F(TreeEditTest, TheEditedEntryIsDrawnUnselected)
 {
     EditTree* tree = MakeEditTree();
     const Point at = TextPoint(tree, m_entries[0]);
