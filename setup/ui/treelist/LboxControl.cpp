@@ -56,6 +56,7 @@ LboxControl::~LboxControl()
     delete m_editWindow;
     m_editWindow = nullptr;
     Tokens().controls.erase(m_dragToken);
+    ForgetDragControl(this);
     // Detaching deletes the model when no other view uses it.
     AttachModel(nullptr);
 }

@@ -151,6 +151,8 @@ public:
     // The token a drag record names this control by.
     ULONG GetDragToken() const { return m_dragToken; }
     static LboxControl* GetDragSource();
+    // A control that goes is no drag's source or target any more.
+    static void ForgetDragControl(const LboxControl* control);
 
     static LboxEntry* Entry(LboxNode* node) { return static_cast<LboxEntry*>(node); }
 

@@ -49,6 +49,14 @@ LboxControl* LboxControl::GetDragSource()
     return g_dragSource;
 }
 
+void LboxControl::ForgetDragControl(const LboxControl* control)
+{
+    if (g_dragSource == control)
+        g_dragSource = nullptr;
+    if (g_dropTarget == control)
+        g_dropTarget = nullptr;
+}
+
 ULONG LboxControl::DragFormat()
 {
     return Exchange::RegisterFormatName(String("LU_LBOX_DD_FORMAT"));
