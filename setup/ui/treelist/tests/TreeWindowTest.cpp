@@ -2,6 +2,9 @@
 // resorting and clearing, and a selection dragged out with the mouse.
 #include "setup/ui/treelist/tests/TreeTestSupport.h"
 
+#include "gui/app/Help.h"
+#include "gui/app/HelpTipWindow.h"
+
 using namespace treetest;
 
 TEST_F(TreeTest, AControlOnAFilledModelLearnsEveryEntry)
@@ -130,4 +133,20 @@ TEST_F(TreeTest, FramesAndRemovalsKeepingChildren)
     tree->RemoveEntryKeepChildren(e[0]);
     Pump();
     EXPECT_EQ(Shown(tree), "d*< b c") << "the children follow the parent's last child";
+}
+
+TEST_F(TreeTest, QuickHelpShowsATextTheWindowCutsOff)
+{
+    Help::EnableQuickHelp();
+    TreeLboxControl* tree = MakeTree(WB_BORDER, Size(120, 80));
+    LboxEntry* wide = tree->InsertEntry(String("a text far too wide for the window"));
+    LboxEntry* narrow = tree->InsertEntry(String("short"));
+    ShowTree(tree);
+    auto* tip = static_cast<HelpTipWindow*>(d->helpState.tipWindow);
+    ASSERT_NE(tip, nullptr);
+    tree->RequestHelp(HelpEvent(tree->OutputToScreenPixel(TextPoint(tree, narrow)), HELPMODE_QUICK));
+    EXPECT_NE(tip->GetTipText(), String("short")) << "a text that fits needs no tip";
+    tree->RequestHelp(HelpEvent(tree->OutputToScreenPixel(TextPoint(tree, wide)), HELPMODE_QUICK));
+    EXPECT_EQ(tip->GetTipText(), String("a text far too wide for the window"));
+    Help::DisableQuickHelp();
 }
