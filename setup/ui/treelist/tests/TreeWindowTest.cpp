@@ -150,3 +150,31 @@ TEST_F(TreeTest, QuickHelpShowsATextTheWindowCutsOff)
     EXPECT_EQ(tip->GetTipText(), String("a text far too wide for the window"));
     Help::DisableQuickHelp();
 }
+
+TEST_F(TreeTest, TheEntryHeightFollowsTextImagesAndTheOwner)
+{
+    auto tree = std::make_unique<TreeLboxControl>(m_appWindow.get(), WB_BORDER);
+    const LONG text = tree->GetTextSize(String("X")).Height();
+    EXPECT_EQ(tree->GetEntryHeight(), text) << "the text height, no extra";
+    tree->SetExtraHeight(4);
+    EXPECT_EQ(tree->GetEntryHeight(), text + 4);
+    tree->SetExtraHeight(0);
+    tree->SetDefaultNodeImages(ctltest::SolidImage(12, text + 6, COL_RED),
+                               ctltest::SolidImage(12, 4, COL_GREEN));
+    tree->InsertEntry(String("tall"));
+    EXPECT_EQ(tree->GetEntryHeight(), text + 6) << "the tallest item of an entry";
+    tree->SetEntryHeight(static_cast<SHORT>(text));
+    EXPECT_EQ(tree->GetEntryHeight(), text + 6) << "only ever raised by the owner";
+    tree->SetEntryHeight(static_cast<SHORT>(text + 10));
+    EXPECT_EQ(tree->GetEntryHeight(), text + 10);
+    tree->Clear();
+    EXPECT_EQ(tree->GetEntryHeight(), text + 10) << "a height the owner fixed stays";
+
+    auto other = std::make_unique<TreeLboxControl>(m_appWindow.get(), WB_BORDER);
+    // Measured by its collapsed image (the third argument).
+    other->InsertEntry(String("a"), ctltest::SolidImage(12, 4, COL_RED),
+                       ctltest::SolidImage(12, text + 8, COL_RED));
+    EXPECT_EQ(other->GetEntryHeight(), text + 8);
+    other->Clear();
+    EXPECT_EQ(other->GetEntryHeight(), text) << "recomputed from the font and default images";
+}
