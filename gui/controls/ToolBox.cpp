@@ -96,9 +96,6 @@ ToolBox::~ToolBox()
             mgr->EndDrag(FALSE);
     if (m_state & TBSTATE_PRESSED || m_state & TBSTATE_SELECTION)
         ReleaseMouse();
-    for (auto& item : m_items)
-        if (item->window)
-            item->window->Hide();
     m_items.clear();
     m_floatSizes.reset();
     if (m_state & TBSTATE_CUSTOMIZE)

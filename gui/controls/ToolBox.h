@@ -32,7 +32,6 @@ inline constexpr ButtonType BUTTON_SYMBOL = 0;
 inline constexpr ButtonType BUTTON_TEXT = 1;
 inline constexpr ButtonType BUTTON_SYMBOLTEXT = 2;
 
-
 inline constexpr USHORT TOOLBOXITEM_BUTTON = 1;
 inline constexpr USHORT TOOLBOXITEM_SPACE = 2;
 inline constexpr USHORT TOOLBOXITEM_SEPARATOR = 3;
@@ -253,8 +252,13 @@ public:
     const std::vector<ToolBoxFloatSize>* GetFloatSizes() const { return m_floatSizes.get(); }
     Size CalcFloatingWindowSize(USHORT& lines);
     void FormatItems(BOOL resizing);
+    // Layout passes run so far.
+    ULONG GetLayoutCount() const { return m_layoutCount; }
     USHORT ImplGetCustomizeId() const { return m_customizeId; }
-    const ToolItem* ImplGetItem(USHORT pos) const { return pos < m_items.size() ? m_items[pos].get() : nullptr; }
+    const ToolItem* ImplGetItem(USHORT pos) const
+    {
+        return pos < m_items.size() ? m_items[pos].get() : nullptr;
+    }
 
     // Window sizes by kind.
     static constexpr USHORT SIZE_CURRENT = 0;
@@ -353,6 +357,7 @@ private:
     USHORT m_clicks = 0;
     USHORT m_modifier = 0;
     ULONG m_state = 0;
+    ULONG m_layoutCount = 0;
     BYTE m_stripTexts = 0;
     ToolBoxAlign m_align = BOXALIGN_TOP;
     ToolBoxAlign m_dockingAlign = BOXALIGN_TOP;

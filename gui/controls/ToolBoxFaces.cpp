@@ -85,7 +85,8 @@ void ToolBoxFaces::Release(void* handle)
     FaceList* list = List(false);
     if (!list || !handle)
         return;
-    const auto it = std::find_if(list->begin(), list->end(), [handle](const auto& e) { return e.get() == handle; });
+    const auto it =
+        std::find_if(list->begin(), list->end(), [handle](const auto& e) { return e.get() == handle; });
     if (it == list->end())
         return;
     if (--(*it)->refs == 0)

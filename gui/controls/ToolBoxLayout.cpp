@@ -458,6 +458,7 @@ void ToolBox::FormatItems(BOOL resizing)
 {
     if (!(m_state & TBSTATE_FORMAT))
         return;
+    ++m_layoutCount;
     m_floatSizes.reset();
     FloatingWindow* frame = GetFloatingWindow();
     const LONG border = (frame || !(m_style & WB_BORDER)) ? 0 : 1;

@@ -82,7 +82,8 @@ void ToolBox::MouseButtonDown(const MouseEvent& event)
         Update();
         const USHORT at = ImplHitItem(pos);
         const ToolItem* item = at == TOOLBOX_ITEM_NOTFOUND ? nullptr : m_items[at].get();
-        const bool hit = item && item->type == TOOLBOXITEM_BUTTON && (!item->windowPlaced || IsCustomizeMode());
+        const bool hit =
+            item && item->type == TOOLBOXITEM_BUTTON && (!item->windowPlaced || IsCustomizeMode());
         if (hit && m_state & TBSTATE_CUSTOMIZE && (event.GetModifier() & KEY_MOD2 || IsCustomizeMode()))
         {
             ImplStartCustomizeDrag(*item, pos);
@@ -153,8 +154,8 @@ void ToolBox::MouseButtonDown(const MouseEvent& event)
             if (const USHORT edge = ImplEdgeHit(pos))
             {
                 StartDocking();
-                ToolBoxCustomizeManager::Instance().StartDrag(this, pos, Rectangle(Point(0, 0), ImplWindowSize()), edge,
-                                                              FALSE, nullptr);
+                ToolBoxCustomizeManager::Instance().StartDrag(
+                    this, pos, Rectangle(Point(0, 0), ImplWindowSize()), edge, FALSE, nullptr);
                 return;
             }
         if (event.GetClicks() == 2)
@@ -387,7 +388,8 @@ void ToolBox::RequestHelp(const HelpEvent& event)
                 shown = text;
                 shown.EraseAllChars('~');
             }
-            Help::ShowBalloon(Point(screen.Left() + screen.GetWidth() / 2, screen.Top() + screen.GetHeight() / 2), shown);
+            Help::ShowBalloon(
+                Point(screen.Left() + screen.GetWidth() / 2, screen.Top() + screen.GetHeight() / 2), shown);
         }
         else
             Help::ShowQuickHelp(screen, text, help, 64);

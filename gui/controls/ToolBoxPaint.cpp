@@ -177,8 +177,8 @@ void ToolBox::ImplDrawItem(USHORT pos, USHORT highlight)
         return;
     // The drag frame of the item would be drawn over: hidden while the item paints.
     ToolBoxCustomizeManager* mgr = ToolBoxCustomizeManager::Get();
-    const bool dragged = mgr && mgr->IsTracking() && mgr->GetBox() == this && m_customizeId &&
-                         m_customizeId == item.id;
+    const bool dragged =
+        mgr && mgr->IsTracking() && mgr->GetBox() == this && m_customizeId && m_customizeId == item.id;
     if (dragged)
         HideTracking();
     if (item.windowPlaced)
@@ -272,7 +272,8 @@ void ToolBox::ImplDrawItem(USHORT pos, USHORT highlight)
         if (item.bits & TIB_LEFT)
             at = Point(content.X(), content.Y() + (ch - ih) / 2);
         else
-            at = Point(content.X() + (cw - iw) / 2, content.Y() + (showText ? (ch - th - ih) / 2 : (ch - ih) / 2));
+            at = Point(content.X() + (cw - iw) / 2,
+                       content.Y() + (showText ? (ch - th - ih) / 2 : (ch - ih) / 2));
         LuDrawImage(this, at, image, style);
     }
     if (showText)
@@ -302,7 +303,8 @@ void ToolBox::ImplDrawItem(USHORT pos, USHORT highlight)
         else if (item.bits & TIB_LEFT)
             DrawCtrlText(Point(content.X() + iw, content.Y() + (ch - th) / 2), item.text, 0, 0xFFFF, style);
         else
-            DrawCtrlText(Point(content.X() + (cw - tw) / 2, showImage ? content.Y() + ch - th : content.Y() + (ch - th) / 2),
+            DrawCtrlText(Point(content.X() + (cw - tw) / 2,
+                               showImage ? content.Y() + ch - th : content.Y() + (ch - th) / 2),
                          item.text, 0, 0xFFFF, style);
     }
     if (item.bits & TIB_DROPDOWN)
