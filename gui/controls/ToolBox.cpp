@@ -252,8 +252,10 @@ void ToolBox::ImplReadRes(const ResId& id)
                 continue;
             BOOL ok = FALSE;
             std::unique_ptr<ToolItem> item = ParseItem(own, size, ok);
-            if (ok)
-                ImplInsert(std::move(item), TOOLBOX_APPEND);
+            if (!ok)
+                return;
+            item->text = ImplStrip(item->text);
+            ImplInsert(std::move(item), TOOLBOX_APPEND);
         }
     }
 }
@@ -265,8 +267,10 @@ void ToolBox::InsertItem(const ResId& id, USHORT pos)
         return;
     BOOL ok = FALSE;
     std::unique_ptr<ToolItem> item = ParseItem(record.Own(), record.OwnSize(), ok);
-    if (ok)
-        ImplInsert(std::move(item), pos);
+    if (!ok)
+        return;
+    item->text = ImplStrip(item->text);
+    ImplInsert(std::move(item), pos);
 }
 
 // --- items --------------------------------------------------------------------------------
