@@ -37,6 +37,22 @@ public:
         if (onSelect)
             onSelect();
     }
+    void StartDocking() override
+    {
+        log.push_back("StartDocking");
+        ToolBox::StartDocking();
+    }
+    BYTE Docking(const Point& pos, Rectangle& rect) override
+    {
+        const BYTE floating = ToolBox::Docking(pos, rect);
+        log.push_back(std::string("Docking ") + (floating ? "float" : "dock"));
+        return floating;
+    }
+    void EndDocking(const Rectangle& rect, BYTE floating) override
+    {
+        log.push_back(std::string("EndDocking ") + (floating ? "float" : "dock"));
+        ToolBox::EndDocking(rect, floating);
+    }
     void Customize(const ToolBoxCustomizeEvent& event) override
     {
         customizes.push_back(event);
