@@ -1,6 +1,6 @@
 // Tool box items: the resource records of a box and of an item, inserting, moving, copying and
 // removing items, radio groups, stripped texts and the answers for unknown ids.
-#include "gui/app/tests/ResRecordBytes.h"
+#include "gui/controls/tests/ControlResBytes.h"
 #include "gui/controls/tests/ToolBoxTestSupport.h"
 
 #include "gui/app/Help.h"
@@ -13,20 +13,6 @@ using namespace tbtest;
 namespace
 {
 using namespace resbytes;
-
-Bytes WindowFields(USHORT style, LONG cx, LONG cy)
-{
-    Bytes b;
-    Word(b, 0x0036);
-    Word(b, 0);
-    Word(b, style);
-    Long(b, 0);
-    Long(b, 0);
-    Long(b, 0);
-    Long(b, static_cast<ULONG>(cx));
-    Long(b, static_cast<ULONG>(cy));
-    return b;
-}
 
 struct ItemRec
 {
@@ -88,7 +74,7 @@ public:
 
 TEST_F(ToolBoxItemsTest, TheBoxRecordSetsTheBoxAndReadsItsItems)
 {
-    Bytes own = WindowFields(WB_BORDER, 300, 40);
+    Bytes own = Fields(WB_BORDER, 0, 0, 300, 40, 0, nullptr);
     Word(own, 0); // the docking window's part: nothing
     Word(own, 0x01 | 0x02 | 0x04 | 0x08 | 0x10 | 0x20 | 0x80);
     Word(own, BUTTON_TEXT);
