@@ -98,8 +98,8 @@ ToolBox::~ToolBox()
         ReleaseMouse();
     m_items.clear();
     m_floatSizes.reset();
-    if (m_state & TBSTATE_CUSTOMIZE)
-        ToolBoxCustomizeManager::Leave(this);
+    // Also a box that only started a drag: the manager goes with the last box.
+    ToolBoxCustomizeManager::Leave(this);
     ToolBoxFaces::Release(m_buttonDevice);
     m_buttonDevice = nullptr;
 }
