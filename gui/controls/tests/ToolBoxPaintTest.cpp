@@ -65,9 +65,6 @@ TEST_F(ToolBoxPaintTest, ButtonFacesInEachState)
             driver.Advance(1000);
             const Rectangle r = box.GetItemRect(2);
             Mouse(box, r.Left() + 10, r.Top() + 10, WM_BUTTON1DOWN);
-            // Repainted while the button is held.
-            box.Invalidate();
-            Settle();
         }
         const Rectangle r = box.GetItemRect(2);
         const LONG x = r.Left(), y = r.Top();
@@ -117,8 +114,6 @@ TEST_F(ToolBoxPaintTest, UniformButtonsAreCopiesOfTheSharedFaces)
     const Rectangle r = one.GetItemRect(1);
     one.StartSelection();
     Mouse(one, r.Left() + 10, r.Top() + 10, WM_MOUSEMOVE);
-    one.Invalidate();
-    Settle();
     for (const Point& p : {Point(2, 20), Point(20, 2), Point(1, 10)})
         EXPECT_EQ(Pixel(one, r.Left() + p.X(), r.Top() + p.Y()),
                   faces->GetPixel(Point(p.X(), 3 * 23 + p.Y())).GetPackedRGB());
