@@ -207,9 +207,12 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
 }
 
 // The inclusive device rectangle of two world corners, with the mirroring they imply.
-void TargetRect(const Ps& ps, POINTL a, POINTL b, long long& x0, long long& y0, long long& x1, long long& y1,
+void TargetRect(Ps& ps, POINTL a, POINTL b, long long& x0, long long& y0, long long& x1, long long& y1,
                 bool& mx, bool& my)
 {
+    // A window PS takes its origin afresh when the window's geometry changed (a PS just got
+    // has none yet): before the origin is added.
+    RefreshWindowClip(ps);
     const POINTL da = ToDevice(ps, a), db = ToDevice(ps, b);
     mx = da.x > db.x;
     my = da.y > db.y;
@@ -626,6 +629,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
     long long sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
     if (s)
     {
+        RefreshWindowClip(*s);
         sx0 = static_cast<long long>(aptlPoints[2].x) + s->orgX;
         sy0 = static_cast<long long>(aptlPoints[2].y) + s->orgY;
         if (lCount == 4)

@@ -51,4 +51,47 @@ TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
     os2::testing::ResetGraphics();
     os2::testing::Reset();
 }
+TEST(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
+{
+    os2::testing::Reset();
+    os2::testing::ResetGraphics();
+    const HAB hab = WinInitialize(0);
+    const HMQ hmq = WinCreateMsgQueue(hab, 10);
+    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
+    const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP,
+                                        1, nullptr, nullptr);
+    // A red 10 x 10 memory source.
+    const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+    SIZEL size{0, 0};
+    const HPS memory = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    BITMAPINFOHEADER2 info{};
+    info.cbFix = sizeof info;
+    info.cx = 10;
+    info.cy = 10;
+    info.cPlanes = 1;
+    info.cBitCount = 24;
+    const HBITMAP bitmap = GpiCreateBitmap(memory, &info, 0, nullptr, nullptr);
+    GpiSetBitmap(memory, bitmap);
+    GpiCreateLogColorTable(memory, 0, LCOLF_RGB, 0, 0, nullptr);
+    GpiSetColor(memory, 0xFF0000);
+    POINTL a{0, 0}, b{9, 9};
+    GpiMove(memory, &a);
+    GpiBox(memory, DRO_FILL, &b, 0, 0);
+    // The window PS's first call is the blit: it must take the window's origin first.
+    const HPS ps = WinGetPS(window);
+    POINTL pts[3] = {{5, 5}, {15, 15}, {0, 0}};
+    EXPECT_EQ(GpiBitBlt(ps, memory, 3, pts, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    EXPECT_EQ(os2::testing::ProbeScreen(105, 205), 0xFF0000u);
+    EXPECT_EQ(os2::testing::ProbeScreen(5, 5), 0x000000u);
+    WinReleasePS(ps);
+    GpiSetBitmap(memory, 0);
+    GpiDeleteBitmap(bitmap);
+    GpiDestroyPS(memory);
+    DevCloseDC(dc);
+    WinDestroyWindow(window);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    os2::testing::ResetGraphics();
+    os2::testing::Reset();
+}
 } // namespace
