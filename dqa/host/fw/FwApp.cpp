@@ -146,6 +146,14 @@ SHORT FwApp::ExecuteBox(MessBox& box)
     return answer;
 }
 
+SHORT FwApp::ExecuteDialog(ModalDialog& dialog)
+{
+    if (!m_scripted)
+        return dialog.Execute();
+    m_shownDialogs.emplace_back(dialog.GetText().GetStr());
+    return RET_OK;
+}
+
 String FwApp::ExecuteFileDialog(ULONG style, const String& startPath, const String& filterName,
                                 const String& pattern)
 {

@@ -17,6 +17,7 @@
 class FwObjectShell;
 class FwViewFrame;
 class MessBox;
+class ModalDialog;
 
 class FwApp
 {
@@ -70,6 +71,9 @@ public:
     void SetScripted(BOOL scripted) { m_scripted = scripted; }
     SHORT ExecuteBox(MessBox& box);
     const std::vector<std::string>& GetShownBoxes() const { return m_shownBoxes; }
+    // Dialogs the same way: scripted, the dialog's title is recorded and the answer is RET_OK.
+    SHORT ExecuteDialog(ModalDialog& dialog);
+    const std::vector<std::string>& GetShownDialogs() const { return m_shownDialogs; }
     // File dialogs: the scripted path (empty: cancelled). Without a script no dialog is
     // available to the host and the answer is a cancel.
     void QueueFileAnswer(const String& path) { m_fileAnswers.push_back(path); }
@@ -94,6 +98,7 @@ private:
     BOOL m_scripted = FALSE;
     std::deque<SHORT> m_boxAnswers;
     std::vector<std::string> m_shownBoxes;
+    std::vector<std::string> m_shownDialogs;
     std::deque<String> m_fileAnswers;
     std::vector<std::string> m_shownFileDialogs;
 };
