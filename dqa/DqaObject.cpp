@@ -372,11 +372,6 @@ FwDispatcher* DqaObject::GetTargetDispatcher(const String& name) const
     return target ? target->m_dispatcher : nullptr;
 }
 
-ULONG DqaObject::GetTargetCount() const
-{
-    return m_targets ? m_targets->Count() : 0;
-}
-
 String DqaObject::GetTargetName(ULONG index) const
 {
     const DqaTarget* target = index < GetTargetCount() ? TargetAt(m_targets, index) : nullptr;
@@ -389,22 +384,6 @@ String DqaObject::GetTargetNameByDispatcher(const FwDispatcher* dispatcher) cons
         if (TargetAt(m_targets, i)->m_dispatcher == dispatcher)
             return TargetAt(m_targets, i)->m_name;
     return String();
-}
-
-DqaDatabaseEntry* DqaObject::FindDatabase(const String& dataSource) const
-{
-    for (ULONG i = 0; m_databases && i < m_databases->Count(); ++i)
-        if (EntryAt(m_databases, i)->m_dataSource == dataSource)
-            return EntryAt(m_databases, i);
-    return nullptr;
-}
-
-DqaDatabaseEntry* DqaObject::FindDatabaseEntry(const DqdbDatabase* database) const
-{
-    for (ULONG i = 0; database && m_databases && i < m_databases->Count(); ++i)
-        if (EntryAt(m_databases, i)->m_database == database)
-            return EntryAt(m_databases, i);
-    return nullptr;
 }
 
 String DqaObject::GetDataSourceName(const DqdbDatabase* database) const

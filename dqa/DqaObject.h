@@ -73,11 +73,24 @@ public:
 
     DqaTarget* FindTarget(const String& name) const;
     FwDispatcher* GetTargetDispatcher(const String& name) const;
-    ULONG GetTargetCount() const;
+    ULONG GetTargetCount() const { return m_targets ? m_targets->Count() : 0; }
     String GetTargetName(ULONG index) const;
     String GetTargetNameByDispatcher(const FwDispatcher* dispatcher) const;
-    DqaDatabaseEntry* FindDatabase(const String& dataSource) const;
-    DqaDatabaseEntry* FindDatabaseEntry(const DqdbDatabase* database) const;
+    // Inline, as the host reads the cache through them.
+    DqaDatabaseEntry* FindDatabase(const String& dataSource) const
+    {
+        for (ULONG i = 0; m_databases && i < m_databases->Count(); ++i)
+            if (static_cast<DqaDatabaseEntry*>(m_databases->GetObject(i))->m_dataSource == dataSource)
+                return static_cast<DqaDatabaseEntry*>(m_databases->GetObject(i));
+        return nullptr;
+    }
+    DqaDatabaseEntry* FindDatabaseEntry(const DqdbDatabase* database) const
+    {
+        for (ULONG i = 0; database && m_databases && i < m_databases->Count(); ++i)
+            if (static_cast<DqaDatabaseEntry*>(m_databases->GetObject(i))->m_database == database)
+                return static_cast<DqaDatabaseEntry*>(m_databases->GetObject(i));
+        return nullptr;
+    }
     String GetDataSourceName(const DqdbDatabase* database) const;
     void CreateQueryDocument(DqdbDatabase* database, FwDispatcher* dispatcher, const String& targetName,
                              USHORT objectType, const String& objectName, BYTE flag, USHORT documentKind,
