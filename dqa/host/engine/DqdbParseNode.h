@@ -30,6 +30,7 @@ public:
     LONG GetKind() const { return m_kind; }
     const String& GetText() const { return m_text; }
     ULONG GetPosition() const { return m_position; } // offset of its first character
+    ULONG GetEnd() const { return m_end; }           // offset after its last character
     ULONG Count() const { return static_cast<ULONG>(m_children.size()); }
     const DqdbParseNode* GetChild(ULONG index) const
     {
@@ -51,6 +52,7 @@ private:
     USHORT m_id = 0;
     LONG m_kind = DQDB_NODE_RULE;
     ULONG m_position = 0;
+    ULONG m_end = 0;
     String m_text;
     const DqdbParseNode* m_parent = nullptr;
     std::vector<const DqdbParseNode*> m_children;
@@ -65,6 +67,7 @@ public:
 
 private:
     friend class DqdbParserImpl;
+    friend class DqdbParser;
 
     DqdbParseNode* NewNode()
     {
