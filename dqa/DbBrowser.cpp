@@ -9,6 +9,7 @@
 #include "gui/base/LuData.h"
 
 #include <array>
+#include <memory>
 
 namespace
 {
@@ -53,10 +54,16 @@ FwItem* const* GetDqaTableDefaults()
 {
     // The font, its colour, posture, justification and orientation items of the host's
     // extension library are kept here as plain text and number items of the same which-ids.
+    // Owned here, so that they go when the plug-in is unloaded.
+    static std::unique_ptr<FwItem> owned[kWhichCount];
     static FwItem* const* defaults = []
     {
         static FwItem* items[kWhichCount] = {};
-        auto set = [](USHORT which, FwItem* item) { items[which - DQA_WHICH_FIRST] = item; };
+        auto set = [](USHORT which, FwItem* item)
+        {
+            owned[which - DQA_WHICH_FIRST].reset(item);
+            items[which - DQA_WHICH_FIRST] = item;
+        };
         set(230, new FwTwoNumberItem(230, 231, 260));
         set(231, new FwStringItem(231));
         set(232, new DqaColumnKindItem(232, 0));

@@ -5,9 +5,9 @@
 #include "gui/app/main/AppMain.h"
 
 #include <cstdio>
-#include <unistd.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace

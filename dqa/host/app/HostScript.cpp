@@ -67,6 +67,9 @@ bool Host::Load(const std::string& path)
 {
     if (m_handle)
         return Fail("already loaded");
+    // The ODBC driver manager keeps caches for the life of the process: opened once here and
+    // never closed, it stays when the plug-in and its engine are unloaded.
+    dlopen("libodbc.so.2", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
         return Fail(std::string("dlopen: ") + dlerror());
@@ -120,7 +123,9 @@ bool Host::Run(const std::string& line)
     {
         std::string name;
         words >> name;
-        app.GetSettings().OpenGroup(String("Databases")).WriteKey(String(name.c_str()), String(Rest(words).c_str()));
+        app.GetSettings()
+            .OpenGroup(String("Databases"))
+            .WriteKey(String(name.c_str()), String(Rest(words).c_str()));
         app.GetSettings().Flush();
         return true;
     }
@@ -254,7 +259,9 @@ bool Host::Run(const std::string& line)
             dispatcher->QueryState(slot, states);
             const FwItem* item = states.GetItem(slot);
             std::printf("state %u %s\n", slot,
-                        states.IsDisabled(slot) ? "disabled" : item ? item->GetValueText().GetStr() : "enabled");
+                        states.IsDisabled(slot) ? "disabled"
+                        : item                  ? item->GetValueText().GetStr()
+                                                : "enabled");
             return true;
         }
         const FwStringItem arg(slot, String(Rest(words).c_str()));
@@ -279,7 +286,8 @@ bool Host::Run(const std::string& line)
         DqaQueryDocSh* doc = Document();
         if (!doc)
             return Fail("no document");
-        std::printf("%s %s\n", op.c_str(), op == "sql" ? doc->GetSqlText().GetStr() : doc->GetTitle().GetStr());
+        std::printf("%s %s\n", op.c_str(),
+                    op == "sql" ? doc->GetSqlText().GetStr() : doc->GetTitle().GetStr());
         return true;
     }
     if (op == "close")

@@ -4,8 +4,8 @@
 
 BOOL RecordingTarget::Execute(USHORT slotId, USHORT callMode, USHORT flags, const FwItem* const* args)
 {
-    std::string line = m_name + " slot " + std::to_string(slotId) + " mode " + std::to_string(callMode) + " flags " +
-                       std::to_string(flags) + ":";
+    std::string line = m_name + " slot " + std::to_string(slotId) + " mode " + std::to_string(callMode) +
+                       " flags " + std::to_string(flags) + ":";
     for (; args && *args; ++args)
         line += " " + std::to_string((*args)->Which()) + "=" + (*args)->GetValueText().GetStr();
     m_lines.push_back(line);
