@@ -114,7 +114,9 @@ void DqaQueryDocSh::SaveData(LuStream& stream)
     stream.Seek(0);
     StoreColumnSetsAsChildren();
     DqaDocShell::SaveData(stream);
-    if (stream.GetError())
+    stream.Flush(); // what the device refused shows only once the buffer went to it
+    m_saveErrorShown = stream.GetError() ? 1 : 0;
+    if (m_saveErrorShown)
         ShowDqaErrorBox(ErrorText("SaveData: ", stream.GetError()));
     if (m_attributeSet)
         m_attributeSet->Store(stream);
@@ -159,12 +161,12 @@ void DqaQueryDocSh::LoadData(LuStream& stream)
 
 BOOL DqaQueryDocSh::SaveToStorage(FwStorage& storage, LuStream& stream)
 {
-    const ErrCode before = stream.GetError();
     SaveData(stream);
+    stream.Flush();
     if (stream.GetError())
     {
         // A file with a damaged stream must not replace a good one.
-        if (!before && !storage.GetError())
+        if (!m_saveErrorShown)
             ShowDqaErrorBox(ErrorText("SaveData: ", stream.GetError()));
         return FALSE;
     }

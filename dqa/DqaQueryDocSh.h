@@ -117,4 +117,5 @@ private:
     BYTE m_executed = 0;
     BYTE m_quoteNames = 0;
     USHORT m_docKind = 0;
+    BYTE m_saveErrorShown = 0; // SaveData showed its box for the stream's error
 };
