@@ -83,10 +83,7 @@ DqdbDatabase* DqaObject::GetDatabase(const String& dataSource, BOOL ask)
         return database;
     }
     if (!database && ask)
-    {
-        DqaMessageBox box(Application::GetAppWindow(), 15508, dataSource);
-        FwApp::Get().ExecuteBox(box);
-    }
+        ShowDqaMessageBox(15508, dataSource);
     return database;
 }
 
@@ -98,10 +95,7 @@ DqdbDatabase* DqaObject::OpenDatabase(const String& connectString, BOOL ask)
     if (!database)
     {
         if (ask)
-        {
-            ErrorBox box(Application::GetAppWindow(), WB_OK, DqaResString(15507));
-            FwApp::Get().ExecuteBox(box);
-        }
+            ShowDqaErrorBox(DqaResString(15507));
         return nullptr;
     }
     if (IsGoodStatus(*database))

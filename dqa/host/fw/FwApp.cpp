@@ -2,6 +2,7 @@
 
 #include "dqa/host/fw/FwShell.h"
 #include "dqa/host/fw/FwViewFrame.h"
+#include "gui/app/Application.h"
 #include "gui/app/MessBox.h"
 
 #include <algorithm>
@@ -144,6 +145,33 @@ SHORT FwApp::ExecuteBox(MessBox& box)
     const SHORT answer = m_boxAnswers.front();
     m_boxAnswers.pop_front();
     return answer;
+}
+
+SHORT FwApp::ShowBox(BoxKind kind, ULONG style, const String& text)
+{
+    if (m_scripted)
+    {
+        m_shownBoxes.emplace_back(text.GetStr());
+        if (m_boxAnswers.empty())
+            return RET_OK;
+        const SHORT answer = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+        return answer;
+    }
+    Window* parent = Application::GetAppWindow();
+    const WinBits bits = static_cast<WinBits>(style);
+    switch (kind)
+    {
+    case BoxKind::Info:
+        return InfoBox(parent, text).Execute();
+    case BoxKind::Warning:
+        return WarningBox(parent, bits, text).Execute();
+    case BoxKind::Query:
+        return QueryBox(parent, bits, text).Execute();
+    case BoxKind::Error:
+    default:
+        return ErrorBox(parent, bits, text).Execute();
+    }
 }
 
 SHORT FwApp::ExecuteDialog(ModalDialog& dialog)

@@ -70,6 +70,16 @@ public:
     void QueueBoxAnswer(SHORT answer) { m_boxAnswers.push_back(answer); }
     void SetScripted(BOOL scripted) { m_scripted = scripted; }
     SHORT ExecuteBox(MessBox& box);
+    // A box of a kind with a text: scripted, no window is made at all; otherwise the GUI
+    // library's box runs modally over the application window.
+    enum class BoxKind
+    {
+        Info,
+        Warning,
+        Error,
+        Query
+    };
+    SHORT ShowBox(BoxKind kind, ULONG style, const String& text);
     const std::vector<std::string>& GetShownBoxes() const { return m_shownBoxes; }
     // Dialogs the same way: scripted, the dialog's title is recorded and the answer is RET_OK.
     SHORT ExecuteDialog(ModalDialog& dialog);
