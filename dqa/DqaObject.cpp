@@ -42,14 +42,16 @@ DqaObject::DqaObject()
 
 DqaObject::~DqaObject()
 {
+    // The document outlives the module object only in the framework's hands, and then without
+    // the databases and targets that go now.
+    if (m_queryDoc)
+        m_queryDoc->DetachFromOwner();
+    m_queryDoc = nullptr;
     for (ULONG i = 0; m_targets && i < m_targets->Count(); ++i)
         delete TargetAt(m_targets, i);
     delete m_targets;
     m_targets = nullptr;
     CloseAllDatabases();
-    // The document outlives the module object only in the framework's hands.
-    if (m_queryDoc)
-        m_queryDoc->SetOwner(nullptr);
     DeleteDqaResMgr();
 }
 

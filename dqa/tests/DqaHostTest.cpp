@@ -112,14 +112,16 @@ TEST(DqaHostTest, LoadsTargetsCacheAndRegistrationsAndUnloads)
                                        "getdb nowhere\n"
                                        "show 3 -\n"
                                        "getdb files\n"
+                                       "show 1 files SELECT 1\n"
                                        "unload\n");
-    ExpectLines(output,
-                {"loaded", "ring 116: 17 slots, closed, parent 1", "ring 119: 1 slots, closed, parent 116",
-                 "ring 124: 2 slots, closed, parent 0", "target writer added", "target writer refused",
-                 "target calc added", "targets 1", "db files new uses 1", "db files same uses 2",
-                 "db files uses 1", "db files deleted", "cache 0", "db nowhere none",
-                 "show FALSE, document none, interface 0", "db files new uses 1",
-                 "box: Datenbank \"files\" 1 Referenzen", "unloaded", "exit 0"});
+    ExpectLines(output, {"loaded", "ring 116: 17 slots, closed, parent 1",
+                         "ring 119: 1 slots, closed, parent 116", "ring 124: 2 slots, closed, parent 0",
+                         "target writer added", "target writer refused", "target calc added", "targets 1",
+                         "db files new uses 1", "db files same uses 2", "db files uses 1", "db files deleted",
+                         "cache 0", "db nowhere none", "show FALSE, document none, interface 0",
+                         "db files new uses 1", "show TRUE, document executed, interface 118",
+                         // The document stays with the framework; the database goes with the object.
+                         "box: Datenbank \"files\" 2 Referenzen", "unloaded", "exit 0"});
 }
 
 TEST(DqaHostTest, AQueryDocumentRunsIsSavedLoadedAndSent)

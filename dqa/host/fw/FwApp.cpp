@@ -24,8 +24,13 @@ FwApp::FwApp()
 
 FwApp::~FwApp()
 {
-    while (!m_frames.empty())
-        delete m_frames.back();
+    const std::vector<FwViewFrame*> frames = std::move(m_frames);
+    m_frames.clear();
+    for (FwViewFrame* frame : frames)
+    {
+        frame->ForgetApp();
+        delete frame;
+    }
     const std::vector<FwObjectShell*> documents = std::move(m_documents);
     m_documents.clear();
     for (FwObjectShell* document : documents)
