@@ -203,3 +203,47 @@ TEST_F(DbfDatabase, MemoFieldsAreReadOnly)
     EXPECT_EQ(Query("SELECT ID, NOTE FROM NOTES"), Lines({"7|-"}));
 }
 } // namespace
+
+namespace
+{
+TEST(DbfValuesThroughSql, MatchWhatTheReaderGives)
+{
+    TempDir dir;
+    const std::vector<enginetest::RawField> fields = {{"N0", 'N', 6}, {"N2", 'N', 8, 2}, {"F3", 'F', 10, 3},
+                                                      {"D", 'D', 8},  {"L", 'L', 1},     {"C", 'C', 4}};
+    const std::vector<std::string> records = {
+        "    42   12.50     1.250 20261227T abc",
+        "   -42   -0.05      -.5  19991231f K\x84s",
+        "      .5.      1e3       ?         ?    ",
+        "  12.    12.        12.  2026-1-2y    ",
+    };
+    enginetest::WriteFile(dir / "V.DBF", MakeDbf(0x03, fields, records));
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+    ASSERT_TRUE(db->IsOpen());
+    DqdbDbfFile file;
+    String error;
+    ASSERT_TRUE(file.Open(dir / "V.DBF", false, CHARSET_IBMPC_850, error));
+    std::unique_ptr<DqdbCursor> cursor(db->CreateTableCursor(String("V")));
+    for (ULONG record = 1; record <= records.size(); ++record)
+    {
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+        for (std::size_t f = 0; f < fields.size(); ++f)
+        {
+            DqdbValue expected;
+            file.ReadValue(record, f, expected);
+            const DqdbValue& got = cursor->GetRow()[f + 1];
+            EXPECT_EQ(got.isNull, expected.isNull) << record << " " << fields[f].name;
+            const bool text = fields[f].type == 'C' || fields[f].type == 'D';
+            if (text)
+            {
+                EXPECT_STREQ(got.text.GetStr(), expected.text.GetStr()) << record << " " << fields[f].name;
+            }
+            else if (!expected.isNull)
+            {
+                EXPECT_DOUBLE_EQ(got.number, expected.number) << record << " " << fields[f].name;
+            }
+        }
+    }
+}
+} // namespace

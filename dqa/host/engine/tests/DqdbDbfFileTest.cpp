@@ -234,32 +234,23 @@ TEST(DbfFile, RefusesValuesThatDoNotFit)
 // A memo file of either kind with one text in block 1.
 void WriteMemo(const std::string& path, bool dbase4, const std::string& text)
 {
-    std::vector<std::uint8_t> bytes(512, 0);
+    std::string bytes(512, '\0');
     bytes[0] = 2;
     if (dbase4)
     {
-        bytes[20] = 0x00;
         bytes[21] = 0x02; // block size 512
         const std::uint32_t total = static_cast<std::uint32_t>(text.size() + 8);
-        const std::uint8_t head[8] = {0xFF,
-                                      0xFF,
-                                      0x08,
-                                      0x00,
-                                      static_cast<std::uint8_t>(total & 0xFF),
-                                      static_cast<std::uint8_t>(total >> 8),
-                                      0,
-                                      0};
-        bytes.insert(bytes.end(), head, head + 8);
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes += "\xFF\xFF\x08";
+        bytes += '\0';
+        bytes += static_cast<char>(total & 0xFF);
+        bytes += static_cast<char>(total >> 8);
+        bytes += std::string(2, '\0');
+        bytes += text;
     }
     else
-    {
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0x1A);
-        bytes.push_back(0x1A);
-    }
-    bytes.resize((bytes.size() + 511) / 512 * 512, 0);
-    enginetest::WriteFile(path, bytes);
+        bytes += text + "\x1A\x1A";
+    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+    enginetest::WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 TEST(DbfFile, ReadsMemosOfBothVersions)
