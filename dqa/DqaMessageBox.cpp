@@ -1,0 +1,29 @@
+#include "dqa/DqaMessageBox.h"
+
+#include "dqa/DqaResMgr.h"
+#include "dqa/host/fw/FwApp.h"
+#include "gui/app/Application.h"
+
+String SubstituteDqaArgument(const String& text, const String& argument)
+{
+    String result(text);
+    for (USHORT i = 0; i < result.Len(); ++i)
+        if (result.GetStr()[i] == '#')
+        {
+            result.Erase(i, 1);
+            result.Insert(argument, i);
+            break;
+        }
+    return result;
+}
+
+DqaMessageBox::DqaMessageBox(Window* parent, USHORT resId, const String& argument)
+    : ErrorBox(parent, WB_OK, SubstituteDqaArgument(DqaResString(resId), argument))
+{
+}
+
+SHORT ShowDqaErrorBox(const String& text)
+{
+    ErrorBox box(Application::GetAppWindow(), WinBits(0x10), text);
+    return FwApp::Get().ExecuteBox(box);
+}
