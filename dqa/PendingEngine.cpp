@@ -1,5 +1,7 @@
 #include "dqa/PendingEngine.h"
 
+#include "dqa/DqaDatabasesConfig.h"
+
 #include "dqa/host/fw/FwApp.h"
 #include "gui/app/Config.h"
 
@@ -153,11 +155,11 @@ bool IsAtEnd(const DqdbCursor&)
 }
 #endif
 
-// The data sources as the settings group "Databases" holds them: one key per name, its value
-// the connection string.
+// The data sources as the settings group "Databases" holds them, a remembered password from its
+// store, a placeholder completed by asking.
 String GetConnectString(const String& dataSource)
 {
-    return FwApp::Get().GetSettings().OpenGroup(String("Databases")).ReadKey(dataSource);
+    return DqaDataSources::CompleteConnectString(DqaDatabasesConfig().ReadConnectString(dataSource));
 }
 
 String ChooseDataSource(const String&)
@@ -168,25 +170,17 @@ String ChooseDataSource(const String&)
 
 String GetDataSourceNames()
 {
-    Config& group = FwApp::Get().GetSettings().OpenGroup(String("Databases"));
-    String names;
-    for (USHORT i = 0; i < group.GetKeyCount(); ++i)
-    {
-        if (i)
-            names += ';';
-        names += group.GetKeyName(i);
-    }
-    return names;
+    return DqaDataSources::GetDataSourceNames();
 }
 
 void SetLastDataSource(const String& name)
 {
-    FwApp::Get().GetSettings().SetPath(1, name);
+    DqaDatabasesConfig().SetLastDataSource(name);
 }
 
 String GetDatabasePath()
 {
-    return FwApp::Get().GetSettings().GetPath(26);
+    return DqaDatabasesConfig().GetDatabasePath();
 }
 
 void SetDatabasePath(const String& path)

@@ -1,4 +1,5 @@
 #include "dqa/DqaObject.h"
+#include "dqa/DqaDatabasesConfig.h"
 #include "dqa/PendingEngine.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/tests/DqaTestSupport.h"
@@ -80,7 +81,9 @@ TEST_F(DqaObjectTest, ShowDataSourceWithoutAChoiceClearsTheRememberedSource)
     DqaEngine::SetLastDataSource(String("Files"));
     const String empty;
     EXPECT_FALSE(object->ShowDataSource(&empty, 0, 3, TRUE, &empty, &empty, 0));
-    EXPECT_STREQ(FwApp::Get().GetSettings().GetPath(1).GetStr(), "");
+    // None is stored as "*" and reads back as an empty name.
+    EXPECT_STREQ(FwApp::Get().GetSettings().GetPath(1).GetStr(), "*");
+    EXPECT_STREQ(DqaDatabasesConfig().GetLastDataSource().GetStr(), "");
     // Kinds without a document open (and cache) the database and still answer TRUE.
     const String files("Files");
     for (USHORT kind : {USHORT(0), USHORT(6)})

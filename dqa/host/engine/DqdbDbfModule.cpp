@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -227,23 +228,59 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index)
         }
         return SQLITE_OK;
     }
-    if (field.type == 'N' && field.decimals == 0)
+    if (field.type == 'N' || field.type == 'F')
     {
+        // Plain decimal numbers straight from the digits; anything else (exponents, damage)
+        // goes the long way below. Digits and scale stay below 2^53 and 10^22, so the one
+        // division gives the same double as reading the text would.
         std::size_t i = 0, n = field.length;
         while (i < n && p[i] == ' ')
             ++i;
         bool negative = false;
         if (i < n && p[i] == '-')
             negative = true, ++i;
-        sqlite3_int64 v = 0;
-        std::size_t digits = 0;
-        while (i < n && p[i] >= '0' && p[i] <= '9')
-            v = v * 10 + (p[i++] - '0'), ++digits;
+        std::int64_t v = 0;
+        std::size_t digits = 0, decimals = 0;
+        bool point = false;
+        for (; i < n; ++i)
+        {
+            if (p[i] >= '0' && p[i] <= '9')
+            {
+                v = v * 10 + (p[i] - '0');
+                ++digits;
+                decimals += point;
+            }
+            else if (p[i] == '.' && !point)
+                point = true;
+            else
+                break;
+        }
         while (i < n && p[i] == ' ')
             ++i;
-        if (i == n && digits != 0)
+        if (i == n && digits != 0 && digits <= 15)
         {
-            sqlite3_result_int64(context, negative ? -v : v);
+            if (negative)
+                v = -v;
+            if (field.decimals == 0 && !point)
+                sqlite3_result_int64(context, v);
+            else
+            {
+                static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                sqlite3_result_double(context, static_cast<double>(v) / kScale[decimals]);
+            }
+            return SQLITE_OK;
+        }
+    }
+    if (field.type == 'D')
+    {
+        bool digits = true;
+        for (std::size_t i = 0; i < 8; ++i)
+            digits = digits && p[i] >= '0' && p[i] <= '9';
+        if (digits)
+        {
+            const char text[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
+            sqlite3_result_text(context, text, 10, SQLITE_TRANSIENT);
             return SQLITE_OK;
         }
     }

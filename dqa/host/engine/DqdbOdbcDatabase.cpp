@@ -27,7 +27,7 @@ std::string OdbcValue(const String& value)
 {
     const std::string v = value.GetStr();
     const bool brace =
-        v.find_first_of(";{}=") != std::string::npos || (!v.empty() && (v.front() == ' ' || v.back() == ' '));
+        v.find_first_of(";{}") != std::string::npos || (!v.empty() && (v.front() == ' ' || v.back() == ' '));
     if (!brace)
         return v;
     std::string out = "{";

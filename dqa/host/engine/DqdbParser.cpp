@@ -83,7 +83,7 @@ class DqdbParserImpl
 {
 public:
     DqdbParserImpl(const char* text, std::size_t len, DqdbParseTree& tree)
-        : m_text(text), m_len(len), m_lexer(text, len), m_tree(tree)
+        : m_text(text), m_lexer(text, len), m_tree(tree)
     {
         m_lexer.Next(m_token);
     }
@@ -948,7 +948,6 @@ private:
     }
 
     const char* m_text;
-    std::size_t m_len;
     DqdbSqlLexer m_lexer;
     DqdbParseTree& m_tree;
     DqdbToken m_token;

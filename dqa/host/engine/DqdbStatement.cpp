@@ -283,9 +283,15 @@ void DqdbStatement::ReportCondition()
 
 void DqdbStatement::AddTable(const String&, const String&, const String&) {}
 void DqdbStatement::AddColumn(const String&) {}
-void DqdbStatement::AddExpressionColumn(const String&) {}
+void DqdbStatement::AddExpressionColumn(const String& sql)
+{
+    AddColumn(sql);
+}
 void DqdbStatement::AddSortEntry(const String&, const String&, BYTE) {}
-void DqdbStatement::AddSortExpression(const String&, BYTE) {}
+void DqdbStatement::AddSortExpression(const String& sql, BYTE ascending)
+{
+    AddSortEntry(sql, String(), ascending);
+}
 void DqdbStatement::AddGroupEntry(const String&, const String&) {}
 void DqdbStatement::AddJoin(const String&, const String&) {}
 void DqdbStatement::BeginConditionGroup() {}

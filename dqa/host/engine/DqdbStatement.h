@@ -52,9 +52,11 @@ protected:
     virtual void AddColumn(const String& column);
     // Any other select item (a qualified column, "*" of a table, an expression, an item with an
     // alias), as SQL text to be written as it is; qualified columns come quoted ("T"."a").
+    // By default it goes to AddColumn.
     virtual void AddExpressionColumn(const String& sql);
     virtual void AddSortEntry(const String& column, const String& table, BYTE ascending);
-    // An ORDER BY entry that is no column (a position or an expression), as SQL text.
+    // An ORDER BY entry that is no column (a position or an expression), as SQL text; by
+    // default it goes to AddSortEntry with an empty table.
     virtual void AddSortExpression(const String& sql, BYTE ascending);
     virtual void AddGroupEntry(const String& column, const String& table);
     virtual void AddJoin(const String& left, const String& right);
