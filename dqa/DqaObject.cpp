@@ -1,5 +1,6 @@
 #include "dqa/DqaObject.h"
 
+#include "dqa/DqaDatabasesConfig.h"
 #include "dqa/DqaErrorDlg.h"
 #include "dqa/DqaMessageBox.h"
 #include "dqa/DqaQueryDocVariants.h"
@@ -27,6 +28,12 @@ DqaDatabaseEntry* EntryAt(const Container* list, ULONG i)
     return list ? static_cast<DqaDatabaseEntry*>(list->GetObject(i)) : nullptr;
 }
 
+// A connection string's password placeholder is asked for with the framework's dialog.
+bool AskPassword(void*, String& password)
+{
+    return FwApp::Get().ExecutePasswordDialog(password) != FALSE;
+}
+
 BOOL IsGoodStatus(const DqdbDatabase& database)
 {
     return database.GetStatus().code == DQDB_SUCCESS || database.GetStatus().code == DQDB_SUCCESS_WITH_INFO;
@@ -38,6 +45,7 @@ DqaObject::DqaObject()
       m_databases(new (std::nothrow) Container(1024, 16, 16))
 {
     RegisterDqaWithFramework();
+    DqaDataSources::SetPasswordPrompt(&AskPassword, nullptr);
 }
 
 DqaObject::~DqaObject()
@@ -52,6 +60,7 @@ DqaObject::~DqaObject()
     delete m_targets;
     m_targets = nullptr;
     CloseAllDatabases();
+    DqaDataSources::SetPasswordPrompt(nullptr, nullptr);
     DeleteDqaResMgr();
 }
 

@@ -1,5 +1,6 @@
 #include "dqa/host/fw/FwApp.h"
 
+#include "dqa/host/fw/FwPasswordDlg.h"
 #include "dqa/host/fw/FwShell.h"
 #include "dqa/host/fw/FwViewFrame.h"
 #include "gui/app/Application.h"
@@ -185,6 +186,24 @@ SHORT FwApp::ExecuteDialog(ModalDialog& dialog)
         return dialog.Execute();
     m_shownDialogs.emplace_back(dialog.GetText().GetStr());
     return RET_OK;
+}
+
+BOOL FwApp::ExecutePasswordDialog(String& password)
+{
+    ++m_passwordDialogs;
+    if (m_scripted)
+    {
+        if (m_passwordAnswers.empty())
+            return FALSE;
+        password = m_passwordAnswers.front();
+        m_passwordAnswers.pop_front();
+        return TRUE;
+    }
+    FwPasswordDlg dialog(Application::GetAppWindow());
+    if (dialog.Execute() != RET_OK)
+        return FALSE;
+    password = dialog.GetPassword();
+    return TRUE;
 }
 
 String FwApp::ExecuteFileDialog(ULONG style, const String& startPath, const String& filterName,

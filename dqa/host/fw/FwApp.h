@@ -84,6 +84,11 @@ public:
     // Dialogs the same way: scripted, the dialog's title is recorded and the answer is RET_OK.
     SHORT ExecuteDialog(ModalDialog& dialog);
     const std::vector<std::string>& GetShownDialogs() const { return m_shownDialogs; }
+    // The password dialog: TRUE with the password typed, FALSE when cancelled. Scripted, the
+    // next queued password is the answer (none queued: cancelled), and it is never recorded.
+    void QueuePasswordAnswer(const String& password) { m_passwordAnswers.push_back(password); }
+    BOOL ExecutePasswordDialog(String& password);
+    ULONG GetPasswordDialogCount() const { return m_passwordDialogs; }
     // File dialogs: the scripted path (empty: cancelled). Without a script no dialog is
     // available to the host and the answer is a cancel.
     void QueueFileAnswer(const String& path) { m_fileAnswers.push_back(path); }
@@ -110,5 +115,7 @@ private:
     std::vector<std::string> m_shownBoxes;
     std::vector<std::string> m_shownDialogs;
     std::deque<String> m_fileAnswers;
+    std::deque<String> m_passwordAnswers;
+    ULONG m_passwordDialogs = 0;
     std::vector<std::string> m_shownFileDialogs;
 };
