@@ -2,12 +2,15 @@
 
 #include "dqa/DqaMessageBox.h"
 #include "dqa/DqaObject.h"
+#include "dqa/DqaQueryNameDlg.h"
 #include "dqa/DqaResMgr.h"
 #include "dqa/DqaWaitPointer.h"
 #include "dqa/PendingEngine.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwDispatcher.h"
 #include "dqa/host/fw/FwStorage.h"
+#include "gui/app/Application.h"
+#include "gui/app/MessBox.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Extensions.h"
 #include "tools/containers/MultiSelection.h"
@@ -300,6 +303,14 @@ void DqaQueryDocSh::ExecuteSlot(FwRequest& request)
         SwitchDataSource(chosen, TRUE);
         break;
     }
+    case 12148:
+    {
+        DqaQueryNameDlg dialog(Application::GetAppWindow(), m_sqlText, m_native,
+                               m_viewKind == DQA_VIEW_DESIGN);
+        if (FwApp::Get().ExecuteDialog(dialog) == RET_OK)
+            ApplySqlDialog(dialog.GetSql(), dialog.IsNative());
+        break;
+    }
     case 12149:
         SwitchDataSource(text == DqaResString(15533) && text.Len() ? String("Address") : text, FALSE);
         break;
@@ -376,6 +387,14 @@ void DqaQueryDocSh::Save(USHORT)
     DqaEngine::SetDatabasePath(DirectoryPart(path));
     if (SaveToFile(path))
         UpdateTitle(path);
+}
+
+void DqaQueryDocSh::ApplySqlDialog(const String& sql, BOOL native)
+{
+    if (sql == m_sqlText && (native != 0) == (m_native != 0))
+        return;
+    m_native = native ? 1 : 0;
+    SetSqlAndExecute(sql);
 }
 
 String DqaQueryDocSh::QuoteName(const String& name) const

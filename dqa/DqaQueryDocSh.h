@@ -58,6 +58,8 @@ public:
     void ExecuteSlot(FwRequest& request);
     void GetSlotState(FwSlotStateSet& states);
 
+    // The SQL dialog's answer: a changed text or native flag takes effect and runs.
+    void ApplySqlDialog(const String& sql, BOOL native);
     String QuoteName(const String& name) const;
     USHORT GetViewInterfaceId(LONG viewKind) const;
     void SetViewKind(LONG kind);
