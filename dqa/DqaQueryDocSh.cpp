@@ -463,3 +463,50 @@ ULONG DqaQueryDocSh::FillTargetNames(DqaStringList& list) const
         list.Append(m_owner->GetTargetName(i));
     return list.Count();
 }
+
+ULONG DqaQueryDocSh::FillTableNames(DqaStringList& list)
+{
+    list.Clear();
+    String name;
+    for (BOOL restart = TRUE; EnumerateNames(name, restart); restart = FALSE)
+        list.Append(name);
+    return list.Count();
+}
+
+String DqaQueryDocSh::GetDataSourceNames() const
+{
+    return m_owner ? m_owner->GetDataSourceNames() : String();
+}
+
+void DqaQueryDocSh::FillViewList(std::vector<std::pair<USHORT, String>>& list) const
+{
+    list.emplace_back(GetViewInterfaceId(DQA_VIEW_BROWSE), GetViewName(DQA_VIEW_BROWSE));
+    list.emplace_back(GetViewInterfaceId(DQA_VIEW_DESIGN), GetViewName(DQA_VIEW_DESIGN));
+}
+
+FwItemSet* DqaQueryDocSh::GetColumn(ULONG number) const
+{
+    return number >= 1 && number <= m_columnSets.Count()
+               ? static_cast<FwItemSet*>(m_columnSets.GetObject(number - 1))
+               : nullptr;
+}
+
+ULONG DqaQueryDocSh::GetColumnCount() const
+{
+    return m_viewKind == DQA_VIEW_BROWSE ? m_columnSets.Count() : 0;
+}
+
+FwItemSet* DqaQueryDocSh::AddColumn()
+{
+    if (!m_pool)
+        return nullptr;
+    auto* set = new FwItemSet(*m_pool);
+    FillFontAttributes(*set, nullptr);
+    m_columnSets.Insert(set, kAppend);
+    return set;
+}
+
+ULONG DqaQueryDocSh::GetCursorRow() const
+{
+    return m_viewKind == DQA_VIEW_BROWSE ? GetRowNumber() : 0;
+}

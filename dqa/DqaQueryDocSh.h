@@ -7,6 +7,9 @@
 #include "dqa/DqaTableLayout.h"
 #include "tools/stream/StreamMode.h"
 
+#include <utility>
+#include <vector>
+
 class DqaObject;
 class FwStorage;
 class MultiSelection;
@@ -104,6 +107,17 @@ public:
     void AddLayoutRecord(const DqaTableLayout& layout);
     void ClearLayoutRecords();
     ULONG FillTargetNames(DqaStringList& list) const;
+    ULONG FillTableNames(DqaStringList& list);
+    String GetDataSourceNames() const;
+    // The views a document offers: the browse view, then the graphic design (interface, name).
+    void FillViewList(std::vector<std::pair<USHORT, String>>& list) const;
+    // The column attribute set of a 1-based column; the count in the browse view (else 0).
+    FwItemSet* GetColumn(ULONG number) const;
+    ULONG GetColumnCount() const;
+    // A new column attribute set with the default font attributes, appended.
+    FwItemSet* AddColumn();
+    // The cursor's row in the browse view, else 0.
+    ULONG GetCursorRow() const;
 
 private:
     void Save(USHORT slotId);

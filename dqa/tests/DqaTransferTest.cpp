@@ -135,3 +135,27 @@ TEST_F(DqaTransferTest, TheSqlDialogRunsOnlyAChangedStatement)
     EXPECT_EQ(FwApp::Get().GetShownDialogs().back(), "SQL statement");
     EXPECT_EQ(runs, 2);
 }
+
+TEST_F(DqaTransferTest, ColumnsAndViewsOfTheDocument)
+{
+    std::vector<std::pair<USHORT, String>> views;
+    document->FillViewList(views);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].first, 121);
+    EXPECT_STREQ(views[0].second.GetStr(), "Browse view");
+    EXPECT_EQ(views[1].first, 120);
+    EXPECT_EQ(document->GetViewInterfaceId(7), 0);
+
+    FwItemSet* added = document->AddColumn();
+    ASSERT_NE(added, nullptr);
+    EXPECT_NE(added->GetItem(235, FALSE), nullptr) << "the default font attributes";
+    EXPECT_EQ(document->GetColumn(1), added);
+    EXPECT_EQ(document->GetColumn(0), nullptr) << "columns count from 1";
+    EXPECT_EQ(document->GetColumn(2), nullptr);
+    document->SetViewKind(DQA_VIEW_DESIGN);
+    EXPECT_EQ(document->GetColumnCount(), 0u) << "only the browse view has columns";
+    document->SetViewKind(DQA_VIEW_BROWSE);
+    EXPECT_EQ(document->GetColumnCount(), 1u);
+    EXPECT_EQ(document->GetCursorRow(), 0u) << "no cursor open";
+    EXPECT_STREQ(document->GetDataSourceNames().GetStr(), "Files");
+}
