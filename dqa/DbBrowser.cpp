@@ -300,8 +300,7 @@ void DbBrowser::FillColumnAttributes(const DqdbColumn& column, FwItemSet& set)
     {
         String text("DbBrowser: nicht unterstuetzer Datentyp: ");
         text += LONG(column.type);
-        InfoBox box(Application::GetAppWindow(), text);
-        FwApp::Get().ExecuteBox(box);
+        FwApp::Get().ShowBox(FwApp::BoxKind::Info, 0, text);
         break;
     }
     }

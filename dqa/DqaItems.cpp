@@ -105,20 +105,7 @@ void DqaStringListItem::SetList(DqaNumberList* list)
     m_list = list;
 }
 
-void* DqaStringListItem::CreateType()
-{
-    return nullptr;
-}
-
-TypeId DqaStringListItem::Type() const
-{
-    return &DqaStringListItem::CreateType;
-}
-
-BOOL DqaStringListItem::IsOf(TypeId type) const
-{
-    return type == &DqaStringListItem::CreateType || FwItem::IsOf(type);
-}
+FW_DEFINE_ITEM_TYPE(DqaStringListItem, FwItem)
 
 BOOL DqaStringListItem::IsEqual(const FwItem& other) const
 {

@@ -24,6 +24,10 @@ DqaMessageBox::DqaMessageBox(Window* parent, USHORT resId, const String& argumen
 
 SHORT ShowDqaErrorBox(const String& text)
 {
-    ErrorBox box(Application::GetAppWindow(), WinBits(0x10), text);
-    return FwApp::Get().ExecuteBox(box);
+    return FwApp::Get().ShowBox(FwApp::BoxKind::Error, 0x10, text);
+}
+
+SHORT ShowDqaMessageBox(USHORT resId, const String& argument)
+{
+    return ShowDqaErrorBox(SubstituteDqaArgument(DqaResString(resId), argument));
 }

@@ -15,3 +15,5 @@ public:
 // Shows an error box with the text (style 0x10) over the application window, through the
 // framework so that a scripted host can answer it.
 SHORT ShowDqaErrorBox(const String& text);
+// The DqaMessageBox of the resource with the argument, shown the same way.
+SHORT ShowDqaMessageBox(USHORT resId, const String& argument);

@@ -1,5 +1,6 @@
 #include "dqa/DqaObject.h"
 
+#include "dqa/DqaDatabasesConfig.h"
 #include "dqa/DqaErrorDlg.h"
 #include "dqa/DqaMessageBox.h"
 #include "dqa/DqaQueryDocVariants.h"
@@ -27,6 +28,12 @@ DqaDatabaseEntry* EntryAt(const Container* list, ULONG i)
     return list ? static_cast<DqaDatabaseEntry*>(list->GetObject(i)) : nullptr;
 }
 
+// A connection string's password placeholder is asked for with the framework's dialog.
+bool AskPassword(void*, String& password)
+{
+    return FwApp::Get().ExecutePasswordDialog(password) != FALSE;
+}
+
 BOOL IsGoodStatus(const DqdbDatabase& database)
 {
     return database.GetStatus().code == DQDB_SUCCESS || database.GetStatus().code == DQDB_SUCCESS_WITH_INFO;
@@ -38,18 +45,22 @@ DqaObject::DqaObject()
       m_databases(new (std::nothrow) Container(1024, 16, 16))
 {
     RegisterDqaWithFramework();
+    DqaDataSources::SetPasswordPrompt(&AskPassword, nullptr);
 }
 
 DqaObject::~DqaObject()
 {
+    // The document outlives the module object only in the framework's hands, and then without
+    // the databases and targets that go now.
+    if (m_queryDoc)
+        m_queryDoc->DetachFromOwner();
+    m_queryDoc = nullptr;
     for (ULONG i = 0; m_targets && i < m_targets->Count(); ++i)
         delete TargetAt(m_targets, i);
     delete m_targets;
     m_targets = nullptr;
     CloseAllDatabases();
-    // The document outlives the module object only in the framework's hands.
-    if (m_queryDoc)
-        m_queryDoc->SetOwner(nullptr);
+    DqaDataSources::SetPasswordPrompt(nullptr, nullptr);
     DeleteDqaResMgr();
 }
 
@@ -83,10 +94,7 @@ DqdbDatabase* DqaObject::GetDatabase(const String& dataSource, BOOL ask)
         return database;
     }
     if (!database && ask)
-    {
-        DqaMessageBox box(Application::GetAppWindow(), 15508, dataSource);
-        FwApp::Get().ExecuteBox(box);
-    }
+        ShowDqaMessageBox(15508, dataSource);
     return database;
 }
 
@@ -98,10 +106,7 @@ DqdbDatabase* DqaObject::OpenDatabase(const String& connectString, BOOL ask)
     if (!database)
     {
         if (ask)
-        {
-            ErrorBox box(Application::GetAppWindow(), WB_OK, DqaResString(15507));
-            FwApp::Get().ExecuteBox(box);
-        }
+            ShowDqaErrorBox(DqaResString(15507));
         return nullptr;
     }
     if (IsGoodStatus(*database))

@@ -94,6 +94,15 @@ DqaQueryDocSh::~DqaQueryDocSh()
     ClearLayoutRecords();
 }
 
+void DqaQueryDocSh::DetachFromOwner()
+{
+    DeleteCursor();
+    m_database = nullptr;
+    m_targetDispatcher = nullptr;
+    m_executed = 0;
+    m_owner = nullptr;
+}
+
 void* DqaQueryDocSh::CreateType()
 {
     return nullptr;

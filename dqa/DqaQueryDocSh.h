@@ -68,6 +68,8 @@ public:
     void SetDocKind(USHORT kind) { m_docKind = kind; }
     USHORT GetDocKind() const { return m_docKind; }
     void SetOwner(DqaObject* owner) { m_owner = owner; }
+    // The module object goes before the document: its databases and targets go with it.
+    void DetachFromOwner();
     DqaObject* GetOwner() const { return m_owner; }
     const FwItemSet* GetAttributeSet() const { return m_attributeSet; }
 

@@ -52,12 +52,9 @@ void InitBrowseView()
 
 FwDocFactory* MakeDocFactory(std::unique_ptr<FwDocFactory>& slot, USHORT id, FwDocCreate create)
 {
-    if (!slot)
-    {
-        slot = std::make_unique<FwDocFactory>(String(), String(), 0);
-        slot->Construct(id, create, String("DQDOC3"));
-        slot->SetInitFunc(&InitDocFactory);
-    }
+    slot = std::make_unique<FwDocFactory>(String(), String(), 0);
+    slot->Construct(id, create, String("DQDOC3"));
+    slot->SetInitFunc(&InitDocFactory);
     FwApp::Get().RegisterDocFactory(slot.get());
     slot->Init();
     return slot.get();
@@ -67,8 +64,8 @@ template <std::size_t N>
 FwInterface* MakeInterface(std::unique_ptr<FwInterface>& slot, const char* name, USHORT titleId, USHORT id,
                            FwInterface* parent, DqaSlotBlock<N>& block)
 {
-    if (!slot)
-        slot = std::make_unique<FwInterface>(name, titleId, id, parent, 0, block.m_slots, block.Count());
+    // Made anew at every registration: the parent belongs to the framework of the moment.
+    slot = std::make_unique<FwInterface>(name, titleId, id, parent, 0, block.m_slots, block.Count());
     FwApp::Get().RegisterInterface(id, slot.get());
     return slot.get();
 }

@@ -135,3 +135,17 @@ TEST_F(DqaObjectTest, ChooseQueryFileCancelledKeepsTheDirectory)
     EXPECT_STREQ(DqaEngine::GetDatabasePath().GetStr(), "D:\\other");
     EXPECT_EQ(FwApp::Get().GetShownFileDialogs()[0], "C:\\queries\\*.sqy|Dqa Query Document|*.sqy|4100");
 }
+
+TEST_F(DqaObjectTest, APasswordPlaceholderIsAskedForWithTheFrameworksDialog)
+{
+    auto object = std::make_unique<DqaObject>();
+    FwApp::Get().QueuePasswordAnswer(String("secret"));
+    const String asked = DqaDataSources::CompleteConnectString(String("typ=DBF;dsn=C:\\files;pwd=*"));
+    EXPECT_NE(std::string(asked.GetStr()).find("pwd=secret"), std::string::npos) << asked.GetStr();
+    const String cancelled = DqaDataSources::CompleteConnectString(String("typ=DBF;dsn=C:\\files;pwd=*"));
+    EXPECT_EQ(std::string(cancelled.GetStr()).find("secret"), std::string::npos) << cancelled.GetStr();
+    EXPECT_EQ(FwApp::Get().GetPasswordDialogCount(), 2u);
+    object.reset();
+    DqaDataSources::CompleteConnectString(String("typ=DBF;pwd=*"));
+    EXPECT_EQ(FwApp::Get().GetPasswordDialogCount(), 2u) << "no dialog once the module object has gone";
+}

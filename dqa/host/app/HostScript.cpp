@@ -61,6 +61,18 @@ private:
     std::map<std::string, std::unique_ptr<RecordingTarget>> m_targets;
     std::map<std::string, DqdbDatabase*> m_databases;
     std::size_t m_boxesShown = 0;
+    std::size_t m_dialogsShown = 0;
+
+    // The boxes and dialogs shown since the last call.
+    void PrintShown()
+    {
+        const auto& boxes = FwApp::Get().GetShownBoxes();
+        for (; m_boxesShown < boxes.size(); ++m_boxesShown)
+            std::printf("box: %s\n", boxes[m_boxesShown].c_str());
+        const auto& dialogs = FwApp::Get().GetShownDialogs();
+        for (; m_dialogsShown < dialogs.size(); ++m_dialogsShown)
+            std::printf("dialog: %s\n", dialogs[m_dialogsShown].c_str());
+    }
 };
 
 bool Host::Load(const std::string& path)
@@ -90,9 +102,12 @@ void Host::Unload()
         m_delete(m_object);
     m_object = nullptr;
     m_databases.clear();
+    PrintShown(); // what the object's end showed, before the framework forgets it
     // The framework's records of the plug-in go with it.
     FwApp::Reset();
     FwApp::Get().SetScripted(TRUE);
+    m_boxesShown = 0;
+    m_dialogsShown = 0;
     if (m_handle)
     {
         dlclose(m_handle);
@@ -143,9 +158,7 @@ bool Host::Run(const std::string& line)
     }
     if (op == "boxes")
     {
-        const auto& boxes = app.GetShownBoxes();
-        for (; m_boxesShown < boxes.size(); ++m_boxesShown)
-            std::printf("box: %s\n", boxes[m_boxesShown].c_str());
+        PrintShown();
         return true;
     }
     if (!m_object)

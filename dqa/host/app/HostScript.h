@@ -3,7 +3,7 @@
 //   load [LIB] | unload | datasource NAME CONNECT | target NAME | removetarget NAME
 //   getdb NAME | releasedb NAME | cache | ring ID | show KIND DATASOURCE [SQL...]
 //   selecttarget NAME | selected | exec SLOT [TEXT...] | state SLOT | save [PATH] | import PATH
-//   send SLOT | answer N | close | sql | title | boxes | files PATH
+//   send SLOT | answer N | close | sql | title | boxes (and dialogs) | files PATH
 // A failing operation (no object, an unknown word) makes the run fail.
 #pragma once
 

@@ -1,7 +1,9 @@
 #include "dqa/host/fw/FwApp.h"
 
+#include "dqa/host/fw/FwPasswordDlg.h"
 #include "dqa/host/fw/FwShell.h"
 #include "dqa/host/fw/FwViewFrame.h"
+#include "gui/app/Application.h"
 #include "gui/app/MessBox.h"
 
 #include <algorithm>
@@ -23,8 +25,13 @@ FwApp::FwApp()
 
 FwApp::~FwApp()
 {
-    while (!m_frames.empty())
-        delete m_frames.back();
+    const std::vector<FwViewFrame*> frames = std::move(m_frames);
+    m_frames.clear();
+    for (FwViewFrame* frame : frames)
+    {
+        frame->ForgetApp();
+        delete frame;
+    }
     const std::vector<FwObjectShell*> documents = std::move(m_documents);
     m_documents.clear();
     for (FwObjectShell* document : documents)
@@ -146,12 +153,57 @@ SHORT FwApp::ExecuteBox(MessBox& box)
     return answer;
 }
 
+SHORT FwApp::ShowBox(BoxKind kind, ULONG style, const String& text)
+{
+    if (m_scripted)
+    {
+        m_shownBoxes.emplace_back(text.GetStr());
+        if (m_boxAnswers.empty())
+            return RET_OK;
+        const SHORT answer = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+        return answer;
+    }
+    Window* parent = Application::GetAppWindow();
+    const WinBits bits = static_cast<WinBits>(style);
+    switch (kind)
+    {
+    case BoxKind::Info:
+        return InfoBox(parent, text).Execute();
+    case BoxKind::Warning:
+        return WarningBox(parent, bits, text).Execute();
+    case BoxKind::Query:
+        return QueryBox(parent, bits, text).Execute();
+    case BoxKind::Error:
+    default:
+        return ErrorBox(parent, bits, text).Execute();
+    }
+}
+
 SHORT FwApp::ExecuteDialog(ModalDialog& dialog)
 {
     if (!m_scripted)
         return dialog.Execute();
     m_shownDialogs.emplace_back(dialog.GetText().GetStr());
     return RET_OK;
+}
+
+BOOL FwApp::ExecutePasswordDialog(String& password)
+{
+    ++m_passwordDialogs;
+    if (m_scripted)
+    {
+        if (m_passwordAnswers.empty())
+            return FALSE;
+        password = m_passwordAnswers.front();
+        m_passwordAnswers.pop_front();
+        return TRUE;
+    }
+    FwPasswordDlg dialog(Application::GetAppWindow());
+    if (dialog.Execute() != RET_OK)
+        return FALSE;
+    password = dialog.GetPassword();
+    return TRUE;
 }
 
 String FwApp::ExecuteFileDialog(ULONG style, const String& startPath, const String& filterName,

@@ -70,10 +70,25 @@ public:
     void QueueBoxAnswer(SHORT answer) { m_boxAnswers.push_back(answer); }
     void SetScripted(BOOL scripted) { m_scripted = scripted; }
     SHORT ExecuteBox(MessBox& box);
+    // A box of a kind with a text: scripted, no window is made at all; otherwise the GUI
+    // library's box runs modally over the application window.
+    enum class BoxKind
+    {
+        Info,
+        Warning,
+        Error,
+        Query
+    };
+    SHORT ShowBox(BoxKind kind, ULONG style, const String& text);
     const std::vector<std::string>& GetShownBoxes() const { return m_shownBoxes; }
     // Dialogs the same way: scripted, the dialog's title is recorded and the answer is RET_OK.
     SHORT ExecuteDialog(ModalDialog& dialog);
     const std::vector<std::string>& GetShownDialogs() const { return m_shownDialogs; }
+    // The password dialog: TRUE with the password typed, FALSE when cancelled. Scripted, the
+    // next queued password is the answer (none queued: cancelled), and it is never recorded.
+    void QueuePasswordAnswer(const String& password) { m_passwordAnswers.push_back(password); }
+    BOOL ExecutePasswordDialog(String& password);
+    ULONG GetPasswordDialogCount() const { return m_passwordDialogs; }
     // File dialogs: the scripted path (empty: cancelled). Without a script no dialog is
     // available to the host and the answer is a cancel.
     void QueueFileAnswer(const String& path) { m_fileAnswers.push_back(path); }
@@ -100,5 +115,7 @@ private:
     std::vector<std::string> m_shownBoxes;
     std::vector<std::string> m_shownDialogs;
     std::deque<String> m_fileAnswers;
+    std::deque<String> m_passwordAnswers;
+    ULONG m_passwordDialogs = 0;
     std::vector<std::string> m_shownFileDialogs;
 };

@@ -2,20 +2,7 @@
 
 #include "tools/stream/LuStream.h"
 
-// The kinds' type identities and memberships: each is its own kind or one of its base's.
-#define FW_ITEM_TYPE(Class, Base)                                                                            \
-    void* Class::CreateType()                                                                                \
-    {                                                                                                        \
-        return nullptr;                                                                                      \
-    }                                                                                                        \
-    TypeId Class::Type() const                                                                               \
-    {                                                                                                        \
-        return &Class::CreateType;                                                                           \
-    }                                                                                                        \
-    BOOL Class::IsOf(TypeId type) const                                                                      \
-    {                                                                                                        \
-        return type == &Class::CreateType || Base::IsOf(type);                                               \
-    }
+#include <type_traits>
 
 namespace
 {
@@ -58,14 +45,14 @@ LuStream& FwItem::Store(LuStream& stream) const
     return stream;
 }
 
-FW_ITEM_TYPE(FwVoidItem, FwItem)
+FW_DEFINE_ITEM_TYPE(FwVoidItem, FwItem)
 
 FwItem* FwVoidItem::Create(LuStream& stream, USHORT) const
 {
     return Failed(stream) ? nullptr : new FwVoidItem(Which());
 }
 
-FW_ITEM_TYPE(FwStringItem, FwItem)
+FW_DEFINE_ITEM_TYPE(FwStringItem, FwItem)
 
 BOOL FwStringItem::IsEqual(const FwItem& other) const
 {
@@ -84,64 +71,49 @@ LuStream& FwStringItem::Store(LuStream& stream) const
     return stream << m_value;
 }
 
-FW_ITEM_TYPE(FwBoolItem, FwItem)
-
-BOOL FwBoolItem::IsEqual(const FwItem& other) const
+namespace
 {
-    return other.Type() == Type() && static_cast<const FwBoolItem&>(other).m_value == m_value;
+// The stream form of a value: a bool travels as one byte.
+template <class T> struct StreamForm
+{
+    using Type = T;
+};
+template <> struct StreamForm<bool>
+{
+    using Type = unsigned char;
+};
+} // namespace
+
+template <class T> void* FwValueItem<T>::CreateType()
+{
+    return nullptr;
 }
 
-FwItem* FwBoolItem::Create(LuStream& stream, USHORT) const
+template <class T> FwItem* FwValueItem<T>::Create(LuStream& stream, USHORT) const
 {
-    unsigned char value = 0;
+    typename StreamForm<T>::Type value{};
     stream >> value;
-    return Failed(stream) ? nullptr : new FwBoolItem(Which(), value != 0);
+    return Failed(stream) ? nullptr : new FwValueItem(Which(), static_cast<T>(value));
 }
 
-LuStream& FwBoolItem::Store(LuStream& stream) const
+template <class T> LuStream& FwValueItem<T>::Store(LuStream& stream) const
 {
-    return stream << static_cast<unsigned char>(m_value ? 1 : 0);
+    return stream << static_cast<typename StreamForm<T>::Type>(m_value);
 }
 
-FW_ITEM_TYPE(FwUInt16Item, FwItem)
-
-BOOL FwUInt16Item::IsEqual(const FwItem& other) const
+template <class T> String FwValueItem<T>::GetValueText() const
 {
-    return other.Type() == Type() && static_cast<const FwUInt16Item&>(other).m_value == m_value;
+    if constexpr (std::is_same_v<T, bool>)
+        return String(m_value ? "TRUE" : "FALSE");
+    else
+        return String(m_value);
 }
 
-FwItem* FwUInt16Item::Create(LuStream& stream, USHORT) const
-{
-    USHORT value = 0;
-    stream >> value;
-    return Failed(stream) ? nullptr : new FwUInt16Item(Which(), value);
-}
+template class FwValueItem<bool>;
+template class FwValueItem<USHORT>;
+template class FwValueItem<ULONG>;
 
-LuStream& FwUInt16Item::Store(LuStream& stream) const
-{
-    return stream << m_value;
-}
-
-FW_ITEM_TYPE(FwUInt32Item, FwItem)
-
-BOOL FwUInt32Item::IsEqual(const FwItem& other) const
-{
-    return other.Type() == Type() && static_cast<const FwUInt32Item&>(other).m_value == m_value;
-}
-
-FwItem* FwUInt32Item::Create(LuStream& stream, USHORT) const
-{
-    ULONG value = 0;
-    stream >> value;
-    return Failed(stream) ? nullptr : new FwUInt32Item(Which(), value);
-}
-
-LuStream& FwUInt32Item::Store(LuStream& stream) const
-{
-    return stream << m_value;
-}
-
-FW_ITEM_TYPE(FwTwoNumberItem, FwItem)
+FW_DEFINE_ITEM_TYPE(FwTwoNumberItem, FwItem)
 
 BOOL FwTwoNumberItem::IsEqual(const FwItem& other) const
 {
@@ -164,7 +136,7 @@ LuStream& FwTwoNumberItem::Store(LuStream& stream) const
     return stream << m_first << m_second;
 }
 
-FW_ITEM_TYPE(FwEnumItem, FwItem)
+FW_DEFINE_ITEM_TYPE(FwEnumItem, FwItem)
 
 BOOL FwEnumItem::IsEqual(const FwItem& other) const
 {

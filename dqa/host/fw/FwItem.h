@@ -8,6 +8,21 @@
 
 class LuStream;
 
+// The type identity of an item kind: its CreateType and the membership that asks the base.
+#define FW_DEFINE_ITEM_TYPE(Class, Base)                                                                     \
+    void* Class::CreateType()                                                                                \
+    {                                                                                                        \
+        return nullptr;                                                                                      \
+    }                                                                                                        \
+    TypeId Class::Type() const                                                                               \
+    {                                                                                                        \
+        return &Class::CreateType;                                                                           \
+    }                                                                                                        \
+    BOOL Class::IsOf(TypeId type) const                                                                      \
+    {                                                                                                        \
+        return type == &Class::CreateType || Base::IsOf(type);                                               \
+    }
+
 class FwItem
 {
 public:
@@ -65,63 +80,38 @@ private:
     String m_value;
 };
 
-class FwBoolItem : public FwItem
+// A single value stored in its stream form (a bool as one byte); each value type is a kind of
+// its own, instantiated once in the framework library so that its identity is one per process.
+template <class T> class FwValueItem : public FwItem
 {
 public:
-    FwBoolItem(USHORT which = 0, BOOL value = FALSE) : FwItem(which), m_value(value ? TRUE : FALSE) {}
+    FwValueItem(USHORT which = 0, T value = T()) : FwItem(which), m_value(value) {}
     static void* CreateType();
-    TypeId Type() const override;
-    BOOL IsOf(TypeId type) const override;
-    BOOL IsEqual(const FwItem& other) const override;
-    FwItem* Clone() const override { return new FwBoolItem(*this); }
+    TypeId Type() const override { return &FwValueItem::CreateType; }
+    BOOL IsOf(TypeId type) const override { return type == &FwValueItem::CreateType || FwItem::IsOf(type); }
+    BOOL IsEqual(const FwItem& other) const override
+    {
+        return other.Type() == Type() && static_cast<const FwValueItem&>(other).m_value == m_value;
+    }
+    FwItem* Clone() const override { return new FwValueItem(*this); }
     FwItem* Create(LuStream& stream, USHORT version) const override;
     LuStream& Store(LuStream& stream) const override;
-    String GetValueText() const override { return String(m_value ? "TRUE" : "FALSE"); }
+    String GetValueText() const override;
 
-    BOOL GetValue() const { return m_value; }
-
-private:
-    BOOL m_value;
-};
-
-class FwUInt16Item : public FwItem
-{
-public:
-    FwUInt16Item(USHORT which = 0, USHORT value = 0) : FwItem(which), m_value(value) {}
-    static void* CreateType();
-    TypeId Type() const override;
-    BOOL IsOf(TypeId type) const override;
-    BOOL IsEqual(const FwItem& other) const override;
-    FwItem* Clone() const override { return new FwUInt16Item(*this); }
-    FwItem* Create(LuStream& stream, USHORT version) const override;
-    LuStream& Store(LuStream& stream) const override;
-    String GetValueText() const override { return String(m_value); }
-
-    USHORT GetValue() const { return m_value; }
-    void SetValue(USHORT value) { m_value = value; }
+    T GetValue() const { return m_value; }
+    void SetValue(T value) { m_value = value; }
 
 private:
-    USHORT m_value;
+    T m_value;
 };
 
-class FwUInt32Item : public FwItem
-{
-public:
-    FwUInt32Item(USHORT which = 0, ULONG value = 0) : FwItem(which), m_value(value) {}
-    static void* CreateType();
-    TypeId Type() const override;
-    BOOL IsOf(TypeId type) const override;
-    BOOL IsEqual(const FwItem& other) const override;
-    FwItem* Clone() const override { return new FwUInt32Item(*this); }
-    FwItem* Create(LuStream& stream, USHORT version) const override;
-    LuStream& Store(LuStream& stream) const override;
-    String GetValueText() const override { return String(m_value); }
+extern template class FwValueItem<bool>;
+extern template class FwValueItem<USHORT>;
+extern template class FwValueItem<ULONG>;
 
-    ULONG GetValue() const { return m_value; }
-
-private:
-    ULONG m_value;
-};
+using FwBoolItem = FwValueItem<bool>;
+using FwUInt16Item = FwValueItem<USHORT>;
+using FwUInt32Item = FwValueItem<ULONG>;
 
 // Two 16-bit numbers (a pair of which-ids, a height and a proportion, ...).
 class FwTwoNumberItem : public FwItem

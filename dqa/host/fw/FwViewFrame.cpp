@@ -4,17 +4,18 @@
 #include "gui/app/SysWin.h"
 
 FwViewFrame::FwViewFrame(FwObjectShell& document, USHORT kind, ULONG flags)
-    : m_document(&document), m_kind(kind), m_flags(flags),
+    : m_app(&FwApp::Get()), m_document(&document), m_kind(kind), m_flags(flags),
       m_window(std::make_unique<WorkWindow>(nullptr, WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE))
 {
     m_window->SetText(document.GetTitle());
     m_dispatcher.Push(document);
-    FwApp::Get().AddFrame(*this);
+    m_app->AddFrame(*this);
 }
 
 FwViewFrame::~FwViewFrame()
 {
-    FwApp::Get().RemoveFrame(*this);
+    if (m_app)
+        m_app->RemoveFrame(*this);
 }
 
 void FwViewFrame::SetViewShell(FwViewShell* view)

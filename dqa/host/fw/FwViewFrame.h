@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class FwApp;
 class FwObjectShell;
 class FwViewShell;
 class WorkWindow;
@@ -29,8 +30,11 @@ public:
     FwViewShell* GetViewShell() const { return m_view; }
     // The document left the frame (closed); the frame stays until it is deleted.
     void ReleaseDocument();
+    // The framework that keeps the frame goes first.
+    void ForgetApp() { m_app = nullptr; }
 
 private:
+    FwApp* m_app;
     FwObjectShell* m_document;
     USHORT m_kind;
     ULONG m_flags;
