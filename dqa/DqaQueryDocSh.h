@@ -4,9 +4,12 @@
 #pragma once
 
 #include "dqa/DbBrowser.h"
+#include "dqa/DqaSqlStatement.h"
 #include "dqa/DqaTableLayout.h"
+#include "dqa/host/engine/DqdbParseNode.h"
 #include "tools/stream/StreamMode.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -96,6 +99,10 @@ public:
     BOOL IsNativeSql() const { return m_native; }
     void SetNativeSql(BOOL native) { m_native = native ? 1 : 0; }
     BOOL IsExecuted() const { return m_executed; }
+    // The parse tree of the statement that ran last (none after a failure or a native one), and
+    // the statement object's analysis of it.
+    const DqdbParseTree* GetParseTree() const { return m_parseTree.get(); }
+    DqaSqlStatement* GetStatement() const { return m_statement.get(); }
     const String& GetSqlText() const { return m_sqlText; }
     const String& GetPreviousSqlText() const { return m_previousSql; }
     const String& GetFileName() const { return m_fileName; }
@@ -136,4 +143,6 @@ private:
     BYTE m_quoteNames = 0;
     USHORT m_docKind = 0;
     BYTE m_saveErrorShown = 0; // SaveData showed its box for the stream's error
+    std::unique_ptr<DqdbParseTree> m_parseTree;
+    std::unique_ptr<DqaSqlStatement> m_statement;
 };

@@ -69,6 +69,7 @@ public:
     static bool IsSqlNumber(const String& value);
 
     String QuoteName(const String& name) const;
+    DqdbDatabase* GetConnection() const { return m_connection; }
     LONG GetColumnType(const String& name) const;
     const std::vector<String>& GetAllColumnNames();
     const DqaSqlOrderList& GetSortOrder() const { return m_order; }

@@ -1,13 +1,17 @@
-// The query document's execution and target transfer, as far as the document, the module
-// object and the host need them while the engine side of the plug-in (statement analysis, the
-// table choice, the parse tree kept for the design) is built beside it: statements run through
-// an engine cursor, and a single-table query is recognised by the engine's statement reader.
+// The query document's execution and target transfer: statements parsed by the engine and run
+// from their parse tree (native ones as they are), the parse tree kept for the design and
+// analysed by the statement object, the table choice when a data source names no table.
 #include "dqa/DqaObject.h"
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/DqaResMgr.h"
+#include "dqa/DqaTableChoiceDlg.h"
 #include "dqa/PendingEngine.h"
+#include "dqa/host/engine/DqdbCursor.h"
+#include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwDispatcher.h"
+#include "gui/app/Application.h"
+#include "gui/app/MessBox.h"
 #include "tools/containers/MultiSelection.h"
 
 namespace
@@ -52,16 +56,33 @@ void DqaQueryDocSh::OpenQuery(DqdbDatabase* database, const String& statement)
         m_targetName = m_owner->GetTargetNameByDispatcher(m_targetDispatcher);
     if (statement.Len())
         SetSqlText(statement);
-    else if (m_tableName.Len())
+    else
     {
-        String sql("SELECT * FROM ");
-        if (m_qualifier.Len())
+        if (!m_tableName.Len() && database)
         {
-            sql += m_qualifier;
-            sql += '.';
+            // No table to show: the user may choose one.
+            String question = DqaResString(15501);
+            if (!question.Len())
+                question = "The data source names no table. Choose one?";
+            WarningBox box(Application::GetAppWindow(), WB_YES_NO, question);
+            if (FwApp::Get().ExecuteBox(box) == RET_YES)
+            {
+                DqaTableChoiceDlg choice(Application::GetAppWindow(), database, nullptr);
+                if (FwApp::Get().ExecuteDialog(choice) == RET_OK)
+                    m_tableName = choice.GetChosenTable();
+            }
         }
-        sql += QuoteName(m_tableName);
-        SetSqlText(sql);
+        if (m_tableName.Len())
+        {
+            String sql("SELECT * FROM ");
+            if (m_qualifier.Len())
+            {
+                sql += QuoteName(m_qualifier);
+                sql += '.';
+            }
+            sql += QuoteName(m_tableName);
+            SetSqlText(sql);
+        }
     }
     ExecuteStatement();
     UpdateTitle(String());
@@ -72,29 +93,57 @@ void DqaQueryDocSh::OpenQuery(DqdbDatabase* database, const String& statement)
 
 BOOL DqaQueryDocSh::ExecuteStatement()
 {
+    BOOL result = TRUE;
+    m_parseTree.reset();
     NotifyBeforeRun(this);
-    BOOL result = FALSE;
-    DqdbCursor* cursor = m_database && m_sqlText.Len() ? DqaEngine::CreateCursor(*m_database) : nullptr;
-    if (cursor && DqaEngine::OpenCursor(*cursor, m_sqlText, m_native != 0))
+    // The statement object asks its connection once whether names are quoted: a new one for a
+    // new database.
+    if (!m_statement || m_statement->GetConnection() != m_database)
+        m_statement = std::make_unique<DqaSqlStatement>(String(), m_database);
+    DqdbStatus parsed;
+    if (!m_native || !m_sqlText.Len())
+        m_parseTree.reset(DqdbParser::Parse(m_sqlText, parsed));
+    if (m_native && !m_sqlText.Len())
+        m_parseTree.reset(); // an empty native text fails with the parser's word on it
+    if (m_parseTree || (m_native && m_sqlText.Len()))
     {
-        m_status.Set(DQA_STATUS_OK, 0);
-        m_executed = 1;
-        // Without a parse tree of its own a native statement never counts as a success.
-        result = !m_native;
-    }
-    else
-    {
+        DqdbCursor* cursor = nullptr;
+        if (m_database)
+            cursor =
+                m_native ? m_database->ExecuteDirect(m_sqlText) : m_database->ExecuteParseTree(*m_parseTree);
         DqdbStatus engine;
         if (cursor)
             engine = cursor->GetStatus();
         else
-            engine.SetError("HY000", "SQL", 0, String(m_sqlText.Len() ? "no database" : "empty statement"));
-        m_status.SetEngineError(DQA_STATUS_ENGINE, engine, DQA_TEXT_ENGINE_ERROR);
-        m_executed = 0;
-        if (m_sqlText.Len())
-            ShowStatus();
+            engine.SetError("08003", "SQL", 0, String("no database"));
+        if (engine.IsOk())
+        {
+            m_status.Set(DQA_STATUS_OK, 0);
+            m_executed = 1;
+        }
+        else
+        {
+            m_status.SetEngineError(DQA_STATUS_ENGINE, engine, DQA_TEXT_ENGINE_ERROR);
+            m_executed = 0;
+            m_parseTree.reset();
+            result = FALSE;
+        }
+        DqaEngine::ReleaseCursor(cursor);
     }
-    DqaEngine::ReleaseCursor(cursor);
+    else
+    {
+        m_status.SetEngineError(DQA_STATUS_ENGINE, parsed, DQA_TEXT_ENGINE_ERROR);
+        m_executed = 0;
+        result = FALSE;
+    }
+    // Without a parse tree of its own no statement counts as a success (a native one neither).
+    if (!m_parseTree && m_sqlText.Len())
+    {
+        if (m_status.GetKind() != DQA_STATUS_OK && m_status.GetKind() != DQA_STATUS_INFO)
+            ShowStatus();
+        result = FALSE;
+    }
+    m_statement->Prepare(m_parseTree ? m_sqlText : String(), m_database);
     NotifyAfterRun(this);
     InvalidateAllSlots();
     return result;
@@ -105,7 +154,7 @@ BOOL DqaQueryDocSh::SetSqlAndExecute(const String& text)
     SetSqlText(text);
     const BOOL ok = ExecuteStatement();
     if (ok)
-        SetTableName(DqaEngine::GetSingleTable(m_sqlText));
+        SetTableName(m_statement->IsSimpleTable() ? m_statement->GetTableRecords()[0].table : String());
     InvalidateSlot(12143);
     InvalidateSlot(12144);
     Broadcast(FwHint(DQA_HINT_STATEMENT));
