@@ -141,6 +141,18 @@ FwDispatcher* FwApp::GetDispatcher() const
     return m_currentFrame ? &m_currentFrame->GetDispatcher() : nullptr;
 }
 
+SHORT FwApp::ExecuteBox(MessBox& box)
+{
+    if (!m_scripted)
+        return box.Execute();
+    m_shownBoxes.emplace_back(box.GetMessText().GetStr());
+    if (m_boxAnswers.empty())
+        return RET_OK;
+    const SHORT answer = m_boxAnswers.front();
+    m_boxAnswers.pop_front();
+    return answer;
+}
+
 SHORT FwApp::ShowBox(BoxKind kind, ULONG style, const String& text)
 {
     if (m_scripted)

@@ -16,6 +16,7 @@
 
 class FwObjectShell;
 class FwViewFrame;
+class MessBox;
 class ModalDialog;
 
 class FwApp
@@ -69,6 +70,9 @@ public:
     // modally over the application window.
     void QueueBoxAnswer(SHORT answer) { m_boxAnswers.push_back(answer); }
     void SetScripted(BOOL scripted) { m_scripted = scripted; }
+    // A box the caller made (which needs the GUI library started): run, or in a scripted run
+    // recorded and answered.
+    SHORT ExecuteBox(MessBox& box);
     enum class BoxKind
     {
         Info,
