@@ -26,7 +26,9 @@ declare -A allowed=(
     [setup/ui]="os2 tools $gui setup/services setup/script setup/engine setup/ui/treelist setup/ui"
     [setup/ui/treelist]="os2 tools $gui setup/ui/treelist"
     [setup]="os2 tools $gui setup"
-    [dqa]="os2 tools $gui dqa"
+    [dqa]="os2 tools $gui dqa dqa/host/fw"
+    [dqa/host/fw]="os2 tools $gui dqa/host/fw"
+    [dqa/host/app]="os2 tools $gui dqa/host/fw dqa dqa/host/app"
     [gui/tools]="os2 gui/tools"
     [examples]="os2 tools $gui examples"
 )

@@ -1,0 +1,42 @@
+// The sort dialog of the browse view: up to three sort columns, each ascending or descending,
+// read from the statement's sort order and written back as the ORDER BY part.
+#pragma once
+
+#include "gui/app/Dialog.h"
+
+#include <memory>
+
+class DqaSqlStatement;
+class FixedText;
+class ListBox;
+class OKButton;
+class CancelButton;
+class HelpButton;
+
+class DqaSortDlg : public ModalDialog
+{
+public:
+    DqaSortDlg(Window* parent, DqaSqlStatement* statement);
+    ~DqaSortDlg() override;
+
+    // " ORDER BY ..." of the rows up to the first without a field, empty when there is none.
+    String BuildOrderBy() const;
+
+    LONG FieldSelected(ListBox* list);
+
+    ListBox& GetFieldList(USHORT row) { return *m_fields[row]; }
+    ListBox& GetOrderList(USHORT row) { return *m_orders[row]; }
+    OKButton& GetOKButton() { return *m_ok; }
+
+private:
+    void Cascade();
+    bool HasField(USHORT row) const;
+
+    DqaSqlStatement* m_statement;
+    std::unique_ptr<ListBox> m_fields[3];
+    std::unique_ptr<ListBox> m_orders[3];
+    std::unique_ptr<FixedText> m_texts[6];
+    std::unique_ptr<OKButton> m_ok;
+    std::unique_ptr<CancelButton> m_cancel;
+    std::unique_ptr<HelpButton> m_help;
+};

@@ -1,0 +1,190 @@
+#include "dqa/PendingEngine.h"
+
+#include "dqa/DqaDatabasesConfig.h"
+
+#include "dqa/host/fw/FwApp.h"
+#include "gui/app/Config.h"
+
+#ifdef DQA_HAVE_ENGINE
+#include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/DqdbStatement.h"
+#endif
+
+namespace DqaEngine
+{
+#ifdef DQA_HAVE_ENGINE
+DqdbDatabase* OpenDatabase(const String& connectString)
+{
+    return DqdbEngine::Get().OpenDatabase(connectString);
+}
+
+bool NextName(DqdbDatabase& database, bool restart, String& name)
+{
+    return database.GetNextName(restart, DQDB_NAMES_TABLES, name);
+}
+
+DqdbCursor* CreateCursor(DqdbDatabase& database)
+{
+    return database.CreateCursor(200);
+}
+
+bool OpenCursor(DqdbCursor& cursor, const String& sql, bool native)
+{
+    return cursor.Open(sql, native, String(), String());
+}
+
+void ReleaseCursor(DqdbCursor* cursor)
+{
+    if (cursor)
+        cursor->Release();
+}
+
+bool Move(DqdbCursor& cursor, DqdbMove kind, LONG count)
+{
+    return cursor.Move(kind, count);
+}
+
+bool MoveTo(DqdbCursor& cursor, ULONG position)
+{
+    return cursor.MoveTo(position);
+}
+
+LONG GetRowNumber(const DqdbCursor& cursor)
+{
+    return cursor.GetRowNumber();
+}
+
+LONG GetRowCount(const DqdbCursor& cursor)
+{
+    return cursor.GetRowCount();
+}
+
+bool IsAtStart(const DqdbCursor& cursor)
+{
+    return cursor.IsAtStart();
+}
+
+bool IsAtEnd(const DqdbCursor& cursor)
+{
+    return cursor.IsAtEnd();
+}
+
+namespace
+{
+class TableCounter : public DqdbStatement
+{
+public:
+    void AddTable(const String& table, const String&, const String&) override
+    {
+        ++m_tables;
+        m_table = table;
+    }
+    void AddColumn(const String&) override { ++m_columns; }
+
+    int m_tables = 0;
+    int m_columns = 0;
+    String m_table;
+};
+} // namespace
+
+String GetSingleTable(const String& sql)
+{
+    TableCounter counter;
+    if (!counter.Parse(sql))
+        return String();
+    counter.ReportTables();
+    counter.ReportColumns();
+    return counter.m_tables == 1 && counter.m_columns > 0 ? counter.m_table : String();
+}
+#else
+String GetSingleTable(const String&)
+{
+    return String();
+}
+
+DqdbDatabase* OpenDatabase(const String&)
+{
+    return nullptr;
+}
+
+bool NextName(DqdbDatabase&, bool, String&)
+{
+    return false;
+}
+
+DqdbCursor* CreateCursor(DqdbDatabase&)
+{
+    return nullptr;
+}
+
+bool OpenCursor(DqdbCursor&, const String&, bool)
+{
+    return false;
+}
+
+void ReleaseCursor(DqdbCursor*) {}
+
+bool Move(DqdbCursor&, DqdbMove, LONG)
+{
+    return false;
+}
+
+bool MoveTo(DqdbCursor&, ULONG)
+{
+    return false;
+}
+
+LONG GetRowNumber(const DqdbCursor&)
+{
+    return 0;
+}
+
+LONG GetRowCount(const DqdbCursor&)
+{
+    return 0;
+}
+
+bool IsAtStart(const DqdbCursor&)
+{
+    return true;
+}
+
+bool IsAtEnd(const DqdbCursor&)
+{
+    return true;
+}
+#endif
+
+// The data sources as the settings group "Databases" holds them, a remembered password from its
+// store, a placeholder completed by asking.
+String GetConnectString(const String& dataSource)
+{
+    return DqaDataSources::CompleteConnectString(DqaDatabasesConfig().ReadConnectString(dataSource));
+}
+
+String ChooseDataSource(const String&)
+{
+    // No choice dialog yet: the user's answer is a cancel.
+    return String();
+}
+
+String GetDataSourceNames()
+{
+    return DqaDataSources::GetDataSourceNames();
+}
+
+void SetLastDataSource(const String& name)
+{
+    DqaDatabasesConfig().SetLastDataSource(name);
+}
+
+String GetDatabasePath()
+{
+    return DqaDatabasesConfig().GetDatabasePath();
+}
+
+void SetDatabasePath(const String& path)
+{
+    FwApp::Get().GetSettings().SetPath(26, path);
+}
+} // namespace DqaEngine

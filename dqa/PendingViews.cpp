@@ -1,0 +1,20 @@
+#include "dqa/PendingViews.h"
+
+void PendingViewExec(FwShell*, FwRequest&) {}
+
+void PendingViewState(FwShell*, FwSlotStateSet&) {}
+
+FwViewShell* CreateDesignViewShell(FwViewFrame*, FwViewShell*)
+{
+    return nullptr;
+}
+
+FwViewShell* CreateBrowseViewShell(FwViewFrame*, FwViewShell*)
+{
+    return nullptr;
+}
+
+FwController* CreatePendingController(USHORT, USHORT, FwBindings&)
+{
+    return nullptr;
+}

@@ -1,0 +1,13 @@
+// The host's script: one operation a line, words separated by blanks, '#' starts a comment;
+// each operation writes what it did on standard output. Operations:
+//   load [LIB] | unload | datasource NAME CONNECT | target NAME | removetarget NAME
+//   getdb NAME | releasedb NAME | cache | ring ID | show KIND DATASOURCE [SQL...]
+//   selecttarget NAME | selected | exec SLOT [TEXT...] | state SLOT | save [PATH] | import PATH
+//   send SLOT | answer N | close | sql | title | boxes (and dialogs) | files PATH
+// A failing operation (no object, an unknown word) makes the run fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+int RunHostScript(const std::vector<std::string>& lines, const std::string& defaultLibrary);

@@ -1,0 +1,238 @@
+#include "dqa/host/engine/DqdbCursor.h"
+
+#include "dqa/host/engine/DqdbDatabase.h"
+#include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/DqdbParser.h"
+
+DqdbCursor::DqdbCursor(DqdbDatabase& database) : m_database(database)
+{
+    m_columns.resize(1);
+    m_current.resize(1);
+}
+
+DqdbCursor::~DqdbCursor() = default;
+
+void DqdbCursor::Release()
+{
+    if (--m_refs == 0)
+        delete this;
+}
+
+void DqdbCursor::CloseResult()
+{
+    m_result.reset();
+    m_columns.resize(1);
+    m_rows.clear();
+    m_current.assign(1, DqdbValue());
+    m_position = 0;
+    m_atEnd = false;
+    m_endFetched = false;
+    m_affected = -1;
+}
+
+bool DqdbCursor::Open(const String& sql, bool native, const String& qualifier, const String& table)
+{
+    m_qualifier = qualifier;
+    m_table = table;
+    if (!native)
+    {
+        DqdbParseTree* tree = DqdbParser::Parse(sql, m_status);
+        if (!tree)
+        {
+            CloseResult();
+            m_sql = sql;
+            m_database.ReportStatus(m_status);
+            return false;
+        }
+        delete tree;
+    }
+    m_sql = sql;
+    return Run(sql);
+}
+
+bool DqdbCursor::Prepare(const String& sql)
+{
+    CloseResult();
+    m_sql = sql;
+    m_status.Clear();
+    if (!DqdbEngine::IsSingleStatement(sql.GetStr(), sql.Len()))
+    {
+        m_status.SetError("42000", "SQL", 0, String("one statement expected"));
+        m_database.ReportStatus(m_status);
+        return false;
+    }
+    return true;
+}
+
+bool DqdbCursor::Execute()
+{
+    return Run(m_sql);
+}
+
+bool DqdbCursor::ExecuteDirect(const String& sql)
+{
+    m_sql = sql;
+    return Run(sql);
+}
+
+bool DqdbCursor::Run(const String& sql)
+{
+    CloseResult();
+    m_status.Clear();
+    if (!DqdbEngine::IsSingleStatement(sql.GetStr(), sql.Len()))
+    {
+        m_status.SetError("42000", "SQL", 0, String("one statement expected"));
+        m_database.ReportStatus(m_status);
+        return false;
+    }
+    if (!m_database.IsOpen())
+    {
+        m_status.SetError("08003", m_database.GetDriverType().GetStr(), 0,
+                          String("the database is not open"));
+        m_database.ReportStatus(m_status);
+        return false;
+    }
+    m_result = m_database.Run(sql, m_status);
+    if (!m_result)
+    {
+        if (m_status.IsOk())
+            m_status.SetError("HY000", m_database.GetDriverType().GetStr(), 0, String("no result"));
+        m_database.ReportStatus(m_status);
+        return false;
+    }
+    m_result->DescribeColumns(m_columns);
+    m_current.assign(m_columns.size(), DqdbValue());
+    m_affected = m_result->GetAffectedRows();
+    m_endFetched = !m_result->HasRows();
+    return true;
+}
+
+bool DqdbCursor::HasResult() const
+{
+    return m_result != nullptr && m_result->HasRows();
+}
+
+bool DqdbCursor::IsAtEnd() const
+{
+    return m_atEnd || (m_endFetched && m_rows.empty());
+}
+
+bool DqdbCursor::IsAtStart() const
+{
+    return m_position == 0 && !m_atEnd;
+}
+
+bool DqdbCursor::FetchUpTo(ULONG count)
+{
+    while (m_rows.size() < count && !m_endFetched)
+    {
+        DqdbRow row;
+        if (!m_result || !m_result->Fetch(row, m_status))
+        {
+            m_endFetched = true;
+            if (m_status.code == DQDB_ERROR)
+            {
+                m_database.ReportStatus(m_status);
+                return false;
+            }
+            break;
+        }
+        row.resize(m_columns.size());
+        row[0].isNull = false;
+        row[0].number = static_cast<double>(m_rows.size() + 1);
+        m_rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+void DqdbCursor::SetCurrent(LONG row)
+{
+    m_position = row;
+    m_atEnd = false;
+    if (row >= 1 && static_cast<std::size_t>(row) <= m_rows.size())
+        m_current = m_rows[static_cast<std::size_t>(row) - 1];
+    else
+        m_current.assign(m_columns.size(), DqdbValue());
+}
+
+bool DqdbCursor::Move(DqdbMove kind, LONG count)
+{
+    if (!HasResult())
+    {
+        m_status.SetError("24000", "SQL", 0, String("no result to move in"));
+        return false;
+    }
+    std::int64_t current = m_atEnd ? static_cast<std::int64_t>(m_rows.size()) + 1 : m_position;
+    std::int64_t target;
+    switch (kind)
+    {
+    case DQDB_MOVE_NEXT:
+        target = current + 1;
+        break;
+    case DQDB_MOVE_PREVIOUS:
+        target = current - 1;
+        break;
+    case DQDB_MOVE_FIRST:
+        target = 1;
+        break;
+    case DQDB_MOVE_LAST:
+        if (!FetchUpTo(0xFFFFFFFF))
+            return false;
+        target = static_cast<std::int64_t>(m_rows.size());
+        if (target == 0)
+            target = 1; // no rows: after the end
+        break;
+    case DQDB_MOVE_RELATIVE:
+        target = current + count;
+        break;
+    default:
+        m_status.SetError("HY106", "SQL", 0, String("unknown move"));
+        return false;
+    }
+    return MoveTo(target < 0 ? 0 : target > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<ULONG>(target));
+}
+
+bool DqdbCursor::MoveTo(ULONG position)
+{
+    if (!HasResult())
+    {
+        m_status.SetError("24000", "SQL", 0, String("no result to move in"));
+        return false;
+    }
+    m_status.Clear();
+    if (position == 0)
+    {
+        SetCurrent(0);
+        m_status.code = DQDB_NO_DATA_FOUND;
+        return false;
+    }
+    if (!FetchUpTo(position))
+        return false;
+    if (position > m_rows.size())
+    {
+        SetCurrent(0);
+        m_atEnd = true;
+        m_status.code = DQDB_NO_DATA_FOUND;
+        return false;
+    }
+    SetCurrent(static_cast<LONG>(position));
+    return true;
+}
+
+LONG DqdbCursor::GetRowNumber() const
+{
+    return m_atEnd ? 0 : m_position;
+}
+
+LONG DqdbCursor::GetRowCount() const
+{
+    return m_endFetched ? static_cast<LONG>(m_rows.size()) : -1;
+}
+
+USHORT DqdbCursor::FindColumn(const String& name) const
+{
+    for (std::size_t i = 1; i < m_columns.size(); ++i)
+        if (m_columns[i].name.Len() == name.Len() && m_columns[i].name.ICompare(name) == 0)
+            return static_cast<USHORT>(i);
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "dqa/host/engine/DqdbDatabase.h"
+
+#include "dqa/host/engine/DqdbCursor.h"
+#include "dqa/host/engine/DqdbParseNode.h"
+
+#include <string>
+
+DqdbDatabase::DqdbDatabase(const String& type) : m_type(type) {}
+
+DqdbDatabase::~DqdbDatabase() = default;
+
+void DqdbDatabase::ReportStatus(const DqdbStatus& status)
+{
+    if (status.code == DQDB_ERROR)
+        m_statusLink.Call(const_cast<DqdbStatus*>(&status));
+}
+
+bool DqdbDatabase::GetCapability(ULONG) const
+{
+    return false;
+}
+
+bool DqdbDatabase::GetNextName(bool restart, LONG kind, String& name)
+{
+    if (restart)
+    {
+        m_names.clear();
+        m_nextName = 0;
+        if (!ListNames(kind, m_names))
+            return false;
+    }
+    if (m_nextName >= m_names.size())
+        return false;
+    name = m_names[m_nextName++];
+    return true;
+}
+
+String DqdbDatabase::QuoteName(const String& name) const
+{
+    if (!GetCapability(DQDB_CAP_QUOTE_NAMES))
+        return name;
+    std::string out = "\"";
+    for (USHORT i = 0; i < name.Len(); ++i)
+    {
+        if (name[i] == '"')
+            out += '"';
+        out += name[i];
+    }
+    out += '"';
+    return String(out.c_str(), static_cast<USHORT>(out.size() < STRING_MAXLEN ? out.size() : STRING_MAXLEN));
+}
+
+DqdbCursor* DqdbDatabase::CreateCursor(LONG)
+{
+    return new DqdbCursor(*this);
+}
+
+DqdbCursor* DqdbDatabase::CreateTableCursor(const String& table, const String& qualifier)
+{
+    String sql("SELECT * FROM ");
+    if (qualifier.Len() != 0)
+    {
+        sql += QuoteName(qualifier);
+        sql += ".";
+    }
+    sql += QuoteName(table);
+    return CreateStatementCursor(sql);
+}
+
+DqdbCursor* DqdbDatabase::CreateStatementCursor(const String& sql)
+{
+    DqdbCursor* cursor = new DqdbCursor(*this);
+    cursor->Open(sql, false);
+    return cursor;
+}
+
+DqdbCursor* DqdbDatabase::ExecuteParseTree(const DqdbParseTree& tree)
+{
+    DqdbCursor* cursor = new DqdbCursor(*this);
+    cursor->Open(tree.GetText(), true);
+    return cursor;
+}
+
+DqdbCursor* DqdbDatabase::ExecuteDirect(const String& sql)
+{
+    DqdbCursor* cursor = new DqdbCursor(*this);
+    cursor->ExecuteDirect(sql);
+    return cursor;
+}

@@ -1,0 +1,168 @@
+#include "dqa/host/engine/DqdbDbfDatabase.h"
+
+#include "dqa/host/engine/DqdbDbfModule.h"
+#include "dqa/host/engine/DqdbSqliteSupport.h"
+#include "os2/PathMap.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace
+{
+CharSet CharSetOf(const String& name)
+{
+    if (name.Len() == 0 || name.ICompare("IBMPC") == 0 || name.ICompare("IBMPC_850") == 0)
+        return CHARSET_IBMPC_850;
+    if (name.ICompare("IBMPC_437") == 0)
+        return CHARSET_IBMPC_437;
+    if (name.ICompare("ANSI") == 0)
+        return CHARSET_ANSI;
+    if (name.ICompare("MAC") == 0)
+        return CHARSET_MAC;
+    if (name.ICompare("SYSTEM") == 0)
+        return GetSystemCharSet();
+    return CHARSET_IBMPC_850;
+}
+
+// A host path for a data source path: host paths as they are, OS/2 paths through the drives.
+std::string HostPathOf(const String& path)
+{
+    if (path.Len() != 0 && path[0] == '/')
+        return path.GetStr();
+    os2::ResolvedPath resolved;
+    if (os2::ResolvePath(path.GetStr(), os2::PathUse::FullName, resolved) != 0)
+        return std::string();
+    return resolved.host;
+}
+
+bool HasDbfExtension(const std::string& name)
+{
+    if (name.size() < 5)
+        return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".dbf";
+}
+} // namespace
+
+DqdbDbfDatabase::DqdbDbfDatabase(const DqdbKeyList& keys) : DqdbDatabase(String("DBF"))
+{
+    m_defaultTable = keys.GetText(String("table"));
+    const String dsn = keys.GetText(String("dsn"));
+    const std::string host = dsn.Len() ? HostPathOf(dsn) : std::string();
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0)
+    {
+        String message("no dBase table or folder: ");
+        message += dsn;
+        m_status.SetError("08001", "DBF", 0, message);
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> files; // table name, host path
+    if (S_ISDIR(st.st_mode))
+    {
+        if (DIR* dir = ::opendir(host.c_str()))
+        {
+            while (const dirent* entry = ::readdir(dir))
+            {
+                const std::string name = entry->d_name;
+                if (HasDbfExtension(name))
+                    files.emplace_back(name.substr(0, name.size() - 4), host + "/" + name);
+            }
+            ::closedir(dir);
+        }
+        std::sort(files.begin(), files.end());
+    }
+    else
+    {
+        const std::size_t slash = host.rfind('/');
+        std::string name = host.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (HasDbfExtension(name))
+            name.resize(name.size() - 4);
+        files.emplace_back(name, host);
+    }
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    {
+        DqdbSqliteError(m_db, SQLITE_CANTOPEN, m_status, "DBF");
+        return;
+    }
+    m_module = std::make_unique<DqdbDbfModule>(CharSetOf(keys.GetText(String("charset"))));
+    m_module->Register(m_db);
+    for (const auto& file : files)
+    {
+        std::string error;
+        if (!m_module->Attach(m_db, file.first, file.second, error))
+        {
+            // One damaged table of a folder does not close the others; a named file does.
+            if (!S_ISDIR(st.st_mode))
+            {
+                m_status.SetError("HY000", "DBF", 0, String(error.c_str()));
+                return;
+            }
+            m_status.code = DQDB_SUCCESS_WITH_INFO;
+            m_status.state = "01000";
+            m_status.second = "DBF";
+            m_status.message = error.c_str();
+            continue;
+        }
+        m_tables.push_back(String(file.first.c_str()));
+    }
+    m_open = true;
+}
+
+DqdbDbfDatabase::~DqdbDbfDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
+
+bool DqdbDbfDatabase::GetCapability(ULONG number) const
+{
+    switch (number)
+    {
+    case DQDB_CAP_UPDATE:
+    case DQDB_CAP_INSERT:
+    case DQDB_CAP_DELETE:
+    case DQDB_CAP_POSITION:
+    case DQDB_CAP_ROWID:
+    case DQDB_CAP_ROW_COUNT:
+    case DQDB_CAP_QUOTE_NAMES:
+    case DQDB_CAP_NATIVE_SQL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DqdbDbfDatabase::ListNames(LONG kind, std::vector<String>& names)
+{
+    if (kind == DQDB_NAMES_TABLES)
+        names = m_tables;
+    return true;
+}
+
+std::unique_ptr<DqdbResult> DqdbDbfDatabase::Run(const String& sql, DqdbStatus& status)
+{
+    if (!m_db)
+    {
+        status.SetError("08003", "DBF", 0, String("the database is not open"));
+        return nullptr;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.GetStr(), sql.Len(), &statement, &tail);
+    if (rc != SQLITE_OK || !statement)
+    {
+        if (rc != SQLITE_OK)
+            DqdbSqliteError(m_db, rc, status, "DBF");
+        else
+            status.SetError("42000", "DBF", 0, String("no statement"));
+        return nullptr;
+    }
+    auto result = std::make_unique<DqdbSqliteResult>(m_db, statement);
+    if (!result->Start(status))
+        return nullptr;
+    return result;
+}

@@ -1,0 +1,441 @@
+#include "dqa/host/engine/DqdbDbfModule.h"
+
+#include "dqa/host/engine/DqdbDbfFile.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct DbfTable
+{
+    sqlite3_vtab base{};
+    DqdbDbfFile file;
+};
+
+struct DbfCursor
+{
+    sqlite3_vtab_cursor base{};
+    ULONG record = 0;
+    ULONG last = 0; // the scan ends after this record
+};
+
+DbfTable* TableOf(sqlite3_vtab* vtab)
+{
+    return reinterpret_cast<DbfTable*>(vtab);
+}
+
+DbfCursor* CursorOf(sqlite3_vtab_cursor* cursor)
+{
+    return reinterpret_cast<DbfCursor*>(cursor);
+}
+
+void SetError(sqlite3_vtab* vtab, const String& text)
+{
+    sqlite3_free(vtab->zErrMsg);
+    vtab->zErrMsg = sqlite3_mprintf("%s", text.GetStr());
+}
+
+std::string QuotedName(const String& name)
+{
+    std::string out = "\"";
+    for (USHORT i = 0; i < name.Len(); ++i)
+    {
+        if (name[i] == '"')
+            out += '"';
+        out += name[i];
+    }
+    return out + '"';
+}
+
+std::string DeclaredType(const DqdbDbfField& field)
+{
+    char text[32];
+    switch (field.type)
+    {
+    case 'C':
+        std::snprintf(text, sizeof text, "CHAR(%u)", field.length);
+        break;
+    case 'N':
+        std::snprintf(text, sizeof text, "NUMERIC(%u,%u)", field.length, field.decimals);
+        break;
+    case 'F':
+        std::snprintf(text, sizeof text, "FLOAT(%u,%u)", field.length, field.decimals);
+        break;
+    case 'L':
+        std::snprintf(text, sizeof text, "BOOLEAN");
+        break;
+    case 'D':
+        std::snprintf(text, sizeof text, "DATE");
+        break;
+    default:
+        std::snprintf(text, sizeof text, "MEMO");
+        break;
+    }
+    return text;
+}
+
+int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
+{
+    const DqdbDbfModule* module = static_cast<const DqdbDbfModule*>(aux);
+    std::size_t index = 0;
+    const std::string* path = nullptr;
+    if (argc < 4 || std::sscanf(argv[3], "%zu", &index) != 1 || !(path = module->GetPath(index)))
+    {
+        *error = sqlite3_mprintf("dbase: no such file");
+        return SQLITE_ERROR;
+    }
+    auto table = std::make_unique<DbfTable>();
+    String problem;
+    if (!table->file.Open(*path, true, module->GetCharSet(), problem))
+    {
+        *error = sqlite3_mprintf("%s: %s", path->c_str(), problem.GetStr());
+        return SQLITE_ERROR;
+    }
+    std::string schema = "CREATE TABLE x(";
+    const std::vector<DqdbDbfField>& fields = table->file.GetFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+    {
+        if (i)
+            schema += ", ";
+        schema += QuotedName(fields[i].name) + " " + DeclaredType(fields[i]);
+    }
+    schema += ")";
+    const int rc = sqlite3_declare_vtab(db, schema.c_str());
+    if (rc != SQLITE_OK)
+    {
+        *error = sqlite3_mprintf("dbase: %s", sqlite3_errmsg(db));
+        return rc;
+    }
+    *out = &table.release()->base;
+    return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* vtab)
+{
+    delete TableOf(vtab);
+    return SQLITE_OK;
+}
+
+int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
+{
+    for (int i = 0; i < info->nConstraint; ++i)
+    {
+        const auto& c = info->aConstraint[i];
+        if (c.usable && c.iColumn == -1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ)
+        {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = 1;
+            info->estimatedCost = 1;
+            info->estimatedRows = 1;
+            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+            return SQLITE_OK;
+        }
+    }
+    info->idxNum = 0;
+    const double rows = TableOf(vtab)->file.GetRecordCount();
+    info->estimatedCost = rows + 10;
+    info->estimatedRows = static_cast<sqlite3_int64>(rows) + 1;
+    return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out)
+{
+    DbfCursor* cursor = new DbfCursor;
+    *out = &cursor->base;
+    return SQLITE_OK;
+}
+
+int Close(sqlite3_vtab_cursor* cursor)
+{
+    delete CursorOf(cursor);
+    return SQLITE_OK;
+}
+
+void SkipDeleted(DbfCursor* cursor, const DqdbDbfFile& file)
+{
+    while (cursor->record <= cursor->last && file.IsDeleted(cursor->record))
+        ++cursor->record;
+}
+
+int Filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
+{
+    DbfCursor* cursor = CursorOf(base);
+    const DqdbDbfFile& file = TableOf(base->pVtab)->file;
+    cursor->record = 1;
+    cursor->last = file.GetRecordCount();
+    if (idxNum == 1 && argc == 1)
+    {
+        const sqlite3_int64 rowid = sqlite3_value_int64(argv[0]);
+        const bool valid = sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER && rowid >= 1 &&
+                           rowid <= static_cast<sqlite3_int64>(cursor->last);
+        cursor->record = valid ? static_cast<ULONG>(rowid) : 1;
+        cursor->last = valid ? cursor->record : 0;
+    }
+    SkipDeleted(cursor, file);
+    return SQLITE_OK;
+}
+
+int Next(sqlite3_vtab_cursor* base)
+{
+    DbfCursor* cursor = CursorOf(base);
+    ++cursor->record;
+    SkipDeleted(cursor, TableOf(base->pVtab)->file);
+    return SQLITE_OK;
+}
+
+int Eof(sqlite3_vtab_cursor* base)
+{
+    const DbfCursor* cursor = CursorOf(base);
+    return cursor->record > cursor->last;
+}
+
+bool IsAscii(const char* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index)
+{
+    const DbfCursor* cursor = CursorOf(base);
+    const DqdbDbfFile& file = TableOf(base->pVtab)->file;
+    const DqdbDbfField& field = file.GetFields()[static_cast<std::size_t>(index)];
+    const char* p = file.FieldBytes(cursor->record, static_cast<std::size_t>(index));
+    // The common cases straight from the record bytes.
+    if (field.type == 'C')
+    {
+        std::size_t n = field.length;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
+            --n;
+        if (n == 0)
+            sqlite3_result_null(context);
+        else if (file.GetCharSet() == GetSystemCharSet() || IsAscii(p, n))
+            sqlite3_result_text(context, p, static_cast<int>(n), SQLITE_TRANSIENT);
+        else
+        {
+            DqdbValue value;
+            file.ReadValue(cursor->record, static_cast<std::size_t>(index), value);
+            sqlite3_result_text(context, value.text.GetStr(), value.text.Len(), SQLITE_TRANSIENT);
+        }
+        return SQLITE_OK;
+    }
+    if (field.type == 'N' || field.type == 'F')
+    {
+        // Plain decimal numbers straight from the digits; anything else (exponents, damage)
+        // goes the long way below. Digits and scale stay below 2^53 and 10^22, so the one
+        // division gives the same double as reading the text would.
+        std::size_t i = 0, n = field.length;
+        while (i < n && p[i] == ' ')
+            ++i;
+        bool negative = false;
+        if (i < n && p[i] == '-')
+            negative = true, ++i;
+        std::int64_t v = 0;
+        std::size_t digits = 0, decimals = 0;
+        bool point = false;
+        for (; i < n; ++i)
+        {
+            if (p[i] >= '0' && p[i] <= '9')
+            {
+                v = v * 10 + (p[i] - '0');
+                ++digits;
+                decimals += point;
+            }
+            else if (p[i] == '.' && !point)
+                point = true;
+            else
+                break;
+        }
+        while (i < n && p[i] == ' ')
+            ++i;
+        if (i == n && digits != 0 && digits <= 15)
+        {
+            if (negative)
+                v = -v;
+            if (field.decimals == 0 && !point)
+                sqlite3_result_int64(context, v);
+            else
+            {
+                static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                sqlite3_result_double(context, static_cast<double>(v) / kScale[decimals]);
+            }
+            return SQLITE_OK;
+        }
+    }
+    if (field.type == 'D')
+    {
+        bool digits = true;
+        for (std::size_t i = 0; i < 8; ++i)
+            digits = digits && p[i] >= '0' && p[i] <= '9';
+        if (digits)
+        {
+            const char text[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
+            sqlite3_result_text(context, text, 10, SQLITE_TRANSIENT);
+            return SQLITE_OK;
+        }
+    }
+    DqdbValue value;
+    file.ReadValue(cursor->record, static_cast<std::size_t>(index), value);
+    if (value.isNull)
+        sqlite3_result_null(context);
+    else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
+    {
+        if (field.type == 'L' ||
+            (field.decimals == 0 &&
+             value.number == static_cast<double>(static_cast<sqlite3_int64>(value.number))))
+            sqlite3_result_int64(context, static_cast<sqlite3_int64>(value.number));
+        else
+            sqlite3_result_double(context, value.number);
+    }
+    else
+        sqlite3_result_text(context, value.text.GetStr(), value.text.Len(), SQLITE_TRANSIENT);
+    return SQLITE_OK;
+}
+
+int Rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
+{
+    *rowid = CursorOf(base)->record;
+    return SQLITE_OK;
+}
+
+DqdbValue ValueOf(sqlite3_value* v)
+{
+    DqdbValue value;
+    switch (sqlite3_value_type(v))
+    {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(sqlite3_value_int64(v)));
+        value.isNull = false;
+        value.text = text;
+        value.number = static_cast<double>(sqlite3_value_int64(v));
+        break;
+    }
+    case SQLITE_FLOAT:
+        value.isNull = false;
+        value.number = sqlite3_value_double(v);
+        break;
+    default:
+    {
+        const int n = sqlite3_value_bytes(v);
+        const unsigned char* text = sqlite3_value_text(v);
+        value.isNull = false;
+        value.text = String(reinterpret_cast<const char*>(text),
+                            static_cast<USHORT>(n < STRING_MAXLEN ? n : STRING_MAXLEN));
+        break;
+    }
+    }
+    return value;
+}
+
+int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
+{
+    DqdbDbfFile& file = TableOf(vtab)->file;
+    String error;
+    if (argc == 1)
+    {
+        const sqlite3_int64 record = sqlite3_value_int64(argv[0]);
+        if (record < 1 || record > file.GetRecordCount() ||
+            !file.DeleteRecord(static_cast<ULONG>(record), error))
+        {
+            SetError(vtab, error.Len() ? error : String("no such record"));
+            return SQLITE_ERROR;
+        }
+        return SQLITE_OK;
+    }
+    const std::size_t count = file.GetFields().size();
+    if (static_cast<std::size_t>(argc) != count + 2)
+        return SQLITE_ERROR;
+    std::vector<DqdbValue> values;
+    values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        values.push_back(ValueOf(argv[2 + i]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+    {
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL &&
+            sqlite3_value_int64(argv[1]) != static_cast<sqlite3_int64>(file.GetRecordCount()) + 1)
+        {
+            SetError(vtab, "a new record gets the next record number");
+            return SQLITE_CONSTRAINT;
+        }
+        ULONG record = 0;
+        if (!file.AppendRecord(values, record, error))
+        {
+            SetError(vtab, error);
+            return SQLITE_ERROR;
+        }
+        *rowid = record;
+        return SQLITE_OK;
+    }
+    const sqlite3_int64 record = sqlite3_value_int64(argv[0]);
+    if (sqlite3_value_int64(argv[1]) != record)
+    {
+        SetError(vtab, "a record keeps its record number");
+        return SQLITE_CONSTRAINT;
+    }
+    if (record < 1 || record > file.GetRecordCount() ||
+        !file.WriteRecord(static_cast<ULONG>(record), values, error))
+    {
+        SetError(vtab, error.Len() ? error : String("no such record"));
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+sqlite3_module MakeModule()
+{
+    sqlite3_module module{};
+    module.iVersion = 1;
+    module.xCreate = Connect;
+    module.xConnect = Connect;
+    module.xBestIndex = BestIndex;
+    module.xDisconnect = Disconnect;
+    module.xDestroy = Disconnect;
+    module.xOpen = Open;
+    module.xClose = Close;
+    module.xFilter = Filter;
+    module.xNext = Next;
+    module.xEof = Eof;
+    module.xColumn = Column;
+    module.xRowid = Rowid;
+    module.xUpdate = Update;
+    return module;
+}
+
+const sqlite3_module kModule = MakeModule();
+
+} // namespace
+
+bool DqdbDbfModule::Register(sqlite3* db)
+{
+    return sqlite3_create_module_v2(db, "dbase", &kModule, this, nullptr) == SQLITE_OK;
+}
+
+bool DqdbDbfModule::Attach(sqlite3* db, const std::string& name, const std::string& hostPath,
+                           std::string& error)
+{
+    m_paths.push_back(hostPath);
+    std::string sql = "CREATE VIRTUAL TABLE " + QuotedName(String(name.c_str())) + " USING dbase(" +
+                      std::to_string(m_paths.size() - 1) + ")";
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+    {
+        error = message ? message : "cannot make the table";
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}

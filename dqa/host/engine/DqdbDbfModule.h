@@ -1,0 +1,34 @@
+// The SQLite virtual-table module "dbase" over dBase files: rowid = record number, deleted
+// records never seen, rows changed, added and deleted through the file (memo fields read-only).
+#pragma once
+
+#include "tools/text/CharSet.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// One per connection, living longer than it: it keeps the files its tables are made over (a
+// table's argument is an index into them, so no path is ever read back from SQL text).
+class DqdbDbfModule
+{
+public:
+    explicit DqdbDbfModule(CharSet charSet) : m_charSet(charSet) {}
+
+    // Registers the module on a connection; its tables read texts in the set given.
+    bool Register(sqlite3* db);
+    // Makes the table "name" over the file (a host path); false with the error text.
+    bool Attach(sqlite3* db, const std::string& name, const std::string& hostPath, std::string& error);
+
+    CharSet GetCharSet() const { return m_charSet; }
+    const std::string* GetPath(std::size_t index) const
+    {
+        return index < m_paths.size() ? &m_paths[index] : nullptr;
+    }
+
+private:
+    CharSet m_charSet;
+    std::vector<std::string> m_paths;
+};

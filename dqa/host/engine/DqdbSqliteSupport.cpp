@@ -1,0 +1,198 @@
+#include "dqa/host/engine/DqdbSqliteSupport.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+bool Has(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+String Text(const unsigned char* p, int n)
+{
+    return String(reinterpret_cast<const char*>(p),
+                  static_cast<USHORT>(n < STRING_MAXLEN ? n : STRING_MAXLEN));
+}
+} // namespace
+
+LONG DqdbTypeFromDeclared(const char* declared, LONG& size, LONG& scale)
+{
+    size = 0;
+    scale = 0;
+    if (!declared || !*declared)
+        return DQDB_TYPE_NONE;
+    std::string t;
+    for (const char* p = declared; *p && *p != '('; ++p)
+        t += static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p);
+    if (const char* open = std::strchr(declared, '('))
+    {
+        size = std::atoi(open + 1);
+        if (const char* comma = std::strchr(open, ','))
+            scale = std::atoi(comma + 1);
+    }
+    if (Has(t, "BOOL") || Has(t, "BIT") || Has(t, "LOGICAL"))
+        return DQDB_TYPE_BIT;
+    if (Has(t, "VARCHAR") || Has(t, "VARYING"))
+        return DQDB_TYPE_VARCHAR;
+    if (Has(t, "CHAR"))
+        return DQDB_TYPE_CHAR;
+    if (Has(t, "TEXT") || Has(t, "CLOB") || Has(t, "MEMO"))
+        return DQDB_TYPE_LONGVARCHAR;
+    if (Has(t, "TINYINT"))
+        return DQDB_TYPE_TINYINT;
+    if (Has(t, "SMALLINT"))
+        return DQDB_TYPE_SMALLINT;
+    if (Has(t, "BIGINT"))
+        return DQDB_TYPE_BIGINT;
+    if (Has(t, "INT"))
+        return DQDB_TYPE_INTEGER;
+    if (Has(t, "TIMESTAMP") || Has(t, "DATETIME"))
+        return DQDB_TYPE_TIMESTAMP;
+    if (Has(t, "DATE"))
+        return DQDB_TYPE_DATE;
+    if (Has(t, "TIME"))
+        return DQDB_TYPE_TIME;
+    if (Has(t, "DOUB"))
+        return DQDB_TYPE_DOUBLE;
+    if (Has(t, "FLOA"))
+        return DQDB_TYPE_FLOAT;
+    if (Has(t, "REAL"))
+        return DQDB_TYPE_REAL;
+    if (Has(t, "DEC"))
+        return DQDB_TYPE_DECIMAL;
+    if (Has(t, "NUM"))
+        return scale == 0 && size > 0 && size <= 9 ? DQDB_TYPE_INTEGER : DQDB_TYPE_NUMERIC;
+    if (Has(t, "BLOB") || Has(t, "BINARY"))
+        return DQDB_TYPE_LONGVARBINARY;
+    // Anything else has SQLite's numeric affinity.
+    return DQDB_TYPE_NUMERIC;
+}
+
+void DqdbSqliteError(sqlite3* db, int rc, DqdbStatus& status, const char* source)
+{
+    const char* state = "HY000";
+    switch (rc & 0xFF)
+    {
+    case SQLITE_CONSTRAINT:
+        state = "23000";
+        break;
+    case SQLITE_READONLY:
+        state = "HY000";
+        break;
+    case SQLITE_ERROR:
+        state = "42000";
+        break;
+    default:
+        break;
+    }
+    status.SetError(state, source, rc, String(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+DqdbSqliteResult::DqdbSqliteResult(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+
+DqdbSqliteResult::~DqdbSqliteResult()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool DqdbSqliteResult::Start(DqdbStatus& status)
+{
+    m_hasRows = sqlite3_column_count(m_statement) > 0;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        m_pending = true;
+    else if (rc == SQLITE_DONE)
+        m_done = true;
+    else
+    {
+        DqdbSqliteError(m_db, rc, status, "DBF");
+        return false;
+    }
+    if (!m_hasRows)
+        m_affected = sqlite3_changes(m_db);
+    return true;
+}
+
+void DqdbSqliteResult::DescribeColumns(DqdbColumnList& columns)
+{
+    const int count = sqlite3_column_count(m_statement);
+    for (int i = 0; i < count; ++i)
+    {
+        DqdbColumn column;
+        const char* name = sqlite3_column_name(m_statement, i);
+        column.name = name ? name : "";
+        const char* declared = sqlite3_column_decltype(m_statement, i);
+        column.type = DqdbTypeFromDeclared(declared, column.size, column.scale);
+        column.second = declared ? declared : "";
+        column.flags = DQDB_COLUMN_NULLABLE;
+        if (column.type == DQDB_TYPE_NONE)
+        {
+            // An expression column: typed by the storage class of its first value.
+            column.flags |= DQDB_COLUMN_EXPRESSION | DQDB_COLUMN_READONLY;
+            switch (m_pending ? sqlite3_column_type(m_statement, i) : SQLITE_TEXT)
+            {
+            case SQLITE_INTEGER:
+                column.type = DQDB_TYPE_INTEGER;
+                break;
+            case SQLITE_FLOAT:
+                column.type = DQDB_TYPE_DOUBLE;
+                break;
+            case SQLITE_BLOB:
+                column.type = DQDB_TYPE_LONGVARBINARY;
+                break;
+            default:
+                column.type = DQDB_TYPE_VARCHAR;
+                break;
+            }
+        }
+        columns.push_back(std::move(column));
+    }
+}
+
+bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
+{
+    if (m_done || !m_hasRows)
+        return false;
+    if (!m_pending)
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_DONE)
+        {
+            m_done = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW)
+        {
+            m_done = true;
+            DqdbSqliteError(m_db, rc, status, "DBF");
+            return false;
+        }
+    }
+    m_pending = false;
+    const int count = sqlite3_column_count(m_statement);
+    row.resize(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        DqdbValue& value = row[static_cast<std::size_t>(i) + 1];
+        const int type = sqlite3_column_type(m_statement, i);
+        value.isNull = type == SQLITE_NULL;
+        value.number = 0;
+        if (value.isNull)
+        {
+            value.text = String();
+            continue;
+        }
+        const unsigned char* text = sqlite3_column_text(m_statement, i);
+        value.text = Text(text, sqlite3_column_bytes(m_statement, i));
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            value.number = sqlite3_column_double(m_statement, i);
+        else
+            value.number = std::strtod(value.text.GetStr(), nullptr);
+    }
+    return true;
+}

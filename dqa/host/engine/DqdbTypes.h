@@ -1,0 +1,35 @@
+// Column descriptions and row values of the engine's cursors, and its data type codes.
+#pragma once
+
+#include "dqa/host/engine/DqdbTypeCodes.h"
+#include "tools/Types.h"
+#include "tools/text/String.h"
+
+#include <vector>
+
+// Column flag bits.
+inline constexpr BYTE DQDB_COLUMN_NULLABLE = 0x01;
+inline constexpr BYTE DQDB_COLUMN_READONLY = 0x02;
+inline constexpr BYTE DQDB_COLUMN_EXPRESSION = 0x04; // no table column behind it (COUNT(*) ...)
+
+struct DqdbColumn
+{
+    String name;
+    LONG type = DQDB_TYPE_NONE;
+    LONG size = 0;  // characters or digits
+    LONG scale = 0; // decimals
+    BYTE flags = 0;
+    String second; // the declared type as the driver gave it
+};
+
+struct DqdbValue
+{
+    bool isNull = true;
+    String text;       // the value as text (dates as YYYY-MM-DD, logicals as 1 and 0)
+    double number = 0; // the value as a number, 0 for a text that is none
+};
+
+// Entry 0 of a cursor's column list describes no column, entry 0 of a row is the row marker
+// (its number is the 1-based row number): so column i and value i go together.
+using DqdbColumnList = std::vector<DqdbColumn>;
+using DqdbRow = std::vector<DqdbValue>;

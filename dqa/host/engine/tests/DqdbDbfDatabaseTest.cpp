@@ -1,0 +1,249 @@
+#include "dqa/host/engine/DqdbCursor.h"
+#include "dqa/host/engine/DqdbDbfFile.h"
+#include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/tests/EngineTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using enginetest::MakeDbf;
+using enginetest::TempDir;
+
+namespace
+{
+class DbfDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        enginetest::WriteFile(
+            m_dir / "ADR.DBF",
+            MakeDbf(0x03, {{"NAME", 'C', 10}, {"AGE", 'N', 3}, {"CITY", 'C', 8}},
+                    {" Alice      30Bonn", "*Bob        40Kiel", " Carol      25Bonn", " Dave        Ulm"}));
+        enginetest::WriteFile(m_dir / "broken.dbf", {0x03, 0, 0});
+        m_db.reset(Open("typ=DBF;dsn=" + m_dir.Path() + ";table=ADR"));
+        ASSERT_NE(m_db, nullptr);
+        ASSERT_TRUE(m_db->IsOpen()) << m_db->GetStatus().message.GetStr();
+    }
+
+    static DqdbDatabase* Open(const std::string& connect)
+    {
+        return DqdbEngine::Get().OpenDatabase(String(connect.c_str()));
+    }
+
+    // All rows of a statement, one text per row with '|' between the values.
+    std::vector<std::string> Query(const char* sql)
+    {
+        std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(String(sql)));
+        std::vector<std::string> rows;
+        EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
+        while (cursor->Move(DQDB_MOVE_NEXT))
+        {
+            std::string row;
+            for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
+                row += (i > 1 ? "|" : "") +
+                       std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    bool Run(const char* sql)
+    {
+        std::unique_ptr<DqdbCursor> cursor(m_db->ExecuteDirect(String(sql)));
+        return cursor->GetStatus().IsOk();
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<DqdbDatabase> m_db;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(DbfDatabase, ListsTablesAndSkipsADamagedOne)
+{
+    // The damaged file is left out with a note; the rest opens.
+    EXPECT_EQ(m_db->GetStatus().code, DQDB_SUCCESS_WITH_INFO);
+    EXPECT_NE(m_db->GetStatus().message.Search("damaged header"), STRING_NOTFOUND);
+    String name;
+    std::vector<std::string> names;
+    for (bool restart = true; m_db->GetNextName(restart, DQDB_NAMES_TABLES, name); restart = false)
+        names.push_back(name.GetStr());
+    EXPECT_EQ(names, Lines({"ADR"}));
+    EXPECT_STREQ(m_db->GetDefaultTable().GetStr(), "ADR");
+    std::unique_ptr<DqdbDatabase> named(Open("typ=DBF;dsn=" + (m_dir / "broken.dbf")));
+    ASSERT_NE(named, nullptr);
+    EXPECT_FALSE(named->IsOpen());
+    EXPECT_EQ(named->GetStatus().code, DQDB_ERROR);
+    std::unique_ptr<DqdbDatabase> missing(Open("typ=DBF;dsn=" + (m_dir / "none")));
+    EXPECT_FALSE(missing->IsOpen());
+    EXPECT_EQ(Open("typ=XYZ;dsn=x"), nullptr);
+}
+
+TEST_F(DbfDatabase, NeverReturnsDeletedRowsAndKeepsRecordNumbers)
+{
+    EXPECT_EQ(Query("SELECT rowid, NAME, AGE FROM ADR"), Lines({"1|Alice|30", "3|Carol|25", "4|Dave|-"}));
+    EXPECT_EQ(Query("SELECT NAME FROM ADR WHERE rowid = 2"), Lines());
+    EXPECT_EQ(Query("SELECT NAME FROM ADR WHERE rowid = 3"), Lines({"Carol"}));
+    EXPECT_EQ(Query("SELECT COUNT(*), SUM(AGE) FROM ADR WHERE CITY = 'Bonn'"), Lines({"2|55"}));
+    EXPECT_EQ(Query("SELECT \"NAME\" FROM \"ADR\" WHERE NAME LIKE 'c%' ORDER BY AGE DESC"), Lines({"Carol"}));
+}
+
+TEST_F(DbfDatabase, DescribesTableAndExpressionColumns)
+{
+    std::unique_ptr<DqdbCursor> cursor(
+        m_db->CreateStatementCursor(String("SELECT NAME, AGE, COUNT(*), 1.5 FROM ADR")));
+    ASSERT_TRUE(cursor->GetStatus().IsOk());
+    const DqdbColumnList& columns = cursor->GetColumns();
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(columns[1].type, DQDB_TYPE_CHAR);
+    EXPECT_EQ(columns[1].size, 10);
+    EXPECT_EQ(columns[2].type, DQDB_TYPE_INTEGER);
+    // Expressions typed by what they hold, never left without a type.
+    EXPECT_EQ(columns[3].type, DQDB_TYPE_INTEGER);
+    EXPECT_TRUE(columns[3].flags & DQDB_COLUMN_EXPRESSION);
+    EXPECT_EQ(columns[4].type, DQDB_TYPE_DOUBLE);
+    EXPECT_EQ(cursor->FindColumn(String("age")), 2);
+}
+
+TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)
+{
+    std::unique_ptr<DqdbCursor> cursor(m_db->CreateTableCursor(String("ADR")));
+    ASSERT_TRUE(cursor->HasResult()) << cursor->GetStatus().message.GetStr();
+    EXPECT_TRUE(cursor->IsAtStart());
+    EXPECT_EQ(cursor->GetRowCount(), -1);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "Carol");
+    EXPECT_EQ(cursor->GetRowNumber(), 2);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_PREVIOUS));
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "Alice");
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_LAST));
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "Dave");
+    EXPECT_EQ(cursor->GetRowCount(), 3);
+    EXPECT_FALSE(cursor->Move(DQDB_MOVE_NEXT));
+    EXPECT_TRUE(cursor->IsAtEnd());
+    EXPECT_EQ(cursor->GetStatus().code, DQDB_NO_DATA_FOUND);
+    EXPECT_TRUE(cursor->GetRow()[1].isNull);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_PREVIOUS));
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "Dave");
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_RELATIVE, -2));
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "Alice");
+    EXPECT_FALSE(cursor->Move(DQDB_MOVE_RELATIVE, -1));
+    EXPECT_TRUE(cursor->IsAtStart());
+    ASSERT_TRUE(cursor->MoveTo(2));
+    EXPECT_EQ(cursor->GetRow()[0].number, 2);
+    EXPECT_FALSE(cursor->MoveTo(9));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_FIRST));
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "Alice");
+    // Requery starts over.
+    ASSERT_TRUE(cursor->Execute());
+    EXPECT_TRUE(cursor->IsAtStart());
+    EXPECT_EQ(cursor->GetFetchedCount(), 0);
+}
+
+TEST_F(DbfDatabase, ChangesReachTheFile)
+{
+    EXPECT_TRUE(Run("INSERT INTO ADR (NAME, AGE, CITY) VALUES ('Eve', 51, 'Trier')"));
+    EXPECT_TRUE(Run("UPDATE ADR SET AGE = AGE + 1 WHERE NAME = 'Alice'"));
+    EXPECT_TRUE(Run("DELETE FROM ADR WHERE NAME = 'Carol'"));
+    EXPECT_FALSE(Run("UPDATE ADR SET AGE = 1000 WHERE NAME = 'Dave'")); // no room in 3 digits
+    EXPECT_FALSE(Run("UPDATE ADR SET rowid = 9 WHERE NAME = 'Dave'"));
+    EXPECT_EQ(Query("SELECT rowid, NAME, AGE FROM ADR"), Lines({"1|Alice|31", "4|Dave|-", "5|Eve|51"}));
+    DqdbDbfFile file;
+    String error;
+    ASSERT_TRUE(file.Open(m_dir / "ADR.DBF", false, CHARSET_IBMPC_850, error));
+    EXPECT_EQ(file.GetRecordCount(), 5u);
+    EXPECT_TRUE(file.IsDeleted(3));
+    DqdbValue value;
+    file.ReadValue(5, 2, value);
+    EXPECT_STREQ(value.text.GetStr(), "Trier");
+}
+
+TEST_F(DbfDatabase, RunsExactlyOneStatementPerCall)
+{
+    std::unique_ptr<DqdbCursor> cursor(
+        m_db->ExecuteDirect(String("DELETE FROM ADR; DELETE FROM ADR WHERE 1")));
+    EXPECT_EQ(cursor->GetStatus().code, DQDB_ERROR);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ADR"), Lines({"3"}));
+    std::unique_ptr<DqdbCursor> parsed(m_db->CreateStatementCursor(String("SELECT NAME FROM ADR; SELECT 1")));
+    EXPECT_EQ(parsed->GetStatus().code, DQDB_ERROR);
+    EXPECT_FALSE(parsed->HasResult());
+}
+
+LONG CountErrors(void* counter, void* status)
+{
+    ++*static_cast<int*>(counter);
+    return static_cast<DqdbStatus*>(status)->code == DQDB_ERROR ? 1 : 0;
+}
+
+TEST_F(DbfDatabase, ReportsErrorsThroughTheStatusLink)
+{
+    int errors = 0;
+    m_db->SetStatusLink(Link(&errors, &CountErrors));
+    std::unique_ptr<DqdbCursor> bad(m_db->CreateStatementCursor(String("SELECT NOPE FROM ADR")));
+    EXPECT_EQ(bad->GetStatus().code, DQDB_ERROR);
+    EXPECT_STREQ(bad->GetStatus().second.GetStr(), "DBF");
+    std::unique_ptr<DqdbCursor> good(m_db->CreateStatementCursor(String("SELECT NAME FROM ADR")));
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(DbfDatabase, MemoFieldsAreReadOnly)
+{
+    String error;
+    ASSERT_TRUE(DqdbDbfFile::Create(
+        m_dir / "NOTES.DBF", {{String("ID"), 'N', 3, 0, 0}, {String("NOTE"), 'M', 10, 0, 0}}, false, error));
+    m_db.reset(Open("typ=DBF;dsn=" + (m_dir / "NOTES.DBF")));
+    ASSERT_TRUE(m_db->IsOpen());
+    EXPECT_TRUE(Run("INSERT INTO NOTES (ID) VALUES (1)"));
+    EXPECT_FALSE(Run("INSERT INTO NOTES (ID, NOTE) VALUES (2, 'text')"));
+    EXPECT_TRUE(Run("UPDATE NOTES SET ID = 7"));
+    EXPECT_FALSE(Run("UPDATE NOTES SET NOTE = 'x'"));
+    EXPECT_EQ(Query("SELECT ID, NOTE FROM NOTES"), Lines({"7|-"}));
+}
+} // namespace
+
+namespace
+{
+TEST(DbfValuesThroughSql, MatchWhatTheReaderGives)
+{
+    TempDir dir;
+    const std::vector<enginetest::RawField> fields = {{"N0", 'N', 6}, {"N2", 'N', 8, 2}, {"F3", 'F', 10, 3},
+                                                      {"D", 'D', 8},  {"L", 'L', 1},     {"C", 'C', 4}};
+    const std::vector<std::string> records = {
+        "    42   12.50     1.250 20261227T abc",
+        "   -42   -0.05      -.5  19991231f K\x84s",
+        "      .5.      1e3       ?         ?    ",
+        "  12.    12.        12.  2026-1-2y    ",
+    };
+    enginetest::WriteFile(dir / "V.DBF", MakeDbf(0x03, fields, records));
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+    ASSERT_TRUE(db->IsOpen());
+    DqdbDbfFile file;
+    String error;
+    ASSERT_TRUE(file.Open(dir / "V.DBF", false, CHARSET_IBMPC_850, error));
+    std::unique_ptr<DqdbCursor> cursor(db->CreateTableCursor(String("V")));
+    for (ULONG record = 1; record <= records.size(); ++record)
+    {
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+        for (std::size_t f = 0; f < fields.size(); ++f)
+        {
+            DqdbValue expected;
+            file.ReadValue(record, f, expected);
+            const DqdbValue& got = cursor->GetRow()[f + 1];
+            EXPECT_EQ(got.isNull, expected.isNull) << record << " " << fields[f].name;
+            const bool text = fields[f].type == 'C' || fields[f].type == 'D';
+            if (text)
+            {
+                EXPECT_STREQ(got.text.GetStr(), expected.text.GetStr()) << record << " " << fields[f].name;
+            }
+            else if (!expected.isNull)
+            {
+                EXPECT_DOUBLE_EQ(got.number, expected.number) << record << " " << fields[f].name;
+            }
+        }
+    }
+}
+} // namespace

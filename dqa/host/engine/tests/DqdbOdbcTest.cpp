@@ -1,0 +1,223 @@
+// ODBC databases through the driver manager: the SQLite driver on a file named in the string or
+// in a file DSN, and PostgreSQL on a server the test starts itself.
+#include "dqa/host/engine/DqdbCursor.h"
+#include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/DqdbKeyList.h"
+#include "dqa/host/engine/DqdbOdbcDatabase.h"
+#include "dqa/host/engine/tests/EngineTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using enginetest::TempDir;
+
+namespace
+{
+const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+const char* const kPostgresDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so";
+
+bool Exists(const std::string& path)
+{
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+std::vector<std::string> Query(DqdbDatabase& db, const char* sql)
+{
+    std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(String(sql)));
+    std::vector<std::string> rows;
+    EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
+    while (cursor->Move(DQDB_MOVE_NEXT))
+    {
+        std::string row;
+        for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
+            row += (i > 1 ? "|" : "") +
+                   std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool Exec(DqdbDatabase& db, const char* sql)
+{
+    std::unique_ptr<DqdbCursor> cursor(db.ExecuteDirect(String(sql)));
+    EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
+    return cursor->GetStatus().IsOk();
+}
+
+// The same rows and the same query on every server.
+void FillAndQuery(DqdbDatabase& db)
+{
+    ASSERT_TRUE(Exec(db, "CREATE TABLE adr (name VARCHAR(20), age INTEGER, city VARCHAR(10))"));
+    ASSERT_TRUE(
+        Exec(db, "INSERT INTO adr VALUES ('Alice', 30, 'Bonn'), ('Bob', 40, 'Kiel'), ('Carol', 25, 'Bonn'), "
+                 "('O''Neil', NULL, 'Ulm')"));
+    EXPECT_EQ(Query(db, "SELECT \"name\", age FROM adr WHERE city = 'Bonn' OR age IS NULL ORDER BY \"name\""),
+              (std::vector<std::string>{"Alice|30", "Carol|25", "O'Neil|-"}));
+    std::unique_ptr<DqdbCursor> cursor(
+        db.CreateStatementCursor(String("SELECT COUNT(*), MAX(age) FROM adr")));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+    EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "4");
+    EXPECT_EQ(cursor->GetRow()[2].number, 40);
+    EXPECT_NE(cursor->GetColumns()[1].type, DQDB_TYPE_NONE);
+    // The cache carries moves back over rows the driver gave only forward.
+    std::unique_ptr<DqdbCursor> rows(db.CreateTableCursor(String("adr")));
+    ASSERT_TRUE(rows->Move(DQDB_MOVE_LAST));
+    ASSERT_TRUE(rows->Move(DQDB_MOVE_FIRST));
+    EXPECT_STREQ(rows->GetRow()[1].text.GetStr(), "Alice");
+    EXPECT_EQ(rows->GetRowCount(), 4);
+    String name;
+    ASSERT_TRUE(db.GetNextName(true, DQDB_NAMES_TABLES, name));
+    EXPECT_STREQ(name.GetStr(), "adr");
+    std::unique_ptr<DqdbCursor> two(db.ExecuteDirect(String("DELETE FROM adr; DROP TABLE adr")));
+    EXPECT_EQ(two->GetStatus().code, DQDB_ERROR);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM adr"), std::vector<std::string>{"4"});
+}
+
+TEST(OdbcDatabase, RunsOnTheSqliteDriverNamedInTheString)
+{
+    if (!Exists(kSqliteDriver))
+        GTEST_SKIP() << "no SQLite ODBC driver at " << kSqliteDriver;
+    TempDir dir;
+    DqdbKeyList keys;
+    keys.SetValue(String("typ"), String("ODBC"));
+    keys.SetValue(String("DRIVER"), String(kSqliteDriver));
+    keys.SetValue(String("Database"), String((dir / "adr.db").c_str()));
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(keys.Write()));
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->IsOpen()) << db->GetStatus().message.GetStr();
+    EXPECT_TRUE(db->GetCapability(DQDB_CAP_QUOTE_NAMES));
+    FillAndQuery(*db);
+}
+
+TEST(OdbcDatabase, AValueWithASeparatorAddsNoKey)
+{
+    if (!Exists(kSqliteDriver))
+        GTEST_SKIP() << "no SQLite ODBC driver at " << kSqliteDriver;
+    TempDir dir;
+    DqdbKeyList keys;
+    keys.SetValue(String("typ"), String("ODBC"));
+    keys.SetValue(String("DRIVER"), String(kSqliteDriver));
+    keys.SetValue(String("Database"), String((dir / "good.db;Database=" + (dir / "evil.db")).c_str()));
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(keys.Write()));
+    ASSERT_NE(db, nullptr);
+    // The value reaches the driver whole, braced; this driver takes no braces and refuses it.
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_FALSE(Exists(dir / "evil.db"));
+    EXPECT_EQ(DqdbOdbcDatabase::MakeOdbcString(keys).find("Database={"),
+              std::string(kSqliteDriver).size() + 8);
+}
+
+TEST(OdbcDatabase, RunsOnAFileDsn)
+{
+    if (!Exists(kSqliteDriver))
+        GTEST_SKIP() << "no SQLite ODBC driver at " << kSqliteDriver;
+    TempDir dir;
+    {
+        std::ofstream dsn(dir / "adr.dsn");
+        dsn << "[ODBC]\nDRIVER=" << kSqliteDriver << "\nDatabase=" << (dir / "adr.db") << "\n";
+    }
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=ODBC;dsn=" + (dir / "adr.dsn")).c_str())));
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->IsOpen()) << db->GetStatus().message.GetStr();
+    ASSERT_TRUE(Exec(*db, "CREATE TABLE t (a INTEGER)"));
+    db.reset();
+    EXPECT_TRUE(Exists(dir / "adr.db"));
+}
+
+TEST(OdbcDatabase, AFailedConnectionTellsWhyWithoutThePassword)
+{
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String("typ=ODBC;dsn=NoSuchSource;uid=joe;pwd=Secret42")));
+    ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(db->GetStatus().code, DQDB_ERROR);
+    EXPECT_STREQ(db->GetStatus().second.GetStr(), "ODBC");
+    EXPECT_EQ(db->GetStatus().message.Search("Secret42"), STRING_NOTFOUND);
+}
+
+// A PostgreSQL server of the test's own: a cluster in a temporary folder, its socket there too.
+class PostgresServer
+{
+public:
+    PostgresServer()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", m_ec))
+            if (Exists(entry.path().string() + "/bin/initdb"))
+                m_bin = entry.path().string() + "/bin/";
+        if (m_bin.empty())
+        {
+            m_why = "no PostgreSQL server binaries under /usr/lib/postgresql";
+            return;
+        }
+        if (!Exists(kPostgresDriver))
+        {
+            m_why = std::string("no PostgreSQL ODBC driver at ") + kPostgresDriver;
+            return;
+        }
+        // The server refuses to run as root: then it runs as the postgres account.
+        if (::geteuid() == 0)
+        {
+            if (std::system("id postgres >/dev/null 2>&1") != 0)
+            {
+                m_why = "running as root and no postgres account to start the server";
+                return;
+            }
+            m_as = "runuser -u postgres -- ";
+            ::chmod(m_dir.Path().c_str(), 0777);
+        }
+        const std::string data = m_dir / "data";
+        if (Shell(m_bin + "initdb -D " + data + " -U postgres -A trust -E UTF8 --no-sync >" +
+                  (m_dir / "initdb.log") + " 2>&1") != 0)
+        {
+            m_why = "initdb failed";
+            return;
+        }
+        if (Shell(m_bin + "pg_ctl -D " + data + " -w -t 20 -l " + (m_dir / "server.log") + " -o \"-k " +
+                  m_dir.Path() + " -c listen_addresses= -p 54329 -c fsync=off\" start >/dev/null 2>&1") != 0)
+        {
+            m_why = "the server did not start";
+            return;
+        }
+        m_running = true;
+    }
+    ~PostgresServer()
+    {
+        if (m_running)
+            Shell(m_bin + "pg_ctl -D " + (m_dir / "data") + " -m immediate stop >/dev/null 2>&1");
+    }
+    bool Running() const { return m_running; }
+    const std::string& Why() const { return m_why; }
+    const std::string& SocketDir() const { return m_dir.Path(); }
+
+private:
+    int Shell(const std::string& command) { return std::system((m_as + command).c_str()); }
+
+    TempDir m_dir;
+    std::error_code m_ec;
+    std::string m_bin;
+    std::string m_as;
+    std::string m_why;
+    bool m_running = false;
+};
+
+TEST(OdbcDatabase, RunsTheSameQueryOnPostgres)
+{
+    PostgresServer server;
+    if (!server.Running())
+        GTEST_SKIP() << server.Why();
+    const std::string connect = std::string("typ=ODBC;DRIVER=") + kPostgresDriver +
+                                ";Servername=" + server.SocketDir() +
+                                ";Port=54329;Database=postgres;uid=postgres";
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(String(connect.c_str())));
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->IsOpen()) << db->GetStatus().message.GetStr();
+    FillAndQuery(*db);
+}
+} // namespace

@@ -1,0 +1,1 @@
+SELECT a, t.b AS x, COUNT(*) FROM s.t u, v WHERE u.a = v.b AND (x = 1 OR y LIKE 'a%') ORDER BY a DESC, 2

@@ -1,0 +1,1 @@
+SELECT -1.5e3, 'it''s', "q""n", [x], 0x1F, ? FROM t /* c */ -- d

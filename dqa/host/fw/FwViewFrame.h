@@ -1,0 +1,44 @@
+// A view frame: a work window of the GUI library showing one document, with the dispatcher
+// whose shell stack holds the document (and the view shell the frame shows, when there is one).
+#pragma once
+
+#include "dqa/host/fw/FwDispatcher.h"
+
+#include <memory>
+
+class FwApp;
+class FwObjectShell;
+class FwViewShell;
+class WorkWindow;
+
+class FwViewFrame
+{
+public:
+    // kind and flags are the caller's (the plug-in passes 256 and 0x78 or 0x79).
+    FwViewFrame(FwObjectShell& document, USHORT kind, ULONG flags);
+    FwViewFrame(const FwViewFrame&) = delete;
+    FwViewFrame& operator=(const FwViewFrame&) = delete;
+    ~FwViewFrame();
+
+    FwObjectShell* GetDocument() const { return m_document; }
+    USHORT GetKind() const { return m_kind; }
+    ULONG GetFlags() const { return m_flags; }
+    WorkWindow& GetWindow() const { return *m_window; }
+    FwDispatcher& GetDispatcher() { return m_dispatcher; }
+    // Puts a view shell on top of the document (none removes the current one).
+    void SetViewShell(FwViewShell* view);
+    FwViewShell* GetViewShell() const { return m_view; }
+    // The document left the frame (closed); the frame stays until it is deleted.
+    void ReleaseDocument();
+    // The framework that keeps the frame goes first.
+    void ForgetApp() { m_app = nullptr; }
+
+private:
+    FwApp* m_app;
+    FwObjectShell* m_document;
+    USHORT m_kind;
+    ULONG m_flags;
+    std::unique_ptr<WorkWindow> m_window;
+    FwDispatcher m_dispatcher;
+    FwViewShell* m_view = nullptr;
+};

@@ -1,0 +1,56 @@
+// The plug-in's tests run with the GUI library started as a program starts it, a framework of
+// their own in scripted mode (boxes and dialogs are recorded and answered), and the stand-in's
+// drives for their files.
+#pragma once
+
+#include "dqa/DqaObject.h"
+#include "dqa/DqaQueryDocSh.h"
+#include "dqa/DqaResMgr.h"
+#include "dqa/host/fw/FwApp.h"
+#include "dqa/host/fw/FwViewFrame.h"
+#include "gui/app/Config.h"
+#include "gui/app/tests/AppTestSupport.h"
+#include "os2/Os2Root.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+class DqaTest : public apptest::AppTest
+{
+public:
+    // Each test's own root: settings and files of one test never reach another.
+    os2::testing::FreshRoot m_root;
+
+    void SetUp() override
+    {
+        apptest::AppTest::SetUp();
+        FwApp::Reset();
+        FwApp::Get().SetScripted(TRUE);
+    }
+    void TearDown() override
+    {
+        FwApp::Reset();
+        DeleteDqaResMgr();
+        apptest::AppTest::TearDown();
+    }
+    // A folder on drive C: (OS/2 name "C:\\name") and its host path.
+    static std::string MakeFolder(const std::string& name)
+    {
+        const std::string c = os2::RootDir() + "/c";
+        ::mkdir(c.c_str(), 0755);
+        const std::string host = c + "/" + name;
+        ::mkdir(host.c_str(), 0755);
+        return host;
+    }
+    // A data source of dBase files in a folder of drive C:, stored under the name.
+    static void StoreDbfSource(const std::string& name, const std::string& folder)
+    {
+        MakeFolder(folder);
+        const std::string connect = "typ=DBF;dsn=C:\\" + folder;
+        FwApp::Get()
+            .GetSettings()
+            .OpenGroup(String("Databases"))
+            .WriteKey(String(name.c_str()), String(connect.c_str()));
+    }
+};
