@@ -479,7 +479,7 @@ DqdbColumn DqdbDbfFile::Describe(const DqdbDbfField& field)
         column.second = "NUMERIC";
         break;
     case 'F':
-        column.type = DQDB_TYPE_DOUBLE;
+        column.type = DQDB_TYPE_FLOAT;
         column.second = "FLOAT";
         break;
     case 'L':
