@@ -159,14 +159,7 @@ String DqaFilterDlg::BuildWhere() const
         DqaSqlCondition condition;
         // The field entries are catalogue names: "T.a" with more than one table.
         const String field = m_fields[row]->GetSelectEntry();
-        const USHORT dot = m_statement->GetTableRecords().size() > 1 ? field.Search('.') : STRING_NOTFOUND;
-        if (dot != STRING_NOTFOUND)
-        {
-            condition.table = String(field, 0, dot);
-            condition.column = String(field, static_cast<USHORT>(dot + 1), STRING_LEN);
-        }
-        else
-            condition.column = field;
+        m_statement->SplitColumnName(field, condition.table, condition.column);
         condition.op = static_cast<LONG>(m_operators[row]->GetSelectEntryPos()) + 'a';
         condition.value = Replaced(m_values[row]->GetText(), '*', '%', '?', '_');
         condition.type = m_statement->GetColumnType(field);

@@ -96,14 +96,7 @@ String DqaSortDlg::BuildOrderBy() const
     {
         DqaSqlOrder entry;
         const String field = m_fields[row]->GetSelectEntry();
-        const USHORT dot = m_statement->GetTableRecords().size() > 1 ? field.Search('.') : STRING_NOTFOUND;
-        if (dot != STRING_NOTFOUND)
-        {
-            entry.table = String(field, 0, dot);
-            entry.column = String(field, static_cast<USHORT>(dot + 1), STRING_LEN);
-        }
-        else
-            entry.column = field;
+        m_statement->SplitColumnName(field, entry.table, entry.column);
         entry.descending = m_orders[row]->GetSelectEntryPos() != 0 ? 1 : 0;
         order.push_back(entry);
     }

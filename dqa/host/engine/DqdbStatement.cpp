@@ -1,6 +1,7 @@
 #include "dqa/host/engine/DqdbStatement.h"
 
 #include "dqa/host/engine/DqdbParser.h"
+#include "dqa/host/engine/DqdbSqlText.h"
 
 #include <string>
 
@@ -24,19 +25,6 @@ bool ColumnRefParts(const DqdbParseNode* node, String& column, String& table)
         return true;
     }
     return false;
-}
-
-String Quoted(const String& name)
-{
-    std::string out = "\"";
-    for (USHORT i = 0; i < name.Len(); ++i)
-    {
-        if (name[i] == '"')
-            out += '"';
-        out += name[i];
-    }
-    out += '"';
-    return String(out.c_str(), static_cast<USHORT>(out.size() < STRING_MAXLEN ? out.size() : STRING_MAXLEN));
 }
 
 // A literal value as plain text: strings without their apostrophes, signed numbers with the sign.
@@ -187,9 +175,9 @@ void DqdbStatement::ReportColumns()
                 AddColumn(column);
             else
             {
-                String sql = Quoted(table);
+                String sql = DqdbQuoteName(table);
                 sql += ".";
-                sql += Quoted(column);
+                sql += DqdbQuoteName(column);
                 AddExpressionColumn(sql);
             }
         }

@@ -30,17 +30,8 @@ bool Exists(const std::string& path)
 std::vector<std::string> Query(DqdbDatabase& db, const char* sql)
 {
     std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(String(sql)));
-    std::vector<std::string> rows;
     EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
-    while (cursor->Move(DQDB_MOVE_NEXT))
-    {
-        std::string row;
-        for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
-            row += (i > 1 ? "|" : "") +
-                   std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
-        rows.push_back(row);
-    }
-    return rows;
+    return enginetest::QueryRows(db, sql);
 }
 
 bool Exec(DqdbDatabase& db, const char* sql)

@@ -1,11 +1,15 @@
 // Test support for the engine: a temporary folder and dBase files made byte by byte.
 #pragma once
 
+#include "dqa/host/engine/DqdbCursor.h"
+#include "dqa/host/engine/DqdbDatabase.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,23 @@ public:
 private:
     std::string m_path;
 };
+
+// All rows of a statement, one text per row with '|' between the values and "-" for NULL; an
+// empty list when the statement fails.
+inline std::vector<std::string> QueryRows(DqdbDatabase& db, const char* sql)
+{
+    std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(String(sql)));
+    std::vector<std::string> rows;
+    while (cursor->Move(DQDB_MOVE_NEXT))
+    {
+        std::string row;
+        for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
+            row += (i > 1 ? "|" : "") +
+                   std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
