@@ -68,6 +68,24 @@ LONG ComparisonCode(const String& op)
     return 0;
 }
 
+// A clause of the statement itself (never one of a subquery) and, with part, its child of that
+// rule.
+const DqdbParseNode* TopClause(const DqdbParseNode* root, USHORT clause, USHORT part)
+{
+    for (ULONG i = 0; i < root->Count(); ++i)
+    {
+        const DqdbParseNode* child = root->GetChild(i);
+        if (!child->IsRule(clause))
+            continue;
+        if (!part)
+            return child;
+        for (ULONG k = 0; k < child->Count(); ++k)
+            if (child->GetChild(k)->IsRule(part))
+                return child->GetChild(k);
+    }
+    return nullptr;
+}
+
 // The operand of a parenthesised condition, or the node itself.
 const DqdbParseNode* Unwrapped(const DqdbParseNode* node)
 {
@@ -128,7 +146,8 @@ void DqdbStatement::ReportTables()
 {
     if (!m_tree)
         return;
-    const DqdbParseNode* list = m_tree->GetRoot()->Find(DQDB_RULE_TABLE_REF_COMMALIST);
+    const DqdbParseNode* list =
+        TopClause(m_tree->GetRoot(), DQDB_RULE_FROM_CLAUSE, DQDB_RULE_TABLE_REF_COMMALIST);
     if (!list)
         return;
     for (ULONG i = 0; i < list->Count(); ++i)
@@ -190,7 +209,8 @@ void DqdbStatement::ReportOrder()
 {
     if (!m_tree)
         return;
-    const DqdbParseNode* list = m_tree->GetRoot()->Find(DQDB_RULE_ORDERING_SPEC_COMMALIST);
+    const DqdbParseNode* list =
+        TopClause(m_tree->GetRoot(), DQDB_RULE_ORDER_BY_CLAUSE, DQDB_RULE_ORDERING_SPEC_COMMALIST);
     if (!list)
         return;
     for (ULONG i = 0; i < list->Count(); ++i)
@@ -253,8 +273,8 @@ void DqdbStatement::ReportCondition()
 {
     if (!m_tree)
         return;
-    const DqdbParseNode* where = m_tree->GetRoot()->Find(DQDB_RULE_WHERE_CLAUSE);
-    if (!where || where->GetParent() != m_tree->GetRoot())
+    const DqdbParseNode* where = TopClause(m_tree->GetRoot(), DQDB_RULE_WHERE_CLAUSE, 0);
+    if (!where)
         return;
     std::vector<const DqdbParseNode*> terms;
     Collect(where->GetChild(1), DQDB_KW_OR, terms);
