@@ -29,18 +29,7 @@ String DqaResEnumItem::GetValueTextByPos(USHORT pos) const
 
 #define DQA_DEFINE_ENUM_ITEM(Class, TextId, Count)                                                           \
     Class::Class(USHORT which, USHORT value) : DqaResEnumItem(which, value, TextId, Count) {}                \
-    void* Class::CreateType()                                                                                \
-    {                                                                                                        \
-        return nullptr;                                                                                      \
-    }                                                                                                        \
-    TypeId Class::Type() const                                                                               \
-    {                                                                                                        \
-        return &Class::CreateType;                                                                           \
-    }                                                                                                        \
-    BOOL Class::IsOf(TypeId type) const                                                                      \
-    {                                                                                                        \
-        return type == &Class::CreateType || FwEnumItem::IsOf(type);                                         \
-    }                                                                                                        \
+    FW_DEFINE_ITEM_TYPE(Class, FwEnumItem)                                                                   \
     FwItem* Class::Create(LuStream& stream, USHORT) const                                                    \
     {                                                                                                        \
         USHORT value = 0;                                                                                    \

@@ -2,12 +2,15 @@
 
 #include "dqa/DqaMessageBox.h"
 #include "dqa/DqaObject.h"
+#include "dqa/DqaQueryNameDlg.h"
 #include "dqa/DqaResMgr.h"
 #include "dqa/DqaWaitPointer.h"
 #include "dqa/PendingEngine.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwDispatcher.h"
 #include "dqa/host/fw/FwStorage.h"
+#include "gui/app/Application.h"
+#include "gui/app/MessBox.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Extensions.h"
 #include "tools/containers/MultiSelection.h"
@@ -300,6 +303,14 @@ void DqaQueryDocSh::ExecuteSlot(FwRequest& request)
         SwitchDataSource(chosen, TRUE);
         break;
     }
+    case 12148:
+    {
+        DqaQueryNameDlg dialog(Application::GetAppWindow(), m_sqlText, m_native,
+                               m_viewKind == DQA_VIEW_DESIGN);
+        if (FwApp::Get().ExecuteDialog(dialog) == RET_OK)
+            ApplySqlDialog(dialog.GetSql(), dialog.IsNative());
+        break;
+    }
     case 12149:
         SwitchDataSource(text == DqaResString(15533) && text.Len() ? String("Address") : text, FALSE);
         break;
@@ -378,6 +389,14 @@ void DqaQueryDocSh::Save(USHORT)
         UpdateTitle(path);
 }
 
+void DqaQueryDocSh::ApplySqlDialog(const String& sql, BOOL native)
+{
+    if (sql == m_sqlText && (native != 0) == (m_native != 0))
+        return;
+    m_native = native ? 1 : 0;
+    SetSqlAndExecute(sql);
+}
+
 String DqaQueryDocSh::QuoteName(const String& name) const
 {
     if (!m_quoteNames)
@@ -443,4 +462,51 @@ ULONG DqaQueryDocSh::FillTargetNames(DqaStringList& list) const
     for (ULONG i = 0; m_owner && i < m_owner->GetTargetCount(); ++i)
         list.Append(m_owner->GetTargetName(i));
     return list.Count();
+}
+
+ULONG DqaQueryDocSh::FillTableNames(DqaStringList& list)
+{
+    list.Clear();
+    String name;
+    for (BOOL restart = TRUE; EnumerateNames(name, restart); restart = FALSE)
+        list.Append(name);
+    return list.Count();
+}
+
+String DqaQueryDocSh::GetDataSourceNames() const
+{
+    return m_owner ? m_owner->GetDataSourceNames() : String();
+}
+
+void DqaQueryDocSh::FillViewList(std::vector<std::pair<USHORT, String>>& list) const
+{
+    list.emplace_back(GetViewInterfaceId(DQA_VIEW_BROWSE), GetViewName(DQA_VIEW_BROWSE));
+    list.emplace_back(GetViewInterfaceId(DQA_VIEW_DESIGN), GetViewName(DQA_VIEW_DESIGN));
+}
+
+FwItemSet* DqaQueryDocSh::GetColumn(ULONG number) const
+{
+    return number >= 1 && number <= m_columnSets.Count()
+               ? static_cast<FwItemSet*>(m_columnSets.GetObject(number - 1))
+               : nullptr;
+}
+
+ULONG DqaQueryDocSh::GetColumnCount() const
+{
+    return m_viewKind == DQA_VIEW_BROWSE ? m_columnSets.Count() : 0;
+}
+
+FwItemSet* DqaQueryDocSh::AddColumn()
+{
+    if (!m_pool)
+        return nullptr;
+    auto* set = new FwItemSet(*m_pool);
+    FillFontAttributes(*set, nullptr);
+    m_columnSets.Insert(set, kAppend);
+    return set;
+}
+
+ULONG DqaQueryDocSh::GetCursorRow() const
+{
+    return m_viewKind == DQA_VIEW_BROWSE ? GetRowNumber() : 0;
 }

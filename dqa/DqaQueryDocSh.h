@@ -10,6 +10,8 @@
 #include "tools/stream/StreamMode.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DqaObject;
 class FwStorage;
@@ -62,6 +64,8 @@ public:
     void ExecuteSlot(FwRequest& request);
     void GetSlotState(FwSlotStateSet& states);
 
+    // The SQL dialog's answer: a changed text or native flag takes effect and runs.
+    void ApplySqlDialog(const String& sql, BOOL native);
     String QuoteName(const String& name) const;
     USHORT GetViewInterfaceId(LONG viewKind) const;
     void SetViewKind(LONG kind);
@@ -110,6 +114,17 @@ public:
     void AddLayoutRecord(const DqaTableLayout& layout);
     void ClearLayoutRecords();
     ULONG FillTargetNames(DqaStringList& list) const;
+    ULONG FillTableNames(DqaStringList& list);
+    String GetDataSourceNames() const;
+    // The views a document offers: the browse view, then the graphic design (interface, name).
+    void FillViewList(std::vector<std::pair<USHORT, String>>& list) const;
+    // The column attribute set of a 1-based column; the count in the browse view (else 0).
+    FwItemSet* GetColumn(ULONG number) const;
+    ULONG GetColumnCount() const;
+    // A new column attribute set with the default font attributes, appended.
+    FwItemSet* AddColumn();
+    // The cursor's row in the browse view, else 0.
+    ULONG GetCursorRow() const;
 
 private:
     void Save(USHORT slotId);

@@ -19,6 +19,9 @@
 class DqaTest : public apptest::AppTest
 {
 public:
+    // Each test's own root: settings and files of one test never reach another.
+    os2::testing::FreshRoot m_root;
+
     void SetUp() override
     {
         apptest::AppTest::SetUp();

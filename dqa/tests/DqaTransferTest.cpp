@@ -106,3 +106,56 @@ TEST_F(DqaTransferTest, RowsGoInAscendingOrderAndTheSlotsFollowTheSelection)
     EXPECT_EQ(document->SendDataToTarget(12201, nullptr), 0) << "nothing goes after a failed run";
     EXPECT_EQ(writer.lines.size(), 1u);
 }
+
+TEST_F(DqaTransferTest, TheSqlDialogRunsOnlyAChangedStatement)
+{
+    int runs = 0;
+    struct Counter
+    {
+        int* runs;
+        LONG Ran(void*)
+        {
+            ++*runs;
+            return 0;
+        }
+    } counter{&runs};
+    object->SetAfterRunLink(Link::Create<&Counter::Ran>(&counter));
+    document->ApplySqlDialog(String("SELECT 1 AS one"), FALSE);
+    EXPECT_EQ(runs, 0) << "nothing changed";
+    document->ApplySqlDialog(String("SELECT 1 AS one"), TRUE);
+    EXPECT_EQ(runs, 1) << "the native flag alone changed";
+    EXPECT_TRUE(document->IsNativeSql());
+    document->ApplySqlDialog(String("SELECT 2 AS two"), TRUE);
+    EXPECT_EQ(runs, 2);
+    EXPECT_STREQ(document->GetSqlText().GetStr(), "SELECT 2 AS two");
+    // The slot shows the dialog (answered with OK unchanged in a scripted run).
+    const FwItem* none[] = {nullptr};
+    ASSERT_NE(object->GetQueryFrame(), nullptr);
+    EXPECT_TRUE(object->GetQueryFrame()->GetDispatcher().Execute(12148, 0, 0, none));
+    EXPECT_EQ(FwApp::Get().GetShownDialogs().back(), "SQL statement");
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(DqaTransferTest, ColumnsAndViewsOfTheDocument)
+{
+    std::vector<std::pair<USHORT, String>> views;
+    document->FillViewList(views);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].first, 121);
+    EXPECT_STREQ(views[0].second.GetStr(), "Browse view");
+    EXPECT_EQ(views[1].first, 120);
+    EXPECT_EQ(document->GetViewInterfaceId(7), 0);
+
+    FwItemSet* added = document->AddColumn();
+    ASSERT_NE(added, nullptr);
+    EXPECT_NE(added->GetItem(235, FALSE), nullptr) << "the default font attributes";
+    EXPECT_EQ(document->GetColumn(1), added);
+    EXPECT_EQ(document->GetColumn(0), nullptr) << "columns count from 1";
+    EXPECT_EQ(document->GetColumn(2), nullptr);
+    document->SetViewKind(DQA_VIEW_DESIGN);
+    EXPECT_EQ(document->GetColumnCount(), 0u) << "only the browse view has columns";
+    document->SetViewKind(DQA_VIEW_BROWSE);
+    EXPECT_EQ(document->GetColumnCount(), 1u);
+    EXPECT_EQ(document->GetCursorRow(), 0u) << "no cursor open";
+    EXPECT_STREQ(document->GetDataSourceNames().GetStr(), "Files");
+}

@@ -65,13 +65,14 @@ public:
     FwViewFrame* GetCurrentFrame() const { return m_currentFrame; }
     FwDispatcher* GetDispatcher() const;
 
-    // Message boxes: with scripted answers queued, a box is not run but recorded and given the
-    // next answer (RET_OK when the queue ran dry); otherwise it runs modally.
+    // Message boxes: in a scripted run a box is not made but recorded and given the next queued
+    // answer (RET_OK when the queue ran dry); otherwise the GUI library's box of the kind runs
+    // modally over the application window.
     void QueueBoxAnswer(SHORT answer) { m_boxAnswers.push_back(answer); }
     void SetScripted(BOOL scripted) { m_scripted = scripted; }
+    // A box the caller made (which needs the GUI library started): run, or in a scripted run
+    // recorded and answered.
     SHORT ExecuteBox(MessBox& box);
-    // A box of a kind with a text: scripted, no window is made at all; otherwise the GUI
-    // library's box runs modally over the application window.
     enum class BoxKind
     {
         Info,
