@@ -22,11 +22,6 @@ String Replaced(const String& text, char from, char to, char from2, char to2)
 }
 } // namespace
 
-String DqaFilterDlg::GetNoFieldText()
-{
-    return String("- none -");
-}
-
 DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh* document, Window* parent, DqaSqlStatement* statement)
     : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE), m_document(document), m_statement(statement)
 {
@@ -40,17 +35,12 @@ DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh* document, Window* parent, DqaSqlStatem
         m_texts[i]->SetText(String(labels[i]));
         m_texts[i]->Show();
     }
-    const std::vector<String> noNames;
-    const std::vector<String>& names = statement ? statement->GetAllColumnNames() : noNames;
     for (USHORT row = 0; row < 3; ++row)
     {
         const LONG y = 130 - 35 * row;
         m_fields[row] = std::make_unique<ListBox>(this);
         m_fields[row]->SetPosSizePixel(Point(70, y), Size(140, 24));
-        m_fields[row]->InsertEntry(GetNoFieldText());
-        for (const String& name : names)
-            m_fields[row]->InsertEntry(name);
-        m_fields[row]->SelectEntryPos(0);
+        DqaFillFieldList(*m_fields[row], statement);
         m_fields[row]->SetSelectHdl(Link::Create<&DqaFilterDlg::FieldSelected>(this));
         m_operators[row] = std::make_unique<ListBox>(this);
         m_operators[row]->SetPosSizePixel(Point(220, y), Size(110, 24));
@@ -68,15 +58,8 @@ DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh* document, Window* parent, DqaSqlStatem
             m_connectors[row]->SelectEntryPos(0);
         }
     }
-    m_ok = std::make_unique<OKButton>(this);
-    m_ok->SetPosSizePixel(Point(10, 10), Size(90, 26));
-    m_cancel = std::make_unique<CancelButton>(this);
-    m_cancel->SetPosSizePixel(Point(110, 10), Size(90, 26));
-    m_help = std::make_unique<HelpButton>(this);
-    m_help->SetPosSizePixel(Point(210, 10), Size(90, 26));
-    if (!statement)
-        m_ok->Enable(FALSE);
-    else
+    m_buttons.Create(this, statement != nullptr);
+    if (statement)
     {
         DqaSqlConditionList conditions;
         statement->FlattenConditions(conditions);
@@ -111,18 +94,11 @@ DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh* document, Window* parent, DqaSqlStatem
         if (m_connectors[row])
             m_connectors[row]->Show();
     }
-    m_ok->Show();
-    m_cancel->Show();
-    m_help->Show();
+    m_buttons.Show();
     Cascade();
 }
 
 DqaFilterDlg::~DqaFilterDlg() = default;
-
-bool DqaFilterDlg::HasField(USHORT row) const
-{
-    return m_fields[row]->GetSelectEntryCount() != 0 && m_fields[row]->GetSelectEntryPos() != 0;
-}
 
 void DqaFilterDlg::Cascade()
 {
@@ -159,14 +135,7 @@ String DqaFilterDlg::BuildWhere() const
         DqaSqlCondition condition;
         // The field entries are catalogue names: "T.a" with more than one table.
         const String field = m_fields[row]->GetSelectEntry();
-        const USHORT dot = m_statement->GetTableRecords().size() > 1 ? field.Search('.') : STRING_NOTFOUND;
-        if (dot != STRING_NOTFOUND)
-        {
-            condition.table = String(field, 0, dot);
-            condition.column = String(field, static_cast<USHORT>(dot + 1), STRING_LEN);
-        }
-        else
-            condition.column = field;
+        m_statement->SplitColumnName(field, condition.table, condition.column);
         condition.op = static_cast<LONG>(m_operators[row]->GetSelectEntryPos()) + 'a';
         condition.value = Replaced(m_values[row]->GetText(), '*', '%', '?', '_');
         condition.type = m_statement->GetColumnType(field);

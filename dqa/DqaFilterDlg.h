@@ -3,6 +3,7 @@
 // WHERE part of a new statement. In values "*" and "?" stand for "%" and "_".
 #pragma once
 
+#include "dqa/DqaDialogRows.h"
 #include "gui/app/Dialog.h"
 
 #include <memory>
@@ -12,9 +13,6 @@ class DqaSqlStatement;
 class Edit;
 class FixedText;
 class ListBox;
-class OKButton;
-class CancelButton;
-class HelpButton;
 
 class DqaFilterDlg : public ModalDialog
 {
@@ -32,13 +30,11 @@ public:
     ListBox& GetOperatorList(USHORT row) { return *m_operators[row]; }
     ListBox& GetConnectorList(USHORT row) { return *m_connectors[row]; } // rows 1 and 2
     Edit& GetValueEdit(USHORT row) { return *m_values[row]; }
-    OKButton& GetOKButton() { return *m_ok; }
-
-    static String GetNoFieldText();
+    OKButton& GetOKButton() { return *m_buttons.m_ok; }
 
 private:
     void Cascade();
-    bool HasField(USHORT row) const;
+    bool HasField(USHORT row) const { return DqaHasField(*m_fields[row]); }
 
     DqaQueryDocSh* m_document;
     DqaSqlStatement* m_statement;
@@ -47,7 +43,5 @@ private:
     std::unique_ptr<Edit> m_values[3];
     std::unique_ptr<ListBox> m_connectors[3]; // entry 0 unused
     std::unique_ptr<FixedText> m_texts[4];
-    std::unique_ptr<OKButton> m_ok;
-    std::unique_ptr<CancelButton> m_cancel;
-    std::unique_ptr<HelpButton> m_help;
+    DqaDialogButtons m_buttons;
 };

@@ -1,6 +1,5 @@
 #include "dqa/DqaSortDlg.h"
 
-#include "dqa/DqaFilterDlg.h"
 #include "dqa/DqaSqlStatement.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/FixedCtrl.h"
@@ -11,8 +10,6 @@ DqaSortDlg::DqaSortDlg(Window* parent, DqaSqlStatement* statement)
 {
     SetText(String("Sort Order"));
     SetPosSizePixel(Point(100, 100), Size(380, 190));
-    const std::vector<String> noNames;
-    const std::vector<String>& names = statement ? statement->GetAllColumnNames() : noNames;
     for (USHORT row = 0; row < 3; ++row)
     {
         const LONG y = 140 - 35 * row;
@@ -23,10 +20,7 @@ DqaSortDlg::DqaSortDlg(Window* parent, DqaSqlStatement* statement)
         m_texts[row + 3]->SetPosSizePixel(Point(250, y + 24), Size(80, 10));
         m_fields[row] = std::make_unique<ListBox>(this);
         m_fields[row]->SetPosSizePixel(Point(90, y), Size(150, 24));
-        m_fields[row]->InsertEntry(DqaFilterDlg::GetNoFieldText());
-        for (const String& name : names)
-            m_fields[row]->InsertEntry(name);
-        m_fields[row]->SelectEntryPos(0);
+        DqaFillFieldList(*m_fields[row], statement);
         m_fields[row]->SetSelectHdl(Link::Create<&DqaSortDlg::FieldSelected>(this));
         m_orders[row] = std::make_unique<ListBox>(this);
         m_orders[row]->SetPosSizePixel(Point(250, y), Size(120, 24));
@@ -34,15 +28,8 @@ DqaSortDlg::DqaSortDlg(Window* parent, DqaSqlStatement* statement)
         m_orders[row]->InsertEntry(String("descending"));
         m_orders[row]->SelectEntryPos(0);
     }
-    m_ok = std::make_unique<OKButton>(this);
-    m_ok->SetPosSizePixel(Point(10, 10), Size(90, 26));
-    m_cancel = std::make_unique<CancelButton>(this);
-    m_cancel->SetPosSizePixel(Point(110, 10), Size(90, 26));
-    m_help = std::make_unique<HelpButton>(this);
-    m_help->SetPosSizePixel(Point(210, 10), Size(90, 26));
-    if (!statement)
-        m_ok->Enable(FALSE);
-    else
+    m_buttons.Create(this, statement != nullptr);
+    if (statement)
     {
         const DqaSqlOrderList& order = statement->GetSortOrder();
         for (USHORT row = 0; row < 3 && row < order.size(); ++row)
@@ -58,18 +45,11 @@ DqaSortDlg::DqaSortDlg(Window* parent, DqaSqlStatement* statement)
         m_fields[row]->Show();
         m_orders[row]->Show();
     }
-    m_ok->Show();
-    m_cancel->Show();
-    m_help->Show();
+    m_buttons.Show();
     Cascade();
 }
 
 DqaSortDlg::~DqaSortDlg() = default;
-
-bool DqaSortDlg::HasField(USHORT row) const
-{
-    return m_fields[row]->GetSelectEntryCount() != 0 && m_fields[row]->GetSelectEntryPos() != 0;
-}
 
 void DqaSortDlg::Cascade()
 {
@@ -96,14 +76,7 @@ String DqaSortDlg::BuildOrderBy() const
     {
         DqaSqlOrder entry;
         const String field = m_fields[row]->GetSelectEntry();
-        const USHORT dot = m_statement->GetTableRecords().size() > 1 ? field.Search('.') : STRING_NOTFOUND;
-        if (dot != STRING_NOTFOUND)
-        {
-            entry.table = String(field, 0, dot);
-            entry.column = String(field, static_cast<USHORT>(dot + 1), STRING_LEN);
-        }
-        else
-            entry.column = field;
+        m_statement->SplitColumnName(field, entry.table, entry.column);
         entry.descending = m_orders[row]->GetSelectEntryPos() != 0 ? 1 : 0;
         order.push_back(entry);
     }

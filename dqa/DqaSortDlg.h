@@ -2,6 +2,7 @@
 // read from the statement's sort order and written back as the ORDER BY part.
 #pragma once
 
+#include "dqa/DqaDialogRows.h"
 #include "gui/app/Dialog.h"
 
 #include <memory>
@@ -9,9 +10,6 @@
 class DqaSqlStatement;
 class FixedText;
 class ListBox;
-class OKButton;
-class CancelButton;
-class HelpButton;
 
 class DqaSortDlg : public ModalDialog
 {
@@ -26,17 +24,15 @@ public:
 
     ListBox& GetFieldList(USHORT row) { return *m_fields[row]; }
     ListBox& GetOrderList(USHORT row) { return *m_orders[row]; }
-    OKButton& GetOKButton() { return *m_ok; }
+    OKButton& GetOKButton() { return *m_buttons.m_ok; }
 
 private:
     void Cascade();
-    bool HasField(USHORT row) const;
+    bool HasField(USHORT row) const { return DqaHasField(*m_fields[row]); }
 
     DqaSqlStatement* m_statement;
     std::unique_ptr<ListBox> m_fields[3];
     std::unique_ptr<ListBox> m_orders[3];
     std::unique_ptr<FixedText> m_texts[6];
-    std::unique_ptr<OKButton> m_ok;
-    std::unique_ptr<CancelButton> m_cancel;
-    std::unique_ptr<HelpButton> m_help;
+    DqaDialogButtons m_buttons;
 };

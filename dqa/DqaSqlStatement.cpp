@@ -2,6 +2,7 @@
 
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
+#include "dqa/host/engine/DqdbSqlText.h"
 #include "gui/app/Application.h"
 #include "tools/intl/International.h"
 
@@ -78,17 +79,14 @@ void DqaSqlStatement::Prepare(const String& text, DqdbDatabase* connection)
 
 String DqaSqlStatement::QuoteName(const String& name) const
 {
-    if (!m_quoteNames)
-        return name;
-    std::string out = "\"";
-    for (USHORT i = 0; i < name.Len(); ++i)
-    {
-        if (name[i] == '"')
-            out += '"';
-        out += name[i];
-    }
-    out += '"';
-    return String(out.c_str(), static_cast<USHORT>(out.size() < STRING_MAXLEN ? out.size() : STRING_MAXLEN));
+    return m_quoteNames ? DqdbQuoteName(name) : name;
+}
+
+void DqaSqlStatement::SplitColumnName(const String& text, String& table, String& column) const
+{
+    const USHORT dot = m_tables.size() > 1 ? text.Search('.') : STRING_NOTFOUND;
+    table = dot == STRING_NOTFOUND ? String() : String(text, 0, dot);
+    column = dot == STRING_NOTFOUND ? text : String(text, static_cast<USHORT>(dot + 1), STRING_LEN);
 }
 
 String DqaSqlStatement::QualifiedName(const String& table, const String& column) const
@@ -224,44 +222,12 @@ String DqaSqlStatement::GetOperatorText(LONG code)
 
 bool DqaSqlStatement::IsSqlNumber(const String& value)
 {
-    const char* p = value.GetStr();
-    if (*p == '-' || *p == '+')
-        ++p;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9')
-        ++p, digits = true;
-    if (*p == '.')
-    {
-        ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p, digits = true;
-    }
-    if (!digits)
-        return false;
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '-' || *p == '+')
-            ++p;
-        if (*p < '0' || *p > '9')
-            return false;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-    }
-    return *p == 0;
+    return DqdbIsNumber(value.GetStr(), true);
 }
 
 String DqaSqlStatement::QuoteLiteral(const String& value)
 {
-    std::string out = "'";
-    for (USHORT i = 0; i < value.Len(); ++i)
-    {
-        if (value[i] == '\'')
-            out += '\'';
-        out += value[i];
-    }
-    out += '\'';
-    return String(out.c_str(), static_cast<USHORT>(out.size() < STRING_MAXLEN ? out.size() : STRING_MAXLEN));
+    return DqdbQuoteLiteral(value);
 }
 
 String DqaSqlStatement::FormatValue(const String& value, LONG type, const International* international)

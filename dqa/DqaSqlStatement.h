@@ -71,6 +71,8 @@ public:
     String QuoteName(const String& name) const;
     DqdbDatabase* GetConnection() const { return m_connection; }
     LONG GetColumnType(const String& name) const;
+    // A catalogue name ("T.a" with more than one table, else "a") in its two parts.
+    void SplitColumnName(const String& text, String& table, String& column) const;
     const std::vector<String>& GetAllColumnNames();
     const DqaSqlOrderList& GetSortOrder() const { return m_order; }
     const std::vector<String>& GetColumns() const { return m_columns; }

@@ -1,5 +1,7 @@
 #include "dqa/DqaQueryDocSh.h"
+#include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
+#include "dqa/host/engine/DqdbEngine.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/app/MessBox.h"
 
@@ -92,5 +94,39 @@ TEST_F(QueryExecution, WithoutATableTheUserMayChooseOne)
     EXPECT_STREQ(document->GetTableName().GetStr(), "ADR");
     EXPECT_STREQ(document->GetSqlText().GetStr(), "SELECT * FROM \"ADR\"");
     EXPECT_TRUE(document->IsExecuted());
+}
+} // namespace
+
+namespace
+{
+TEST_F(QueryExecution, EveryColumnTheEngineDescribesHasItsAttributes)
+{
+    const std::string folder = MakeFolder("types");
+    String error;
+    ASSERT_TRUE(DqdbDbfFile::Create(folder + "/TYPES.DBF",
+                                    {{String("C"), 'C', 8, 0, 0},
+                                     {String("N"), 'N', 3, 0, 0},
+                                     {String("P"), 'N', 8, 2, 0},
+                                     {String("F"), 'F', 10, 3, 0},
+                                     {String("L"), 'L', 1, 0, 0},
+                                     {String("D"), 'D', 8, 0, 0},
+                                     {String("M"), 'M', 10, 0, 0}},
+                                    false, error));
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(String("typ=DBF;dsn=C:\\types")));
+    ASSERT_TRUE(db && db->IsOpen());
+    std::unique_ptr<DqdbCursor> cursor(
+        db->CreateStatementCursor(String("SELECT *, COUNT(*), AVG(P), 'x' || C, N + 1, NULL FROM TYPES")));
+    ASSERT_TRUE(cursor->GetStatus().IsOk()) << cursor->GetStatus().message.GetStr();
+    DqaQueryDocSh document;
+    const DqdbColumnList& columns = cursor->GetColumns();
+    ASSERT_EQ(columns.size(), 13u);
+    for (std::size_t i = 1; i < columns.size(); ++i)
+    {
+        FwItemSet set(*document.GetAttributePool());
+        document.FillColumnAttributes(columns[i], set);
+        EXPECT_NE(set.GetItem(232, FALSE), nullptr)
+            << columns[i].name.GetStr() << " type " << columns[i].type;
+    }
+    EXPECT_TRUE(FwApp::Get().GetShownBoxes().empty());
 }
 } // namespace

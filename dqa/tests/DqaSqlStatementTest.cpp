@@ -67,20 +67,7 @@ protected:
         return sql;
     }
 
-    std::vector<std::string> Rows(const String& sql)
-    {
-        std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(sql));
-        std::vector<std::string> rows;
-        while (cursor->Move(DQDB_MOVE_NEXT))
-        {
-            std::string row;
-            for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
-                row +=
-                    std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr()) + "|";
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows(const String& sql) { return enginetest::QueryRows(*m_db, sql.GetStr()); }
 
     enginetest::TempDir m_dir;
     std::unique_ptr<DqdbDatabase> m_db;

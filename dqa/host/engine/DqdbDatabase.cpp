@@ -2,8 +2,7 @@
 
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbParseNode.h"
-
-#include <string>
+#include "dqa/host/engine/DqdbSqlText.h"
 
 DqdbDatabase::DqdbDatabase(const String& type) : m_type(type) {}
 
@@ -37,17 +36,7 @@ bool DqdbDatabase::GetNextName(bool restart, LONG kind, String& name)
 
 String DqdbDatabase::QuoteName(const String& name) const
 {
-    if (!GetCapability(DQDB_CAP_QUOTE_NAMES))
-        return name;
-    std::string out = "\"";
-    for (USHORT i = 0; i < name.Len(); ++i)
-    {
-        if (name[i] == '"')
-            out += '"';
-        out += name[i];
-    }
-    out += '"';
-    return String(out.c_str(), static_cast<USHORT>(out.size() < STRING_MAXLEN ? out.size() : STRING_MAXLEN));
+    return GetCapability(DQDB_CAP_QUOTE_NAMES) ? DqdbQuoteName(name) : name;
 }
 
 DqdbCursor* DqdbDatabase::CreateCursor(LONG)

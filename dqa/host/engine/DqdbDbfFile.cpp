@@ -1,5 +1,7 @@
 #include "dqa/host/engine/DqdbDbfFile.h"
 
+#include "dqa/host/engine/DqdbSqlText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -135,30 +137,18 @@ bool ValidField(const DqdbDbfField& field, String& error)
     return ok;
 }
 
-// A well-formed decimal number: sign, digits, an optional point with digits, no exponent.
+// A well-formed decimal number, blanks around it allowed, no exponent.
 bool ParseNumber(const String& text, double& number)
 {
     const char* p = text.GetStr();
     while (*p == ' ')
         ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-')
-        ++p;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9')
-        ++p, digits = true;
-    if (*p == '.')
-    {
-        ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p, digits = true;
-    }
-    const char* end = p;
-    while (*p == ' ')
-        ++p;
-    if (!digits || *p != 0)
+    std::string trimmed = p;
+    while (!trimmed.empty() && trimmed.back() == ' ')
+        trimmed.pop_back();
+    if (!DqdbIsNumber(trimmed.c_str(), false))
         return false;
-    number = std::strtod(std::string(start, end).c_str(), nullptr);
+    number = std::strtod(trimmed.c_str(), nullptr);
     return true;
 }
 } // namespace
@@ -479,7 +469,7 @@ DqdbColumn DqdbDbfFile::Describe(const DqdbDbfField& field)
         column.second = "NUMERIC";
         break;
     case 'F':
-        column.type = DQDB_TYPE_DOUBLE;
+        column.type = DQDB_TYPE_FLOAT;
         column.second = "FLOAT";
         break;
     case 'L':

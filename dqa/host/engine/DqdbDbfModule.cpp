@@ -1,6 +1,7 @@
 #include "dqa/host/engine/DqdbDbfModule.h"
 
 #include "dqa/host/engine/DqdbDbfFile.h"
+#include "dqa/host/engine/DqdbSqlText.h"
 
 #include <sqlite3.h>
 
@@ -43,14 +44,7 @@ void SetError(sqlite3_vtab* vtab, const String& text)
 
 std::string QuotedName(const String& name)
 {
-    std::string out = "\"";
-    for (USHORT i = 0; i < name.Len(); ++i)
-    {
-        if (name[i] == '"')
-            out += '"';
-        out += name[i];
-    }
-    return out + '"';
+    return DqdbQuoteName(name).GetStr();
 }
 
 std::string DeclaredType(const DqdbDbfField& field)

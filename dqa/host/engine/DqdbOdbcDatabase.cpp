@@ -53,8 +53,8 @@ void StatusOf(const dqdbodbc::Diagnostic& diagnostic, DqdbStatus& status)
 
 bool IsNumericType(LONG type)
 {
-    return type == DQDB_TYPE_BIT || type == DQDB_TYPE_TINYINT || type == DQDB_TYPE_SMALLINT ||
-           (type >= DQDB_TYPE_INTEGER && type <= DQDB_TYPE_NUMERIC);
+    return type == DQDB_TYPE_BIT || type == DQDB_TYPE_DECIMAL || type == DQDB_TYPE_NUMERIC ||
+           (type >= DQDB_TYPE_TINYINT && type <= DQDB_TYPE_DOUBLE);
 }
 
 class OdbcResult : public DqdbResult

@@ -202,6 +202,26 @@ private:
         return true;
     }
 
+    // Adds a child that parsed; false (the error already set) for none.
+    static bool Attach(DqdbParseNode* parent, DqdbParseNode* child)
+    {
+        if (!child)
+            return false;
+        Add(parent, child);
+        return true;
+    }
+
+    // WHERE or HAVING and its condition.
+    bool ConditionClause(DqdbParseNode* root, USHORT rule)
+    {
+        DqdbParseNode* clause = Rule(rule);
+        Add(clause, Leaf());
+        if (!Attach(clause, Expression()))
+            return false;
+        Add(root, clause);
+        return true;
+    }
+
     struct Depth
     {
         explicit Depth(DqdbParserImpl& p) : m_p(p) { ++m_p.m_depth; }
@@ -216,19 +236,15 @@ private:
         if (depth.TooDeep())
             return Fail("statement nested too deeply");
         DqdbParseNode* root = Rule(DQDB_RULE_SELECT_STATEMENT);
-        DqdbParseNode* keyword = Expect(DQDB_KW_SELECT, "SELECT expected");
-        if (!keyword)
+        if (!Attach(root, Expect(DQDB_KW_SELECT, "SELECT expected")))
             return nullptr;
-        Add(root, keyword);
         DqdbParseNode* distinct = Rule(DQDB_RULE_OPT_ALL_DISTINCT);
         if (IsKw(DQDB_KW_ALL) || IsKw(DQDB_KW_DISTINCT))
             Add(distinct, Leaf());
         Add(root, distinct);
         bool star = false;
-        DqdbParseNode* selection = Selection(star);
-        if (!selection)
+        if (!Attach(root, Selection(star)))
             return nullptr;
-        Add(root, selection);
         bool from = false;
         if (IsKw(DQDB_KW_FROM))
         {
@@ -238,10 +254,8 @@ private:
             DqdbParseNode* refs = Rule(DQDB_RULE_TABLE_REF_COMMALIST);
             for (;;)
             {
-                DqdbParseNode* ref = TableRef();
-                if (!ref)
+                if (!Attach(refs, TableRef()))
                     return nullptr;
-                Add(refs, ref);
                 if (!Is(','))
                     break;
                 Advance();
@@ -251,56 +265,30 @@ private:
         }
         if (star && !from)
             return Fail("\"*\" without a table");
-        if (IsKw(DQDB_KW_WHERE))
-        {
-            DqdbParseNode* clause = Rule(DQDB_RULE_WHERE_CLAUSE);
-            Add(clause, Leaf());
-            DqdbParseNode* condition = Expression();
-            if (!condition)
-                return nullptr;
-            Add(clause, condition);
-            Add(root, clause);
-        }
+        if (IsKw(DQDB_KW_WHERE) && !ConditionClause(root, DQDB_RULE_WHERE_CLAUSE))
+            return nullptr;
         if (IsKw(DQDB_KW_GROUP))
         {
             DqdbParseNode* clause = Rule(DQDB_RULE_GROUP_BY_CLAUSE);
             Add(clause, Leaf());
-            DqdbParseNode* by = Expect(DQDB_KW_BY, "BY expected");
-            if (!by)
+            if (!Attach(clause, Expect(DQDB_KW_BY, "BY expected")) || !Attach(clause, ValueList(false)))
                 return nullptr;
-            Add(clause, by);
-            DqdbParseNode* list = ValueList(false);
-            if (!list)
-                return nullptr;
-            Add(clause, list);
             Add(root, clause);
         }
-        if (IsKw(DQDB_KW_HAVING))
-        {
-            DqdbParseNode* clause = Rule(DQDB_RULE_HAVING_CLAUSE);
-            Add(clause, Leaf());
-            DqdbParseNode* condition = Expression();
-            if (!condition)
-                return nullptr;
-            Add(clause, condition);
-            Add(root, clause);
-        }
+        if (IsKw(DQDB_KW_HAVING) && !ConditionClause(root, DQDB_RULE_HAVING_CLAUSE))
+            return nullptr;
         if (IsKw(DQDB_KW_ORDER))
         {
             DqdbParseNode* clause = Rule(DQDB_RULE_ORDER_BY_CLAUSE);
             Add(clause, Leaf());
-            DqdbParseNode* by = Expect(DQDB_KW_BY, "BY expected");
-            if (!by)
+            if (!Attach(clause, Expect(DQDB_KW_BY, "BY expected")))
                 return nullptr;
-            Add(clause, by);
             DqdbParseNode* list = Rule(DQDB_RULE_ORDERING_SPEC_COMMALIST);
             for (;;)
             {
                 DqdbParseNode* spec = Rule(DQDB_RULE_ORDERING_SPEC);
-                DqdbParseNode* value = Expression();
-                if (!value)
+                if (!Attach(spec, Expression()))
                     return nullptr;
-                Add(spec, value);
                 if (IsKw(DQDB_KW_ASC) || IsKw(DQDB_KW_DESC))
                     Add(spec, Leaf());
                 else
@@ -317,17 +305,13 @@ private:
         {
             DqdbParseNode* clause = Rule(DQDB_RULE_LIMIT_CLAUSE);
             Add(clause, Leaf());
-            DqdbParseNode* count = Expression();
-            if (!count)
+            if (!Attach(clause, Expression()))
                 return nullptr;
-            Add(clause, count);
             if (IsKw(DQDB_KW_OFFSET) || Is(','))
             {
                 Add(clause, Leaf());
-                DqdbParseNode* offset = Expression();
-                if (!offset)
+                if (!Attach(clause, Expression()))
                     return nullptr;
-                Add(clause, offset);
             }
             Add(root, clause);
         }
@@ -424,21 +408,15 @@ private:
             else if (IsKw(DQDB_KW_INNER) || IsKw(DQDB_KW_CROSS))
                 Add(type, Leaf());
             Add(joined, type);
-            DqdbParseNode* join = Expect(DQDB_KW_JOIN, "JOIN expected");
-            if (!join)
+            if (!Attach(joined, Expect(DQDB_KW_JOIN, "JOIN expected")))
                 return nullptr;
-            Add(joined, join);
-            DqdbParseNode* right = TablePrimary();
-            if (!right)
+            if (!Attach(joined, TablePrimary()))
                 return nullptr;
-            Add(joined, right);
             if (IsKw(DQDB_KW_ON))
             {
                 Add(joined, Leaf());
-                DqdbParseNode* condition = Expression();
-                if (!condition)
+                if (!Attach(joined, Expression()))
                     return nullptr;
-                Add(joined, condition);
             }
             left = joined;
         }
@@ -450,16 +428,12 @@ private:
         if (Is('('))
         {
             DqdbParseNode* derived = Rule(DQDB_RULE_DERIVED_TABLE);
-            DqdbParseNode* sub = Subquery();
-            if (!sub)
+            if (!Attach(derived, Subquery()))
                 return nullptr;
-            Add(derived, sub);
             if (IsKw(DQDB_KW_AS) || m_token.kind == DqdbToken::NAME)
             {
-                DqdbParseNode* alias = Alias();
-                if (!alias)
+                if (!Attach(derived, Alias()))
                     return nullptr;
-                Add(derived, alias);
             }
             return derived;
         }
@@ -502,10 +476,8 @@ private:
         DqdbParseNode* sub = Rule(DQDB_RULE_SUBQUERY);
         if (!ExpectPunct(sub, '(', "\"(\" expected"))
             return nullptr;
-        DqdbParseNode* select = Select();
-        if (!select)
+        if (!Attach(sub, Select()))
             return nullptr;
-        Add(sub, select);
         if (!ExpectPunct(sub, ')', "\")\" expected"))
             return nullptr;
         return sub;
@@ -519,10 +491,8 @@ private:
             return list;
         for (;;)
         {
-            DqdbParseNode* value = Expression();
-            if (!value)
+            if (!Attach(list, Expression()))
                 return nullptr;
-            Add(list, value);
             if (!Is(','))
                 return list;
             Advance();
@@ -578,10 +548,8 @@ private:
             DqdbParseNode* node = Rule(DQDB_RULE_SEARCH_CONDITION);
             Add(node, left);
             Add(node, Leaf());
-            DqdbParseNode* right = NotTerm();
-            if (!right)
+            if (!Attach(node, NotTerm()))
                 return nullptr;
-            Add(node, right);
             left = node;
         }
         return left;
@@ -596,10 +564,8 @@ private:
             return Fail("expression nested too deeply");
         DqdbParseNode* node = Rule(DQDB_RULE_SEARCH_CONDITION);
         Add(node, Leaf());
-        DqdbParseNode* operand = NotTerm();
-        if (!operand)
+        if (!Attach(node, NotTerm()))
             return nullptr;
-        Add(node, operand);
         return node;
     }
 
@@ -614,10 +580,8 @@ private:
                 node = Rule(DQDB_RULE_COMPARISON_PREDICATE);
                 Add(node, left);
                 Add(node, Leaf());
-                DqdbParseNode* right = Relation();
-                if (!right)
+                if (!Attach(node, Relation()))
                     return nullptr;
-                Add(node, right);
             }
             else if (IsKw(DQDB_KW_IS))
             {
@@ -640,10 +604,8 @@ private:
                     Add(node, is);
                     if (notLeaf)
                         Add(node, notLeaf);
-                    DqdbParseNode* right = Relation();
-                    if (!right)
+                    if (!Attach(node, Relation()))
                         return nullptr;
-                    Add(node, right);
                 }
             }
             else if (IsKw(DQDB_KW_LIKE) || IsKw(DQDB_KW_BETWEEN) || IsKw(DQDB_KW_IN) ||
@@ -693,18 +655,14 @@ private:
             }
             else
                 Add(node, Leaf());
-            DqdbParseNode* pattern = Relation();
-            if (!pattern)
+            if (!Attach(node, Relation()))
                 return nullptr;
-            Add(node, pattern);
             DqdbParseNode* escape = Rule(DQDB_RULE_OPT_ESCAPE);
             if (IsKw(DQDB_KW_ESCAPE))
             {
                 Add(escape, Leaf());
-                DqdbParseNode* value = Relation();
-                if (!value)
+                if (!Attach(escape, Relation()))
                     return nullptr;
-                Add(escape, value);
             }
             Add(node, escape);
             return node;
@@ -716,18 +674,12 @@ private:
             if (notLeaf)
                 Add(node, notLeaf);
             Add(node, Leaf());
-            DqdbParseNode* low = Relation();
-            if (!low)
+            if (!Attach(node, Relation()))
                 return nullptr;
-            Add(node, low);
-            DqdbParseNode* andLeaf = Expect(DQDB_KW_AND, "AND expected in BETWEEN");
-            if (!andLeaf)
+            if (!Attach(node, Expect(DQDB_KW_AND, "AND expected in BETWEEN")))
                 return nullptr;
-            Add(node, andLeaf);
-            DqdbParseNode* high = Relation();
-            if (!high)
+            if (!Attach(node, Relation()))
                 return nullptr;
-            Add(node, high);
             return node;
         }
         if (!IsKw(DQDB_KW_IN))
@@ -741,17 +693,13 @@ private:
             return Fail("\"(\" expected after IN");
         if (NextIsSelect())
         {
-            DqdbParseNode* sub = Subquery();
-            if (!sub)
+            if (!Attach(node, Subquery()))
                 return nullptr;
-            Add(node, sub);
             return node;
         }
         Add(node, Leaf());
-        DqdbParseNode* list = ValueList(true);
-        if (!list)
+        if (!Attach(node, ValueList(true)))
             return nullptr;
-        Add(node, list);
         if (!ExpectPunct(node, ')', "\")\" expected"))
             return nullptr;
         return node;
@@ -789,10 +737,8 @@ private:
         DqdbParseNode* op = Leaf();
         op->m_kind = DQDB_NODE_OPERATOR;
         Add(node, op);
-        DqdbParseNode* right = (this->*operand)();
-        if (!right)
+        if (!Attach(node, (this->*operand)()))
             return nullptr;
-        Add(node, right);
         return node;
     }
 
@@ -836,10 +782,8 @@ private:
             return Fail("expression nested too deeply");
         DqdbParseNode* node = Rule(DQDB_RULE_SCALAR_EXP);
         Add(node, Leaf());
-        DqdbParseNode* operand = Unary();
-        if (!operand)
+        if (!Attach(node, Unary()))
             return nullptr;
-        Add(node, operand);
         return node;
     }
 
@@ -859,10 +803,8 @@ private:
             {
                 DqdbParseNode* node = Rule(DQDB_RULE_EXISTS_PREDICATE);
                 Add(node, Leaf());
-                DqdbParseNode* sub = Subquery();
-                if (!sub)
+                if (!Attach(node, Subquery()))
                     return nullptr;
-                Add(node, sub);
                 return node;
             }
             return Fail("value expected");
@@ -930,17 +872,13 @@ private:
         else if (distinct)
         {
             Add(node, Leaf());
-            DqdbParseNode* value = Expression();
-            if (!value)
+            if (!Attach(node, Expression()))
                 return nullptr;
-            Add(node, value);
         }
         else
         {
-            DqdbParseNode* args = ValueList(true);
-            if (!args)
+            if (!Attach(node, ValueList(true)))
                 return nullptr;
-            Add(node, args);
         }
         if (!ExpectPunct(node, ')', "\")\" expected"))
             return nullptr;

@@ -1,6 +1,7 @@
 #include "dqa/host/engine/DqdbStatement.h"
 
 #include "dqa/host/engine/DqdbParser.h"
+#include "dqa/host/engine/DqdbSqlText.h"
 
 #include <string>
 
@@ -24,19 +25,6 @@ bool ColumnRefParts(const DqdbParseNode* node, String& column, String& table)
         return true;
     }
     return false;
-}
-
-String Quoted(const String& name)
-{
-    std::string out = "\"";
-    for (USHORT i = 0; i < name.Len(); ++i)
-    {
-        if (name[i] == '"')
-            out += '"';
-        out += name[i];
-    }
-    out += '"';
-    return String(out.c_str(), static_cast<USHORT>(out.size() < STRING_MAXLEN ? out.size() : STRING_MAXLEN));
 }
 
 // A literal value as plain text: strings without their apostrophes, signed numbers with the sign.
@@ -78,6 +66,24 @@ LONG ComparisonCode(const String& op)
     if (op == String(">="))
         return DQDB_OP_GREATER_EQUAL;
     return 0;
+}
+
+// A clause of the statement itself (never one of a subquery) and, with part, its child of that
+// rule.
+const DqdbParseNode* TopClause(const DqdbParseNode* root, USHORT clause, USHORT part)
+{
+    for (ULONG i = 0; i < root->Count(); ++i)
+    {
+        const DqdbParseNode* child = root->GetChild(i);
+        if (!child->IsRule(clause))
+            continue;
+        if (!part)
+            return child;
+        for (ULONG k = 0; k < child->Count(); ++k)
+            if (child->GetChild(k)->IsRule(part))
+                return child->GetChild(k);
+    }
+    return nullptr;
 }
 
 // The operand of a parenthesised condition, or the node itself.
@@ -140,7 +146,8 @@ void DqdbStatement::ReportTables()
 {
     if (!m_tree)
         return;
-    const DqdbParseNode* list = m_tree->GetRoot()->Find(DQDB_RULE_TABLE_REF_COMMALIST);
+    const DqdbParseNode* list =
+        TopClause(m_tree->GetRoot(), DQDB_RULE_FROM_CLAUSE, DQDB_RULE_TABLE_REF_COMMALIST);
     if (!list)
         return;
     for (ULONG i = 0; i < list->Count(); ++i)
@@ -187,9 +194,9 @@ void DqdbStatement::ReportColumns()
                 AddColumn(column);
             else
             {
-                String sql = Quoted(table);
+                String sql = DqdbQuoteName(table);
                 sql += ".";
-                sql += Quoted(column);
+                sql += DqdbQuoteName(column);
                 AddExpressionColumn(sql);
             }
         }
@@ -202,7 +209,8 @@ void DqdbStatement::ReportOrder()
 {
     if (!m_tree)
         return;
-    const DqdbParseNode* list = m_tree->GetRoot()->Find(DQDB_RULE_ORDERING_SPEC_COMMALIST);
+    const DqdbParseNode* list =
+        TopClause(m_tree->GetRoot(), DQDB_RULE_ORDER_BY_CLAUSE, DQDB_RULE_ORDERING_SPEC_COMMALIST);
     if (!list)
         return;
     for (ULONG i = 0; i < list->Count(); ++i)
@@ -265,8 +273,8 @@ void DqdbStatement::ReportCondition()
 {
     if (!m_tree)
         return;
-    const DqdbParseNode* where = m_tree->GetRoot()->Find(DQDB_RULE_WHERE_CLAUSE);
-    if (!where || where->GetParent() != m_tree->GetRoot())
+    const DqdbParseNode* where = TopClause(m_tree->GetRoot(), DQDB_RULE_WHERE_CLAUSE, 0);
+    if (!where)
         return;
     std::vector<const DqdbParseNode*> terms;
     Collect(where->GetChild(1), DQDB_KW_OR, terms);

@@ -32,21 +32,11 @@ protected:
         return DqdbEngine::Get().OpenDatabase(String(connect.c_str()));
     }
 
-    // All rows of a statement, one text per row with '|' between the values.
     std::vector<std::string> Query(const char* sql)
     {
         std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(String(sql)));
-        std::vector<std::string> rows;
         EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
-        while (cursor->Move(DQDB_MOVE_NEXT))
-        {
-            std::string row;
-            for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
-                row += (i > 1 ? "|" : "") +
-                       std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
-            rows.push_back(row);
-        }
-        return rows;
+        return enginetest::QueryRows(*m_db, sql);
     }
 
     bool Run(const char* sql)

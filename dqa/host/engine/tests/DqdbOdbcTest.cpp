@@ -19,8 +19,8 @@ using enginetest::TempDir;
 
 namespace
 {
-const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-const char* const kPostgresDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so";
+using enginetest::kPostgresDriver;
+using enginetest::kSqliteDriver;
 
 bool Exists(const std::string& path)
 {
@@ -30,17 +30,8 @@ bool Exists(const std::string& path)
 std::vector<std::string> Query(DqdbDatabase& db, const char* sql)
 {
     std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(String(sql)));
-    std::vector<std::string> rows;
     EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
-    while (cursor->Move(DQDB_MOVE_NEXT))
-    {
-        std::string row;
-        for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
-            row += (i > 1 ? "|" : "") +
-                   std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
-        rows.push_back(row);
-    }
-    return rows;
+    return enginetest::QueryRows(db, sql);
 }
 
 bool Exec(DqdbDatabase& db, const char* sql)
@@ -142,74 +133,9 @@ TEST(OdbcDatabase, AFailedConnectionTellsWhyWithoutThePassword)
     EXPECT_EQ(db->GetStatus().message.Search("Secret42"), STRING_NOTFOUND);
 }
 
-// A PostgreSQL server of the test's own: a cluster in a temporary folder, its socket there too.
-class PostgresServer
-{
-public:
-    PostgresServer()
-    {
-        for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", m_ec))
-            if (Exists(entry.path().string() + "/bin/initdb"))
-                m_bin = entry.path().string() + "/bin/";
-        if (m_bin.empty())
-        {
-            m_why = "no PostgreSQL server binaries under /usr/lib/postgresql";
-            return;
-        }
-        if (!Exists(kPostgresDriver))
-        {
-            m_why = std::string("no PostgreSQL ODBC driver at ") + kPostgresDriver;
-            return;
-        }
-        // The server refuses to run as root: then it runs as the postgres account.
-        if (::geteuid() == 0)
-        {
-            if (std::system("id postgres >/dev/null 2>&1") != 0)
-            {
-                m_why = "running as root and no postgres account to start the server";
-                return;
-            }
-            m_as = "runuser -u postgres -- ";
-            ::chmod(m_dir.Path().c_str(), 0777);
-        }
-        const std::string data = m_dir / "data";
-        if (Shell(m_bin + "initdb -D " + data + " -U postgres -A trust -E UTF8 --no-sync >" +
-                  (m_dir / "initdb.log") + " 2>&1") != 0)
-        {
-            m_why = "initdb failed";
-            return;
-        }
-        if (Shell(m_bin + "pg_ctl -D " + data + " -w -t 20 -l " + (m_dir / "server.log") + " -o \"-k " +
-                  m_dir.Path() + " -c listen_addresses= -p 54329 -c fsync=off\" start >/dev/null 2>&1") != 0)
-        {
-            m_why = "the server did not start";
-            return;
-        }
-        m_running = true;
-    }
-    ~PostgresServer()
-    {
-        if (m_running)
-            Shell(m_bin + "pg_ctl -D " + (m_dir / "data") + " -m immediate stop >/dev/null 2>&1");
-    }
-    bool Running() const { return m_running; }
-    const std::string& Why() const { return m_why; }
-    const std::string& SocketDir() const { return m_dir.Path(); }
-
-private:
-    int Shell(const std::string& command) { return std::system((m_as + command).c_str()); }
-
-    TempDir m_dir;
-    std::error_code m_ec;
-    std::string m_bin;
-    std::string m_as;
-    std::string m_why;
-    bool m_running = false;
-};
-
 TEST(OdbcDatabase, RunsTheSameQueryOnPostgres)
 {
-    PostgresServer server;
+    enginetest::PostgresServer server;
     if (!server.Running())
         GTEST_SKIP() << server.Why();
     const std::string connect = std::string("typ=ODBC;DRIVER=") + kPostgresDriver +

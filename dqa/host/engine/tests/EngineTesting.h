@@ -1,12 +1,17 @@
 // Test support for the engine: a temporary folder and dBase files made byte by byte.
 #pragma once
 
+#include "dqa/host/engine/DqdbCursor.h"
+#include "dqa/host/engine/DqdbDatabase.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <unistd.h>
@@ -35,6 +40,23 @@ public:
 private:
     std::string m_path;
 };
+
+// All rows of a statement, one text per row with '|' between the values and "-" for NULL; an
+// empty list when the statement fails.
+inline std::vector<std::string> QueryRows(DqdbDatabase& db, const char* sql)
+{
+    std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(String(sql)));
+    std::vector<std::string> rows;
+    while (cursor->Move(DQDB_MOVE_NEXT))
+    {
+        std::string row;
+        for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
+            row += (i > 1 ? "|" : "") +
+                   std::string(cursor->GetRow()[i].isNull ? "-" : cursor->GetRow()[i].text.GetStr());
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -93,4 +115,78 @@ inline std::vector<std::uint8_t> MakeDbf(std::uint8_t version, const std::vector
     out.push_back(0x1A);
     return out;
 }
+inline constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+inline constexpr const char* kPostgresDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so";
+
+// A PostgreSQL server of the test's own: a cluster in a temporary folder, its socket there too.
+class PostgresServer
+{
+public:
+    PostgresServer()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", m_ec))
+            if (::access((entry.path().string() + "/bin/initdb").c_str(), X_OK) == 0)
+                m_bin = entry.path().string() + "/bin/";
+        if (m_bin.empty())
+        {
+            m_why = "no PostgreSQL server binaries under /usr/lib/postgresql";
+            return;
+        }
+        if (::access(kPostgresDriver, R_OK) != 0)
+        {
+            m_why = std::string("no PostgreSQL ODBC driver at ") + kPostgresDriver;
+            return;
+        }
+        // The server refuses to run as root: then it runs as the postgres account.
+        if (::geteuid() == 0)
+        {
+            if (std::system("id postgres >/dev/null 2>&1") != 0)
+            {
+                m_why = "running as root and no postgres account to start the server";
+                return;
+            }
+            m_as = "runuser -u postgres -- ";
+            ::chmod(m_dir.Path().c_str(), 0777);
+        }
+        const std::string data = m_dir / "data";
+        if (Shell(m_bin + "initdb -D " + data + " -U postgres -A trust -E UTF8 --no-sync >" +
+                  (m_dir / "initdb.log") + " 2>&1") != 0)
+        {
+            m_why = "initdb failed";
+            return;
+        }
+        if (Shell(m_bin + "pg_ctl -D " + data + " -w -t 20 -l " + (m_dir / "server.log") + " -o \"-k " +
+                  m_dir.Path() + " -c listen_addresses= -p 54329 -c fsync=off\" start >/dev/null 2>&1") != 0)
+        {
+            m_why = "the server did not start";
+            return;
+        }
+        m_running = true;
+    }
+    ~PostgresServer()
+    {
+        if (m_running)
+            Shell(m_bin + "pg_ctl -D " + (m_dir / "data") + " -m immediate stop >/dev/null 2>&1");
+    }
+    bool Running() const { return m_running; }
+    const std::string& Why() const { return m_why; }
+    const std::string& SocketDir() const { return m_dir.Path(); }
+    // An engine connection string for the server's database "postgres".
+    std::string ConnectString() const
+    {
+        return std::string("typ=ODBC;DRIVER=") + kPostgresDriver + ";Servername=" + m_dir.Path() +
+               ";Port=54329;Database=postgres;uid=postgres";
+    }
+
+private:
+    int Shell(const std::string& command) { return std::system((m_as + command).c_str()); }
+
+    TempDir m_dir;
+    std::error_code m_ec;
+    std::string m_bin;
+    std::string m_as;
+    std::string m_why;
+    bool m_running = false;
+};
+
 } // namespace enginetest
