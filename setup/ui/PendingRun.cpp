@@ -122,6 +122,8 @@ public:
     LONG OnAction(KoEngine* engine)
     {
         Show(engine);
+        // The engine lets the loop run only while it copies or extracts.
+        Application::Reschedule();
         return 0;
     }
     LONG OnProgress(KoEngine* engine)
@@ -131,9 +133,13 @@ public:
     }
 
 private:
+    // Only a new percentage is painted: the copy reports every block.
     void Show(KoEngine* engine)
     {
         const LONG percent = engine->GetPercent();
+        if (percent == m_percent)
+            return;
+        m_percent = percent;
         m_page.m_status.SetText(String(percent) + String(" %"));
         if (m_slides && !m_pictures.empty())
         {
@@ -145,13 +151,13 @@ private:
                 m_slides->Show();
             }
         }
-        Application::Reschedule();
     }
     ProgressPage& m_page;
     SlideShowWindow* m_slides;
     std::vector<std::string> m_pictures;
     String m_dir;
     std::size_t m_shown = ~std::size_t(0);
+    LONG m_percent = -1;
 };
 
 void DeleteTreeRecursive(const String& dir)
