@@ -168,8 +168,8 @@ void DeleteTreeRecursive(const String& dir)
     FILEFINDBUF3 found{};
     ULONG count = 1;
     std::vector<std::string> subdirs;
-    if (DosFindFirst(KoJoinPath(dir, String("*")).GetStr(), &handle, FILE_DIRECTORY | MUST_HAVE_DIRECTORY, &found,
-                     sizeof found, &count, FIL_STANDARD) == 0)
+    if (DosFindFirst(KoJoinPath(dir, String("*")).GetStr(), &handle, FILE_DIRECTORY | MUST_HAVE_DIRECTORY,
+                     &found, sizeof found, &count, FIL_STANDARD) == 0)
     {
         do
             if (std::string(found.achName) != "." && std::string(found.achName) != "..")

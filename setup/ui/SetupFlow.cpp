@@ -99,7 +99,6 @@ void SetupApp::UserEvent(ULONG id, void* data)
         break;
     case SETUP_EVENT_QUIT:
         m_handled.push_back(id);
-        m_quitLock = 1;
         OnQuit();
         break;
     case SETUP_EVENT_FINISH:
@@ -297,6 +296,8 @@ void SetupApp::ShowReadme()
 
 void SetupApp::OnQuit()
 {
+    // Whatever is still queued behind the end is dropped.
+    m_quitLock = 1;
     if (Window* app = Application::GetAppWindow())
         app->Hide();
     Application::Quit();

@@ -7,6 +7,7 @@
 #include "gui/app/main/AppMain.h"
 #include "gui/base/LuData.h"
 #include "gui/base/ResMgr.h"
+#include "gui/base/System.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/testing/PmDriver.h"
@@ -31,8 +32,10 @@ public:
         EnableMultiThread(TRUE);
         m_multiThread = true;
         os2::testing::Reset();
-        os2::testing::SetMsCount(100000);
         ASSERT_TRUE(InitPresentation());
+        // As the program's Main sets them.
+        Application::EnableLULook();
+        Application::SetAppFont(System::GetStandardFont(1));
         m_mgr = ResMgr::CreateResMgr(String("set342"), 1033);
         ASSERT_NE(m_mgr, nullptr) << "SET34201.DLL beside the test program";
         Resource::SetResManager(m_mgr);
