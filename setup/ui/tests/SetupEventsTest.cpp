@@ -40,9 +40,9 @@ TEST_F(SetupFlowTest, BackFromTheModulePageAndTheExitKeysOnEachPage)
 {
     ASSERT_TRUE(Load(kFresh));
     Click("~Next");
-    Do([this] { CurrentPage<InstallTypePage>()->m_custom.Click(); });
-    Do([this] { CurrentPage<PendingModulePage>()->m_back.Click(); });
-    Do([this] { CurrentPage<InstallTypePage>()->m_custom.Click(); });
+    OnPage<InstallTypePage>([](InstallTypePage& page) { page.m_custom.Click(); });
+    OnPage<PendingModulePage>([](PendingModulePage& page) { page.m_back.Click(); });
+    OnPage<InstallTypePage>([](InstallTypePage& page) { page.m_custom.Click(); });
     Key(VK_F1 + 2);
     EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, 22, 12, 22, 42}));
 }
@@ -143,4 +143,41 @@ TEST_F(SetupFlowTest, AnUpdateWithoutAnInstallInfoItemFindsNoInstalledVersion)
         EXPECT_EQ(boxes, c.boxes);
         os2::AnswerMessageBoxes({});
     }
+}
+
+// An update from another medium counts as fresh for the run: the installer's copy is renamed,
+// config.sys is asked about, the readme is shown and a restart offered; its closing box is
+// that of a changed installation.
+TEST_F(SetupFlowTest, AnUpdateFromAMediumEndsAsAChangedInstallation)
+{
+    Write("PKG/install.scr",
+          std::string("Installation INSTALLATION\n    Mode = STANDALONE;\n"
+                      "    SourcePath = \"C:\\NEW\";\n    Styles = (OS2_MODIFY_PATH);\nEnd\n") +
+              kCarrier + kTwoModules);
+    Write("NEW/package.scr",
+          std::string("Installation INSTALLATION\n    Mode = STANDALONE;\n"
+                      "    UpgradeFor = \"PKG_1\";\n    Styles = (OS2_MODIFY_PATH);\nEnd\n") +
+              kCarrier +
+              "File F_SETUP\n    Name = \"setup_.exe\";\n    Dir = PD_PROGDIR;\n"
+              "    Carrier = DISK1;\n    Size = 3;\nEnd\n" +
+              "Module M_ROOT\n    Name = \"Pkg\";\n    Files = (F_A, F_SETUP);\nEnd\n");
+    Write("NEW/a.txt", "new");
+    Write("NEW/b.txt", "bbb"); // a file of no module goes with the root
+    Write("NEW/setup_.exe", "exe");
+    Write("PKG/setup.exe", "old");
+    ASSERT_TRUE(app.FindScript());
+    ASSERT_FALSE(app.GetEnvironment().IsFreshInstall());
+    OnPage<MaintenancePage>([](MaintenancePage& page) { page.m_update.Click(); });
+    Click("OK");      // the path entry holds the installation's source path
+    Answer(MBID_YES); // config.sys
+    Answer(MBID_OK);  // the closing box
+    Click("OK");      // the readme
+    Answer(MBID_NO);  // no restart
+    EXPECT_EQ(Run(), (std::vector<ULONG>{10, 13, 25, 43}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Change LIBPATH and PATH in CONFIG.SYS?",
+                                                    "The installation was changed.",
+                                                    "Do you want to restart the system now?"}));
+    EXPECT_EQ(ReadHost("PKG/a.txt"), "new");
+    EXPECT_EQ(ReadHost("PKG/setup.exe"), "exe") << "setup_.exe took the name setup.exe";
+    EXPECT_FALSE(Exists("PKG/setup_.exe"));
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ public:
         std::ofstream(m_root / path, std::ios::binary) << text;
     }
     bool Exists(const std::string& path) const { return fs::exists(m_root / path); }
+    std::string ReadHost(const std::string& path) const
+    {
+        std::ifstream in(m_root / path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // The package's script, found as the program finds it.
     bool Load(const std::string& script)
     {
@@ -103,35 +109,56 @@ public:
         return app.FindScript() != FALSE;
     }
 
-    // Steps, each run when the loop waits for the person.
+    // Steps, each taken when the loop polls or waits and its window is there (until then it is
+    // tried again), in order.
     void Click(const std::string& text)
     {
-        driver.AddStep(
-            [this, text]
-            {
-                const HWND h = driver.FindByText(text);
-                ASSERT_NE(h, 0u) << "no window " << text << "\n" << driver.DumpTree();
-                RECTL r{};
-                WinQueryWindowRect(h, &r);
-                driver.Click(h, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
-            });
+        Then("click " + text,
+             [this, text]
+             {
+                 const HWND h = driver.FindByText(text);
+                 if (!h)
+                     return false;
+                 RECTL r{};
+                 WinQueryWindowRect(h, &r);
+                 driver.Click(h, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+                 return true;
+             });
     }
     // The running message box's button.
     void Answer(ULONG id)
     {
-        driver.AddStep(
-            [this, id]
-            {
-                const HWND box = os2::RunningMessageBox();
-                ASSERT_NE(box, 0u) << "no message box for answer " << id << "\n" << driver.DumpTree();
-                driver.PressButton(box, id);
-            });
+        Then("answer " + std::to_string(id),
+             [this, id]
+             {
+                 const HWND box = os2::RunningMessageBox();
+                 return box && driver.PressButton(box, id);
+             });
     }
-    void Do(std::function<void()> step) { driver.AddStep(std::move(step)); }
+    // A step on the current page once it is one of that class.
+    template <class Page> void OnPage(std::function<void(Page&)> step)
+    {
+        Then("a page",
+             [this, step]
+             {
+                 Page* page = CurrentPage<Page>();
+                 if (!page)
+                     return false;
+                 step(*page);
+                 return true;
+             });
+    }
     void Key(USHORT vk)
     {
-        driver.AddStep([this, vk] { driver.Key(vk); });
+        Then("a key", [this, vk] { return driver.Key(vk) != FALSE; });
     }
+    void Then(std::string what, std::function<bool()> step)
+    {
+        m_steps.push_back({std::move(what), std::move(step)});
+        if (m_steps.size() == 1)
+            driver.AddStep([this] { TryStep(); });
+    }
+
     template <class Page> Page* CurrentPage() const { return dynamic_cast<Page*>(app.GetCurrentPage()); }
 
     // The program from its start event to the end of its loop, over a 1024 x 768 main window.
@@ -158,5 +185,32 @@ public:
     }
 
     fs::path m_root;
+
+private:
+    struct Step
+    {
+        std::string what;
+        std::function<bool()> take;
+    };
+    void TryStep()
+    {
+        if (m_steps.empty())
+            return;
+        if (m_steps.front().take())
+        {
+            m_steps.erase(m_steps.begin());
+            m_tries = 0;
+        }
+        else if (++m_tries > 20000)
+        {
+            ADD_FAILURE() << "never came: " << m_steps.front().what << "\n" << driver.DumpTree();
+            m_steps.clear();
+            return;
+        }
+        if (!m_steps.empty())
+            driver.AddStep([this] { TryStep(); });
+    }
+    std::vector<Step> m_steps;
+    int m_tries = 0;
 };
 } // namespace setuptest

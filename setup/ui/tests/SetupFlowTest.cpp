@@ -33,26 +33,18 @@ TEST_P(SetupRoadTest, EachInstallationTypeRunsToTheReadme)
     const Road& road = GetParam();
     ASSERT_TRUE(Load(std::string(kInstallation) + kCarrier + kTwoModules));
     Click("~Next");
-    Do(
-        [this, &road]
+    OnPage<InstallTypePage>(
+        [&road](InstallTypePage& page)
         {
-            auto* page = CurrentPage<InstallTypePage>();
-            ASSERT_NE(page, nullptr);
-            (road.choice == Standard ? page->m_standard
-             : road.choice == Custom ? page->m_custom
-                                     : page->m_minimal)
+            (road.choice == Standard ? page.m_standard
+             : road.choice == Custom ? page.m_custom
+                                     : page.m_minimal)
                 .Click();
         });
     if (road.choice == Standard)
         Click("OK");
     else
-        Do(
-            [this]
-            {
-                auto* page = CurrentPage<PendingModulePage>();
-                ASSERT_NE(page, nullptr);
-                page->m_next.Click();
-            });
+        OnPage<PendingModulePage>([](PendingModulePage& page) { page.m_next.Click(); });
     Answer(MBID_YES); // config.sys
     Answer(MBID_OK);  // the closing box
     Click("OK");      // the readme
