@@ -3,9 +3,9 @@
 #pragma once
 
 #include "os2/testing/CommandRun.h"
+#include "os2/testing/PngPicture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,33 +17,6 @@
 namespace setuptest
 {
 namespace fs = std::filesystem;
-
-// A PNG file's pixels, 0x00RRGGBB, top row first.
-struct Picture
-{
-    unsigned width = 0, height = 0;
-    std::vector<unsigned> rgb;
-    // Window coordinates: y counted from the top.
-    unsigned At(unsigned x, unsigned y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-inline bool ReadPng(const fs::path& path, Picture& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return false;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
-    for (std::size_t i = 0; i < out.rgb.size(); ++i)
-        out.rgb[i] = static_cast<unsigned>(bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2]);
-    return true;
-}
 
 inline std::string ReadText(const fs::path& path)
 {
@@ -106,17 +79,17 @@ protected:
     // logo (blue transparent), the picture and the exit button.
     void ExpectMainWindow()
     {
-        Picture p;
+        os2::testing::PngPicture p;
         ASSERT_TRUE(ReadPng(Shot("01-welcome"), p));
         ASSERT_EQ(p.width, 1024u);
         ASSERT_EQ(p.height, 768u);
         // The frame's title bar takes the top; the client's bands start below it.
         const unsigned x = 900;
         unsigned top = 0;
-        while (top < p.height && p.At(x, top) != 0x0000FFu)
+        while (top < p.height && p.FromTop(x, top) != 0x0000FFu)
             ++top;
         ASSERT_LT(top, 60u) << "no top band";
-        EXPECT_EQ(p.At(x, top + 5), 0x0000FFu);
+        EXPECT_EQ(p.FromTop(x, top + 5), 0x0000FFu);
         // Band i has blue 0xFFFF - i * 0x0410, as eight bits the high byte.
         for (unsigned band : {1u, 10u, 40u, 62u})
         {
@@ -124,17 +97,17 @@ protected:
             const unsigned y = top + band * 12 + 6;
             if (y < p.height)
             {
-                EXPECT_EQ(p.At(x, y), blue) << "band " << band;
+                EXPECT_EQ(p.FromTop(x, y), blue) << "band " << band;
             }
         }
         // The picture at (20, 30): its box and disc; the logo's yellow letters at (120, 40) on
         // the band showing through.
-        EXPECT_EQ(p.At(20 + 40, top + 30 + 20), 0xFADC28u) << "the picture's disc";
-        EXPECT_EQ(p.At(20 + 40, top + 30 + 60), 0xC8A03Cu) << "the picture's box";
+        EXPECT_EQ(p.FromTop(20 + 40, top + 30 + 20), 0xFADC28u) << "the picture's disc";
+        EXPECT_EQ(p.FromTop(20 + 40, top + 30 + 60), 0xC8A03Cu) << "the picture's box";
         bool yellow = false, blue = false;
         for (unsigned lx = 120; lx < 400; ++lx)
         {
-            const unsigned c = p.At(lx, top + 40 + 10);
+            const unsigned c = p.FromTop(lx, top + 40 + 10);
             yellow |= c == 0xFFFF00u;
             blue |= (c & 0xFFFF00u) == 0 && c != 0;
         }
@@ -144,7 +117,7 @@ protected:
         bool red = false;
         for (unsigned ex = 1024 - 44; ex < 1024; ++ex)
             for (unsigned ey = 768 - 44; ey < 768; ++ey)
-                red |= p.At(ex, ey) == 0xC80000u;
+                red |= p.FromTop(ex, ey) == 0xC80000u;
         EXPECT_TRUE(red) << "the exit button";
     }
 
