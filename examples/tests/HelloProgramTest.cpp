@@ -1,9 +1,9 @@
 // The example program run whole under the unattended runner: its menu, its dialog and its
 // message box driven by the script's keys and clicks, its screenshots probed.
 #include "os2/testing/CommandRun.h"
+#include "os2/testing/PngPicture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,32 +22,8 @@ os2::testing::CommandRun RunHello(const fs::path& script, const fs::path& home)
                                     script.string() + "' '" + LU_HELLO_PROGRAM + "' 2>&1");
 }
 
-// A PNG file's pixels, top row first, 0x00RRGGBB.
-struct Picture
-{
-    unsigned width = 0, height = 0;
-    std::vector<unsigned> rgb;
-    // PM coordinates: y counted from the bottom.
-    unsigned At(unsigned x, unsigned y) const { return rgb[(height - 1 - y) * width + x]; }
-};
-
-bool ReadPng(const fs::path& path, Picture& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return false;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
-    for (std::size_t i = 0; i < out.rgb.size(); ++i)
-        out.rgb[i] = static_cast<unsigned>(bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2]);
-    return true;
-}
+using os2::testing::PngPicture;
+using os2::testing::ReadPng;
 
 class HelloProgramTest : public ::testing::Test
 {
@@ -103,7 +79,7 @@ TEST_F(HelloProgramTest, RunsThroughItsMenuDialogAndMessageBoxUnattended)
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "dialog ok name=World Ada colour=Olive\nquestion no\nquestion yes\n");
 
-    Picture frame, after;
+    PngPicture frame, after;
     ASSERT_TRUE(ReadPng(Shot("hello-frame.png"), frame));
     ASSERT_TRUE(ReadPng(Shot("hello-box.png"), after));
     // The work area (the frame's top left corner 40 pixels from the screen's, 520 x 360): teal

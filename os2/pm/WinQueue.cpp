@@ -618,6 +618,16 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
     }
 }
 
+namespace
+{
+thread_local bool g_peekStep = false;
+} // namespace
+
+bool os2::pm::IsPeekStep()
+{
+    return g_peekStep;
+}
+
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl)
 {
     if (!pqmsg || (fl & ~PM_REMOVE))
@@ -652,7 +662,9 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
             stepTried = true;
             auto step = s.driver.runStep;
             lock.unlock();
+            g_peekStep = true;
             const bool ran = step();
+            g_peekStep = false;
             lock.lock();
             if (ran)
                 continue;

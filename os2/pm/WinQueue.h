@@ -44,4 +44,7 @@ namespace os2::pm
 // until the calling thread's queue may hold something new (input, a post, a send, a timer due,
 // a driver step run). False when the test driver finds that nothing can arrive.
 bool WaitForQueueWork(HAB hab);
+// True while WinPeekMsg runs a driver step on this thread: its caller goes on working rather
+// than blocking, so a step that waits for a window should not hold it up.
+bool IsPeekStep();
 } // namespace os2::pm

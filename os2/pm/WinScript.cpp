@@ -1,5 +1,7 @@
 #include "os2/pm/WinScript.h"
+
 #include "os2/pm/PmServices.h"
+#include "os2/pm/WinQueue.h"
 
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmControl.h"
@@ -7,6 +9,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
@@ -138,6 +141,9 @@ bool RunStep()
         }
         if (std::chrono::steady_clock::now() > r.waitUntil)
             Fail(2, where + "no window \"" + step.arg + "\" came");
+        // A poll between the program's own work steps: that work goes on at once.
+        if (IsPeekStep())
+            return false;
         lock.unlock();
         // Whatever the program still has to do goes on meanwhile.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

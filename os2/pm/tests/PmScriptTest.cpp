@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,24 @@ TEST(PmScript, AProgramRunsToItsEndUnattended)
     EXPECT_EQ(SHORT2FROMMP(g_input[6].mp2), VK_NEWLINE);
     EXPECT_EQ(g_boxAnswer, MBID_NO);
     EXPECT_TRUE(std::filesystem::exists(shot));
+    os2::testing::Reset();
+}
+
+// A program busy with its own work polls between its steps; a step still waiting for a window
+// must not hold each poll up, or a long job crawls under the runner.
+TEST(PmScript, APollWhileAStepWaitsReturnsAtOnce)
+{
+    os2::testing::Reset();
+    const HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 60);
+    os2::pm::RunScriptFile(WriteScript("poll.script", "wait Not there yet\n"), 1000);
+    const auto start = std::chrono::steady_clock::now();
+    QMSG qmsg{};
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    os2::pm::StopScript();
+    WinTerminate(hab);
     os2::testing::Reset();
 }
 

@@ -1,0 +1,409 @@
+#include "setup/ui/PendingRun.h"
+
+#include "gui/app/MessBox.h"
+#include "gui/base/ResReaders.h"
+#include "os2/DosFileOps.h"
+#include "os2/DosFind.h"
+#include "setup/engine/KoEngine.h"
+#include "setup/engine/KoEnvironment.h"
+#include "setup/script/KoCharSetStream.h"
+#include "setup/script/KoInstallation.h"
+#include "setup/script/KoModule.h"
+#include "setup/script/KoScript.h"
+#include "setup/script/KoScriptWriter.h"
+#include "setup/services/ConfigSys.h"
+#include "setup/ui/SetupApp.h"
+#include "setup/ui/SetupMainWindow.h"
+#include "tools/fs/DirEntry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class DestinationDialog : private SetupRecord, public ModalDialog
+{
+public:
+    DestinationDialog(Window* parent, KoEnvironment& env, const String& title)
+        : SetupRecord(SRID_DLG_DESTINATION, WINDOW_MODALDIALOG),
+          ModalDialog(parent, ResId(SRID_DLG_DESTINATION)), m_head(this, ResId(10)), m_path(this, ResId(13)),
+          m_ok(this, ResId(20)), m_cancel(this, ResId(21)), m_env(env)
+    {
+        ReleaseRecord();
+        m_path.SetText(env.GetInstallDir());
+        m_ok.SetClickHdl(Link::Create<&DestinationDialog::OkHdl>(this));
+        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
+    }
+
+    FixedText m_head;
+    Edit m_path;
+    OKButton m_ok;
+    CancelButton m_cancel;
+
+private:
+    LONG OkHdl(Button*)
+    {
+        String path = m_path.GetText();
+        path.EraseLeadingChars().EraseTrailingChars();
+        if (path.Len() < 3 || path[1] != ':')
+            return 0;
+        m_env.SetInstallDir(path.ToUpper());
+        EndDialog(1);
+        return 0;
+    }
+    KoEnvironment& m_env;
+};
+
+class PathEntry : private SetupRecord, public ModalDialog
+{
+public:
+    PathEntry(Window* parent, const String& title, const String& prompt, const String& path)
+        : SetupRecord(2014, WINDOW_MODALDIALOG), ModalDialog(parent, ResId(2014)), m_prompt(this, ResId(107)),
+          m_path(this, ResId(108)), m_ok(this, ResId(1)), m_cancel(this, ResId(2))
+    {
+        ReleaseRecord();
+        m_prompt.SetText(prompt);
+        m_path.SetText(path);
+        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
+    }
+    FixedText m_prompt;
+    Edit m_path;
+    OKButton m_ok;
+    CancelButton m_cancel;
+};
+
+// The progress page: the kind of run, the current action and the percentage.
+class ProgressPage : private SetupRecord, public ModelessDialog
+{
+public:
+    ProgressPage(Window* parent, const Point& pos, const String& title, USHORT modeText)
+        : SetupRecord(SRID_DLG_PROGRESS, WINDOW_MODELESSDIALOG),
+          ModelessDialog(parent, ResId(SRID_DLG_PROGRESS)), m_mode(this, ResId(11)), m_status(this, ResId(12))
+    {
+        ReleaseRecord();
+        SetPosPixel(pos);
+        m_mode.SetText(ResString(ResId(modeText)));
+        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
+    }
+    BOOL Close() override
+    {
+        SetupApp::Get()->QueryCancel();
+        return FALSE;
+    }
+    FixedText m_mode, m_status;
+};
+
+// The names of the files in a directory that match the pattern.
+std::vector<std::string> FindFiles(const String& dir, const char* pattern)
+{
+    std::vector<std::string> names;
+    const String spec = KoJoinPath(dir, String(pattern));
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF3 found{};
+    ULONG count = 1;
+    if (DosFindFirst(spec.GetStr(), &handle, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD) != 0)
+        return names;
+    do
+        names.emplace_back(found.achName);
+    while ((count = 1, DosFindNext(handle, &found, sizeof found, &count)) == 0);
+    DosFindClose(handle);
+    return names;
+}
+
+// The engine's links: the progress page and the slides follow the run.
+class RunView
+{
+public:
+    RunView(ProgressPage& page, SlideShowWindow* slides, std::vector<std::string> pictures, String dir)
+        : m_page(page), m_slides(slides), m_pictures(std::move(pictures)), m_dir(std::move(dir))
+    {
+    }
+    LONG OnAction(KoEngine* engine)
+    {
+        Show(engine);
+        // The engine lets the loop run only while it copies or extracts.
+        Application::Reschedule();
+        return 0;
+    }
+    LONG OnProgress(KoEngine* engine)
+    {
+        Show(engine);
+        return 0;
+    }
+
+private:
+    // Only a new percentage is painted: the copy reports every block.
+    void Show(KoEngine* engine)
+    {
+        const LONG percent = engine->GetPercent();
+        if (percent == m_percent)
+            return;
+        m_percent = percent;
+        m_page.m_status.SetText(String(percent) + String(" %"));
+        if (m_slides && !m_pictures.empty())
+        {
+            const std::size_t slide = std::size_t(percent) * m_pictures.size() / 101;
+            if (slide != m_shown)
+            {
+                m_shown = slide;
+                m_slides->SetPicture(KoJoinPath(m_dir, String(m_pictures[slide].c_str())));
+                m_slides->Show();
+            }
+        }
+    }
+    ProgressPage& m_page;
+    SlideShowWindow* m_slides;
+    std::vector<std::string> m_pictures;
+    String m_dir;
+    std::size_t m_shown = ~std::size_t(0);
+    LONG m_percent = -1;
+};
+
+void DeleteTreeRecursive(const String& dir)
+{
+    for (const std::string& name : FindFiles(dir, "*"))
+        DosDelete(KoJoinPath(dir, String(name.c_str())).GetStr());
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF3 found{};
+    ULONG count = 1;
+    std::vector<std::string> subdirs;
+    if (DosFindFirst(KoJoinPath(dir, String("*")).GetStr(), &handle, FILE_DIRECTORY | MUST_HAVE_DIRECTORY,
+                     &found, sizeof found, &count, FIL_STANDARD) == 0)
+    {
+        do
+            if (std::string(found.achName) != "." && std::string(found.achName) != "..")
+                subdirs.emplace_back(found.achName);
+        while ((count = 1, DosFindNext(handle, &found, sizeof found, &count)) == 0);
+        DosFindClose(handle);
+    }
+    for (const std::string& name : subdirs)
+        DeleteTreeRecursive(KoJoinPath(dir, String(name.c_str())));
+    DosDeleteDir(dir.GetStr());
+}
+} // namespace
+
+SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title)
+{
+    std::unique_ptr<DestinationDialog> dialog(new DestinationDialog(parent, env, title));
+    return dialog->Execute();
+}
+
+SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path)
+{
+    std::unique_ptr<PathEntry> dialog(new PathEntry(parent, title, prompt, path));
+    const SHORT result = dialog->Execute();
+    if (result == 1)
+        path = dialog->m_path.GetText();
+    return result;
+}
+
+PendingModulePage::PendingModulePage(Window* parent, const String& title, KoModule* root, ULONG nextEvent,
+                                     ULONG backEvent)
+    : SetupRecord(SRID_DLG_MODULES, WINDOW_MODELESSDIALOG), ModelessDialog(parent, ResId(SRID_DLG_MODULES)),
+      m_list(this, ResId(10)), m_next(this, ResId(20)), m_back(this, ResId(21)), m_nextEvent(nextEvent),
+      m_backEvent(backEvent)
+{
+    ReleaseRecord();
+    String list;
+    if (root)
+    {
+        std::vector<KoModule*> open{root};
+        while (!open.empty())
+        {
+            KoModule* m = open.back();
+            open.pop_back();
+            if (m->IsSelected())
+                list += (list.Len() ? String(", ") : String()) + m->GetName();
+            Container& subs = m->GetSubmodules();
+            for (ULONG i = subs.Count(); i-- > 0;)
+                open.push_back(static_cast<KoModule*>(subs.GetObject(i)));
+        }
+    }
+    m_list.SetText(list);
+    m_next.SetClickHdl(Link::Create<&PendingModulePage::ButtonHdl>(this));
+    m_back.SetClickHdl(Link::Create<&PendingModulePage::ButtonHdl>(this));
+    SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
+}
+
+PendingModulePage::~PendingModulePage() = default;
+
+BOOL PendingModulePage::Close()
+{
+    Application::PostUserEvent(SETUP_EVENT_QUIT);
+    return TRUE;
+}
+
+LONG PendingModulePage::ButtonHdl(Button* button)
+{
+    Application::PostUserEvent(button == &m_next ? m_nextEvent : m_backEvent);
+    return 0;
+}
+
+void SetupApp::ShowModulePage(BOOL, BOOL returnOnBack)
+{
+    ShowPage(new PendingModulePage(Application::GetAppWindow(), m_productTitle, m_script->GetRootModule(),
+                                   SETUP_EVENT_RUNFRESH,
+                                   returnOnBack ? SETUP_EVENT_QUIT : SETUP_EVENT_INSTALLTYPE));
+}
+
+void SetupApp::OnModify()
+{
+    ShowPage(new PendingModulePage(Application::GetAppWindow(), m_productTitle, m_script->GetRootModule(),
+                                   SETUP_EVENT_RUNMODIFY, SETUP_EVENT_MAINTENANCE));
+}
+
+void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL fromMedium)
+{
+    ClosePage();
+    KoModule* root = script.GetRootModule();
+    if (!root)
+        return;
+    m_cancelPending = 0;
+    KoInstallation* installation = m_script->GetInstallation();
+    if (fromMedium)
+    {
+        m_env->SetFreshInstall(TRUE);
+        mode = installation ? installation->GetMode() : KO_MODE_STANDALONE;
+    }
+    else if (m_env->IsFreshInstall())
+    {
+        root->Select(KO_SELECT_ALL);
+        if (m_env->GetSourcePath().Len() == 0)
+            m_env->SetSourcePath(m_env->GetSetupDir());
+    }
+    else
+    {
+        mode = installation ? installation->GetMode() : KO_MODE_STANDALONE;
+        if (installation)
+            m_env->SetSourcePath(installation->GetSourcePath());
+    }
+    // After a medium update the environment counts the run as fresh, and so does all below.
+    const bool fresh = m_env->IsFreshInstall() != FALSE;
+    const KoInstallation* own = script.GetInstallation();
+    const bool fromNet = own && own->GetMode() == KO_MODE_NETWORK;
+
+    KoEngine engine;
+    if (fresh)
+        engine.PrepareInstall(script, mode, fromNet);
+    else if (type == SETUP_RUN_REMOVE)
+        engine.PrepareUninstall(script);
+    else if (type == SETUP_RUN_MODIFY)
+        engine.Prepare(script, KO_PREPARE_MODIFY);
+    else if (type == SETUP_RUN_REPAIR)
+        engine.PrepareRecover(script);
+
+    const Point origin = m_mainWindow ? m_mainWindow->GetPageOrigin() : Point();
+    const Point pagePos = m_mainWindow ? Point(m_mainWindow->GetPosPixel().X() + origin.X(),
+                                               m_mainWindow->GetPosPixel().Y() + origin.Y())
+                                       : Point();
+    const USHORT modeText = fresh                      ? (mode == KO_MODE_NETWORK ? 2049 : 2045)
+                            : type == SETUP_RUN_REPAIR ? 2047
+                            : type == SETUP_RUN_REMOVE ? 2048
+                                                       : 2046;
+    auto page =
+        std::make_unique<ProgressPage>(Application::GetAppWindow(), pagePos, m_productTitle, modeText);
+    page->Show();
+    std::unique_ptr<SlideShowWindow> slides;
+    std::vector<std::string> pictures;
+    if (m_slideshow && type == SETUP_RUN_INSTALL)
+    {
+        pictures = FindFiles(m_env->GetSetupDir(), "pic*.bmp");
+        if (!pictures.empty())
+            slides = std::make_unique<SlideShowWindow>(
+                Application::GetAppWindow(),
+                Point(pagePos.X() + page->GetSizePixel().Width() + 20, pagePos.Y()));
+    }
+    RunView view(*page, slides.get(), pictures, m_env->GetSetupDir());
+    engine.SetActionHdl(Link::Create<&RunView::OnAction>(&view));
+    engine.SetProgressHdl(Link::Create<&RunView::OnProgress>(&view));
+    m_runWindow = page.get();
+
+    const String sourceCopy = m_env->GetSourcePath();
+    m_busy = 1;
+    m_engine = &engine;
+    engine.Execute(*m_env);
+    m_engine = nullptr;
+    m_busy = 0;
+    const bool cancelled = engine.IsCancelled() || m_cancelPending;
+
+    const String installDir = m_env->GetInstallDir();
+    if (fresh && !cancelled)
+    {
+        const String staged = KoJoinPath(installDir, String("setup_.exe"));
+        const String final = KoJoinPath(installDir, String("setup.exe"));
+        if (KoPathExists(staged))
+        {
+            DosDelete(final.GetStr());
+            if (DosMove(staged.GetStr(), final.GetStr()) == 0)
+                script.RenameSetupExe();
+        }
+    }
+    if (!cancelled && type != SETUP_RUN_REPAIR)
+    {
+        KoCharSetStream out(KoJoinPath(installDir, Str(SRID_INSTALLEDSCRIPT)),
+                            StreamWrite | StreamTruncate | StreamShareDenyAll);
+        out.SetStreamCharSet(CharSet(1));
+        if (out.IsOpen())
+        {
+            KoScriptWriter writer(out);
+            if (fresh && !fromMedium)
+                writer.WriteNew(script, mode, sourceCopy, fromNet);
+            else if (fromMedium)
+            {
+                m_script->Merge(script);
+                writer.Write(*m_script);
+            }
+            else
+                writer.Write(script);
+        }
+    }
+    slides.reset();
+    page->Hide();
+    m_runWindow = nullptr;
+    if (Window* app = Application::GetAppWindow(); app && static_cast<WorkWindow*>(app)->IsMinimized())
+        static_cast<WorkWindow*>(app)->Restore();
+
+    if (!cancelled && mode != KO_MODE_NETWORK && own && own->IsOs2ModifyPath())
+    {
+        const String dir = mode == KO_MODE_WORKSTATION ? sourceCopy : installDir;
+        if (fresh)
+        {
+            QueryBox box(Application::GetAppWindow(), ResId(SRID_BOX_CONFIGSYS));
+            ModifyConfigSys(box.Execute() == RET_YES ? FALSE : TRUE, dir);
+        }
+        else if (type == SETUP_RUN_REMOVE)
+            UndoConfigSys(installDir);
+    }
+    if (fresh && mode == KO_MODE_STANDALONE)
+        for (const std::string& name : FindFiles(installDir, "pic*.bmp"))
+            DosDelete(KoJoinPath(installDir, String(name.c_str())).GetStr());
+    page.reset();
+
+    if (cancelled)
+    {
+        if (fresh)
+        {
+            QueryBox box(Application::GetAppWindow(), ResId(SRID_BOX_DELETEPARTIAL));
+            String text = box.GetMessText();
+            text.SearchAndReplace(String("%s"), installDir);
+            box.SetMessText(text);
+            if (box.Execute() == RET_YES)
+            {
+                Application::EnterWait();
+                DeleteTreeRecursive(installDir);
+                Application::LeaveWait();
+            }
+        }
+        Application::PostUserEvent(SETUP_EVENT_QUIT);
+        return;
+    }
+    const USHORT closing = fromMedium                 ? SRID_BOX_DONEMODIFY
+                           : fresh                    ? SRID_BOX_DONEFRESH
+                           : type == SETUP_RUN_MODIFY ? SRID_BOX_DONEMODIFY
+                           : type == SETUP_RUN_REPAIR ? SRID_BOX_DONEREPAIR
+                                                      : SRID_BOX_DONEREMOVE;
+    InfoBox(Application::GetAppWindow(), ResId(closing)).Execute();
+    static int offer = 0;
+    Application::PostUserEvent(SETUP_EVENT_FINISH, fresh && mode != KO_MODE_NETWORK ? &offer : nullptr);
+}

@@ -1,0 +1,38 @@
+// What the installer's later pages will do, kept in this one place and done plainly for now:
+// the destination question, the module page, the path entry for another medium, and the run
+// itself over the install engine with a plain progress page and the slides.
+#pragma once
+
+#include "gui/app/Dialog.h"
+#include "gui/controls/Button.h"
+#include "gui/controls/Edit.h"
+#include "gui/controls/FixedCtrl.h"
+#include "setup/ui/SetupRecord.h"
+#include "tools/text/String.h"
+
+class KoEnvironment;
+class KoModule;
+
+// The destination: an entry with the installation directory, OK and Cancel; OK stores the
+// entry's text as the installation directory. 1 when accepted.
+SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title);
+
+// Asks for a directory; 1 with the chosen path, 0 when cancelled.
+SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path);
+
+// The module page: the modules to be installed, Next and Back.
+class PendingModulePage : private SetupRecord, public ModelessDialog
+{
+public:
+    PendingModulePage(Window* parent, const String& title, KoModule* root, ULONG nextEvent, ULONG backEvent);
+    ~PendingModulePage() override;
+    BOOL Close() override;
+
+    FixedText m_list;
+    PushButton m_next, m_back;
+
+private:
+    LONG ButtonHdl(Button* button);
+    ULONG m_nextEvent;
+    ULONG m_backEvent;
+};

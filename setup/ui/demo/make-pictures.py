@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Draws the installer's pictures as 24-bit BMP files: the resource module's images and the demo
+package's logo and slides.  make-pictures.py resources|demo OUTDIR"""
+import os
+import struct
+import sys
+
+GLYPHS = {  # 5 x 7, one string per row
+    'A': ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    'D': ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    'E': ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    'L': ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    'M': ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    'O': ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    'R': ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    'U': ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    'X': ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    'I': ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    'T': ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    '1': ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    '2': ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    '3': ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    '4': ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    'C': ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    'S': ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    'W': ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    ' ': ["00000"] * 7,
+}
+
+
+class Canvas:
+    def __init__(self, w, h, rgb):
+        self.w, self.h = w, h
+        self.px = [[rgb] * w for _ in range(h)]  # top row first
+
+    def rect(self, x0, y0, x1, y1, rgb):
+        for y in range(max(0, y0), min(self.h, y1)):
+            row = self.px[y]
+            for x in range(max(0, x0), min(self.w, x1)):
+                row[x] = rgb
+
+    def disc(self, cx, cy, r, rgb):
+        for y in range(max(0, cy - r), min(self.h, cy + r + 1)):
+            for x in range(max(0, cx - r), min(self.w, cx + r + 1)):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.px[y][x] = rgb
+
+    def text(self, x, y, s, scale, rgb):
+        for ch in s:
+            for gy, row in enumerate(GLYPHS[ch]):
+                for gx, bit in enumerate(row):
+                    if bit == '1':
+                        self.rect(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, rgb)
+            x += 6 * scale
+
+    def save(self, path):
+        stride = (self.w * 3 + 3) & ~3
+        pixels = bytearray()
+        for row in reversed(self.px):  # BMP rows go bottom up
+            line = bytearray()
+            for r, g, b in row:
+                line += bytes((b, g, r))
+            line += b'\0' * (stride - len(line))
+            pixels += line
+        header = struct.pack('<2sIHHI', b'BM', 54 + len(pixels), 0, 0, 54)
+        info = struct.pack('<IiiHHIIiiII', 40, self.w, self.h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+        with open(path, 'wb') as f:
+            f.write(header + info + pixels)
+
+
+def gradient(c, top, bottom):
+    for y in range(c.h):
+        t = y / max(1, c.h - 1)
+        c.rect(0, y, c.w, y + 1, tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
+
+
+def resources(out):
+    # The picture at the main window's top left: a box with a disc on it.
+    p = Canvas(80, 80, (0, 0, 160))
+    p.rect(8, 30, 72, 76, (200, 160, 60))
+    p.rect(8, 30, 72, 36, (150, 110, 30))
+    p.disc(40, 22, 14, (250, 220, 40))
+    p.save(os.path.join(out, 'picture.bmp'))
+    # The exit button: a red X on grey.
+    e = Canvas(32, 32, (192, 192, 192))
+    e.text(3, 2, 'X', 4, (200, 0, 0))
+    e.save(os.path.join(out, 'exit.bmp'))
+    # The four choices of either page, each a coloured tile with its letter.
+    for name, rgb, letter in (('choice1', (0, 128, 0), 'S'), ('choice2', (0, 96, 192), 'C'),
+                              ('choice3', (192, 128, 0), 'M'), ('choice4', (128, 0, 128), 'W')):
+        c = Canvas(40, 40, rgb)
+        c.text(12, 6, letter, 4, (255, 255, 255))
+        c.save(os.path.join(out, name + '.bmp'))
+
+
+def demo(out):
+    # Pure blue is the logo's transparent colour.
+    logo = Canvas(300, 60, (0, 0, 255))
+    logo.text(4, 4, 'LUMORA DEMO', 4, (255, 255, 0))
+    logo.save(os.path.join(out, 'logo.bmp'))
+    colours = (((255, 200, 120), (200, 60, 0)), ((160, 230, 160), (0, 100, 40)),
+               ((180, 200, 255), (30, 40, 160)), ((240, 180, 240), (110, 20, 110)))
+    for i, (top, bottom) in enumerate(colours, 1):
+        s = Canvas(240, 180, top)
+        gradient(s, top, bottom)
+        s.disc(60 + 30 * i, 70, 30, (255, 255, 255))
+        s.text(20, 130, 'DEMO ' + str(i), 4, (255, 255, 255))
+        s.save(os.path.join(out, 'pic%d.bmp' % i))
+
+
+if __name__ == '__main__':
+    os.makedirs(sys.argv[2], exist_ok=True)
+    {'resources': resources, 'demo': demo}[sys.argv[1]](sys.argv[2])

@@ -1,0 +1,7 @@
+// The installer program: its one application object.
+#include "setup/ui/SetupApp.h"
+
+namespace
+{
+SetupApp g_app;
+} // namespace
