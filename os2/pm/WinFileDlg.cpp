@@ -624,8 +624,9 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild)
     WinSetWindowText(WinWindowFromID(dlg, DID_FILENAME_ED), name.c_str());
     ChangeDir(dlg, *state, state->dir, true);
     const HWND field = WinWindowFromID(dlg, DID_FILENAME_ED);
-    if (!WinSendMsg(dlg, WM_INITDLG, reinterpret_cast<MPARAM>(field), pfild))
-        WinSetFocus(HWND_DESKTOP, field);
+    // The name field has the focus unless the procedure puts it elsewhere while it starts.
+    WinSetFocus(HWND_DESKTOP, field);
+    WinSendMsg(dlg, WM_INITDLG, reinterpret_cast<MPARAM>(field), pfild);
     pfild->lSRC = FDS_SUCCESSFUL;
     const ULONG result = WinProcessDlg(dlg);
     pfild->lReturn = result == DID_ERROR ? DID_CANCEL : static_cast<LONG>(result);
