@@ -203,9 +203,9 @@ const FileFilter* FileDialog::ImplFilter(USHORT n) const
 
 String FileDialog::GetCurFilter() const
 {
-    if (m_sysDlg && m_savedFrame)
+    if (m_sysDlg && m_sysHwnd)
     {
-        const String text = TextOf(WinWindowFromID(Impl().GetClientHandle(), DID_FILTER_CB));
+        const String text = TextOf(WinWindowFromID(m_sysHwnd, DID_FILTER_CB));
         for (USHORT i = 0; i < GetFilterCount(); ++i)
             if (ImplFilter(i)->name == text)
                 return text;
@@ -244,9 +244,9 @@ LONG FileDialog::FilterSelect()
 
 void FileDialog::SelectFilterByName()
 {
-    if (!m_filterList || !m_sysDlg)
+    if (!m_filterList || !m_sysHwnd)
         return;
-    const String text = TextOf(WinWindowFromID(Impl().GetClientHandle(), DID_FILTER_CB));
+    const String text = TextOf(WinWindowFromID(m_sysHwnd, DID_FILTER_CB));
     m_curFilterMask = m_curFilterTypes = m_curFilterName = String();
     for (USHORT i = 0; i < GetFilterCount(); ++i)
         if (const FileFilter* f = ImplFilter(i); f->name == text)
@@ -261,8 +261,7 @@ void FileDialog::SelectFilterByName()
 BOOL FileDialog::FilterFile(const String& fullName, const String& type)
 {
     String pattern;
-    const String typed =
-        m_sysDlg ? TextOf(WinWindowFromID(Impl().GetClientHandle(), DID_FILENAME_ED)) : String();
+    const String typed = m_sysHwnd ? TextOf(WinWindowFromID(m_sysHwnd, DID_FILENAME_ED)) : String();
     if (std::strpbrk(typed.GetStr(), "*?"))
         pattern = typed.Upper();
     else
@@ -306,7 +305,7 @@ String FileDialog::ImplExtensionToAdd()
 
 BOOL FileDialog::ValidateFileName(const String& name)
 {
-    const HWND sys = Impl().GetClientHandle();
+    const HWND sys = m_sysHwnd;
     if (HasAnyEntry(name))
     {
         // A directory: the system dialog opens it.

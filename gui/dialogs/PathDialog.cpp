@@ -128,9 +128,9 @@ void PathDialog::ImplInit(WinBits style)
 void PathDialog::SetPath(const String& path)
 {
     m_path = path;
-    if (m_sysDlg && m_savedFrame)
+    if (m_sysDlg && m_sysHwnd)
     {
-        const HWND sys = Impl().GetClientHandle();
+        const HWND sys = m_sysHwnd;
         WinSetWindowText(WinWindowFromID(sys, DID_FILENAME_ED), path.GetStr());
         WinSendMsg(sys, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     }
@@ -152,9 +152,9 @@ String PathDialog::GetPath() const
 {
     if (m_inOK)
         return m_candidate;
-    if (!m_sysDlg || !m_savedFrame)
+    if (!m_sysDlg || !m_sysHwnd)
         return m_path;
-    const HWND sys = Impl().GetClientHandle();
+    const HWND sys = m_sysHwnd;
     const String field = FieldText(sys, 258);
     if (m_mode == PATHDIALOG_DIRECTORY)
         return field.Len() ? field : ImplCurrentFullPath();
@@ -339,6 +339,7 @@ SHORT PathDialog::Execute()
     if (frameParent)
         frameParent->ImplSetRunningModal(nullptr);
     m_sysDlg = nullptr;
+    m_sysHwnd = 0;
     return result;
 }
 
@@ -347,6 +348,7 @@ MRESULT FileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     PathDialog* dlg = RunningPathDialog();
     if (!dlg)
         return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+    dlg->m_sysHwnd = hwnd;
     FileDialog* file = dlg->GetMode() == PATHDIALOG_DIRECTORY ? nullptr : dynamic_cast<FileDialog*>(dlg);
     switch (msg)
     {

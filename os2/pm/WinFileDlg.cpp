@@ -553,6 +553,13 @@ bool InitialState(const FILEDLG& fd, std::string& dir, std::string& pattern, std
         error = FDS_ERR_INVALID_DRIVE;
         return false;
     }
+    // A drive given with a directory starts there.
+    if (fd.pszIDrive && strnlen(fd.pszIDrive, CCHMAXPATH) > 2)
+    {
+        base = FullName(std::string(fd.pszIDrive, strnlen(fd.pszIDrive, CCHMAXPATH - 1)));
+        if (!IsDirectory(base))
+            return false;
+    }
     pattern = "*";
     std::string typed = full;
     std::replace(typed.begin(), typed.end(), '/', '\\');

@@ -73,7 +73,7 @@ struct FILEDLG
     PFNWP pfnDlgProc;
     PSZ pszIType;        // the initial type, one of the list's
     PSZ* papszITypeList; // the types offered, ending with a null entry
-    PSZ pszIDrive;       // the initial drive ("D:"), or null
+    PSZ pszIDrive;       // the initial drive ("D:") or directory ("D:\\WORK"), or null
     PSZ* papszIDriveList;
     HMODULE hMod;
     CHAR szFullFile[CCHMAXPATH];
