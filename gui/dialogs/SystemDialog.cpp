@@ -5,6 +5,7 @@
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -49,8 +50,13 @@ ULONG SystemDialog::ShowMessage(const String& text, HWND owner, ULONG style)
 {
     const LUDATA* d = GetLUData();
     const String title = d && d->appWindow ? d->appWindow->GetText() : String();
-    return WinMessageBox(HWND_DESKTOP, owner, text.GetStr(), d && d->appWindow ? title.GetStr() : nullptr, 0,
-                         style | MB_MOVEABLE);
+    // The box returns the focus to the control that had it, as the user left it.
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const ULONG answer = WinMessageBox(HWND_DESKTOP, owner, text.GetStr(),
+                                       d && d->appWindow ? title.GetStr() : nullptr, 0, style | MB_MOVEABLE);
+    if (focus && WinIsWindow(0, focus) && WinQueryFocus(HWND_DESKTOP) != focus)
+        WinSetFocus(HWND_DESKTOP, focus);
+    return answer;
 }
 
 void SystemDialog::AdoptPMPosSize(HWND sysDialog, SystemDialog& dialog)
