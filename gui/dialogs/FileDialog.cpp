@@ -11,7 +11,6 @@
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "tools/containers/Container.h"
-#include "tools/fs/WildCard.h"
 
 #include <cstring>
 
@@ -99,9 +98,65 @@ BOOL ReadFileDialogRecord(gfx::ResourceReader& reader, FileDialogRecord& record)
     return TRUE;
 }
 
+namespace
+{
+// WildCard's match of one alternative, the pattern ending at `end`: the filter tries every
+// alternative of every file listed, so nothing is copied.
+bool MatchAlternative(const char* p, const char* end, const char* s)
+{
+    const char* starP = nullptr;
+    const char* starS = nullptr;
+    while (*s)
+    {
+        if (p < end && *p == '*')
+        {
+            while (p < end && *p == '*')
+                ++p;
+            if (p == end)
+                return true;
+            starP = p;
+            starS = s;
+            continue;
+        }
+        bool literal = false;
+        char want = p < end ? *p : 0;
+        const char* after = p + 1;
+        if (p + 1 < end && *p == '\\' && (p[1] == '?' || p[1] == '*'))
+        {
+            literal = true;
+            want = p[1];
+            after = p + 2;
+        }
+        if (p < end && ((want == '?' && !literal) || want == *s))
+        {
+            p = after;
+            ++s;
+            continue;
+        }
+        if (!starP)
+            return false;
+        p = starP;
+        s = ++starS;
+    }
+    while (p < end && *p == '*')
+        ++p;
+    return p == end;
+}
+} // namespace
+
 BOOL MatchFilterPattern(const String& pattern, const String& upperName)
 {
-    return WildCard(pattern, ';').Matches(upperName);
+    const char* at = pattern.GetStr();
+    for (;;)
+    {
+        const char* end = std::strchr(at, ';');
+        const char* stop = end ? end : at + std::strlen(at);
+        if (MatchAlternative(at, stop, upperName.GetStr()))
+            return TRUE;
+        if (!end)
+            return FALSE;
+        at = end + 1;
+    }
 }
 
 FileDialog::FileDialog(Window* parent, WinBits style) : PathDialog(WINDOW_FILEDIALOG, parent, style) {}

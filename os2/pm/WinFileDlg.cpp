@@ -148,21 +148,23 @@ std::string SelectedType(HWND hwnd)
     return buf;
 }
 
-void FillFiles(HWND hwnd, FileDlgState& s)
+// One pass over a directory with DosFindFirst: its listable subdirectories and files.
+struct Listing
 {
-    const HWND lb = WinWindowFromID(hwnd, DID_FILES_LB);
-    s.filling = true;
-    WinSendMsg(lb, LM_DELETEALL, nullptr, nullptr);
-    const std::string type = SelectedType(hwnd);
-    const bool union_ = (s.fd->fl & FDS_FILTERUNION) != 0;
-    const bool readTypes = ReadsTypes(*s.fd) || !type.empty();
-    const std::string spec = Join(s.dir, "*");
+    std::vector<std::string> dirs;
+    std::vector<std::string> files;
+};
+
+Listing ScanDir(const std::string& dir)
+{
+    Listing out;
+    const std::string spec = Join(dir, "*");
     HDIR h = HDIR_CREATE;
     std::vector<BYTE> buf(64 * 1024);
     ULONG count = 4096;
     APIRET rc = spec.size() < CCHMAXPATH
-                    ? DosFindFirst(spec.c_str(), &h, FILE_READONLY | FILE_ARCHIVED, buf.data(),
-                                   static_cast<ULONG>(buf.size()), &count, FIL_STANDARD)
+                    ? DosFindFirst(spec.c_str(), &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED,
+                                   buf.data(), static_cast<ULONG>(buf.size()), &count, FIL_STANDARD)
                     : ERROR_FILENAME_EXCED_RANGE;
     while (rc == NO_ERROR)
     {
@@ -170,25 +172,14 @@ void FillFiles(HWND hwnd, FileDlgState& s)
         for (ULONG i = 0; i < count; ++i)
         {
             const auto* f = reinterpret_cast<const FILEFINDBUF3*>(at);
-            const std::string name(f->achName, f->cchName);
-            if (os2::pm::IsListableName(name.data(), name.size()))
+            std::string name(f->achName, f->cchName);
+            // Every name passed on must fit a full path of the field together with its directory.
+            if (os2::pm::IsListableName(name.data(), name.size()) && Join(dir, name).size() < CCHMAXPATH - 1)
             {
-                const std::string full = Join(s.dir, name);
-                const bool patternOk = os2::MatchOs2Pattern(s.pattern.c_str(), name.c_str());
-                std::vector<std::string> types;
-                if (readTypes && full.size() < CCHMAXPATH)
-                    types = TypesOf(full);
-                const bool typeOk =
-                    type.empty() || std::find(types.begin(), types.end(), type) != types.end();
-                const bool pass = union_ && !type.empty() ? (patternOk || typeOk) : (patternOk && typeOk);
-                if (pass && full.size() < CCHMAXPATH)
-                {
-                    const std::string first = types.empty() ? std::string() : types.front();
-                    if (WinSendMsg(hwnd, FDM_FILTER, const_cast<char*>(full.c_str()),
-                                   const_cast<char*>(first.c_str())))
-                        WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)),
-                                   const_cast<char*>(name.c_str()));
-                }
+                if (!(f->attrFile & FILE_DIRECTORY))
+                    out.files.push_back(std::move(name));
+                else if (name != "." && name != "..")
+                    out.dirs.push_back(std::move(name));
             }
             if (!f->oNextEntryOffset)
                 break;
@@ -199,11 +190,38 @@ void FillFiles(HWND hwnd, FileDlgState& s)
     }
     if (rc == ERROR_NO_MORE_FILES || rc == NO_ERROR)
         DosFindClose(h);
+    return out;
+}
+
+void FillFiles(HWND hwnd, FileDlgState& s, const std::vector<std::string>& names)
+{
+    const HWND lb = WinWindowFromID(hwnd, DID_FILES_LB);
+    s.filling = true;
+    WinSendMsg(lb, LM_DELETEALL, nullptr, nullptr);
+    const std::string type = SelectedType(hwnd);
+    const bool union_ = (s.fd->fl & FDS_FILTERUNION) != 0;
+    const bool readTypes = ReadsTypes(*s.fd) || !type.empty();
+    for (const std::string& name : names)
+    {
+        const std::string full = Join(s.dir, name);
+        const bool patternOk = os2::MatchOs2Pattern(s.pattern.c_str(), name.c_str());
+        std::vector<std::string> types;
+        if (readTypes)
+            types = TypesOf(full);
+        const bool typeOk = type.empty() || std::find(types.begin(), types.end(), type) != types.end();
+        const bool pass = union_ && !type.empty() ? (patternOk || typeOk) : (patternOk && typeOk);
+        if (!pass)
+            continue;
+        const std::string first = types.empty() ? std::string() : types.front();
+        if (WinSendMsg(hwnd, FDM_FILTER, const_cast<char*>(full.c_str()), const_cast<char*>(first.c_str())))
+            WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)),
+                       const_cast<char*>(name.c_str()));
+    }
     s.filling = false;
 }
 
 // The directory list: the root, the way down to the current directory, then its subdirectories.
-void FillDirs(HWND hwnd, FileDlgState& s)
+void FillDirs(HWND hwnd, FileDlgState& s, const std::vector<std::string>& names)
 {
     const HWND lb = WinWindowFromID(hwnd, DID_DIRECTORY_LB);
     s.filling = true;
@@ -227,34 +245,8 @@ void FillDirs(HWND hwnd, FileDlgState& s)
         from = end + 1;
     }
     const SHORT current = static_cast<SHORT>(s.dirPaths.size() - 1);
-    const std::string spec = Join(s.dir, "*");
-    HDIR h = HDIR_CREATE;
-    std::vector<BYTE> buf(32 * 1024);
-    ULONG count = 1024;
-    APIRET rc = spec.size() < CCHMAXPATH
-                    ? DosFindFirst(spec.c_str(), &h,
-                                   MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED,
-                                   buf.data(), static_cast<ULONG>(buf.size()), &count, FIL_STANDARD)
-                    : ERROR_FILENAME_EXCED_RANGE;
-    while (rc == NO_ERROR)
-    {
-        const BYTE* at = buf.data();
-        for (ULONG i = 0; i < count; ++i)
-        {
-            const auto* f = reinterpret_cast<const FILEFINDBUF3*>(at);
-            const std::string name(f->achName, f->cchName);
-            if (name != "." && name != ".." && os2::pm::IsListableName(name.data(), name.size()) &&
-                Join(s.dir, name).size() < CCHMAXPATH - 1)
-                add(name, Join(s.dir, name));
-            if (!f->oNextEntryOffset)
-                break;
-            at += f->oNextEntryOffset;
-        }
-        count = 1024;
-        rc = DosFindNext(h, buf.data(), static_cast<ULONG>(buf.size()), &count);
-    }
-    if (rc == ERROR_NO_MORE_FILES || rc == NO_ERROR)
-        DosFindClose(h);
+    for (const std::string& name : names)
+        add(name, Join(s.dir, name));
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(current)), MPFROMSHORT(TRUE));
     s.filling = false;
 }
@@ -278,9 +270,10 @@ void ChangeDir(HWND hwnd, FileDlgState& s, const std::string& dir, bool rebuildD
     if (driveChanged)
         SelectDrive(hwnd, dir[0]);
     s.filling = false;
+    const Listing listing = ScanDir(dir);
     if (rebuildDirs)
-        FillDirs(hwnd, s);
-    FillFiles(hwnd, s);
+        FillDirs(hwnd, s, listing.dirs);
+    FillFiles(hwnd, s, listing.files);
 }
 
 PCSZ ErrorText(LONG code)
@@ -700,7 +693,7 @@ MRESULT WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             }
         }
         else if (id == DID_FILTER_CB && code == CBN_LBSELECT)
-            FillFiles(hwnd, *s);
+            FillFiles(hwnd, *s, ScanDir(s->dir).files);
         return nullptr;
     }
     default:

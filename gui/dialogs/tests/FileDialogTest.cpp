@@ -6,6 +6,7 @@
 #include "os2/Os2Errors.h"
 
 #include <cstring>
+#include <fnmatch.h>
 
 using namespace dlgtest;
 
@@ -202,4 +203,28 @@ TEST(FileDialogRecordTest, RecordFields)
         EXPECT_EQ(record.filters.size(), c.filters);
         EXPECT_STREQ(record.curFilter.GetStr(), c.current);
     }
+}
+
+// The filter's patterns answer as fnmatch(3) does for the patterns filters use (alternatives
+// tried one by one), upper-case names with the "." a name without extension gets.
+TEST(FileDialogPatternTest, AgreesWithFnmatch)
+{
+    const char* const patterns[] = {"*.TXT", "*.TXT;*.DOC", "REPORT??.*", "*.", "*", "A*B?C", "*.*", "??"};
+    const char* const names[] = {"A.TXT", "REPORT01.DOC", "REPORT1.DOC", "NOTE.", "AXBYC",
+                                 "AB.C",  "AB",           "X.TXT.DOC",   ""};
+    for (const char* p : patterns)
+        for (const char* n : names)
+        {
+            bool expected = false;
+            for (const char* at = p;;)
+            {
+                const char* end = std::strchr(at, ';');
+                const std::string alternative = end ? std::string(at, end) : std::string(at);
+                expected = expected || fnmatch(alternative.c_str(), n, 0) == 0;
+                if (!end)
+                    break;
+                at = end + 1;
+            }
+            EXPECT_EQ(MatchFilterPattern(String(p), String(n)) != 0, expected) << p << " " << n;
+        }
 }
