@@ -622,7 +622,10 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild)
     FillCombos(dlg, *pfild);
     state->filling = false;
     WinSetWindowText(WinWindowFromID(dlg, DID_FILENAME_ED), name.c_str());
-    ChangeDir(dlg, *state, state->dir, true);
+    // From no directory, so that the drive box shows the start's drive.
+    const std::string start = std::move(state->dir);
+    state->dir.clear();
+    ChangeDir(dlg, *state, start, true);
     const HWND field = WinWindowFromID(dlg, DID_FILENAME_ED);
     // The name field has the focus unless the procedure puts it elsewhere while it starts.
     WinSetFocus(HWND_DESKTOP, field);

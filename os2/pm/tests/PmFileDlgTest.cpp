@@ -6,6 +6,7 @@
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinDialogs.h"
 #include "os2/pm/WinFileDlg.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/FSysTestSupport.h"
 #include "os2/testing/PmDriver.h"
@@ -278,4 +279,25 @@ TEST(FileDlgData, ListableNames)
     };
     for (auto [name, ok] : cases)
         EXPECT_EQ(os2::pm::IsListableName(name, std::strlen(name)), ok) << name;
+}
+
+// A drop-down combo box's hidden list leaves the dialog showing, not what the screen held.
+TEST_F(PmFileDlgTest, TheDropDownsHiddenListShowsTheDialog)
+{
+    std::strcpy(m_fd.szFullFile, "C:\\DATA\\");
+    ULONG below = 0, beside = 0;
+    Run({[&](HWND d)
+         {
+             m_driver.Pump();
+             SWP combo{};
+             WinQueryWindowPos(WinWindowFromID(d, DID_DRIVE_CB), &combo);
+             // Inside the combo box, between its entry and the label below it.
+             POINTL at{combo.x + 20, combo.y + 92};
+             WinMapWindowPoints(d, HWND_DESKTOP, &at, 1);
+             below = m_driver.Pixel(at.x, at.y);
+             beside = m_driver.Pixel(at.x - 30, at.y); // the gap between the two columns
+             WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
+         }});
+    EXPECT_EQ(below, beside);
+    EXPECT_NE(below, 0u);
 }
