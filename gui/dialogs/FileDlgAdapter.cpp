@@ -40,10 +40,7 @@ LONG PlainTextLength(const String& text)
 
 void FileDlgAdapter::Adapt()
 {
-    SystemDialog::AdoptPMPosSize(m_sys, m_dialog);
-    m_dialog.m_savedFrame = m_dialog.Impl().GetFrameHandle();
-    m_dialog.m_savedClient = m_dialog.Impl().GetClientHandle();
-    m_dialog.Impl().SetNativeHandles(m_sys, m_sys, m_dialog.Impl().GetKind());
+    m_dialog.ImplAdopt(m_sys);
     if (m_dialog.m_mode == PATHDIALOG_DIRECTORY)
         DirectoryLayout();
     MoveChildren();

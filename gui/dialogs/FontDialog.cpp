@@ -72,17 +72,8 @@ SHORT FontDialog::Execute()
     LUDATA& d = *GetLUData();
     if (d.windows.systemDialog || m_inExecute)
         return 0;
-    HWND owner = HWND_DESKTOP;
-    for (Window* w = GetParent(); w; w = w->GetParent())
-        if (w->Impl().IsFrameWindow())
-        {
-            owner = w->Impl().GetFrameHandle();
-            break;
-        }
-    BeginRunning();
-    const USHORT wait = Application::SuspendWaitPointer();
-    m_inExecute = 1;
-    DisableOtherWindows(this);
+    const HWND owner = ImplOwner();
+    ImplBeginRun();
 
     FONTDLG fd{};
     char family[32] = {};
@@ -145,10 +136,7 @@ SHORT FontDialog::Execute()
     else
         result = m_sysResult;
 
-    EnableOtherWindows();
-    EndRunning();
-    Application::ResumeWaitPointer(wait);
-    m_inExecute = 0;
+    ImplEndRun();
     return result;
 }
 
@@ -160,18 +148,10 @@ MRESULT FontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_INITDLG:
-        SystemDialog::AdoptPMPosSize(hwnd, *dlg);
-        dlg->m_savedFrame = dlg->Impl().GetFrameHandle();
-        dlg->m_savedClient = dlg->Impl().GetClientHandle();
-        dlg->Impl().SetNativeHandles(hwnd, hwnd, dlg->Impl().GetKind());
+        dlg->ImplAdopt(hwnd);
         break;
     case WM_DESTROY:
-        if (dlg->m_savedFrame)
-        {
-            dlg->Impl().SetNativeHandles(dlg->m_savedFrame, dlg->m_savedClient, dlg->Impl().GetKind());
-            dlg->m_savedFrame = dlg->m_savedClient = 0;
-        }
-        SystemDialog::RestoreChildren(hwnd, *dlg);
+        dlg->ImplGiveBack(hwnd);
         break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) >= 500 && SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON)
@@ -181,22 +161,15 @@ MRESULT FontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     case WM_HELP:
-    {
-        POINTL pt{};
-        WinQueryMsgPos(0, &pt);
-        LUDATA& d = *GetLUData();
-        d.helpState.fromSystemDialog = 1;
-        dlg->RequestHelp(HelpEvent(Point(pt.x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - pt.y - 1), 1));
-        d.helpState.fromSystemDialog = 0;
+        dlg->ImplHelpRequest();
         return MRFROMLONG(1);
-    }
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) >= 500)
             TranslateControlMessage(msg, mp1, mp2);
         break;
     case WM_CONTROLPOINTER:
-        if (Application::IsWait())
-            return reinterpret_cast<MRESULT>(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+        if (const HPOINTER wait = FontDialog::ImplControlPointer())
+            return reinterpret_cast<MRESULT>(wait);
         break;
     default:
         break;

@@ -34,8 +34,6 @@ public:
 private:
     friend MRESULT FontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-    HWND m_savedFrame = 0;
-    HWND m_savedClient = 0;
     Font m_font;
     OutputDevice* m_device = nullptr;
     BYTE m_fixedPitchOnly = 0;

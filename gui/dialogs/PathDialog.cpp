@@ -203,24 +203,12 @@ SHORT PathDialog::Execute()
     LUDATA& d = *GetLUData();
     if (d.windows.systemDialog || m_inExecute)
         return 0;
-    // The owner: the nearest frame above, as for every library dialog.
-    HWND owner = HWND_DESKTOP;
-    for (Window* w = GetParent(); w; w = w->GetParent())
-        if (w->Impl().IsFrameWindow())
-        {
-            owner = (w->Impl().GetKind() & WINKIND_FLOATINGWINDOW) && d.appWindow
-                        ? d.appWindow->Impl().GetFrameHandle()
-                        : w->Impl().GetFrameHandle();
-            break;
-        }
+    const HWND owner = ImplOwner();
     FILEDLG fd{};
     fd.cbSize = sizeof fd;
     fd.pfnDlgProc = &FileDlgProc;
-    BeginRunning();
+    ImplBeginRun();
     m_sysDlg = &fd;
-    const USHORT wait = Application::SuspendWaitPointer();
-    m_inExecute = 1;
-    DisableOtherWindows(this);
     SystemWindow* frameParent = nullptr;
     for (Window* w = GetParent(); w && !frameParent; w = w->GetParent())
         if (w->Impl().IsFrameWindow())
@@ -332,10 +320,7 @@ SHORT PathDialog::Execute()
     }
     m_candidate = String();
 
-    EnableOtherWindows();
-    EndRunning();
-    Application::ResumeWaitPointer(wait);
-    m_inExecute = 0;
+    ImplEndRun();
     if (frameParent)
         frameParent->ImplSetRunningModal(nullptr);
     m_sysDlg = nullptr;
@@ -358,12 +343,7 @@ MRESULT FileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_DESTROY:
         dlg->m_guard = 0;
-        if (dlg->m_savedFrame)
-        {
-            dlg->Impl().SetNativeHandles(dlg->m_savedFrame, dlg->m_savedClient, dlg->Impl().GetKind());
-            dlg->m_savedFrame = dlg->m_savedClient = 0;
-        }
-        SystemDialog::RestoreChildren(hwnd, *dlg);
+        dlg->ImplGiveBack(hwnd);
         break;
     case WM_COMMAND:
     {
@@ -388,16 +368,8 @@ MRESULT FileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     }
     case WM_HELP:
-    {
-        POINTL pt{};
-        WinQueryMsgPos(0, &pt);
-        const LONG y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - pt.y - 1;
-        LUDATA& d = *GetLUData();
-        d.helpState.fromSystemDialog = 1;
-        dlg->RequestHelp(HelpEvent(Point(pt.x, y), 1));
-        d.helpState.fromSystemDialog = 0;
+        dlg->ImplHelpRequest();
         return MRFROMLONG(1);
-    }
     case WM_CONTROL:
     {
         const USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
@@ -426,8 +398,8 @@ MRESULT FileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     }
     case WM_CONTROLPOINTER:
-        if (Application::IsWait())
-            return reinterpret_cast<MRESULT>(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+        if (const HPOINTER wait = PathDialog::ImplControlPointer())
+            return reinterpret_cast<MRESULT>(wait);
         break;
     case FDM_FILTER:
         dlg->m_guard = 0;

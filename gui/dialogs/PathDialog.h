@@ -58,8 +58,6 @@ protected:
 
     FILEDLG* m_sysDlg = nullptr;
     HWND m_sysHwnd = 0; // the running system dialog, from its first message on
-    HWND m_savedFrame = 0;
-    HWND m_savedClient = 0;
     Container* m_filterList = nullptr;
     String m_path;
     String m_candidate;

@@ -1,12 +1,14 @@
 #include "gui/dialogs/SystemDialog.h"
 
 #include "gui/app/Application.h"
+#include "gui/app/Help.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
@@ -107,4 +109,66 @@ void SystemDialog::EndRunning()
         w.systemDialog = nullptr;
         w.systemDialogResult = nullptr;
     }
+}
+
+void SystemDialog::ImplBeginRun()
+{
+    BeginRunning();
+    m_waitCount = Application::SuspendWaitPointer();
+    m_inExecute = 1;
+    DisableOtherWindows(this);
+}
+
+void SystemDialog::ImplEndRun()
+{
+    EnableOtherWindows();
+    EndRunning();
+    Application::ResumeWaitPointer(m_waitCount);
+    m_inExecute = 0;
+}
+
+HWND SystemDialog::ImplOwner() const
+{
+    const LUDATA& d = *GetLUData();
+    for (Window* w = GetParent(); w; w = w->GetParent())
+        if (w->Impl().IsFrameWindow())
+            return (w->Impl().GetKind() & WINKIND_FLOATINGWINDOW) && d.appWindow
+                       ? d.appWindow->Impl().GetFrameHandle()
+                       : w->Impl().GetFrameHandle();
+    return HWND_DESKTOP;
+}
+
+void SystemDialog::ImplAdopt(HWND sysDialog)
+{
+    AdoptPMPosSize(sysDialog, *this);
+    m_savedFrame = Impl().GetFrameHandle();
+    m_savedClient = Impl().GetClientHandle();
+    Impl().SetNativeHandles(sysDialog, sysDialog, Impl().GetKind());
+}
+
+void SystemDialog::ImplGiveBack(HWND sysDialog)
+{
+    if (m_savedFrame)
+    {
+        Impl().SetNativeHandles(m_savedFrame, m_savedClient, Impl().GetKind());
+        m_savedFrame = m_savedClient = 0;
+    }
+    RestoreChildren(sysDialog, *this);
+}
+
+void SystemDialog::ImplHelpRequest()
+{
+    POINTL pt{};
+    WinQueryMsgPos(0, &pt);
+    // The library counts from the top left.
+    const LONG y = ScreenHeight() - pt.y - 1;
+    LUDATA& d = *GetLUData();
+    d.helpState.fromSystemDialog = 1;
+    RequestHelp(HelpEvent(Point(pt.x, y), 1));
+    d.helpState.fromSystemDialog = 0;
+}
+
+HPOINTER SystemDialog::ImplControlPointer()
+{
+    return Application::IsWait() ? WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE) : 0;
 }

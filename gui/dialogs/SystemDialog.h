@@ -43,6 +43,23 @@ protected:
     // outside reaches it; undone by EndRunning.
     void BeginRunning();
     void EndRunning();
+    // The start and end of a run over a system dialog: the registration, the wait pointer, the in-execute
+    // flag and the other windows disabled; ImplEndRun undoes it all.
+    void ImplBeginRun();
+    void ImplEndRun();
+    // The owner of the system dialog: the nearest frame above the dialog, the desktop without.
+    HWND ImplOwner() const;
+    // While the system dialog runs, the dialog's own handles give way to it and come back.
+    void ImplAdopt(HWND sysDialog);
+    void ImplGiveBack(HWND sysDialog);
+    // WM_HELP of the system dialog: the dialog's help at the mouse position.
+    void ImplHelpRequest();
+    // WM_CONTROLPOINTER: the wait pointer while the library waits, else 0 for the default.
+    static HPOINTER ImplControlPointer();
+
+    HWND m_savedFrame = 0;
+    HWND m_savedClient = 0;
+    USHORT m_waitCount = 0;
 
     SHORT m_sysResult = 0;
     USHORT m_language = 0;

@@ -12,14 +12,13 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinStdDlgFrame.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace
 {
@@ -34,18 +33,15 @@ struct FileDlgState
     bool filling = false; // the lists are being refilled: their notifications are the dialog's own
 };
 
-std::mutex g_mutex;
-std::map<HWND, FileDlgState*>& States()
+os2::pm::StdDialogRegistry<FileDlgState>& Registry()
 {
-    static auto* states = new std::map<HWND, FileDlgState*>;
-    return *states;
+    static auto* registry = new os2::pm::StdDialogRegistry<FileDlgState>;
+    return *registry;
 }
 
 FileDlgState* StateOf(HWND hwnd)
 {
-    std::lock_guard lock(g_mutex);
-    auto it = States().find(hwnd);
-    return it == States().end() ? nullptr : it->second;
+    return Registry().Find(hwnd);
 }
 
 std::string Join(const std::string& dir, const std::string& name)
@@ -422,66 +418,51 @@ MRESULT FileFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return proc(hwnd, msg, mp1, mp2);
 }
 
-HWND Control(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id)
-{
-    return WinCreateWindow(parent, cls, text, style | WS_VISIBLE, x, y, cx, cy, parent, HWND_TOP, id, nullptr,
-                           nullptr);
-}
-
 HWND MakeDialog(HWND parent, HWND owner, const FILEDLG& fd)
 {
     const bool save = (fd.fl & FDS_SAVEAS_DIALOG) != 0;
     const char* title = fd.pszTitle && *fd.pszTitle ? fd.pszTitle : save ? "Save As" : "Open";
-    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    const HWND dlg = WinCreateStdWindow(parent ? parent : HWND_DESKTOP, FS_DLGBORDER, &fcf, nullptr, title, 0,
-                                        0, 0, nullptr);
+    POINTL origin{};
+    const HWND dlg =
+        os2::pm::MakeStdDialogFrame(parent, owner, title, fd.usDlgId ? fd.usDlgId : DID_FILE_DIALOG, 460, 330,
+                                    (fd.fl & FDS_CENTER) != 0, fd.x, fd.y, origin);
     if (!dlg)
         return 0;
-    WinSetWindowUShort(dlg, QWS_ID, fd.usDlgId ? fd.usDlgId : DID_FILE_DIALOG);
-    WinSetOwner(dlg, owner == HWND_DESKTOP ? 0 : owner);
-    const LONG cx = 460, cy = 330;
-    RECTL frame{0, 0, cx, cy};
-    WinCalcFrameRect(dlg, &frame, FALSE);
-    const LONG fcx = frame.xRight - frame.xLeft, fcy = frame.yTop - frame.yBottom;
-    LONG x = fd.x, y = fd.y;
-    if (fd.fl & FDS_CENTER)
-    {
-        x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - fcx) / 2;
-        y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - fcy) / 2;
-    }
-    WinSetWindowPos(dlg, 0, x, y, fcx, fcy, SWP_MOVE | SWP_SIZE);
-    RECTL in{0, 0, fcx, fcy};
-    WinCalcFrameRect(dlg, &in, TRUE);
-    const LONG l = in.xLeft, b = in.yBottom;
-    Control(dlg, WC_STATIC, save ? "Save as filename:" : "Open filename:", SS_TEXT | DT_LEFT | DT_VCENTER,
-            l + 10, b + 304, 440, 16, DID_FILENAME_TXT);
-    const HWND field = Control(dlg, WC_ENTRYFIELD, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP | WS_GROUP,
-                               l + 10, b + 280, 440, 22, DID_FILENAME_ED);
+    const LONG l = origin.x, b = origin.y;
+    os2::pm::StdDialogControl(dlg, WC_STATIC,
+                              save ? "Save as filename:" : "Open filename:", SS_TEXT | DT_LEFT | DT_VCENTER,
+                              l + 10, b + 304, 440, 16, DID_FILENAME_TXT);
+    const HWND field =
+        os2::pm::StdDialogControl(dlg, WC_ENTRYFIELD, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP | WS_GROUP,
+                                  l + 10, b + 280, 440, 22, DID_FILENAME_ED);
     WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), nullptr);
-    Control(dlg, WC_STATIC, "Type of file:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 252, 210, 16,
-            DID_FILTER_TXT);
-    Control(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 10, b + 130, 210, 120,
-            DID_FILTER_CB);
-    Control(dlg, WC_STATIC, "Drive:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 240, b + 252, 210, 16,
-            DID_DRIVE_TXT);
-    Control(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 240, b + 130, 210, 120,
-            DID_DRIVE_CB);
-    Control(dlg, WC_STATIC, "File:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 204, 210, 16, DID_FILES_TXT);
-    const HWND files = Control(dlg, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, l + 10, b + 44,
-                               210, 156, DID_FILES_LB);
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "Type of file:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10,
+                              b + 252, 210, 16, DID_FILTER_TXT);
+    os2::pm::StdDialogControl(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 10, b + 130,
+                              210, 120, DID_FILTER_CB);
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "Drive:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 240, b + 252, 210,
+                              16, DID_DRIVE_TXT);
+    os2::pm::StdDialogControl(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 240,
+                              b + 130, 210, 120, DID_DRIVE_CB);
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "File:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 204, 210,
+                              16, DID_FILES_TXT);
+    const HWND files = os2::pm::StdDialogControl(dlg, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP,
+                                                 l + 10, b + 44, 210, 156, DID_FILES_LB);
     if (save && !(fd.fl & FDS_ENABLEFILELB))
         WinEnableWindow(files, FALSE);
-    Control(dlg, WC_STATIC, "Directory:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 240, b + 204, 210, 16,
-            DID_DIRECTORY_TXT);
-    Control(dlg, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, l + 240, b + 44, 210, 156,
-            DID_DIRECTORY_LB);
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "Directory:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 240, b + 204,
+                              210, 16, DID_DIRECTORY_TXT);
+    os2::pm::StdDialogControl(dlg, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, l + 240, b + 44,
+                              210, 156, DID_DIRECTORY_LB);
     const char* okText = fd.pszOKButton && *fd.pszOKButton ? fd.pszOKButton : "OK";
-    Control(dlg, WC_BUTTON, okText, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, l + 10, b + 10, 80,
-            24, DID_OK_PB);
-    Control(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24, DID_CANCEL_PB);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, okText, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP,
+                              l + 10, b + 10, 80, 24, DID_OK_PB);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24,
+                              DID_CANCEL_PB);
     if (fd.fl & FDS_HELPBUTTON)
-        Control(dlg, WC_BUTTON, "Help", BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP, l + 190,
-                b + 10, 80, 24, DID_HELP_PB);
+        os2::pm::StdDialogControl(dlg, WC_BUTTON, "Help",
+                                  BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP, l + 190, b + 10,
+                                  80, 24, DID_HELP_PB);
     return dlg;
 }
 
@@ -579,7 +560,6 @@ bool InitialState(const FILEDLG& fd, std::string& dir, std::string& pattern, std
     return true;
 }
 
-thread_local std::vector<HWND> t_running;
 } // namespace
 
 HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild)
@@ -612,11 +592,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild)
         pfild->lSRC = FDS_ERR_INVALID_DIALOG;
         return 0;
     }
-    {
-        std::lock_guard lock(g_mutex);
-        States()[dlg] = state.get();
-    }
-    t_running.push_back(dlg);
+    Registry().Add(dlg, state.get());
     WinSubclassWindow(dlg, &FileFrameProc);
     state->filling = true;
     FillCombos(dlg, *pfild);
@@ -636,11 +612,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild)
     if (pfild->lReturn != DID_OK)
         PublishDir(*state);
     WinDestroyWindow(dlg);
-    t_running.pop_back();
-    {
-        std::lock_guard lock(g_mutex);
-        States().erase(dlg);
-    }
+    Registry().Remove(dlg);
     return dlg;
 }
 
@@ -770,6 +742,6 @@ bool IsListableName(const char* name, std::size_t length)
 
 HWND RunningFileDialog()
 {
-    return t_running.empty() ? 0 : t_running.back();
+    return Registry().Innermost();
 }
 } // namespace os2::pm

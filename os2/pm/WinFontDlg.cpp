@@ -8,6 +8,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinStdDlgFrame.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <set>
 
 namespace
@@ -30,21 +29,16 @@ struct FontDlgState
     bool filling = false;
 };
 
-std::mutex g_mutex;
-std::map<HWND, FontDlgState*>& States()
+os2::pm::StdDialogRegistry<FontDlgState>& Registry()
 {
-    static auto* states = new std::map<HWND, FontDlgState*>;
-    return *states;
+    static auto* registry = new os2::pm::StdDialogRegistry<FontDlgState>;
+    return *registry;
 }
 
 FontDlgState* StateOf(HWND hwnd)
 {
-    std::lock_guard lock(g_mutex);
-    auto it = States().find(hwnd);
-    return it == States().end() ? nullptr : it->second;
+    return Registry().Find(hwnd);
 }
-
-thread_local std::vector<HWND> t_running;
 
 std::string TextOf(HWND hwnd)
 {
@@ -144,60 +138,44 @@ MRESULT SampleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return nullptr;
 }
 
-HWND Control(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id)
-{
-    return WinCreateWindow(parent, cls, text, style | WS_VISIBLE, x, y, cx, cy, parent, HWND_TOP, id, nullptr,
-                           nullptr);
-}
-
 HWND MakeDialog(HWND parent, HWND owner, const FONTDLG& fd)
 {
-    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    const HWND dlg = WinCreateStdWindow(parent ? parent : HWND_DESKTOP, FS_DLGBORDER, &fcf, nullptr,
-                                        fd.pszTitle && *fd.pszTitle ? fd.pszTitle : "Font", 0, 0, 0, nullptr);
+    POINTL origin{};
+    const HWND dlg = os2::pm::MakeStdDialogFrame(
+        parent, owner, fd.pszTitle && *fd.pszTitle ? fd.pszTitle : "Font",
+        fd.usDlgId ? fd.usDlgId : DID_FONT_DIALOG, 420, 300, (fd.fl & FNTS_CENTER) != 0, fd.x, fd.y, origin);
     if (!dlg)
         return 0;
-    WinSetWindowUShort(dlg, QWS_ID, fd.usDlgId ? fd.usDlgId : DID_FONT_DIALOG);
-    WinSetOwner(dlg, owner == HWND_DESKTOP ? 0 : owner);
-    const LONG cx = 420, cy = 300;
-    RECTL frame{0, 0, cx, cy};
-    WinCalcFrameRect(dlg, &frame, FALSE);
-    const LONG fcx = frame.xRight - frame.xLeft, fcy = frame.yTop - frame.yBottom;
-    LONG x = fd.x, y = fd.y;
-    if (fd.fl & FNTS_CENTER)
-    {
-        x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - fcx) / 2;
-        y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - fcy) / 2;
-    }
-    WinSetWindowPos(dlg, 0, x, y, fcx, fcy, SWP_MOVE | SWP_SIZE);
-    RECTL in{0, 0, fcx, fcy};
-    WinCalcFrameRect(dlg, &in, TRUE);
-    const LONG l = in.xLeft, b = in.yBottom;
-    Control(dlg, WC_STATIC, "Name:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 276, 260, 16,
-            DID_NAME_PREFIX);
-    Control(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 10, b + 150, 260, 124,
-            DID_NAME);
-    Control(dlg, WC_STATIC, "Size:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 290, b + 276, 120, 16,
-            DID_SIZE_PREFIX);
-    Control(dlg, WC_COMBOBOX, "", CBS_DROPDOWN | WS_TABSTOP | WS_GROUP, l + 290, b + 150, 120, 124, DID_SIZE);
-    Control(dlg, WC_STATIC, "Style:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 226, 260, 16,
-            DID_STYLE_PREFIX);
-    Control(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 10, b + 100, 260, 124,
-            DID_STYLE);
-    Control(dlg, WC_BUTTON, "~Outline", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, l + 290, b + 224, 120, 20,
-            DID_OUTLINE);
-    Control(dlg, WC_BUTTON, "~Underline", BS_AUTOCHECKBOX | WS_TABSTOP, l + 290, b + 200, 120, 20,
-            DID_UNDERSCORE);
-    Control(dlg, WC_BUTTON, "~Strikeout", BS_AUTOCHECKBOX | WS_TABSTOP, l + 290, b + 176, 120, 20,
-            DID_STRIKEOUT);
-    const HWND sample = Control(dlg, WC_STATIC, "", SS_TEXT, l + 10, b + 44, 400, 120, DID_SAMPLE);
+    const LONG l = origin.x, b = origin.y;
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "Name:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 276, 260,
+                              16, DID_NAME_PREFIX);
+    os2::pm::StdDialogControl(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 10, b + 150,
+                              260, 124, DID_NAME);
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "Size:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 290, b + 276, 120,
+                              16, DID_SIZE_PREFIX);
+    os2::pm::StdDialogControl(dlg, WC_COMBOBOX, "", CBS_DROPDOWN | WS_TABSTOP | WS_GROUP, l + 290, b + 150,
+                              120, 124, DID_SIZE);
+    os2::pm::StdDialogControl(dlg, WC_STATIC, "Style:", SS_TEXT | DT_LEFT | DT_VCENTER, l + 10, b + 226, 260,
+                              16, DID_STYLE_PREFIX);
+    os2::pm::StdDialogControl(dlg, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, l + 10, b + 100,
+                              260, 124, DID_STYLE);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, "~Outline", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, l + 290,
+                              b + 224, 120, 20, DID_OUTLINE);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, "~Underline", BS_AUTOCHECKBOX | WS_TABSTOP, l + 290, b + 200,
+                              120, 20, DID_UNDERSCORE);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, "~Strikeout", BS_AUTOCHECKBOX | WS_TABSTOP, l + 290, b + 176,
+                              120, 20, DID_STRIKEOUT);
+    const HWND sample =
+        os2::pm::StdDialogControl(dlg, WC_STATIC, "", SS_TEXT, l + 10, b + 44, 400, 120, DID_SAMPLE);
     WinSubclassWindow(sample, &SampleProc);
-    Control(dlg, WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, l + 10, b + 10, 80, 24,
-            DID_OK_BUTTON);
-    Control(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24, DID_CANCEL_BUTTON);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP,
+                              l + 10, b + 10, 80, 24, DID_OK_BUTTON);
+    os2::pm::StdDialogControl(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24,
+                              DID_CANCEL_BUTTON);
     if (fd.fl & FNTS_HELPBUTTON)
-        Control(dlg, WC_BUTTON, "Help", BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP, l + 190,
-                b + 10, 80, 24, DID_HELP_BUTTON);
+        os2::pm::StdDialogControl(dlg, WC_BUTTON, "Help",
+                                  BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP, l + 190, b + 10,
+                                  80, 24, DID_HELP_BUTTON);
     return dlg;
 }
 
@@ -300,11 +278,7 @@ HWND WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd)
         return 0;
     }
     FontDlgState state{pfntd};
-    {
-        std::lock_guard lock(g_mutex);
-        States()[dlg] = &state;
-    }
-    t_running.push_back(dlg);
+    Registry().Add(dlg, &state);
     state.filling = true;
     Fill(dlg, *pfntd);
     state.filling = false;
@@ -315,11 +289,7 @@ HWND WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd)
     const ULONG result = WinProcessDlg(dlg);
     pfntd->lReturn = result == DID_OK ? DID_OK : DID_CANCEL;
     WinDestroyWindow(dlg);
-    t_running.pop_back();
-    {
-        std::lock_guard lock(g_mutex);
-        States().erase(dlg);
-    }
+    Registry().Remove(dlg);
     return dlg;
 }
 
@@ -375,6 +345,6 @@ std::vector<std::string> FontDialogFamilies(bool fixedOnly)
 
 HWND RunningFontDialog()
 {
-    return t_running.empty() ? 0 : t_running.back();
+    return Registry().Innermost();
 }
 } // namespace os2::pm
