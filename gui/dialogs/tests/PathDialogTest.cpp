@@ -2,6 +2,7 @@
 
 #include "gui/app/Timer.h"
 #include "gui/dialogs/PathDialog.h"
+#include "os2/DosDisk.h"
 
 using namespace dlgtest;
 
@@ -155,4 +156,19 @@ TEST_F(PathDialogTest, EndDialogFromOutsideClosesTheSystemDialog)
     EXPECT_EQ(dialog.Execute(), 5);
     EXPECT_STREQ(dialog.GetPath().GetStr(), "C:\\DATA");
     EXPECT_EQ(os2::pm::RunningFileDialog(), 0u);
+}
+
+// A start that fails is tried once more from the system's own place, and no more: when that
+// fails too the dialog ends as cancelled.
+TEST_F(PathDialogTest, AFailedStartIsRetriedOnce)
+{
+    std::filesystem::create_directories(m_root->Host("c/GONE"));
+    ASSERT_EQ(DosSetCurrentDir("C:\\GONE"), 0u);
+    std::filesystem::remove(m_root->Host("c/GONE"));
+    PathDialog dialog(nullptr, 0);
+    dialog.SetPath(String("C:\\NOWHERE"));
+    EXPECT_EQ(dialog.Execute(), 0);
+    EXPECT_STREQ(dialog.GetPath().GetStr(), "C:\\NOWHERE");
+    EXPECT_EQ(os2::pm::RunningFileDialog(), 0u);
+    EXPECT_EQ(d->windows.systemDialog, nullptr);
 }
