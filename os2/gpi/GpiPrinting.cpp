@@ -161,7 +161,7 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, const BYTE* pbInData, PLONG p
 {
     std::shared_ptr<os2::spl::PrintJob> job;
     Surface page;
-    bool rotated = false;
+    bool rotated = false, hasPage = false;
     {
         GPI_LOCK;
         Dc* dc = Find(G().dcs, hdc);
@@ -183,6 +183,7 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, const BYTE* pbInData, PLONG p
                 return GpiFail(PMERR_INVALID_PARAMETERS, DEVESC_ERROR);
             dc->job->LogEscape(DEVESC_STARTDOC);
             ClearPage(*dc);
+            dc->pageUsed = false;
             return DEV_OK;
         }
         case DEVESC_NEWFRAME:
@@ -190,9 +191,13 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, const BYTE* pbInData, PLONG p
             if (!dc->job)
                 return GpiFail(PMERR_INVALID_PARAMETERS, DEVESC_ERROR);
             dc->job->LogEscape(lCode);
-            page = PageOnForm(*dc);
+            // A document that never drew ends without a page; a new frame always ends one.
+            hasPage = lCode == DEVESC_NEWFRAME || dc->pageUsed;
+            if (hasPage)
+                page = PageOnForm(*dc);
             rotated = dc->rotated;
             ClearPage(*dc);
+            dc->pageUsed = lCode == DEVESC_NEWFRAME;
             job = dc->job;
             if (lCode == DEVESC_ENDDOC)
             {
@@ -216,7 +221,8 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, const BYTE* pbInData, PLONG p
         }
     }
     // Writing the files and handing on the PDF need no graphics lock.
-    job->AddPage(page.cx, page.cy, page.pixels, rotated);
+    if (hasPage)
+        job->AddPage(page.cx, page.cy, page.pixels, rotated);
     if (lCode == DEVESC_ENDDOC)
         job->End();
     return DEV_OK;

@@ -143,7 +143,10 @@ Surface* SurfaceOf(Ps& ps)
         return &RgbOf(*b);
     }
     if (dc->type == OD_QUEUED || dc->type == OD_DIRECT)
+    {
+        dc->pageUsed = true;
         return &dc->page;
+    }
     return nullptr;
 }
 

@@ -67,6 +67,8 @@ struct Dc
     // The page is drawn in landscape through a quarter turn (the surface is then the form's
     // printable area turned) and turned back onto the form when it is output.
     bool rotated = false;
+    // Something was drawn on the page, or a new frame started it: it is put out.
+    bool pageUsed = false;
 };
 
 // Printer contexts: the form and driver data from the open, and their pages.

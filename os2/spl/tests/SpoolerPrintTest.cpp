@@ -306,6 +306,14 @@ TEST_F(SpoolerPrint, EscapesRefusedOutOfTurnAndAbortKeepsNoPdf)
     EXPECT_TRUE(std::filesystem::exists(jobs[0] + "/page001.png"));
     EXPECT_NE(os2::testing::ReadTextFile(jobs[0] + "/job.log").find("\naborted\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_record));
+
+    // A document that never drew has no page.
+    ASSERT_EQ(Escape(dc, DEVESC_STARTDOC, "Empty"), DEV_OK);
+    ASSERT_EQ(Escape(dc, DEVESC_ENDDOC), DEV_OK);
+    const auto after = os2::testing::JobFolders("LASER");
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NE(os2::testing::ReadTextFile(after[1] + "/job.log").find("\npages 0\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(after[1] + "/page001.png"));
 }
 
 TEST_F(SpoolerPrint, PrintToFileWritesThePdfThere)
