@@ -43,21 +43,17 @@ Surface TurnOffForm(const Surface& port)
     return land;
 }
 
+// The page is made white on its first use: contexts that never draw cost no page.
 void ClearPage(Dc& dc)
 {
-    if (dc.type == OD_INFO)
-        return;
-    if (dc.rotated)
-        dc.page.Resize(dc.form.yPels, dc.form.xPels, 0xFFFFFF);
-    else
-        dc.page.Resize(dc.form.xPels, dc.form.yPels, 0xFFFFFF);
-    std::fill(dc.page.pixels.begin(), dc.page.pixels.end(), 0xFFFFFF);
+    dc.page.cx = dc.page.cy = 0;
+    dc.page.pixels.clear();
 }
-
 // The page as it lies on the form.
-Surface PageOnForm(const Dc& dc)
+Surface PageOnForm(Dc& dc)
 {
-    return dc.rotated ? TurnOntoForm(dc.page) : dc.page;
+    Surface& page = PageOf(dc);
+    return dc.rotated ? TurnOntoForm(page) : page;
 }
 
 USHORT CopiesOf(const std::string& params)
@@ -145,13 +141,21 @@ void AbortPrinterJob(Dc& dc)
 
 void SetPageRotated(Dc& dc, bool rotated)
 {
-    if (dc.rotated == rotated || dc.type == OD_INFO)
-    {
-        dc.rotated = rotated;
-        return;
-    }
-    dc.page = rotated ? TurnOffForm(dc.page) : TurnOntoForm(dc.page);
+    if (dc.rotated != rotated && dc.page.cx > 0)
+        dc.page = rotated ? TurnOffForm(dc.page) : TurnOntoForm(dc.page);
     dc.rotated = rotated;
+}
+
+Surface& PageOf(Dc& dc)
+{
+    if (dc.page.cx == 0 && dc.type != OD_INFO)
+    {
+        if (dc.rotated)
+            dc.page.Resize(dc.form.yPels, dc.form.xPels, 0xFFFFFF);
+        else
+            dc.page.Resize(dc.form.xPels, dc.form.yPels, 0xFFFFFF);
+    }
+    return dc.page;
 }
 } // namespace os2::gpi
 

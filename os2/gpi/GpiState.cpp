@@ -145,7 +145,7 @@ Surface* SurfaceOf(Ps& ps)
     if (dc->type == OD_QUEUED || dc->type == OD_DIRECT)
     {
         dc->pageUsed = true;
-        return &dc->page;
+        return &PageOf(*dc);
     }
     return nullptr;
 }

@@ -76,6 +76,8 @@ void SetUpPrinterDc(Dc& dc, const DEVOPENSTRUC& dop, LONG count);
 void AbortPrinterJob(Dc& dc);
 // Switches a printer page between drawn upright and drawn through the quarter turn.
 void SetPageRotated(Dc& dc, bool rotated);
+// A printer context's page, white and as large as its form (turned when rotated).
+Surface& PageOf(Dc& dc);
 
 struct Region
 {
