@@ -630,6 +630,14 @@ void ModalDialog::EndDialog(SHORT result)
             }
         return;
     }
+    if (d.windows.systemDialog == this && d.windows.systemDialogResult)
+    {
+        // A standard dialog over a system dialog: the system dialog closes on its cancel.
+        *d.windows.systemDialogResult = result;
+        WinSendMsg(Impl().GetClientHandle(), WM_COMMAND, MPFROMSHORT(DID_CANCEL),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return;
+    }
     if (m_parentModal)
     {
         m_result = result;

@@ -25,4 +25,5 @@ struct LuHelpData
     BYTE helpFilterOn = 0;
     BYTE balloonAtFrameCreation = 0;
     BYTE tempBalloonState[2] = {}; // shown for a moment; was off before
+    BYTE fromSystemDialog = 0;     // the request under way comes from a system standard dialog
 };

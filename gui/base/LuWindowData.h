@@ -33,4 +33,8 @@ struct LuWindowData
     BYTE floatingWindowsActive = 0;
     HWND floatReactivationWindow = 0;
     PFNWP savedFloatFrameProc = nullptr;
+    // The standard dialog whose system dialog runs (one at a time) and its result field, which
+    // ModalDialog::EndDialog fills before it cancels the system dialog.
+    Window* systemDialog = nullptr;
+    SHORT* systemDialogResult = nullptr;
 };

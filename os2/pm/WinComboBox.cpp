@@ -129,6 +129,10 @@ MRESULT ComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (p.Ok() && DropDown(hwnd))
         {
             const RECTL whole = p.Whole();
+            // The room of the hidden list shows the dialog behind it, not what the screen held.
+            if (!c->showing && whole.yTop - EntryHeight() > whole.yBottom)
+                p.Fill({whole.xLeft, whole.yBottom, whole.xRight, whole.yTop - EntryHeight()},
+                       SYSCLR_DIALOGBACKGROUND);
             const RECTL button{whole.xRight - kButton, whole.yTop - EntryHeight(), whole.xRight, whole.yTop};
             p.Fill(button, SYSCLR_BUTTONMIDDLE);
             p.Outline(button, SYSCLR_BUTTONDARK);

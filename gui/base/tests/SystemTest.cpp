@@ -153,6 +153,36 @@ TEST_F(SystemLayer, LanguageTables)
             EXPECT_GT(std::strlen(LanguageTextTable(t)[i]), 0u) << t << " " << i;
 }
 
+// The rows the system's own dialogs show word for word, compared byte for byte (code page 850).
+TEST(LanguageTexts, QuotedRowsAreExact)
+{
+    const struct
+    {
+        USHORT table;
+        USHORT entry;
+        const char* text;
+    } rows[] = {
+        {LANGUAGE_ENGLISH, 22, "Select Directoy"},
+        {LANGUAGE_ENGLISH, 20, "File exists. \nOverwrite File?"},
+        {LANGUAGE_GERMAN, 22, "Verzeichnis ausw\x84hlen"},
+        {LANGUAGE_GERMAN, 36, "~Zusammenh\x84ngende Kopien"},
+        {LANGUAGE_FRENCH, 38, "~RVB"},
+        {LANGUAGE_FRENCH, 39, "~HSB"},
+        {LANGUAGE_FRENCH, 40, "Couleur"},
+        {LANGUAGE_FRENCH, 44, "Couleur"},
+        {LANGUAGE_DANISH, 20, "Filen findes allerde.\nErstat tidigere fil?"},
+        {LANGUAGE_DUTCH, 22, "Pad selecteren"},
+        {LANGUAGE_ITALIAN, 40, "Imposta colore"},
+    };
+    for (const auto& row : rows)
+    {
+        const char* stored = LanguageTextTable(row.table)[row.entry];
+        const size_t length = std::strlen(row.text);
+        ASSERT_EQ(std::strlen(stored), length) << row.table << " " << row.entry << " " << stored;
+        EXPECT_EQ(std::memcmp(stored, row.text, length + 1), 0) << row.table << " " << row.entry;
+    }
+}
+
 TEST_F(SystemLayer, StandardFontsAndSystemFacts)
 {
     m_data->fonts.proportionalFaceName.reset();
