@@ -147,7 +147,8 @@ std::vector<BYTE> Embedded(LONG type, const std::vector<BYTE>& data, bool bigEnd
             bigEndian ? __builtin_bswap32(static_cast<uint32_t>(v[i])) : static_cast<uint32_t>(v[i]);
         std::memcpy(out.data() + 4 * i, &x, 4);
     }
-    out.insert(out.end(), data.begin(), data.end());
+    for (BYTE b : data)
+        out.push_back(b);
     return out;
 }
 

@@ -161,8 +161,10 @@ TEST_F(PrintTest, JobSetupOfAnotherPrinterIsRefused)
     auto variant = [&](const char* device, const char* driver, SHORT type, ULONG extra)
     {
         const BYTE* data = own.GetData();
-        std::vector<BYTE> driverData(data + JOBSETUP_DRIVER_DATA, data + own.GetDataLen());
-        driverData.resize(driverData.size() + extra);
+        const std::size_t n =
+            own.GetDataLen() > JOBSETUP_DRIVER_DATA ? own.GetDataLen() - JOBSETUP_DRIVER_DATA : 0;
+        std::vector<BYTE> driverData(n + extra, 0);
+        std::copy(data + JOBSETUP_DRIVER_DATA, data + JOBSETUP_DRIVER_DATA + n, driverData.begin());
         JobSetup s;
         s.SetData(JobSetup::MakeRecord(type, own.GetPrinterName(), String(device), own.GetPortName(),
                                        String(driver), driverData.data(),
