@@ -1,0 +1,196 @@
+#include "gui/dialogs/PrinterSetupDialog.h"
+
+#include "gui/base/System.h"
+#include "gui/controls/Button.h"
+#include "gui/controls/FixedCtrl.h"
+#include "gui/controls/ListBox.h"
+#include "gui/dialogs/Printer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+// Every line end (CR, LF or CR LF) becomes one blank.
+String OneLine(const String& name)
+{
+    String out;
+    for (USHORT i = 0; i < name.Len(); ++i)
+    {
+        const char c = name[i];
+        if (c == '\r' || c == '\n')
+        {
+            if (c == '\r' && i + 1 < name.Len() && name[i + 1] == '\n')
+                ++i;
+            out += ' ';
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+PrinterSetupDialog::PrinterSetupDialog(Window* parent, WinBits style)
+    : SystemDialog(WINDOW_PRINTERSETUPDIALOG, parent, style)
+{
+    Build();
+}
+
+PrinterSetupDialog::PrinterSetupDialog(Window* parent, const ResId& id) : SystemDialog(parent, id)
+{
+    Build();
+}
+
+PrinterSetupDialog::~PrinterSetupDialog()
+{
+    delete m_optionsPrinter;
+    delete m_help;
+    delete m_options;
+    delete m_cancel;
+    delete m_ok;
+    delete m_group;
+    delete m_list;
+}
+
+void PrinterSetupDialog::Build()
+{
+    const MapMode appFont(MAP_APPFONT);
+    auto px = [&](LONG x, LONG y) { return LogicToPixel(Size(x, y), appFont); };
+    auto at = [&](LONG x, LONG y)
+    {
+        const Size s = px(x, y);
+        return Point(s.Width(), s.Height());
+    };
+    SetOutputSizePixel(px(225, 105));
+    // The dialog's own controls stay out of its child list.
+    ImplSetNoChildList(TRUE);
+    m_list = new ListBox(this, static_cast<WinBits>(0x0101));
+    m_group = new GroupBox(this);
+    m_ok = new OKButton(this, WB_GROUP | WB_TABSTOP | WB_DEFBUTTON);
+    m_cancel = new CancelButton(this);
+    m_options = new PushButton(this);
+    m_help = new HelpButton(this);
+    ImplSetNoChildList(FALSE);
+    m_group->SetPosSizePixel(at(5, 5), px(155, 95));
+    m_list->SetPosSizePixel(at(10, 15), px(145, 80));
+    m_ok->SetPosSizePixel(at(170, 8), px(50, 15));
+    m_cancel->SetPosSizePixel(at(170, 26), px(50, 15));
+    m_options->SetPosSizePixel(at(170, 44), px(50, 15));
+    m_help->SetPosSizePixel(at(170, 62), px(50, 15));
+    SetText(String(GetLanguageText(SYSDLG_TEXT_PRINTEROPTIONS)));
+    m_group->SetText(String(GetLanguageText(SYSDLG_TEXT_PRINTER)));
+    m_options->SetText(String(GetLanguageText(SYSDLG_TEXT_OPTIONS)));
+    m_list->SetDoubleClickHdl(Link::Create<&PrinterSetupDialog::DoubleClickHdl>(this));
+    m_options->SetClickHdl(Link::Create<&PrinterSetupDialog::OptionsHdl>(this));
+    m_list->Show();
+    m_group->Show();
+    m_ok->Show();
+    m_cancel->Show();
+    m_options->Show();
+    m_help->Show();
+}
+
+String PrinterSetupDialog::ChosenName() const
+{
+    const USHORT pos = m_list->GetSelectEntryPos();
+    if (pos == LISTBOX_ENTRY_NOTFOUND)
+        return String();
+    const auto index = static_cast<USHORT>(reinterpret_cast<std::uintptr_t>(m_list->GetEntryData(pos)));
+    return System::GetPrinterName(index);
+}
+
+LONG PrinterSetupDialog::DoubleClickHdl(void*)
+{
+    EndDialog(1);
+    return 0;
+}
+
+LONG PrinterSetupDialog::OptionsHdl(void*)
+{
+    if (!m_printer)
+        return 0;
+    const String chosen = ChosenName();
+    if (!m_optionsPrinter)
+    {
+        if (chosen == m_printer->GetName())
+        {
+            // The driver's dialog starts from the printer's present settings.
+            m_optionsPrinter = new Printer(chosen);
+            m_optionsPrinter->SetJobSetup(m_printer->GetJobSetup());
+        }
+        else
+            m_optionsPrinter = new Printer(chosen);
+    }
+    else if (m_optionsPrinter->GetName() != chosen)
+        m_optionsPrinter->SelectPrinter(chosen);
+    m_optionsPrinter->Setup();
+    return 0;
+}
+
+SHORT PrinterSetupDialog::Execute()
+{
+    if (!m_printer || m_printer->IsJobActive() || m_printer->IsPrinting())
+        return 0;
+    if (System::GetPrinterCount() < 2 && GetChildCount() == 0)
+    {
+        m_printer->Setup();
+        return 1;
+    }
+    m_list->Clear();
+    const USHORT count = System::GetPrinterCount();
+    for (USHORT i = 0; i < count; ++i)
+    {
+        const String name = System::GetPrinterName(i);
+        const USHORT pos = m_list->InsertEntry(OneLine(name));
+        m_list->SetEntryData(pos, reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
+        if (name == m_printer->GetName())
+            m_list->SelectEntryPos(pos);
+    }
+    if (GetHelpId())
+        m_help->Show();
+    else
+        m_help->Hide();
+    // The application's own windows go under the buttons, as wide as the widest of their texts.
+    const USHORT children = GetChildCount();
+    if (children)
+    {
+        LONG width = 0;
+        for (USHORT i = 0; i < children; ++i)
+            width = std::max(width, GetTextSize(GetChild(i)->GetText()).Width() + 12);
+        const Size button = m_ok->GetSizePixel();
+        if (width > button.Width())
+        {
+            const Size dialog = GetOutputSizePixel();
+            SetOutputSizePixel(Size(dialog.Width() + width - button.Width(), dialog.Height()));
+            for (Window* b : {static_cast<Window*>(m_ok), static_cast<Window*>(m_cancel),
+                              static_cast<Window*>(m_options), static_cast<Window*>(m_help)})
+                b->SetSizePixel(Size(width, button.Height()));
+        }
+        const LONG step = m_cancel->GetPosPixel().Y() - m_ok->GetPosPixel().Y();
+        const Window* last =
+            m_help->IsVisible() ? static_cast<Window*>(m_help) : static_cast<Window*>(m_options);
+        Point pos = last->GetPosPixel();
+        const Size size = m_ok->GetSizePixel();
+        for (USHORT i = 0; i < children; ++i)
+        {
+            Window* child = GetChild(i);
+            if (!child->IsVisible())
+                continue;
+            pos.Y() += step;
+            child->SetPosSizePixel(pos, size);
+        }
+    }
+    const SHORT result = ModalDialog::Execute();
+    if (result == 1)
+    {
+        const String chosen = ChosenName();
+        if (chosen.Len() && chosen != m_printer->GetName())
+            m_printer->SelectPrinter(chosen);
+        if (m_optionsPrinter && m_optionsPrinter->GetName() == chosen)
+            m_printer->SetJobSetup(m_optionsPrinter->GetJobSetup());
+    }
+    delete m_optionsPrinter;
+    m_optionsPrinter = nullptr;
+    return result;
+}
