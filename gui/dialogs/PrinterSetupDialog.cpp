@@ -9,10 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace
-{
-// Every line end (CR, LF or CR LF) becomes one blank.
-String OneLine(const String& name)
+String PrinterDisplayName(const String& name)
 {
     String out;
     for (USHORT i = 0; i < name.Len(); ++i)
@@ -29,7 +26,35 @@ String OneLine(const String& name)
     }
     return out;
 }
-} // namespace
+
+void PlaceAddedChildren(Window& dialog, Window* const (&buttons)[4], const Window& last)
+{
+    const USHORT children = dialog.GetChildCount();
+    if (!children)
+        return;
+    LONG width = 0;
+    for (USHORT i = 0; i < children; ++i)
+        width = std::max(width, dialog.GetTextSize(dialog.GetChild(i)->GetText()).Width() + 12);
+    const Size button = buttons[0]->GetSizePixel();
+    if (width > button.Width())
+    {
+        const Size size = dialog.GetOutputSizePixel();
+        dialog.SetOutputSizePixel(Size(size.Width() + width - button.Width(), size.Height()));
+        for (Window* b : buttons)
+            b->SetSizePixel(Size(width, button.Height()));
+    }
+    const LONG step = buttons[1]->GetPosPixel().Y() - buttons[0]->GetPosPixel().Y();
+    Point pos = last.GetPosPixel();
+    const Size size = buttons[0]->GetSizePixel();
+    for (USHORT i = 0; i < children; ++i)
+    {
+        Window* child = dialog.GetChild(i);
+        if (!child->IsVisible())
+            continue;
+        pos.Y() += step;
+        child->SetPosSizePixel(pos, size);
+    }
+}
 
 PrinterSetupDialog::PrinterSetupDialog(Window* parent, WinBits style)
     : SystemDialog(WINDOW_PRINTERSETUPDIALOG, parent, style)
@@ -142,7 +167,7 @@ SHORT PrinterSetupDialog::Execute()
     for (USHORT i = 0; i < count; ++i)
     {
         const String name = System::GetPrinterName(i);
-        const USHORT pos = m_list->InsertEntry(OneLine(name));
+        const USHORT pos = m_list->InsertEntry(PrinterDisplayName(name));
         m_list->SetEntryData(pos, reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
         if (name == m_printer->GetName())
             m_list->SelectEntryPos(pos);
@@ -152,35 +177,8 @@ SHORT PrinterSetupDialog::Execute()
     else
         m_help->Hide();
     // The application's own windows go under the buttons, as wide as the widest of their texts.
-    const USHORT children = GetChildCount();
-    if (children)
-    {
-        LONG width = 0;
-        for (USHORT i = 0; i < children; ++i)
-            width = std::max(width, GetTextSize(GetChild(i)->GetText()).Width() + 12);
-        const Size button = m_ok->GetSizePixel();
-        if (width > button.Width())
-        {
-            const Size dialog = GetOutputSizePixel();
-            SetOutputSizePixel(Size(dialog.Width() + width - button.Width(), dialog.Height()));
-            for (Window* b : {static_cast<Window*>(m_ok), static_cast<Window*>(m_cancel),
-                              static_cast<Window*>(m_options), static_cast<Window*>(m_help)})
-                b->SetSizePixel(Size(width, button.Height()));
-        }
-        const LONG step = m_cancel->GetPosPixel().Y() - m_ok->GetPosPixel().Y();
-        const Window* last =
-            m_help->IsVisible() ? static_cast<Window*>(m_help) : static_cast<Window*>(m_options);
-        Point pos = last->GetPosPixel();
-        const Size size = m_ok->GetSizePixel();
-        for (USHORT i = 0; i < children; ++i)
-        {
-            Window* child = GetChild(i);
-            if (!child->IsVisible())
-                continue;
-            pos.Y() += step;
-            child->SetPosSizePixel(pos, size);
-        }
-    }
+    Window* const buttons[4] = {m_ok, m_cancel, m_options, m_help};
+    PlaceAddedChildren(*this, buttons, m_help->IsVisible() ? static_cast<Window&>(*m_help) : *m_options);
     const SHORT result = ModalDialog::Execute();
     if (result == 1)
     {

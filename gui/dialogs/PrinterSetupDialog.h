@@ -15,6 +15,13 @@ class Printer;
 class PushButton;
 
 inline constexpr SHORT WINDOW_PRINTERSETUPDIALOG = 320;
+
+// A printer name on one line: every line end (CR, LF or CR LF) becomes one blank.
+String PrinterDisplayName(const String& name);
+// The application's windows in a dialog built in code: the widest of their texts plus 12 pixels
+// widens the dialog and its column of buttons when needed, and the visible ones are stacked
+// below `last` at the buttons' step (from the first to the second button).
+void PlaceAddedChildren(Window& dialog, Window* const (&buttons)[4], const Window& last);
 inline constexpr USHORT SYSDLG_TEXT_PRINTEROPTIONS = 23;
 inline constexpr USHORT SYSDLG_TEXT_PRINTER = 24;
 inline constexpr USHORT SYSDLG_TEXT_OPTIONS = 25;
