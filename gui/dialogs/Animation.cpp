@@ -37,6 +37,25 @@ struct Animation::View
     LONG id = 0;
 };
 
+BitmapEx ReadTransparency(LuStream& stream, const Bitmap& bitmap)
+{
+    BYTE kind = 0;
+    stream >> kind;
+    if (kind == TRANSPARENT_BITMAP)
+    {
+        Bitmap mask;
+        stream >> mask;
+        return BitmapEx(bitmap, mask);
+    }
+    if (kind == TRANSPARENT_COLOR)
+    {
+        Color colour;
+        stream >> colour;
+        return BitmapEx(bitmap, colour);
+    }
+    return BitmapEx(bitmap);
+}
+
 BOOL ReadBitmapEx(LuStream& stream, BitmapEx& bitmapEx)
 {
     Bitmap bitmap;
@@ -52,22 +71,7 @@ BOOL ReadBitmapEx(LuStream& stream, BitmapEx& bitmapEx)
     stream >> m1 >> m2;
     if (!stream.GetError() && m1 == BITMAPEX_MARKER_1 && m2 == BITMAPEX_MARKER_2)
     {
-        BYTE kind = 0;
-        stream >> kind;
-        if (kind == TRANSPARENT_BITMAP)
-        {
-            Bitmap mask;
-            stream >> mask;
-            bitmapEx = BitmapEx(bitmap, mask);
-        }
-        else if (kind == TRANSPARENT_COLOR)
-        {
-            Color colour;
-            stream >> colour;
-            bitmapEx = BitmapEx(bitmap, colour);
-        }
-        else
-            bitmapEx = BitmapEx(bitmap);
+        bitmapEx = ReadTransparency(stream, bitmap);
         return !stream.GetError();
     }
     stream.ResetError();

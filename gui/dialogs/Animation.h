@@ -39,6 +39,8 @@ struct AnimationBitmap
 // Reads a bitmap and, when the BitmapEx markers follow, its transparency; without them the
 // stream is left just behind the bitmap. FALSE (stream in error) when no bitmap could be read.
 BOOL ReadBitmapEx(LuStream& stream, BitmapEx& bitmapEx);
+// What follows the BitmapEx markers: the kind byte, then the mask or the colour.
+BitmapEx ReadTransparency(LuStream& stream, const Bitmap& bitmap);
 
 class Animation
 {

@@ -145,20 +145,7 @@ LuStream& operator>>(LuStream& stream, IGraphic& g)
     BitmapEx read(bitmap);
     if (!stream.GetError() && m1 == BITMAPEX_MARKER_1 && m2 == BITMAPEX_MARKER_2)
     {
-        BYTE kind = 0;
-        stream >> kind;
-        if (kind == TRANSPARENT_BITMAP)
-        {
-            Bitmap mask;
-            stream >> mask;
-            read = BitmapEx(bitmap, mask);
-        }
-        else if (kind == TRANSPARENT_COLOR)
-        {
-            Color c;
-            stream >> c;
-            read = BitmapEx(bitmap, c);
-        }
+        read = ReadTransparency(stream, bitmap);
         p1 = stream.Tell();
         stream >> m1 >> m2;
     }

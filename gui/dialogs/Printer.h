@@ -17,6 +17,7 @@
 
 class Container;
 class Timer;
+struct PrinterQueueEntry;
 struct PrintThread;
 
 using Paper = LONG;
@@ -171,6 +172,7 @@ private:
     friend class PrintQueue;
 
     void ConstructCommon();
+    void TakeEntry(const PrinterQueueEntry& entry);
     void ReleaseDevice();
     void DeleteReleaseTimer();
     // Direct-mode steps shared by the queue printer.

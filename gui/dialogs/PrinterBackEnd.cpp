@@ -97,13 +97,18 @@ BOOL Printer::SelectDefaultPrinter()
             String();
         return FALSE;
     }
-    m_displayName = e->displayName;
-    m_deviceName = e->deviceName;
-    m_driverName = e->driverName;
-    m_portName = e->port;
-    m_printerDeviceName = e->printerName;
-    m_queueName = e->queueName;
+    TakeEntry(*e);
     return TRUE;
+}
+
+void Printer::TakeEntry(const PrinterQueueEntry& e)
+{
+    m_displayName = e.displayName;
+    m_deviceName = e.deviceName;
+    m_driverName = e.driverName;
+    m_portName = e.port;
+    m_printerDeviceName = e.printerName;
+    m_queueName = e.queueName;
 }
 
 BOOL Printer::SelectPrinterByName(const String& name)
@@ -124,12 +129,7 @@ BOOL Printer::SelectPrinterByName(const String& name)
         SelectDefaultPrinter();
         return FALSE;
     }
-    m_displayName = e->displayName;
-    m_deviceName = e->deviceName;
-    m_driverName = e->driverName;
-    m_portName = e->port;
-    m_printerDeviceName = e->printerName;
-    m_queueName = e->queueName;
+    TakeEntry(*e);
     return TRUE;
 }
 
@@ -190,21 +190,34 @@ BOOL Printer::SetupJobProperties(BOOL showDialog)
     return UpdatePageMetrics();
 }
 
+namespace
+{
+// The device's current form; false without one.
+bool CurrentForm(HDC dc, HCINFO& form)
+{
+    const LONG count = DevQueryHardcopyCaps(dc, 0, 0, nullptr);
+    std::vector<HCINFO> forms(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (count > 0)
+        DevQueryHardcopyCaps(dc, 0, count, forms.data());
+    for (const HCINFO& f : forms)
+        if (f.flAttributes & HCAPS_CURRENT)
+        {
+            form = f;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
 void Printer::QueryPaperGeometry()
 {
     m_pageOffset = Point(0, 0);
     m_paperSize = Size(0, 0);
     if (!AcquirePS())
         return;
-    const HDC dc = GpiQueryDevice(GetPS());
-    const LONG count = DevQueryHardcopyCaps(dc, 0, 0, nullptr);
-    std::vector<HCINFO> forms(count > 0 ? static_cast<std::size_t>(count) : 0);
-    if (count > 0)
-        DevQueryHardcopyCaps(dc, 0, count, forms.data());
-    for (const HCINFO& f : forms)
+    HCINFO f{};
+    if (CurrentForm(GpiQueryDevice(GetPS()), f))
     {
-        if (!(f.flAttributes & HCAPS_CURRENT))
-            continue;
         m_pageOffset = LogicToPixel(Point(f.xLeftClip, f.cy - f.yTopClip), MapMode(MAP_MM));
         LONG w = f.cx, h = f.cy;
         if (m_orientation == ORIENTATION_LANDSCAPE && f.xPels < f.yPels)
@@ -221,19 +234,10 @@ Size Printer::QueryPaperSize(BOOL swap)
         return Size(0, 0);
     const HDC dc = GpiQueryDevice(GetPS());
     Size size;
-    const LONG count = DevQueryHardcopyCaps(dc, 0, 0, nullptr);
-    std::vector<HCINFO> forms(count > 0 ? static_cast<std::size_t>(count) : 0);
-    if (count > 0)
-        DevQueryHardcopyCaps(dc, 0, count, forms.data());
-    bool found = false;
-    for (const HCINFO& f : forms)
-        if (f.flAttributes & HCAPS_CURRENT)
-        {
-            size = Size(f.xPels, f.yPels);
-            found = true;
-            break;
-        }
-    if (!found)
+    HCINFO f{};
+    if (CurrentForm(dc, f))
+        size = Size(f.xPels, f.yPels);
+    else
     {
         LONG caps[2] = {};
         DevQueryCaps(dc, CAPS_HEIGHT, 2, caps);

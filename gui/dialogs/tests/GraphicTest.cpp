@@ -341,6 +341,18 @@ TEST_F(GraphicTest, AnimationStreamsThatLieStopReading)
     }
 }
 
+// Counts the frame steps an animation announces.
+struct StepCounter
+{
+    int n = 0;
+    LONG Hit(Animation*)
+    {
+        ++n;
+        return 0;
+    }
+    ::Link Link() { return ::Link::Create<&StepCounter::Hit>(this); }
+};
+
 class AnimationPlay : public apptest::AppTest
 {
 protected:
@@ -389,17 +401,8 @@ TEST_F(AnimationPlay, LoopsOverTheVirtualClockWithEachDisposal)
         a.ReplaceAnimationBitmap(f0, 0);
         f1.disposal = c.disposal;
         a.ReplaceAnimationBitmap(f1, 1);
-        int steps = 0;
-        struct Counter
-        {
-            int* n;
-            LONG Hit(Animation*)
-            {
-                ++*n;
-                return 0;
-            }
-        } counter{&steps};
-        a.SetNotifyHdl(Link::Create<&Counter::Hit>(&counter));
+        StepCounter steps;
+        a.SetNotifyHdl(steps.Link());
         ASSERT_TRUE(a.Start(m_appWindow.get(), Point(10, 10)));
         EXPECT_TRUE(a.IsPlaying());
         EXPECT_FALSE(a.InsertAnimationBitmap(a.GetAnimationBitmap(0)));
@@ -415,10 +418,10 @@ TEST_F(AnimationPlay, LoopsOverTheVirtualClockWithEachDisposal)
         EXPECT_TRUE(a.IsFinished());
         EXPECT_FALSE(a.IsPlaying());
         EXPECT_EQ(a.GetViewCount(), 0);
-        EXPECT_EQ(steps, 4);
+        EXPECT_EQ(steps.n, 4);
         EXPECT_EQ(At(13, 13), 0x0000FFu);
         Advance(500);
-        EXPECT_EQ(steps, 4);
+        EXPECT_EQ(steps.n, 4);
         // Started again, a finished animation shows its last frame without playing.
         ASSERT_TRUE(a.Start(m_appWindow.get(), Point(10, 10)));
         EXPECT_FALSE(a.IsPlaying());
@@ -434,21 +437,12 @@ TEST_F(AnimationPlay, AWaitOfZeroDoesNotSpin)
         f.wait = 0;
         a.ReplaceAnimationBitmap(f, i);
     }
-    int steps = 0;
-    struct Counter
-    {
-        int* n;
-        LONG Hit(Animation*)
-        {
-            ++*n;
-            return 0;
-        }
-    } counter{&steps};
-    a.SetNotifyHdl(Link::Create<&Counter::Hit>(&counter));
+    StepCounter steps;
+    a.SetNotifyHdl(steps.Link());
     ASSERT_TRUE(a.Start(m_appWindow.get(), Point(0, 0)));
     Advance(100);
-    EXPECT_LE(steps, 10);
-    EXPECT_GE(steps, 5);
+    EXPECT_LE(steps.n, 10);
+    EXPECT_GE(steps.n, 5);
     a.Stop();
 }
 } // namespace
