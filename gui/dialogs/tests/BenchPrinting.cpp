@@ -81,7 +81,7 @@ void BM_QueuedRecord(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_QueuedRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueuedRecord)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_DirectPrint(benchmark::State& state)
 {
@@ -102,7 +102,7 @@ void BM_DirectPrint(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DirectPrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectPrint)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // An A4 page of white with a block and a band, bottom row first.
 std::vector<ULONG> Raster(int n)
@@ -149,7 +149,7 @@ void BM_JobOutput(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_JobOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobOutput)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_CairoPlainLoop(benchmark::State& state)
 {

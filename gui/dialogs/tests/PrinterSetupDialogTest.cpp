@@ -137,3 +137,22 @@ TEST_F(PrinterSetupTest, CancelAfterOptionsLeavesThePrinter)
     p.AbortJob();
 }
 } // namespace
+
+namespace
+{
+TEST_F(PrinterSetupTest, SetupRunsTheDriversDialogOnACopy)
+{
+    Printer p;
+    const JobSetup before = p.GetJobSetup();
+    AnswerJobProperties(false);
+    EXPECT_FALSE(p.Setup());
+    EXPECT_TRUE(p.GetJobSetup() == before);
+    AnswerJobProperties(true);
+    EXPECT_TRUE(p.Setup());
+    EXPECT_EQ(OrientationOf(p), 1);
+    EXPECT_FALSE(p.GetJobSetup() == before);
+    // The driver's landscape form: the page is wide without any turn.
+    EXPECT_EQ(p.GetOutputSizePixel(), Size(1123, 794));
+    EXPECT_EQ(p.GetPaperSizePixel(), Size(1123, 794));
+}
+} // namespace
