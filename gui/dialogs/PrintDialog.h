@@ -83,7 +83,6 @@ private:
     LONG ModifyHdl(Edit* edit);
     void SetPageFieldsEnabled(BOOL on);
 
-    PrintDialog* m_self = this;
     Printer* m_optionsPrinter = nullptr;
     RadioButton* m_all = nullptr;
     RadioButton* m_selection = nullptr;

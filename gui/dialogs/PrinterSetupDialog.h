@@ -47,7 +47,6 @@ private:
     LONG DoubleClickHdl(void*);
     LONG OptionsHdl(void*);
 
-    PrinterSetupDialog* m_self = this;
     Printer* m_optionsPrinter = nullptr;
     ListBox* m_list = nullptr;
     GroupBox* m_group = nullptr;
