@@ -1,11 +1,13 @@
 #include "gui/dialogs/PrintDialog.h"
 
+#include "gui/base/System.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/format/NumericField.h"
 #include "gui/dialogs/Printer.h"
 #include "gui/dialogs/PrinterSetupDialog.h"
+#include "os2/pm/WinGeometry.h"
 
 #include <algorithm>
 
@@ -75,6 +77,10 @@ void PrintDialog::Build()
     m_setup = new PushButton(this);
     m_help = new HelpButton(this);
     ImplSetNoChildList(FALSE);
+    // Group boxes are drawn under the controls they hold (their place in the z-order, not in
+    // the tab order, which only the tab stops make).
+    WinSetWindowPos(Sysdepen::GethWnd(*m_rangeGroup), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(Sysdepen::GethWnd(*m_optionsGroup), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     place(m_all, 10, 15, 50, 11);
     place(m_selection, 10, 27, 50, 11);
     place(m_rangeButton, 10, 39, 50, 11);

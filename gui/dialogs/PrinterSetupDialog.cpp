@@ -5,6 +5,7 @@
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/ListBox.h"
 #include "gui/dialogs/Printer.h"
+#include "os2/pm/WinGeometry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -97,6 +98,9 @@ void PrinterSetupDialog::Build()
     m_options = new PushButton(this);
     m_help = new HelpButton(this);
     ImplSetNoChildList(FALSE);
+    // Group boxes are drawn under the controls they hold (their place in the z-order, not in
+    // the tab order, which only the tab stops make).
+    WinSetWindowPos(Sysdepen::GethWnd(*m_group), HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
     m_group->SetPosSizePixel(at(5, 5), px(155, 95));
     m_list->SetPosSizePixel(at(10, 15), px(145, 80));
     m_ok->SetPosSizePixel(at(170, 8), px(50, 15));
