@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -30,6 +31,10 @@ struct UserEventRecord
 
 const char kTopic[] = "LUAppEvent";
 
+// User events may be posted from other threads (the print thread): the set of records held is
+// guarded, and a record is held before its message can arrive.
+std::mutex g_pendingMutex;
+
 std::unordered_set<void*>& Pending()
 {
     LUDATA* d = GetLUData();
@@ -41,16 +46,23 @@ std::unordered_set<void*>& Pending()
 ULONG Post(UserEventRecord* record)
 {
     LUDATA* d = GetLUData();
+    {
+        std::lock_guard lock(g_pendingMutex);
+        Pending().insert(record);
+    }
     const HWND app = d->appWindow ? d->appWindow->Impl().GetClientHandle() : 0;
     const BOOL posted = app ? WinPostMsg(app, WM_LU_USEREVENT, nullptr, MPFROMP(record))
                             : WinPostQueueMsg(d->hmq, WM_LU_USEREVENT, nullptr, MPFROMP(record));
     if (!posted)
     {
+        {
+            std::lock_guard lock(g_pendingMutex);
+            Pending().erase(record);
+        }
         delete record->handler;
         delete record;
         return 0;
     }
-    Pending().insert(record);
     return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(record));
 }
 
@@ -180,8 +192,11 @@ void DeliverUserEvent(void* raw)
     LUDATA* d = GetLUData();
     auto* record = static_cast<UserEventRecord*>(raw);
     // Only records this library posted and still holds are touched.
-    if (!record || !d->pendingUserEvents || !d->pendingUserEvents->erase(record))
-        return;
+    {
+        std::lock_guard lock(g_pendingMutex);
+        if (!record || !d->pendingUserEvents || !d->pendingUserEvents->erase(record))
+            return;
+    }
     if (record->active)
     {
         if (record->handler)
@@ -205,6 +220,7 @@ void DeliverAppEvent(ApplicationEvent* event)
 void FreePendingUserEvents()
 {
     LUDATA* d = GetLUData();
+    std::lock_guard lock(g_pendingMutex);
     if (!d->pendingUserEvents)
         return;
     for (void* raw : *d->pendingUserEvents)
@@ -230,6 +246,7 @@ ULONG Application::PostUserEvent(const Link& link, void* data)
 void Application::RemoveUserEvent(ULONG handle)
 {
     LUDATA* d = GetLUData();
+    std::lock_guard lock(g_pendingMutex);
     if (!d->pendingUserEvents)
         return;
     for (void* raw : *d->pendingUserEvents)

@@ -277,6 +277,12 @@ public:
     USHORT ExecuteDrag(const Pointer& image, const Pointer& other, USHORT options,
                        const Region* region = nullptr);
     BOOL IsLULook() const { return (m_state & WINSTATE_LULOOK) != 0; }
+    // While set, new children stay out of this window's child list (controls a dialog builds
+    // for itself, so that the list holds only what the application adds).
+    void ImplSetNoChildList(BOOL on)
+    {
+        m_state = on ? (m_state | WINSTATE_NOCHILDLIST) : (m_state & ~WINSTATE_NOCHILDLIST);
+    }
     void Flash();
 
     // Geometry.

@@ -12,6 +12,17 @@
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* pdopData, HDC hdcComp);
 // DEV_OK, or DEV_ERROR while a PS is still associated.
 LONG DevCloseDC(HDC hdc);
+// Printer contexts: the document escapes (DEVESC_STARTDOC with the job name, DEVESC_NEWFRAME,
+// DEVESC_ENDDOC giving the 2-byte job id, DEVESC_ABORTDOC) on queued and direct contexts, whose
+// pages become the job's output (os2/spl/PrintJob.h). The forms of the context's driver: with
+// lForms 0 their number, else up to lForms of them from lStartForm.
+LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, const BYTE* pbInData, PLONG plOutCount, PBYTE pbOutData);
+LONG DevQueryHardcopyCaps(HDC hdc, LONG lStartForm, LONG lForms, HCINFO* phciHcInfo);
+// The job properties of the stand-in's driver: with no driver data its size; DPDM_QUERYJOBPROP
+// checks it; DPDM_POSTJOBPROP shows a dialog editing orientation and form (DEV_OK when it was
+// confirmed, DPDM_NONE when cancelled). DPDM_ERROR for data of another driver.
+LONG DevPostDeviceModes(HAB hab, PDRIVDATA pdrivDriverData, PCSZ pszDriverName, PCSZ pszDeviceName,
+                        PCSZ pszName, ULONG flOptions);
 BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
 // Presentation spaces.

@@ -331,16 +331,32 @@ BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArra
     GPI_PS(FALSE);
     if (lOptions != TRANSFORM_REPLACE)
         return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
+    Dc* dc = Find(G().dcs, ps->hdc);
+    const bool printer = dc && (dc->type == OD_QUEUED || dc->type == OD_DIRECT || dc->type == OD_INFO);
     if (lCount == 0)
     {
         ps->a.mirrorX = ps->a.mirrorY = false;
         ps->a.tx = ps->a.ty = 0;
+        if (printer)
+            SetPageRotated(*dc, false);
         return TRUE;
     }
     if (!pmatlfArray || lCount < 4)
         return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
     constexpr FIXED one = MAKEFIXED(1, 0);
     const MATRIXLF& m = *pmatlfArray;
+    // A quarter turn to the left shifted by the form's width: landscape drawing on a portrait
+    // printer page, the only rotation the stand-in knows.
+    if (m.fxM11 == 0 && m.fxM12 == one && m.fxM21 == -one)
+    {
+        if (!printer || lCount < 7 || (lCount >= 5 && m.fxM22 != 0) || m.lM13 != 0 ||
+            m.lM31 != dc->form.xPels || (lCount >= 8 && m.lM32 != 0))
+            return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
+        ps->a.mirrorX = ps->a.mirrorY = false;
+        ps->a.tx = ps->a.ty = 0;
+        SetPageRotated(*dc, true);
+        return TRUE;
+    }
     auto unit = [](FIXED f) { return f == one || f == -one; };
     if (!unit(m.fxM11) || (lCount >= 5 && !unit(m.fxM22)) || m.fxM12 != 0 || m.lM13 != 0 || m.fxM21 != 0)
         return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
@@ -348,5 +364,7 @@ BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArra
     ps->a.mirrorY = lCount >= 5 && m.fxM22 < 0;
     ps->a.tx = lCount >= 7 ? m.lM31 : 0;
     ps->a.ty = lCount >= 8 ? m.lM32 : 0;
+    if (printer)
+        SetPageRotated(*dc, false);
     return TRUE;
 }

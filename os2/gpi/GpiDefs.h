@@ -645,3 +645,48 @@ struct PRDINFO3
     USHORT time;
     USHORT usTimeOut;
 };
+
+// Printer driver data: its own length first, then the driver's version, device name and
+// private part (for the stand-in's driver: os2/spl/DriverData.h).
+struct DRIVDATA
+{
+    LONG cb;
+    LONG lVersion;
+    CHAR szDeviceName[32];
+    CHAR abGeneralData[1];
+};
+using PDRIVDATA = DRIVDATA*;
+
+// Device escapes.
+inline constexpr LONG DEVESC_ERROR = -1;
+inline constexpr LONG DEVESC_NOTIMPLEMENTED = 0;
+inline constexpr LONG DEVESC_STARTDOC = 8150;
+inline constexpr LONG DEVESC_ENDDOC = 8151;
+inline constexpr LONG DEVESC_ABORTDOC = 8153;
+inline constexpr LONG DEVESC_NEWFRAME = 16300;
+
+// Forms of a printer: sizes and clip limits in millimetres (clip limits from the bottom left),
+// the printable area in pels.
+struct HCINFO
+{
+    CHAR szFormname[32];
+    LONG cx;
+    LONG cy;
+    LONG xLeftClip;
+    LONG yBottomClip;
+    LONG xRightClip;
+    LONG yTopClip;
+    LONG xPels;
+    LONG yPels;
+    LONG flAttributes;
+};
+inline constexpr LONG HCAPS_CURRENT = 1;
+inline constexpr LONG HCAPS_SELECTABLE = 2;
+inline constexpr LONG DQHC_ERROR = -1;
+
+// DevPostDeviceModes.
+inline constexpr ULONG DPDM_POSTJOBPROP = 0;
+inline constexpr ULONG DPDM_CHANGEPROP = 1;
+inline constexpr ULONG DPDM_QUERYJOBPROP = 2;
+inline constexpr LONG DPDM_ERROR = -1;
+inline constexpr LONG DPDM_NONE = 0;

@@ -83,8 +83,7 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, const DEVOPENSTRUC* p
             r.queueProcName = Str(pdopData->pszQueueProcName);
         if (lCount > 6)
             r.queueProcParams = Str(pdopData->pszQueueProcParams);
-        if (lType != OD_INFO)
-            dc->page.Resize(PAGE_WIDTH, PAGE_HEIGHT, 0xFFFFFF);
+        SetUpPrinterDc(*dc, *pdopData, lCount);
     }
     const HDC h = NewHandle(TAG_DC);
     G().dcs[h] = std::move(dc);
@@ -101,6 +100,7 @@ LONG DevCloseDC(HDC hdc)
         return GpiFail(PMERR_INV_HDC, 0);
     if (dc->screen || dc->ps)
         return GpiFail(PMERR_INVALID_PARAMETERS, 0);
+    AbortPrinterJob(*dc);
     G().dcs.erase(hdc);
     return DEV_OK;
 }
@@ -123,10 +123,10 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray)
             v = printer ? CAPS_TECH_RASTER_PRINTER : CAPS_TECH_RASTER_DISPLAY;
             break;
         case CAPS_WIDTH:
-            v = printer ? PAGE_WIDTH : SCREEN_WIDTH;
+            v = printer ? dc->form.xPels : SCREEN_WIDTH;
             break;
         case CAPS_HEIGHT:
-            v = printer ? PAGE_HEIGHT : SCREEN_HEIGHT;
+            v = printer ? dc->form.yPels : SCREEN_HEIGHT;
             break;
         case CAPS_VERTICAL_RESOLUTION:
         case CAPS_HORIZONTAL_RESOLUTION:

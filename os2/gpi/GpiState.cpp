@@ -143,7 +143,10 @@ Surface* SurfaceOf(Ps& ps)
         return &RgbOf(*b);
     }
     if (dc->type == OD_QUEUED || dc->type == OD_DIRECT)
-        return &dc->page;
+    {
+        dc->pageUsed = true;
+        return &PageOf(*dc);
+    }
     return nullptr;
 }
 

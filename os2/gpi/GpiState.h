@@ -43,6 +43,14 @@ struct Bitmap
     HPS selectedIn = 0;
 };
 
+} // namespace os2::gpi
+namespace os2::spl
+{
+class PrintJob;
+} // namespace os2::spl
+namespace os2::gpi
+{
+
 struct Dc
 {
     LONG type = OD_MEMORY;
@@ -50,7 +58,26 @@ struct Dc
     Surface page; // printer output contexts
     HPS ps = 0;
     DevOpenRecord record;
+    // Printer contexts: the current form as the driver reports it, the driver data taken at
+    // the open, and the document between its start and end escapes.
+    HCINFO form{};
+    LONG orientation = 0;
+    std::vector<BYTE> driverData;
+    std::shared_ptr<os2::spl::PrintJob> job;
+    // The page is drawn in landscape through a quarter turn (the surface is then the form's
+    // printable area turned) and turned back onto the form when it is output.
+    bool rotated = false;
+    // Something was drawn on the page, or a new frame started it: it is put out.
+    bool pageUsed = false;
 };
+
+// Printer contexts: the form and driver data from the open, and their pages.
+void SetUpPrinterDc(Dc& dc, const DEVOPENSTRUC& dop, LONG count);
+void AbortPrinterJob(Dc& dc);
+// Switches a printer page between drawn upright and drawn through the quarter turn.
+void SetPageRotated(Dc& dc, bool rotated);
+// A printer context's page, white and as large as its form (turned when rotated).
+Surface& PageOf(Dc& dc);
 
 struct Region
 {

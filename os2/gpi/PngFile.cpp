@@ -2,6 +2,7 @@
 #include "os2/gpi/GpiScreen.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 
@@ -21,6 +22,11 @@ bool WritePng(const std::string& path, LONG cx, LONG cy, const std::vector<ULONG
     if (png && info && setjmp(png_jmpbuf(png)) == 0)
     {
         png_init_io(png, f);
+        // Pages and screenshots are mostly runs of one colour: run-length deflate without row
+        // filters writes them several times faster than the defaults, and little larger.
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_RLE);
+        png_set_filter(png, 0, PNG_FILTER_NONE);
         png_set_IHDR(png, info, static_cast<png_uint_32>(cx), static_cast<png_uint_32>(cy), 8,
                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);

@@ -1,6 +1,7 @@
 #include "os2/spl/Spooler.h"
 
 #include "os2/Os2Root.h"
+#include "os2/spl/DriverData.h"
 
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,8 @@ namespace
 struct QueueRecord
 {
     std::string name, description, printers, driver;
+    std::string form = "A4", command;
+    LONG orientation = 0;
 };
 
 struct DeviceRecord
@@ -39,7 +42,8 @@ void ReadQueueFile(std::vector<QueueRecord>& queues, std::vector<DeviceRecord>& 
             const std::string head = line.substr(1, line.size() - 2);
             if (head.rfind("Queue ", 0) == 0)
             {
-                queues.push_back({head.substr(6), "", "", ""});
+                queues.push_back({});
+                queues.back().name = head.substr(6);
                 section = QUEUE;
             }
             else if (head.rfind("Device ", 0) == 0)
@@ -63,6 +67,12 @@ void ReadQueueFile(std::vector<QueueRecord>& queues, std::vector<DeviceRecord>& 
                 queues.back().printers = value;
             else if (key == "Driver")
                 queues.back().driver = value;
+            else if (key == "Form")
+                queues.back().form = value;
+            else if (key == "Orientation")
+                queues.back().orientation = value == "Landscape" || value == "landscape" ? 1 : 0;
+            else if (key == "Command")
+                queues.back().command = value;
         }
         else if (section == DEVICE && key == "Port")
             devices.back().port = value;
@@ -158,6 +168,85 @@ SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf
     }
     *pcReturned = *pcTotal;
     return NO_ERROR_SPL;
+}
+
+namespace
+{
+// The device part of a driver name "DRIVER.Device".
+std::string DeviceOf(const std::string& driver)
+{
+    const auto dot = driver.find('.');
+    return dot == std::string::npos ? std::string() : driver.substr(dot + 1);
+}
+} // namespace
+
+namespace os2
+{
+bool QueryQueueSettings(const std::string& queue, QueueSettings& out)
+{
+    std::vector<QueueRecord> queues;
+    std::vector<DeviceRecord> devices;
+    ReadQueueFile(queues, devices);
+    for (const auto& q : queues)
+        if (q.name == queue)
+        {
+            out.description = q.description;
+            out.driver = q.driver;
+            out.form = q.form;
+            out.command = q.command;
+            out.orientation = q.orientation;
+            return true;
+        }
+    return false;
+}
+} // namespace os2
+
+SPLERR SplQueryQueue(PCSZ pszComputerName, PCSZ pszQueueName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf,
+                     PULONG pcbNeeded)
+{
+    if (pszComputerName && *pszComputerName)
+        return NERR_QNotFound;
+    if (ulLevel != 3)
+        return ERROR_INVALID_LEVEL_SPL;
+    if (!pszQueueName || !pcbNeeded)
+        return NERR_QNotFound;
+    std::vector<QueueRecord> queues;
+    std::vector<DeviceRecord> devices;
+    ReadQueueFile(queues, devices);
+    for (const auto& q : queues)
+    {
+        if (q.name != pszQueueName)
+            continue;
+        // An unknown form in the queue file falls back to the driver's first.
+        std::size_t formCount = 0;
+        const os2::spl::Form* form = os2::spl::FindForm(q.form);
+        if (!form)
+            form = os2::spl::Forms(formCount);
+        Packer measure(nullptr, sizeof(PRQINFO3));
+        for (const std::string* s : {&q.name, &q.description, &q.printers, &q.driver})
+            measure.Put(*s);
+        measure.Put("");
+        // The driver data goes on a 4-byte boundary behind the strings.
+        const ULONG dataAt = (measure.Size() + 3) & ~3u;
+        *pcbNeeded = dataAt + static_cast<ULONG>(os2::spl::DRIVER_DATA_SIZE);
+        if (!pBuf || cbBuf < *pcbNeeded)
+            return NERR_BufTooSmall;
+        auto* info = static_cast<PRQINFO3*>(pBuf);
+        *info = PRQINFO3{};
+        Packer pack(static_cast<BYTE*>(pBuf), sizeof(PRQINFO3));
+        info->pszName = pack.Put(q.name);
+        info->pszComment = pack.Put(q.description);
+        info->pszPrinters = pack.Put(q.printers);
+        info->pszDriverName = pack.Put(q.driver);
+        info->pszSepFile = info->pszPrProc = info->pszParms = pack.Put("");
+        info->uPriority = 5;
+        BYTE* data = static_cast<BYTE*>(pBuf) + dataAt;
+        os2::spl::MakeDriverData(data, DeviceOf(q.driver), q.orientation, form->name);
+        info->pDriverData = data;
+        return NO_ERROR_SPL;
+    }
+    *pcbNeeded = 0;
+    return NERR_QNotFound;
 }
 
 SPLERR SplQueryDevice(PCSZ pszComputerName, PCSZ pszPrintDeviceName, ULONG ulLevel, PVOID pBuf, ULONG cbBuf,

@@ -72,6 +72,10 @@ TEST_F(DialogsProgramTest, EachDialogUnattended)
          "result=1 path=C:\\DATA\\A.TXT filter=Text\n"},
         {"font", "wait Font\nscreenshot %SHOT%\nclick OK\n", "result=1 height=125 weight=8\n"},
         {"font", "wait Font\nclick Cancel\n", "result=0 height=125 weight=8\n"},
+        // The second printer chosen in the list, then OK.
+        {"setup", "wait Printer Options\nscreenshot %SHOT%\nkey DOWN\nclick OK\n",
+         "result=1 printer=Office\n"},
+        {"print", "wait Print\nscreenshot %SHOT%\nclick OK\n", "range=0 copies=1 result=1 printer=Laser\n"},
     };
     for (const auto& c : cases)
     {

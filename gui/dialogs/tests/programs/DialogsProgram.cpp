@@ -1,18 +1,38 @@
 // A program that runs one standard dialog, for the unattended runs of the dialogs' tests:
-// "path", "open" or "font" as its argument; it prints what the dialog gave back.
+// "path", "open", "font", "setup" (printer setup) or "print" as its argument; it prints what the
+// dialog gave back.
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/dialogs/FileDialog.h"
 #include "gui/dialogs/FontDialog.h"
 #include "gui/dialogs/PathDialog.h"
+#include "gui/dialogs/PrintDialog.h"
+#include "gui/dialogs/Printer.h"
+#include "gui/dialogs/PrinterSetupDialog.h"
 #include "os2/DosFile.h"
 #include "os2/DosFileOps.h"
+#include "os2/Prf.h"
+#include "os2/spl/Spooler.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
+// Two print queues, the first the default printer.
+void MakeQueues()
+{
+    const std::filesystem::path file = os2::SpoolerQueueFile();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file)
+        << "[Queue LASER]\nDescription=Laser\nPrinters=PRN1\nDriver=PSCRIPT.Apple LaserWriter\n"
+           "[Queue OFFICE]\nDescription=Office\nPrinters=PRN2\nDriver=LASERJET.HP\nForm=Letter\n"
+           "[Device PRN1]\nPort=LPT1\n[Device PRN2]\nPort=LPT2\n";
+    PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "LASER;");
+}
+
 void MakeFile(const char* name)
 {
     HFILE h = 0;
@@ -53,6 +73,28 @@ public:
             const SHORT result = dialog.Execute();
             std::printf("result=%d path=%s filter=%s\n", result, dialog.GetPath().GetStr(),
                         dialog.GetCurFilter().GetStr());
+        }
+        else if (std::strcmp(which, "setup") == 0 || std::strcmp(which, "print") == 0)
+        {
+            MakeQueues();
+            Printer printer;
+            SHORT result = 0;
+            if (which[0] == 's')
+            {
+                PrinterSetupDialog dialog(&window);
+                dialog.SetPrinter(&printer);
+                result = dialog.Execute();
+            }
+            else
+            {
+                PrintDialog dialog(&window);
+                dialog.SetPrinter(&printer);
+                dialog.EnableSelection(TRUE);
+                result = dialog.Execute();
+                std::printf("range=%lu copies=%u ", static_cast<unsigned long>(dialog.GetPrintRange()),
+                            static_cast<unsigned>(dialog.GetCopyCount()));
+            }
+            std::printf("result=%d printer=%s\n", result, printer.GetName().GetStr());
         }
         else
         {
