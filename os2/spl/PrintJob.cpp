@@ -3,9 +3,10 @@
 #include "os2/Os2Root.h"
 #include "os2/gpi/GpiScreen.h"
 #include "os2/spl/DriverData.h"
+#include "os2/spl/PdfWriter.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <dlfcn.h>
+#include <mutex>
 
 #include <atomic>
 #include <cerrno>
@@ -79,9 +80,40 @@ int RunCommand(const std::string& command)
 
 struct PrintJob::Pdf
 {
-    cairo_surface_t* surface = nullptr;
+    const PdfCalls* calls = nullptr;
+    void* doc = nullptr;
     std::string path;
 };
+
+// The module beside this library, else wherever the loader finds it; loaded once.
+const PdfCalls* LoadPdfWriter()
+{
+    static std::mutex mutex;
+    static const PdfCalls* calls = nullptr;
+    static bool tried = false;
+    std::lock_guard lock(mutex);
+    if (tried)
+        return calls;
+    tried = true;
+    std::string path = PDF_MODULE;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&LoadPdfWriter), &info) && info.dli_fname)
+    {
+        const std::string self = info.dli_fname;
+        if (const std::size_t slash = self.rfind('/'); slash != std::string::npos)
+            path = self.substr(0, slash + 1) + PDF_MODULE;
+    }
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        module = ::dlopen(PDF_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return nullptr;
+    const auto entry = reinterpret_cast<PdfEntry>(::dlsym(module, PDF_ENTRY));
+    calls = entry ? entry() : nullptr;
+    if (!calls)
+        ::dlclose(module);
+    return calls;
+}
 
 std::string QueueFolder(const std::string& queue)
 {
@@ -132,12 +164,18 @@ bool PrintJob::Start()
     Log(std::string("orientation ") + (m_target.orientation == 1 ? "landscape" : "portrait"));
     Log(std::string("form ") + (m_target.form ? m_target.form->name : "?"));
     Log("driver data " + Hex(m_target.driverData));
-    m_pdf = std::make_unique<Pdf>();
-    m_pdf->path = m_folder + "/job.pdf";
-    m_pdf->surface = cairo_pdf_surface_create(m_pdf->path.c_str(), 100, 100);
-    if (cairo_surface_status(m_pdf->surface) != CAIRO_STATUS_SUCCESS)
+    const PdfCalls* calls = LoadPdfWriter();
+    if (!calls)
     {
-        cairo_surface_destroy(m_pdf->surface);
+        Log("pdf writer missing");
+        return false;
+    }
+    m_pdf = std::make_unique<Pdf>();
+    m_pdf->calls = calls;
+    m_pdf->path = m_folder + "/job.pdf";
+    m_pdf->doc = calls->open(m_pdf->path.c_str());
+    if (!m_pdf->doc)
+    {
         m_pdf.reset();
         return false;
     }
@@ -178,35 +216,20 @@ void PrintJob::AddPage(LONG cx, LONG cy, const std::vector<ULONG>& pixels, bool 
         offX = MmToPels(h.xLeftClip);
         offY = MmToPels(h.cy - h.yTopClip);
     }
-    cairo_pdf_surface_set_size(m_pdf->surface, paperX * POINTS_PER_PEL, paperY * POINTS_PER_PEL);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
-    cairo_surface_flush(image);
-    BYTE* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
+    // Our rows count from the bottom, the PDF's from the top.
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
     for (LONG y = 0; y < cy; ++y)
-    {
-        // Our rows count from the bottom, the image's from the top.
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(y) *
-                                                           static_cast<std::size_t>(stride));
-        const ULONG* src =
-            pixels.data() + static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx);
-        for (LONG x = 0; x < cx; ++x)
-            row[x] = src[x] & 0x00FFFFFF;
-    }
-    cairo_surface_mark_dirty(image);
-    cairo_t* cr = cairo_create(m_pdf->surface);
-    cairo_scale(cr, POINTS_PER_PEL, POINTS_PER_PEL);
+        std::memcpy(rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx),
+                    pixels.data() + static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx),
+                    static_cast<std::size_t>(cx) * sizeof(std::uint32_t));
     // Inset by a twentieth of a pel: renderers that round an image's box outwards (poppler)
     // would otherwise stretch an exactly placed page by one pel and blur it.
     constexpr double inset = 0.05;
-    cairo_translate(cr, offX + inset, offY + inset);
-    cairo_scale(cr, (cx - 2 * inset) / cx, (cy - 2 * inset) / cy);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(image);
+    if (!m_pdf->calls->page(m_pdf->doc, paperX * POINTS_PER_PEL, paperY * POINTS_PER_PEL, rows.data(),
+                            static_cast<int>(cx), static_cast<int>(cy), (offX + inset) * POINTS_PER_PEL,
+                            (offY + inset) * POINTS_PER_PEL, (cx - 2 * inset) * POINTS_PER_PEL,
+                            (cy - 2 * inset) * POINTS_PER_PEL))
+        Log("pdf page failed");
 }
 
 void PrintJob::End()
@@ -214,9 +237,7 @@ void PrintJob::End()
     Log("pages " + std::to_string(m_pages));
     if (!m_pdf)
         return;
-    cairo_surface_finish(m_pdf->surface);
-    const bool ok = cairo_surface_status(m_pdf->surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(m_pdf->surface);
+    const bool ok = m_pdf->calls->close(m_pdf->doc, true);
     const std::string pdf = m_pdf->path;
     m_pdf.reset();
     if (!ok)
@@ -241,8 +262,7 @@ void PrintJob::Abort()
     Log("pages " + std::to_string(m_pages));
     if (m_pdf)
     {
-        cairo_surface_finish(m_pdf->surface);
-        cairo_surface_destroy(m_pdf->surface);
+        m_pdf->calls->close(m_pdf->doc, false);
         std::error_code ec;
         std::filesystem::remove(m_pdf->path, ec);
         m_pdf.reset();
