@@ -85,6 +85,20 @@ BOOL Edit::IsReadOnly() const
                                  nullptr, nullptr)) != 0;
 }
 
+// The library counts a line break as two characters (CR LF, as the text reads), the multi-line
+// field as one.
+LONG Edit::ImplToFieldPos(LONG pos) const
+{
+    const LONG b = LONGFROMMR(WinSendMsg(ImplTextHandle(), MLM_LINEFROMCHAR, MPFROMLONG(pos), nullptr));
+    const LONG c = LONGFROMMR(WinSendMsg(ImplTextHandle(), MLM_LINEFROMCHAR, MPFROMLONG(pos - b), nullptr));
+    return pos - c;
+}
+
+LONG Edit::ImplFromFieldPos(LONG pos) const
+{
+    return pos + LONGFROMMR(WinSendMsg(ImplTextHandle(), MLM_LINEFROMCHAR, MPFROMLONG(pos), nullptr));
+}
+
 void Edit::SetSelection(const Selection& selection)
 {
     LONG first = std::min(selection.Min(), selection.Max());
@@ -93,7 +107,8 @@ void Edit::SetSelection(const Selection& selection)
     first = std::clamp<LONG>(first, 0, len + 1);
     second = std::clamp<LONG>(second, 0, len);
     if (ImplIsMultiLine())
-        WinSendMsg(ImplTextHandle(), MLM_SETSEL, MPFROMLONG(first), MPFROMLONG(second));
+        WinSendMsg(ImplTextHandle(), MLM_SETSEL, MPFROMLONG(ImplToFieldPos(first)),
+                   MPFROMLONG(ImplToFieldPos(second)));
     else
         WinSendMsg(ImplTextHandle(), EM_SETSEL,
                    MPFROM2SHORT(static_cast<USHORT>(first), static_cast<USHORT>(second)), nullptr);
@@ -105,7 +120,8 @@ Selection Edit::GetSelection() const
     {
         const ULONG r =
             LONGFROMMR(WinSendMsg(ImplTextHandle(), MLM_QUERYSEL, MPFROMSHORT(MLFQS_MINMAXSEL), nullptr));
-        return Selection(static_cast<LONG>(r & 0xFFFF), static_cast<LONG>(r >> 16));
+        return Selection(ImplFromFieldPos(static_cast<LONG>(r & 0xFFFF)),
+                         ImplFromFieldPos(static_cast<LONG>(r >> 16)));
     }
     const ULONG r = LONGFROMMR(WinSendMsg(ImplTextHandle(), EM_QUERYSEL, nullptr, nullptr));
     return Selection(static_cast<LONG>(r & 0xFFFF), static_cast<LONG>(r >> 16));

@@ -70,6 +70,9 @@ private:
     }
     BOOL ImplIsMultiLine() const { return (ImplTextWindow().Impl().GetKind() & WINKIND_MLE) != 0; }
     HWND ImplTextHandle() const { return ImplTextWindow().Impl().GetClientHandle(); }
+    // Positions of a multi-line field between the library's count and the field's.
+    LONG ImplToFieldPos(LONG pos) const;
+    LONG ImplFromFieldPos(LONG pos) const;
     LONG UpdateDataTimeout(void*);
 
     USHORT m_maxTextLen = EDIT_NOLIMIT;

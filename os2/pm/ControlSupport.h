@@ -32,6 +32,9 @@ template <class T> void DestroyState(HWND hwnd)
 ULONG StyleOf(HWND hwnd);
 USHORT IdOf(HWND hwnd);
 std::string TextOf(HWND hwnd);
+// The text as a multi-line field keeps it, one line feed a line break (its window text shows
+// each as CR LF, as PM exports it).
+std::string RawTextOf(HWND hwnd);
 bool HasFocus(HWND hwnd);
 // WM_CONTROL (id, code) to the owner, sent; its answer.
 MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM mp2);

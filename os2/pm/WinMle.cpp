@@ -31,7 +31,7 @@ void Paint(HWND hwnd, Mle& m)
     p.Fill(whole, SYSCLR_ENTRYFIELD);
     if (StyleOf(hwnd) & MLS_BORDER)
         p.Outline(whole, SYSCLR_BUTTONDARK);
-    const std::string text = TextOf(hwnd);
+    const std::string text = RawTextOf(hwnd);
     m.Clamp(text);
     LONG top = whole.yTop - 2;
     std::size_t start = 0;
@@ -55,7 +55,7 @@ void PlaceCursor(HWND hwnd, Mle& m)
 {
     if (!HasFocus(hwnd))
         return;
-    const std::string text = TextOf(hwnd);
+    const std::string text = RawTextOf(hwnd);
     m.Clamp(text);
     const std::size_t lineStart = m.cursor == 0 || text.rfind('\n', m.cursor - 1) == std::string::npos
                                       ? 0
@@ -120,7 +120,7 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!k.press || (k.vk == VK_TAB && (StyleOf(hwnd) & MLS_IGNORETAB)) || k.vk == VK_BACKTAB ||
             k.vk == VK_ESC)
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        std::string text = TextOf(hwnd);
+        std::string text = RawTextOf(hwnd);
         bool edited = false;
         bool handled = false;
         if (k.vk == VK_TAB)
@@ -141,13 +141,13 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_SETSEL:
         m->anchor = LONGFROMMP(mp1);
         m->cursor = LONGFROMMP(mp2);
-        m->Clamp(TextOf(hwnd));
+        m->Clamp(RawTextOf(hwnd));
         PlaceCursor(hwnd, *m);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     case MLM_QUERYSEL:
     {
-        m->Clamp(TextOf(hwnd));
+        m->Clamp(RawTextOf(hwnd));
         switch (SHORT1FROMMP(mp1))
         {
         case MLFQS_MINSEL:
@@ -165,17 +165,20 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_INSERT:
     case MLM_CLEAR:
     {
-        std::string text = TextOf(hwnd);
-        const char* with = msg == MLM_INSERT ? static_cast<const char*>(PVOIDFROMMP(mp1)) : "";
-        if (!m->Replace(text, with ? with : ""))
+        std::string text = RawTextOf(hwnd);
+        const char* given = msg == MLM_INSERT ? static_cast<const char*>(PVOIDFROMMP(mp1)) : "";
+        // Inserted text may end its lines with CR LF, as the window text does.
+        std::string with = given ? given : "";
+        for (std::size_t at = with.find("\r\n"); at != std::string::npos; at = with.find("\r\n", at))
+            with.erase(at, 1);
+        if (!m->Replace(text, with))
             return MRFROMLONG(0);
         Changed(hwnd, *m, text);
-        return MRFROMLONG(
-            msg == MLM_INSERT ? static_cast<ULONG>(std::char_traits<char>::length(with ? with : "")) : TRUE);
+        return MRFROMLONG(msg == MLM_INSERT ? static_cast<ULONG>(with.size()) : TRUE);
     }
     case MLM_DELETE:
     {
-        std::string text = TextOf(hwnd);
+        std::string text = RawTextOf(hwnd);
         const std::size_t start = std::min<std::size_t>(LONGFROMMP(mp1), text.size());
         const std::size_t count = std::min<std::size_t>(LONGFROMMP(mp2), text.size() - start);
         if (m->readOnly || count == 0)
@@ -199,10 +202,10 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_QUERYTEXTLIMIT:
         return MRFROMLONG(static_cast<ULONG>(m->limit));
     case MLM_QUERYTEXTLENGTH:
-        return MRFROMLONG(static_cast<ULONG>(TextOf(hwnd).size()));
+        return MRFROMLONG(static_cast<ULONG>(RawTextOf(hwnd).size()));
     case MLM_LINEFROMCHAR:
     {
-        const std::string text = TextOf(hwnd);
+        const std::string text = RawTextOf(hwnd);
         const std::size_t at = std::min<std::size_t>(LONGFROMMP(mp1), text.size());
         return MRFROMLONG(
             static_cast<ULONG>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));

@@ -2,6 +2,7 @@
 
 #include "os2/DosThreads.h"
 #include "os2/desktop/WinError.h"
+#include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmServices.h"
 #include "os2/pm/PmState.h"
@@ -584,14 +585,53 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us)
     return TRUE;
 }
 
+namespace
+{
+// A multi-line field's window text ends its lines with CR LF, as PM's does; it keeps a line feed
+// alone within.
+bool IsMle(const Window* w)
+{
+    return w && w->className == WC_MLE;
+}
+
+std::string Exported(const Window* w)
+{
+    if (!IsMle(w))
+        return w->text;
+    std::string out;
+    out.reserve(w->text.size() + 16);
+    for (char c : w->text)
+    {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string Imported(const Window* w, std::string text)
+{
+    if (!IsMle(w))
+        return text;
+    // CR LF is one line break; a CR alone stays.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
+} // namespace
+
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer)
 {
     std::lock_guard lock(Pm().mutex);
     Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     if (!w || !pchBuffer || cchBufferMax <= 0)
         return 0;
-    const std::size_t n = std::min<std::size_t>(w->text.size(), static_cast<std::size_t>(cchBufferMax - 1));
-    std::memcpy(pchBuffer, w->text.data(), n);
+    const std::string text = Exported(w);
+    const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(cchBufferMax - 1));
+    std::memcpy(pchBuffer, text.data(), n);
     pchBuffer[n] = 0;
     return static_cast<LONG>(n);
 }
@@ -600,7 +640,14 @@ LONG WinQueryWindowTextLength(HWND hwnd)
 {
     std::lock_guard lock(Pm().mutex);
     Window* w = TextHolderLocked(FindWindowLocked(hwnd));
-    return w ? static_cast<LONG>(w->text.size()) : 0;
+    return w ? static_cast<LONG>(IsMle(w) ? Exported(w).size() : w->text.size()) : 0;
+}
+
+std::string os2::pm::RawTextOf(HWND hwnd)
+{
+    std::lock_guard lock(Pm().mutex);
+    Window* w = TextHolderLocked(FindWindowLocked(hwnd));
+    return w ? w->text : std::string();
 }
 
 BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
@@ -627,7 +674,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
             os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
         }
-        w->text = pszText ? pszText : "";
+        w->text = Imported(w, pszText ? pszText : "");
         text = w->text;
         // The system's own classes show their text: they draw it anew.
         if (w->className.size() > 1 && w->className[0] == '#')

@@ -130,3 +130,28 @@ TEST_F(ControlTest, EditReplacesDeletesAndReadsTheSelection)
         EXPECT_STREQ(edit->GetText().GetStr(), "there") << multiLine;
     }
 }
+
+TEST_F(ControlTest, MultiLinePositionsCountALineBreakAsTwo)
+{
+    // The text reads with CR LF; positions into it select what they say across line breaks.
+    MultiLineEdit edit(m_appWindow.get());
+    edit.Show();
+    edit.SetText("one\r\ntwo\r\nthree");
+    EXPECT_STREQ(edit.GetText().GetStr(), "one\r\ntwo\r\nthree");
+    struct Row
+    {
+        LONG a, b;
+        const char* selected;
+    };
+    for (const Row& r : {Row{5, 8, "two"}, Row{10, 15, "three"}, Row{0, 3, "one"}, Row{3, 10, "\r\ntwo\r\n"}})
+    {
+        edit.SetSelection(Selection(r.a, r.b));
+        const Selection s = edit.GetSelection();
+        EXPECT_EQ(s.Min(), r.a) << r.selected;
+        EXPECT_EQ(s.Max(), r.b) << r.selected;
+        EXPECT_STREQ(edit.GetSelected().GetStr(), r.selected);
+    }
+    edit.SetSelection(Selection(10, 15));
+    edit.ReplaceSelected("3\r\n4");
+    EXPECT_STREQ(edit.GetText().GetStr(), "one\r\ntwo\r\n3\r\n4");
+}

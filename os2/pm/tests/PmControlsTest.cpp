@@ -154,8 +154,13 @@ TEST_F(PmControlsTest, AMultiLineEntryFieldTakesReturnAndLeavesTabWhenAsked)
     ASSERT_TRUE(m_driver.Type("ab\ncd"));
     ASSERT_TRUE(m_driver.Key(VK_TAB));
     m_driver.Pump();
-    EXPECT_EQ(Text(m), "ab\ncd");
+    // Its window text ends lines with CR LF, as PM exports it; its own positions count one.
+    EXPECT_EQ(Text(m), "ab\r\ncd");
     EXPECT_EQ(LONGFROMMR(WinSendMsg(m, MLM_LINEFROMCHAR, MPFROMLONG(4), nullptr)), 1u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(m, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), 5u);
+    WinSetWindowText(m, "x\r\ny\rz");
+    EXPECT_EQ(Text(m), "x\r\ny\rz") << "a CR alone stays";
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(m, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), 5u);
     EXPECT_EQ(Heard(m_owner).size(), 5u);
 }
 
