@@ -1,7 +1,9 @@
 #include "dqa/DqaDesignModel.h"
 
 #include "dqa/DqaSqlStatement.h"
+#include "dqa/host/engine/DqdbSqlText.h"
 
+#include <string>
 #include <utility>
 
 namespace
@@ -18,6 +20,22 @@ String WithoutQuotes(const String& name)
     String text(name);
     text.EraseAllChars('"');
     return text;
+}
+
+// A name as the database knows it: a name written in double quotes loses them and its doubled
+// ones become single again.
+String UnquotedName(const String& name)
+{
+    if (name.Len() < 2 || name[0] != '"' || name[name.Len() - 1] != '"')
+        return name;
+    std::string text;
+    for (USHORT i = 1; i + 1 < name.Len(); ++i)
+    {
+        text += name[i];
+        if (name[i] == '"' && name[static_cast<USHORT>(i + 1)] == '"')
+            ++i;
+    }
+    return String(text.c_str(), static_cast<USHORT>(text.size()));
 }
 
 void EraseTrailing(String& text, const char* tail)
@@ -51,18 +69,14 @@ String DqaDesignModel::QuoteName(const String& name) const
 {
     if (!m_quoteNames)
         return name;
-    String text(name);
-    text.SearchAndReplace(String("\""), String("\"\""));
-    return String("\"") + text + String("\"");
+    return DqdbQuoteName(name);
 }
 
 String DqaDesignModel::QuoteIfNeeded(const String& name)
 {
     if (IsPlainIdentifier(name))
         return name;
-    String text(name);
-    text.SearchAndReplace(String("\""), String("\"\""));
-    return String("\"") + text + String("\"");
+    return DqdbQuoteName(name);
 }
 
 std::size_t DqaDesignModel::AddTable(const String& qualifier, const String& table, const String& alias)
@@ -94,7 +108,7 @@ std::size_t DqaDesignModel::AddTable(const String& qualifier, const String& tabl
     }
     window.fields.push_back({String("*"), 0});
     std::vector<DqaDesignColumn> fields;
-    if (m_source && m_source(qualifier, WithoutQuotes(table), fields))
+    if (m_source && m_source(qualifier, UnquotedName(table), fields))
         window.fields.insert(window.fields.end(), fields.begin(), fields.end());
     m_tables.push_back(std::move(window));
     return m_tables.size() - 1;

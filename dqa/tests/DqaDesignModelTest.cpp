@@ -28,6 +28,8 @@ protected:
                          "CREATE TABLE CUST(id INTEGER, name TEXT, city TEXT);"
                          "CREATE TABLE ORD(id INTEGER, cust INTEGER, amount REAL);"
                          "CREATE TABLE \"my list\"(\"first name\" TEXT, n INTEGER);"
+                         "CREATE TABLE \"q\"\"x\"\"y\"(x INTEGER);"
+                         "INSERT INTO \"q\"\"x\"\"y\" VALUES (7);"
                          "INSERT INTO CUST VALUES (1,'Ann','Bonn'),(2,'Bob','Kiel'),(3,'O''Neil','Bonn'),"
                          "(4,'Anna','Ulm');"
                          "INSERT INTO ORD VALUES (10,1,5.5),(11,1,20),(12,2,1.25),(13,3,12),(14,4,0.5);"
@@ -45,9 +47,11 @@ protected:
     {
         return [this](const String&, const String& table, std::vector<DqaDesignColumn>& fields)
         {
-            const std::string sql = std::string("PRAGMA table_info(\"") + table.GetStr() + "\")";
+            char* sql = sqlite3_mprintf("PRAGMA table_info(\"%w\")", table.GetStr());
             sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(m_sqlite, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            const int rc = sqlite3_prepare_v2(m_sqlite, sql, -1, &statement, nullptr);
+            sqlite3_free(sql);
+            if (rc != SQLITE_OK)
                 return false;
             while (sqlite3_step(statement) == SQLITE_ROW)
             {
@@ -203,6 +207,13 @@ TEST_F(DesignModel, ComposedStatementsAreExactAndGiveTheReferenceRows)
              Placed(m, 0, "*", true);
          },
          "SELECT \"first name\",n FROM \"my list\"", "SELECT * FROM \"my list\""},
+        {"every double quote inside a quoted name is doubled", true,
+         [](DqaDesignModel& m)
+         {
+             m.AddTable(String(), String("q\"x\"y"), String());
+             Placed(m, 0, "x", true);
+         },
+         "SELECT \"x\" FROM \"q\"\"x\"\"y\"", "SELECT x FROM \"q\"\"x\"\"y\""},
         {"an empty design", true, [](DqaDesignModel&) {}, "", nullptr},
         {"a table without a visible field selects everything", true,
          [](DqaDesignModel& m) { m.AddTable(String(), String("CUST"), String()); }, "SELECT * FROM \"CUST\"",
