@@ -25,9 +25,7 @@ DqaAddressTable::DqaAddressTable(DqdbDatabase* database, DqaObject* module)
 {
     if (!m_database)
         return;
-    m_table = m_database->GetDefaultTable();
-    if (!m_table.Len())
-        m_database->GetNextName(true, DQDB_NAMES_TABLES, m_table);
+    m_table = TableNameOf(*m_database);
     if (!m_table.Len())
         return;
     m_count.reset(m_database->CreateCursor());
@@ -43,6 +41,14 @@ DqaAddressTable::DqaAddressTable(DqdbDatabase* database, DqaObject* module)
 }
 
 DqaAddressTable::~DqaAddressTable() = default;
+
+String DqaAddressTable::TableNameOf(DqdbDatabase& database)
+{
+    String table = database.GetDefaultTable();
+    if (!table.Len())
+        database.GetNextName(true, DQDB_NAMES_TABLES, table);
+    return table;
+}
 
 const char* DqaAddressTable::GetColumnName(USHORT index)
 {

@@ -27,6 +27,8 @@ public:
     DqaAddressTable(const DqaAddressTable&) = delete;
     DqaAddressTable& operator=(const DqaAddressTable&) = delete;
 
+    // The address table of a database: the one its connection names, else its first.
+    static String TableNameOf(DqdbDatabase& database);
     // The column names of the address table, in record order.
     static const char* GetColumnName(USHORT index);
 

@@ -1,4 +1,5 @@
 #include "dqa/DqaAddressTable.h"
+#include "dqa/DqaAddressLookup.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbEngine.h"
@@ -174,5 +175,46 @@ TEST_F(AddressTable, FormsOfAddressAreKeptOnce)
     EXPECT_FALSE(m_table->AddAddressForm(String()));
     EXPECT_TRUE(m_table->AddAddressForm(String("mr")));
     EXPECT_EQ(m_table->GetAddressForms().size(), 2u);
+}
+
+TEST_F(AddressTable, LookupTakesTheFirstQueryThatCountsAnyRow)
+{
+    Open();
+    const char* rows[][4] = {{"Smith", "Jones", "a@x", "u1"},
+                             {"Acme", "Smith", "s@acme", "u2"},
+                             {"O'Reilly", "Kay", "k@o", "u3"},
+                             {"Acme", "Brown", "b@acme", "u4"},
+                             {"", "Smithers", "sm@x", ""}};
+    for (const auto& row : rows)
+    {
+        DqaAddressRecord record = Record(row[0], row[1]);
+        record[15] = row[2];
+        record[16] = row[3];
+        ASSERT_TRUE(m_table->InsertRecord(record));
+    }
+    const struct
+    {
+        USHORT kind;
+        const char* name;
+        USHORT count;
+        const char* result;
+        USHORT matched;
+    } cases[] = {
+        {DQA_LOOKUP_EMAIL, "Smith", 1, "s@acme", 1}, // a last name before a company
+        {DQA_LOOKUP_URL, "Smith", 1, "u1", 2},       // a company before a last name
+        {DQA_LOOKUP_EMAIL, "Acme", 2, "", 2},        {DQA_LOOKUP_EMAIL, "O'Reilly", 1, "k@o", 2},
+        {DQA_LOOKUP_EMAIL, "Smi", 2, "", 1},         {DQA_LOOKUP_EMAIL, "Bro", 1, "b@acme", 1},
+        {DQA_LOOKUP_EMAIL, "_rown", 1, "b@acme", 1}, // wildcards of the name keep their meaning
+        {DQA_LOOKUP_URL, "Nobody", 0, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        String result("stale");
+        USHORT matched = 9;
+        EXPECT_EQ(DqaLookupAddress(*m_db, String(c.name), result, c.kind, matched, nullptr), c.count)
+            << c.name;
+        EXPECT_STREQ(result.GetStr(), c.result) << c.name;
+        EXPECT_EQ(matched, c.matched) << c.name;
+    }
 }
 } // namespace
