@@ -8,18 +8,6 @@
 
 #include <memory>
 
-namespace
-{
-bool Failed(const DqdbCursor& cursor, DqaObject* module)
-{
-    if (cursor.GetStatus().IsOk())
-        return false;
-    if (module)
-        module->OnEngineStatus(cursor.GetStatus());
-    return true;
-}
-} // namespace
-
 USHORT DqaLookupAddress(DqdbDatabase& database, const String& name, String& result, USHORT kind,
                         USHORT& matchedField, DqaObject* module)
 {
@@ -50,7 +38,7 @@ USHORT DqaLookupAddress(DqdbDatabase& database, const String& name, String& resu
             String(" WHERE ") + String(step.column) + String(step.like ? " LIKE " : " = ") + step.test;
         cursor->CloseResult();
         cursor->ExecuteDirect(String("SELECT COUNT(*) FROM ") + table + condition);
-        if (Failed(*cursor, module) || !cursor->Move(DQDB_MOVE_FIRST))
+        if (DqaAddressTable::ReportFailure(*cursor, module) || !cursor->Move(DQDB_MOVE_FIRST))
             continue;
         const DqdbRow& row = cursor->GetRow();
         count = row.size() > 1 && row[1].number > 0 ? static_cast<ULONG>(row[1].number) : 0;
@@ -67,8 +55,8 @@ USHORT DqaLookupAddress(DqdbDatabase& database, const String& name, String& resu
         cursor->CloseResult();
         cursor->ExecuteDirect(String("SELECT ") + String(email ? "EMail" : "URL") + String(" FROM ") + table +
                               condition);
-        if (!Failed(*cursor, module) && cursor->Move(DQDB_MOVE_FIRST) && cursor->GetRow().size() > 1 &&
-            !cursor->GetRow()[1].isNull)
+        if (!DqaAddressTable::ReportFailure(*cursor, module) && cursor->Move(DQDB_MOVE_FIRST) &&
+            cursor->GetRow().size() > 1 && !cursor->GetRow()[1].isNull)
             result = cursor->GetRow()[1].text;
     }
     cursor->CloseResult();

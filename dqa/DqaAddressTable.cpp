@@ -55,13 +55,18 @@ const char* DqaAddressTable::GetColumnName(USHORT index)
     return index < DQA_ADDRESS_COLUMNS ? kColumns[index] : "";
 }
 
-bool DqaAddressTable::CheckStatus(const DqdbCursor& cursor)
+bool DqaAddressTable::ReportFailure(const DqdbCursor& cursor, DqaObject* module)
 {
     if (cursor.GetStatus().IsOk())
         return false;
-    if (m_module)
-        m_module->OnEngineStatus(cursor.GetStatus());
+    if (module)
+        module->OnEngineStatus(cursor.GetStatus());
     return true;
+}
+
+bool DqaAddressTable::CheckStatus(const DqdbCursor& cursor)
+{
+    return ReportFailure(cursor, m_module);
 }
 
 void DqaAddressTable::SetFilter(const String& condition, bool force)
@@ -198,6 +203,18 @@ void DqaAddressTable::Reposition()
     CheckStatus(*m_browse);
 }
 
+void DqaAddressTable::ShowRecord(const DqaAddressRecord& record)
+{
+    const ULONG current = m_currentRow;
+    Reposition();
+    ULONG position = current;
+    if (!FindRecord(record, position))
+        position = current;
+    m_positionStale = true;
+    First();
+    GoTo(position);
+}
+
 bool DqaAddressTable::InsertRecord(const DqaAddressRecord& record)
 {
     if (!m_usable || !m_editable)
@@ -214,15 +231,8 @@ bool DqaAddressTable::InsertRecord(const DqaAddressRecord& record)
     m_countStale = true;
     if (!done)
         return false;
-    const ULONG current = m_currentRow;
-    Reposition();
-    ULONG position = current;
-    if (!FindRecord(record, position))
-        position = current;
     GetRowCount();
-    m_positionStale = true;
-    First();
-    GoTo(position);
+    ShowRecord(record);
     return true;
 }
 
@@ -236,14 +246,7 @@ bool DqaAddressTable::UpdateRecord(const DqaAddressRecord& record)
         sql += (i ? "," : "") + m_columnNames[i] + String(" = ") + LiteralOrNull(record[i]);
     if (!RunChange(*m_update, sql + String(" WHERE rowid = ") + rowid))
         return false;
-    const ULONG current = m_currentRow;
-    Reposition();
-    ULONG position = current;
-    if (!FindRecord(record, position))
-        position = current;
-    m_positionStale = true;
-    First();
-    GoTo(position);
+    ShowRecord(record);
     return true;
 }
 

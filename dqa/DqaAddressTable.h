@@ -29,6 +29,8 @@ public:
 
     // The address table of a database: the one its connection names, else its first.
     static String TableNameOf(DqdbDatabase& database);
+    // False for a good status; else the status goes to the module object, when there is one.
+    static bool ReportFailure(const DqdbCursor& cursor, DqaObject* module);
     // The column names of the address table, in record order.
     static const char* GetColumnName(USHORT index);
 
@@ -65,6 +67,8 @@ public:
 
 private:
     bool CheckStatus(const DqdbCursor& cursor);
+    // Brings the record into view after a change: its row, else the current row number.
+    void ShowRecord(const DqaAddressRecord& record);
     bool MoveToRow(ULONG row);
     bool CurrentRowId(String& rowid) const;
     bool RunChange(DqdbCursor& cursor, const String& sql);
