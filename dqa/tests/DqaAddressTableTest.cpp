@@ -1,5 +1,6 @@
 #include "dqa/DqaAddressTable.h"
 #include "dqa/DqaAddressLookup.h"
+#include "dqa/DqaAddressMigration.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbEngine.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,5 +218,35 @@ TEST_F(AddressTable, LookupTakesTheFirstQueryThatCountsAnyRow)
         EXPECT_STREQ(result.GetStr(), c.result) << c.name;
         EXPECT_EQ(matched, c.matched) << c.name;
     }
+}
+
+TEST_F(AddressTable, ANewerTableWithFewerColumnsTakesTheRowsAndTheOldOneIsKept)
+{
+    Open();
+    ASSERT_TRUE(m_table->InsertRecord(Record("Acme", "O'Hara", "Kim")));
+    ASSERT_TRUE(m_table->InsertRecord(Record("", "Brown")));
+    m_table.reset();
+    m_db.reset();
+    String error;
+    ASSERT_TRUE(DqdbDbfFile::Create(m_dir / "addrnew.dbf",
+                                    {{String("Company"), 'C', 30, 0, 0},
+                                     {String("First Name"), 'C', 30, 0, 0},
+                                     {String("LastName"), 'C', 30, 0, 0}},
+                                    false, error));
+    std::ofstream(m_dir / "adressen.bak") << "an older backup";
+    const String connect(("typ=DBF;dsn=" + m_path).c_str());
+
+    EXPECT_FALSE(DqaMigrateAddressTable(connect));
+    m_db.reset(DqdbEngine::Get().OpenDatabase(connect));
+    ASSERT_TRUE(m_db && m_db->IsOpen());
+    EXPECT_EQ(Rows("SELECT * FROM adressen ORDER BY LastName"),
+              (std::vector<std::string>{"-|-|Brown", "Acme|Kim|O'Hara"}));
+    std::unique_ptr<DqdbDatabase> backup(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + (m_dir / "adressen.bak")).c_str())));
+    ASSERT_TRUE(backup && backup->IsOpen());
+    EXPECT_EQ(enginetest::QueryRows(*backup, "SELECT COUNT(*) FROM \"adressen.bak\""),
+              std::vector<std::string>{"2"});
+    // Nothing beside it any more: nothing to take over.
+    EXPECT_TRUE(DqaMigrateAddressTable(connect));
 }
 } // namespace
