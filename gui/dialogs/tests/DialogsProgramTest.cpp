@@ -72,6 +72,11 @@ TEST_F(DialogsProgramTest, EachDialogUnattended)
          "result=1 path=C:\\DATA\\A.TXT filter=Text\n"},
         {"font", "wait Font\nscreenshot %SHOT%\nclick OK\n", "result=1 height=125 weight=8\n"},
         {"font", "wait Font\nclick Cancel\n", "result=0 height=125 weight=8\n"},
+        // The wheel drawn over timer ticks, then again finer; the next dialog keeps both choices.
+        {"colour",
+         "wait Choose Color\nclick ~HSB\nwait Wheel drawn\nclick ~Fine\nwait Fine wheel drawn\n"
+         "screenshot %SHOT%\nclick OK\nwait Choose Color\nclick Cancel\n",
+         "result=1 red=65535 green=0 blue=0\nnext hsb=1 fine=1\nresult=0\n"},
     };
     for (const auto& c : cases)
     {
