@@ -13,8 +13,6 @@
 namespace
 {
 constexpr WinBits kScrollStyle = 0x1000;
-constexpr WinBits kLabelStyle = 0x0100;
-constexpr WinBits kFieldStyle = 0x4901;
 constexpr USHORT kRowText[3] = {41, 42, 43};
 constexpr LONG kRowTop[3] = {37, 80, 125};
 } // namespace
@@ -78,8 +76,8 @@ ColorComponentRow::ColorComponentRow(Window& dialog, USHORT component, LONG top,
     m_upper = new ColorBar(&dialog, component, ColorSteps(fine));
     m_lower = new ColorBar(&dialog, component, ColorSteps(fine));
     m_scroll = new ScrollBar(&dialog, kScrollStyle);
-    m_label = new FixedText(&dialog, kLabelStyle);
-    m_field = new MetricField(&dialog, kFieldStyle);
+    m_label = new FixedText(&dialog, COLOR_LABEL_STYLE);
+    m_field = new MetricField(&dialog, COLOR_FIELD_STYLE);
     ColorPlace(dialog, *m_label, 9, top, 21, 8);
     ColorPlace(dialog, *m_upper, 33, top - 12, 129, 12);
     ColorPlace(dialog, *m_lower, 33, top - 1, 129, 9);

@@ -2,6 +2,7 @@
 // (two gradient bars, a scroll bar, a label and a percent field each).
 #pragma once
 
+#include "gui/app/Window.h"
 #include "gui/base/Color.h"
 #include "tools/containers/Link.h"
 
@@ -10,7 +11,10 @@ class FixedText;
 class GroupBox;
 class MetricField;
 class ScrollBar;
-class Window;
+
+// The styles of the pages' labels and spin fields with unit text.
+inline constexpr WinBits COLOR_LABEL_STYLE = 0x0100;
+inline constexpr WinBits COLOR_FIELD_STYLE = 0x4901;
 
 // Placement in application-font units on the dialog.
 void ColorPlace(Window& dialog, Window& control, LONG x, LONG y, LONG width, LONG height);

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr WinBits kLabelStyle = 0x0100;
-constexpr WinBits kFieldStyle = 0x4901;
 constexpr LONG kMarkerHalf = 7;
 constexpr LONG kMarkerSize = 15;
 // The degree sign of code page 850.
@@ -23,10 +21,10 @@ ColorWheel::ColorWheel(Window& dialog, bool fine, USHORT language) : Window(&dia
     const char* const* texts = GetLanguageTexts(language);
     SetPen(Pen(PEN_NULL));
     ColorPlace(dialog, *this, 12, 12, 114, 122);
-    m_hueLabel = new FixedText(&dialog, kLabelStyle);
-    m_hueField = new MetricField(&dialog, kFieldStyle);
-    m_satLabel = new FixedText(&dialog, kLabelStyle);
-    m_satField = new MetricField(&dialog, kFieldStyle);
+    m_hueLabel = new FixedText(&dialog, COLOR_LABEL_STYLE);
+    m_hueField = new MetricField(&dialog, COLOR_FIELD_STYLE);
+    m_satLabel = new FixedText(&dialog, COLOR_LABEL_STYLE);
+    m_satField = new MetricField(&dialog, COLOR_FIELD_STYLE);
     ColorPlace(dialog, *m_hueLabel, 132, 41, 34, 8);
     ColorPlace(dialog, *m_hueField, 168, 39, 36, 12);
     ColorPlace(dialog, *m_satLabel, 132, 92, 34, 8);

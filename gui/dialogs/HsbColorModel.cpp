@@ -12,8 +12,6 @@
 namespace
 {
 constexpr WinBits kScrollStyle = 0x5000;
-constexpr WinBits kLabelStyle = 0x0100;
-constexpr WinBits kFieldStyle = 0x4901;
 // Brightness steps this small only move the marker; larger ones repaint the disc.
 constexpr LONG kRedrawThreshold = 10;
 
@@ -34,8 +32,8 @@ HsbColorModel::HsbColorModel(Window& dialog, bool fine, USHORT language) : m_dia
     m_wheel = new ColorWheel(dialog, fine, language);
     m_scroll = new ScrollBar(&dialog, kScrollStyle);
     m_bar = new ColorBar(&dialog, COLORBAR_GREY, ColorSteps(fine));
-    m_label = new FixedText(&dialog, kLabelStyle);
-    m_field = new MetricField(&dialog, kFieldStyle);
+    m_label = new FixedText(&dialog, COLOR_LABEL_STYLE);
+    m_field = new MetricField(&dialog, COLOR_FIELD_STYLE);
     ColorPlace(dialog, *m_bar, 12, 139, 114, 12);
     ColorPlace(dialog, *m_scroll, 12, 150, 114, -1);
     ColorPlace(dialog, *m_field, 168, 141, 36, 12);
