@@ -96,7 +96,7 @@ TEST_F(ColorDialogTest, OkTakesTheChosenColourAndCancelKeepsTheOld)
            {
                ColorComponentRow& red = Rgb(dialog).Row(0);
                red.m_scroll->SetThumbPos(10000);
-               red.ScrollHdl(red.m_scroll);
+               red.m_scroll->Scroll();
                End(dialog.GetCancelButton());
            }});
     EXPECT_EQ(dialog.Execute(), 0);
@@ -107,7 +107,7 @@ TEST_F(ColorDialogTest, OkTakesTheChosenColourAndCancelKeepsTheOld)
                ColorComponentRow& red = Rgb(dialog).Row(0);
                EXPECT_EQ(red.m_field->GetValue(), (1000 * 1000 + 32767) / 65535);
                red.m_scroll->SetThumbPos(10000);
-               red.ScrollHdl(red.m_scroll);
+               red.m_scroll->Scroll();
                EXPECT_EQ(red.m_field->GetValue(), 1000);
                End(dialog.GetOKButton());
            }});
@@ -291,4 +291,55 @@ TEST_F(ColorDialogTest, TheWheelDrawsOverTicksAndPicks)
                End(next.GetCancelButton());
            }});
     next.Execute();
+}
+
+TEST_F(ColorDialogTest, BrightnessFromScrollBarFieldAndBarRecomputesTheColour)
+{
+    ColorDialog dialog(nullptr);
+    dialog.SetColor(Color(0, 65535, 0));
+    Steps({[&]
+           {
+               Reset(dialog);
+               ClickCentre(dialog.HsbChoice());
+               HsbColorModel& page = Hsb(dialog);
+               const HsbValue green = page.GetHsb();
+               EXPECT_EQ(green.hue, 21840);
+               for (int tick = 0; tick < 6; ++tick)
+                   driver.Advance(COLORWHEEL_TICK_MS);
+               ASSERT_TRUE(page.Wheel().IsComplete());
+
+               const LONG barWidth = page.BrightnessBar().GetOutputSizePixel().Width();
+               const struct
+               {
+                   std::function<void()> act;
+                   USHORT brightness;
+                   LONG field, thumb;
+               } cases[] = {
+                   {[&]
+                    {
+                        page.BrightnessScroll().SetThumbPos(5000);
+                        page.BrightnessScroll().Scroll(); // as a drag reports it
+                    },
+                    32768, 500, 5000},
+                   {[&] { TypeInto(page.BrightnessField(), "25.0"); }, 16384, 250, 2500},
+                   {[&] { ClickAt(page.BrightnessBar(), barWidth - 24, 4); }, 65535, 1000, 10000},
+                   {[&] { ClickAt(page.BrightnessBar(), 24, 4); }, 0, 0, 0},
+               };
+               for (const auto& c : cases)
+               {
+                   c.act();
+                   EXPECT_EQ(page.GetHsb().brightness, c.brightness);
+                   EXPECT_EQ(page.GetHsb().hue, green.hue) << "hue and saturation stay as set";
+                   EXPECT_EQ(page.BrightnessField().GetValue(), c.field);
+                   EXPECT_EQ(page.BrightnessScroll().GetThumbPos(), c.thumb);
+                   EXPECT_FALSE(page.Wheel().IsComplete()) << "the disc is redrawn at the new brightness";
+                   const RgbValue rgb = HsbToRgb({green.hue, green.saturation, c.brightness});
+                   EXPECT_TRUE(Same(dialog.GetChosenColor(), rgb.red, rgb.green, rgb.blue)) << c.brightness;
+                   for (int tick = 0; tick < 6; ++tick)
+                       driver.Advance(COLORWHEEL_TICK_MS);
+               }
+               ClickCentre(dialog.RgbChoice());
+               End(dialog.GetCancelButton());
+           }});
+    EXPECT_EQ(dialog.Execute(), 0);
 }
