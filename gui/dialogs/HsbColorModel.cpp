@@ -22,7 +22,7 @@ Color ToColor(const HsbValue& hsb)
 }
 } // namespace
 
-HsbColorModel::HsbColorModel(Window& dialog, bool fine, USHORT language) : m_dialog(dialog)
+HsbColorModel::HsbColorModel(Window& dialog, bool fine, USHORT language)
 {
     const ColorNoChildList guard(dialog);
     const char* const* texts = GetLanguageTexts(language);

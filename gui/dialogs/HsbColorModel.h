@@ -33,7 +33,6 @@ private:
     void BrightnessChanged(USHORT brightness);
     void ShowBrightness();
 
-    Window& m_dialog;
     HsbValue m_hsb;
     Color m_own = Color(0, 0, 0);
     ColorWheel* m_wheel;
