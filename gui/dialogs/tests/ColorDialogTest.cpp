@@ -129,6 +129,9 @@ TEST_F(ColorDialogTest, RgbRowsFollowFieldsAndBars)
                EXPECT_EQ(dialog.GetChosenColor().GetRed(), 32768);
                // The other rows' upper bars show the new colour.
                EXPECT_EQ(page.Row(1).m_upper->GetColor().GetRed(), 32768);
+               // The lower bars keep black: each shows its pure component rising from black.
+               for (USHORT c = 0; c < 3; ++c)
+                   EXPECT_TRUE(Same(page.Row(c).m_lower->GetColor(), 0, 0, 0)) << c;
 
                ColorBar& green = *page.Row(1).m_upper;
                const LONG width = green.GetOutputSizePixel().Width();
@@ -171,6 +174,7 @@ TEST_F(ColorDialogTest, ModelAndFineAreRememberedAcrossDialogs)
     EXPECT_EQ(page.Wheel().GetSectorCount(), 48);
     EXPECT_EQ(page.Wheel().GetRingCount(), 16);
     EXPECT_EQ(page.BrightnessBar().GetSteps(), 64);
+    EXPECT_EQ(second.GetChildCount(), 0) << "nor do the page's";
     Steps({[&]
            {
                ClickCentre(second.RgbChoice());
