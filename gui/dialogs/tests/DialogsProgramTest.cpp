@@ -76,6 +76,11 @@ TEST_F(DialogsProgramTest, EachDialogUnattended)
         {"setup", "wait Printer Options\nscreenshot %SHOT%\nkey DOWN\nclick OK\n",
          "result=1 printer=Office\n"},
         {"print", "wait Print\nscreenshot %SHOT%\nclick OK\n", "range=0 copies=1 result=1 printer=Laser\n"},
+        // The wheel drawn over timer ticks, then again finer; the next dialog keeps both choices.
+        {"colour",
+         "wait Choose Color\nclick ~HSB\nwait Wheel drawn\nclick ~Fine\nwait Fine wheel drawn\n"
+         "screenshot %SHOT%\nclick OK\nwait Choose Color\nclick Cancel\n",
+         "result=1 red=65535 green=0 blue=0\nnext hsb=1 fine=1\nresult=0\n"},
     };
     for (const auto& c : cases)
     {

@@ -1,10 +1,15 @@
 // A program that runs one standard dialog, for the unattended runs of the dialogs' tests:
-// "path", "open", "font", "setup" (printer setup) or "print" as its argument; it prints what the
-// dialog gave back.
+// "path", "open", "font", "colour", "setup" (printer setup) or "print" as its argument; it
+// prints what the dialog gave back.
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
+#include "gui/app/Timer.h"
+#include "gui/controls/Button.h"
+#include "gui/dialogs/ColorDialog.h"
+#include "gui/dialogs/ColorWheel.h"
 #include "gui/dialogs/FileDialog.h"
 #include "gui/dialogs/FontDialog.h"
+#include "gui/dialogs/HsbColorModel.h"
 #include "gui/dialogs/PathDialog.h"
 #include "gui/dialogs/PrintDialog.h"
 #include "gui/dialogs/Printer.h"
@@ -40,6 +45,50 @@ void MakeFile(const char* name)
     if (DosOpen(name, &h, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == 0)
         DosClose(h);
+}
+
+// Tells the script when the colour wheel has been drawn whole: the application window's title
+// names the sector count of the finished disc.
+struct WheelWatch
+{
+    WorkWindow* window = nullptr;
+    ColorDialog* dialog = nullptr;
+    USHORT reported = 0;
+    LONG Poll(Timer*)
+    {
+        auto* page = dialog ? dynamic_cast<HsbColorModel*>(dialog->GetModelPage()) : nullptr;
+        if (page && page->Wheel().IsComplete() && page->Wheel().GetSectorCount() != reported)
+        {
+            reported = page->Wheel().GetSectorCount();
+            window->SetText(String(reported == 48 ? "Fine wheel drawn" : "Wheel drawn"));
+        }
+        return 0;
+    }
+};
+
+void RunColour(WorkWindow& window)
+{
+    WheelWatch watch;
+    watch.window = &window;
+    AutoTimer timer;
+    timer.SetTimeout(50);
+    timer.SetTimeoutHdl(Link::Create<&WheelWatch::Poll>(&watch));
+    timer.Start();
+    {
+        ColorDialog dialog(&window);
+        watch.dialog = &dialog;
+        dialog.SetColor(Color(65535, 0, 0));
+        const SHORT result = dialog.Execute();
+        watch.dialog = nullptr;
+        std::printf("result=%d red=%u green=%u blue=%u\n", result, dialog.GetColor().GetRed(),
+                    dialog.GetColor().GetGreen(), dialog.GetColor().GetBlue());
+    }
+    // The next dialog of the process opens with the model and Fine the first one ended with.
+    ColorDialog next(&window);
+    std::printf("next hsb=%d fine=%d\n", next.HsbChoice().IsChecked() ? 1 : 0,
+                next.FineBox().IsChecked() ? 1 : 0);
+    const SHORT result = next.Execute();
+    std::printf("result=%d\n", result);
 }
 
 class DialogsApp : public Application
@@ -96,6 +145,8 @@ public:
             }
             std::printf("result=%d printer=%s\n", result, printer.GetName().GetStr());
         }
+        else if (std::strcmp(which, "colour") == 0)
+            RunColour(window);
         else
         {
             FontDialog dialog(&window, 0);
