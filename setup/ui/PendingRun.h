@@ -20,6 +20,32 @@ SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& tit
 // Asks for a directory; 1 with the chosen path, 0 when cancelled.
 SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path);
 
+// PendingPathEntry::Execute after the skip button.
+inline constexpr SHORT PATHENTRY_SKIP = 100;
+
+// A path with OK and Cancel; for a file still missing, the file's line and a skip button.
+class PendingPathEntry : private SetupRecord, public ModalDialog
+{
+public:
+    PendingPathEntry(Window* parent, const String& title, const String& prompt, const String& path);
+    void ShowSkip(const String& missingFile);
+
+    FixedText m_prompt;
+    Edit m_path;
+    OKButton m_ok;
+    CancelButton m_cancel;
+    PushButton m_skip;
+    FixedText m_missing;
+
+private:
+    LONG SkipHdl(Button*);
+};
+
+// The user data a path may ask for. The dialog is not built yet: it answers as if cancelled,
+// leaving the answers empty, and gives FALSE.
+BOOL AskUserData(Window* parent, const String& title, String& address, String& firstName, String& name,
+                 String& userId);
+
 // The module page: the modules to be installed, Next and Back.
 class PendingModulePage : private SetupRecord, public ModelessDialog
 {
