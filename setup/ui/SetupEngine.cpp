@@ -13,6 +13,7 @@
 #include "setup/ui/SetupIds.h"
 #include "setup/ui/SetupMainWindow.h"
 #include "setup/ui/WaitDialogs.h"
+#include "tools/fs/DirEntry.h"
 
 namespace
 {
@@ -29,6 +30,12 @@ inline constexpr USHORT SRID_FAILED_COPY = 4021;
 String Str(USHORT id)
 {
     return ResString(ResId(id));
+}
+
+// The directory as the user knows it: "C:\\DEST", not "C:\\DEST\\.".
+String FullPath(const String& installDir, const String& dir)
+{
+    return DirEntry(KoJoinPath(installDir, dir)).GetFull();
 }
 
 void RestoreAppWindow()
@@ -203,14 +210,14 @@ LONG SetupEngine::OnActionFailed(KoEnvironment& env)
     {
     case KO_ACTION_MKDIR:
         text = Str(SRID_FAILED_MKDIR) +
-               KoJoinPath(env.GetInstallDir(), static_cast<KoMkDirAction*>(action)->GetFullPath());
+               FullPath(env.GetInstallDir(), static_cast<KoMkDirAction*>(action)->GetFullPath());
         break;
     case KO_ACTION_COPY:
     {
         const auto* copy = static_cast<KoFileAction*>(action);
         text = Str(SRID_FAILED_COPY);
         text.SearchAndReplace(String("%1"), copy->GetTargetName());
-        text.SearchAndReplace(String("%2"), KoJoinPath(env.GetInstallDir(), copy->GetTargetDir()));
+        text.SearchAndReplace(String("%2"), FullPath(env.GetInstallDir(), copy->GetTargetDir()));
         break;
     }
     case KO_ACTION_UNZIP:
