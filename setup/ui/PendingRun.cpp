@@ -19,6 +19,7 @@
 #include "tools/fs/DirEntry.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,27 +75,71 @@ std::vector<std::string> FindFiles(const String& dir, const char* pattern)
     return names;
 }
 
-void DeleteTreeRecursive(const String& dir)
+// The subdirectories of a directory, without "." and "..".
+std::vector<std::string> FindDirs(const String& dir)
 {
-    for (const std::string& name : FindFiles(dir, "*"))
-        DosDelete(KoJoinPath(dir, String(name.c_str())).GetStr());
+    std::vector<std::string> names;
     HDIR handle = HDIR_CREATE;
     FILEFINDBUF3 found{};
     ULONG count = 1;
-    std::vector<std::string> subdirs;
     if (DosFindFirst(KoJoinPath(dir, String("*")).GetStr(), &handle, FILE_DIRECTORY | MUST_HAVE_DIRECTORY,
-                     &found, sizeof found, &count, FIL_STANDARD) == 0)
-    {
-        do
-            if (std::string(found.achName) != "." && std::string(found.achName) != "..")
-                subdirs.emplace_back(found.achName);
-        while ((count = 1, DosFindNext(handle, &found, sizeof found, &count)) == 0);
-        DosFindClose(handle);
-    }
-    for (const std::string& name : subdirs)
-        DeleteTreeRecursive(KoJoinPath(dir, String(name.c_str())));
-    DosDeleteDir(dir.GetStr());
+                     &found, sizeof found, &count, FIL_STANDARD) != 0)
+        return names;
+    do
+        if (std::string(found.achName) != "." && std::string(found.achName) != "..")
+            names.emplace_back(found.achName);
+    while ((count = 1, DosFindNext(handle, &found, sizeof found, &count)) == 0);
+    DosFindClose(handle);
+    return names;
 }
+
+// What a directory held before the run, so that deleting a cancelled run's remains takes only
+// what the run made: the user's own files in a chosen directory stay, and so does the directory.
+class PriorContents
+{
+public:
+    void Record(const String& dir)
+    {
+        if (!KoPathExists(dir))
+            return;
+        m_paths.insert(Key(dir));
+        for (const std::string& name : FindFiles(dir, "*"))
+            m_paths.insert(Key(KoJoinPath(dir, String(name.c_str()))));
+        for (const std::string& name : FindDirs(dir))
+            Record(KoJoinPath(dir, String(name.c_str())));
+    }
+    void DeleteCreated(const String& dir) const
+    {
+        for (const std::string& name : FindFiles(dir, "*"))
+        {
+            const String path = KoJoinPath(dir, String(name.c_str()));
+            if (!Existed(path))
+                DosDelete(path.GetStr());
+        }
+        for (const std::string& name : FindDirs(dir))
+            DeleteCreated(KoJoinPath(dir, String(name.c_str())));
+        // Never a drive's root, whatever the destination was.
+        if (!Existed(dir) && !IsDriveRoot(dir))
+            DosDeleteDir(dir.GetStr());
+    }
+
+private:
+    static bool IsDriveRoot(const String& dir)
+    {
+        String path = dir;
+        path.EraseTrailingChars('\\').EraseTrailingChars('/');
+        return path.Len() <= 2;
+    }
+    bool Existed(const String& path) const { return m_paths.count(Key(path)) != 0; }
+    // Names compare without regard to case, as the file system does.
+    static std::string Key(const String& path)
+    {
+        String key = path.Upper();
+        key.EraseTrailingChars('\\');
+        return key.GetStr();
+    }
+    std::set<std::string> m_paths;
+};
 } // namespace
 
 SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title)
@@ -247,6 +292,9 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
         engine.PrepareRecover(script);
     m_runWindow = &engine.GetProgressDialog();
 
+    PriorContents prior;
+    if (fresh)
+        prior.Record(m_env->GetInstallDir());
     const String sourceCopy = m_env->GetSourcePath();
     m_busy = 1;
     m_engine = &engine;
@@ -317,7 +365,7 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
             if (box.Execute() == RET_YES)
             {
                 Application::EnterWait();
-                DeleteTreeRecursive(installDir);
+                prior.DeleteCreated(installDir);
                 Application::LeaveWait();
             }
         }

@@ -177,3 +177,46 @@ TEST_F(SetupEngineTest, OnlyTheExactUserMacrosAreAnsweredHere)
     EXPECT_EQ(std::string(engine.GetProgressDialog().m_status.GetText().GetStr()),
               "Preparing the installation...");
 }
+
+// Deleting what a cancelled run left takes only what the run made: the user's files in the
+// chosen directory and the directory stay, and a drive's root is never removed.
+struct Destination
+{
+    const char* name;
+    const char* dest;     // in the script
+    const char* destHost; // the same below the drive
+};
+
+class SetupCancelTest : public SetupEngineTest, public ::testing::WithParamInterface<Destination>
+{
+};
+
+TEST_P(SetupCancelTest, DeletingACancelledRunKeepsWhatWasThereBefore)
+{
+    const Destination& c = GetParam();
+    fs::remove(m_root / "PKG/b.txt");
+    Write("DEST/mine.txt", "mine");
+    Write("DEST/sub/keep.txt", "keep");
+    std::string script = std::string(kInstallation) + kCarrier + kRootOnly;
+    script.replace(script.find("C:\\DEST"), 7, c.dest);
+    ASSERT_TRUE(Load(script));
+    Click("~Next");
+    Click("OK");
+    OnPrompt([](PendingPathEntry& prompt) { prompt.m_cancel.Click(); });
+    Answer(MBID_YES); // cancel the installation
+    Answer(MBID_YES); // delete what was installed
+    EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, 21, 42}));
+    const std::string dest = c.destHost;
+    EXPECT_FALSE(Exists(dest + "a.txt"));
+    EXPECT_FALSE(Exists(dest + "setup.log"));
+    EXPECT_EQ(ReadHost("DEST/mine.txt"), "mine");
+    EXPECT_EQ(ReadHost("DEST/sub/keep.txt"), "keep");
+    EXPECT_TRUE(Exists("CONFIG.SYS"));
+    EXPECT_TRUE(Exists("PKG/package.scr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, SetupCancelTest,
+                         ::testing::Values(Destination{"AFolderWithTheUsersFiles", "C:\\DEST", "DEST/"},
+                                           Destination{"ADrivesRoot", "C:\\\\", ""}),
+                         [](const ::testing::TestParamInfo<Destination>& info)
+                         { return std::string(info.param.name); });
