@@ -25,39 +25,6 @@
 
 namespace
 {
-class DestinationDialog : private SetupRecord, public ModalDialog
-{
-public:
-    DestinationDialog(Window* parent, KoEnvironment& env, const String& title)
-        : SetupRecord(SRID_DLG_DESTINATION, WINDOW_MODALDIALOG),
-          ModalDialog(parent, ResId(SRID_DLG_DESTINATION)), m_head(this, ResId(10)), m_path(this, ResId(13)),
-          m_ok(this, ResId(20)), m_cancel(this, ResId(21)), m_env(env)
-    {
-        ReleaseRecord();
-        m_path.SetText(env.GetInstallDir());
-        m_ok.SetClickHdl(Link::Create<&DestinationDialog::OkHdl>(this));
-        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-    }
-
-    FixedText m_head;
-    Edit m_path;
-    OKButton m_ok;
-    CancelButton m_cancel;
-
-private:
-    LONG OkHdl(Button*)
-    {
-        String path = m_path.GetText();
-        path.EraseLeadingChars().EraseTrailingChars();
-        if (path.Len() < 3 || path[1] != ':')
-            return 0;
-        m_env.SetInstallDir(path.ToUpper());
-        EndDialog(1);
-        return 0;
-    }
-    KoEnvironment& m_env;
-};
-
 // The names of the files in a directory that match the pattern.
 std::vector<std::string> FindFiles(const String& dir, const char* pattern)
 {
@@ -141,12 +108,6 @@ private:
     std::set<std::string> m_paths;
 };
 } // namespace
-
-SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title)
-{
-    std::unique_ptr<DestinationDialog> dialog(new DestinationDialog(parent, env, title));
-    return dialog->Execute();
-}
 
 PendingPathEntry::PendingPathEntry(Window* parent, const String& title, const String& prompt,
                                    const String& path)

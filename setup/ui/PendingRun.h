@@ -1,6 +1,6 @@
 // What the installer's later pages will do, kept in this one place and done plainly for now:
-// the destination question, the module page, the path entry for another medium, and the run
-// itself over the install engine with a plain progress page and the slides.
+// the module page, the path entry for another medium, the user data a path asks for, and the
+// run itself over the setup engine.
 #pragma once
 
 #include "gui/app/Dialog.h"
@@ -12,10 +12,6 @@
 
 class KoEnvironment;
 class KoModule;
-
-// The destination: an entry with the installation directory, OK and Cancel; OK stores the
-// entry's text as the installation directory. 1 when accepted.
-SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title);
 
 // Asks for a directory; 1 with the chosen path, 0 when cancelled.
 SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path);

@@ -202,6 +202,8 @@ TEST_P(SetupCancelTest, DeletingACancelledRunKeepsWhatWasThereBefore)
     ASSERT_TRUE(Load(script));
     Click("~Next");
     Click("OK");
+    if (!*c.destHost)
+        Answer(MBID_YES); // into the drive's root
     OnPrompt([](PendingPathEntry& prompt) { prompt.m_cancel.Click(); });
     Answer(MBID_YES); // cancel the installation
     Answer(MBID_YES); // delete what was installed
