@@ -37,6 +37,27 @@ char Lower(char c)
 }
 } // namespace
 
+void DriveListBox::KeyInput(const KeyEvent& event)
+{
+    const KeyCode& key = event.GetKeyCode();
+    if (key.GetModifier() != 0 || (key.GetCode() & 0x0F00) != KEY_A)
+    {
+        ListBox::KeyInput(event);
+        return;
+    }
+    const char letter = char('a' + (key.GetCode() - KEY_A));
+    for (USHORT i = 0; i < GetEntryCount(); ++i)
+    {
+        const String entry = GetEntry(i);
+        if (entry.Len() > 1 && Lower(entry[1]) == letter)
+        {
+            SelectEntryPos(i);
+            Select();
+            return;
+        }
+    }
+}
+
 DestPathDialog::DestPathDialog(Window* parent, KoEnvironment& env, const String& title, ULONG selectedSize,
                                ULONG reserve, ULONG systemSize, BOOL removable)
     : SetupRecord(SRID_DLG_DESTINATION, WINDOW_MODALDIALOG), ModalDialog(parent, ResId(SRID_DLG_DESTINATION)),

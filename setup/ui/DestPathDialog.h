@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/app/Dialog.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
@@ -13,6 +14,14 @@
 #include "tools/text/String.h"
 
 class KoEnvironment;
+
+// A letter selects the drive of that letter; a letter without a drive is swallowed.
+class DriveListBox : public ListBox
+{
+public:
+    DriveListBox(Window* parent, const ResId& id) : ListBox(parent, id) {}
+    void KeyInput(const KeyEvent& event) override;
+};
 
 class DestPathDialog : private SetupRecord, public ModalDialog
 {
@@ -29,7 +38,7 @@ public:
     char GetDriveLetter() const { return m_drive; }
 
     FixedText m_head;
-    ListBox m_drives;
+    DriveListBox m_drives;
 
 private:
     char m_drive = 0;

@@ -154,3 +154,23 @@ TEST_F(DestPathDialogTest, WithNoDriveThatHasRoomOkSaysSo)
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"There is not enough free space on the target drive."});
     EXPECT_EQ(std::string(env.GetInstallDir().GetStr()), "E:\\APP");
 }
+
+TEST_F(DestPathDialogTest, ALetterKeySelectsItsDrive)
+{
+    KoEnvironment& env = app.GetEnvironment();
+    env.SetInstallDir(String("C:\\APP"));
+    DestPathDialog dialog(nullptr, env, String("Pkg "), kMB, 0, 0, FALSE);
+    const struct
+    {
+        USHORT key;
+        const char* selected;
+        char drive;
+    } cases[] = {
+        {KEY_A + ('e' - 'a'), "E:", 'E'}, {KEY_A + ('q' - 'a'), "E:", 'E'}, {KEY_A + ('d' - 'a'), "D:", 'D'}};
+    for (const auto& c : cases)
+    {
+        dialog.m_drives.KeyInput(KeyEvent(char('a' + (c.key - KEY_A)), KeyCode(c.key)));
+        EXPECT_EQ(Selected(dialog), c.selected) << c.key;
+        EXPECT_EQ(dialog.GetDriveLetter(), c.drive);
+    }
+}
