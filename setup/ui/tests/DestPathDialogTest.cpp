@@ -101,21 +101,23 @@ TEST_F(DestPathDialogTest, OkChecksThePathAndTheFreeSpace)
     {
         char drive;
         const char* entry;
+        ULONG system;    // of the 10 MB, for the system drive C:
         const char* box; // nullptr: accepted
         const char* installDir;
     } cases[] = {
-        {'D', "APP", "There is not enough free space on the target drive.", "C:\\DEST"},
-        {'E', "APP", nullptr, "E:\\APP"},
-        {'E', "A?P", "The path A?P is not valid.", "C:\\DEST"},
-        {'E', "A*", "The path A* is not valid.", "C:\\DEST"},
-        {'E', "", nullptr, "E:\\"}, // the root, after Yes to the question
+        {'D', "APP", 0, "There is not enough free space on the target drive.", "C:\\DEST"},
+        {'D', "APP", kMB, nullptr, "D:\\APP"}, // 11 MB here, 1 MB on C:
+        {'E', "APP", 0, nullptr, "E:\\APP"},
+        {'E', "A?P", 0, "The path A?P is not valid.", "C:\\DEST"},
+        {'E', "A*", 0, "The path A* is not valid.", "C:\\DEST"},
+        {'E', "", 0, nullptr, "E:\\"}, // the root, after Yes to the question
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entry);
         env.SetInstallDir(String("C:\\DEST"));
         const std::size_t before = BoxTexts().size();
-        DestPathDialog dialog(nullptr, env, String("Pkg "), 10 * kMB, 2 * kMB, 0, FALSE);
+        DestPathDialog dialog(nullptr, env, String("Pkg "), 10 * kMB, 2 * kMB, c.system, FALSE);
         Then("choose",
              [&]
              {
