@@ -12,88 +12,19 @@
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptWriter.h"
 #include "setup/services/ConfigSys.h"
+#include "setup/ui/ProgressDialog.h"
 #include "setup/ui/SetupApp.h"
+#include "setup/ui/SetupEngine.h"
 #include "setup/ui/SetupMainWindow.h"
 #include "tools/fs/DirEntry.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-class DestinationDialog : private SetupRecord, public ModalDialog
-{
-public:
-    DestinationDialog(Window* parent, KoEnvironment& env, const String& title)
-        : SetupRecord(SRID_DLG_DESTINATION, WINDOW_MODALDIALOG),
-          ModalDialog(parent, ResId(SRID_DLG_DESTINATION)), m_head(this, ResId(10)), m_path(this, ResId(13)),
-          m_ok(this, ResId(20)), m_cancel(this, ResId(21)), m_env(env)
-    {
-        ReleaseRecord();
-        m_path.SetText(env.GetInstallDir());
-        m_ok.SetClickHdl(Link::Create<&DestinationDialog::OkHdl>(this));
-        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-    }
-
-    FixedText m_head;
-    Edit m_path;
-    OKButton m_ok;
-    CancelButton m_cancel;
-
-private:
-    LONG OkHdl(Button*)
-    {
-        String path = m_path.GetText();
-        path.EraseLeadingChars().EraseTrailingChars();
-        if (path.Len() < 3 || path[1] != ':')
-            return 0;
-        m_env.SetInstallDir(path.ToUpper());
-        EndDialog(1);
-        return 0;
-    }
-    KoEnvironment& m_env;
-};
-
-class PathEntry : private SetupRecord, public ModalDialog
-{
-public:
-    PathEntry(Window* parent, const String& title, const String& prompt, const String& path)
-        : SetupRecord(2014, WINDOW_MODALDIALOG), ModalDialog(parent, ResId(2014)), m_prompt(this, ResId(107)),
-          m_path(this, ResId(108)), m_ok(this, ResId(1)), m_cancel(this, ResId(2))
-    {
-        ReleaseRecord();
-        m_prompt.SetText(prompt);
-        m_path.SetText(path);
-        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-    }
-    FixedText m_prompt;
-    Edit m_path;
-    OKButton m_ok;
-    CancelButton m_cancel;
-};
-
-// The progress page: the kind of run, the current action and the percentage.
-class ProgressPage : private SetupRecord, public ModelessDialog
-{
-public:
-    ProgressPage(Window* parent, const Point& pos, const String& title, USHORT modeText)
-        : SetupRecord(SRID_DLG_PROGRESS, WINDOW_MODELESSDIALOG),
-          ModelessDialog(parent, ResId(SRID_DLG_PROGRESS)), m_mode(this, ResId(11)), m_status(this, ResId(12))
-    {
-        ReleaseRecord();
-        SetPosPixel(pos);
-        m_mode.SetText(ResString(ResId(modeText)));
-        SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-    }
-    BOOL Close() override
-    {
-        SetupApp::Get()->QueryCancel();
-        return FALSE;
-    }
-    FixedText m_mode, m_status;
-};
-
 // The names of the files in a directory that match the pattern.
 std::vector<std::string> FindFiles(const String& dir, const char* pattern)
 {
@@ -111,87 +42,111 @@ std::vector<std::string> FindFiles(const String& dir, const char* pattern)
     return names;
 }
 
-// The engine's links: the progress page and the slides follow the run.
-class RunView
+// The subdirectories of a directory, without "." and "..".
+std::vector<std::string> FindDirs(const String& dir)
 {
-public:
-    RunView(ProgressPage& page, SlideShowWindow* slides, std::vector<std::string> pictures, String dir)
-        : m_page(page), m_slides(slides), m_pictures(std::move(pictures)), m_dir(std::move(dir))
-    {
-    }
-    LONG OnAction(KoEngine* engine)
-    {
-        Show(engine);
-        // The engine lets the loop run only while it copies or extracts.
-        Application::Reschedule();
-        return 0;
-    }
-    LONG OnProgress(KoEngine* engine)
-    {
-        Show(engine);
-        return 0;
-    }
-
-private:
-    // Only a new percentage is painted: the copy reports every block.
-    void Show(KoEngine* engine)
-    {
-        const LONG percent = engine->GetPercent();
-        if (percent == m_percent)
-            return;
-        m_percent = percent;
-        m_page.m_status.SetText(String(percent) + String(" %"));
-        if (m_slides && !m_pictures.empty())
-        {
-            const std::size_t slide = std::size_t(percent) * m_pictures.size() / 101;
-            if (slide != m_shown)
-            {
-                m_shown = slide;
-                m_slides->SetPicture(KoJoinPath(m_dir, String(m_pictures[slide].c_str())));
-                m_slides->Show();
-            }
-        }
-    }
-    ProgressPage& m_page;
-    SlideShowWindow* m_slides;
-    std::vector<std::string> m_pictures;
-    String m_dir;
-    std::size_t m_shown = ~std::size_t(0);
-    LONG m_percent = -1;
-};
-
-void DeleteTreeRecursive(const String& dir)
-{
-    for (const std::string& name : FindFiles(dir, "*"))
-        DosDelete(KoJoinPath(dir, String(name.c_str())).GetStr());
+    std::vector<std::string> names;
     HDIR handle = HDIR_CREATE;
     FILEFINDBUF3 found{};
     ULONG count = 1;
-    std::vector<std::string> subdirs;
     if (DosFindFirst(KoJoinPath(dir, String("*")).GetStr(), &handle, FILE_DIRECTORY | MUST_HAVE_DIRECTORY,
-                     &found, sizeof found, &count, FIL_STANDARD) == 0)
-    {
-        do
-            if (std::string(found.achName) != "." && std::string(found.achName) != "..")
-                subdirs.emplace_back(found.achName);
-        while ((count = 1, DosFindNext(handle, &found, sizeof found, &count)) == 0);
-        DosFindClose(handle);
-    }
-    for (const std::string& name : subdirs)
-        DeleteTreeRecursive(KoJoinPath(dir, String(name.c_str())));
-    DosDeleteDir(dir.GetStr());
+                     &found, sizeof found, &count, FIL_STANDARD) != 0)
+        return names;
+    do
+        if (std::string(found.achName) != "." && std::string(found.achName) != "..")
+            names.emplace_back(found.achName);
+    while ((count = 1, DosFindNext(handle, &found, sizeof found, &count)) == 0);
+    DosFindClose(handle);
+    return names;
 }
+
+// What a directory held before the run, so that deleting a cancelled run's remains takes only
+// what the run made: the user's own files in a chosen directory stay, and so does the directory.
+class PriorContents
+{
+public:
+    void Record(const String& dir)
+    {
+        if (!KoPathExists(dir))
+            return;
+        m_paths.insert(Key(dir));
+        for (const std::string& name : FindFiles(dir, "*"))
+            m_paths.insert(Key(KoJoinPath(dir, String(name.c_str()))));
+        for (const std::string& name : FindDirs(dir))
+            Record(KoJoinPath(dir, String(name.c_str())));
+    }
+    void DeleteCreated(const String& dir) const
+    {
+        for (const std::string& name : FindFiles(dir, "*"))
+        {
+            const String path = KoJoinPath(dir, String(name.c_str()));
+            if (!Existed(path))
+                DosDelete(path.GetStr());
+        }
+        for (const std::string& name : FindDirs(dir))
+            DeleteCreated(KoJoinPath(dir, String(name.c_str())));
+        // Never a drive's root, whatever the destination was.
+        if (!Existed(dir) && !IsDriveRoot(dir))
+            DosDeleteDir(dir.GetStr());
+    }
+
+private:
+    static bool IsDriveRoot(const String& dir)
+    {
+        String path = dir;
+        path.EraseTrailingChars('\\').EraseTrailingChars('/');
+        return path.Len() <= 2;
+    }
+    bool Existed(const String& path) const { return m_paths.count(Key(path)) != 0; }
+    // Names compare without regard to case, as the file system does.
+    static std::string Key(const String& path)
+    {
+        String key = path.Upper();
+        key.EraseTrailingChars('\\');
+        return key.GetStr();
+    }
+    std::set<std::string> m_paths;
+};
 } // namespace
 
-SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title)
+PendingPathEntry::PendingPathEntry(Window* parent, const String& title, const String& prompt,
+                                   const String& path)
+    : SetupRecord(2014, WINDOW_MODALDIALOG), ModalDialog(parent, ResId(2014)), m_prompt(this, ResId(107)),
+      m_path(this, ResId(108)), m_ok(this, ResId(1)), m_cancel(this, ResId(2)), m_skip(this, ResId(110)),
+      m_missing(this, ResId(109))
 {
-    std::unique_ptr<DestinationDialog> dialog(new DestinationDialog(parent, env, title));
-    return dialog->Execute();
+    ReleaseRecord();
+    m_prompt.SetText(prompt);
+    m_path.SetText(path);
+    m_skip.Hide();
+    m_missing.Hide();
+    m_skip.SetClickHdl(Link::Create<&PendingPathEntry::SkipHdl>(this));
+    SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
+}
+
+void PendingPathEntry::ShowSkip(const String& missingFile)
+{
+    String text = m_missing.GetText();
+    text.SearchAndReplace(String("%1"), missingFile);
+    m_missing.SetText(text);
+    m_missing.Show();
+    m_skip.Show();
+}
+
+LONG PendingPathEntry::SkipHdl(Button*)
+{
+    EndDialog(PATHENTRY_SKIP);
+    return 0;
+}
+
+BOOL AskUserData(Window*, const String&, String&, String&, String&, String&)
+{
+    return FALSE;
 }
 
 SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path)
 {
-    std::unique_ptr<PathEntry> dialog(new PathEntry(parent, title, prompt, path));
+    std::unique_ptr<PendingPathEntry> dialog(new PendingPathEntry(parent, title, prompt, path));
     const SHORT result = dialog->Execute();
     if (result == 1)
         path = dialog->m_path.GetText();
@@ -283,7 +238,11 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
     const KoInstallation* own = script.GetInstallation();
     const bool fromNet = own && own->GetMode() == KO_MODE_NETWORK;
 
-    KoEngine engine;
+    const Point origin = m_mainWindow ? m_mainWindow->GetPageOrigin() : Point();
+    const Point pagePos = m_mainWindow ? Point(m_mainWindow->GetPosPixel().X() + origin.X(),
+                                               m_mainWindow->GetPosPixel().Y() + origin.Y())
+                                       : Point();
+    SetupEngine engine(Application::GetAppWindow(), pagePos, m_productTitle);
     if (fresh)
         engine.PrepareInstall(script, mode, fromNet);
     else if (type == SETUP_RUN_REMOVE)
@@ -292,37 +251,15 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
         engine.Prepare(script, KO_PREPARE_MODIFY);
     else if (type == SETUP_RUN_REPAIR)
         engine.PrepareRecover(script);
+    m_runWindow = &engine.GetProgressDialog();
 
-    const Point origin = m_mainWindow ? m_mainWindow->GetPageOrigin() : Point();
-    const Point pagePos = m_mainWindow ? Point(m_mainWindow->GetPosPixel().X() + origin.X(),
-                                               m_mainWindow->GetPosPixel().Y() + origin.Y())
-                                       : Point();
-    const USHORT modeText = fresh                      ? (mode == KO_MODE_NETWORK ? 2049 : 2045)
-                            : type == SETUP_RUN_REPAIR ? 2047
-                            : type == SETUP_RUN_REMOVE ? 2048
-                                                       : 2046;
-    auto page =
-        std::make_unique<ProgressPage>(Application::GetAppWindow(), pagePos, m_productTitle, modeText);
-    page->Show();
-    std::unique_ptr<SlideShowWindow> slides;
-    std::vector<std::string> pictures;
-    if (m_slideshow && type == SETUP_RUN_INSTALL)
-    {
-        pictures = FindFiles(m_env->GetSetupDir(), "pic*.bmp");
-        if (!pictures.empty())
-            slides = std::make_unique<SlideShowWindow>(
-                Application::GetAppWindow(),
-                Point(pagePos.X() + page->GetSizePixel().Width() + 20, pagePos.Y()));
-    }
-    RunView view(*page, slides.get(), pictures, m_env->GetSetupDir());
-    engine.SetActionHdl(Link::Create<&RunView::OnAction>(&view));
-    engine.SetProgressHdl(Link::Create<&RunView::OnProgress>(&view));
-    m_runWindow = page.get();
-
+    PriorContents prior;
+    if (fresh)
+        prior.Record(m_env->GetInstallDir());
     const String sourceCopy = m_env->GetSourcePath();
     m_busy = 1;
     m_engine = &engine;
-    engine.Execute(*m_env);
+    engine.Execute(*m_env, m_notNetwork, type, m_slideshow);
     m_engine = nullptr;
     m_busy = 0;
     const bool cancelled = engine.IsCancelled() || m_cancelPending;
@@ -358,8 +295,7 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
                 writer.Write(script);
         }
     }
-    slides.reset();
-    page->Hide();
+    engine.GetProgressDialog().Hide();
     m_runWindow = nullptr;
     if (Window* app = Application::GetAppWindow(); app && static_cast<WorkWindow*>(app)->IsMinimized())
         static_cast<WorkWindow*>(app)->Restore();
@@ -378,7 +314,6 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
     if (fresh && mode == KO_MODE_STANDALONE)
         for (const std::string& name : FindFiles(installDir, "pic*.bmp"))
             DosDelete(KoJoinPath(installDir, String(name.c_str())).GetStr());
-    page.reset();
 
     if (cancelled)
     {
@@ -391,7 +326,7 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
             if (box.Execute() == RET_YES)
             {
                 Application::EnterWait();
-                DeleteTreeRecursive(installDir);
+                prior.DeleteCreated(installDir);
                 Application::LeaveWait();
             }
         }

@@ -1,6 +1,6 @@
 // What the installer's later pages will do, kept in this one place and done plainly for now:
-// the destination question, the module page, the path entry for another medium, and the run
-// itself over the install engine with a plain progress page and the slides.
+// the module page, the path entry for another medium, the user data a path asks for, and the
+// run itself over the setup engine.
 #pragma once
 
 #include "gui/app/Dialog.h"
@@ -13,12 +13,34 @@
 class KoEnvironment;
 class KoModule;
 
-// The destination: an entry with the installation directory, OK and Cancel; OK stores the
-// entry's text as the installation directory. 1 when accepted.
-SHORT RunDestinationDialog(Window* parent, KoEnvironment& env, const String& title);
-
 // Asks for a directory; 1 with the chosen path, 0 when cancelled.
 SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path);
+
+// PendingPathEntry::Execute after the skip button.
+inline constexpr SHORT PATHENTRY_SKIP = 100;
+
+// A path with OK and Cancel; for a file still missing, the file's line and a skip button.
+class PendingPathEntry : private SetupRecord, public ModalDialog
+{
+public:
+    PendingPathEntry(Window* parent, const String& title, const String& prompt, const String& path);
+    void ShowSkip(const String& missingFile);
+
+    FixedText m_prompt;
+    Edit m_path;
+    OKButton m_ok;
+    CancelButton m_cancel;
+    PushButton m_skip;
+    FixedText m_missing;
+
+private:
+    LONG SkipHdl(Button*);
+};
+
+// The user data a path may ask for. The dialog is not built yet: it answers as if cancelled,
+// leaving the answers empty, and gives FALSE.
+BOOL AskUserData(Window* parent, const String& title, String& address, String& firstName, String& name,
+                 String& userId);
 
 // The module page: the modules to be installed, Next and Back.
 class PendingModulePage : private SetupRecord, public ModelessDialog

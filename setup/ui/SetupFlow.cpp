@@ -7,6 +7,7 @@
 #include "setup/script/KoProfile.h"
 #include "setup/script/KoScript.h"
 #include "setup/services/Os2Services.h"
+#include "setup/ui/DestPathDialog.h"
 #include "setup/ui/InfoDialogs.h"
 #include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupApp.h"
@@ -321,7 +322,6 @@ void SetupApp::OnFinish(BOOL offerReboot)
 
 BOOL SetupApp::AskDestination(BOOL workstationOnly)
 {
-    (void)workstationOnly;
     ClosePage();
     const KoInstallation* installation = m_script->GetInstallation();
     if (m_update && installation && installation->IsForceOverwrite())
@@ -330,7 +330,12 @@ BOOL SetupApp::AskDestination(BOOL workstationOnly)
         text.SearchAndReplace(String("%1"), m_env->GetInstallDir());
         return QueryBox(Application::GetAppWindow(), WB_YES_NO, text).Execute() == RET_YES;
     }
-    return RunDestinationDialog(Application::GetAppWindow(), *m_env, m_productTitle) == 1;
+    KoModule* root = m_script->GetRootModule();
+    const ULONG size = root ? root->GetSize(KO_SELECT_ALL_TREE, false, workstationOnly != FALSE) : 0;
+    const ULONG system = root ? root->GetSize(KO_SELECT_ALL_TREE, true, workstationOnly != FALSE) : 0;
+    DestPathDialog dialog(Application::GetAppWindow(), *m_env, m_productTitle, size, SETUP_RESERVE, system,
+                          m_removable);
+    return dialog.Execute() == 1;
 }
 
 void SetupApp::OnUpdateFromPath()

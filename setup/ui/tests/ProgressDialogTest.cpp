@@ -1,0 +1,111 @@
+// The progress dialog: the mode line, the status line's tilde, the bar's limit, and when the
+// time left is shown.
+#include "setup/ui/ProgressDialog.h"
+#include "setup/ui/tests/SetupTestSupport.h"
+#include "tools/intl/International.h"
+#include "tools/intl/Time.h"
+
+#include <string>
+#include <vector>
+
+using namespace setuptest;
+
+namespace
+{
+class ProgressDialogTest : public SetupTest
+{
+};
+
+std::string Text(const Window& w)
+{
+    return w.GetText().GetStr();
+}
+
+std::string Duration(ULONG seconds)
+{
+    return International().GetDuration(Time(0, 0, seconds), TRUE, FALSE).GetStr();
+}
+} // namespace
+
+TEST_F(ProgressDialogTest, ModesStatusAndTheBarsLimit)
+{
+    ProgressDialog dialog(nullptr, String("Pkg"), Point(10, 10));
+    EXPECT_EQ(Text(dialog), "PkgInstallation");
+    const struct
+    {
+        USHORT mode;
+        const char* text;
+    } modes[] = {{0, "Installing"},
+                 {1, "Changing the installation"},
+                 {2, "Repairing the installation"},
+                 {3, "Removing the installation"},
+                 {4, "Installing on the server"},
+                 {5, "Installing Pkg"},
+                 {6, "Installing Pkg"}}; // no such mode: unchanged
+    for (const auto& m : modes)
+    {
+        dialog.SetMode(m.mode);
+        EXPECT_EQ(Text(dialog.m_mode), m.text) << m.mode;
+    }
+    const struct
+    {
+        const char* status;
+        const char* shown;
+    } statuses[] = {{"Copying a~b.txt", "Copying a~~b.txt"}, {"~a~b", "~~a~b"}, {"plain", "plain"}};
+    for (const auto& s : statuses)
+    {
+        dialog.SetStatus(String(s.status));
+        EXPECT_EQ(Text(dialog.m_status), s.shown);
+    }
+    const struct
+    {
+        USHORT set, shown;
+    } percents[] = {{0, 0}, {42, 42}, {100, 100}, {150, 100}};
+    for (const auto& p : percents)
+    {
+        dialog.SetPercent(p.set);
+        EXPECT_EQ(dialog.m_bar.GetValue(), p.shown) << p.set;
+    }
+}
+
+// Each step is a percentage at a time since the start; the time left shows only when the
+// estimated total fell by less than a tenth since the step before.
+TEST_F(ProgressDialogTest, TheTimeLeftShowsOnlyOnceTheEstimateSettles)
+{
+    struct Step
+    {
+        USHORT percent;
+        ULONG ms;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        const char* left; // nullptr: hidden
+    } cases[] = {
+        {"125 s then 120 s", {{40, 50000}, {50, 60000}}, "60"},
+        {"120 s twice", {{50, 60000}, {50, 60000}}, nullptr},
+        {"rising", {{50, 60000}, {40, 50000}}, nullptr},
+        {"falling by a tenth or more", {{25, 50000}, {50, 60000}}, nullptr},
+        {"a first estimate of 0 s is not kept", {{1, 500}, {40, 50000}, {50, 60000}}, "60"},
+        {"a percentage of 0 estimates nothing", {{40, 50000}, {0, 55000}, {50, 60000}}, "60"},
+        {"under a second left hides it", {{40, 50000}, {50, 60000}, {99, 115500}}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgressDialog dialog(nullptr, String("Pkg"), Point(0, 0));
+        dialog.Show();
+        for (const Step& s : c.steps)
+            dialog.SetPercentAt(s.percent, s.ms);
+        EXPECT_NE(dialog.GetPreviousEstimate(), 0);
+        if (c.left)
+        {
+            EXPECT_TRUE(dialog.m_timeLeft.IsVisible());
+            EXPECT_TRUE(dialog.m_timeLabel.IsVisible());
+            EXPECT_EQ(Text(dialog.m_timeLeft), Duration(ULONG(std::stoul(c.left))));
+        }
+        else
+            EXPECT_FALSE(dialog.m_timeLeft.IsVisible());
+    }
+}
