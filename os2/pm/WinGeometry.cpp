@@ -196,7 +196,8 @@ void os2::pm::KeepOwnedAboveLocked()
         for (std::size_t i = 0; i < list.size() && !moved; ++i)
         {
             Window* w = FindWindowLocked(list[i]);
-            const HWND owner = w && w->owner ? TopLevelLocked(w->owner) : 0;
+            // A menu places itself when it opens: its hidden windows are left where they are.
+            const HWND owner = w && w->owner && w->className != "#4" ? TopLevelLocked(w->owner) : 0;
             if (!owner || owner == w->self)
                 continue;
             const auto above = std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), owner);
