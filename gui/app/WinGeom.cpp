@@ -643,7 +643,9 @@ void Window::DrawCtrlText(const Point& pos, const String& text, USHORT index, US
     RECTL r = ImplToPmRect(Rectangle(p, s.Width() > 0 && s.Height() > 0 ? s : Size(1, 1)));
     const Font& font = GetFont();
     const ULONG flags = DT_MNEMONIC | (disabled ? DT_HALFTONE : 0);
-    RealizeFont(FALSE);
+    // A font realised by another device is in the list but not yet in this PS.
+    if ((GetFontState() & 3) || !ImplGetRealizedFont())
+        RealizeFont(TRUE);
     const RealizedFont* realized = ImplGetRealizedFont();
     // A transparent font keeps what lies beneath: the half-toned and the rotated text go through
     // a bitmap whose ink alone is laid on the window.

@@ -210,6 +210,9 @@ void ValidateLocked(Window* w, const RECTL* rect, bool children);
 void ExposeInParentLocked(HWND parent, HWND except, const RECTL& r);
 // The window below `hwnd` whose parent is the desktop, or 0.
 HWND TopLevelLocked(HWND hwnd);
+// Top-level windows stay above the top-level window of their owner, as owned windows do: each
+// one found below it moves to just above it (and is invalidated when visible).
+void KeepOwnedAboveLocked();
 // The innermost frame around hwnd (hwnd itself included) that lies inside another window; 0 when
 // there is none below the top-level window.
 HWND InnerFrameLocked(HWND hwnd);

@@ -186,6 +186,36 @@ void MoveNotifiedLocked(HWND hwnd, std::vector<HWND>& out)
 }
 } // namespace
 
+void os2::pm::KeepOwnedAboveLocked()
+{
+    std::vector<HWND>& list = Pm().desktopChildren;
+    // Each pass moves one window; an ownership loop stops after as many passes as windows.
+    for (std::size_t pass = 0; pass < list.size(); ++pass)
+    {
+        bool moved = false;
+        for (std::size_t i = 0; i < list.size() && !moved; ++i)
+        {
+            Window* w = FindWindowLocked(list[i]);
+            // A menu places itself when it opens: its hidden windows are left where they are.
+            const HWND owner = w && w->owner && w->className != "#4" ? TopLevelLocked(w->owner) : 0;
+            if (!owner || owner == w->self)
+                continue;
+            const auto above = std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), owner);
+            if (above == list.begin() + static_cast<std::ptrdiff_t>(i))
+                continue;
+            const HWND self = w->self;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            list.insert(std::find(list.begin(), list.end(), owner), self);
+            if (w->style & WS_VISIBLE)
+                InvalidateLocked(w, nullptr, true);
+            moved = true;
+        }
+        if (!moved)
+            return;
+        TouchGeometryLocked();
+    }
+}
+
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
 {
     State& s = Pm();
@@ -280,6 +310,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
                 siblings->insert(std::find(siblings->begin(), siblings->end(), behind) + 1, hwnd);
             if (w->style & WS_VISIBLE)
                 InvalidateLocked(w, nullptr, true);
+            if (w->parent == HWND_DESKTOP)
+                KeepOwnedAboveLocked();
         }
     }
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;

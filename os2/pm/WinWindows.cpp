@@ -213,6 +213,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->words.assign((c->cbWindowData + 3) / 4, 0);
     w->queue = q;
     siblings->push_back(w->self);
+    if (hwndParent == HWND_DESKTOP && hwndOwner)
+        KeepOwnedAboveLocked();
     TouchGeometryLocked();
     const HWND hwnd = w->self;
     const PFNWP proc = w->proc;
@@ -660,6 +662,8 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
         return FALSE;
     }
     w->owner = hwndNewOwner;
+    if (w->parent == HWND_DESKTOP)
+        KeepOwnedAboveLocked();
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
 #include "os2/testing/ModuleTesting.h"
 
 #include <string>
@@ -876,6 +877,38 @@ TEST_F(FloatingTest, TitleBarsFollowTheApplicationsActivation)
                                               "pumped floating:1 a:1 b:1", "title off floating:0 a:0 b:0",
                                               "modal floating:0 a:0 b:0"}));
     EXPECT_FALSE(m_appWindow->IsActive());
+}
+
+TEST_F(FloatingTest, StaysAboveTheApplicationWindowItOverlaps)
+{
+    // Half over the application window; the application brought to the top afterwards.
+    Floater w(m_appWindow.get(), WB_BORDER);
+    w.SetBackgroundBrush(Brush(Color(COL_GREEN), BRUSH_SOLID));
+    w.SetPosSizePixel(Point(100, 680), Size(80, 60));
+    w.Show();
+    driver.Pump();
+    const HWND appFrame = m_appWindow->Impl().GetFrameHandle();
+    const HWND frame = w.Impl().GetFrameHandle();
+    const Point inside = w.OutputToScreenPixel(Point(20, 40));
+    POINTL at{inside.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - inside.Y() - 1};
+    SWP app{};
+    WinQueryWindowPos(appFrame, &app);
+    ASSERT_TRUE(at.x >= app.x && at.x < app.x + app.cx && at.y >= app.y && at.y < app.y + app.cy)
+        << "the point lies on both";
+    for (const char* how : {"activated", "raised"})
+    {
+        SCOPED_TRACE(how);
+        if (how[0] == 'a')
+            WinSetActiveWindow(HWND_DESKTOP, appFrame);
+        else
+            WinSetWindowPos(appFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        driver.Pump();
+        EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &at, FALSE), frame);
+        EXPECT_EQ(os2::testing::ProbeScreen(at.x, at.y), Color(COL_GREEN).GetPackedRGB());
+    }
+    // The owner sent to the bottom leaves it above all the same.
+    WinSetWindowPos(appFrame, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &at, FALSE), frame);
 }
 
 TEST_F(FloatingTest, FocusGainedByAFloatingWindowGoesBackToTheWindowItCameFrom)

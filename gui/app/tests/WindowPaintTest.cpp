@@ -118,3 +118,42 @@ TEST_F(WindowPaintTest, ControlTextsMeasureWithoutTheirMnemonicMarks)
     EXPECT_EQ(w.GetCtrlTextSize("~File", 0, 3), w.GetCtrlTextSize("Fi"));
     EXPECT_EQ(w.GetCtrlTextSize(""), Size(0, plain.Height())) << "no width, the line's height";
 }
+
+TEST_F(WindowPaintTest, ControlTextInkMatchesPlainTextWhenTheFontIsShared)
+{
+    // The first window realises the font; the second finds it already made in another PS and
+    // must still bring it into its own before drawing, or it draws with the PS's default font,
+    // cut at the measured width.
+    scene.Build();
+    driver.Pump();
+    const auto make = [this](LONG y)
+    {
+        auto w = std::make_unique<Window>(scene.frame.get(), 0);
+        w->SetBackgroundBrush(Brush(Rgb(kRed)));
+        w->SetPosSizePixel(Point(160, y), Size(60, 24));
+        w->Show();
+        return w;
+    };
+    const String text("Text");
+    const auto plain = make(60);
+    driver.Pump();
+    Font font = plain->GetFont();
+    font.SetTransparent(TRUE);
+    plain->SetFont(font);
+    plain->DrawText(Point(2, 2), text);
+    const auto ctrl = make(100);
+    driver.Pump();
+    ctrl->SetFont(font);
+    const Size size = ctrl->GetCtrlTextSize(text);
+    ASSERT_GT(size.Width(), 0);
+    ctrl->DrawCtrlText(Point(2, 2), text);
+    const auto ink = [](const Window& w, LONG x, LONG y) { return ProbeAt(w, x, y) != kRed; };
+    LONG plainInk = 0;
+    for (LONG y = 0; y < 24; ++y)
+        for (LONG x = 0; x < 60; ++x)
+        {
+            plainInk += ink(*plain, x, y);
+            ASSERT_EQ(ink(*ctrl, x, y), ink(*plain, x, y)) << x << ", " << y;
+        }
+    EXPECT_GT(plainInk, 0);
+}

@@ -173,3 +173,57 @@ TEST_F(ToolBoxPaintTest, HoverHighlightSeparatorsBorderAndDropDown)
     EXPECT_EQ(Pixel(box, px + 2, py + 2), mark);
     EXPECT_NE(Pixel(box, px + 1, py + 2), mark);
 }
+
+TEST_F(ToolBoxPaintTest, ATextButtonShowsItsWholeCaption)
+{
+    // The caption's ink, cut to its bounding box, is the ink of the same text drawn in a plain
+    // window: no glyph of it lost at the text's measured end.
+    const String text("Text");
+    LogBox& box = Make(WB_BORDER, Point(10, 10));
+    box.InsertItem(1, Img(16, 16));
+    box.InsertItem(2, text);
+    box.InsertItem(3, Img(16, 16));
+    box.SetSizePixel(box.CalcWindowSizePixel());
+    box.Show();
+    Settle();
+    Window& plain = Child(m_appWindow.get(), Size(60, 30));
+    plain.SetPosPixel(Point(10, 100));
+    plain.SetBackgroundBrush(Brush(Color(COL_WHITE), BRUSH_SOLID));
+    plain.Show();
+    Settle();
+    Font font = plain.GetFont();
+    font.SetTransparent(TRUE);
+    plain.SetFont(font);
+    plain.DrawText(Point(4, 4), text);
+    // Rows of the ink (pixels other than `back`) inside the rectangle, cut to their bounding box.
+    const auto ink = [](const Window& w, const Rectangle& r, ULONG back)
+    {
+        std::vector<std::string> rows;
+        LONG left = r.GetWidth(), right = -1;
+        for (LONG y = r.Top(); y <= r.Bottom(); ++y)
+        {
+            std::string row;
+            for (LONG x = r.Left(); x <= r.Right(); ++x)
+            {
+                const bool on = Pixel(w, x, y) != back;
+                row += on ? '#' : '.';
+                if (on)
+                {
+                    left = std::min(left, x - r.Left());
+                    right = std::max(right, x - r.Left());
+                }
+            }
+            if (row.find('#') != std::string::npos)
+                rows.push_back(row);
+        }
+        for (std::string& row : rows)
+            row = row.substr(static_cast<std::size_t>(left), static_cast<std::size_t>(right - left + 1));
+        return rows;
+    };
+    const Rectangle item = box.GetItemRect(2);
+    // Inside the bevel: the face and the caption only.
+    const Rectangle face(item.Left() + 3, item.Top() + 3, item.Right() - 4, item.Bottom() - 4);
+    const auto want = ink(plain, Rectangle(0, 0, 59, 29), Color(COL_WHITE).GetPackedRGB());
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(ink(box, face, Pixel(box, face.Left(), face.Top())), want);
+}

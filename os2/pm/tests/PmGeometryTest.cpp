@@ -176,6 +176,49 @@ TEST_F(PmGeometryTest, ZOrderDecidesTheWindowAtAPoint)
     EXPECT_EQ(WinQueryWindow(parent, QW_TOP), a);
 }
 
+TEST_F(PmGeometryTest, OwnedTopLevelWindowsStayAboveTheirOwner)
+{
+    const HWND app = MakeAt(HWND_DESKTOP, "REC", 0, 0, 200, 200);
+    const HWND client = MakeAt(app, "REC", 0, 0, 200, 200);
+    const HWND tool = MakeAt(HWND_DESKTOP, "REC", 150, 150, 100, 100);
+    const HWND sub = MakeAt(HWND_DESKTOP, "REC", 160, 160, 20, 20);
+    const HWND other = MakeAt(HWND_DESKTOP, "REC", 0, 0, 300, 300);
+    const auto order = []
+    {
+        std::vector<HWND> out;
+        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+            out.push_back(h);
+        return out;
+    };
+    // Owned through the owner's client, and the owned one owning a third: both go above.
+    ASSERT_TRUE(WinSetOwner(tool, client));
+    ASSERT_TRUE(WinSetOwner(sub, tool));
+    EXPECT_EQ(order(), (std::vector<HWND>{sub, tool, app, other}));
+    struct Case
+    {
+        const char* what;
+        HWND hwnd, behind;
+        std::vector<HWND> expected;
+    } cases[] = {
+        {"the owner raised", app, HWND_TOP, {sub, tool, app, other}},
+        {"another window raised", other, HWND_TOP, {other, sub, tool, app}},
+        {"the owner raised again", app, HWND_TOP, {sub, tool, app, other}},
+        {"the owner lowered: the owned ones stay where they are", app, HWND_BOTTOM, {sub, tool, other, app}},
+        {"an owned one sent below its owner: just above it", tool, HWND_BOTTOM, {sub, other, tool, app}},
+    };
+    for (const Case& c : cases)
+    {
+        WinSetWindowPos(c.hwnd, c.behind, 0, 0, 0, 0, SWP_ZORDER);
+        EXPECT_EQ(order(), c.expected) << c.what;
+    }
+    POINTL p{170, 170};
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &p, FALSE), sub);
+    // Two windows owning each other settle in some order; nothing spins.
+    ASSERT_TRUE(WinSetOwner(app, sub));
+    WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(order().size(), 4u);
+}
+
 TEST_F(PmGeometryTest, MapWindowPointsThroughNestedOrigins)
 {
     const HWND top = MakeAt(HWND_DESKTOP, "REC", 100, 200, 300, 300);
