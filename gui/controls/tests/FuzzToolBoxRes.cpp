@@ -5,6 +5,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 #include "gui/app/main/AppMain.h"
+#include "gui/app/tests/FuzzWindowSupport.h"
 #include "gui/controls/ToolBox.h"
 #include "os2/ModuleState.h"
 #include "os2/pm/WinQueue.h"
@@ -39,34 +40,8 @@ struct Start
     WorkWindow* parent = nullptr;
 } g_start;
 
-std::vector<BYTE> Record(USHORT id, USHORT type, const std::uint8_t* data, std::size_t size)
-{
-    const std::size_t body = size >= 2 ? size - 2 : 0;
-    const std::uint8_t* at = data + (size >= 2 ? 2 : 0);
-    std::size_t own = size >= 2 ? static_cast<std::size_t>(data[0] | (data[1] << 8)) : 0;
-    if (own > body)
-        own = body;
-    std::vector<BYTE> r;
-    auto word = [&r](std::size_t v)
-    {
-        r.push_back(static_cast<BYTE>(v & 0xFF));
-        r.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
-    };
-    word(id);
-    word(type);
-    word(8 + body);
-    word(8 + own);
-    r.insert(r.end(), at, at + body);
-    return r;
-}
-
-void Drain()
-{
-    QMSG q;
-    for (int i = 0; i < 1000 && WinPeekMsg(GetLUData()->hab, &q, 0, 0, 0, PM_REMOVE); ++i)
-        if (q.msg != WM_QUIT)
-            WinDispatchMsg(GetLUData()->hab, &q);
-}
+using fuzzwin::Drain;
+using fuzzwin::Record;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
