@@ -139,11 +139,6 @@ LONG PendingPathEntry::SkipHdl(Button*)
     return 0;
 }
 
-BOOL AskUserData(Window*, const String&, String&, String&, String&, String&)
-{
-    return FALSE;
-}
-
 SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path)
 {
     std::unique_ptr<PendingPathEntry> dialog(new PendingPathEntry(parent, title, prompt, path));

@@ -1,6 +1,5 @@
 // What the installer's later pages will do, kept in this one place and done plainly for now:
-// the module page, the path entry for another medium, the user data a path asks for, and the
-// run itself over the setup engine.
+// the module page, the path entry for another medium, and the run itself over the setup engine.
 #pragma once
 
 #include "gui/app/Dialog.h"
@@ -36,11 +35,6 @@ public:
 private:
     LONG SkipHdl(Button*);
 };
-
-// The user data a path may ask for. The dialog is not built yet: it answers as if cancelled,
-// leaving the answers empty, and gives FALSE.
-BOOL AskUserData(Window* parent, const String& title, String& address, String& firstName, String& name,
-                 String& userId);
 
 // The module page: the modules to be installed, Next and Back.
 class PendingModulePage : private SetupRecord, public ModelessDialog

@@ -12,6 +12,7 @@
 #include "setup/ui/ProgressDialog.h"
 #include "setup/ui/SetupIds.h"
 #include "setup/ui/SetupMainWindow.h"
+#include "setup/ui/UserDataDialog.h"
 #include "setup/ui/WaitDialogs.h"
 #include "tools/fs/DirEntry.h"
 
@@ -253,7 +254,17 @@ String SetupEngine::ExpandPath(const String& text, KoEnvironment& env)
     {
         m_userDataAsked = 1;
         RestoreAppWindow();
-        AskUserData(Application::GetAppWindow(), m_productTitle, m_address, m_firstName, m_name, m_userId);
+        std::unique_ptr<UserDataDialog> dialog(
+            new UserDataDialog(Application::GetAppWindow(), m_productTitle));
+        m_userDataDialog = dialog.get();
+        if (dialog->Execute() == 1)
+        {
+            m_address = dialog->GetAddress();
+            m_firstName = dialog->GetFirstName();
+            m_name = dialog->GetName();
+            m_userId = dialog->GetUserId();
+        }
+        m_userDataDialog = nullptr;
     }
     return *answer;
 }

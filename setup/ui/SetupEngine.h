@@ -10,6 +10,7 @@
 
 class ProgressDialog;
 class SlideShowWindow;
+class UserDataDialog;
 class Window;
 class Point;
 
@@ -43,6 +44,8 @@ public:
     BOOL IsSlideshowOn() const { return m_slideshowOn != 0; }
     // The carrier prompt while it is open.
     Window* GetCarrierPrompt() const { return m_carrierPrompt; }
+    // The user data dialog while it is open.
+    UserDataDialog* GetUserDataDialog() const { return m_userDataDialog; }
 
 private:
     String m_productTitle;
@@ -54,5 +57,6 @@ private:
     BYTE m_slideshowOn = 0;
     String m_slideDir;
     BYTE m_userDataAsked = 0;
+    UserDataDialog* m_userDataDialog = nullptr;
     String m_address, m_firstName, m_name, m_userId;
 };

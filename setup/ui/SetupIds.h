@@ -66,6 +66,7 @@ inline constexpr USHORT SRID_BOX_QUERYCANCEL = 1006;
 inline constexpr USHORT SRID_BOX_DELETEPARTIAL = 1009;
 inline constexpr USHORT SRID_BOX_CONFIGSYS = 1011;
 inline constexpr USHORT SRID_BOX_DONEREMOVE = 1012;
+inline constexpr USHORT SRID_BOX_USERDATAINFO = 2027;
 
 // The resource module: the main window's icon, exit button and picture.
 inline constexpr USHORT SRID_MAINICON = 1000;
@@ -84,6 +85,7 @@ inline constexpr USHORT SRID_DLG_WAIT = 2053;
 inline constexpr USHORT SRID_DLG_MAINTENANCE = 2054;
 inline constexpr USHORT SRID_DLG_CONFIRM = 2058;
 inline constexpr USHORT SRID_DLG_ACTIONERROR = 2062;
+inline constexpr USHORT SRID_DLG_USERDATA = 2052;
 
 // The reserve added to the sizes shown: 2 MB.
 inline constexpr ULONG SETUP_RESERVE = 2097152;

@@ -165,6 +165,7 @@ TEST_F(SetupEngineTest, OnlyTheExactUserMacrosAreAnsweredHere)
     env.SetInstallDir(String("C:\\DEST"));
     WorkWindow main(nullptr, WB_MOVEABLE);
     SetupEngine engine(&main, Point(0, 0), String("Pkg "));
+    Click("Cancel"); // the user data the first user macro asks for
     const struct
     {
         const char* macro;
