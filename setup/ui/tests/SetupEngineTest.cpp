@@ -13,7 +13,6 @@ const std::string kRootPackage = std::string(kInstallation) + kCarrier + kRootOn
 class SetupEngineTest : public SetupFlowTest
 {
 public:
-    SetupEngine* Engine() const { return dynamic_cast<SetupEngine*>(app.GetRunningEngine()); }
     // A step on the carrier prompt once one is open.
     void OnPrompt(std::function<void(PendingPathEntry&)> step)
     {
@@ -35,13 +34,6 @@ public:
         ASSERT_TRUE(Load(kRootPackage));
         Click("~Next");
         Click("OK");
-    }
-    void FinishFresh()
-    {
-        Answer(MBID_YES); // config.sys
-        Answer(MBID_OK);  // the closing box
-        Click("OK");      // the readme
-        Answer(MBID_NO);  // no restart
     }
 };
 } // namespace

@@ -6,6 +6,7 @@
 #include "os2/pm/WinMessageBox.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/ui/PendingRun.h"
+#include "setup/ui/SetupEngine.h"
 #include "setup/ui/SetupMainWindow.h"
 #include "setup/ui/SetupPages.h"
 #include "setup/ui/tests/SetupTestSupport.h"
@@ -158,6 +159,16 @@ public:
         if (m_steps.size() == 1)
             driver.AddStep([this] { TryStep(); });
     }
+
+    // The end of a fresh installation: config.sys changed, the closing box, the readme, no restart.
+    void FinishFresh()
+    {
+        Answer(MBID_YES);
+        Answer(MBID_OK);
+        Click("OK");
+        Answer(MBID_NO);
+    }
+    SetupEngine* Engine() const { return dynamic_cast<SetupEngine*>(app.GetRunningEngine()); }
 
     template <class Page> Page* CurrentPage() const { return dynamic_cast<Page*>(app.GetCurrentPage()); }
 

@@ -5,7 +5,6 @@
 #include "gui/app/Config.h"
 #include "gui/app/SysWin.h"
 #include "os2/Prf.h"
-#include "setup/ui/SetupEngine.h"
 #include "setup/ui/tests/SetupFlowSupport.h"
 #include "tools/intl/NationalSettings.h"
 
@@ -188,7 +187,6 @@ End
 class UserDataRunTest : public SetupFlowTest
 {
 public:
-    SetupEngine* Engine() const { return dynamic_cast<SetupEngine*>(app.GetRunningEngine()); }
     void OnDialog(std::function<void(UserDataDialog&)> step)
     {
         Then("the user data dialog",
@@ -224,13 +222,6 @@ public:
         config.SetGroup(String("User"));
         return config.ReadKey(String(key), String("(none)")).GetStr();
     }
-    void Finish()
-    {
-        Answer(MBID_YES); // config.sys
-        Answer(MBID_OK);  // the closing box
-        Click("OK");      // the readme
-        Answer(MBID_NO);  // no restart
-    }
 };
 } // namespace
 
@@ -256,7 +247,7 @@ TEST_F(UserDataRunTest, TheUserMacrosAskOncePerRun)
             EXPECT_EQ(Text(dialog.m_userId.GetText()), "JS");
             dialog.m_ok.Click();
         });
-    Finish();
+    FinishFresh();
     EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, 21, 43}));
     EXPECT_EQ(Entry("Id"), "JS");
     EXPECT_EQ(Entry("Name"), "J/S");
@@ -274,7 +265,7 @@ TEST_F(UserDataRunTest, CancelLeavesTheAnswersEmpty)
     Click("~Next");
     Click("OK");
     OnDialog([](UserDataDialog& dialog) { dialog.m_cancel.Click(); });
-    Finish();
+    FinishFresh();
     EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, 21, 43}));
     EXPECT_EQ(Entry("Id"), "");
     EXPECT_EQ(Entry("Name"), "/");
