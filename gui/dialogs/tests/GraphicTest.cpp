@@ -445,4 +445,44 @@ TEST_F(AnimationPlay, AWaitOfZeroDoesNotSpin)
     EXPECT_GE(steps.n, 5);
     a.Stop();
 }
+TEST_F(AnimationPlay, FrameZeroShowsAndItsDisposalRestoresWhatItCovered)
+{
+    // Frame 0 fills the canvas; frame 1 is a block inside. Before frame 1 is drawn, frame 0's
+    // area goes back to what the window showed at the start (1), to what lay under it (2), or
+    // stays (0).
+    m_appWindow->SetPosSizePixel(Point(37, 23), Size(150, 90));
+    struct Case
+    {
+        ULONG disposal;
+        ULONG outsideBlock; // at (11, 11) while frame 1 shows
+    } cases[] = {{DISPOSE_NOT, 0xFF0000}, {DISPOSE_BACK, 0xFFFFFF}, {DISPOSE_PREVIOUS, 0x00FF00}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.disposal);
+        m_appWindow->SetBackgroundBrush(Brush(ColorOf(0xFFFFFF)));
+        m_appWindow->Invalidate();
+        Pump();
+        // What lay under frame 0 differs from the background where the case needs it.
+        if (c.disposal == DISPOSE_PREVIOUS)
+            m_appWindow->DrawBitmap(Point(10, 10), Size(8, 8), Solid(8, 8, 0x00FF00, 0x00FF00));
+        Animation a = TwoFrames(2, DISPOSE_NOT);
+        AnimationBitmap f0 = a.GetAnimationBitmap(0);
+        f0.disposal = c.disposal;
+        a.ReplaceAnimationBitmap(f0, 0);
+        ASSERT_TRUE(a.Start(m_appWindow.get(), Point(10, 10)));
+        for (int loop = 0; loop < 2; ++loop)
+        {
+            SCOPED_TRACE(loop);
+            EXPECT_EQ(a.GetCurrentFrame(), 0u);
+            EXPECT_EQ(At(11, 11), 0xFF0000u);
+            EXPECT_EQ(At(13, 13), 0xFF0000u);
+            Advance(100);
+            EXPECT_EQ(a.GetCurrentFrame(), 1u);
+            EXPECT_EQ(At(13, 13), 0x0000FFu);
+            EXPECT_EQ(At(11, 11), c.outsideBlock);
+            Advance(200);
+        }
+        EXPECT_TRUE(a.IsFinished());
+    }
+}
 } // namespace
