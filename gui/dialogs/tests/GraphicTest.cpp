@@ -3,7 +3,9 @@
 // animations streamed and played on a window over the virtual clock.
 #include "gui/dialogs/Graphic.h"
 #include "gui/app/Clipboard.h"
+#include "gui/app/DragServer.h"
 #include "gui/app/tests/AppTestSupport.h"
+#include "gui/base/GDIMetaFile.h"
 #include "gui/base/VirtualDevice.h"
 #include "gui/dialogs/Animation.h"
 #include "os2/gpi/GpiControl.h"
@@ -323,6 +325,29 @@ TEST_F(GraphicTest, AnimationStreamRoundTripAndClipboard)
     ASSERT_TRUE(pasted.Paste());
     EXPECT_TRUE(pasted.IsAnimated());
     EXPECT_EQ(pasted.GetImpl().GetAnimation()->Count(), 2);
+}
+
+TEST_F(GraphicTest, DragItemsHoldAGraphicInTheirOwnOrALibraryFormat)
+{
+    const BYTE own[4] = {1, 2, 3, 4};
+    DragServer::Clear();
+    DragServer::CopyString("text only");
+    DragServer::NewItem();
+    DragServer::CopyBitmap(Solid(2, 2, 0));
+    DragServer::NewItem();
+    DragServer::CopyGDIMetaFile(GDIMetaFile());
+    DragServer::NewItem();
+    DragServer::CopyString("and the own format");
+    DragServer::CopyData(own, sizeof own, Graphic::RegisterClipboardFormatName());
+    struct Case
+    {
+        USHORT item;
+        BOOL has;
+    } cases[] = {{0, FALSE}, {1, TRUE}, {2, TRUE}, {3, TRUE}, {4, FALSE}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Graphic::DragServerHasFormat(c.item), c.has) << "item " << c.item;
+    DragServer::Clear();
+    EXPECT_FALSE(Graphic::DragServerHasFormat(1));
 }
 
 TEST_F(GraphicTest, AnimationStreamsThatLieStopReading)
