@@ -1,6 +1,7 @@
 #include "gui/dialogs/Graphic.h"
 
 #include "gui/app/Clipboard.h"
+#include "gui/app/DragServer.h"
 #include "gui/app/Exchange.h"
 #include "gui/base/Font.h"
 #include "gui/base/FontInfo.h"
@@ -534,6 +535,12 @@ BOOL Graphic::ClipboardHasFormat()
 {
     return Clipboard::HasFormat(RegisterClipboardFormatName()) || Clipboard::HasFormat(FORMAT_GDIMETAFILE) ||
            Clipboard::HasFormat(FORMAT_BITMAP);
+}
+
+BOOL Graphic::DragServerHasFormat(USHORT item)
+{
+    return DragServer::HasFormat(item, RegisterClipboardFormatName()) ||
+           DragServer::HasFormat(item, FORMAT_GDIMETAFILE) || DragServer::HasFormat(item, FORMAT_BITMAP);
 }
 
 BOOL Graphic::ReadEmbedded(LuStream& stream, BYTE swapLater)

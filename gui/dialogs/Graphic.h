@@ -184,6 +184,7 @@ public:
     BOOL Paste();
     static ULONG RegisterClipboardFormatName();
     static BOOL ClipboardHasFormat();
+    static BOOL DragServerHasFormat(USHORT item);
 
     BOOL WriteEmbedded(LuStream& stream, BYTE convert = FALSE) const
     {

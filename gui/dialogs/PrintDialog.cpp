@@ -29,7 +29,8 @@ PrintDialog::PrintDialog(Window* parent, WinBits style) : SystemDialog(WINDOW_PR
     Build();
 }
 
-PrintDialog::PrintDialog(Window* parent, const ResId& id) : SystemDialog(parent, id)
+PrintDialog::PrintDialog(Window* parent, const ResId& id)
+    : SystemDialog(parent, WithClassType(id, WINDOW_PRINTDIALOG))
 {
     Build();
 }

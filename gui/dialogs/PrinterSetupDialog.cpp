@@ -63,7 +63,8 @@ PrinterSetupDialog::PrinterSetupDialog(Window* parent, WinBits style)
     Build();
 }
 
-PrinterSetupDialog::PrinterSetupDialog(Window* parent, const ResId& id) : SystemDialog(parent, id)
+PrinterSetupDialog::PrinterSetupDialog(Window* parent, const ResId& id)
+    : SystemDialog(parent, WithClassType(id, WINDOW_PRINTERSETUPDIALOG))
 {
     Build();
 }

@@ -3,7 +3,9 @@
 // animations streamed and played on a window over the virtual clock.
 #include "gui/dialogs/Graphic.h"
 #include "gui/app/Clipboard.h"
+#include "gui/app/DragServer.h"
 #include "gui/app/tests/AppTestSupport.h"
+#include "gui/base/GDIMetaFile.h"
 #include "gui/base/VirtualDevice.h"
 #include "gui/dialogs/Animation.h"
 #include "os2/gpi/GpiControl.h"
@@ -325,6 +327,29 @@ TEST_F(GraphicTest, AnimationStreamRoundTripAndClipboard)
     EXPECT_EQ(pasted.GetImpl().GetAnimation()->Count(), 2);
 }
 
+TEST_F(GraphicTest, DragItemsHoldAGraphicInTheirOwnOrALibraryFormat)
+{
+    const BYTE own[4] = {1, 2, 3, 4};
+    DragServer::Clear();
+    DragServer::CopyString("text only");
+    DragServer::NewItem();
+    DragServer::CopyBitmap(Solid(2, 2, 0));
+    DragServer::NewItem();
+    DragServer::CopyGDIMetaFile(GDIMetaFile());
+    DragServer::NewItem();
+    DragServer::CopyString("and the own format");
+    DragServer::CopyData(own, sizeof own, Graphic::RegisterClipboardFormatName());
+    struct Case
+    {
+        USHORT item;
+        BOOL has;
+    } cases[] = {{0, FALSE}, {1, TRUE}, {2, TRUE}, {3, TRUE}, {4, FALSE}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Graphic::DragServerHasFormat(c.item), c.has) << "item " << c.item;
+    DragServer::Clear();
+    EXPECT_FALSE(Graphic::DragServerHasFormat(1));
+}
+
 TEST_F(GraphicTest, AnimationStreamsThatLieStopReading)
 {
     const Animation a = TwoFrames(0, DISPOSE_NOT);
@@ -444,5 +469,45 @@ TEST_F(AnimationPlay, AWaitOfZeroDoesNotSpin)
     EXPECT_LE(steps.n, 10);
     EXPECT_GE(steps.n, 5);
     a.Stop();
+}
+TEST_F(AnimationPlay, FrameZeroShowsAndItsDisposalRestoresWhatItCovered)
+{
+    // Frame 0 fills the canvas; frame 1 is a block inside. Before frame 1 is drawn, frame 0's
+    // area goes back to what the window showed at the start (1), to what lay under it (2), or
+    // stays (0).
+    m_appWindow->SetPosSizePixel(Point(37, 23), Size(150, 90));
+    struct Case
+    {
+        ULONG disposal;
+        ULONG outsideBlock; // at (11, 11) while frame 1 shows
+    } cases[] = {{DISPOSE_NOT, 0xFF0000}, {DISPOSE_BACK, 0xFFFFFF}, {DISPOSE_PREVIOUS, 0x00FF00}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.disposal);
+        m_appWindow->SetBackgroundBrush(Brush(ColorOf(0xFFFFFF)));
+        m_appWindow->Invalidate();
+        Pump();
+        // What lay under frame 0 differs from the background where the case needs it.
+        if (c.disposal == DISPOSE_PREVIOUS)
+            m_appWindow->DrawBitmap(Point(10, 10), Size(8, 8), Solid(8, 8, 0x00FF00, 0x00FF00));
+        Animation a = TwoFrames(2, DISPOSE_NOT);
+        AnimationBitmap f0 = a.GetAnimationBitmap(0);
+        f0.disposal = c.disposal;
+        a.ReplaceAnimationBitmap(f0, 0);
+        ASSERT_TRUE(a.Start(m_appWindow.get(), Point(10, 10)));
+        for (int loop = 0; loop < 2; ++loop)
+        {
+            SCOPED_TRACE(loop);
+            EXPECT_EQ(a.GetCurrentFrame(), 0u);
+            EXPECT_EQ(At(11, 11), 0xFF0000u);
+            EXPECT_EQ(At(13, 13), 0xFF0000u);
+            Advance(100);
+            EXPECT_EQ(a.GetCurrentFrame(), 1u);
+            EXPECT_EQ(At(13, 13), 0x0000FFu);
+            EXPECT_EQ(At(11, 11), c.outsideBlock);
+            Advance(200);
+        }
+        EXPECT_TRUE(a.IsFinished());
+    }
 }
 } // namespace

@@ -1,13 +1,15 @@
 // The print dialog run by the test driver: page ranges by number and as text, the OK checks of
 // empty fields, printing to a file, an OK handler that keeps the dialog open, Setup on another
-// printer then Cancel, and the copies limits.
+// printer then Cancel, the copies limits, and both dialogs found by a record of no type.
 #include "gui/dialogs/PrintDialog.h"
+#include "gui/app/tests/ResRecordBytes.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/ListBox.h"
 #include "gui/controls/format/NumericField.h"
 #include "gui/dialogs/PrinterSetupDialog.h"
 #include "gui/dialogs/tests/PrinterTestSupport.h"
+#include "os2/testing/ModuleTesting.h"
 
 namespace
 {
@@ -40,6 +42,32 @@ protected:
         e->Modify();
     }
 };
+
+TEST_F(PrintDialogTest, ResourceRecordsOfNoTypeAreFoundUnderEachDialogsOwn)
+{
+    using namespace resbytes;
+    // A window part giving only the size; the controls are built in code all the same.
+    auto record = [](USHORT type)
+    {
+        Bytes own;
+        Word(own, 0x0030);
+        Word(own, 0);
+        Word(own, 0);
+        Long(own, 0);
+        Long(own, 300);
+        Long(own, 200);
+        return Record(1, type, own);
+    };
+    const Bytes bundle =
+        os2::testing::MakeBundle({{WINDOW_PRINTERSETUPDIALOG, 1, record(WINDOW_PRINTERSETUPDIALOG)},
+                                  {WINDOW_PRINTDIALOG, 1, record(WINDOW_PRINTDIALOG)}});
+    ASSERT_TRUE(os2::SetProgramBundle(bundle.data(), static_cast<ULONG>(bundle.size())));
+    PrinterSetupDialog setup(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(setup.GetType(), WINDOW_PRINTERSETUPDIALOG);
+    PrintDialog print(m_appWindow.get(), ResId(1));
+    EXPECT_EQ(print.GetType(), WINDOW_PRINTDIALOG);
+    EXPECT_NE(print.GetOKButton(), nullptr);
+}
 
 TEST_F(PrintDialogTest, PagesByNumberNeedBothFields)
 {
