@@ -49,6 +49,39 @@ std::vector<std::string> List(const char* searchText,
     }
     return names;
 }
+
+struct FoundRecord
+{
+    std::string name;
+    FILESTATUS3 status;
+};
+
+// Every record of a listing, many per call.
+std::vector<FoundRecord> ListRecords(const char* search, ULONG attr, ULONG level)
+{
+    std::vector<FoundRecord> out;
+    HDIR h = HDIR_CREATE;
+    alignas(4) BYTE buf[4096];
+    ULONG count = 100;
+    APIRET rc = DosFindFirst(search, &h, attr, buf, sizeof buf, &count, level);
+    while (rc == NO_ERROR)
+    {
+        const BYTE* p = buf;
+        for (ULONG i = 0; i < count; ++i)
+        {
+            const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
+            FoundRecord r{std::string(f->achName, f->cchName), {}};
+            std::memcpy(&r.status, &f->fdateCreation, sizeof r.status); // FILESTATUS3 follows the offset
+            out.push_back(r);
+            p += f->oNextEntryOffset;
+        }
+        count = 100;
+        rc = DosFindNext(h, buf, sizeof buf, &count);
+    }
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    DosFindClose(h);
+    return out;
+}
 } // namespace
 
 TEST(DosFind, PatternsFollowTheDotRules)
@@ -167,29 +200,12 @@ TEST(DosFind, NamesLevelListsWhatTheStandardLevelListsWithoutStatus)
     std::filesystem::create_directory_symlink(root.Host("c/DIR/Sub"), root.Host("c/DIR/linkdir"));
     std::filesystem::create_symlink(root.Host("c/DIR/file.txt"), root.Host("c/DIR/linkfile"));
 
-    // (name, directory bit, size) of every entry, many per call.
+    // (name, directory bit, size) of every entry.
     auto list = [](const char* search, ULONG attr, ULONG level)
     {
         std::vector<std::tuple<std::string, bool, ULONG>> out;
-        HDIR h = HDIR_CREATE;
-        alignas(4) BYTE buf[4096];
-        ULONG count = 100;
-        APIRET rc = DosFindFirst(search, &h, attr, buf, sizeof buf, &count, level);
-        while (rc == NO_ERROR)
-        {
-            const BYTE* p = buf;
-            for (ULONG i = 0; i < count; ++i)
-            {
-                const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
-                out.emplace_back(std::string(f->achName, f->cchName), (f->attrFile & FILE_DIRECTORY) != 0,
-                                 f->cbFile);
-                p += f->oNextEntryOffset;
-            }
-            count = 100;
-            rc = DosFindNext(h, buf, sizeof buf, &count);
-        }
-        EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
-        DosFindClose(h);
+        for (const FoundRecord& r : ListRecords(search, attr, level))
+            out.emplace_back(r.name, (r.status.attrFile & FILE_DIRECTORY) != 0, r.status.cbFile);
         return out;
     };
     const ULONG all = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY;
@@ -229,36 +245,6 @@ TEST(DosFind, NamesLevelFiltersOnStoredAttributesAsTheStandardLevelDoes)
     // A link inside the drive reports what it leads to, stored attributes included.
     std::filesystem::create_symlink(root.Host("c/DIR/hid.txt"), root.Host("c/DIR/linkhid"));
 
-    struct Record
-    {
-        std::string name;
-        FILESTATUS3 status;
-    };
-    auto list = [](ULONG attr, ULONG level)
-    {
-        std::vector<Record> out;
-        HDIR h = HDIR_CREATE;
-        alignas(4) BYTE buf[4096];
-        ULONG count = 100;
-        APIRET rc = DosFindFirst("C:\\DIR\\*", &h, attr, buf, sizeof buf, &count, level);
-        while (rc == NO_ERROR)
-        {
-            const BYTE* p = buf;
-            for (ULONG i = 0; i < count; ++i)
-            {
-                const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
-                Record r{std::string(f->achName, f->cchName), {}};
-                std::memcpy(&r.status, &f->fdateCreation, sizeof r.status);
-                out.push_back(r);
-                p += f->oNextEntryOffset;
-            }
-            count = 100;
-            rc = DosFindNext(h, buf, sizeof buf, &count);
-        }
-        EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
-        DosFindClose(h);
-        return out;
-    };
     struct Case
     {
         ULONG attr;
@@ -274,10 +260,10 @@ TEST(DosFind, NamesLevelFiltersOnStoredAttributesAsTheStandardLevelDoes)
     };
     for (const Case& c : cases)
     {
-        const std::vector<Record> standard = list(c.attr, FIL_STANDARD);
-        const std::vector<Record> names = list(c.attr, FIL_EXT_NAMES);
+        const std::vector<FoundRecord> standard = ListRecords("C:\\DIR\\*", c.attr, FIL_STANDARD);
+        const std::vector<FoundRecord> names = ListRecords("C:\\DIR\\*", c.attr, FIL_EXT_NAMES);
         std::string got;
-        for (const Record& r : standard)
+        for (const FoundRecord& r : standard)
             got += (got.empty() ? "" : " ") + r.name;
         EXPECT_EQ(got, c.names) << c.attr;
         ASSERT_EQ(names.size(), standard.size()) << c.attr;
