@@ -210,9 +210,11 @@ ssize_t GetXattrOnce(const EaTarget& target, const char* name, void* value, size
         } args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
         constexpr long kGetxattrat = 464;
         const long r = ::syscall(kGetxattrat, target.dirFd, target.leaf.c_str(), 0, name, &args, sizeof args);
-        if (r >= 0 || errno != ENOSYS)
+        // A sandbox that filters unknown calls may answer EPERM instead: the path then decides.
+        if (r >= 0 || (errno != ENOSYS && errno != EPERM))
             return r;
-        noAt.store(true, std::memory_order_relaxed);
+        if (errno == ENOSYS)
+            noAt.store(true, std::memory_order_relaxed);
     }
     return ::getxattr(target.host.c_str(), name, value, size);
 }
