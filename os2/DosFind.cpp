@@ -165,6 +165,18 @@ bool StatEntry(const Search& s, const std::string& name, HostStat& st, bool& out
     return StatHostAt(s.dirFd, name.c_str(), st);
 }
 
+EaTarget EntryTarget(const Search& s, const std::string& name, bool dots)
+{
+    EaTarget target;
+    target.host = JoinHost(s.dirHost, name);
+    target.sidecarOnly = s.drive.eaSidecar;
+    target.dirFd = s.dirFd;
+    target.leaf = name;
+    if (!dots && s.sidecars)
+        target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
+    return target;
+}
+
 // Fills as many entries as fit and are asked for; returns how many.
 APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
 {
@@ -173,6 +185,9 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
     const size_t fixed =
         s.level == FIL_QUERYEASIZE ? offsetof(FILEFINDBUF4, achName) : offsetof(FILEFINDBUF3, achName);
     const bool namesOnly = s.level == FIL_EXT_NAMES && !FilterNeedsAttributes(s.attr);
+    // Names filtered on hidden or system bits need the stored attributes, but the status only
+    // where the filter asks for read-only ones.
+    const bool storedOnly = s.level == FIL_EXT_NAMES && !namesOnly && ((s.attr >> 8) & FILE_READONLY) == 0;
     ULONG pos = 0, last = 0;
     while (s.next < s.sequence.size() && count < wanted)
     {
@@ -183,8 +198,14 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
         EaTarget target;
         bool outsideLink = false;
         const unsigned char type = e.type;
-        if (namesOnly && type != DT_UNKNOWN && type != DT_LNK)
+        const bool typed = type != DT_UNKNOWN && type != DT_LNK;
+        if (namesOnly && typed)
             fs.attrFile = type == DT_DIR ? FILE_DIRECTORY : 0;
+        else if (storedOnly && typed)
+        {
+            target = EntryTarget(s, name, dots);
+            fs.attrFile = StoredAttributes(type == DT_DIR, dots ? FileExtraInfo() : ReadExtraInfo(target));
+        }
         else
         {
             HostStat st;
@@ -197,10 +218,7 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
                 fs.attrFile = S_ISDIR(st.mode) ? FILE_DIRECTORY : 0;
             else
             {
-                target.host = JoinHost(s.dirHost, name);
-                target.sidecarOnly = s.drive.eaSidecar;
-                if (!dots && s.sidecars)
-                    target.sidecar = JoinHost(s.dirHost, kEaSidecarDir) + "/" + name;
+                target = EntryTarget(s, name, dots);
                 // Attributes stored for a link out of the drive would be those of its target.
                 FillFileStatus(st, s.drive, dots || outsideLink ? FileExtraInfo() : ReadExtraInfo(target),
                                fs);
@@ -210,6 +228,12 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
         {
             ++s.next;
             continue;
+        }
+        if (s.level == FIL_EXT_NAMES) // filtered as the standard level filters; the record is of names
+        {
+            const ULONG dir = fs.attrFile & FILE_DIRECTORY;
+            fs = FILESTATUS3{};
+            fs.attrFile = dir;
         }
         const ULONG start = (pos + 3) & ~3u;
         const ULONG one = static_cast<ULONG>(fixed + name.size() + 1);

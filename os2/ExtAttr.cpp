@@ -8,6 +8,7 @@
 #include "os2/PathMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -193,16 +195,40 @@ APIRET WriteSidecar(const std::string& path, const std::vector<Record>& records)
     return rc;
 }
 
+// getxattrat(2): the name looked up in the open directory, not the whole path walked again.
+// Hosts without it answer ENOSYS once and are asked by path from then on.
+ssize_t GetXattrOnce(const EaTarget& target, const char* name, void* value, size_t size)
+{
+    static std::atomic<bool> noAt{false};
+    if (target.dirFd >= 0 && !noAt.load(std::memory_order_relaxed))
+    {
+        struct
+        {
+            std::uint64_t value;
+            std::uint32_t size;
+            std::uint32_t flags;
+        } args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
+        constexpr long kGetxattrat = 464;
+        const long r = ::syscall(kGetxattrat, target.dirFd, target.leaf.c_str(), 0, name, &args, sizeof args);
+        // A sandbox that filters unknown calls may answer EPERM instead: the path then decides.
+        if (r >= 0 || (errno != ENOSYS && errno != EPERM))
+            return r;
+        if (errno == ENOSYS)
+            noAt.store(true, std::memory_order_relaxed);
+    }
+    return ::getxattr(target.host.c_str(), name, value, size);
+}
+
 // Reading a value of unknown size: ask for the size first.
-int GetXattr(const std::string& host, const std::string& name, std::vector<BYTE>& value)
+int GetXattr(const EaTarget& target, const std::string& name, std::vector<BYTE>& value)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        const ssize_t size = ::getxattr(host.c_str(), name.c_str(), nullptr, 0);
+        const ssize_t size = GetXattrOnce(target, name.c_str(), nullptr, 0);
         if (size < 0)
             return errno;
         value.resize(static_cast<size_t>(size));
-        const ssize_t got = ::getxattr(host.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t got = GetXattrOnce(target, name.c_str(), value.data(), value.size());
         if (got >= 0)
         {
             value.resize(static_cast<size_t>(got));
@@ -366,7 +392,7 @@ APIRET EaReadAll(const EaTarget& target, std::vector<EaEntry>& out)
             if (name.compare(0, sizeof kXattrPrefix - 1, kXattrPrefix) != 0)
                 continue;
             std::vector<BYTE> value;
-            if (GetXattr(target.host, name, value) != 0 || value.empty())
+            if (GetXattr(target, name, value) != 0 || value.empty())
                 continue;
             EaEntry e;
             e.name = name.substr(sizeof kXattrPrefix - 1);
@@ -578,7 +604,7 @@ FileExtraInfo ReadExtraInfo(const EaTarget& target)
     FileExtraInfo info;
     std::vector<BYTE> value;
     // The xattr holds the flag byte first, as every attribute does.
-    if (!target.sidecarOnly && GetXattr(target.host, kXattrInfo, value) == 0 && !value.empty())
+    if (!target.sidecarOnly && GetXattr(target, kXattrInfo, value) == 0 && !value.empty())
     {
         value.erase(value.begin());
         if (DecodeInfo(value, info))

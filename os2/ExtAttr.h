@@ -86,6 +86,8 @@ struct EaTarget
     std::string host;    // the file itself
     std::string sidecar; // its sidecar file
     bool sidecarOnly = false;
+    int dirFd = -1; // if open, the directory holding the file, which is leaf in it
+    std::string leaf;
 };
 struct ResolvedPath;
 EaTarget EaTargetOf(const ResolvedPath& path);

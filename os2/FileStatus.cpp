@@ -9,6 +9,12 @@
 
 namespace os2
 {
+ULONG StoredAttributes(bool dir, const FileExtraInfo& extra)
+{
+    const ULONG attrs = extra.attrs & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+    return dir ? (attrs & ~FILE_ARCHIVED) | FILE_DIRECTORY : attrs;
+}
+
 void FillFileStatus(const HostStat& st, const DriveInfo& drive, const FileExtraInfo& extra, FILESTATUS3& out)
 {
     out = FILESTATUS3{};
@@ -28,9 +34,7 @@ void FillFileStatus(const HostStat& st, const DriveInfo& drive, const FileExtraI
     const bool dir = S_ISDIR(st.mode);
     out.cbFile = dir ? 0 : static_cast<ULONG>(std::min<std::uint64_t>(st.size, 0xFFFFFFFFu));
     out.cbFileAlloc = dir ? 0 : static_cast<ULONG>(std::min<std::uint64_t>(st.blocks * 512, 0xFFFFFFFFu));
-    out.attrFile = extra.attrs & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
-    if (dir)
-        out.attrFile = (out.attrFile & ~FILE_ARCHIVED) | FILE_DIRECTORY;
+    out.attrFile = StoredAttributes(dir, extra);
     if (!(st.mode & S_IWUSR))
         out.attrFile |= FILE_READONLY;
 }

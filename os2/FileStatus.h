@@ -12,6 +12,9 @@
 
 namespace os2
 {
+// The attribute bits of an entry that its status does not give: hidden, system, archived (which a
+// directory does not report) and the directory bit.
+ULONG StoredAttributes(bool dir, const FileExtraInfo& extra);
 void FillFileStatus(const HostStat& st, const DriveInfo& drive, const FileExtraInfo& extra, FILESTATUS3& out);
 // Stamps that are all zero stay as they are. fd < 0: through the host path.
 APIRET ApplyFileStatus(const std::string& host, int fd, const DriveInfo& drive, const EaTarget& target,

@@ -21,8 +21,9 @@ using PEXTFILEIDENTITY = EXTFILEIDENTITY*;
 
 // An information level of DosFindFirst for listings that need only names: FILEFINDBUF3 records
 // whose name and FILE_DIRECTORY bit are filled and whose stamps, sizes and other attributes are
-// zero, read without the status of each entry. With an attribute filter that looks at hidden or
-// system bits, the records are those of FIL_STANDARD.
+// zero, read without the status of each entry. An attribute filter that looks at hidden or
+// system bits selects the entries FIL_STANDARD would, from their stored attributes (and their
+// status where it requires read-only ones); the records stay those of names.
 inline constexpr ULONG FIL_EXT_NAMES = 0x8001;
 
 // Resolved like every path call: ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND for a missing

@@ -6,6 +6,7 @@
 #include "os2/Drives.h"
 #include "os2/ExtAttr.h"
 #include "os2/Os2Errors.h"
+#include "os2/Os2Extensions.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinDialogs.h"
 #include "os2/pm/WinFrame.h"
@@ -144,7 +145,8 @@ std::string SelectedType(HWND hwnd)
     return buf;
 }
 
-// One pass over a directory with DosFindFirst: its listable subdirectories and files.
+// One pass over a directory with DosFindFirst: its listable subdirectories and files. Names and
+// the directory bit are all it reads, so it asks for no entry's status.
 struct Listing
 {
     std::vector<std::string> dirs;
@@ -160,7 +162,7 @@ Listing ScanDir(const std::string& dir)
     ULONG count = 4096;
     APIRET rc = spec.size() < CCHMAXPATH
                     ? DosFindFirst(spec.c_str(), &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED,
-                                   buf.data(), static_cast<ULONG>(buf.size()), &count, FIL_STANDARD)
+                                   buf.data(), static_cast<ULONG>(buf.size()), &count, FIL_EXT_NAMES)
                     : ERROR_FILENAME_EXCED_RANGE;
     while (rc == NO_ERROR)
     {

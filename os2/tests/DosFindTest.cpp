@@ -6,6 +6,7 @@
 #include "os2/Os2Extensions.h"
 #include "os2/tests/FileTestSupport.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +48,39 @@ std::vector<std::string> List(const char* searchText,
         EXPECT_EQ(DosFindClose(h), NO_ERROR);
     }
     return names;
+}
+
+struct FoundRecord
+{
+    std::string name;
+    FILESTATUS3 status;
+};
+
+// Every record of a listing, many per call.
+std::vector<FoundRecord> ListRecords(const char* search, ULONG attr, ULONG level)
+{
+    std::vector<FoundRecord> out;
+    HDIR h = HDIR_CREATE;
+    alignas(4) BYTE buf[4096];
+    ULONG count = 100;
+    APIRET rc = DosFindFirst(search, &h, attr, buf, sizeof buf, &count, level);
+    while (rc == NO_ERROR)
+    {
+        const BYTE* p = buf;
+        for (ULONG i = 0; i < count; ++i)
+        {
+            const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
+            FoundRecord r{std::string(f->achName, f->cchName), {}};
+            std::memcpy(&r.status, &f->fdateCreation, sizeof r.status); // FILESTATUS3 follows the offset
+            out.push_back(r);
+            p += f->oNextEntryOffset;
+        }
+        count = 100;
+        rc = DosFindNext(h, buf, sizeof buf, &count);
+    }
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    DosFindClose(h);
+    return out;
 }
 } // namespace
 
@@ -166,29 +200,12 @@ TEST(DosFind, NamesLevelListsWhatTheStandardLevelListsWithoutStatus)
     std::filesystem::create_directory_symlink(root.Host("c/DIR/Sub"), root.Host("c/DIR/linkdir"));
     std::filesystem::create_symlink(root.Host("c/DIR/file.txt"), root.Host("c/DIR/linkfile"));
 
-    // (name, directory bit, size) of every entry, many per call.
+    // (name, directory bit, size) of every entry.
     auto list = [](const char* search, ULONG attr, ULONG level)
     {
         std::vector<std::tuple<std::string, bool, ULONG>> out;
-        HDIR h = HDIR_CREATE;
-        alignas(4) BYTE buf[4096];
-        ULONG count = 100;
-        APIRET rc = DosFindFirst(search, &h, attr, buf, sizeof buf, &count, level);
-        while (rc == NO_ERROR)
-        {
-            const BYTE* p = buf;
-            for (ULONG i = 0; i < count; ++i)
-            {
-                const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
-                out.emplace_back(std::string(f->achName, f->cchName), (f->attrFile & FILE_DIRECTORY) != 0,
-                                 f->cbFile);
-                p += f->oNextEntryOffset;
-            }
-            count = 100;
-            rc = DosFindNext(h, buf, sizeof buf, &count);
-        }
-        EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
-        DosFindClose(h);
+        for (const FoundRecord& r : ListRecords(search, attr, level))
+            out.emplace_back(r.name, (r.status.attrFile & FILE_DIRECTORY) != 0, r.status.cbFile);
         return out;
     };
     const ULONG all = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY;
@@ -210,4 +227,54 @@ TEST(DosFind, NamesLevelListsWhatTheStandardLevelListsWithoutStatus)
         }
     }
     EXPECT_EQ(list("C:\\DIR\\*", all, FIL_STANDARD).size(), 7u); // . .. Sub file hidden linkdir linkfile
+}
+
+TEST(DosFind, NamesLevelFiltersOnStoredAttributesAsTheStandardLevelDoes)
+{
+    Root root;
+    ASSERT_EQ(DosCreateDir("C:\\DIR", nullptr), NO_ERROR);
+    ASSERT_EQ(DosCreateDir("C:\\DIR\\HidSub", nullptr), NO_ERROR);
+    FILESTATUS3 dir{};
+    ASSERT_EQ(DosQueryPathInfo("C:\\DIR\\HidSub", FIL_STANDARD, &dir, sizeof dir), NO_ERROR);
+    dir.attrFile = FILE_HIDDEN | FILE_ARCHIVED;
+    ASSERT_EQ(DosSetPathInfo("C:\\DIR\\HidSub", FIL_STANDARD, &dir, sizeof dir, 0), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\plain.txt", "12345"), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\hid.txt", "1", FILE_HIDDEN), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\sys.txt", "12", FILE_SYSTEM | FILE_ARCHIVED), NO_ERROR);
+    ASSERT_EQ(MakeFile("C:\\DIR\\ro.txt", "123", FILE_READONLY), NO_ERROR);
+    // A link inside the drive reports what it leads to, stored attributes included.
+    std::filesystem::create_symlink(root.Host("c/DIR/hid.txt"), root.Host("c/DIR/linkhid"));
+
+    struct Case
+    {
+        ULONG attr;
+        const char* names; // the standard level's answer
+    } cases[] = {
+        {FILE_NORMAL, "plain.txt ro.txt"},
+        {FILE_DIRECTORY, ". .. plain.txt ro.txt"},
+        {FILE_DIRECTORY | FILE_HIDDEN, ". .. hid.txt HidSub linkhid plain.txt ro.txt"},
+        {FILE_DIRECTORY | FILE_HIDDEN | MUST_HAVE_HIDDEN, "hid.txt HidSub linkhid"},
+        {FILE_DIRECTORY | FILE_SYSTEM | MUST_HAVE_ARCHIVED, "plain.txt ro.txt sys.txt"},
+        {FILE_DIRECTORY | MUST_HAVE_DIRECTORY, ". .."},
+        {FILE_READONLY | MUST_HAVE_READONLY, "ro.txt"}, // needs each entry's status
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<FoundRecord> standard = ListRecords("C:\\DIR\\*", c.attr, FIL_STANDARD);
+        const std::vector<FoundRecord> names = ListRecords("C:\\DIR\\*", c.attr, FIL_EXT_NAMES);
+        std::string got;
+        for (const FoundRecord& r : standard)
+            got += (got.empty() ? "" : " ") + r.name;
+        EXPECT_EQ(got, c.names) << c.attr;
+        ASSERT_EQ(names.size(), standard.size()) << c.attr;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            EXPECT_EQ(names[i].name, standard[i].name) << c.attr;
+            // The names level's records: the directory bit and nothing else.
+            FILESTATUS3 expected{};
+            expected.attrFile = standard[i].status.attrFile & FILE_DIRECTORY;
+            EXPECT_EQ(std::memcmp(&names[i].status, &expected, sizeof expected), 0)
+                << c.attr << " " << names[i].name;
+        }
+    }
 }
