@@ -404,10 +404,10 @@ int DqaDesignReader::ReadOrdering(const DqdbParseNode* root)
         return 0;
     for (ULONG i = 0; i < list->Count(); ++i)
     {
-        const DqdbParseNode* spec = list->GetChild(i);
+        const DqdbParseNode* ordering = list->GetChild(i);
         String column, table;
-        ColumnRef(spec->GetChild(0), column, table);
-        const DqdbParseNode* direction = spec->GetChild(1);
+        ColumnRef(ordering->GetChild(0), column, table);
+        const DqdbParseNode* direction = ordering->GetChild(1);
         const LONG sort = direction && direction->GetId() == Keyword("DESC") ? 2 : 1;
         DqaTabDragInfo info;
         if (!LookUp(table, column, info))

@@ -71,16 +71,16 @@ namespace
 {
 APIRET SearchAnyEntry(const String& path)
 {
-    String spec = path;
-    if (spec.Len() == 0 || spec.GetStr()[spec.Len() - 1] != '\\')
-        spec += "\\";
-    spec += "*.*";
-    if (spec.Len() >= CCHMAXPATH)
+    String search = path;
+    if (search.Len() == 0 || search.GetStr()[search.Len() - 1] != '\\')
+        search += "\\";
+    search += "*.*";
+    if (search.Len() >= CCHMAXPATH)
         return ERROR_FILENAME_EXCED_RANGE;
     HDIR h = HDIR_CREATE;
     FILEFINDBUF3 buf{};
     ULONG count = 1;
-    const APIRET rc = DosFindFirst(spec.GetStr(), &h,
+    const APIRET rc = DosFindFirst(search.GetStr(), &h,
                                    FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY | FILE_ARCHIVED,
                                    &buf, sizeof buf, &count, FIL_STANDARD);
     if (rc == NO_ERROR)

@@ -70,13 +70,13 @@ bool IsDirectory(const std::string& dir)
 {
     if (dir.empty())
         return false;
-    const std::string spec = Join(dir, "*");
-    if (spec.size() >= CCHMAXPATH)
+    const std::string search = Join(dir, "*");
+    if (search.size() >= CCHMAXPATH)
         return false;
     HDIR h = HDIR_CREATE;
     FILEFINDBUF3 buf{};
     ULONG count = 1;
-    const APIRET rc = DosFindFirst(spec.c_str(), &h,
+    const APIRET rc = DosFindFirst(search.c_str(), &h,
                                    MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM |
                                        FILE_READONLY | FILE_ARCHIVED,
                                    &buf, sizeof buf, &count, FIL_STANDARD);
@@ -156,12 +156,12 @@ struct Listing
 Listing ScanDir(const std::string& dir)
 {
     Listing out;
-    const std::string spec = Join(dir, "*");
+    const std::string search = Join(dir, "*");
     HDIR h = HDIR_CREATE;
     std::vector<BYTE> buf(64 * 1024);
     ULONG count = 4096;
-    APIRET rc = spec.size() < CCHMAXPATH
-                    ? DosFindFirst(spec.c_str(), &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED,
+    APIRET rc = search.size() < CCHMAXPATH
+                    ? DosFindFirst(search.c_str(), &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED,
                                    buf.data(), static_cast<ULONG>(buf.size()), &count, FIL_EXT_NAMES)
                     : ERROR_FILENAME_EXCED_RANGE;
     while (rc == NO_ERROR)

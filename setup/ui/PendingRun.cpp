@@ -29,11 +29,11 @@ namespace
 std::vector<std::string> FindFiles(const String& dir, const char* pattern)
 {
     std::vector<std::string> names;
-    const String spec = KoJoinPath(dir, String(pattern));
+    const String search = KoJoinPath(dir, String(pattern));
     HDIR handle = HDIR_CREATE;
     FILEFINDBUF3 found{};
     ULONG count = 1;
-    if (DosFindFirst(spec.GetStr(), &handle, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD) != 0)
+    if (DosFindFirst(search.GetStr(), &handle, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD) != 0)
         return names;
     do
         names.emplace_back(found.achName);

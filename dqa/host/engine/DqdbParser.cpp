@@ -286,14 +286,14 @@ private:
             DqdbParseNode* list = Rule(DQDB_RULE_ORDERING_SPEC_COMMALIST);
             for (;;)
             {
-                DqdbParseNode* spec = Rule(DQDB_RULE_ORDERING_SPEC);
-                if (!Attach(spec, Expression()))
+                DqdbParseNode* ordering = Rule(DQDB_RULE_ORDERING_SPEC);
+                if (!Attach(ordering, Expression()))
                     return nullptr;
                 if (IsKw(DQDB_KW_ASC) || IsKw(DQDB_KW_DESC))
-                    Add(spec, Leaf());
+                    Add(ordering, Leaf());
                 else
-                    Add(spec, Rule(DQDB_RULE_OPT_ASC_DESC));
-                Add(list, spec);
+                    Add(ordering, Rule(DQDB_RULE_OPT_ASC_DESC));
+                Add(list, ordering);
                 if (!Is(','))
                     break;
                 Advance();

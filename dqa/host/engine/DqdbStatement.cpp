@@ -215,13 +215,13 @@ void DqdbStatement::ReportOrder()
         return;
     for (ULONG i = 0; i < list->Count(); ++i)
     {
-        const DqdbParseNode* spec = list->GetChild(i);
-        const BYTE ascending = spec->GetChild(1)->IsToken(DQDB_KW_DESC) ? 0 : 1;
+        const DqdbParseNode* ordering = list->GetChild(i);
+        const BYTE ascending = ordering->GetChild(1)->IsToken(DQDB_KW_DESC) ? 0 : 1;
         String column, table;
-        if (ColumnRefParts(spec->GetChild(0), column, table))
+        if (ColumnRefParts(ordering->GetChild(0), column, table))
             AddSortEntry(column, table, ascending);
         else
-            AddSortExpression(GetNodeText(spec->GetChild(0)), ascending);
+            AddSortExpression(GetNodeText(ordering->GetChild(0)), ascending);
     }
 }
 
