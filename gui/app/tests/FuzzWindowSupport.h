@@ -1,7 +1,12 @@
-// What the fuzz targets that build windows from arbitrary resource records share: the record
-// made from the input, and a drain of the messages the windows posted.
+// What the fuzz targets that build windows from arbitrary resource records share: an application
+// that does nothing, the started presentation with a work window for parents, the record made
+// from the input, and a drain of the messages the windows posted. Each target defines its objects
+// after its own stand-in root, so that the root is in place before they start.
 #pragma once
 
+#include "gui/app/Application.h"
+#include "gui/app/SysWin.h"
+#include "gui/app/main/AppMain.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinQueue.h"
 
@@ -11,6 +16,25 @@
 
 namespace fuzzwin
 {
+class FuzzApp : public Application
+{
+public:
+    void Main(int, char**) override {}
+    void Exception(short) override {}
+};
+
+struct Start
+{
+    Start()
+    {
+        started = InitPresentation();
+        if (started)
+            parent = new WorkWindow(nullptr, WB_MOVEABLE | WB_SIZEABLE);
+    }
+    bool started = false;
+    WorkWindow* parent = nullptr;
+};
+
 // A record of `type` and `id` from the input: its first word gives the length of the record's own
 // fields, the bytes after them are nested records.
 inline std::vector<BYTE> Record(USHORT id, USHORT type, const std::uint8_t* data, std::size_t size)

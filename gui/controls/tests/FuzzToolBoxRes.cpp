@@ -20,25 +20,8 @@ namespace
 {
 fuzzroot::FuzzRoot g_root;
 
-class FuzzApp : public Application
-{
-public:
-    void Main(int, char**) override {}
-    void Exception(short) override {}
-};
-FuzzApp g_app;
-
-struct Start
-{
-    Start()
-    {
-        started = InitPresentation();
-        if (started)
-            parent = new WorkWindow(nullptr, WB_MOVEABLE | WB_SIZEABLE);
-    }
-    bool started = false;
-    WorkWindow* parent = nullptr;
-} g_start;
+fuzzwin::FuzzApp g_app;
+fuzzwin::Start g_start;
 
 using fuzzwin::Drain;
 using fuzzwin::Record;
