@@ -109,45 +109,6 @@ private:
 };
 } // namespace
 
-PendingPathEntry::PendingPathEntry(Window* parent, const String& title, const String& prompt,
-                                   const String& path)
-    : SetupRecord(2014, WINDOW_MODALDIALOG), ModalDialog(parent, ResId(2014)), m_prompt(this, ResId(107)),
-      m_path(this, ResId(108)), m_ok(this, ResId(1)), m_cancel(this, ResId(2)), m_skip(this, ResId(110)),
-      m_missing(this, ResId(109))
-{
-    ReleaseRecord();
-    m_prompt.SetText(prompt);
-    m_path.SetText(path);
-    m_skip.Hide();
-    m_missing.Hide();
-    m_skip.SetClickHdl(Link::Create<&PendingPathEntry::SkipHdl>(this));
-    SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-}
-
-void PendingPathEntry::ShowSkip(const String& missingFile)
-{
-    String text = m_missing.GetText();
-    text.SearchAndReplace(String("%1"), missingFile);
-    m_missing.SetText(text);
-    m_missing.Show();
-    m_skip.Show();
-}
-
-LONG PendingPathEntry::SkipHdl(Button*)
-{
-    EndDialog(PATHENTRY_SKIP);
-    return 0;
-}
-
-SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, String& path)
-{
-    std::unique_ptr<PendingPathEntry> dialog(new PendingPathEntry(parent, title, prompt, path));
-    const SHORT result = dialog->Execute();
-    if (result == 1)
-        path = dialog->m_path.GetText();
-    return result;
-}
-
 PendingModulePage::PendingModulePage(Window* parent, const String& title, KoModule* root, ULONG nextEvent,
                                      ULONG backEvent)
     : SetupRecord(SRID_DLG_MODULES, WINDOW_MODELESSDIALOG), ModelessDialog(parent, ResId(SRID_DLG_MODULES)),

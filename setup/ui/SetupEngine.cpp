@@ -8,7 +8,7 @@
 #include "setup/engine/KoAction.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/KoFileActions.h"
-#include "setup/ui/PendingRun.h"
+#include "setup/ui/PathEntryDialog.h"
 #include "setup/ui/ProgressDialog.h"
 #include "setup/ui/SetupIds.h"
 #include "setup/ui/SetupMainWindow.h"
@@ -182,18 +182,21 @@ LONG SetupEngine::AskForDisk(KoEnvironment& env, const String& fileName, LONG, c
     RestoreAppWindow();
     SHORT result = 0;
     {
-        PendingPathEntry prompt(Application::GetAppWindow(), m_productTitle, carrierName,
-                                env.GetSourcePath());
-        prompt.SetPosPixel(Point(50, 50));
+        PathEntryDialog prompt(Application::GetAppWindow(), Point(50, 50), m_productTitle, carrierName,
+                               env.GetSourcePath());
+        // Asked again for the same file, the prompt names it and may skip it.
         if (fileName.Len())
-            prompt.ShowSkip(fileName);
+        {
+            prompt.ShowSkip();
+            prompt.SetMissingFile(fileName);
+        }
         m_carrierPrompt = &prompt;
         result = prompt.Execute();
         m_carrierPrompt = nullptr;
-        if (result == 1)
-            env.SetSourcePath(prompt.m_path.GetText());
+        if (result == PATHENTRY_OK)
+            env.SetSourcePath(prompt.GetResultPath());
     }
-    if (result == 1)
+    if (result == PATHENTRY_OK)
         return KO_DISK_LOOK_AGAIN;
     if (result == PATHENTRY_SKIP)
         return KO_DISK_SKIP;

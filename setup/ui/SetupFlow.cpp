@@ -9,6 +9,7 @@
 #include "setup/services/Os2Services.h"
 #include "setup/ui/DestPathDialog.h"
 #include "setup/ui/InfoDialogs.h"
+#include "setup/ui/PathEntryDialog.h"
 #include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupApp.h"
 #include "setup/ui/SetupMainWindow.h"
@@ -341,14 +342,21 @@ BOOL SetupApp::AskDestination(BOOL workstationOnly)
 void SetupApp::OnUpdateFromPath()
 {
     const KoInstallation* installation = m_script->GetInstallation();
-    String path = installation ? installation->GetSourcePath() : String();
+    const Point origin = m_mainWindow ? m_mainWindow->GetPageOrigin() : Point();
     SHORT result = 0;
-    do
-        result = RunPathEntry(Application::GetAppWindow(), m_productTitle, Str(SRID_UPDATEPROMPT), path);
-    while (result == 1 && !KoPathExists(KoJoinPath(path, Str(SRID_SCRIPTNAME))));
+    String path;
+    {
+        PathEntryDialog entry(Application::GetAppWindow(), origin, m_productTitle, Str(SRID_UPDATEPROMPT),
+                              installation ? installation->GetSourcePath() : String());
+        do
+        {
+            result = entry.Execute();
+            path = entry.GetResultPath();
+        } while (result == PATHENTRY_OK && !KoPathExists(KoJoinPath(path, Str(SRID_SCRIPTNAME))));
+    }
     if (Window* app = Application::GetAppWindow())
         app->Update();
-    if (result != 1)
+    if (result != PATHENTRY_OK)
     {
         Application::PostUserEvent(SETUP_EVENT_MAINTENANCE);
         return;

@@ -14,14 +14,13 @@ class SetupEngineTest : public SetupFlowTest
 {
 public:
     // A step on the carrier prompt once one is open.
-    void OnPrompt(std::function<void(PendingPathEntry&)> step)
+    void OnPrompt(std::function<void(PathEntryDialog&)> step)
     {
         Then("the carrier prompt",
              [this, step]
              {
                  SetupEngine* engine = Engine();
-                 auto* prompt =
-                     engine ? dynamic_cast<PendingPathEntry*>(engine->GetCarrierPrompt()) : nullptr;
+                 auto* prompt = engine ? dynamic_cast<PathEntryDialog*>(engine->GetCarrierPrompt()) : nullptr;
                  if (!prompt)
                      return false;
                  step(*prompt);
@@ -57,7 +56,7 @@ TEST_F(SetupEngineTest, TheSecondPromptForAMissingFileOffersSkip)
     fs::remove(m_root / "PKG/b.txt");
     StartRun();
     OnPrompt(
-        [](PendingPathEntry& prompt)
+        [](PathEntryDialog& prompt)
         {
             EXPECT_FALSE(prompt.m_skip.IsVisible());
             EXPECT_FALSE(prompt.m_missing.IsVisible());
@@ -66,7 +65,7 @@ TEST_F(SetupEngineTest, TheSecondPromptForAMissingFileOffersSkip)
             prompt.m_ok.Click();
         });
     OnPrompt(
-        [](PendingPathEntry& prompt)
+        [](PathEntryDialog& prompt)
         {
             EXPECT_TRUE(prompt.m_skip.IsVisible());
             EXPECT_EQ(std::string(prompt.m_missing.GetText().GetStr()), "The file b.txt is still missing.");
@@ -85,10 +84,10 @@ TEST_F(SetupEngineTest, CancellingTheCarrierPromptIsConfirmed)
 {
     fs::remove(m_root / "PKG/b.txt");
     StartRun();
-    OnPrompt([](PendingPathEntry& prompt) { prompt.m_cancel.Click(); });
+    OnPrompt([](PathEntryDialog& prompt) { prompt.m_cancel.Click(); });
     Answer(MBID_NO);
     OnPrompt(
-        [](PendingPathEntry& prompt)
+        [](PathEntryDialog& prompt)
         {
             EXPECT_EQ(std::string(prompt.m_path.GetText().GetStr()), "C:\\PKG");
             prompt.m_cancel.Click();
@@ -197,7 +196,7 @@ TEST_P(SetupCancelTest, DeletingACancelledRunKeepsWhatWasThereBefore)
     Click("OK");
     if (!*c.destHost)
         Answer(MBID_YES); // into the drive's root
-    OnPrompt([](PendingPathEntry& prompt) { prompt.m_cancel.Click(); });
+    OnPrompt([](PathEntryDialog& prompt) { prompt.m_cancel.Click(); });
     Answer(MBID_YES); // cancel the installation
     Answer(MBID_YES); // delete what was installed
     EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, 21, 42}));

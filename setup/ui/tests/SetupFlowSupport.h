@@ -4,7 +4,10 @@
 
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/testing/DriveMap.h"
 #include "setup/engine/KoEnvironment.h"
+#include "setup/services/Os2Services.h"
+#include "setup/ui/PathEntryDialog.h"
 #include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupEngine.h"
 #include "setup/ui/SetupMainWindow.h"
@@ -223,5 +226,32 @@ private:
     }
     std::vector<Step> m_steps;
     int m_tries = 0;
+};
+
+// The flow over a drive map of the test's own, put in place before the presentation starts (the
+// map resets every area of the stand-in) and the program's usual one put back afterwards.
+class DriveMapTest : public SetupFlowTest
+{
+public:
+    explicit DriveMapTest(const char* ini) : m_ini(ini) {}
+    void SetUp() override
+    {
+        // The usual map is written on its first use.
+        const fs::path ini = fs::path(std::getenv("OS2_ROOT")) / "drives.ini";
+        Os2GetDriveFreeKB(2);
+        std::ifstream in(ini, std::ios::binary);
+        m_previousMap.assign(std::istreambuf_iterator<char>(in), {});
+        os2::testing::UseDriveMap(m_ini);
+        SetupFlowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SetupFlowTest::TearDown();
+        os2::testing::UseDriveMap(m_previousMap);
+    }
+
+private:
+    std::string m_ini;
+    std::string m_previousMap;
 };
 } // namespace setuptest
