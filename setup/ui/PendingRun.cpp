@@ -164,12 +164,35 @@ void SetupApp::OnModify()
                                    SETUP_EVENT_RUNMODIFY, SETUP_EVENT_MAINTENANCE));
 }
 
+// A run that cannot start says so and ends the program, as the quit event does, rather than
+// leave the main window without a page.
+void SetupApp::EndRunUnstarted()
+{
+    ErrorBox(Application::GetAppWindow(), WB_OK, Str(SRID_BADSCRIPT)).Execute();
+    Application::PostUserEvent(SETUP_EVENT_QUIT);
+}
+
 void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL fromMedium)
 {
     ClosePage();
     KoModule* root = script.GetRootModule();
     if (!root)
+    {
+        EndRunUnstarted();
         return;
+    }
+    // An update into the installation it replaces removes that version first, unless the
+    // package keeps it; the installed copy of the script says what it was.
+    const KoInstallation* own = script.GetInstallation();
+    KoScript previous;
+    const bool removePrevious = m_update && m_env->GetWorkDir().Upper() == m_env->GetInstallDir().Upper() &&
+                                !(own && own->IsKeepOldVersion());
+    if (removePrevious &&
+        !ParseScriptFile(KoJoinPath(m_env->GetInstallDir(), Str(SRID_INSTALLEDSCRIPT)), previous))
+    {
+        EndRunUnstarted();
+        return;
+    }
     m_cancelPending = 0;
     KoInstallation* installation = m_script->GetInstallation();
     if (fromMedium)
@@ -191,7 +214,6 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
     }
     // After a medium update the environment counts the run as fresh, and so does all below.
     const bool fresh = m_env->IsFreshInstall() != FALSE;
-    const KoInstallation* own = script.GetInstallation();
     const bool fromNet = own && own->GetMode() == KO_MODE_NETWORK;
 
     const Point origin = m_mainWindow ? m_mainWindow->GetPageOrigin() : Point();
@@ -199,6 +221,8 @@ void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL from
                                                m_mainWindow->GetPosPixel().Y() + origin.Y())
                                        : Point();
     SetupEngine engine(Application::GetAppWindow(), pagePos, m_productTitle);
+    if (removePrevious)
+        engine.PrepareUninstall(previous);
     if (fresh)
         engine.PrepareInstall(script, mode, fromNet);
     else if (type == SETUP_RUN_REMOVE)

@@ -76,6 +76,7 @@ public:
     void OnQuit();
     void OnFinish(BOOL offerReboot);
     void RunInstallation(KoScript& script, LONG mode, LONG type, BOOL fromMedium);
+    void EndRunUnstarted();
 
     // The run's state, as the cancel question and the engine read it.
     BOOL IsBusy() const { return m_busy != 0; }
