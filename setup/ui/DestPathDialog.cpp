@@ -4,6 +4,7 @@
 #include "gui/app/MessBox.h"
 #include "gui/base/Image.h"
 #include "gui/base/ResReaders.h"
+#include "gui/dialogs/PathDialog.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
 #include "setup/ui/SetupIds.h"
@@ -12,6 +13,7 @@
 #include "tools/fs/FileStat.h"
 
 #include <cctype>
+#include <memory>
 
 namespace
 {
@@ -25,6 +27,8 @@ inline constexpr USHORT SRID_SYSTEM_BEFORE = 2035;
 inline constexpr USHORT SRID_SYSTEM_BETWEEN = 2036;
 inline constexpr USHORT SRID_SYSTEM_AFTER = 2037;
 inline constexpr USHORT SRID_INTOROOT = 2091;
+// The directory chooser's style that the installer asks for.
+inline constexpr WinBits DEST_BROWSE_STYLE = 4;
 
 String Kilobytes(ULONG bytes)
 {
@@ -62,12 +66,14 @@ DestPathDialog::DestPathDialog(Window* parent, KoEnvironment& env, const String&
                                ULONG reserve, ULONG systemSize, BOOL removable)
     : SetupRecord(SRID_DLG_DESTINATION, WINDOW_MODALDIALOG), ModalDialog(parent, ResId(SRID_DLG_DESTINATION)),
       m_head(this, ResId(10)), m_drives(this, ResId(11)), m_dirLabel(this, ResId(12)), m_dir(this, ResId(13)),
-      m_ok(this, ResId(20)), m_cancel(this, ResId(21)), m_needLabel(this, ResId(40)), m_need(this, ResId(41)),
-      m_withReserveLabel(this, ResId(42)), m_withReserve(this, ResId(43)), m_systemLabel(this, ResId(44)),
-      m_system(this, ResId(45)), m_env(env), m_removable(removable ? 1 : 0), m_selectedSize(selectedSize),
-      m_reserve(reserve), m_systemSize(systemSize)
+      m_browse(this, ResId(14)), m_ok(this, ResId(20)), m_cancel(this, ResId(21)),
+      m_needLabel(this, ResId(40)), m_need(this, ResId(41)), m_withReserveLabel(this, ResId(42)),
+      m_withReserve(this, ResId(43)), m_systemLabel(this, ResId(44)), m_system(this, ResId(45)), m_env(env),
+      m_removable(removable ? 1 : 0), m_selectedSize(selectedSize), m_reserve(reserve),
+      m_systemSize(systemSize)
 {
     ReleaseRecord();
+    m_browse.SetClickHdl(Link::Create<&DestPathDialog::Browse>(this));
     m_ok.SetClickHdl(Link::Create<&DestPathDialog::CheckPath>(this));
     m_drives.SetSelectHdl(Link::Create<&DestPathDialog::OnDriveSelect>(this));
     m_need.SetText(Kilobytes(selectedSize));
@@ -141,6 +147,36 @@ LONG DestPathDialog::OnDriveSelect(ListBox*)
     const String entry = m_drives.GetSelectEntry();
     if (entry.Len() > 1)
         m_drive = entry[1];
+    return 0;
+}
+
+LONG DestPathDialog::Browse(Button*)
+{
+    // Nothing chosen when no drive has room: there is no drive to start from.
+    if (m_drives.GetSelectEntryCount() == 0)
+    {
+        InfoBox(this, ResId(SRID_BOX_NOSPACE)).Execute();
+        return 0;
+    }
+    const String start =
+        DirEntry(m_drives.GetSelectEntry().Copy(1, 2) + String("\\") + m_dir.GetText()).GetFull();
+    std::unique_ptr<PathDialog> dialog(new PathDialog(this, DEST_BROWSE_STYLE));
+    dialog->SetPath(start);
+    if (dialog->Execute() != 1)
+        return 0;
+    const String path = dialog->GetPath();
+    if (path.Len() == 0)
+        return 0;
+    for (USHORT i = 0; i < m_drives.GetEntryCount(); ++i)
+    {
+        const String entry = m_drives.GetEntry(i);
+        if (entry.Len() > 1 && Lower(entry[1]) == Lower(path[0]))
+        {
+            m_drives.SelectEntryPos(i);
+            m_drive = entry[1];
+        }
+    }
+    m_dir.SetText(path.Len() > 3 ? path.Copy(3) : String());
     return 0;
 }
 

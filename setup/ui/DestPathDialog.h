@@ -34,6 +34,8 @@ public:
     void FillDrives();
     // The handler of OK: the path checked; the dialog ends with 1 when it passed.
     LONG CheckPath(Button*);
+    // The handler of the browse button: the directory chooser from the drive and entry.
+    LONG Browse(Button*);
     LONG OnDriveSelect(ListBox*);
     char GetDriveLetter() const { return m_drive; }
 
@@ -46,6 +48,7 @@ private:
 public:
     FixedText m_dirLabel;
     Edit m_dir;
+    PushButton m_browse;
     OKButton m_ok;
     CancelButton m_cancel;
     FixedText m_needLabel, m_need, m_withReserveLabel, m_withReserve, m_systemLabel, m_system;

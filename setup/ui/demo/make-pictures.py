@@ -91,6 +91,21 @@ def resources(out):
         c = Canvas(40, 40, rgb)
         c.text(12, 6, letter, 4, (255, 255, 255))
         c.save(os.path.join(out, name + '.bmp'))
+    # The drive list's images, 16 x 12 so that a row stays as tall as its text: a fixed disk
+    # with its lamp, a network drive on its cable, a removable drive with its slot.
+    for name in ('drivefix', 'drivenet', 'driverem'):
+        d = Canvas(16, 12, (255, 255, 255))
+        body_bottom = 8 if name == 'drivenet' else 11
+        d.rect(0, 1, 16, body_bottom, (96, 96, 96))
+        d.rect(1, 2, 15, body_bottom - 1, (192, 192, 192))
+        if name == 'drivefix':
+            d.rect(11, 7, 14, 9, (0, 200, 0))
+        elif name == 'drivenet':
+            d.rect(7, 8, 9, 11, (0, 0, 160))
+            d.rect(2, 10, 14, 12, (0, 0, 160))
+        else:
+            d.rect(3, 5, 13, 7, (0, 0, 0))
+        d.save(os.path.join(out, name + '.bmp'))
 
 
 def demo(out):

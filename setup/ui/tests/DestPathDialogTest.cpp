@@ -126,17 +126,20 @@ TEST_F(DestPathDialogTest, OkChecksThePathAndTheFreeSpace)
     }
 }
 
+// Neither OK nor Browse can read an entry that no drive was chosen for.
 TEST_F(DestPathDialogTest, WithNoDriveThatHasRoomOkSaysSo)
 {
     KoEnvironment& env = app.GetEnvironment();
     env.SetInstallDir(String("E:\\APP"));
     DestPathDialog dialog(nullptr, env, String("Pkg "), 4000 * kMB, 0, 0, FALSE);
     EXPECT_EQ(Selected(dialog), "");
+    Click("~Browse...");
+    Answer(MBID_OK);
     Click("OK");
     Answer(MBID_OK);
     Click("Cancel");
     EXPECT_EQ(dialog.Execute(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"There is not enough free space on the target drive."});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "There is not enough free space on the target drive."));
     EXPECT_EQ(std::string(env.GetInstallDir().GetStr()), "E:\\APP");
 }
 
@@ -157,5 +160,59 @@ TEST_F(DestPathDialogTest, ALetterKeySelectsItsDrive)
         dialog.m_drives.KeyInput(KeyEvent(char('a' + (c.key - KEY_A)), KeyCode(c.key)));
         EXPECT_EQ(Selected(dialog), c.selected) << c.key;
         EXPECT_EQ(dialog.GetDriveLetter(), c.drive);
+    }
+}
+
+// The drive images are no taller than a line of text: the rows keep the height of their text.
+TEST_F(DestPathDialogTest, TheDriveRowsAreAsTallAsTheirText)
+{
+    DestPathDialog dialog(nullptr, app.GetEnvironment(), String("Pkg "), kMB, 0, 0, TRUE);
+    ASSERT_EQ(Drives(dialog), (std::vector<std::string>{"C:", "D:", "E:", "R:"}));
+    EXPECT_EQ(dialog.m_drives.GetEntryHeight(), dialog.m_drives.GetTextSize(String()).Height());
+}
+
+// Browse starts the chooser at the chosen drive and the entry; what it chose selects its drive
+// and fills the entry below the root; a cancelled chooser changes nothing.
+TEST_F(DestPathDialogTest, BrowseChoosesDriveAndDirectory)
+{
+    fs::create_directories(m_root.parent_path() / "e/APPS/SUB");
+    fs::create_directories(m_root.parent_path() / "d/DATA");
+    KoEnvironment& env = app.GetEnvironment();
+    const struct
+    {
+        const char* installDir;
+        const char* action;
+        const char* start;
+        const char* selected;
+        const char* entry;
+    } cases[] = {
+        {"E:\\APPS", "select SUB", "E:\\APPS", "E:", "APPS\\SUB"},
+        {"E:\\APPS", "type D:\\DATA", "E:\\APPS", "D:", "DATA"},
+        {"E:\\APPS", "cancel", "E:\\APPS", "E:", "APPS"},
+        {"D:\\", "ok", "D:\\", "D:", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        env.SetInstallDir(String(c.installDir));
+        DestPathDialog dialog(nullptr, env, String("Pkg "), kMB, 0, 0, FALSE);
+        std::string start, selected, entry;
+        Click("~Browse...");
+        InChooser(c.action, &start);
+        Then("the dialog again",
+             [&]
+             {
+                 if (os2::pm::RunningFileDialog())
+                     return false;
+                 selected = Selected(dialog);
+                 entry = dialog.m_dir.GetText().GetStr();
+                 dialog.m_cancel.Click();
+                 return true;
+             });
+        EXPECT_EQ(dialog.Execute(), 0);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(entry, c.entry);
+        EXPECT_EQ(dialog.GetDriveLetter(), c.selected[0]);
     }
 }

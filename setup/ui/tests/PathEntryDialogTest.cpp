@@ -2,9 +2,7 @@
 // missing file's line, and Browse through the directory chooser.
 #include "setup/ui/PathEntryDialog.h"
 
-#include "os2/pm/WinControls.h"
 #include "os2/pm/WinFileDlg.h"
-#include "os2/pm/WinWindows.h"
 #include "setup/ui/tests/SetupFlowSupport.h"
 
 using namespace setuptest;
@@ -35,19 +33,6 @@ public:
     {
         return std::make_unique<PathEntryDialog>(m_parent.get(), Point(50, 50), String("Pkg"),
                                                  String("Disk 1"), String(path));
-    }
-    // A step on the running directory chooser.
-    void OnChooser(std::function<void(HWND)> step)
-    {
-        Then("the directory chooser",
-             [step]
-             {
-                 const HWND dlg = os2::pm::RunningFileDialog();
-                 if (!dlg)
-                     return false;
-                 step(dlg);
-                 return true;
-             });
     }
     std::unique_ptr<SetupMainWindow> m_parent;
 };
@@ -154,30 +139,11 @@ TEST_F(PathEntryDialogTest, BrowseChoosesTheDirectory)
     {
         std::unique_ptr<PathEntryDialog> dialog = Make(c.entry);
         PathEntryDialog* d = dialog.get();
-        std::string start;
         bool okFocused = false;
         std::string after;
         Click("~Browse...");
-        const std::string action = c.action;
-        OnChooser(
-            [this, action, &start](HWND dlg)
-            {
-                char buf[300] = {};
-                WinQueryWindowText(WinWindowFromID(dlg, DID_FILENAME_ED), sizeof buf, buf);
-                start = buf;
-                if (action.rfind("select ", 0) == 0)
-                {
-                    const HWND list = WinWindowFromID(dlg, DID_DIRECTORY_LB);
-                    const SHORT at = static_cast<SHORT>(SHORT1FROMMR(
-                        WinSendMsg(list, LM_SEARCHSTRING,
-                                   MPFROM2SHORT(LSS_CASESENSITIVE, static_cast<USHORT>(LIT_FIRST)),
-                                   const_cast<char*>(action.substr(7).c_str()))));
-                    ASSERT_GE(at, 0);
-                    WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(at)), MPFROMSHORT(TRUE));
-                }
-            });
-        OnChooser([this, action](HWND dlg)
-                  { EXPECT_TRUE(driver.PressButton(dlg, action == "cancel" ? DID_CANCEL : DID_OK)); });
+        std::string start;
+        InChooser(c.action, &start);
         Then("the entry",
              [d, &okFocused, &after]
              {

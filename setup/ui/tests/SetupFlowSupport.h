@@ -2,8 +2,11 @@
 // it, and the page flow run over the main window with the steps a person would take.
 #pragma once
 
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinFileDlg.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinWindows.h"
 #include "os2/testing/DriveMap.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
@@ -149,6 +152,49 @@ public:
                  if (!page)
                      return false;
                  step(*page);
+                 return true;
+             });
+    }
+    // Steps on the directory chooser once it runs: where it started is read into `start`, then
+    // "select X" chooses X in its list and OK, "type X" enters X where it keeps its path and OK,
+    // "ok" and "cancel" press those.
+    void InChooser(const std::string& action, std::string* start)
+    {
+        const bool select = action.rfind("select ", 0) == 0;
+        const bool type = action.rfind("type ", 0) == 0;
+        OnChooser(
+            [action, start, select, type](HWND dlg)
+            {
+                const HWND entry = WinWindowFromID(dlg, DID_FILENAME_ED);
+                char buf[300] = {};
+                WinQueryWindowText(entry, sizeof buf, buf);
+                *start = buf;
+                if (type)
+                    WinSetWindowText(entry, action.substr(5).c_str());
+                if (!select)
+                    return;
+                const HWND list = WinWindowFromID(dlg, DID_DIRECTORY_LB);
+                const std::string name = action.substr(7);
+                const SHORT at = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(
+                    list, LM_SEARCHSTRING, MPFROM2SHORT(LSS_CASESENSITIVE, static_cast<USHORT>(LIT_FIRST)),
+                    const_cast<char*>(name.c_str()))));
+                ASSERT_GE(at, 0) << name;
+                WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(at)), MPFROMSHORT(TRUE));
+            });
+        // The press a step of its own: the chooser takes no click in the step that finds it.
+        OnChooser(
+            [this, action](HWND dlg)
+            { EXPECT_TRUE(driver.PressButton(dlg, action == "cancel" ? DID_CANCEL : DID_OK)) << action; });
+    }
+    void OnChooser(std::function<void(HWND)> step)
+    {
+        Then("the directory chooser",
+             [step]
+             {
+                 const HWND dlg = os2::pm::RunningFileDialog();
+                 if (!dlg)
+                     return false;
+                 step(dlg);
                  return true;
              });
     }
