@@ -236,9 +236,15 @@ String KoScriptWriter::GetScriptId(const KoObject* object)
     // its own is given to that object only, so the script alone answers for it and the table of
     // owners is spared it, unless identifiers were given before this script was the one.
     bool held = false;
+    const String& own = object->GetId();
     auto isFree = [&](const String& id)
     {
         const KoObject* holder = m_script != nullptr ? m_script->Find(id) : nullptr;
+        // A predefined object stands for the same thing in every script: one brought in by a
+        // merge is the written script's own of its identifier, which the reader resolves.
+        if (holder != nullptr && holder != object && holder->IsPredefined() && object->IsPredefined() &&
+            holder->GetId() == own)
+            holder = object;
         if (holder != nullptr && holder != object)
             return false;
         if (holder == nullptr || m_ownersUnchecked)
@@ -250,7 +256,6 @@ String KoScriptWriter::GetScriptId(const KoObject* object)
         held = holder != nullptr;
         return true;
     };
-    const String& own = object->GetId();
     String id = own;
     if (!IsReadableId(own) || !isFree(own))
     {

@@ -279,3 +279,28 @@ End
     ASSERT_TRUE(kotest::OnSmallStack([&] { installed.script.PruneModules(); }));
     EXPECT_EQ(installed.script.GetRootModule()->GetSubmodules().Count(), 0u);
 }
+
+// A directory of the new script below a predefined one is written with the predefined
+// directory's own identifier, which the reader knows, not with a name of its own that nothing
+// declares: the merged script reads back with the directory in place.
+TEST(KoScriptOps, AMergedDirectoryKeepsItsPredefinedParent)
+{
+    Loaded installed(
+        "Installation INSTALLATION\n    Mode = STANDALONE;\nEnd\nModule ROOT\n    Name = \"Old\";\nEnd\n");
+    Loaded fresh("DataCarrier C\n    Name = \"C\";\nEnd\n"
+                 "Directory DOCS\n    ParentID = PD_PROGDIR;\n    HostName = \"DOCS\";\nEnd\n"
+                 "File F\n    Name = \"a.txt\";\n    Dir = DOCS;\n    Carrier = C;\nEnd\n"
+                 "Module NEWROOT\n    Name = \"New\";\n    Files = (F);\nEnd\n");
+    ASSERT_TRUE(installed.ok && fresh.ok);
+    installed.script.Merge(fresh.script);
+    LuMemoryStream out(1024, 1024);
+    KoScriptWriter writer(out);
+    ASSERT_TRUE(writer.Write(installed.script));
+    out.Flush();
+    const std::string text(out.GetData(), out.GetEndOfData());
+    Loaded again(text);
+    ASSERT_TRUE(again.ok) << (again.builder.errors.empty() ? "" : again.builder.errors[0]) << "\n" << text;
+    const KoDirectory* docs = again.Get<KoDirectory>("DOCS");
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->GetParent(), again.script.Find(String("PREDEFINED_PROGDIR")));
+}
