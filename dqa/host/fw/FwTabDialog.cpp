@@ -4,19 +4,14 @@
 #include "gui/controls/Button.h"
 #include "gui/controls/TabControl.h"
 
-namespace
-{
-const Size kPageArea(400, 280);
-} // namespace
-
-FwTabDialog::FwTabDialog(Window* parent, const FwItemSet& set, const String& title)
-    : TabDialog(parent), m_input(set),
+FwTabDialog::FwTabDialog(Window* parent, const FwItemSet& set, const String& title, const Size& pageArea)
+    : TabDialog(parent), m_input(set), m_pageArea(pageArea),
       m_output(std::make_unique<FwItemSet>(set.GetPool(), set.GetFirstWhich(), set.GetLastWhich()))
 {
     SetText(title);
     // The layout makes the windows after the tab control its button row, in this order.
     m_tabs = std::make_unique<TabControl>(this);
-    m_tabs->SetPosSizePixel(Point(0, 0), Size(kPageArea.Width() + 10, kPageArea.Height() + 40));
+    m_tabs->SetPosSizePixel(Point(0, 0), Size(pageArea.Width() + 10, pageArea.Height() + 40));
     m_tabs->SetActivatePageHdl(Link::Create<&FwTabDialog::PageActivated>(this));
     m_tabs->Show();
     m_ok = std::make_unique<OKButton>(this);
@@ -77,7 +72,7 @@ FwTabPage* FwTabDialog::MakePage(Entry& entry)
     if (!entry.page)
         return nullptr;
     entry.page->SetTabDialog(this);
-    entry.page->SetSizePixel(kPageArea);
+    entry.page->SetSizePixel(m_pageArea);
     entry.page->Reset(m_input);
     entry.page->SetModified(FALSE);
     FwTabPage& page = *entry.page;

@@ -17,7 +17,9 @@ class TabControl;
 class FwTabDialog : public TabDialog
 {
 public:
-    FwTabDialog(Window* parent, const FwItemSet& set, const String& title);
+    // pageArea: the size every page gets.
+    FwTabDialog(Window* parent, const FwItemSet& set, const String& title,
+                const Size& pageArea = Size(400, 280));
     ~FwTabDialog() override;
 
     // A page at the end; an id already in the dialog is not added again.
@@ -33,6 +35,7 @@ public:
     FwTabPage* GetTabPage(USHORT id) const;
     FwTabPageRanges GetRanges(USHORT id) const;
 
+    const Size& GetPageArea() const { return m_pageArea; }
     const FwItemSet& GetInputItemSet() const { return m_input; }
     const FwItemSet& GetOutputItemSet() const { return *m_output; }
     TabControl& GetTabControl() { return *m_tabs; }
@@ -63,6 +66,7 @@ private:
     LONG OkClicked(OKButton* button);
 
     const FwItemSet& m_input;
+    Size m_pageArea;
     std::unique_ptr<FwItemSet> m_output;
     std::unique_ptr<TabControl> m_tabs;
     std::unique_ptr<OKButton> m_ok;

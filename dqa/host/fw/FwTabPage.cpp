@@ -1,6 +1,13 @@
 #include "dqa/host/fw/FwTabPage.h"
 
-FwTabPage::FwTabPage(Window* parent, const FwItemSet& set) : TabPage(parent), m_set(set) {}
+#include "dqa/host/fw/FwTabDialog.h"
+
+FwTabPage::FwTabPage(Window* parent, const FwItemSet& set) : TabPage(parent), m_set(set)
+{
+    // Controls are placed from the top: the page has its size before the first is made.
+    if (auto* dialog = dynamic_cast<FwTabDialog*>(parent ? parent->GetParent() : nullptr))
+        SetSizePixel(dialog->GetPageArea());
+}
 
 FwTabPage::~FwTabPage() = default;
 
