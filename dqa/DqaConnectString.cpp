@@ -129,7 +129,7 @@ struct Pool
             return new FwUInt16Item(id, ':');
         case DQA_KEY_THODEL:
             return new FwUInt16Item(id, ',');
-        case DQA_KEY_NAME_FIXED:
+        case DQA_KEY_NAME_EDITABLE:
         case DQA_KEY_PWDSAVE:
             return new FwBoolItem(id, FALSE);
         default:

@@ -33,8 +33,8 @@ enum DqaConnectKeyId : USHORT
     DQA_KEY_PWDSAVE = 19,
     DQA_KEY_DBASE4 = 20,
     DQA_KEY_DELETED = 21,
-    DQA_KEY_NAME = 22,       // the data source's name (no key)
-    DQA_KEY_NAME_FIXED = 23, // whether the dialog may change it (no key); TRUE: it may not
+    DQA_KEY_NAME = 22,          // the data source's name (no key)
+    DQA_KEY_NAME_EDITABLE = 23, // whether the dialog may change it (no key)
     DQA_KEY_FETCHALL = 24,
     DQA_KEY_MAXROWS = 25,
     DQA_KEY_THODEL = 26,

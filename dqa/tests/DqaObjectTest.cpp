@@ -3,6 +3,7 @@
 #include "dqa/PendingEngine.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/tests/DqaTestSupport.h"
+#include "gui/app/MessBox.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,10 @@ TEST_F(DqaObjectTest, ShowDataSourceWithoutAChoiceClearsTheRememberedSource)
     auto object = std::make_unique<DqaObject>();
     DqaEngine::SetLastDataSource(String("Files"));
     const String empty;
+    // The data-source dialog is cancelled.
+    FwApp::Get().QueueDialogAnswer(RET_CANCEL);
     EXPECT_FALSE(object->ShowDataSource(&empty, 0, 3, TRUE, &empty, &empty, 0));
+    EXPECT_EQ(FwApp::Get().GetShownDialogs(), std::vector<std::string>{"Data Sources"});
     // None is stored as "*" and reads back as an empty name.
     EXPECT_STREQ(FwApp::Get().GetSettings().GetPath(1).GetStr(), "*");
     EXPECT_STREQ(DqaDatabasesConfig().GetLastDataSource().GetStr(), "");
