@@ -71,13 +71,14 @@ FwTabPage* FwTabDialog::MakePage(Entry& entry)
     entry.page.reset(entry.create(m_tabs.get(), m_input));
     if (!entry.page)
         return nullptr;
-    entry.page->SetTabDialog(this);
-    entry.page->SetSizePixel(m_pageArea);
-    entry.page->Reset(m_input);
-    entry.page->SetModified(FALSE);
     FwTabPage& page = *entry.page;
-    m_tabs->SetTabPage(entry.id, &page);
+    page.SetTabDialog(this);
+    page.SetSizePixel(m_pageArea);
+    // What a page needs beyond the set is handed to it before it shows the set.
     PageCreated(entry.id, page);
+    page.Reset(m_input);
+    page.SetModified(FALSE);
+    m_tabs->SetTabPage(entry.id, &page);
     return &page;
 }
 

@@ -49,7 +49,7 @@ public:
     SHORT Execute() override;
 
 protected:
-    // A page was just made and reset.
+    // A page was just made; it is reset from the input set next.
     virtual void PageCreated(USHORT id, FwTabPage& page);
 
 private:

@@ -35,5 +35,6 @@ private:
 
 // A page's create function: the page window over the parent (the dialog's tab control).
 using FwTabPageCreate = FwTabPage* (*)(Window* parent, const FwItemSet& set);
-// The which-ids a page edits: pairs of first and last, ended by 0.
+// The slot ids a page edits (the set's pool gives their which-ids): pairs of first and last,
+// ended by 0.
 using FwTabPageRanges = const USHORT* (*)();
