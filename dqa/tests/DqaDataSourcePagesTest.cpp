@@ -200,7 +200,8 @@ TEST_F(DataSourcePages, DriverPagesShowTheirItemsAndPutBackOnlyChangedValues)
              Click(p.GetControl(DQA_KEY_DELETED), TRUE);
          },
          "20=TRUE;21=TRUE;"},
-        {"delimiters by name, by character and shown by name", "typ=TXT;del=9;str=39;datesep=.;", DQA_PAGE_TEXT,
+        {"delimiters by name, by character and shown by name", "typ=TXT;del=9;str=39;datesep=.;",
+         DQA_PAGE_TEXT,
          [](DqaDriverPage& p)
          {
              EXPECT_STREQ(static_cast<Edit*>(p.GetControl(DQA_KEY_DEL))->GetText().GetStr(), "Tab");
