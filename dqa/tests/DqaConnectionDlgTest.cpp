@@ -7,6 +7,7 @@
 #include "dqa/DqaDriverPages.h"
 #include "dqa/DqaGeneralPage.h"
 #include "dqa/DqaPasswordStore.h"
+#include "dqa/DqaTableChoiceDlg.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbKeyList.h"
 #include "dqa/host/fw/FwItemSet.h"
@@ -18,6 +19,9 @@
 #include "gui/controls/ListBox.h"
 #include "gui/controls/TabControl.h"
 #include "os2/testing/GpiTesting.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -330,5 +334,130 @@ TEST_F(ConnectionDlg, TheListSelectsThePresetOrTheLastChosenAndNewNamesCountOn)
         EXPECT_STREQ(DqaConnectionDlg(m_appWindow.get(), String(), nullptr).MakeNewName().GetStr(),
                      n.proposed);
     }
+}
+} // namespace
+
+namespace
+{
+// An SQLite file with one table, reached through the SQLite ODBC driver.
+std::string SqliteOdbc(const std::string& folder)
+{
+    const std::string path = folder + "/shop.db";
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        return std::string();
+    sqlite3_exec(db, "CREATE TABLE items(id INTEGER); CREATE TABLE orders(id INTEGER);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    return "typ=ODBC;DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=" + path;
+}
+
+TEST_F(ConnectionDlg, AnOdbcSourceGetsItsTableChosenAndTheAddressBookKeepsItsKey)
+{
+    struct stat st
+    {
+    };
+    if (::stat("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", &st) != 0)
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    const std::string connect = SqliteOdbc(MakeFolder("SHOP"));
+    Store("Address", "typ=DBF;dsn=C:\\ADR;");
+    Store("Shop", connect.c_str());
+    FwApp::Get().SetRunDialogs(TRUE);
+    DqaObject object;
+    DqaConnectionDlg dialog(m_appWindow.get(), String("Shop"), &object);
+    m_appWindow->Show();
+    const auto tableChoice = [&](const char* table)
+    {
+        const HWND title = driver.FindByText("Tables");
+        ASSERT_NE(title, NULLHANDLE) << driver.DumpTree();
+        auto* choice = static_cast<DqaTableChoiceDlg*>(GetDialogOfFrame(WinQueryWindow(title, QW_PARENT)));
+        choice->GetTableList().SelectEntry(String(table));
+        choice->EndDialog(RET_OK);
+    };
+    // The table button: the table chosen goes into the stored string.
+    driver.AddStep(
+        [&]
+        {
+            EXPECT_TRUE(dialog.GetTableButton().IsEnabled());
+            ClickOn(dialog.GetTableButton());
+        });
+    driver.AddStep([&] { tableChoice("orders"); });
+    // Editing the address book's entry stores under its key, not under its title.
+    driver.AddStep(
+        [&]
+        {
+            EXPECT_STREQ(DqdbKeyList(String(Stored("Shop").c_str())).GetText(String("table")).GetStr(),
+                         "orders");
+            dialog.GetList().SelectEntry(String("Address Book"));
+            dialog.GetList().Select();
+            EXPECT_FALSE(dialog.GetTableButton().IsEnabled());
+            ClickOn(dialog.GetEditButton());
+        });
+    driver.AddStep(
+        [&]
+        {
+            DqaDataSourceTabDlg& tab = Properties();
+            EXPECT_STREQ(General(tab).GetNameEdit().GetText().GetStr(), "Address Book");
+            Type(General(tab).GetSourceEdit(), "C:\\BOOK");
+            tab.GetOKButton().Click();
+        });
+    // A new ODBC source without a table: asked, the choice dialog gives it one.
+    driver.AddStep(
+        [&]
+        {
+            EXPECT_EQ(Group().GetKeyCount(), 2);
+            EXPECT_NE(Stored("Address").find("dsn=C:\\BOOK;"), std::string::npos) << Stored("Address");
+            ClickOn(dialog.GetNewButton());
+        });
+    driver.AddStep(
+        [&]
+        {
+            DqaDataSourceTabDlg& tab = Properties();
+            Type(General(tab).GetNameEdit(), "Shop2");
+            General(tab).GetTypeList().SelectEntry(String("ODBC"));
+            General(tab).GetTypeList().Select();
+            tab.SetCurPageId(DQA_PAGE_ODBC);
+            const std::string options = connect.substr(connect.find(';') + 1);
+            auto& page = *static_cast<DqaDriverPage*>(tab.GetTabPage(DQA_PAGE_ODBC));
+            Type(*static_cast<Edit*>(page.GetControl(DQA_KEY_OPTIONS)), options.c_str());
+            FwApp::Get().QueueBoxAnswer(RET_YES);
+            tab.GetOKButton().Click();
+        });
+    driver.AddStep([&] { tableChoice("items"); });
+    // A double click on an entry is OK and remembers it.
+    driver.AddStep(
+        [&]
+        {
+            EXPECT_STREQ(DqdbKeyList(String(Stored("Shop2").c_str())).GetText(String("table")).GetStr(),
+                         "items");
+            EXPECT_STREQ(dialog.GetSelectedName().GetStr(), "Shop2");
+            dialog.DoubleClicked(&dialog.GetList());
+        });
+    EXPECT_EQ(FwApp::Get().ExecuteDialog(dialog), RET_OK);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_STREQ(DqaDatabasesConfig().GetLastDataSource().GetStr(), "Shop2");
+    EXPECT_EQ(FwApp::Get().GetShownBoxes(),
+              std::vector<std::string>{"This ODBC data source has no table yet. Choose one now?"});
+}
+
+TEST_F(ConnectionDlg, AllThreeModifiersWithADoubleClickShowTheVersionOnly)
+{
+    DqaConnectionDlg dialog(m_appWindow.get(), String(), nullptr);
+    const USHORT all = 0x1000 | 0x2000 | 0x4000;
+    const struct
+    {
+        USHORT clicks;
+        USHORT modifiers;
+        bool shown;
+    } cases[] = {{2, all, true}, {1, all, false}, {2, 0x1000 | 0x2000, false}, {3, all, true}};
+    std::size_t shown = 0;
+    for (const auto& c : cases)
+    {
+        dialog.MouseButtonDown(
+            MouseEvent(Point(5, 5), c.clicks, 0, static_cast<USHORT>(0x0001 | c.modifiers)));
+        shown += c.shown;
+        EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), shown) << c.clicks << " " << c.modifiers;
+    }
+    EXPECT_EQ(FwApp::Get().GetShownBoxes().front(), "Version: 1.0");
 }
 } // namespace
