@@ -61,5 +61,10 @@ bool IsOptionForDriverType(USHORT driver, USHORT id);
 // The pool "dummy" with the 26 defaults; one for the process.
 FwItemPool& GetPool();
 void ParseConnectString(const String& connect, FwItemSet& set);
+// A key's value in the set (or the pool's default): a text, a flag, a character code; empty,
+// false or 0 when the item is of another kind.
+String GetText(const FwItemSet& set, USHORT id);
+bool GetFlag(const FwItemSet& set, USHORT id);
+USHORT GetCharacter(const FwItemSet& set, USHORT id);
 String BuildConnectString(const FwItemSet& set);
 } // namespace DqaConnectString

@@ -23,13 +23,6 @@ const char kAddress[] = "Address";
 // The mouse's modifier bits of Shift, Ctrl and Alt.
 constexpr USHORT kAllModifiers = 0x1000 | 0x2000 | 0x4000;
 
-String TextOf(const FwItemSet& set, USHORT which)
-{
-    const FwItem* item = set.Get(which);
-    return item && item->IsOf(&FwStringItem::CreateType) ? static_cast<const FwStringItem*>(item)->GetValue()
-                                                         : String();
-}
-
 std::unique_ptr<PushButton> MakeButton(Window* parent, const char* text, LONG y, const Link& click)
 {
     auto button = std::make_unique<PushButton>(parent);
@@ -122,7 +115,7 @@ LONG DqaConnectionDlg::Selected(ListBox*)
     m_edit->Enable(any);
     m_delete->Enable(any);
     m_ok->Enable(any);
-    m_table->Enable(any && TextOf(set, DQA_KEY_TYP) == String("ODBC"));
+    m_table->Enable(any && DqaConnectString::GetText(set, DQA_KEY_TYP) == String("ODBC"));
     return 0;
 }
 
@@ -198,7 +191,7 @@ LONG DqaConnectionDlg::NewClicked(PushButton*)
     set.Put(FwBoolItem(DQA_KEY_NAME_EDITABLE, TRUE));
     if (!RunProperties(set))
         return 0;
-    const String name = DqaStoredSourceName(TextOf(set, DQA_KEY_NAME));
+    const String name = DqaStoredSourceName(DqaConnectString::GetText(set, DQA_KEY_NAME));
     if (m_config.HasDataSource(name))
     {
         QueryBox box(this, DqaResId(15504));
@@ -218,7 +211,7 @@ LONG DqaConnectionDlg::EditClicked(PushButton*)
     set.Put(FwBoolItem(DQA_KEY_NAME_EDITABLE, FALSE));
     if (!RunProperties(set))
         return 0;
-    const String name = DqaStoredSourceName(TextOf(set, DQA_KEY_NAME));
+    const String name = DqaStoredSourceName(DqaConnectString::GetText(set, DQA_KEY_NAME));
     if (ValidateDataSource(set) && Store(name, set))
         FillList(String());
     return 0;
@@ -240,7 +233,7 @@ LONG DqaConnectionDlg::TableClicked(PushButton*)
 {
     FwItemSet set(DqaConnectString::GetPool());
     DqaConnectString::ParseConnectString(m_connect, set);
-    const String current = TextOf(set, DQA_KEY_TABLE);
+    const String current = DqaConnectString::GetText(set, DQA_KEY_TABLE);
     if (ChooseTable(set, &current) && Store(GetSelectedName(), set))
         Selected(m_list.get());
     return 0;
@@ -248,7 +241,8 @@ LONG DqaConnectionDlg::TableClicked(PushButton*)
 
 BOOL DqaConnectionDlg::ValidateDataSource(FwItemSet& set)
 {
-    if (!(TextOf(set, DQA_KEY_TYP) == String("ODBC")) || TextOf(set, DQA_KEY_TABLE).Len())
+    if (!(DqaConnectString::GetText(set, DQA_KEY_TYP) == String("ODBC")) ||
+        DqaConnectString::GetText(set, DQA_KEY_TABLE).Len())
         return TRUE;
     WarningBox box(Application::GetAppWindow(), DqaResId(15502));
     if (FwApp::Get().ExecuteBox(box) != RET_YES)

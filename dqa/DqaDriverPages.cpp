@@ -22,31 +22,6 @@ Point At(LONG x, LONG row)
     return Point(x, 10 + row * kRowHeight);
 }
 
-const FwItem* ItemOf(const FwItemSet& set, USHORT which)
-{
-    return set.Get(which);
-}
-
-String TextOf(const FwItemSet& set, USHORT which)
-{
-    const FwItem* item = ItemOf(set, which);
-    return item && item->IsOf(&FwStringItem::CreateType) ? static_cast<const FwStringItem*>(item)->GetValue()
-                                                         : String();
-}
-
-BOOL FlagOf(const FwItemSet& set, USHORT which)
-{
-    const FwItem* item = ItemOf(set, which);
-    return item && item->IsOf(&FwBoolItem::CreateType) && static_cast<const FwBoolItem*>(item)->GetValue();
-}
-
-USHORT CodeOf(const FwItemSet& set, USHORT which)
-{
-    const FwItem* item = ItemOf(set, which);
-    return item && item->IsOf(&FwUInt16Item::CreateType) ? static_cast<const FwUInt16Item*>(item)->GetValue()
-                                                         : 0;
-}
-
 String CharacterText(USHORT code)
 {
     if (code == 0 || code > 0xFF)
@@ -67,11 +42,7 @@ DqaDataSourceTabDlg* DqaDriverPage::Dialog() const
 
 void DqaDriverPage::AddLabel(const char* text, LONG row)
 {
-    auto label = std::make_unique<FixedText>(this);
-    label->SetPosSizePixel(At(kLeft, row) + Point(0, 3), Size(kField - kLeft - 4, 20));
-    label->SetText(String(text));
-    label->Show();
-    m_windows.push_back(std::move(label));
+    MakeLabel(String(text), At(kLeft, row) + Point(0, 3), kField - kLeft - 4);
 }
 
 void DqaDriverPage::AddText(USHORT which, const char* label, LONG row)
@@ -234,17 +205,17 @@ void DqaDriverPage::ShowValue(Binding& binding, const FwItemSet& set)
     switch (binding.kind)
     {
     case Kind::Text:
-        static_cast<Edit*>(binding.control)->SetText(TextOf(set, binding.which));
+        static_cast<Edit*>(binding.control)->SetText(DqaConnectString::GetText(set, binding.which));
         break;
     case Kind::Flag:
-        static_cast<CheckBox*>(binding.control)->Check(FlagOf(set, binding.which));
+        static_cast<CheckBox*>(binding.control)->Check(DqaConnectString::GetFlag(set, binding.which));
         break;
     case Kind::Directory:
         static_cast<CheckBox*>(binding.control)->Check(Dialog() ? Dialog()->GetDirectoryFlag() : FALSE);
         break;
     case Kind::Dbase4:
     {
-        const BOOL dbase4 = FlagOf(set, binding.which);
+        const BOOL dbase4 = DqaConnectString::GetFlag(set, binding.which);
         m_dbase3->Check(!dbase4);
         m_dbase4->Check(dbase4);
         break;
@@ -254,7 +225,7 @@ void DqaDriverPage::ShowValue(Binding& binding, const FwItemSet& set)
     {
         auto* list = static_cast<ListBox*>(binding.control);
         list->SetNoSelection();
-        const String value = TextOf(set, binding.which);
+        const String value = DqaConnectString::GetText(set, binding.which);
         const String shown = binding.kind == Kind::Charset ? m_charsets.MapStoredToShown(value) : value;
         if (shown.Len())
             list->SelectEntry(shown);
@@ -262,7 +233,7 @@ void DqaDriverPage::ShowValue(Binding& binding, const FwItemSet& set)
     }
     case Kind::Character:
     {
-        const USHORT code = CodeOf(set, binding.which);
+        const USHORT code = DqaConnectString::GetCharacter(set, binding.which);
         String shown = CharacterText(code);
         for (const auto& [name, nameCode] : binding.names)
             if (nameCode == code)

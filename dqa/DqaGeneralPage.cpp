@@ -23,28 +23,6 @@ const char kFilters[] = "All files;*.*";
 const char kDbfFilters[] = "dBASE files;*.dbf;All files;*.*";
 constexpr ULONG kBrowseStyle = 0x1024;
 
-std::unique_ptr<FixedText> Label(Window* parent, const char* text, LONG y)
-{
-    auto label = std::make_unique<FixedText>(parent);
-    label->SetPosSizePixel(Point(10, y + 3), Size(120, 20));
-    label->SetText(String(text));
-    label->Show();
-    return label;
-}
-
-String TextOf(const FwItemSet& set, USHORT which)
-{
-    const FwItem* item = set.Get(which);
-    return item && item->IsOf(&FwStringItem::CreateType) ? static_cast<const FwStringItem*>(item)->GetValue()
-                                                         : String();
-}
-
-BOOL FlagOf(const FwItemSet& set, USHORT which)
-{
-    const FwItem* item = set.Get(which);
-    return item && item->IsOf(&FwBoolItem::CreateType) && static_cast<const FwBoolItem*>(item)->GetValue();
-}
-
 // The file name of a path without its folders and its extension.
 String BaseName(const String& path)
 {
@@ -77,15 +55,15 @@ String WithoutDescription(const String& text)
 
 DqaGeneralPage::DqaGeneralPage(Window* parent, const FwItemSet& set) : FwTabPage(parent, set)
 {
-    m_nameLabel = Label(this, "Name", 10);
+    MakeLabel(String("Name"), Point(10, 13), 120);
     m_name = std::make_unique<Edit>(this);
     m_name->SetPosSizePixel(Point(140, 10), Size(250, 22));
     m_name->SetModifyHdl(Link::Create<&DqaGeneralPage::NameChanged>(this));
-    m_typeLabel = Label(this, "Type", 44);
+    MakeLabel(String("Type"), Point(10, 47), 120);
     m_types = std::make_unique<ListBox>(this, WB_BORDER | WB_DROPDOWN);
     m_types->SetPosSizePixel(Point(140, 44), Size(250, 120));
     m_types->SetSelectHdl(Link::Create<&DqaGeneralPage::TypeSelected>(this));
-    m_sourceLabel = Label(this, "Data source", 78);
+    MakeLabel(String("Data source"), Point(10, 81), 120);
     m_source = std::make_unique<Edit>(this);
     m_source->SetPosSizePixel(Point(140, 78), Size(165, 22));
     m_source->SetModifyHdl(Link::Create<&FwTabPage::ControlChanged>(static_cast<FwTabPage*>(this)));
@@ -93,7 +71,7 @@ DqaGeneralPage::DqaGeneralPage(Window* parent, const FwItemSet& set) : FwTabPage
     m_browse->SetPosSizePixel(Point(310, 77), Size(80, 24));
     m_browse->SetText(String("~Browse..."));
     m_browse->SetClickHdl(Link::Create<&DqaGeneralPage::Browse>(this));
-    m_tableLabel = Label(this, "Table", 112);
+    MakeLabel(String("Table"), Point(10, 115), 120);
     m_table = std::make_unique<Edit>(this);
     m_table->SetPosSizePixel(Point(140, 112), Size(250, 22));
     m_table->SetModifyHdl(Link::Create<&FwTabPage::ControlChanged>(static_cast<FwTabPage*>(this)));
@@ -143,14 +121,14 @@ void DqaGeneralPage::Reset(const FwItemSet& set)
 {
     if (Dialog() && !Dialog()->GetGeneralPage())
         Dialog()->SetGeneralPage(this);
-    m_source->SetText(TextOf(set, DQA_KEY_DSN));
-    m_name->SetText(TextOf(set, DQA_KEY_NAME));
-    m_table->SetText(TextOf(set, DQA_KEY_TABLE));
-    m_name->Enable(FlagOf(set, DQA_KEY_NAME_EDITABLE));
+    m_source->SetText(DqaConnectString::GetText(set, DQA_KEY_DSN));
+    m_name->SetText(DqaConnectString::GetText(set, DQA_KEY_NAME));
+    m_table->SetText(DqaConnectString::GetText(set, DQA_KEY_TABLE));
+    m_name->Enable(DqaConnectString::GetFlag(set, DQA_KEY_NAME_EDITABLE));
     if (Dialog())
-        Dialog()->SetDirectoryFlag(FlagOf(set, DQA_KEY_ISDIR));
+        Dialog()->SetDirectoryFlag(DqaConnectString::GetFlag(set, DQA_KEY_ISDIR));
     m_types->SetNoSelection();
-    const String type = TextOf(set, DQA_KEY_TYP);
+    const String type = DqaConnectString::GetText(set, DQA_KEY_TYP);
     for (const DriverEntry& entry : m_drivers)
         if (entry.type.Len() == type.Len() && entry.type.ICompare(type) == 0)
         {

@@ -10,7 +10,6 @@
 
 class DqaDataSourceTabDlg;
 class Edit;
-class FixedText;
 class ListBox;
 class PushButton;
 
@@ -51,7 +50,6 @@ private:
     // A chosen source; the name follows it while the user has not typed one.
     void TakeSource(const String& source, const String& name);
 
-    std::unique_ptr<FixedText> m_nameLabel, m_typeLabel, m_sourceLabel, m_tableLabel;
     std::unique_ptr<Edit> m_name;
     std::unique_ptr<ListBox> m_types;
     std::unique_ptr<Edit> m_source;

@@ -11,6 +11,7 @@
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbKeyList.h"
 #include "dqa/host/fw/FwItemSet.h"
+#include "dqa/host/fw/tests/FwPageInput.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/app/Dialog.h"
 #include "gui/app/MessBox.h"
@@ -47,12 +48,7 @@ protected:
         Group().WriteKey(String(name), String(connect));
     }
     // What a user's typing does: the text and the control's change report.
-    static void Type(Edit& edit, const char* text)
-    {
-        edit.SetText(String(text));
-        edit.SetModifyFlag();
-        edit.Modify();
-    }
+    static void Type(Edit& edit, const char* text) { fwtest::Type(&edit, text); }
     // A click on the window as the mouse gives it (handled once the step is done).
     void ClickOn(Window& window)
     {

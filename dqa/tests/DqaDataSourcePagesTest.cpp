@@ -5,6 +5,7 @@
 #include "dqa/DqaDriverPages.h"
 #include "dqa/DqaGeneralPage.h"
 #include "dqa/host/fw/FwItemSet.h"
+#include "dqa/host/fw/tests/FwPageInput.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
@@ -50,25 +51,9 @@ protected:
         m_dialog->SetCurPageId(id);
         return *static_cast<DqaDriverPage*>(m_dialog->GetTabPage(id));
     }
-    static void Type(Window* window, const char* text)
-    {
-        auto* edit = static_cast<Edit*>(window);
-        edit->SetText(String(text));
-        edit->SetModifyFlag();
-        edit->Modify();
-    }
-    static void Click(Window* window, BOOL check)
-    {
-        auto* box = static_cast<CheckBox*>(window);
-        box->Check(check);
-        box->Click();
-    }
-    static void Choose(Window* window, const char* entry)
-    {
-        auto* list = static_cast<ListBox*>(window);
-        list->SelectEntry(String(entry));
-        list->Select();
-    }
+    static void Type(Window* window, const char* text) { fwtest::Type(window, text); }
+    static void Click(Window* window, BOOL check) { fwtest::Click(window, check); }
+    static void Choose(Window* window, const char* entry) { fwtest::Choose(window, entry); }
     // The output items: "which=value;" in which-id order.
     std::string Output()
     {

@@ -40,11 +40,7 @@ Window* FwAttrPage::GetControl(USHORT slotId) const
 
 void FwAttrPage::AddLabel(const char* text, LONG row)
 {
-    auto label = std::make_unique<FixedText>(this);
-    label->SetPosSizePixel(At(10, row) + Point(0, 3), Size(kField - 14, 20));
-    label->SetText(String(text));
-    label->Show();
-    m_windows.push_back(std::move(label));
+    MakeLabel(String(text), At(10, row) + Point(0, 3), kField - 14);
 }
 
 void FwAttrPage::AddEdit(USHORT slotId, const char* label, LONG row)

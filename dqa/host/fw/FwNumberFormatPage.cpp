@@ -14,15 +14,6 @@ namespace
 {
 constexpr double kExample = -1234.5678;
 
-std::unique_ptr<FixedText> Label(Window* parent, const char* text, LONG y)
-{
-    auto label = std::make_unique<FixedText>(parent);
-    label->SetPosSizePixel(Point(10, y + 3), Size(136, 20));
-    label->SetText(String(text));
-    label->Show();
-    return label;
-}
-
 // A count typed into a field: digits only, at most 15.
 bool ReadCount(const String& text, USHORT& count)
 {
@@ -37,10 +28,10 @@ bool ReadCount(const String& text, USHORT& count)
 
 FwNumberFormatPage::FwNumberFormatPage(Window* parent, const FwItemSet& set) : FwTabPage(parent, set)
 {
-    m_decimalsLabel = Label(this, "Decimal places", 10);
+    MakeLabel(String("Decimal places"), Point(10, 13), 136);
     m_decimals = std::make_unique<Edit>(this);
     m_decimals->SetPosSizePixel(Point(150, 10), Size(60, 22));
-    m_zerosLabel = Label(this, "Leading zeros", 40);
+    MakeLabel(String("Leading zeros"), Point(10, 43), 136);
     m_zeros = std::make_unique<Edit>(this);
     m_zeros->SetPosSizePixel(Point(150, 40), Size(60, 22));
     m_thousands = std::make_unique<CheckBox>(this);
@@ -49,8 +40,7 @@ FwNumberFormatPage::FwNumberFormatPage(Window* parent, const FwItemSet& set) : F
     m_red = std::make_unique<CheckBox>(this);
     m_red->SetPosSizePixel(Point(10, 100), Size(300, 22));
     m_red->SetText(String("Negative numbers red"));
-    m_preview = Label(this, "", 140);
-    m_preview->SetSizePixel(Size(300, 20));
+    m_preview = &MakeLabel(String(), Point(10, 143), 300);
     for (Edit* edit : {m_decimals.get(), m_zeros.get()})
     {
         edit->SetModifyHdl(Link::Create<&FwNumberFormatPage::Changed>(this));

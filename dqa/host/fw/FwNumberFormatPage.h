@@ -37,7 +37,7 @@ private:
     ULONG ChosenKey() const;
 
     FwNumberFormatter* m_formatter = nullptr;
-    std::unique_ptr<FixedText> m_decimalsLabel, m_zerosLabel, m_preview;
+    FixedText* m_preview = nullptr;
     std::unique_ptr<Edit> m_decimals, m_zeros;
     std::unique_ptr<CheckBox> m_thousands, m_red;
     ULONG m_shownKey = 0;

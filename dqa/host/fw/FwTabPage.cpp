@@ -1,6 +1,7 @@
 #include "dqa/host/fw/FwTabPage.h"
 
 #include "dqa/host/fw/FwTabDialog.h"
+#include "gui/controls/FixedCtrl.h"
 
 FwTabPage::FwTabPage(Window* parent, const FwItemSet& set) : TabPage(parent), m_set(set)
 {
@@ -15,4 +16,14 @@ LONG FwTabPage::ControlChanged(void*)
 {
     m_modified = TRUE;
     return 0;
+}
+
+FixedText& FwTabPage::MakeLabel(const String& text, const Point& pos, LONG width)
+{
+    m_labels.push_back(std::make_unique<FixedText>(this));
+    FixedText& label = *m_labels.back();
+    label.SetPosSizePixel(pos, Size(width, 20));
+    label.SetText(text);
+    label.Show();
+    return label;
 }

@@ -5,6 +5,10 @@
 
 #include "gui/controls/TabPage.h"
 
+#include <memory>
+#include <vector>
+
+class FixedText;
 class FwItemSet;
 class FwTabDialog;
 
@@ -27,7 +31,12 @@ public:
     // A change handler for any control: the page becomes modified.
     LONG ControlChanged(void*);
 
+protected:
+    // A one-line text the page owns, placed at pos with the width.
+    FixedText& MakeLabel(const String& text, const Point& pos, LONG width);
+
 private:
+    std::vector<std::unique_ptr<FixedText>> m_labels;
     const FwItemSet& m_set;
     FwTabDialog* m_dialog = nullptr;
     BOOL m_modified = FALSE;

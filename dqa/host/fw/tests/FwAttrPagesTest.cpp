@@ -6,6 +6,7 @@
 #include "dqa/host/fw/FwNumberFormatter.h"
 #include "dqa/host/fw/FwTabDialog.h"
 
+#include "dqa/host/fw/tests/FwPageInput.h"
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
@@ -65,25 +66,9 @@ protected:
         apptest::AppTest::SetUp();
         MakeAppWindow();
     }
-    static void Type(Window* window, const char* text)
-    {
-        auto* edit = static_cast<Edit*>(window);
-        edit->SetText(String(text));
-        edit->SetModifyFlag();
-        edit->Modify();
-    }
-    static void Click(Window* window, BOOL check)
-    {
-        auto* box = static_cast<CheckBox*>(window);
-        box->Check(check);
-        box->Click();
-    }
-    static void Choose(Window* window, const char* entry)
-    {
-        auto* list = static_cast<ListBox*>(window);
-        list->SelectEntry(String(entry));
-        list->Select();
-    }
+    static void Type(Window* window, const char* text) { fwtest::Type(window, text); }
+    static void Click(Window* window, BOOL check) { fwtest::Click(window, check); }
+    static void Choose(Window* window, const char* entry) { fwtest::Choose(window, entry); }
     // "which=value;" of the output set, two numbers as "first/second".
     static std::string Output(const FwTabDialog& dialog)
     {
