@@ -13,9 +13,9 @@
 namespace
 {
 constexpr LONG kLeft = 10;
-constexpr LONG kField = 150;
+constexpr LONG kField = 170;
 constexpr LONG kRowHeight = 27;
-constexpr LONG kWidth = 230;
+constexpr LONG kWidth = 210;
 
 Point At(LONG x, LONG row)
 {
@@ -32,6 +32,13 @@ String CharacterText(USHORT code)
 } // namespace
 
 DqaDriverPage::DqaDriverPage(Window* parent, const FwItemSet& set) : FwTabPage(parent, set) {}
+
+// A drop-down list's height: as wanted, but its list ends inside the page.
+LONG DqaDriverPage::DropHeight(LONG row, LONG wanted) const
+{
+    const LONG room = GetSizePixel().Height() - At(0, row).Y();
+    return room > 22 && room < wanted ? room : wanted;
+}
 
 DqaDriverPage::~DqaDriverPage() = default;
 
@@ -85,7 +92,7 @@ void DqaDriverPage::AddCharset(LONG row)
 {
     AddLabel("Character set", row);
     auto list = std::make_unique<ListBox>(this, WB_BORDER | WB_DROPDOWN);
-    list->SetPosSizePixel(At(kField, row), Size(kWidth, 120));
+    list->SetPosSizePixel(At(kField, row), Size(kWidth, DropHeight(row, 120)));
     for (const String& shown : m_charsets.GetShown())
         list->InsertEntry(shown);
     list->SetSelectHdl(Link::Create<&DqaDriverPage::Changed>(this));
@@ -98,7 +105,7 @@ void DqaDriverPage::AddDateOrder(const char* entries, LONG row)
 {
     AddLabel("Date order", row);
     auto list = std::make_unique<ListBox>(this, WB_BORDER | WB_DROPDOWN);
-    list->SetPosSizePixel(At(kField, row), Size(kWidth, 100));
+    list->SetPosSizePixel(At(kField, row), Size(kWidth, DropHeight(row, 100)));
     for (const String& entry : SplitDqaList(String(entries)))
         list->InsertEntry(entry);
     list->SetSelectHdl(Link::Create<&DqaDriverPage::Changed>(this));
@@ -127,7 +134,7 @@ void DqaDriverPage::AddCharacter(USHORT which, const char* label, const char* na
 {
     AddLabel(label, row);
     auto box = std::make_unique<ComboBox>(this, WB_BORDER | WB_DROPDOWN);
-    box->SetPosSizePixel(At(kField, row), Size(kWidth, 100));
+    box->SetPosSizePixel(At(kField, row), Size(kWidth, DropHeight(row, 100)));
     Binding binding{Kind::Character, which, box.get(), {}, String(), FALSE};
     if (names)
         for (const String& pair : SplitDqaList(String(names)))

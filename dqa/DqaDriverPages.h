@@ -59,6 +59,7 @@ protected:
     void AddCharacter(USHORT which, const char* label, const char* names, LONG row);
     void AddLabel(const char* text, LONG row);
     DqaDataSourceTabDlg* Dialog() const;
+    LONG DropHeight(LONG row, LONG wanted) const;
 
 private:
     struct Binding

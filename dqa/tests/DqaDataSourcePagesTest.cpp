@@ -7,10 +7,15 @@
 #include "dqa/host/fw/FwItemSet.h"
 #include "dqa/host/fw/tests/FwPageInput.h"
 #include "dqa/tests/DqaTestSupport.h"
+#include "gui/app/MessBox.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/ListBox.h"
 
+#include "os2/testing/GpiTesting.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -224,5 +229,55 @@ TEST_F(DataSourcePages, DriverPagesShowTheirItemsAndPutBackOnlyChangedValues)
         c.act(page);
         EXPECT_EQ(Output(), c.output);
     }
+}
+
+TEST_F(DataSourcePages, EveryDriverPageHoldsItsControlsInsideItsArea)
+{
+    const struct
+    {
+        USHORT page;
+        const char* shot;
+    } pages[] = {{DQA_PAGE_ODBC, "datasource-page-odbc.png"},
+                 {DQA_PAGE_DBF, "datasource-page-dbase.png"},
+                 {DQA_PAGE_TEXT, "datasource-page-text.png"},
+                 {DQA_PAGE_PLAIN, "datasource-page-plain.png"},
+                 {DQA_PAGE_FETCH, "datasource-page-fetch.png"},
+                 {DQA_PAGE_FETCH_CHARSET, "datasource-page-fetch2.png"}};
+    DqaDataSourceTabDlg& dialog = Open("typ=TXT;dsn=C:\\A;");
+    const char* keep = std::getenv("LU_SCREENSHOT_DIR");
+    const std::string kept = keep ? keep : DQA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(kept);
+    // The pages as the running dialog shows them.
+    driver.AddStep(
+        [&]
+        {
+            for (const auto& p : pages)
+            {
+                SCOPED_TRACE(p.shot);
+                DqaDriverPage& page = Driver(p.page);
+                EXPECT_TRUE(page.IsVisible());
+                const Size area = page.GetSizePixel();
+                ASSERT_GT(page.GetChildCount(), 0);
+                for (USHORT i = 0; i < page.GetChildCount(); ++i)
+                {
+                    const Window* child = page.GetChild(i);
+                    const Point at = child->GetPosPixel();
+                    // Each control, a drop-down list with its list, lies inside the page.
+                    EXPECT_GE(at.X(), 0);
+                    EXPECT_GE(at.Y(), 0);
+                    EXPECT_LE(at.X() + child->GetSizePixel().Width(), area.Width())
+                        << child->GetText().GetStr();
+                    EXPECT_LE(at.Y() + child->GetSizePixel().Height(), area.Height())
+                        << child->GetText().GetStr();
+                }
+                driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
+                EXPECT_TRUE(os2::testing::SaveScreenshotPng(::testing::TempDir() + p.shot));
+                EXPECT_TRUE(os2::testing::SaveScreenshotPng(kept + "/" + p.shot));
+                m_dialog->RemoveDriverPage();
+            }
+            dialog.EndDialog(RET_CANCEL);
+        });
+    dialog.Execute();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
 }
 } // namespace
