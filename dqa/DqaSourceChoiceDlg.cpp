@@ -9,7 +9,7 @@
 DqaSourceChoiceDlg::DqaSourceChoiceDlg(Window* parent, const String& entries)
     : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE)
 {
-    SetText(String("Data Sources"));
+    SetText(String("Choose a Data Source"));
     SetPosPixel(Point(120, 120));
     SetOutputSizePixel(Size(320, 250));
     m_group = std::make_unique<GroupBox>(this);

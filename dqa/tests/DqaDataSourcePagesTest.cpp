@@ -4,6 +4,9 @@
 #include "dqa/DqaDataSourceTabDlg.h"
 #include "dqa/DqaDriverPages.h"
 #include "dqa/DqaGeneralPage.h"
+#include "dqa/DqaOptionLists.h"
+#include "dqa/DqaSourceChoiceDlg.h"
+#include "dqa/host/engine/DqdbEngine.h"
 #include "dqa/host/fw/FwItemSet.h"
 #include "dqa/host/fw/tests/FwPageInput.h"
 #include "dqa/tests/DqaTestSupport.h"
@@ -14,8 +17,10 @@
 
 #include "os2/testing/GpiTesting.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace
@@ -279,5 +284,43 @@ TEST_F(DataSourcePages, EveryDriverPageHoldsItsControlsInsideItsArea)
         });
     dialog.Execute();
     EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+TEST_F(DataSourcePages, AnOdbcSourceIsChosenAmongTheNamesTheDriverManagerKnows)
+{
+    // A user data source of the driver manager, in a file of this test's own.
+    const std::string ini = MakeFolder("ODBC") + "/odbc.ini";
+    std::ofstream(ini)
+        << "[LumoraShop]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase=/x\n";
+    const char* before = std::getenv("ODBCINI");
+    const std::string saved = before ? before : "";
+    ::setenv("ODBCINI", ini.c_str(), 1);
+    const std::vector<String> names = SplitDqaList(DqdbEngine::Get().GetDriverChoice(String("ODBC")));
+    const bool listed = std::find(names.begin(), names.end(), String("LumoraShop")) != names.end();
+    if (listed)
+    {
+        FwApp::Get().SetRunDialogs(TRUE);
+        Open("typ=ODBC;dsn=Old;");
+        driver.AddStep(
+            [&]
+            {
+                const HWND title = driver.FindByText("Choose a Data Source");
+                ASSERT_NE(title, NULLHANDLE) << driver.DumpTree();
+                auto* choice =
+                    static_cast<DqaSourceChoiceDlg*>(GetDialogOfFrame(WinQueryWindow(title, QW_PARENT)));
+                EXPECT_EQ(choice->GetList().GetSelectEntryPos(), 0);
+                choice->GetList().SelectEntry(String("LumoraShop"));
+                choice->DoubleClicked(&choice->GetList());
+            });
+        General().GetBrowseButton().Click();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(Output(), "2=LumoraShop;22=LumoraShop;");
+    }
+    if (before)
+        ::setenv("ODBCINI", saved.c_str(), 1);
+    else
+        ::unsetenv("ODBCINI");
+    if (!listed)
+        GTEST_SKIP() << "the driver manager does not read ODBCINI here";
 }
 } // namespace
