@@ -72,24 +72,6 @@ Kind KindOf(USHORT id)
     }
 }
 
-String TextOf(const FwItemSet& set, USHORT id)
-{
-    const auto* item = dynamic_cast<const FwStringItem*>(set.Get(id));
-    return item ? item->GetValue() : String();
-}
-
-bool FlagOf(const FwItemSet& set, USHORT id)
-{
-    const auto* item = dynamic_cast<const FwBoolItem*>(set.Get(id));
-    return item && item->GetValue();
-}
-
-USHORT CharacterOf(const FwItemSet& set, USHORT id)
-{
-    const auto* item = dynamic_cast<const FwUInt16Item*>(set.Get(id));
-    return item ? item->GetValue() : 0;
-}
-
 struct Pool
 {
     Pool()
@@ -129,7 +111,7 @@ struct Pool
             return new FwUInt16Item(id, ':');
         case DQA_KEY_THODEL:
             return new FwUInt16Item(id, ',');
-        case DQA_KEY_NAME_FIXED:
+        case DQA_KEY_NAME_EDITABLE:
         case DQA_KEY_PWDSAVE:
             return new FwBoolItem(id, FALSE);
         default:
@@ -145,6 +127,24 @@ struct Pool
 
 namespace DqaConnectString
 {
+String GetText(const FwItemSet& set, USHORT id)
+{
+    const auto* item = dynamic_cast<const FwStringItem*>(set.Get(id));
+    return item ? item->GetValue() : String();
+}
+
+bool GetFlag(const FwItemSet& set, USHORT id)
+{
+    const auto* item = dynamic_cast<const FwBoolItem*>(set.Get(id));
+    return item && item->GetValue();
+}
+
+USHORT GetCharacter(const FwItemSet& set, USHORT id)
+{
+    const auto* item = dynamic_cast<const FwUInt16Item*>(set.Get(id));
+    return item ? item->GetValue() : 0;
+}
+
 const DqaConnectKey* GetKeyTable(USHORT& count)
 {
     count = static_cast<USHORT>(sizeof kKeys / sizeof kKeys[0]);
@@ -236,7 +236,7 @@ void ParseConnectString(const String& connect, FwItemSet& set)
 
 String BuildConnectString(const FwItemSet& set)
 {
-    const USHORT driver = GetDriverTypeIndex(TextOf(set, DQA_KEY_TYP));
+    const USHORT driver = GetDriverTypeIndex(GetText(set, DQA_KEY_TYP));
     const DqdbKeyList quoting;
     String out;
     String password;
@@ -247,7 +247,7 @@ String BuildConnectString(const FwItemSet& set)
         const USHORT id = record.id;
         if (id == DQA_KEY_PWD)
         {
-            const String text = TextOf(set, id);
+            const String text = GetText(set, id);
             if (text.Len() != 0)
                 password = quoting.QuoteValue(text);
             continue;
@@ -258,14 +258,14 @@ String BuildConnectString(const FwItemSet& set)
             if (password.Len() != 0)
             {
                 out += "pwd=";
-                out += FlagOf(set, id) ? password : String("*");
+                out += GetFlag(set, id) ? password : String("*");
                 out += ";";
             }
             continue;
         }
         if (id == DQA_KEY_OPTIONS)
         {
-            const String text = TextOf(set, id);
+            const String text = GetText(set, id);
             if (text.Len() != 0)
             {
                 out += text;
@@ -277,7 +277,7 @@ String BuildConnectString(const FwItemSet& set)
         {
         case Kind::Text:
         {
-            const String text = TextOf(set, id);
+            const String text = GetText(set, id);
             if (text.Len() != 0)
             {
                 out += record.key;
@@ -289,10 +289,10 @@ String BuildConnectString(const FwItemSet& set)
         }
         case Kind::Flag:
             out += record.key;
-            out += FlagOf(set, id) ? ";" : "=false;";
+            out += GetFlag(set, id) ? ";" : "=false;";
             break;
         case Kind::Character:
-            if (const USHORT code = CharacterOf(set, id))
+            if (const USHORT code = GetCharacter(set, id))
             {
                 out += record.key;
                 out += "=";

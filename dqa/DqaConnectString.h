@@ -33,8 +33,8 @@ enum DqaConnectKeyId : USHORT
     DQA_KEY_PWDSAVE = 19,
     DQA_KEY_DBASE4 = 20,
     DQA_KEY_DELETED = 21,
-    DQA_KEY_NAME = 22,       // the data source's name (no key)
-    DQA_KEY_NAME_FIXED = 23, // whether the dialog may change it (no key); TRUE: it may not
+    DQA_KEY_NAME = 22,          // the data source's name (no key)
+    DQA_KEY_NAME_EDITABLE = 23, // whether the dialog may change it (no key)
     DQA_KEY_FETCHALL = 24,
     DQA_KEY_MAXROWS = 25,
     DQA_KEY_THODEL = 26,
@@ -61,5 +61,10 @@ bool IsOptionForDriverType(USHORT driver, USHORT id);
 // The pool "dummy" with the 26 defaults; one for the process.
 FwItemPool& GetPool();
 void ParseConnectString(const String& connect, FwItemSet& set);
+// A key's value in the set (or the pool's default): a text, a flag, a character code; empty,
+// false or 0 when the item is of another kind.
+String GetText(const FwItemSet& set, USHORT id);
+bool GetFlag(const FwItemSet& set, USHORT id);
+USHORT GetCharacter(const FwItemSet& set, USHORT id);
 String BuildConnectString(const FwItemSet& set);
 } // namespace DqaConnectString

@@ -1,5 +1,6 @@
 #include "dqa/DqaObject.h"
 
+#include "dqa/DqaConnectionDlg.h"
 #include "dqa/DqaDatabasesConfig.h"
 #include "dqa/DqaErrorDlg.h"
 #include "dqa/DqaMessageBox.h"
@@ -66,7 +67,8 @@ DqaObject::~DqaObject()
 
 String DqaObject::ChooseDataSource(const String& preset)
 {
-    return DqaEngine::ChooseDataSource(preset);
+    DqaConnectionDlg dialog(Application::GetAppWindow(), preset, this);
+    return FwApp::Get().ExecuteDialog(dialog) == RET_OK ? dialog.GetSelectedName() : String();
 }
 
 String DqaObject::GetAddressBookName()
@@ -346,21 +348,30 @@ FwViewFrame* DqaObject::GetQueryFrame()
     return m_queryDoc ? m_queryFrame : nullptr;
 }
 
-// The data-source settings are the engine side's; until they are built the stored connection
-// strings are read only.
-BOOL DqaObject::SetConnectString(const String&, const String&)
+BOOL DqaObject::SetConnectString(const String& dataSource, const String& connectString)
 {
-    return FALSE;
+    return DqaDatabasesConfig().WriteConnectString(dataSource, connectString);
 }
 
-BOOL DqaObject::RemoveDataSource(const String&)
+BOOL DqaObject::RemoveDataSource(const String& dataSource)
 {
-    return FALSE;
+    DqaDatabasesConfig config;
+    if (!config.HasDataSource(dataSource))
+        return FALSE;
+    config.DeleteDataSource(dataSource);
+    return TRUE;
 }
 
-String DqaObject::GetTableNames(const String&)
+String DqaObject::GetTableNames(const String& dataSource)
 {
-    return String();
+    DqdbDatabase* database = GetDatabase(dataSource, FALSE);
+    const String names = database && database->IsOpen() ? DqaDataSources::GetTableNames(database) : String();
+    // A database that did not open is not in the cache and is the caller's.
+    if (FindDatabaseEntry(database))
+        ReleaseDatabase(database);
+    else
+        delete database;
+    return names;
 }
 
 DqaTarget* DqaObject::FindTarget(const String& name) const

@@ -162,12 +162,6 @@ String GetConnectString(const String& dataSource)
     return DqaDataSources::CompleteConnectString(DqaDatabasesConfig().ReadConnectString(dataSource));
 }
 
-String ChooseDataSource(const String&)
-{
-    // No choice dialog yet: the user's answer is a cancel.
-    return String();
-}
-
 String GetDataSourceNames()
 {
     return DqaDataSources::GetDataSourceNames();

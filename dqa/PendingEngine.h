@@ -24,10 +24,9 @@ bool IsAtEnd(const DqdbCursor& cursor);
 String GetSingleTable(const String& sql);
 
 // The data-source settings: the stored connection string of a name (its password placeholder
-// completed), the data-source choice, the remembered data source (framework path entry 1) and
+// completed), the remembered data source (framework path entry 1) and
 // the database directory (entry 26).
 String GetConnectString(const String& dataSource);
-String ChooseDataSource(const String& preset);
 String GetDataSourceNames();
 void SetLastDataSource(const String& name);
 String GetDatabasePath();

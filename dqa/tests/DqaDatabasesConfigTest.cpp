@@ -23,23 +23,6 @@ protected:
         FwApp::Get().GetSettings().OpenGroup(String("Databases")).DeleteGroup(String("Databases"));
         ::unlink(DqaPasswordStore::GetFileName().c_str());
     }
-
-    // Whether any file under the stand-in's root holds the text.
-    static bool AnyFileHolds(const std::string& text)
-    {
-        FwApp::Get().GetSettings().Flush();
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(os2::RootDir()))
-        {
-            if (!entry.is_regular_file())
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream data;
-            data << in.rdbuf();
-            if (data.str().find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(DatabasesConfig, RefusesNamesThatAreNoIniKeys)

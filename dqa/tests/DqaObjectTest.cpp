@@ -2,7 +2,9 @@
 #include "dqa/DqaDatabasesConfig.h"
 #include "dqa/PendingEngine.h"
 #include "dqa/host/engine/DqdbDatabase.h"
+#include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/tests/DqaTestSupport.h"
+#include "gui/app/MessBox.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,10 @@ TEST_F(DqaObjectTest, ShowDataSourceWithoutAChoiceClearsTheRememberedSource)
     auto object = std::make_unique<DqaObject>();
     DqaEngine::SetLastDataSource(String("Files"));
     const String empty;
+    // The data-source dialog is cancelled.
+    FwApp::Get().QueueDialogAnswer(RET_CANCEL);
     EXPECT_FALSE(object->ShowDataSource(&empty, 0, 3, TRUE, &empty, &empty, 0));
+    EXPECT_EQ(FwApp::Get().GetShownDialogs(), std::vector<std::string>{"Data Sources"});
     // None is stored as "*" and reads back as an empty name.
     EXPECT_STREQ(FwApp::Get().GetSettings().GetPath(1).GetStr(), "*");
     EXPECT_STREQ(DqaDatabasesConfig().GetLastDataSource().GetStr(), "");
@@ -148,4 +153,34 @@ TEST_F(DqaObjectTest, APasswordPlaceholderIsAskedForWithTheFrameworksDialog)
     object.reset();
     DqaDataSources::CompleteConnectString(String("typ=DBF;pwd=*"));
     EXPECT_EQ(FwApp::Get().GetPasswordDialogCount(), 2u) << "no dialog once the module object has gone";
+}
+
+TEST_F(DqaObjectTest, DataSourceOperationsStoreRemoveAndListTables)
+{
+    const std::string folder = MakeFolder("TABLES");
+    String error;
+    for (const char* file : {"/ADR.DBF", "/ORD.DBF"})
+        ASSERT_TRUE(DqdbDbfFile::Create(folder + file, {{String("ID"), 'N', 4, 0, 0}}, false, error));
+    auto object = std::make_unique<DqaObject>();
+    EXPECT_STREQ(object->GetDataSourceNames().GetStr(), "");
+    EXPECT_TRUE(object->SetConnectString(String("Files"), String("typ=DBF;dsn=C:\\TABLES")));
+    EXPECT_TRUE(object->SetConnectString(String("Gone"), String("typ=DBF;dsn=C:\\NONE")));
+    for (const char* bad : {" Files", "a=b", "[x]"})
+        EXPECT_FALSE(object->SetConnectString(String(bad), String("typ=DBF;"))) << bad;
+    EXPECT_STREQ(object->GetDataSourceNames().GetStr(), "Files;Gone");
+    EXPECT_STREQ(object->GetTableNames(String("Files")).GetStr(), "ADR;ORD");
+    // A listing leaves no database in the cache, nor one it could not open.
+    EXPECT_EQ(object->FindDatabase(String("Files")), nullptr);
+    EXPECT_STREQ(object->GetTableNames(String("Missing")).GetStr(), "");
+    // A database the cache holds stays there with its uses.
+    ASSERT_NE(object->GetDatabase(String("Files"), FALSE), nullptr);
+    EXPECT_STREQ(object->GetTableNames(String("Files")).GetStr(), "ADR;ORD");
+    EXPECT_EQ(object->FindDatabase(String("Files"))->m_uses, 1u);
+    EXPECT_TRUE(object->RemoveDataSource(String("Gone")));
+    EXPECT_FALSE(object->RemoveDataSource(String("Gone")));
+    EXPECT_STREQ(object->GetDataSourceNames().GetStr(), "Files");
+    // The choice answered without a run: the preset.
+    EXPECT_STREQ(object->ChooseDataSource(String("Files")).GetStr(), "Files");
+    FwApp::Get().QueueDialogAnswer(RET_CANCEL);
+    EXPECT_STREQ(object->ChooseDataSource(String("Files")).GetStr(), "");
 }

@@ -14,6 +14,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 class DqaTest : public apptest::AppTest
@@ -42,6 +45,22 @@ public:
         const std::string host = c + "/" + name;
         ::mkdir(host.c_str(), 0755);
         return host;
+    }
+    // Whether any file under the stand-in's root holds the text (the settings written first).
+    static bool AnyFileHolds(const std::string& text)
+    {
+        FwApp::Get().GetSettings().Flush();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(os2::RootDir()))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream data;
+            data << in.rdbuf();
+            if (data.str().find(text) != std::string::npos)
+                return true;
+        }
+        return false;
     }
     // A data source of dBase files in a folder of drive C:, stored under the name.
     static void StoreDbfSource(const std::string& name, const std::string& folder)

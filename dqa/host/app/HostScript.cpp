@@ -39,6 +39,8 @@ private:
         return false;
     }
     bool Load(const std::string& path);
+    // The data-source dialog, run for real: an unattended run's steps work it.
+    bool Choose(const std::string& preset);
     void Unload();
     DqaQueryDocSh* Document() const { return m_object ? m_object->GetQueryDocument() : nullptr; }
     FwDispatcher* QueryDispatcher() const
@@ -93,6 +95,18 @@ bool Host::Load(const std::string& path)
     if (!m_object)
         return Fail("no module object");
     std::printf("loaded\n");
+    return true;
+}
+
+bool Host::Choose(const std::string& preset)
+{
+    if (!m_object)
+        return Fail("no object");
+    FwApp::Get().SetRunDialogs(TRUE);
+    const String chosen = m_object->ChooseDataSource(String(preset.c_str()));
+    FwApp::Get().SetRunDialogs(FALSE);
+    std::printf("chosen %s\n", chosen.Len() ? chosen.GetStr() : "none");
+    PrintShown();
     return true;
 }
 
@@ -302,6 +316,13 @@ bool Host::Run(const std::string& line)
         std::printf("%s %s\n", op.c_str(),
                     op == "sql" ? doc->GetSqlText().GetStr() : doc->GetTitle().GetStr());
         return true;
+    }
+    if (op == "choose")
+        return Choose(Rest(words));
+    if (op == "names")
+    {
+        std::printf("names %s\n", m_object ? m_object->GetDataSourceNames().GetStr() : "");
+        return m_object != nullptr;
     }
     if (op == "close")
     {

@@ -4,6 +4,7 @@
 //   getdb NAME | releasedb NAME | cache | ring ID | show KIND DATASOURCE [SQL...]
 //   selecttarget NAME | selected | exec SLOT [TEXT...] | state SLOT | save [PATH] | import PATH
 //   send SLOT | answer N | close | sql | title | boxes (and dialogs) | files PATH
+//   choose [PRESET] (the data-source dialog, worked by an unattended run) | names
 // A failing operation (no object, an unknown word) makes the run fail.
 #pragma once
 

@@ -185,7 +185,13 @@ SHORT FwApp::ExecuteDialog(ModalDialog& dialog)
     if (!m_scripted)
         return dialog.Execute();
     m_shownDialogs.emplace_back(dialog.GetText().GetStr());
-    return RET_OK;
+    if (m_runDialogs)
+        return dialog.Execute();
+    if (m_dialogAnswers.empty())
+        return RET_OK;
+    const SHORT answer = m_dialogAnswers.front();
+    m_dialogAnswers.pop_front();
+    return answer;
 }
 
 BOOL FwApp::ExecutePasswordDialog(String& password)

@@ -82,8 +82,12 @@ public:
     };
     SHORT ShowBox(BoxKind kind, ULONG style, const String& text);
     const std::vector<std::string>& GetShownBoxes() const { return m_shownBoxes; }
-    // Dialogs the same way: scripted, the dialog's title is recorded and the answer is RET_OK.
+    // Dialogs the same way: scripted, the dialog's title is recorded and the answer is the next
+    // queued one (RET_OK when none is queued); unless dialogs are set to run, as when a test
+    // driver or an unattended run works them.
     SHORT ExecuteDialog(ModalDialog& dialog);
+    void QueueDialogAnswer(SHORT answer) { m_dialogAnswers.push_back(answer); }
+    void SetRunDialogs(BOOL run) { m_runDialogs = run; }
     const std::vector<std::string>& GetShownDialogs() const { return m_shownDialogs; }
     // The password dialog: TRUE with the password typed, FALSE when cancelled. Scripted, the
     // next queued password is the answer (none queued: cancelled), and it is never recorded.
@@ -112,7 +116,9 @@ private:
     FwObjectShell* m_currentShell = nullptr;
     FwViewFrame* m_currentFrame = nullptr;
     BOOL m_scripted = FALSE;
+    BOOL m_runDialogs = FALSE;
     std::deque<SHORT> m_boxAnswers;
+    std::deque<SHORT> m_dialogAnswers;
     std::vector<std::string> m_shownBoxes;
     std::vector<std::string> m_shownDialogs;
     std::deque<String> m_fileAnswers;

@@ -29,6 +29,14 @@ USHORT FwItemPool::GetSlotId(USHORT which) const
     return IsInRange(which) ? m_slotIds[which - m_first] : 0;
 }
 
+USHORT FwItemPool::GetWhich(USHORT slotId) const
+{
+    for (std::size_t i = 0; slotId && i < m_slotIds.size(); ++i)
+        if (m_slotIds[i] == slotId)
+            return static_cast<USHORT>(m_first + i);
+    return 0;
+}
+
 void FwItemPool::Store(LuStream& stream) const
 {
     stream << m_name << m_first << m_last << m_value;

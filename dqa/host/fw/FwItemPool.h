@@ -21,6 +21,8 @@ public:
     BOOL IsInRange(USHORT which) const { return which >= m_first && which <= m_last; }
     const FwItem* GetDefault(USHORT which) const;
     USHORT GetSlotId(USHORT which) const;
+    // The which-id the framework knows by the slot id; 0 when the pool has none.
+    USHORT GetWhich(USHORT slotId) const;
     void SetValue(USHORT value) { m_value = value; }
     USHORT GetValue() const { return m_value; }
     // Back to the state after construction (the pool keeps no items of its own beyond the value).

@@ -51,6 +51,19 @@ ULONG FwNumberFormatter::PutEntry(const String& code, USHORT language)
     return ULONG(m_entries.size());
 }
 
+BOOL FwNumberFormatter::GetFormat(ULONG key, BOOL& thousands, BOOL& negativeRed, USHORT& decimals,
+                                  USHORT& leadingZeros) const
+{
+    if (key == 0 || key > m_entries.size())
+        return FALSE;
+    const Entry& entry = m_entries[key - 1];
+    thousands = entry.thousands;
+    negativeRed = entry.negativeRed;
+    decimals = entry.decimals;
+    leadingZeros = entry.leadingZeros;
+    return TRUE;
+}
+
 String FwNumberFormatter::Format(ULONG key, double value) const
 {
     char buffer[64];

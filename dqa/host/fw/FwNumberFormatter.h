@@ -20,6 +20,9 @@ public:
     // The key of a code for a language: the same code and language give the same key. 0 for a
     // code this formatter cannot read.
     ULONG PutEntry(const String& code, USHORT language);
+    // What a key's code asks for; FALSE for an unknown key.
+    BOOL GetFormat(ULONG key, BOOL& thousands, BOOL& negativeRed, USHORT& decimals,
+                   USHORT& leadingZeros) const;
     // The number as the key's code shows it; the plain number for an unknown key.
     String Format(ULONG key, double value) const;
 
