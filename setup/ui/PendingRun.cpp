@@ -148,61 +148,6 @@ SHORT RunPathEntry(Window* parent, const String& title, const String& prompt, St
     return result;
 }
 
-PendingModulePage::PendingModulePage(Window* parent, const String& title, KoModule* root, ULONG nextEvent,
-                                     ULONG backEvent)
-    : SetupRecord(SRID_DLG_MODULES, WINDOW_MODELESSDIALOG), ModelessDialog(parent, ResId(SRID_DLG_MODULES)),
-      m_list(this, ResId(10)), m_next(this, ResId(20)), m_back(this, ResId(21)), m_nextEvent(nextEvent),
-      m_backEvent(backEvent)
-{
-    ReleaseRecord();
-    String list;
-    if (root)
-    {
-        std::vector<KoModule*> open{root};
-        while (!open.empty())
-        {
-            KoModule* m = open.back();
-            open.pop_back();
-            if (m->IsSelected())
-                list += (list.Len() ? String(", ") : String()) + m->GetName();
-            Container& subs = m->GetSubmodules();
-            for (ULONG i = subs.Count(); i-- > 0;)
-                open.push_back(static_cast<KoModule*>(subs.GetObject(i)));
-        }
-    }
-    m_list.SetText(list);
-    m_next.SetClickHdl(Link::Create<&PendingModulePage::ButtonHdl>(this));
-    m_back.SetClickHdl(Link::Create<&PendingModulePage::ButtonHdl>(this));
-    SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-}
-
-PendingModulePage::~PendingModulePage() = default;
-
-BOOL PendingModulePage::Close()
-{
-    Application::PostUserEvent(SETUP_EVENT_QUIT);
-    return TRUE;
-}
-
-LONG PendingModulePage::ButtonHdl(Button* button)
-{
-    Application::PostUserEvent(button == &m_next ? m_nextEvent : m_backEvent);
-    return 0;
-}
-
-void SetupApp::ShowModulePage(BOOL, BOOL returnOnBack)
-{
-    ShowPage(new PendingModulePage(Application::GetAppWindow(), m_productTitle, m_script->GetRootModule(),
-                                   SETUP_EVENT_RUNFRESH,
-                                   returnOnBack ? SETUP_EVENT_QUIT : SETUP_EVENT_INSTALLTYPE));
-}
-
-void SetupApp::OnModify()
-{
-    ShowPage(new PendingModulePage(Application::GetAppWindow(), m_productTitle, m_script->GetRootModule(),
-                                   SETUP_EVENT_RUNMODIFY, SETUP_EVENT_MAINTENANCE));
-}
-
 void SetupApp::RunInstallation(KoScript& script, LONG mode, LONG type, BOOL fromMedium)
 {
     ClosePage();

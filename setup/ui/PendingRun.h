@@ -35,20 +35,3 @@ public:
 private:
     LONG SkipHdl(Button*);
 };
-
-// The module page: the modules to be installed, Next and Back.
-class PendingModulePage : private SetupRecord, public ModelessDialog
-{
-public:
-    PendingModulePage(Window* parent, const String& title, KoModule* root, ULONG nextEvent, ULONG backEvent);
-    ~PendingModulePage() override;
-    BOOL Close() override;
-
-    FixedText m_list;
-    PushButton m_next, m_back;
-
-private:
-    LONG ButtonHdl(Button* button);
-    ULONG m_nextEvent;
-    ULONG m_backEvent;
-};

@@ -217,7 +217,8 @@ void SetupApp::ShowInstallTypePage()
     }
     if (server && m_notNetwork && m_workstation)
     {
-        root->Select(KO_SELECT_ALL_TREE);
+        if (root)
+            root->Select(KO_SELECT_ALL_TREE);
         ShowModulePage(FALSE, TRUE);
         return;
     }

@@ -5,6 +5,7 @@
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
 #include "setup/engine/KoEnvironment.h"
+#include "setup/ui/ModuleSelectPage.h"
 #include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupEngine.h"
 #include "setup/ui/SetupMainWindow.h"
