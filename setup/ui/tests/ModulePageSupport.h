@@ -68,11 +68,15 @@ End
 Module M_APP
     ParentID = M_ROOT;
     Name = "App";
+    Description = "The program";
+    OnSelect = "App needs a restart.";
+    OnDeselect = "Without App nothing runs.";
     Files = (F_BIG, F_FONT);
 End
 Module M_FONTS
     ParentID = M_ROOT;
     Name = "Fonts";
+    Description = "More fonts";
     Files = (F_FONT2);
 End
 Module M_OLD
@@ -190,6 +194,12 @@ public:
         Pump();
         // Not a double click with the next one.
         driver.Advance(static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) + 1);
+    }
+    // A click on the entry's check button as the button hands it to the tree.
+    static void Toggle(ModuleTree& tree, const char* name)
+    {
+        tree.SetHdlEntry(EntryOf(tree, name));
+        tree.CheckButtonClicked();
     }
     static std::string Text(const Window& w) { return w.GetText().GetStr(); }
 
