@@ -194,3 +194,27 @@ TEST_F(ModuleRoadTest, ModifyRemovesADeselectedModule)
     EXPECT_TRUE(Exists("PKG/a.txt"));
     EXPECT_FALSE(Exists("PKG/b.txt"));
 }
+
+// The choices are reached with the Tab key: once from Standard is Custom, twice Minimal (the
+// image buttons had no tab stop, so the keyboard could take Standard only).
+class TabChoiceTest : public ModuleRoadTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TabChoiceTest, TabThenEnterChoosesTheNextInstallationType)
+{
+    ASSERT_TRUE(Load(std::string(kInstallation) + kCarrier + kTwoModules));
+    Click("~Next");
+    Then("the choices", [this] { return CurrentPage<InstallTypePage>() != nullptr; });
+    for (int i = 0; i < GetParam(); ++i)
+        Key(VK_TAB);
+    Key(VK_ENTER);
+    Then("the module page", [this] { return CurrentPage<ModuleSelectPage>() != nullptr; });
+    Key(VK_F1 + 2); // F3 ends the program there
+    const ULONG choice = GetParam() == 1 ? SETUP_EVENT_CUSTOM : SETUP_EVENT_MINIMAL;
+    EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, choice, 42}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TabChoiceTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 1 ? std::string("Custom") : std::string("Minimal"); });
