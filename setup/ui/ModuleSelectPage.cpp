@@ -10,13 +10,13 @@
 #include "setup/script/KoScript.h"
 #include "setup/services/Os2Services.h"
 #include "setup/ui/DestPathDialog.h"
+#include "setup/ui/DriveSpace.h"
 #include "setup/ui/InfoDialogs.h"
 #include "setup/ui/SetupApp.h"
 #include "setup/ui/SetupIds.h"
 #include "setup/ui/SetupPages.h"
 #include "tools/fs/Dir.h"
 #include "tools/fs/DirEntry.h"
-#include "tools/fs/FileStat.h"
 
 #include <cctype>
 #include <memory>
@@ -28,9 +28,6 @@ inline constexpr USHORT SRID_NOTE_HEAD = 13;
 inline constexpr USHORT SRID_NOTE_TEXT = 14;
 inline constexpr USHORT SRID_MINIMALMISSING = 2092;
 inline constexpr USHORT SRID_BOX_NOROOM = 2005;
-inline constexpr USHORT SRID_SYSTEM_BEFORE = 2035;
-inline constexpr USHORT SRID_SYSTEM_BETWEEN = 2036;
-inline constexpr USHORT SRID_SYSTEM_AFTER = 2037;
 // The tree's style: expand buttons and lines, also at top level.
 inline constexpr WinBits kTreeStyle = 0xCC0;
 
@@ -164,12 +161,9 @@ void ModuleSelectPage::MoveToDriveWithRoom()
     Dir drives(DirEntry(String("*")), FSYS_KIND_BLOCK);
     for (USHORT i = 0; i < drives.Count(); ++i)
     {
+        if (!OfferedDriveBitmap(drives[i], m_removable))
+            continue;
         const String name = drives[i].GetFull().Copy(0, 2).Upper();
-        if (name.Len() < 2 || name[0] == 'A' || name[0] == 'B')
-            continue;
-        const ULONG kind = FileStat(drives[i]).GetKind();
-        if (!(kind & (FSYS_KIND_FIXED | FSYS_KIND_REMOTE)) && !((kind & FSYS_KIND_REMOVEABLE) && m_removable))
-            continue;
         if (Os2GetFreeSpaceKB(name + String("\\")) > neededKB)
         {
             m_env.SetInstallDir(name + String("\\") + (dir.Len() > 3 ? dir.Copy(3) : String()));
@@ -277,10 +271,7 @@ LONG ModuleSelectPage::OnNext(Button*)
         const String systemDir = Os2GetSystemDir();
         if (Os2GetFreeSpaceKB(systemDir) < (s.systemNet >> 10))
         {
-            InfoBox(this, ResString(ResId(SRID_SYSTEM_BEFORE)) + systemDir.Copy(0, 2).Upper() +
-                              ResString(ResId(SRID_SYSTEM_BETWEEN)) + String(ULONG(s.systemNet >> 10)) +
-                              ResString(ResId(SRID_SYSTEM_AFTER)))
-                .Execute();
+            InfoBox(this, SystemSpaceText(systemDir, s.systemNet >> 10)).Execute();
             return 0;
         }
     }

@@ -2,7 +2,6 @@
 // start, and what OK accepts against the free space.
 #include "setup/ui/DestPathDialog.h"
 
-#include "os2/testing/DriveMap.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
 #include "setup/ui/tests/SetupFlowSupport.h"
@@ -19,26 +18,10 @@ const char kDrives[] = "[C]\npath=c\nboot=1\nfreelimit=1073741824\n"
                        "[R]\npath=r\nremovable=1\nfreelimit=104857600\n";
 constexpr ULONG kMB = 1048576;
 
-class DestPathDialogTest : public SetupFlowTest
+class DestPathDialogTest : public DriveMapFlowTest
 {
 public:
-    void SetUp() override
-    {
-        // The map every other test of the program uses, written on its first use.
-        const fs::path ini = fs::path(std::getenv("OS2_ROOT")) / "drives.ini";
-        Os2GetDriveFreeKB(2);
-        std::ifstream in(ini, std::ios::binary);
-        m_previousMap.assign(std::istreambuf_iterator<char>(in), {});
-        // Before the presentation starts: the drive map resets every area of the stand-in.
-        os2::testing::UseDriveMap(kDrives);
-        SetupFlowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        SetupFlowTest::TearDown();
-        os2::testing::UseDriveMap(m_previousMap);
-    }
-    std::string m_previousMap;
+    DestPathDialogTest() : DriveMapFlowTest(kDrives) {}
     static std::vector<std::string> Drives(const DestPathDialog& dialog)
     {
         std::vector<std::string> letters;

@@ -9,18 +9,8 @@ using namespace setuptest;
 namespace
 {
 // A is in every installation; B is needed too but not in the standard one, and has a note.
-const char kNotedModules[] = R"(DataCarrier DISK1
-    Name = "Disk 1";
-    DiskNo = 1;
-End
-File F_A
-    Name = "a.txt";
-    Dir = PD_PROGDIR;
-    Carrier = DISK1;
-    Size = 3;
-End
-File F_B
-    Name = "b.txt";
+const char kNotedModules[] = R"(File F_MANUAL
+    Name = "manual.txt";
     Dir = PD_PROGDIR;
     Carrier = DISK1;
     Size = 4096;
@@ -41,7 +31,7 @@ Module M_B
     Description = "The manual";
     OnSelect = "B comes with its manual.";
     Minimal = YES;
-    Files = (F_B);
+    Files = (F_MANUAL);
 End
 )";
 
@@ -81,8 +71,8 @@ public:
 // Next names both; with A again the run installs A alone.
 TEST_F(ModuleRoadTest, TheCustomRoadTogglesRefusesAndRuns)
 {
-    Write("PKG/b.txt", std::string(4096, 'b'));
-    ASSERT_TRUE(Load(std::string(kInstallation) + kNotedModules));
+    Write("PKG/manual.txt", std::string(4096, 'm'));
+    ASSERT_TRUE(Load(std::string(kInstallation) + kCarrier + kNotedModules));
     Click("~Next");
     OnPage<InstallTypePage>([](InstallTypePage& page) { page.m_custom.Click(); });
     ExpectOnPage("the default selection",
@@ -115,7 +105,7 @@ TEST_F(ModuleRoadTest, TheCustomRoadTogglesRefusesAndRuns)
                                                     "The installation is complete.",
                                                     "Do you want to restart the system now?"}));
     EXPECT_TRUE(Exists("DEST/a.txt"));
-    EXPECT_FALSE(Exists("DEST/b.txt"));
+    EXPECT_FALSE(Exists("DEST/manual.txt"));
 }
 
 // A server package started with /WORKSTATION: the module page at once with every module

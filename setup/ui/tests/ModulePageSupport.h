@@ -4,10 +4,8 @@
 #pragma once
 
 #include "os2/pm/WinSysValues.h"
-#include "os2/testing/DriveMap.h"
 #include "setup/script/KoModule.h"
 #include "setup/script/KoScript.h"
-#include "setup/services/Os2Services.h"
 #include "setup/ui/ModuleSelectPage.h"
 #include "setup/ui/tests/SetupFlowSupport.h"
 
@@ -101,25 +99,10 @@ Module M_TINY
 End
 )";
 
-class ModulePageTest : public SetupFlowTest
+class ModulePageTest : public DriveMapFlowTest
 {
 public:
-    void SetUp() override
-    {
-        // The map every other test of the program uses, put back afterwards.
-        const fs::path ini = fs::path(std::getenv("OS2_ROOT")) / "drives.ini";
-        Os2GetDriveFreeKB(2);
-        std::ifstream in(ini, std::ios::binary);
-        m_previousMap.assign(std::istreambuf_iterator<char>(in), {});
-        // Before the presentation starts: the drive map resets every area of the stand-in.
-        os2::testing::UseDriveMap(kModuleDrives);
-        SetupFlowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        SetupFlowTest::TearDown();
-        os2::testing::UseDriveMap(m_previousMap);
-    }
+    ModulePageTest() : DriveMapFlowTest(kModuleDrives) {}
 
     KoModule* Module(const char* name)
     {
@@ -202,7 +185,5 @@ public:
         tree.CheckButtonClicked();
     }
     static std::string Text(const Window& w) { return w.GetText().GetStr(); }
-
-    std::string m_previousMap;
 };
 } // namespace setuptest

@@ -4,7 +4,9 @@
 
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/testing/DriveMap.h"
 #include "setup/engine/KoEnvironment.h"
+#include "setup/services/Os2Services.h"
 #include "setup/ui/ModuleSelectPage.h"
 #include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupEngine.h"
@@ -224,5 +226,33 @@ private:
     }
     std::vector<Step> m_steps;
     int m_tries = 0;
+};
+
+// The flow over drives of the test's own, the map every other test of the program uses put
+// back afterwards.
+class DriveMapFlowTest : public SetupFlowTest
+{
+public:
+    explicit DriveMapFlowTest(const char* map) : m_map(map) {}
+    void SetUp() override
+    {
+        // That map is written on its first use.
+        const fs::path ini = fs::path(std::getenv("OS2_ROOT")) / "drives.ini";
+        Os2GetDriveFreeKB(2);
+        std::ifstream in(ini, std::ios::binary);
+        m_previousMap.assign(std::istreambuf_iterator<char>(in), {});
+        // Before the presentation starts: the drive map resets every area of the stand-in.
+        os2::testing::UseDriveMap(m_map);
+        SetupFlowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SetupFlowTest::TearDown();
+        os2::testing::UseDriveMap(m_previousMap);
+    }
+
+private:
+    const char* m_map;
+    std::string m_previousMap;
 };
 } // namespace setuptest
