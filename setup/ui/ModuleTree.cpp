@@ -136,7 +136,8 @@ void ModuleTree::InsertFile(KoFile* file, LboxEntry* parent)
 {
     if (!file)
         return;
-    LboxEntry* entry = InsertEntry(file->GetName(), parent);
+    // The Name itself: GetName is the key with the directory in front.
+    LboxEntry* entry = InsertEntry(file->GetFileName(), parent);
     if (const KoDirectory* dir = file->GetDir())
         InsertEntry(dir->GetFullPath(), entry);
     if (const KoDataCarrier* carrier = file->GetCarrier())

@@ -8,7 +8,8 @@ using namespace setuptest;
 
 namespace
 {
-// P has no files of its own, Q has; each has children with files.
+// P has no files of its own, Q has; each has children with files. P1 is needed, Q1 is in the
+// standard installation.
 const char kTree[] = R"(DataCarrier DISK1
     Name = "Disk 1";
     DiskNo = 1;
@@ -47,6 +48,7 @@ End
 Module M_P1
     ParentID = M_P;
     Name = "P1";
+    Minimal = YES;
     Files = (F_1);
 End
 Module M_P2
@@ -62,6 +64,7 @@ End
 Module M_Q1
     ParentID = M_Q;
     Name = "Q1";
+    Default = YES;
     Files = (F_4);
 End
 )";
@@ -211,4 +214,55 @@ TEST_F(ModuleTreeTest, EachStateShowsItsImage)
     ClickButton(tree, "Q1");
     EXPECT_EQ(tree.GetPixel(ButtonPoint(tree, EntryOf(tree, "Q1"))).GetPackedRGB(), 0x0040C8u)
         << "installed and staying";
+}
+
+// The presets set every module's flag and button, then the parents follow.
+TEST_F(ModuleTreeTest, PresetsSelectAllNoneMinimalOrDefault)
+{
+    const struct
+    {
+        USHORT preset;
+        const char* buttons;
+        const char* selected;
+    } cases[] = {
+        {MODULEPRESET_ALL, "P=1 P1=1 P2=1 Q=1 Q1=1", "P P1 P2 Q Q1"},
+        {MODULEPRESET_NONE, "P=0 P1=0 P2=0 Q=0 Q1=0", ""},
+        {MODULEPRESET_MINIMAL, "P=2 P1=1 P2=0 Q=0 Q1=0", "P1"},
+        {MODULEPRESET_DEFAULT, "P=0 P1=0 P2=0 Q=2 Q1=1", "Q1"},
+    };
+    ASSERT_TRUE(Load(std::string(kInstallation) + kTree));
+    std::unique_ptr<ModuleSelectPage> page = MakePage();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.preset);
+        page->m_tree.SelectPreset(c.preset);
+        EXPECT_EQ(Buttons(page->m_tree), c.buttons);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+}
+
+// With details each module lists its files below "Files", each file its directory and disk;
+// those entries have no module and take no part in the check states: a selected module with
+// files shows present, not partly.
+TEST_F(ModuleTreeTest, DetailsListTheFilesAndLeaveTheStatesAlone)
+{
+    ASSERT_TRUE(Load(std::string(kInstallation) + kTree));
+    Choose({"Q", "Q1"});
+    std::unique_ptr<ModuleSelectPage> page = MakePage();
+    ModuleTree& tree = page->m_tree;
+    tree.Clear();
+    tree.InsertModules(app.GetScript().GetRootModule(), TRUE, FALSE);
+    std::string shown;
+    for (LboxEntry* e = tree.First(); e; e = tree.Next(e))
+    {
+        const std::string text = tree.GetColumnText(e, 0).GetStr();
+        shown += (shown.empty() ? "" : "|") + text;
+    }
+    // The program directory's full path is "." until it is installed somewhere.
+    EXPECT_EQ(shown, "Pkg|P|P1|Files|1.txt|.|Disk 1|P2|Files|2.txt|.|Disk 1|Q|Q1|Files|4.txt|.|Disk 1|"
+                     "Files|3.txt|.|Disk 1");
+    EXPECT_EQ(tree.GetButtonState(EntryOf(tree, "Q1")), LBOXBUTTONSTATE_CHECKED);
+    EXPECT_EQ(tree.GetButtonState(EntryOf(tree, "Q")), LBOXBUTTONSTATE_CHECKED);
+    EXPECT_EQ(tree.GetButtonState(EntryOf(tree, "P")), LBOXBUTTONSTATE_UNCHECKED);
+    EXPECT_TRUE(Module("Q")->IsSelected());
 }
