@@ -240,3 +240,28 @@ TEST_F(ModulePageTest, AToggleShowsTheClickedModulesNote)
     EXPECT_EQ(Text(page->m_description), "The program");
     EXPECT_EQ(tree.GetCurEntry(), EntryOf(tree, "App"));
 }
+
+// The note says what the run will do with the module: selecting one that is not installed
+// brings it (OnSelect), selecting an installed one removes it (OnDeselect).
+TEST_F(ModulePageTest, AToggledNoteFollowsWhatTheRunWillDo)
+{
+    const struct
+    {
+        bool installed;
+        const char* note;
+    } cases[] = {{false, "App needs a restart."}, {true, "Without App nothing runs."}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.note);
+        ASSERT_TRUE(Load(kSized));
+        app.GetEnvironment().SetFreshInstall(FALSE);
+        app.GetEnvironment().SetInstallDir(String("D:\\DEST"));
+        Choose({}, c.installed ? std::vector<std::string>{"App"} : std::vector<std::string>{});
+        std::unique_ptr<ModuleSelectPage> page = MakePage();
+        Then(c.note, [this, &c] { return driver.FindByText(c.note) != 0; });
+        Click("OK");
+        Toggle(page->m_tree, "App");
+        EXPECT_TRUE(Module("App")->IsSelected());
+        EXPECT_EQ(driver.PendingSteps(), 0u) << "the note came";
+    }
+}
