@@ -2,6 +2,7 @@
 // room, what Next refuses, the destination button, the note lines, and what a toggle shows.
 #include "setup/ui/tests/ModulePageSupport.h"
 
+#include "gui/app/KeyEvent.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/ui/DestPathDialog.h"
 
@@ -263,5 +264,42 @@ TEST_F(ModulePageTest, AToggledNoteFollowsWhatTheRunWillDo)
         Toggle(page->m_tree, "App");
         EXPECT_TRUE(Module("App")->IsSelected());
         EXPECT_EQ(driver.PendingSteps(), 0u) << "the note came";
+    }
+}
+
+// Back: Escape alone, Ctrl with the period, or closing the page post the back event; Escape
+// with Shift and the period alone do not.
+TEST_F(ModulePageTest, EscapeCtrlPeriodAndClosingGoBack)
+{
+    constexpr USHORT kEscape = 1281, kPeriod = 1291;
+    const struct
+    {
+        const char* what;
+        char ch;
+        USHORT code; // 0: Close
+        bool back;
+    } cases[] = {
+        {"Escape", 0, kEscape, true},
+        {"Ctrl+period", '.', static_cast<USHORT>(kPeriod | KEY_MOD1), true},
+        {"Shift+Escape", 0, static_cast<USHORT>(kEscape | KEY_SHIFT), false},
+        {"period", '.', kPeriod, false},
+        {"closing", 0, 0, true},
+    };
+    ASSERT_TRUE(Load(kSized));
+    app.GetEnvironment().SetInstallDir(String("D:\\DEST"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ModuleSelectPage> page = MakePage();
+        const std::size_t events = app.GetHandledEvents().size();
+        if (c.code)
+            page->KeyInput(KeyEvent(c.ch, KeyCode(c.code)));
+        else
+            EXPECT_TRUE(page->Close());
+        Pump();
+        EXPECT_EQ(std::vector<ULONG>(app.GetHandledEvents().begin() + static_cast<long>(events),
+                                     app.GetHandledEvents().end()),
+                  c.back ? std::vector<ULONG>{SETUP_EVENT_INSTALLTYPE} : std::vector<ULONG>{});
+        app.ClosePage();
     }
 }
