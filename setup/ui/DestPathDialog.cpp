@@ -7,10 +7,10 @@
 #include "gui/dialogs/PathDialog.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
+#include "setup/ui/DriveSpace.h"
 #include "setup/ui/SetupIds.h"
 #include "tools/fs/Dir.h"
 #include "tools/fs/DirEntry.h"
-#include "tools/fs/FileStat.h"
 
 #include <cctype>
 #include <memory>
@@ -18,14 +18,8 @@
 namespace
 {
 inline constexpr USHORT SRID_FREE = 2002;
-inline constexpr USHORT SRID_BMP_FIXED = 2004;
-inline constexpr USHORT SRID_BMP_REMOTE = 2005;
-inline constexpr USHORT SRID_BMP_REMOVABLE = 2006;
 inline constexpr USHORT SRID_BOX_NOSPACE = 2004;
 inline constexpr USHORT SRID_INVALIDPATH = 2034;
-inline constexpr USHORT SRID_SYSTEM_BEFORE = 2035;
-inline constexpr USHORT SRID_SYSTEM_BETWEEN = 2036;
-inline constexpr USHORT SRID_SYSTEM_AFTER = 2037;
 inline constexpr USHORT SRID_INTOROOT = 2091;
 // The directory chooser's style that the installer asks for.
 inline constexpr WinBits DEST_BROWSE_STYLE = 4;
@@ -111,19 +105,10 @@ void DestPathDialog::FillDrives()
     Dir drives(DirEntry(String("*")), FSYS_KIND_BLOCK);
     for (USHORT i = 0; i < drives.Count(); ++i)
     {
-        const String name = drives[i].GetFull().Copy(0, 2).Upper();
-        if (name.Len() < 2 || name[0] == 'A' || name[0] == 'B')
-            continue;
-        const ULONG kind = FileStat(drives[i]).GetKind();
-        USHORT bitmap = 0;
-        if (kind & FSYS_KIND_FIXED)
-            bitmap = SRID_BMP_FIXED;
-        else if (kind & FSYS_KIND_REMOTE)
-            bitmap = SRID_BMP_REMOTE;
-        else if ((kind & FSYS_KIND_REMOVEABLE) && m_removable)
-            bitmap = SRID_BMP_REMOVABLE;
+        const USHORT bitmap = OfferedDriveBitmap(drives[i], m_removable);
         if (!bitmap)
             continue;
+        const String name = drives[i].GetFull().Copy(0, 2).Upper();
         const ULONG freeKB = Os2GetFreeSpaceKB(name + String("\\"));
         const USHORT pos =
             m_drives.InsertEntry(String(" ") + name + String(" ") + ResString(ResId(SRID_FREE)) +
@@ -223,10 +208,7 @@ BOOL DestPathDialog::Check()
         const String systemDir = Os2GetSystemDir();
         if (Os2GetFreeSpaceKB(systemDir) < (m_systemSize >> 10))
         {
-            InfoBox(this, ResString(ResId(SRID_SYSTEM_BEFORE)) + systemDir.Copy(0, 2).Upper() +
-                              ResString(ResId(SRID_SYSTEM_BETWEEN)) + String(LONG(m_systemSize >> 10)) +
-                              ResString(ResId(SRID_SYSTEM_AFTER)))
-                .Execute();
+            InfoBox(this, SystemSpaceText(systemDir, m_systemSize >> 10)).Execute();
             EndDialog(0);
             passed = false;
         }

@@ -10,7 +10,6 @@
 #include "setup/ui/DestPathDialog.h"
 #include "setup/ui/InfoDialogs.h"
 #include "setup/ui/PathEntryDialog.h"
-#include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupApp.h"
 #include "setup/ui/SetupMainWindow.h"
 #include "setup/ui/SetupPages.h"
@@ -218,7 +217,8 @@ void SetupApp::ShowInstallTypePage()
     }
     if (server && m_notNetwork && m_workstation)
     {
-        root->Select(KO_SELECT_ALL_TREE);
+        if (root)
+            root->Select(KO_SELECT_ALL_TREE);
         ShowModulePage(FALSE, TRUE);
         return;
     }

@@ -106,6 +106,38 @@ def resources(out):
         else:
             d.rect(3, 5, 13, 7, (0, 0, 0))
         d.save(os.path.join(out, name + '.bmp'))
+    # The module tree's check buttons, 14 x 14: a framed white box, empty (not installed, off),
+    # with a green tick (will be installed), grey inside (partly), blue inside (installed, stays),
+    # with a red cross (installed, will be removed).
+    def box():
+        b = Canvas(14, 14, (96, 96, 96))
+        b.rect(1, 1, 13, 13, (255, 255, 255))
+        return b
+    b = box()
+    b.save(os.path.join(out, 'module0.bmp'))
+    b = box()
+    for i, (x, y) in enumerate(((3, 7), (4, 8), (5, 9), (6, 8), (7, 7), (8, 6), (9, 5), (10, 4))):
+        b.rect(x, y, x + 1, y + 2, (0, 160, 0))
+    b.save(os.path.join(out, 'module1.bmp'))
+    b = box()
+    b.rect(3, 3, 11, 11, (160, 160, 160))
+    b.save(os.path.join(out, 'module2.bmp'))
+    b = box()
+    b.rect(3, 3, 11, 11, (0, 64, 200))
+    b.save(os.path.join(out, 'module3.bmp'))
+    b = box()
+    for i in range(8):
+        b.rect(3 + i, 3 + i, 4 + i, 4 + i, (200, 0, 0))
+        b.rect(10 - i, 3 + i, 11 - i, 4 + i, (200, 0, 0))
+    b.save(os.path.join(out, 'module4.bmp'))
+    # The node buttons, 9 x 9: plus (collapsed) and minus (expanded).
+    for name, plus in (('nodeplus', True), ('nodeminus', False)):
+        n = Canvas(9, 9, (128, 128, 128))
+        n.rect(1, 1, 8, 8, (255, 255, 255))
+        n.rect(2, 4, 7, 5, (0, 0, 0))
+        if plus:
+            n.rect(4, 2, 5, 7, (0, 0, 0))
+        n.save(os.path.join(out, name + '.bmp'))
 
 
 def demo(out):

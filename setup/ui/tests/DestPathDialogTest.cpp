@@ -18,10 +18,10 @@ const char kDrives[] = "[C]\npath=c\nboot=1\nfreelimit=1073741824\n"
                        "[R]\npath=r\nremovable=1\nfreelimit=104857600\n";
 constexpr ULONG kMB = 1048576;
 
-class DestPathDialogTest : public DriveMapTest
+class DestPathDialogTest : public DriveMapFlowTest
 {
 public:
-    DestPathDialogTest() : DriveMapTest(kDrives) {}
+    DestPathDialogTest() : DriveMapFlowTest(kDrives) {}
     static std::vector<std::string> Drives(const DestPathDialog& dialog)
     {
         std::vector<std::string> letters;

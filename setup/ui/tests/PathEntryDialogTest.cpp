@@ -12,13 +12,13 @@ namespace
 // Floppy drives with a medium in them, which the chooser must not be sent to.
 const char kDrives[] = "[A]\npath=a\nremovable=1\n[B]\npath=b\nremovable=1\n[C]\npath=c\nboot=1\n";
 
-class PathEntryDialogTest : public DriveMapTest
+class PathEntryDialogTest : public DriveMapFlowTest
 {
 public:
-    PathEntryDialogTest() : DriveMapTest(kDrives) {}
+    PathEntryDialogTest() : DriveMapFlowTest(kDrives) {}
     void SetUp() override
     {
-        DriveMapTest::SetUp();
+        DriveMapFlowTest::SetUp();
         fs::create_directories(m_root.parent_path() / "a/DISK");
         fs::create_directories(m_root / "PKG/SUB");
         m_parent = std::make_unique<SetupMainWindow>(String("C:\\PKG"));
@@ -27,7 +27,7 @@ public:
     void TearDown() override
     {
         m_parent.reset();
-        DriveMapTest::TearDown();
+        DriveMapFlowTest::TearDown();
     }
     std::unique_ptr<PathEntryDialog> Make(const char* path = "C:\\PKG")
     {

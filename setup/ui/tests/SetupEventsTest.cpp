@@ -41,7 +41,7 @@ TEST_F(SetupFlowTest, BackFromTheModulePageAndTheExitKeysOnEachPage)
     ASSERT_TRUE(Load(kFresh));
     Click("~Next");
     OnPage<InstallTypePage>([](InstallTypePage& page) { page.m_custom.Click(); });
-    OnPage<PendingModulePage>([](PendingModulePage& page) { page.m_back.Click(); });
+    OnPage<ModuleSelectPage>([](ModuleSelectPage& page) { page.m_back.Click(); });
     OnPage<InstallTypePage>([](InstallTypePage& page) { page.m_custom.Click(); });
     Key(VK_F1 + 2);
     EXPECT_EQ(Run(), (std::vector<ULONG>{10, 12, 22, 12, 22, 42}));

@@ -10,8 +10,8 @@
 #include "os2/testing/DriveMap.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/services/Os2Services.h"
+#include "setup/ui/ModuleSelectPage.h"
 #include "setup/ui/PathEntryDialog.h"
-#include "setup/ui/PendingRun.h"
 #include "setup/ui/SetupEngine.h"
 #include "setup/ui/SetupMainWindow.h"
 #include "setup/ui/SetupPages.h"
@@ -274,20 +274,21 @@ private:
     int m_tries = 0;
 };
 
-// The flow over a drive map of the test's own, put in place before the presentation starts (the
-// map resets every area of the stand-in) and the program's usual one put back afterwards.
-class DriveMapTest : public SetupFlowTest
+// The flow over drives of the test's own, the map every other test of the program uses put
+// back afterwards.
+class DriveMapFlowTest : public SetupFlowTest
 {
 public:
-    explicit DriveMapTest(const char* ini) : m_ini(ini) {}
+    explicit DriveMapFlowTest(const char* map) : m_map(map) {}
     void SetUp() override
     {
-        // The usual map is written on its first use.
+        // That map is written on its first use.
         const fs::path ini = fs::path(std::getenv("OS2_ROOT")) / "drives.ini";
         Os2GetDriveFreeKB(2);
         std::ifstream in(ini, std::ios::binary);
         m_previousMap.assign(std::istreambuf_iterator<char>(in), {});
-        os2::testing::UseDriveMap(m_ini);
+        // Before the presentation starts: the drive map resets every area of the stand-in.
+        os2::testing::UseDriveMap(m_map);
         SetupFlowTest::SetUp();
     }
     void TearDown() override
@@ -297,7 +298,7 @@ public:
     }
 
 private:
-    std::string m_ini;
+    const char* m_map;
     std::string m_previousMap;
 };
 } // namespace setuptest

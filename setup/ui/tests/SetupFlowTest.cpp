@@ -44,7 +44,7 @@ TEST_P(SetupRoadTest, EachInstallationTypeRunsToTheReadme)
     if (road.choice == Standard)
         Click("OK");
     else
-        OnPage<PendingModulePage>([](PendingModulePage& page) { page.m_next.Click(); });
+        OnPage<ModuleSelectPage>([](ModuleSelectPage& page) { page.m_next.Click(); });
     Answer(MBID_YES); // config.sys
     Answer(MBID_OK);  // the closing box
     Click("OK");      // the readme

@@ -1,4 +1,6 @@
-#include "setup/ui/PendingRun.h"
+// The installation run of the program: the engine over the chosen modules, progress, the
+// cancel and its partial delete, the closing steps.
+#include "setup/ui/SetupApp.h"
 
 #include "gui/app/MessBox.h"
 #include "gui/base/ResReaders.h"
@@ -13,7 +15,6 @@
 #include "setup/script/KoScriptWriter.h"
 #include "setup/services/ConfigSys.h"
 #include "setup/ui/ProgressDialog.h"
-#include "setup/ui/SetupApp.h"
 #include "setup/ui/SetupEngine.h"
 #include "setup/ui/SetupMainWindow.h"
 #include "tools/fs/DirEntry.h"
@@ -108,61 +109,6 @@ private:
     std::set<std::string> m_paths;
 };
 } // namespace
-
-PendingModulePage::PendingModulePage(Window* parent, const String& title, KoModule* root, ULONG nextEvent,
-                                     ULONG backEvent)
-    : SetupRecord(SRID_DLG_MODULES, WINDOW_MODELESSDIALOG), ModelessDialog(parent, ResId(SRID_DLG_MODULES)),
-      m_list(this, ResId(10)), m_next(this, ResId(20)), m_back(this, ResId(21)), m_nextEvent(nextEvent),
-      m_backEvent(backEvent)
-{
-    ReleaseRecord();
-    String list;
-    if (root)
-    {
-        std::vector<KoModule*> open{root};
-        while (!open.empty())
-        {
-            KoModule* m = open.back();
-            open.pop_back();
-            if (m->IsSelected())
-                list += (list.Len() ? String(", ") : String()) + m->GetName();
-            Container& subs = m->GetSubmodules();
-            for (ULONG i = subs.Count(); i-- > 0;)
-                open.push_back(static_cast<KoModule*>(subs.GetObject(i)));
-        }
-    }
-    m_list.SetText(list);
-    m_next.SetClickHdl(Link::Create<&PendingModulePage::ButtonHdl>(this));
-    m_back.SetClickHdl(Link::Create<&PendingModulePage::ButtonHdl>(this));
-    SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
-}
-
-PendingModulePage::~PendingModulePage() = default;
-
-BOOL PendingModulePage::Close()
-{
-    Application::PostUserEvent(SETUP_EVENT_QUIT);
-    return TRUE;
-}
-
-LONG PendingModulePage::ButtonHdl(Button* button)
-{
-    Application::PostUserEvent(button == &m_next ? m_nextEvent : m_backEvent);
-    return 0;
-}
-
-void SetupApp::ShowModulePage(BOOL, BOOL returnOnBack)
-{
-    ShowPage(new PendingModulePage(Application::GetAppWindow(), m_productTitle, m_script->GetRootModule(),
-                                   SETUP_EVENT_RUNFRESH,
-                                   returnOnBack ? SETUP_EVENT_QUIT : SETUP_EVENT_INSTALLTYPE));
-}
-
-void SetupApp::OnModify()
-{
-    ShowPage(new PendingModulePage(Application::GetAppWindow(), m_productTitle, m_script->GetRootModule(),
-                                   SETUP_EVENT_RUNMODIFY, SETUP_EVENT_MAINTENANCE));
-}
 
 // A run that cannot start says so and ends the program, as the quit event does, rather than
 // leave the main window without a page.
