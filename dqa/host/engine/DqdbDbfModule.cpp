@@ -17,6 +17,8 @@ struct DbfTable
 {
     sqlite3_vtab base{};
     DqdbDbfFile file;
+    DqdbDbfModule* module = nullptr;
+    std::size_t index = 0;
 };
 
 struct DbfCursor
@@ -76,7 +78,7 @@ std::string DeclaredType(const DqdbDbfField& field)
 
 int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
 {
-    const DqdbDbfModule* module = static_cast<const DqdbDbfModule*>(aux);
+    DqdbDbfModule* module = static_cast<DqdbDbfModule*>(aux);
     std::size_t index = 0;
     const std::string* path = nullptr;
     if (argc < 4 || std::sscanf(argv[3], "%zu", &index) != 1 || !(path = module->GetPath(index)))
@@ -106,13 +108,18 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         *error = sqlite3_mprintf("dbase: %s", sqlite3_errmsg(db));
         return rc;
     }
+    table->module = module;
+    table->index = index;
+    module->SetFile(index, &table->file);
     *out = &table.release()->base;
     return SQLITE_OK;
 }
 
 int Disconnect(sqlite3_vtab* vtab)
 {
-    delete TableOf(vtab);
+    DbfTable* table = TableOf(vtab);
+    table->module->SetFile(table->index, nullptr);
+    delete table;
     return SQLITE_OK;
 }
 
@@ -422,6 +429,8 @@ bool DqdbDbfModule::Attach(sqlite3* db, const std::string& name, const std::stri
                            std::string& error)
 {
     m_paths.push_back(hostPath);
+    m_names.push_back(name);
+    m_files.push_back(nullptr);
     std::string sql = "CREATE VIRTUAL TABLE " + QuotedName(String(name.c_str())) + " USING dbase(" +
                       std::to_string(m_paths.size() - 1) + ")";
     char* message = nullptr;
@@ -432,4 +441,18 @@ bool DqdbDbfModule::Attach(sqlite3* db, const std::string& name, const std::stri
         return false;
     }
     return true;
+}
+
+const DqdbDbfFile* DqdbDbfModule::FindFile(const String& table) const
+{
+    for (std::size_t i = 0; i < m_names.size(); ++i)
+        if (m_files[i] && sqlite3_stricmp(m_names[i].c_str(), table.GetStr()) == 0)
+            return m_files[i];
+    return nullptr;
+}
+
+void DqdbDbfModule::SetFile(std::size_t index, const DqdbDbfFile* file)
+{
+    if (index < m_files.size())
+        m_files[index] = file;
 }
