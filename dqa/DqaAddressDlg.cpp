@@ -37,7 +37,7 @@ const struct
     {14, "Fax"},    {15, "E-mail"},     {16, "URL"},
 };
 
-constexpr LONG kWidth = 600, kHeight = 440, kRow = 30, kLabel = 80, kField = 190;
+constexpr LONG kWidth = 610, kHeight = 380, kRow = 30, kLabel = 95, kField = 185;
 
 // The typed record number less one; false for 0, no number or one beyond 32 bits.
 bool RowOfNumber(const String& text, ULONG& row)
@@ -112,13 +112,15 @@ DqaAddressDlg::~DqaAddressDlg()
 
 void DqaAddressDlg::BuildControls()
 {
+    SetPosPixel(Point(60, 60));
     SetOutputSizePixel(Size(kWidth, kHeight));
-    const LONG top = kHeight - 70;
+    // The tool box on top, the fields in two columns under it, the buttons at the bottom.
+    const LONG top = 45;
     for (USHORT i = 0; i < DQA_ADDRESS_COLUMNS; ++i)
     {
         const USHORT index = kFieldOrder[i].index;
         const LONG column = i % 2, line = i / 2;
-        const Point at(10 + column * (kLabel + kField + 20), top - line * kRow);
+        const Point at(10 + column * (kLabel + kField + 20), top + line * kRow);
         auto label = std::make_unique<FixedText>(this);
         label->SetPosSizePixel(at, Size(kLabel - 5, 22));
         label->SetText(String(kFieldOrder[i].label));
@@ -139,7 +141,7 @@ void DqaAddressDlg::BuildControls()
         field->Show();
         m_fields[index] = field;
     }
-    const LONG buttons = 45;
+    const LONG buttons = kHeight - 40;
     m_search = std::make_unique<DqaCyclePushButton>(this);
     m_search->SetPosSizePixel(Point(10, buttons), Size(110, 28));
     m_search->SetClickHdl(Link::Create<&DqaAddressDlg::SearchClicked>(this));
@@ -194,7 +196,7 @@ void DqaAddressDlg::BuildControls()
     m_toolBox->InsertItem(DQA_ADDRESS_ITEM_MAIL, String("Write e-mail"));
     m_toolBox->SetSelectHdl(Link::Create<&DqaAddressDlg::ToolBoxSelected>(this));
     const Size box = m_toolBox->CalcWindowSizePixel();
-    m_toolBox->SetPosSizePixel(Point(10, kHeight - box.Height() - 5), box);
+    m_toolBox->SetPosSizePixel(Point(10, 5), box);
     m_toolBox->Show();
 }
 

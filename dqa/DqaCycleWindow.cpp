@@ -51,8 +51,10 @@ void DqaCycleWindow::ControlGotFocus(Control* control)
 
 void DqaCycleWindow::ControlLostFocus(Control* control)
 {
-    if (m_current == control)
-        m_current = nullptr;
+    // The next control may have told of its focus first: then the keys stay.
+    if (m_current != control)
+        return;
+    m_current = nullptr;
     InstallAccels(FALSE);
 }
 
@@ -64,15 +66,18 @@ void DqaCycleWindow::FocusNext(BOOL backward)
         return;
     const auto it = std::find(m_controls.begin(), m_controls.end(), m_current);
     const std::size_t count = m_controls.size();
-    std::size_t next = 0;
-    if (it == m_controls.end())
-        next = backward ? count - 1 : 0; // a control not in the list counts as before the first
-    else
+    // A control not in the list counts as before the first.
+    std::size_t at = it == m_controls.end() ? count : static_cast<std::size_t>(it - m_controls.begin());
+    // A disabled control cannot take the focus: it is passed over.
+    for (std::size_t step = 0; step < count; ++step)
     {
-        const std::size_t at = static_cast<std::size_t>(it - m_controls.begin());
-        next = backward ? (at + count - 1) % count : (at + 1) % count;
+        at = backward ? (at + count - 1) % count : (at + 1) % count;
+        if (m_controls[at]->IsEnabled() && m_controls[at]->IsVisible())
+        {
+            m_controls[at]->GrabFocus();
+            return;
+        }
     }
-    m_controls[next]->GrabFocus();
 }
 
 LONG DqaCycleWindow::TabSelected(Accelerator* accel)
