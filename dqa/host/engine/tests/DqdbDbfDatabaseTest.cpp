@@ -350,3 +350,65 @@ TEST_F(DbfCount, ATemporaryTableOfTheSameNameIsCountedInstead)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DEL"), Lines());
 }
 } // namespace
+
+namespace
+{
+// A text field compared with '=' or LIKE is tested on the record bytes before SQLite sees the
+// record: the rows must be those SQLite gives for the same rows in a native table.
+TEST(DbfFieldTests, GiveTheRowsOfANativeTable)
+{
+    TempDir dir;
+    enginetest::WriteFile(dir / "T.DBF",
+                          MakeDbf(0x03, {{"NAME", 'C', 8}, {"N", 'N', 3}},
+                                  {" Zenith    1", " zenith    2", " Zen       3", "*Zenith    4",
+                                   "           5", " Zen_ith   6", " Zen%x     7", " 5         8",
+                                   " \x84"
+                                   "ber     9",
+                                   "  Zen     10"}));
+    for (const char* charset : {"IBMPC", "ANSI"})
+    {
+        std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(
+            String(("typ=DBF;dsn=" + dir.Path() + ";charset=" + charset).c_str())));
+        ASSERT_TRUE(db && db->IsOpen());
+        std::unique_ptr<DqdbCursor>(db->ExecuteDirect(String("CREATE TABLE native AS SELECT * FROM T")));
+        const char* const conditions[] = {
+            "NAME = 'Zenith'",
+            "NAME = 'zenith'",
+            "NAME = 'Zenith' COLLATE NOCASE",
+            "NAME COLLATE NOCASE = 'zenith'",
+            "NAME = 5",
+            "NAME = '5'",
+            "NAME = ''",
+            "NAME = 'Zen '",
+            "'Zenith' = NAME",
+            "NAME = N",
+            "NAME IN ('Zen', 'x')",
+            "NAME LIKE 'zen%'",
+            "NAME LIKE 'Zen'",
+            "NAME LIKE 'zen_ith'",
+            "NAME LIKE '%ith'",
+            "NAME LIKE 'Z%n%'",
+            "NAME LIKE ''",
+            "NAME LIKE '%'",
+            "NAME LIKE 'Zen\\_%' ESCAPE '\\'",
+            "NAME LIKE 5",
+            "NAME LIKE '\x84%'",
+            "NAME LIKE '\x8E%'",
+            "NAME LIKE ' Zen'",
+            "NAME LIKE 'zen%%'",
+            "NAME = 'Zenith' AND N > 1",
+        };
+        for (const char* pragma : {"PRAGMA case_sensitive_like = 0", "PRAGMA case_sensitive_like = 1"})
+        {
+            std::unique_ptr<DqdbCursor>(db->ExecuteDirect(String(pragma)));
+            for (const char* condition : conditions)
+            {
+                const std::string where = std::string(" WHERE ") + condition + " ORDER BY N";
+                EXPECT_EQ(enginetest::QueryRows(*db, ("SELECT N FROM T" + where).c_str()),
+                          enginetest::QueryRows(*db, ("SELECT N FROM native" + where).c_str()))
+                    << charset << " " << pragma << ": " << condition;
+            }
+        }
+    }
+}
+} // namespace
