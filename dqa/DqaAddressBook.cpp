@@ -13,8 +13,9 @@
 String DqaDefaultAddressConnectString(const String& databaseDirectory)
 {
     String path = databaseDirectory;
+    // A host path (the stand-in takes them too) joins with its own separator.
     if (path.Len() && path[path.Len() - 1] != '\\' && path[path.Len() - 1] != '/')
-        path += "\\";
+        path += path[0] == '/' ? "/" : "\\";
     path += "adressen.dbf";
     return String("typ=DBF;dsn=") + path + String(";charset=IBMPC;isdir=false;dbase4=false;deleted=false");
 }

@@ -4,6 +4,8 @@
 //   getdb NAME | releasedb NAME | cache | ring ID | show KIND DATASOURCE [SQL...]
 //   selecttarget NAME | selected | exec SLOT [TEXT...] | state SLOT | save [PATH] | import PATH
 //   send SLOT | answer N | close | sql | title | boxes (and dialogs) | files PATH
+//   dbpath PATH | addressbook FIRST SECOND | addressrun (messages until a quit) |
+//   addresssearch KIND TEXT | addressnew KIND TEXT | addressclose | lookup KIND NAME
 // A failing operation (no object, an unknown word) makes the run fail.
 #pragma once
 
