@@ -9,6 +9,7 @@
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/controls/ToolBox.h"
 #include "os2/pm/PmDefs.h"
+#include "os2/pm/WinQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -293,7 +294,9 @@ TEST_F(AddressDlg, ClosingKeepsThePlaceAndDropsAnEnteredSearch)
     window.SetPosPixel(Point(40, 30));
     Press(window.GetSearchButton());
     TypeInto(window.GetField(2), "Brown");
-    window.Close();
+    // As the close button closes it: the frame's close request, while the window's messages run.
+    WinPostMsg(window.Impl().GetFrameHandle(), WM_CLOSE, nullptr, nullptr);
+    Pump();
     EXPECT_FALSE(m_object->IsAddressBookOpen());
     EXPECT_EQ(LastNames(), (std::vector<std::string>{"Smith", "Brown"})) << "the search is no record";
     const String state = FwApp::Get().GetSettings().GetEntry(54, DQA_RES_ADDRESS_WINDOW);
