@@ -1,8 +1,8 @@
 #include "dqa/DqaAddressBook.h"
 
 #include "dqa/DqaResMgr.h"
+#include "dqa/host/engine/DqdbHostPath.h"
 #include "dqa/host/engine/DqdbKeyList.h"
-#include "os2/PathMap.h"
 #include "tools/stream/LuMemoryStream.h"
 
 #include <cerrno>
@@ -20,19 +20,9 @@ String DqaDefaultAddressConnectString(const String& databaseDirectory)
     return String("typ=DBF;dsn=") + path + String(";charset=IBMPC;isdir=false;dbase4=false;deleted=false");
 }
 
-std::string DqaHostPathOf(const String& path)
-{
-    if (path.Len() != 0 && path[0] == '/')
-        return path.GetStr();
-    os2::ResolvedPath resolved;
-    if (os2::ResolvePath(path.GetStr(), os2::PathUse::FullName, resolved) != 0)
-        return std::string();
-    return resolved.host;
-}
-
 DqaTableFile DqaCreateAddressTableFile(const String& connectString)
 {
-    const std::string path = DqaHostPathOf(DqdbKeyList(connectString).GetText(String("dsn")));
+    const std::string path = DqdbHostPathOf(DqdbKeyList(connectString).GetText(String("dsn")));
     if (path.empty())
         return DqaTableFile::Failed;
     LuMemoryStream table(1024, 1024);

@@ -1,18 +1,13 @@
-// The address book's files: its default connection string over the database directory, the
-// host path of a table file, and the empty address table written out of the plug-in's resources.
+// The address book's files: its default connection string over the database directory and the
+// empty address table written out of the plug-in's resources.
 #pragma once
 
 #include "tools/text/String.h"
-
-#include <string>
 
 inline constexpr USHORT DQA_RES_EMPTY_ADDRESS_TABLE = 20000;
 
 // "typ=DBF;dsn=<directory>\adressen.dbf;charset=IBMPC;isdir=false;dbase4=false;deleted=false".
 String DqaDefaultAddressConnectString(const String& databaseDirectory);
-// A host path for a data source path: host paths as they are, OS/2 paths through the drives;
-// empty when the path cannot be resolved.
-std::string DqaHostPathOf(const String& path);
 
 enum class DqaTableFile
 {

@@ -329,15 +329,20 @@ void DqaAddressDlg::UpdateTitle()
     SetText(title);
 }
 
-LONG DqaAddressDlg::FirstClicked(Button*)
+void DqaAddressDlg::MoveBy(bool (DqaAddressTable::*move)())
 {
     if (m_unusable)
-        return 0;
+        return;
     SaveRecord();
-    if (m_table->First())
+    if ((m_table.get()->*move)())
         ShowRecord();
     UpdateDeleteButton();
     UpdateNavigation();
+}
+
+LONG DqaAddressDlg::FirstClicked(Button*)
+{
+    MoveBy(&DqaAddressTable::First);
     return 0;
 }
 
@@ -351,39 +356,23 @@ LONG DqaAddressDlg::PreviousClicked(Button*)
         m_newRecord = FALSE;
         m_table->GoTo(m_table->GetRowCount() - 1);
         ShowRecord();
+        UpdateDeleteButton();
+        UpdateNavigation();
     }
     else
-    {
-        SaveRecord();
-        if (m_table->Previous())
-            ShowRecord();
-    }
-    UpdateDeleteButton();
-    UpdateNavigation();
+        MoveBy(&DqaAddressTable::Previous);
     return 0;
 }
 
 LONG DqaAddressDlg::NextClicked(Button*)
 {
-    if (m_unusable)
-        return 0;
-    SaveRecord();
-    if (m_table->Next())
-        ShowRecord();
-    UpdateDeleteButton();
-    UpdateNavigation();
+    MoveBy(&DqaAddressTable::Next);
     return 0;
 }
 
 LONG DqaAddressDlg::LastClicked(Button*)
 {
-    if (m_unusable)
-        return 0;
-    SaveRecord();
-    if (m_table->Last())
-        ShowRecord();
-    UpdateDeleteButton();
-    UpdateNavigation();
+    MoveBy(&DqaAddressTable::Last);
     return 0;
 }
 

@@ -78,6 +78,8 @@ public:
 
 private:
     void BuildControls();
+    // Saves, moves and shows the record the move reaches.
+    void MoveBy(bool (DqaAddressTable::*move)());
     void ShowRecord();
     void ClearFields();
     void FillAddressForms();

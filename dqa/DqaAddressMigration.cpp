@@ -1,11 +1,11 @@
 #include "dqa/DqaAddressMigration.h"
 
-#include "dqa/DqaAddressBook.h"
 #include "dqa/DqaAddressTable.h"
 #include "dqa/DqaSqlStatement.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/DqdbHostPath.h"
 #include "dqa/host/engine/DqdbKeyList.h"
 
 #include <sys/stat.h>
@@ -71,9 +71,9 @@ bool DqaMigrateAddressTable(const String& connectString)
 {
     DqdbKeyList keys(connectString);
     const String dsn = keys.GetText(String("dsn"));
-    const std::string tablePath = DqaHostPathOf(dsn);
+    const std::string tablePath = DqdbHostPathOf(dsn);
     const String newer = Beside(dsn, "addrnew.dbf");
-    const std::string newerPath = DqaHostPathOf(newer);
+    const std::string newerPath = DqdbHostPathOf(newer);
     if (tablePath.empty() || !Exists(newerPath))
         return true;
     keys.SetValue(String("dsn"), newer);

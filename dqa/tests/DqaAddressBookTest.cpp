@@ -7,6 +7,7 @@
 #include "dqa/PendingEngine.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/tests/EngineTesting.h"
+#include "dqa/tests/DqaAddressTesting.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/controls/ToolBox.h"
 
@@ -39,26 +40,7 @@ protected:
         struct stat st;
         return ::stat(path.c_str(), &st) == 0;
     }
-    // Rows of the address table given as company and last name.
-    void Fill(const std::vector<std::pair<const char*, const char*>>& rows)
-    {
-        std::vector<DqdbDbfField> fields;
-        for (USHORT i = 0; i < DQA_ADDRESS_COLUMNS; ++i)
-            fields.push_back({String(DqaAddressTable::GetColumnName(i)), 'C', 30, 0, 0});
-        String error;
-        ASSERT_TRUE(DqdbDbfFile::Create(Table(), fields, false, error));
-        DqdbDbfFile file;
-        ASSERT_TRUE(file.Open(Table(), true, CHARSET_IBMPC_850, error));
-        for (const auto& [company, last] : rows)
-        {
-            std::vector<DqdbValue> values(DQA_ADDRESS_COLUMNS);
-            values[0] = {*company == 0, String(company), 0};
-            values[2] = {*last == 0, String(last), 0};
-            values[15] = {false, String(last) + String("@mail"), 0};
-            ULONG record = 0;
-            ASSERT_TRUE(file.AppendRecord(values, record, error)) << error.GetStr();
-        }
-    }
+    void Fill(const addresstest::Rows& rows) { addresstest::WriteAddressTable(Table(), rows, "@mail"); }
 
     std::string m_folder;
     std::unique_ptr<DqaObject> m_object;

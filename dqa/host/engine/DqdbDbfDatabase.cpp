@@ -2,9 +2,9 @@
 
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbDbfModule.h"
+#include "dqa/host/engine/DqdbHostPath.h"
 #include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/engine/DqdbSqliteSupport.h"
-#include "os2/PathMap.h"
 
 #include <sqlite3.h>
 
@@ -28,17 +28,6 @@ CharSet CharSetOf(const String& name)
     if (name.ICompare("SYSTEM") == 0)
         return GetSystemCharSet();
     return CHARSET_IBMPC_850;
-}
-
-// A host path for a data source path: host paths as they are, OS/2 paths through the drives.
-std::string HostPathOf(const String& path)
-{
-    if (path.Len() != 0 && path[0] == '/')
-        return path.GetStr();
-    os2::ResolvedPath resolved;
-    if (os2::ResolvePath(path.GetStr(), os2::PathUse::FullName, resolved) != 0)
-        return std::string();
-    return resolved.host;
 }
 
 bool HasDbfExtension(const std::string& name)
@@ -127,7 +116,7 @@ DqdbDbfDatabase::DqdbDbfDatabase(const DqdbKeyList& keys) : DqdbDatabase(String(
 {
     m_defaultTable = keys.GetText(String("table"));
     const String dsn = keys.GetText(String("dsn"));
-    const std::string host = dsn.Len() ? HostPathOf(dsn) : std::string();
+    const std::string host = dsn.Len() ? DqdbHostPathOf(dsn) : std::string();
     struct stat st;
     if (host.empty() || ::stat(host.c_str(), &st) != 0)
     {
