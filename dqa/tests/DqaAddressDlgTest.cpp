@@ -6,6 +6,8 @@
 #include "dqa/DqaObject.h"
 #include "dqa/PendingEngine.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
+#include "dqa/host/fw/FwInterface.h"
+#include "dqa/host/fw/FwSlot.h"
 #include "dqa/tests/DqaAddressTesting.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/controls/ToolBox.h"
@@ -290,7 +292,61 @@ TEST_F(AddressDlg, ClosingKeepsThePlaceAndDropsAnEnteredSearch)
     EXPECT_EQ(again.GetTable()->GetRowCount(), 2u) << "no filter kept";
 }
 
-// The host's slots for the current record: a recording shell on the current frame's dispatcher.
+// What the host's slots heard: slot, call mode and the arguments' texts.
+std::vector<std::string> g_heard;
+
+void HearSlot(FwShell*, FwRequest& request)
+{
+    std::string line = std::to_string(request.GetSlotId()) + " mode " + std::to_string(request.GetCallMode());
+    for (const FwItem* arg : request.GetArgs())
+        line += " " + std::to_string(arg->Which()) + "=" + arg->GetValueText().GetStr();
+    g_heard.push_back(line);
+}
+
+class HostDocument : public FwObjectShell
+{
+public:
+    HostDocument() : m_interface("Host", 0, 900, nullptr, 0, m_slots, 4) {}
+    FwInterface* GetInterface() const override { return const_cast<FwInterface*>(&m_interface); }
+
+private:
+    static FwSlot Slot(USHORT id)
+    {
+        return FwSlot{id, 0,  0,       0xFFFF,  0,       &HearSlot, nullptr, &FwVoidItem::CreateType,
+                      "", "", nullptr, nullptr, nullptr, 0};
+    }
+    FwSlot m_slots[4] = {Slot(6304), Slot(6305), Slot(12210), Slot(12211)};
+    FwInterface m_interface;
+};
+
+TEST_F(AddressDlg, ToolBoxItemsRunTheHostsSlotsWithTheRecord)
+{
+    Fill({{"Acme", "Smith"}, {"Beta", "Brown"}});
+    HostDocument document;
+    FwViewFrame frame(document, 256, 0x78);
+    FwApp::Get().SetCurrentFrame(&frame);
+    g_heard.clear();
+    DqaAddressDlg& window = Open(TRUE, TRUE);
+    Press(window.GetMoveButton(2));
+    TypeInto(window.GetField(16), "www.beta.example");
+    TypeInto(window.GetField(15), "brown@beta");
+    for (USHORT item : {DQA_ADDRESS_ITEM_INSERT, DQA_ADDRESS_ITEM_INSERT_TABLE, DQA_ADDRESS_ITEM_URL,
+                        DQA_ADDRESS_ITEM_MAIL})
+        window.RunToolBoxItem(item);
+    const std::string select = window.GetTable()->GetSelectText().GetStr();
+    EXPECT_EQ(g_heard, (std::vector<std::string>{
+                           "12211 mode 2 12203=" + select + " 12206=2",
+                           "12210 mode 2 12203=" + select + " 12206=2",
+                           "6304 mode 0 12217=www.beta.example 6304=Brown",
+                           "6305 mode 0 12216=brown@beta 6305=Brown",
+                       }));
+    // The record was saved before the first item ran.
+    EXPECT_EQ(LastNames(), (std::vector<std::string>{"Smith", "Brown"}));
+    window.Close();
+    FwApp::Get().SetCurrentFrame(nullptr);
+}
+
+// Without a frame the items run nothing; the record is saved all the same.
 TEST_F(AddressDlg, ToolBoxItemsSendTheRecordToTheHost)
 {
     Fill({{"Acme", "Smith"}});
