@@ -5,8 +5,8 @@
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/DqdbHostPath.h"
 #include "dqa/host/engine/DqdbKeyList.h"
-#include "os2/PathMap.h"
 
 #include <sys/stat.h>
 
@@ -17,16 +17,6 @@
 
 namespace
 {
-std::string HostPathOf(const String& path)
-{
-    if (path.Len() != 0 && path[0] == '/')
-        return path.GetStr();
-    os2::ResolvedPath resolved;
-    if (os2::ResolvePath(path.GetStr(), os2::PathUse::FullName, resolved) != 0)
-        return std::string();
-    return resolved.host;
-}
-
 // The path of another file in the same folder, in the path's own spelling.
 String Beside(const String& path, const char* leaf)
 {
@@ -81,9 +71,9 @@ bool DqaMigrateAddressTable(const String& connectString)
 {
     DqdbKeyList keys(connectString);
     const String dsn = keys.GetText(String("dsn"));
-    const std::string tablePath = HostPathOf(dsn);
+    const std::string tablePath = DqdbHostPathOf(dsn);
     const String newer = Beside(dsn, "addrnew.dbf");
-    const std::string newerPath = HostPathOf(newer);
+    const std::string newerPath = DqdbHostPathOf(newer);
     if (tablePath.empty() || !Exists(newerPath))
         return true;
     keys.SetValue(String("dsn"), newer);

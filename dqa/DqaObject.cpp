@@ -1,5 +1,9 @@
 #include "dqa/DqaObject.h"
 
+#include "dqa/DqaAddressBook.h"
+#include "dqa/DqaAddressDlg.h"
+#include "dqa/DqaAddressLookup.h"
+#include "dqa/DqaAddressMigration.h"
 #include "dqa/DqaConnectionDlg.h"
 #include "dqa/DqaDatabasesConfig.h"
 #include "dqa/DqaErrorDlg.h"
@@ -60,6 +64,8 @@ DqaObject::~DqaObject()
         delete TargetAt(m_targets, i);
     delete m_targets;
     m_targets = nullptr;
+    // The window holds the address database: it goes before the cache.
+    CloseAddressBook();
     CloseAllDatabases();
     DqaDataSources::SetPasswordPrompt(nullptr, nullptr);
     DeleteDqaResMgr();
@@ -144,18 +150,66 @@ DqdbDatabase* DqaObject::GetCurrentDatabase()
     return database;
 }
 
-// The address book is built beside this part of the plug-in; until then it is never open.
-BOOL DqaObject::OpenAddressDatabase()
+DqdbDatabase* DqaObject::OpenAddressDatabase(BYTE ask)
 {
-    return FALSE;
+    const String name = GetAddressBookName();
+    if (DqaDatabaseEntry* entry = FindDatabase(name))
+    {
+        ++entry->m_uses;
+        return entry->m_database;
+    }
+    String connect = DqaEngine::GetConnectString(name);
+    if (!connect.Len())
+    {
+        const String directory = DqaEngine::GetDatabasePath();
+        if (!directory.Len())
+            return nullptr;
+        connect = DqaDefaultAddressConnectString(directory);
+        DqaDatabasesConfig().WriteConnectString(name, connect);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        DqaMigrateAddressTable(connect);
+        // A missing table is written before the open, so that its absence shows no error; a
+        // file that is there is never overwritten, and then there is no second attempt.
+        const DqaTableFile file = DqaCreateAddressTableFile(connect);
+        if (DqdbDatabase* database = OpenDatabase(connect, ask))
+        {
+            if (m_databases)
+                m_databases->Insert(new DqaDatabaseEntry{name, database, 1}, kAppend);
+            return database;
+        }
+        if (file == DqaTableFile::Exists)
+            break;
+    }
+    return nullptr;
 }
 
-BOOL DqaObject::ExecuteAddressBook()
+BOOL DqaObject::ExecuteAddressBook(BYTE firstTarget, BYTE secondTarget)
 {
-    return FALSE;
+    if (m_addressDialog)
+        return TRUE;
+    BOOL usable = FALSE;
+    auto* dialog = new DqaAddressDlg(Application::GetAppWindow(), usable, this, firstTarget, secondTarget);
+    if (!usable)
+    {
+        delete dialog;
+        return FALSE;
+    }
+    m_addressDialog = dialog;
+    dialog->Show();
+    return TRUE;
 }
 
-void DqaObject::CloseAddressBook() {}
+void DqaObject::CloseAddressBook()
+{
+    DqaAddressDlg* dialog = m_addressDialog;
+    if (!dialog)
+        return;
+    m_addressDialog = nullptr;
+    dialog->Hide();
+    delete dialog;
+}
 
 void DqaObject::ForgetAddressBook()
 {
@@ -167,19 +221,32 @@ BOOL DqaObject::IsAddressBookOpen()
     return m_addressDialog != nullptr;
 }
 
-BOOL DqaObject::SearchAddress(const String&)
+BOOL DqaObject::SearchAddress(const String& text, USHORT kind)
 {
-    return FALSE;
+    if (!IsAddressBookOpen() || !m_addressDialog)
+        return FALSE;
+    m_addressDialog->Search(text, kind);
+    return TRUE;
 }
 
-BOOL DqaObject::NewAddress()
+BOOL DqaObject::NewAddress(const String& text, USHORT kind)
 {
-    return FALSE;
+    if (!IsAddressBookOpen() || !m_addressDialog)
+        return FALSE;
+    m_addressDialog->NewRecordWithText(text, kind);
+    return TRUE;
 }
 
-BOOL DqaObject::LookupAddress(const String&)
+USHORT DqaObject::LookupAddress(const String& name, String& result, USHORT kind, USHORT& matchedField)
 {
-    return FALSE;
+    result = String();
+    matchedField = 0;
+    DqdbDatabase* database = OpenAddressDatabase(FALSE);
+    if (!database)
+        return 0;
+    const USHORT count = DqaLookupAddress(*database, name, result, kind, matchedField, this);
+    ReleaseDatabase(database);
+    return count;
 }
 
 void DqaObject::OnEngineStatus(const DqdbStatus& status)

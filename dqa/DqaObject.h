@@ -9,6 +9,7 @@
 #include "tools/containers/Link.h"
 #include "tools/text/String.h"
 
+class DqaAddressDlg;
 class DqaQueryDocSh;
 class DqdbDatabase;
 class FwDispatcher;
@@ -46,8 +47,11 @@ public:
     virtual DqdbDatabase* OpenDatabase(const String& connectString, BOOL ask);
     virtual void ReleaseDatabase(DqdbDatabase* database);
     virtual DqdbDatabase* GetCurrentDatabase();
-    virtual BOOL OpenAddressDatabase();
-    virtual BOOL ExecuteAddressBook();
+    // The address database from the cache, else opened (the data source "Address" and its empty
+    // table made on first use); the caller gives it back with ReleaseDatabase.
+    virtual DqdbDatabase* OpenAddressDatabase(BYTE ask);
+    // Opens the address window once; the flags enable its two insert items. Whether it is open.
+    virtual BOOL ExecuteAddressBook(BYTE firstTarget, BYTE secondTarget);
     virtual void CloseAddressBook();
     virtual void ForgetAddressBook();
     virtual BOOL IsAddressBookOpen();
@@ -67,9 +71,11 @@ public:
     virtual BOOL SetConnectString(const String& dataSource, const String& connectString);
     virtual BOOL RemoveDataSource(const String& dataSource);
     virtual String GetTableNames(const String& dataSource);
-    virtual BOOL SearchAddress(const String& text);
-    virtual BOOL NewAddress();
-    virtual BOOL LookupAddress(const String& text);
+    // Kind 1 the last name, 2 the company; FALSE when the window is not open.
+    virtual BOOL SearchAddress(const String& text, USHORT kind);
+    virtual BOOL NewAddress(const String& text, USHORT kind);
+    // Kind 1 the e-mail address, 2 the URL (see DqaLookupAddress).
+    virtual USHORT LookupAddress(const String& name, String& result, USHORT kind, USHORT& matchedField);
 
     DqaTarget* FindTarget(const String& name) const;
     FwDispatcher* GetTargetDispatcher(const String& name) const;
@@ -101,6 +107,7 @@ public:
     void ForgetQueryDocument(const DqaQueryDocSh* document);
     DqaQueryDocSh* GetQueryDocument() const { return m_queryDoc; }
     ULONG GetDatabaseCacheCount() const { return m_databases ? m_databases->Count() : 0; }
+    DqaAddressDlg* GetAddressDialog() const { return m_addressDialog; }
 
     void SetStatusLink(const Link& link) { m_statusLink = link; }
     void SetBeforeRunLink(const Link& link) { m_beforeRunLink = link; }
@@ -111,7 +118,7 @@ public:
 private:
     DqaQueryDocSh* m_queryDoc = nullptr;
     Container* m_targets = nullptr;
-    void* m_addressDialog = nullptr;
+    DqaAddressDlg* m_addressDialog = nullptr;
     Container* m_databases = nullptr;
     FwViewFrame* m_queryFrame = nullptr;
     Link m_statusLink;

@@ -51,6 +51,13 @@ public:
         return output + "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
     }
 
+    // The same with steps that drive the windows unattended whenever the program waits.
+    std::string RunWithSteps(const std::string& script, const std::string& steps) const
+    {
+        std::ofstream(m_dir + "/steps.txt") << steps;
+        return Run(script, "OS2_SCRIPT='" + m_dir + "/steps.txt'");
+    }
+
 private:
     std::string m_dir;
 };

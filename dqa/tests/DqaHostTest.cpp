@@ -153,3 +153,76 @@ TEST(DqaHostTest, AQueryDocumentRunsIsSavedLoadedAndSent)
     for (const char* name : {"/shop.sqy", "/people.sqy"})
         EXPECT_TRUE(std::ifstream(run.Dir() + name).good()) << name << ": saved with the extension sqy";
 }
+
+// The address book as a host uses it: the look-up, then its window driven by keys and clicks
+// while the host waits, screenshots of it, and the record typed there in the table file.
+TEST(DqaHostTest, TheAddressBookRunsUnattended)
+{
+    HostRun run;
+    const std::string table = run.Dir() + "/data/adressen.dbf";
+    {
+        std::vector<DqdbDbfField> fields;
+        for (const char* name :
+             {"Company", "FirstName", "LastName", "Street", "Country", "ZIP", "City", "Title", "Position",
+              "AdrForm", "Initials", "Greeting", "TelHome", "TelWork", "FAX", "Email", "URL", "Department"})
+            fields.push_back({String(name), 'C', 30, 0, 0});
+        String error;
+        ASSERT_TRUE(DqdbDbfFile::Create(table, fields, false, error));
+        DqdbDbfFile file;
+        ASSERT_TRUE(file.Open(table, true, CHARSET_IBMPC_850, error));
+        for (const char* last : {"Smith", "Brown"})
+        {
+            std::vector<DqdbValue> values(fields.size());
+            values[0] = {false, String("Acme"), 0};
+            values[2] = {false, String(last), 0};
+            values[15] = {false, String(last) + String("@acme"), 0};
+            ULONG record = 0;
+            ASSERT_TRUE(file.AppendRecord(values, record, error));
+        }
+    }
+    const char* keep = std::getenv("LU_SCREENSHOT_DIR");
+    const std::string shots = keep ? keep : ::testing::TempDir();
+    const std::string output = run.RunWithSteps("load\n"
+                                                "dbpath " +
+                                                    run.Dir() +
+                                                    "/data\n"
+                                                    "lookup 1 Smith\n"
+                                                    "lookup 1 Acme\n"
+                                                    "addressbook 1 0\n"
+                                                    "addressrun\n"
+                                                    "addressclose\n"
+                                                    "lookup 2 Newco\n"
+                                                    "unload\n",
+                                                "wait Address Book ( 2 )\n"
+                                                "screenshot " +
+                                                    shots +
+                                                    "/address-host-first.png\n"
+                                                    "click >\n"
+                                                    "click New\n"
+                                                    "type Newco\n"
+                                                    "click <\n"
+                                                    "wait Address Book ( 3 )\n"
+                                                    "screenshot " +
+                                                    shots +
+                                                    "/address-host-added.png\n"
+                                                    "quit\n");
+    ExpectLines(output, {"loaded", "database directory set", "lookup Smith: 1 'Smith@acme' field 1",
+                         "lookup Acme: 2 '' field 2", "address book open", "address book Address Book ( 3 )",
+                         "address book closed", "lookup Newco: 1 '' field 2", "unloaded", "exit 0"});
+    // Kept beside the build's other screenshots too.
+    const std::string kept = ProgramDirectory() + "/../screenshots";
+    ::mkdir(kept.c_str(), 0755);
+    for (const char* name : {"/address-host-first.png", "/address-host-added.png"})
+    {
+        std::ifstream in(shots + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::ofstream(kept + name, std::ios::binary) << in.rdbuf();
+    }
+    DqdbDbfFile file;
+    String error;
+    ASSERT_TRUE(file.Open(table, false, CHARSET_IBMPC_850, error));
+    ASSERT_EQ(file.GetRecordCount(), 3u);
+    DqdbValue company;
+    file.ReadValue(3, 0, company);
+    EXPECT_STREQ(company.text.GetStr(), "Newco");
+}

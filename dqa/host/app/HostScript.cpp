@@ -1,11 +1,15 @@
 #include "dqa/host/app/HostScript.h"
 
+#include "dqa/DqaAddressDlg.h"
 #include "dqa/DqaObject.h"
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/host/app/RecordingTarget.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwViewFrame.h"
+#include "gui/app/Application.h"
 #include "gui/app/Config.h"
+#include "gui/base/LuData.h"
+#include "os2/pm/WinQueue.h"
 #include "tools/containers/MultiSelection.h"
 
 #include <dlfcn.h>
@@ -41,6 +45,7 @@ private:
     bool Load(const std::string& path);
     // The data-source dialog, run for real: an unattended run's steps work it.
     bool Choose(const std::string& preset);
+    bool RunAddressBook(const std::string& op, std::istringstream& words);
     void Unload();
     DqaQueryDocSh* Document() const { return m_object ? m_object->GetQueryDocument() : nullptr; }
     FwDispatcher* QueryDispatcher() const
@@ -324,6 +329,8 @@ bool Host::Run(const std::string& line)
         std::printf("names %s\n", m_object ? m_object->GetDataSourceNames().GetStr() : "");
         return m_object != nullptr;
     }
+    if (op.rfind("address", 0) == 0 || op == "lookup" || op == "dbpath")
+        return RunAddressBook(op, words);
     if (op == "close")
     {
         m_object->CloseQueryDocument();
@@ -331,6 +338,73 @@ bool Host::Run(const std::string& line)
         return true;
     }
     return Fail("unknown operation " + op);
+}
+
+// dbpath PATH | addressbook FIRST SECOND | addressrun | addresssearch KIND TEXT |
+// addressnew KIND TEXT | addressclose | lookup KIND NAME
+bool Host::RunAddressBook(const std::string& op, std::istringstream& words)
+{
+    if (!m_object)
+        return Fail("not loaded");
+    if (op == "dbpath")
+    {
+        FwApp::Get().GetSettings().SetPath(26, String(Rest(words).c_str()));
+        std::printf("database directory set\n");
+        return true;
+    }
+    if (op == "lookup")
+    {
+        unsigned kind = 1;
+        words >> kind;
+        const std::string name = Rest(words);
+        String result;
+        USHORT matched = 0;
+        const USHORT count =
+            m_object->LookupAddress(String(name.c_str()), result, static_cast<USHORT>(kind), matched);
+        std::printf("lookup %s: %u '%s' field %u\n", name.c_str(), count, result.GetStr(), matched);
+        return true;
+    }
+    if (op == "addressbook")
+    {
+        unsigned first = 0, second = 0;
+        words >> first >> second;
+        const BOOL open = m_object->ExecuteAddressBook(static_cast<BYTE>(first), static_cast<BYTE>(second));
+        PrintShown();
+        std::printf("address book %s\n", open ? "open" : "not open");
+        return true;
+    }
+    DqaAddressDlg* window = m_object->GetAddressDialog();
+    if (op == "addressrun")
+    {
+        // The window's own life: messages until the unattended steps end it with a quit.
+        QMSG q;
+        while (m_object->IsAddressBookOpen() && WinGetMsg(GetLUData()->hab, &q, 0, 0, 0))
+            Application::DispatchQueueMessage(q);
+        PrintShown();
+        window = m_object->GetAddressDialog();
+        std::printf("address book %s\n", window ? window->GetText().GetStr() : "gone");
+        return true;
+    }
+    if (!window)
+        return Fail("no address book");
+    if (op == "addressclose")
+    {
+        static_cast<SystemWindow*>(window)->Close();
+        std::printf("address book closed\n");
+        return true;
+    }
+    unsigned kind = 1;
+    words >> kind;
+    const String text(Rest(words).c_str());
+    if (op == "addresssearch")
+        m_object->SearchAddress(text, static_cast<USHORT>(kind));
+    else if (op == "addressnew")
+        m_object->NewAddress(text, static_cast<USHORT>(kind));
+    else
+        return Fail("unknown operation " + op);
+    PrintShown();
+    std::printf("address book %s\n", window->GetText().GetStr());
+    return true;
 }
 } // namespace
 

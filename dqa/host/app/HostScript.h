@@ -5,6 +5,8 @@
 //   selecttarget NAME | selected | exec SLOT [TEXT...] | state SLOT | save [PATH] | import PATH
 //   send SLOT | answer N | close | sql | title | boxes (and dialogs) | files PATH
 //   choose [PRESET] (the data-source dialog, worked by an unattended run) | names
+//   dbpath PATH | addressbook FIRST SECOND | addressrun (messages until a quit) |
+//   addresssearch KIND TEXT | addressnew KIND TEXT | addressclose | lookup KIND NAME
 // A failing operation (no object, an unknown word) makes the run fail.
 #pragma once
 

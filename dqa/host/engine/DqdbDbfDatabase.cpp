@@ -1,13 +1,16 @@
 #include "dqa/host/engine/DqdbDbfDatabase.h"
 
+#include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbDbfModule.h"
+#include "dqa/host/engine/DqdbHostPath.h"
+#include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/engine/DqdbSqliteSupport.h"
-#include "os2/PathMap.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <dirent.h>
+#include <string>
 #include <sys/stat.h>
 
 namespace
@@ -27,17 +30,6 @@ CharSet CharSetOf(const String& name)
     return CHARSET_IBMPC_850;
 }
 
-// A host path for a data source path: host paths as they are, OS/2 paths through the drives.
-std::string HostPathOf(const String& path)
-{
-    if (path.Len() != 0 && path[0] == '/')
-        return path.GetStr();
-    os2::ResolvedPath resolved;
-    if (os2::ResolvePath(path.GetStr(), os2::PathUse::FullName, resolved) != 0)
-        return std::string();
-    return resolved.host;
-}
-
 bool HasDbfExtension(const std::string& name)
 {
     if (name.size() < 5)
@@ -46,13 +38,85 @@ bool HasDbfExtension(const std::string& name)
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".dbf";
 }
+// The table and the result column's name of a plain whole-table count, "SELECT COUNT(*) FROM t"
+// with at most an alias for either and nothing else; false for any other statement.
+bool IsPlainCount(const String& sql, String& table, String& column)
+{
+    DqdbStatus status;
+    std::unique_ptr<DqdbParseTree> tree(DqdbParser::Parse(sql, status));
+    if (!tree)
+        return false;
+    const DqdbParseNode* root = tree->GetRoot();
+    if (root->Count() != 4 || root->GetChild(1)->Count() != 0)
+        return false; // DISTINCT, WHERE, GROUP BY, ORDER BY, LIMIT ...
+    const DqdbParseNode* items = root->GetChild(2);
+    if (!items->IsRule(DQDB_RULE_SCALAR_EXP_COMMALIST) || items->Count() != 1)
+        return false;
+    const DqdbParseNode* item = items->GetChild(0);
+    const DqdbParseNode* count = item->IsRule(DQDB_RULE_DERIVED_COLUMN) ? item->GetChild(0) : item;
+    if (!count->IsRule(DQDB_RULE_SET_FCT) || count->Count() != 4 || !count->GetChild(2)->IsPunct('*') ||
+        count->GetChild(0)->GetText().ICompare("COUNT") != 0)
+        return false;
+    const DqdbParseNode* from = root->GetChild(3);
+    if (!from->IsRule(DQDB_RULE_FROM_CLAUSE) || from->GetChild(1)->Count() != 1)
+        return false;
+    const DqdbParseNode* name = from->GetChild(1)->GetChild(0);
+    if (name->IsRule(DQDB_RULE_TABLE_REF))
+        name = name->GetChild(0);
+    if (!name->IsRule(DQDB_RULE_TABLE_NAME) || name->Count() != 1)
+        return false;
+    table = name->GetChild(0)->GetText();
+    if (item != count)
+    {
+        const DqdbParseNode* as = item->GetChild(1);
+        column = as->GetChild(as->Count() - 1)->GetText();
+    }
+    else
+        // SQLite names the column by the item as written.
+        column = String(tree->GetText(), static_cast<USHORT>(count->GetPosition()),
+                        static_cast<USHORT>(count->GetEnd() - count->GetPosition()));
+    return true;
+}
+
+// The one row of a count answered without SQLite.
+class CountResult : public DqdbResult
+{
+public:
+    CountResult(const String& name, ULONG count) : m_name(name), m_count(count) {}
+
+    void DescribeColumns(DqdbColumnList& columns) override
+    {
+        DqdbColumn column;
+        column.name = m_name;
+        column.type = DQDB_TYPE_INTEGER;
+        column.flags = DQDB_COLUMN_NULLABLE | DQDB_COLUMN_EXPRESSION | DQDB_COLUMN_READONLY;
+        columns.push_back(std::move(column));
+    }
+    bool Fetch(DqdbRow& row, DqdbStatus&) override
+    {
+        if (m_fetched)
+            return false;
+        m_fetched = true;
+        row.resize(2);
+        row[1].isNull = false;
+        row[1].text = std::to_string(m_count).c_str();
+        row[1].number = m_count;
+        return true;
+    }
+    bool HasRows() const override { return true; }
+
+private:
+    String m_name;
+    ULONG m_count;
+    bool m_fetched = false;
+};
 } // namespace
 
 DqdbDbfDatabase::DqdbDbfDatabase(const DqdbKeyList& keys) : DqdbDatabase(String("DBF"))
 {
     m_defaultTable = keys.GetText(String("table"));
     const String dsn = keys.GetText(String("dsn"));
-    const std::string host = dsn.Len() ? HostPathOf(dsn) : std::string();
+    const std::string host = dsn.Len() ? DqdbHostPathOf(dsn) : std::string();
     struct stat st;
     if (host.empty() || ::stat(host.c_str(), &st) != 0)
     {
@@ -115,7 +179,30 @@ DqdbDbfDatabase::DqdbDbfDatabase(const DqdbKeyList& keys) : DqdbDatabase(String(
 
 DqdbDbfDatabase::~DqdbDbfDatabase()
 {
+    sqlite3_finalize(m_tempLookup);
     sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<DqdbResult> DqdbDbfDatabase::CountFromFile(const String& sql)
+{
+    String table, column;
+    if (!IsPlainCount(sql, table, column))
+        return nullptr;
+    const DqdbDbfFile* file = m_module->FindFile(table);
+    if (!file)
+        return nullptr;
+    // A temporary table of the same name would hide the file's table from the statement.
+    if (!m_tempLookup &&
+        sqlite3_prepare_v2(m_db, "SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE", -1,
+                           &m_tempLookup, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_reset(m_tempLookup);
+    sqlite3_bind_text(m_tempLookup, 1, table.GetStr(), table.Len(), SQLITE_TRANSIENT);
+    const bool hidden = sqlite3_step(m_tempLookup) != SQLITE_DONE;
+    sqlite3_reset(m_tempLookup);
+    if (hidden)
+        return nullptr;
+    return std::make_unique<CountResult>(column, file->CountLiveRecords());
 }
 
 bool DqdbDbfDatabase::GetCapability(ULONG number) const
@@ -150,6 +237,9 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::Run(const String& sql, DqdbStatus& 
         status.SetError("08003", "DBF", 0, String("the database is not open"));
         return nullptr;
     }
+    // SQLite gives a virtual table no aggregate: a whole-table count would step every row.
+    if (std::unique_ptr<DqdbResult> count = CountFromFile(sql))
+        return count;
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, sql.GetStr(), sql.Len(), &statement, &tail);

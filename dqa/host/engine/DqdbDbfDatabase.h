@@ -6,6 +6,7 @@
 #include "dqa/host/engine/DqdbKeyList.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 class DqdbDbfModule;
 
 class DqdbDbfDatabase : public DqdbDatabase
@@ -21,7 +22,11 @@ protected:
     bool ListNames(LONG kind, std::vector<String>& names) override;
 
 private:
+    // A plain whole-table count answered from the file's deletion flags, or none.
+    std::unique_ptr<DqdbResult> CountFromFile(const String& sql);
+
     std::unique_ptr<DqdbDbfModule> m_module; // outlives the connection (declared first)
     sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_tempLookup = nullptr; // finalized before the connection closes
     std::vector<String> m_tables;
 };

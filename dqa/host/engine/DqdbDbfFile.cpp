@@ -312,6 +312,18 @@ bool DqdbDbfFile::ParseHeader(String& error)
     return true;
 }
 
+ULONG DqdbDbfFile::CountLiveRecords() const
+{
+    if (m_recordCount == 0)
+        return 0;
+    const char* flag = Record(1);
+    const char* const end = flag + static_cast<std::size_t>(m_recordCount) * m_recordSize;
+    ULONG deleted = 0;
+    for (; flag < end; flag += m_recordSize)
+        deleted += *flag == '*';
+    return m_recordCount - deleted;
+}
+
 String DqdbDbfFile::ReadMemo(const char* bytes, std::size_t len) const
 {
     if (m_memoFd < 0)

@@ -44,6 +44,8 @@ public:
     CharSet GetCharSet() const { return m_charSet; }
 
     bool IsDeleted(ULONG record) const { return Record(record)[0] == '*'; }
+    // The records of the header's count not marked deleted, from the deletion flags alone.
+    ULONG CountLiveRecords() const;
     // A field of a record as a value: C trimmed text, N/F numbers (integers when without
     // decimals), L 1 or 0, D "YYYY-MM-DD", M the memo text; blanks are NULL.
     void ReadValue(ULONG record, std::size_t field, DqdbValue& value) const;

@@ -5,10 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -17,6 +19,8 @@ struct DbfTable
 {
     sqlite3_vtab base{};
     DqdbDbfFile file;
+    DqdbDbfModule* module = nullptr;
+    std::size_t index = 0;
 };
 
 struct DbfCursor
@@ -24,7 +28,16 @@ struct DbfCursor
     sqlite3_vtab_cursor base{};
     ULONG record = 0;
     ULONG last = 0; // the scan ends after this record
+    // A test of one text field that passes over records SQLite would refuse anyway (SQLite still
+    // tests every record it gets): the field equals the text, or begins with it ignoring the
+    // case of ASCII letters.
+    int field = -1;
+    bool prefix = false;
+    std::string text;
 };
+
+// idxNum of a scan tested on a field: kFieldScan + 2 * field, plus 1 for a LIKE.
+constexpr int kFieldScan = 16;
 
 DbfTable* TableOf(sqlite3_vtab* vtab)
 {
@@ -76,7 +89,7 @@ std::string DeclaredType(const DqdbDbfField& field)
 
 int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
 {
-    const DqdbDbfModule* module = static_cast<const DqdbDbfModule*>(aux);
+    DqdbDbfModule* module = static_cast<DqdbDbfModule*>(aux);
     std::size_t index = 0;
     const std::string* path = nullptr;
     if (argc < 4 || std::sscanf(argv[3], "%zu", &index) != 1 || !(path = module->GetPath(index)))
@@ -106,13 +119,18 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         *error = sqlite3_mprintf("dbase: %s", sqlite3_errmsg(db));
         return rc;
     }
+    table->module = module;
+    table->index = index;
+    module->SetFile(index, &table->file);
     *out = &table.release()->base;
     return SQLITE_OK;
 }
 
 int Disconnect(sqlite3_vtab* vtab)
 {
-    delete TableOf(vtab);
+    DbfTable* table = TableOf(vtab);
+    table->module->SetFile(table->index, nullptr);
+    delete table;
     return SQLITE_OK;
 }
 
@@ -134,6 +152,25 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
     }
     info->idxNum = 0;
     const double rows = TableOf(vtab)->file.GetRecordCount();
+    const std::vector<DqdbDbfField>& fields = TableOf(vtab)->file.GetFields();
+    for (int i = 0; i < info->nConstraint; ++i)
+    {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.iColumn < 0 || static_cast<std::size_t>(c.iColumn) >= fields.size() ||
+            fields[static_cast<std::size_t>(c.iColumn)].type != 'C')
+            continue;
+        const bool like = c.op == SQLITE_INDEX_CONSTRAINT_LIKE;
+        const char* collation = sqlite3_vtab_collation(info, i);
+        if (!like &&
+            !(c.op == SQLITE_INDEX_CONSTRAINT_EQ && collation && sqlite3_stricmp(collation, "BINARY") == 0))
+            continue;
+        info->aConstraintUsage[i].argvIndex = 1;
+        info->aConstraintUsage[i].omit = 0;
+        info->idxNum = kFieldScan + 2 * c.iColumn + (like ? 1 : 0);
+        info->estimatedCost = rows / 2 + 10;
+        info->estimatedRows = static_cast<sqlite3_int64>(rows / 10) + 1;
+        return SQLITE_OK;
+    }
     info->estimatedCost = rows + 10;
     info->estimatedRows = static_cast<sqlite3_int64>(rows) + 1;
     return SQLITE_OK;
@@ -152,10 +189,73 @@ int Close(sqlite3_vtab_cursor* cursor)
     return SQLITE_OK;
 }
 
+bool IsAscii(const char* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// False only for a record whose field cannot pass the cursor's test.
+bool MayPass(const DbfCursor* cursor, const DqdbDbfFile& file)
+{
+    const DqdbDbfField& field = file.GetFields()[static_cast<std::size_t>(cursor->field)];
+    const char* p = file.FieldBytes(cursor->record, static_cast<std::size_t>(cursor->field));
+    std::size_t n = field.length;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
+        --n;
+    if (n == 0)
+        return false; // NULL passes neither test
+    // Texts SQLite sees converted are left to SQLite.
+    if (file.GetCharSet() != GetSystemCharSet() && !IsAscii(p, n))
+        return true;
+    const std::string& text = cursor->text;
+    if (!cursor->prefix)
+        return n == text.size() && std::memcmp(p, text.data(), n) == 0;
+    if (n < text.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char a = static_cast<unsigned char>(p[i]), b = static_cast<unsigned char>(text[i]);
+        if (a != b && (a >= 0x80 || b >= 0x80 || std::tolower(a) != std::tolower(b)))
+            return false;
+    }
+    return true;
+}
+
 void SkipDeleted(DbfCursor* cursor, const DqdbDbfFile& file)
 {
-    while (cursor->record <= cursor->last && file.IsDeleted(cursor->record))
+    while (cursor->record <= cursor->last &&
+           (file.IsDeleted(cursor->record) || (cursor->field >= 0 && !MayPass(cursor, file))))
         ++cursor->record;
+}
+
+// The test of a field for a value: the text itself for '=', the part of a LIKE pattern before
+// trailing '%'s when no other wildcard is in it; else no test.
+void SetFieldTest(DbfCursor* cursor, int idxNum, sqlite3_value* value)
+{
+    cursor->field = -1;
+    if (idxNum < kFieldScan || !value || sqlite3_value_type(value) == SQLITE_NULL)
+        return;
+    const bool like = (idxNum - kFieldScan) % 2 == 1;
+    if (like && sqlite3_value_type(value) != SQLITE_TEXT)
+        return;
+    const unsigned char* text = sqlite3_value_text(value);
+    if (!text)
+        return;
+    std::string pattern(reinterpret_cast<const char*>(text),
+                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
+    if (like)
+    {
+        const std::size_t end = pattern.find_last_not_of('%');
+        pattern.resize(end == std::string::npos ? 0 : end + 1);
+        if (pattern.find_first_of("%_") != std::string::npos)
+            return;
+    }
+    cursor->field = (idxNum - kFieldScan) / 2;
+    cursor->prefix = like;
+    cursor->text = std::move(pattern);
 }
 
 int Filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
@@ -172,6 +272,7 @@ int Filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3
         cursor->record = valid ? static_cast<ULONG>(rowid) : 1;
         cursor->last = valid ? cursor->record : 0;
     }
+    SetFieldTest(cursor, idxNum, argc == 1 ? argv[0] : nullptr);
     SkipDeleted(cursor, file);
     return SQLITE_OK;
 }
@@ -188,14 +289,6 @@ int Eof(sqlite3_vtab_cursor* base)
 {
     const DbfCursor* cursor = CursorOf(base);
     return cursor->record > cursor->last;
-}
-
-bool IsAscii(const char* p, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
 }
 
 int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index)
@@ -422,6 +515,8 @@ bool DqdbDbfModule::Attach(sqlite3* db, const std::string& name, const std::stri
                            std::string& error)
 {
     m_paths.push_back(hostPath);
+    m_names.push_back(name);
+    m_files.push_back(nullptr);
     std::string sql = "CREATE VIRTUAL TABLE " + QuotedName(String(name.c_str())) + " USING dbase(" +
                       std::to_string(m_paths.size() - 1) + ")";
     char* message = nullptr;
@@ -432,4 +527,18 @@ bool DqdbDbfModule::Attach(sqlite3* db, const std::string& name, const std::stri
         return false;
     }
     return true;
+}
+
+const DqdbDbfFile* DqdbDbfModule::FindFile(const String& table) const
+{
+    for (std::size_t i = 0; i < m_names.size(); ++i)
+        if (m_files[i] && sqlite3_stricmp(m_names[i].c_str(), table.GetStr()) == 0)
+            return m_files[i];
+    return nullptr;
+}
+
+void DqdbDbfModule::SetFile(std::size_t index, const DqdbDbfFile* file)
+{
+    if (index < m_files.size())
+        m_files[index] = file;
 }

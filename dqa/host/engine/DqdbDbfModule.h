@@ -3,12 +3,14 @@
 #pragma once
 
 #include "tools/text/CharSet.h"
+#include "tools/text/String.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+class DqdbDbfFile;
 
 // One per connection, living longer than it: it keeps the files its tables are made over (a
 // table's argument is an index into them, so no path is ever read back from SQL text).
@@ -28,7 +30,15 @@ public:
         return index < m_paths.size() ? &m_paths[index] : nullptr;
     }
 
+    // The file a table of the main schema is over while the table is connected (names compared
+    // as SQLite compares them), else none.
+    const DqdbDbfFile* FindFile(const String& table) const;
+    // Kept by the tables as they connect and go.
+    void SetFile(std::size_t index, const DqdbDbfFile* file);
+
 private:
     CharSet m_charSet;
     std::vector<std::string> m_paths;
+    std::vector<std::string> m_names;        // by index, as attached
+    std::vector<const DqdbDbfFile*> m_files; // by index, while connected
 };

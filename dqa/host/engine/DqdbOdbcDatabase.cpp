@@ -1,6 +1,8 @@
 #include "dqa/host/engine/DqdbOdbcDatabase.h"
 
+#include "dqa/host/engine/DqdbCodePage850.h"
 #include "dqa/host/engine/DqdbOdbcApi.h"
+#include "tools/text/CharSet.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +42,28 @@ std::string OdbcValue(const String& value)
     return out + "}";
 }
 
-String Text(const std::string& text)
+// Drivers give and take UTF-8; the engine's texts are code page 850 (in the system's set when
+// the process runs another page).
+String Text(const std::string& utf8)
 {
-    return String(text.c_str(),
-                  static_cast<USHORT>(text.size() < STRING_MAXLEN ? text.size() : STRING_MAXLEN));
+    const std::string text = Dqdb850FromUtf8(utf8.data(), utf8.size());
+    String out(text.c_str(), static_cast<USHORT>(text.size() < STRING_MAXLEN ? text.size() : STRING_MAXLEN));
+    if (GetSystemCharSet() != CHARSET_IBMPC_850)
+        out.Convert(CHARSET_IBMPC_850, CHARSET_SYSTEM);
+    return out;
 }
+
+std::string DriverText(const char* text, std::size_t len)
+{
+    if (GetSystemCharSet() == CHARSET_IBMPC_850)
+        return DqdbUtf8From850(text, len);
+    String page(text, static_cast<USHORT>(len < STRING_MAXLEN ? len : STRING_MAXLEN));
+    page.Convert(CHARSET_SYSTEM, CHARSET_IBMPC_850);
+    return DqdbUtf8From850(page.GetStr(), page.Len());
+}
+
+// A UTF-8 value may take four bytes for each character of the text it becomes.
+constexpr std::size_t kDriverTextLimit = 4 * static_cast<std::size_t>(STRING_MAXLEN);
 
 void StatusOf(const dqdbodbc::Diagnostic& diagnostic, DqdbStatus& status)
 {
@@ -104,7 +123,7 @@ public:
         {
             DqdbValue& value = row[static_cast<std::size_t>(i)];
             bool isNull = false;
-            if (!dqdbodbc::GetText(m_statement, i, text, isNull, STRING_MAXLEN, diagnostic))
+            if (!dqdbodbc::GetText(m_statement, i, text, isNull, kDriverTextLimit, diagnostic))
             {
                 m_done = true;
                 StatusOf(diagnostic, status);
@@ -166,10 +185,12 @@ DqdbOdbcDatabase::DqdbOdbcDatabase(const DqdbKeyList& keys) : DqdbDatabase(Strin
     }
     else
         m_defaultTable = table;
-    std::string connect = MakeOdbcString(keys);
+    std::string page = MakeOdbcString(keys);
+    std::string connect = DriverText(page.data(), page.size());
     dqdbodbc::Diagnostic diagnostic;
     m_connection = dqdbodbc::Connect(connect, diagnostic);
     // The string holds the password: it goes no further than the driver manager.
+    std::fill(page.begin(), page.end(), '\0');
     std::fill(connect.begin(), connect.end(), '\0');
     if (!m_connection)
     {
@@ -211,7 +232,8 @@ std::unique_ptr<DqdbResult> DqdbOdbcDatabase::Run(const String& sql, DqdbStatus&
         return nullptr;
     }
     dqdbodbc::Diagnostic diagnostic;
-    dqdbodbc::Statement* statement = dqdbodbc::Execute(m_connection, sql.GetStr(), sql.Len(), diagnostic);
+    const std::string text = DriverText(sql.GetStr(), sql.Len());
+    dqdbodbc::Statement* statement = dqdbodbc::Execute(m_connection, text.data(), text.size(), diagnostic);
     if (!statement)
     {
         StatusOf(diagnostic, status);

@@ -8,6 +8,8 @@
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
 #include "gui/base/tests/ResourceTestSupport.h"
+#include "os2/DosModules.h"
+#include "os2/Os2Errors.h"
 #include "os2/gpi/GpiControl.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
@@ -108,13 +110,33 @@ TEST(ImageResources, FormsReadBackFromToolRecords)
     os2::testing::ResetGraphics();
 }
 
+// Raw data keeps every byte of its file, zeros and the last one included, under the type given.
+TEST(ImageResources, RawDataIsTheFileAsItIs)
+{
+    ResRoot r;
+    const std::vector<BYTE> bytes = {0x03, 0x00, 0x1A, 0xFF, 0x00};
+    os2::testing::WriteHostFile(r.Host("blob.bin"), bytes);
+    r.Program("RawData 273 20000 \"blob.bin\"\nRawData 10 20000 \"blob.bin\"");
+    for (const ULONG type : {273u, 10u})
+    {
+        ULONG size = 0;
+        ASSERT_EQ(DosQueryResourceSize(0, type, 20000, &size), NO_ERROR) << type;
+        EXPECT_EQ(size, bytes.size());
+        void* data = nullptr;
+        ASSERT_EQ(DosGetResource(0, type, 20000, &data), NO_ERROR);
+        EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size), bytes);
+        DosFreeResource(data);
+    }
+}
+
 TEST(ImageResources, TheToolRefusesWhatTheFormsCannotHold)
 {
     ResRoot r;
     for (const char* source :
          {"ImageList 1 { ids 1 count 2 }", "ImageList 1 { ids 0 }", "Image 1 { ids 1 }", "Icon 1 { style 6 }",
           "RawBitmap 1 \"absent.bmp\"", "Image 1 { bitmap { bitmap 1 } bitmap { } }",
-          "Resource 1 { RawBitmap 2 \"x.bmp\" }"})
+          "Resource 1 { RawBitmap 2 \"x.bmp\" }", "RawData 273 1 \"absent.bin\"",
+          "Resource 1 { RawData 273 2 \"x.bin\" }"})
     {
         std::string errors;
         EXPECT_EQ(r.Compile(source, "out.res", &errors), 1) << source;

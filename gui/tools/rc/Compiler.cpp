@@ -265,6 +265,15 @@ Record Compiler::ReadRecord(bool topLevel, std::size_t room)
         r.bytes = ReadFile(Text("file name"));
         return r;
     }
+    if (form == "RawData")
+    {
+        if (!topLevel)
+            Fail("raw data is a module resource, not a nested record");
+        r.type = static_cast<std::uint16_t>(Number(0, 0xFFFF, "type"));
+        r.id = static_cast<std::uint16_t>(Number(0, 0xFFFF, "id"));
+        r.bytes = ReadFile(Text("file name"));
+        return r;
+    }
     if (form == "MenuItem" || form == "AcceleratorItem")
         Fail(std::string("a ") + form + " belongs in the body of a " +
              (form == "MenuItem" ? "menu" : "accelerator"));

@@ -20,6 +20,8 @@
 //                                                   hot spot)
 //   RawBitmap 100 "logo.bmp"                       (a bitmap file, beside the source, as a
 //                                                   module bitmap)
+//   RawData 273 20000 "empty.dbf"                  (a file's bytes as they are, as a module
+//                                                   resource of the type given)
 //   Bitmap 14 { bitmap 100 name "logo" }           (a module bitmap; without one: none)
 //   Icon 15 { style 1 pointer 10000 name "x" }     (a module pointer; without one: the style)
 //   Image 16 { bitmap { bitmap 100 } mask { bitmap 101 } color { name 3 } }

@@ -237,3 +237,178 @@ TEST(DbfValuesThroughSql, MatchWhatTheReaderGives)
     }
 }
 } // namespace
+
+namespace
+{
+// Whole-table counts come from the file's deletion flags; they must say what SQLite says when it
+// steps through the rows itself, whatever the file's state.
+class DbfCount : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::vector<enginetest::RawField> fields = {{"NAME", 'C', 6}, {"AGE", 'N', 3}};
+        enginetest::WriteFile(m_dir / "DEL.DBF", MakeDbf(0x03, fields,
+                                                         {"*Ann    1", " Ben    2", "*Cid    3", " Dan    4",
+                                                          " Eva    5", "*Fay    6"}));
+        enginetest::WriteFile(m_dir / "EMPTY.DBF", MakeDbf(0x03, fields, {}));
+        // A header counting fewer records than the file holds: the reader takes the header's.
+        std::vector<std::uint8_t> shorter = MakeDbf(0x03, fields, {" Gus    7", "*Hal    8", " Ida    9"});
+        shorter[4] = 2;
+        enginetest::WriteFile(m_dir / "SHORT.DBF", shorter);
+        // One counting more than it holds is refused, by the count as by any other statement.
+        std::vector<std::uint8_t> longer = MakeDbf(0x03, fields, {" Jo    10"});
+        longer[4] = 9;
+        enginetest::WriteFile(m_dir / "LONG.DBF", longer);
+        m_db.reset(DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + m_dir.Path()).c_str())));
+        ASSERT_TRUE(m_db && m_db->IsOpen());
+    }
+
+    std::vector<std::string> Rows(const std::string& sql)
+    {
+        return enginetest::QueryRows(*m_db, sql.c_str());
+    }
+    bool Run(const char* sql)
+    {
+        std::unique_ptr<DqdbCursor> cursor(m_db->ExecuteDirect(String(sql)));
+        return cursor->GetStatus().IsOk();
+    }
+    // The count three ways: the plain statement, one SQLite steps through, and the rows.
+    void ExpectCount(const char* table, const char* expected)
+    {
+        const std::string name = table;
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + name), Lines({expected})) << table;
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + name + " WHERE 1"), Lines({expected})) << table;
+        EXPECT_EQ(std::to_string(Rows("SELECT rowid FROM " + name).size()), expected) << table;
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<DqdbDatabase> m_db;
+};
+
+TEST_F(DbfCount, AgreesWithTheRowsOnDeletedAppendedAndMiscountedFiles)
+{
+    ExpectCount("DEL", "3");
+    ExpectCount("EMPTY", "0");
+    ExpectCount("SHORT", "1");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LONG"), Lines());
+    ASSERT_TRUE(Run("INSERT INTO DEL (NAME, AGE) VALUES ('Gil', 7)"));
+    ASSERT_TRUE(Run("INSERT INTO EMPTY (NAME, AGE) VALUES ('Hank', 8)"));
+    ASSERT_TRUE(Run("INSERT INTO SHORT (NAME, AGE) VALUES ('Ike', 9)"));
+    ASSERT_TRUE(Run("DELETE FROM DEL WHERE NAME = 'Ben'"));
+    ExpectCount("DEL", "3");
+    ExpectCount("EMPTY", "1");
+    ExpectCount("SHORT", "2");
+    ASSERT_TRUE(Run("DELETE FROM DEL"));
+    ExpectCount("DEL", "0");
+}
+
+TEST_F(DbfCount, OnlyAPlainCountIsAnsweredFromTheFile)
+{
+    const struct
+    {
+        const char* sql;
+        Lines rows;
+    } cases[] = {
+        {"select count( * ) from del", {"3"}},
+        {"SELECT COUNT(*) AS n FROM \"DEL\" d", {"3"}},
+        {"SELECT COUNT(*) FROM DEL LIMIT 0", {}},
+        {"SELECT COUNT(*) FROM DEL LIMIT 1 OFFSET 1", {}},
+        {"SELECT COUNT(*) FROM DEL WHERE AGE > 4", {"1"}},
+        {"SELECT COUNT(*) FROM DEL GROUP BY AGE HAVING AGE = 2", {"1"}},
+        {"SELECT COUNT(*), MAX(AGE) FROM DEL", {"3|5"}},
+        {"SELECT COUNT(AGE) FROM DEL", {"3"}},
+        {"SELECT COUNT(DISTINCT NAME) FROM DEL", {"3"}},
+        {"SELECT COUNT(*) + 1 FROM DEL", {"4"}},
+        {"SELECT COUNT(*) FROM DEL, SHORT", {"3"}},
+        {"SELECT COUNT(*) FROM DEL d JOIN DEL e ON d.AGE < e.AGE", {"3"}},
+        {"SELECT COUNT(*) FROM (SELECT * FROM DEL)", {"3"}},
+        {"SELECT COUNT(*) FROM NONE", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(c.sql), c.rows) << c.sql;
+    // The column is named as SQLite names it, by its alias or as written.
+    for (const auto& [sql, name] : {std::pair{"select count( * ) from del", "count( * )"},
+                                    std::pair{"SELECT COUNT(*) AS n FROM \"DEL\" d", "n"}})
+    {
+        std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(String(sql)));
+        ASSERT_TRUE(cursor->GetStatus().IsOk()) << sql;
+        ASSERT_EQ(cursor->GetColumns().size(), 2u);
+        EXPECT_STREQ(cursor->GetColumns()[1].name.GetStr(), name);
+        EXPECT_EQ(cursor->GetColumns()[1].type, DQDB_TYPE_INTEGER);
+        EXPECT_TRUE(cursor->GetColumns()[1].flags & DQDB_COLUMN_EXPRESSION);
+    }
+}
+
+TEST_F(DbfCount, ATemporaryTableOfTheSameNameIsCountedInstead)
+{
+    ASSERT_TRUE(Run("CREATE TEMP TABLE del (x)"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DEL"), Lines({"0"}));
+    ASSERT_TRUE(Run("DROP TABLE temp.del"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DEL"), Lines({"3"}));
+    ASSERT_TRUE(Run("DROP TABLE DEL"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DEL"), Lines());
+}
+} // namespace
+
+namespace
+{
+// A text field compared with '=' or LIKE is tested on the record bytes before SQLite sees the
+// record: the rows must be those SQLite gives for the same rows in a native table.
+TEST(DbfFieldTests, GiveTheRowsOfANativeTable)
+{
+    TempDir dir;
+    enginetest::WriteFile(dir / "T.DBF",
+                          MakeDbf(0x03, {{"NAME", 'C', 8}, {"N", 'N', 3}},
+                                  {" Zenith    1", " zenith    2", " Zen       3", "*Zenith    4",
+                                   "           5", " Zen_ith   6", " Zen%x     7", " 5         8",
+                                   " \x84"
+                                   "ber     9",
+                                   "  Zen     10"}));
+    for (const char* charset : {"IBMPC", "ANSI"})
+    {
+        std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(
+            String(("typ=DBF;dsn=" + dir.Path() + ";charset=" + charset).c_str())));
+        ASSERT_TRUE(db && db->IsOpen());
+        std::unique_ptr<DqdbCursor>(db->ExecuteDirect(String("CREATE TABLE native AS SELECT * FROM T")));
+        const char* const conditions[] = {
+            "NAME = 'Zenith'",
+            "NAME = 'zenith'",
+            "NAME = 'Zenith' COLLATE NOCASE",
+            "NAME COLLATE NOCASE = 'zenith'",
+            "NAME = 5",
+            "NAME = '5'",
+            "NAME = ''",
+            "NAME = 'Zen '",
+            "'Zenith' = NAME",
+            "NAME = N",
+            "NAME IN ('Zen', 'x')",
+            "NAME LIKE 'zen%'",
+            "NAME LIKE 'Zen'",
+            "NAME LIKE 'zen_ith'",
+            "NAME LIKE '%ith'",
+            "NAME LIKE 'Z%n%'",
+            "NAME LIKE ''",
+            "NAME LIKE '%'",
+            "NAME LIKE 'Zen\\_%' ESCAPE '\\'",
+            "NAME LIKE 5",
+            "NAME LIKE '\x84%'",
+            "NAME LIKE '\x8E%'",
+            "NAME LIKE ' Zen'",
+            "NAME LIKE 'zen%%'",
+            "NAME = 'Zenith' AND N > 1",
+        };
+        for (const char* pragma : {"PRAGMA case_sensitive_like = 0", "PRAGMA case_sensitive_like = 1"})
+        {
+            std::unique_ptr<DqdbCursor>(db->ExecuteDirect(String(pragma)));
+            for (const char* condition : conditions)
+            {
+                const std::string where = std::string(" WHERE ") + condition + " ORDER BY N";
+                EXPECT_EQ(enginetest::QueryRows(*db, ("SELECT N FROM T" + where).c_str()),
+                          enginetest::QueryRows(*db, ("SELECT N FROM native" + where).c_str()))
+                    << charset << " " << pragma << ": " << condition;
+            }
+        }
+    }
+}
+} // namespace

@@ -7,6 +7,7 @@
 #include "dqa/host/engine/tests/EngineTesting.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,55 @@ TEST(OdbcDatabase, RunsOnAFileDsn)
     ASSERT_TRUE(Exec(*db, "CREATE TABLE t (a INTEGER)"));
     db.reset();
     EXPECT_TRUE(Exists(dir / "adr.db"));
+}
+
+// The drivers speak UTF-8, the engine code page 850: texts, names and the connection string
+// cross over converted, a character the page lacks as '?'.
+TEST(OdbcDatabase, TextsCrossTheDriverBoundaryInCodePage850)
+{
+    if (!Exists(kSqliteDriver))
+        GTEST_SKIP() << "no SQLite ODBC driver at " << kSqliteDriver;
+    TempDir dir;
+    const std::string file = dir / "Gr\xC3\xBC\xC3\x9F"
+                                   "e.db"; // Grüße.db
+    sqlite3* native = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &native), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(native,
+                           "CREATE TABLE t (\"Stra\xC3\x9F"
+                           "e\" TEXT);"
+                           "INSERT INTO t VALUES ('\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xE2\x82\xAC')", // äöüß€
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(native);
+    DqdbKeyList keys;
+    keys.SetValue(String("typ"), String("ODBC"));
+    keys.SetValue(String("DRIVER"), String(kSqliteDriver));
+    keys.SetValue(String("Database"), String((dir / "Gr\x81\xE1"
+                                                    "e.db")
+                                                 .c_str()));
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(keys.Write()));
+    ASSERT_TRUE(db && db->IsOpen());
+    {
+        std::unique_ptr<DqdbCursor> cursor(db->CreateStatementCursor(String("SELECT * FROM t")));
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+        EXPECT_STREQ(cursor->GetRow()[1].text.GetStr(), "\x84\x94\x81\xE1?");
+        EXPECT_STREQ(cursor->GetColumns()[1].name.GetStr(), "Stra\xE1"
+                                                            "e");
+    }
+    ASSERT_TRUE(Exec(*db, "INSERT INTO t VALUES ('\x8E\x99\x9A \x9C')")); // ÄÖÜ £
+    EXPECT_EQ(Query(*db, "SELECT COUNT(*) FROM t WHERE \"Stra\xE1"
+                         "e\" = '\x8E\x99\x9A \x9C'"),
+              std::vector<std::string>{"1"});
+    db.reset();
+    ASSERT_EQ(sqlite3_open(file.c_str(), &native), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(native, "SELECT * FROM t WHERE rowid = 2", -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                 "\xC3\x84\xC3\x96\xC3\x9C \xC2\xA3");
+    sqlite3_finalize(statement);
+    sqlite3_close(native);
 }
 
 TEST(OdbcDatabase, AFailedConnectionTellsWhyWithoutThePassword)
