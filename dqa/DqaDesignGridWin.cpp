@@ -149,8 +149,22 @@ void DqaDesignGridWin::MouseButtonDown(const MouseEvent& event)
         m_grid.EndEdit();
         return;
     }
-    GrabFocus();
     m_grid.Press(row, column, event.IsLeft(), event.IsRight(), false);
+    // A press that leaves the editor open (the sort row) leaves it the keys.
+    if (m_grid.GetEditColumn())
+        m_edit.GrabFocus();
+    else
+        GrabFocus();
+}
+
+long DqaDesignGridWin::PreParentNotify(const NotifyEvent& event)
+{
+    // The editor's navigation keys move the editing before the entry field sees them.
+    if (const KeyEvent* key = event.GetKeyEvent();
+        key && event.GetWindow() == &m_edit &&
+        m_grid.EditKey(key->GetKeyCode().GetCode(), key->GetKeyCode().IsShift()))
+        return 1;
+    return Window::PreParentNotify(event);
 }
 
 bool DqaDesignGridWin::DraggedField(const Point& pos, DqaTabDragInfo& info, USHORT& column) const

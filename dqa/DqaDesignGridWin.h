@@ -45,6 +45,7 @@ public:
 
     void Paint(const Rectangle& rect) override;
     void MouseButtonDown(const MouseEvent& event) override;
+    long PreParentNotify(const NotifyEvent& event) override;
     BOOL QueryDrop(DropEvent& event) override;
     BOOL Drop(const DropEvent& event) override;
 

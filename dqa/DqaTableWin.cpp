@@ -129,9 +129,8 @@ void DqaTableWinTitle::Paint(const Rectangle&)
 void DqaTableWinTitle::MouseButtonDown(const MouseEvent& event)
 {
     m_window.Activate();
-    const Point at = event.GetPosPixel();
-    m_window.GetView().StartMove(&m_window, Point(at.X() + GetPosPixel().X() + m_window.GetPosPixel().X(),
-                                                  at.Y() + GetPosPixel().Y() + m_window.GetPosPixel().Y()));
+    DqaJoinView& view = m_window.GetView();
+    view.StartMove(&m_window, view.ScreenToOutputPixel(OutputToScreenPixel(event.GetPosPixel())));
 }
 
 DqaTableWin::DqaTableWin(DqaJoinView& view, std::size_t index)
