@@ -265,6 +265,12 @@ void DqaJoinView::Scroll(LONG delta, BOOL horizontal)
 
 void DqaJoinView::Resize()
 {
+    // The windows keep their places from the top-left corner when the view's height changes.
+    for (const auto& window : m_windows)
+    {
+        const Rectangle& rect = m_model.GetTables()[window->GetIndex()].rect;
+        window->SetPosSizePixel(rect.TopLeft(), rect.GetSize());
+    }
     RebuildFreeArea();
 }
 

@@ -1,0 +1,53 @@
+// The graphic design view's window: the join view above, a splitter, the field grid below and
+// the join view's scroll bars. It reads the document's statement into the design, shows what the
+// reading could not take in the plug-in's boxes, and composes the statement back.
+#pragma once
+
+#include "dqa/DqaDesignGridWin.h"
+#include "dqa/DqaDesignModel.h"
+#include "dqa/DqaJoinView.h"
+#include "gui/app/Window.h"
+#include "gui/controls/ScrollBar.h"
+#include "gui/controls/Splitter.h"
+
+class DqaQueryDocSh;
+
+class DqaQueryDesignWin : public Window
+{
+public:
+    DqaQueryDesignWin(Window* parent, DqaQueryDocSh& document);
+    ~DqaQueryDesignWin() override;
+
+    DqaDesignModel& GetModel() { return m_model; }
+    DqaJoinView& GetJoinView() { return m_joinView; }
+    DqaDesignGridWin& GetGrid() { return m_grid; }
+    Splitter& GetSplitter() { return m_splitter; }
+    LONG GetSplitPos() const { return m_splitPos; }
+
+    // Reads the document's statement into the design and shows the reading's boxes.
+    void InitFromParseTree();
+    // The design read again after the document's statement changed.
+    void Rebuild();
+    void ClearDesign();
+    // Composes the statement; a changed one becomes the document's text.
+    void UpdateSql();
+    void Layout(LONG split);
+
+    void Resize() override;
+
+private:
+    LONG SplitHdl(Splitter* splitter);
+    LONG ScrollHdl(ScrollBar* bar);
+    void ShowReaderBoxes(const std::vector<USHORT>& messages, bool nativeWarning);
+
+    DqaQueryDocSh& m_document;
+    DqaDesignModel m_model;
+    DqaJoinView m_joinView;
+    Splitter m_splitter;
+    DqaDesignGridWin m_grid;
+    ScrollBar m_hScroll;
+    ScrollBar m_vScroll;
+    LONG m_splitPos = -1;
+    LONG m_scrollWidth = 16;
+    LONG m_scrollHeight = 16;
+};

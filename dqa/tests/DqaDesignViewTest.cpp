@@ -1,0 +1,180 @@
+// The graphic design view on a query document of dBase tables: a statement read into it shows
+// its table windows, grid columns and the reading's boxes; the clear slot, the document's hints
+// and the splitter's layout.
+#include "dqa/DqaQueryDesignWin.h"
+#include "dqa/DqaQueryGraphicDesignViewSh.h"
+#include "dqa/DqaTableWin.h"
+#include "dqa/host/engine/DqdbDbfFile.h"
+#include "dqa/host/fw/FwItem.h"
+#include "dqa/host/fw/FwSlot.h"
+#include "dqa/tests/DqaTestSupport.h"
+#include "os2/testing/GpiTesting.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class DesignView : public DqaTest
+{
+public:
+    void SetUp() override
+    {
+        DqaTest::SetUp();
+        StoreDbfSource("Shop", "shop");
+        const std::string folder = MakeFolder("shop");
+        String error;
+        ASSERT_TRUE(DqdbDbfFile::Create(
+            folder + "/CUST.DBF",
+            {{String("ID"), 'N', 4, 0, 0}, {String("NAME"), 'C', 10, 0, 0}, {String("CITY"), 'C', 10, 0, 0}},
+            false, error));
+        ASSERT_TRUE(DqdbDbfFile::Create(
+            folder + "/ORD.DBF",
+            {{String("ID"), 'N', 4, 0, 0}, {String("CUST"), 'N', 4, 0, 0}, {String("AMOUNT"), 'N', 8, 2, 0}},
+            false, error));
+        m_object = std::make_unique<DqaObject>();
+        const String shop("Shop");
+        const String statement("SELECT * FROM CUST");
+        ASSERT_TRUE(m_object->ShowDataSource(nullptr, 0, 3, TRUE, &shop, &statement, 0));
+        m_document = m_object->GetQueryDocument();
+        ASSERT_NE(m_document, nullptr);
+        m_frame = m_object->GetQueryFrame();
+        ASSERT_NE(m_frame, nullptr);
+        m_frame->GetWindow().SetPosSizePixel(Point(0, 0), Size(800, 600));
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        m_object.reset();
+        DqaTest::TearDown();
+    }
+    // The view over the document's statement (run first), with the boxes it showed.
+    std::vector<std::string> Open(const char* sql, bool native = false)
+    {
+        m_view.reset();
+        EXPECT_TRUE(m_document->SetSqlAndExecute(String(sql))) << sql;
+        m_document->SetNativeSql(native);
+        const std::size_t before = FwApp::Get().GetShownBoxes().size();
+        m_view.reset(static_cast<DqaQueryGraphicDesignViewSh*>(CreateDesignViewShell(m_frame, nullptr)));
+        driver.Pump();
+        const auto& boxes = FwApp::Get().GetShownBoxes();
+        return std::vector<std::string>(boxes.begin() + static_cast<std::ptrdiff_t>(before), boxes.end());
+    }
+    DqaQueryDesignWin& Window() { return m_view->GetWindow(); }
+    std::vector<std::string> Aliases()
+    {
+        std::vector<std::string> aliases;
+        for (const auto& window : Window().GetJoinView().GetTableWindows())
+            aliases.push_back(window->GetTable().alias.GetStr());
+        return aliases;
+    }
+    std::string Shot(const std::string& name)
+    {
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        const fs::path kept =
+            fs::path(std::string(self, n > 0 ? std::size_t(n) : 0)).parent_path().parent_path() /
+            "screenshots";
+        fs::create_directories(kept);
+        const std::string own = os2::RootDir() + "/" + name;
+        EXPECT_TRUE(driver.Screenshot(own));
+        std::error_code ignored;
+        fs::copy_file(own, kept / name, fs::copy_options::overwrite_existing, ignored);
+        return own;
+    }
+
+    std::unique_ptr<DqaObject> m_object;
+    DqaQueryDocSh* m_document = nullptr;
+    FwViewFrame* m_frame = nullptr;
+    std::unique_ptr<DqaQueryGraphicDesignViewSh> m_view;
+};
+
+TEST_F(DesignView, AStatementShowsItsWindowsAndTheReadingsBoxes)
+{
+    const struct
+    {
+        const char* sql;
+        bool native;
+        std::vector<std::string> aliases;
+        std::vector<std::string> boxes;
+        const char* composed;
+    } cases[] = {
+        {"SELECT * FROM CUST", false, {"CUST"}, {}, "SELECT ID,NAME,CITY FROM \"CUST\""},
+        {"SELECT C.NAME, O.AMOUNT FROM CUST C, ORD O WHERE C.ID = O.CUST ORDER BY O.AMOUNT DESC",
+         false,
+         {"C", "O"},
+         {},
+         "SELECT \"C\".\"NAME\",\"O\".\"AMOUNT\" FROM \"CUST\" C,\"ORD\" O WHERE \"C\".\"ID\" = "
+         "\"O\".\"CUST\" "
+         "ORDER BY \"O\".\"AMOUNT\" DESC"},
+        {"SELECT * FROM CUST C, ORD O WHERE C.ID = O.CUST AND C.CITY = 'Bonn' OR C.CITY = 'Kiel'",
+         false,
+         {"C", "O"},
+         {"Joins cannot be shown together with more than one criteria row."},
+         nullptr},
+        {"SELECT * FROM CUST WHERE NAME IS NULL",
+         false,
+         {"CUST"},
+         {"A part of the statement cannot be shown in the design."},
+         "SELECT ID,NAME,CITY FROM \"CUST\""},
+        {"SELECT * FROM CUST",
+         true,
+         {},
+         {"The statement was entered directly; the design does not show it."},
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(Open(c.sql, c.native), c.boxes);
+        EXPECT_EQ(Aliases(), c.aliases);
+        if (c.composed)
+        {
+            EXPECT_STREQ(Window().GetModel().GetLastStatement().GetStr(), c.composed);
+        }
+        EXPECT_FALSE(m_document->IsNativeSql()) << "the statement belongs to the design now";
+    }
+    Open("SELECT C.NAME, O.AMOUNT FROM CUST C, ORD O WHERE C.ID = O.CUST AND C.CITY = 'Bonn'");
+    ASSERT_EQ(Window().GetModel().GetJoins().size(), 1u);
+    EXPECT_STREQ(Window().GetModel().GetFields()[2].criteria[0].GetStr(), "'Bonn'");
+    Shot("design-view.png");
+}
+
+TEST_F(DesignView, TheClearSlotHintsAndLayout)
+{
+    Open("SELECT NAME FROM CUST");
+    // The first layout splits the height above the scroll bar's in the middle.
+    const Size size = Window().GetOutputSizePixel();
+    const LONG split = Window().GetSplitter().GetPosPixel().Y();
+    EXPECT_EQ(Window().GetSplitPos(), -1);
+    EXPECT_NEAR(split, size.Height() / 2, 16);
+    EXPECT_EQ(Window().GetGrid().GetPosPixel().Y(), split + 3);
+    // A statement run in the document is read into the design.
+    ASSERT_TRUE(m_document->SetSqlAndExecute(String("SELECT ID FROM ORD")));
+    EXPECT_EQ(Aliases(), std::vector<std::string>{"ORD"});
+    EXPECT_STREQ(Window().GetModel().GetFields()[0].field.GetStr(), "ID");
+    // A save composes the design into the document first.
+    Window().GetModel().GetFields()[0].criteria[0] = String("> 3");
+    m_document->Broadcast(FwHint(DQA_HINT_SAVING));
+    EXPECT_STREQ(m_document->GetSqlText().GetStr(), "SELECT \"ID\" FROM \"ORD\" WHERE  \"ID\" > 3");
+    EXPECT_EQ(m_document->GetLayoutRecordCount(), 1u);
+    // Add table stays available while the database takes native texts.
+    FwSlotStateSet states;
+    states.Ask(12135);
+    DqaQueryGraphicDesignViewSh::GetState(m_view.get(), states);
+    EXPECT_FALSE(states.IsDisabled(12135));
+    // Clear: no table, 5 free columns, no statement.
+    FwRequest clear(12133, 1, 0, nullptr);
+    DqaQueryGraphicDesignViewSh::Execute(m_view.get(), clear);
+    EXPECT_TRUE(clear.IsDone());
+    EXPECT_TRUE(Aliases().empty());
+    EXPECT_EQ(Window().GetModel().GetFields().size(), 5u);
+    EXPECT_STREQ(m_document->GetSqlText().GetStr(), "");
+    EXPECT_STREQ(Window().GetModel().ComposeSql().GetStr(), "");
+}
+} // namespace
