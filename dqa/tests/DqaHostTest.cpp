@@ -38,11 +38,12 @@ public:
     ~HostRun() { std::system(("rm -rf '" + m_dir + "'").c_str()); }
     const std::string& Dir() const { return m_dir; }
     // Runs the script; the program's output, with its exit status as a last line "exit N".
-    std::string Run(const std::string& script) const
+    // env: more variables for the program, "NAME='value' ".
+    std::string Run(const std::string& script, const std::string& env = std::string()) const
     {
         std::ofstream(m_dir + "/script.txt") << script;
-        const std::string command = "cd '" + m_dir + "' && env -u OS2_ROOT -u DISPLAY HOME='" + m_dir +
-                                    "/home' OS2_ROOT='" + m_dir + "/root' '" + ProgramDirectory() +
+        const std::string command = "cd '" + m_dir + "' && env -u OS2_ROOT -u DISPLAY " + env + "HOME='" +
+                                    m_dir + "/home' OS2_ROOT='" + m_dir + "/root' '" + ProgramDirectory() +
                                     "/dqahost' script.txt 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
@@ -203,4 +204,42 @@ TEST(DqaHostTest, AQueryDocumentRunsIsSavedLoadedAndSent)
          "exit 0"});
     for (const char* name : {"/shop.sqy", "/people.sqy"})
         EXPECT_TRUE(std::ifstream(run.Dir() + name).good()) << name << ": saved with the extension sqy";
+}
+
+TEST(DqaHostTest, TheDesignViewRunsUnattended)
+{
+    HostRun run;
+    ::mkdir((run.Dir() + "/dbf").c_str(), 0755);
+    MakeDbf(run.Dir() + "/dbf/people.dbf");
+    MakeDbf(run.Dir() + "/dbf/items.dbf");
+    const std::string shot = run.Dir() + "/design.png";
+    // The unattended steps: the table windows' close buttons show, a screenshot, one closed.
+    std::ofstream(run.Dir() + "/steps.txt") << "wait x\nscreenshot " + shot + "\nclick x\nquit\n";
+    const std::string output =
+        run.Run("load\n"
+                "datasource people typ=DBF;dsn=" +
+                    run.Dir() +
+                    "/dbf\n"
+                    "show 3 people SELECT p.NAME FROM people p, items i WHERE p.ID = i.ID "
+                    "AND p.NAME = 'beta' OR p.NAME IS NULL\n"
+                    "view 120\n"
+                    "answer 2\n"
+                    "loop\n"
+                    "exec 12133\n"
+                    "sql\n"
+                    "close\n"
+                    "unload\n",
+                "OS2_DISPLAY=headless OS2_SCRIPT='" + run.Dir() + "/steps.txt' ");
+    ExpectLines(output, {"loaded", "show TRUE, document executed, interface 119", "view 120 shown",
+                         "box: A part of the statement cannot be shown in the design.",
+                         "box: Remove the table from the query?", "loop ended", "exec 12133 done", "sql ",
+                         "unloaded", "exit 0"});
+    std::ifstream png(shot, std::ios::binary);
+    char head[4] = {};
+    png.read(head, 4);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG") << output;
+    // Kept beside the build's other screenshots.
+    const std::string kept = ProgramDirectory() + "/../screenshots";
+    ::mkdir(kept.c_str(), 0755);
+    std::system(("cp '" + shot + "' '" + kept + "/design-host.png'").c_str());
 }
