@@ -6,6 +6,7 @@
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/fw/FwApp.h"
+#include "gui/app/Application.h"
 #include "gui/app/MessBox.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
@@ -71,7 +72,50 @@ DqaQueryDesignWin::DqaQueryDesignWin(Window* parent, DqaQueryDocSh& document)
     m_document.SetNativeSql(FALSE);
 }
 
-DqaQueryDesignWin::~DqaQueryDesignWin() = default;
+DqaQueryDesignWin::~DqaQueryDesignWin()
+{
+    if (m_closeEvent)
+        Application::RemoveUserEvent(m_closeEvent);
+    m_addTable.reset();
+}
+
+void DqaQueryDesignWin::AddTable(const String& qualifier, const String& table)
+{
+    m_joinView.AddTable(qualifier, table, String());
+}
+
+void DqaQueryDesignWin::OpenAddTable()
+{
+    if (!m_addTable)
+        m_addTable = std::make_unique<DqaAddTableDlg>(*this, m_document);
+    m_addTable->Show();
+}
+
+void DqaQueryDesignWin::CloseAddTable()
+{
+    m_addTable.reset();
+}
+
+void DqaQueryDesignWin::ReopenAddTable()
+{
+    if (!m_addTable)
+        return;
+    CloseAddTable();
+    OpenAddTable();
+}
+
+void DqaQueryDesignWin::RequestCloseAddTable()
+{
+    if (!m_closeEvent)
+        m_closeEvent = Application::PostUserEvent(Link::Create<&DqaQueryDesignWin::CloseAddTableHdl>(this));
+}
+
+LONG DqaQueryDesignWin::CloseAddTableHdl(void*)
+{
+    m_closeEvent = 0;
+    CloseAddTable();
+    return 0;
+}
 
 void DqaQueryDesignWin::ShowReaderBoxes(const std::vector<USHORT>& messages, bool nativeWarning)
 {

@@ -3,12 +3,15 @@
 // reading could not take in the plug-in's boxes, and composes the statement back.
 #pragma once
 
+#include "dqa/DqaAddTableDlg.h"
 #include "dqa/DqaDesignGridWin.h"
 #include "dqa/DqaDesignModel.h"
 #include "dqa/DqaJoinView.h"
 #include "gui/app/Window.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/Splitter.h"
+
+#include <memory>
 
 class DqaQueryDocSh;
 
@@ -32,12 +35,22 @@ public:
     // Composes the statement; a changed one becomes the document's text.
     void UpdateSql();
     void Layout(LONG split);
+    // A table window for the table, with its qualifier and the alias the design derives.
+    void AddTable(const String& qualifier, const String& table);
+    void OpenAddTable();
+    void CloseAddTable();
+    // The dialog's own close: it goes once its handler has returned.
+    void RequestCloseAddTable();
+    DqaAddTableDlg* GetAddTable() const { return m_addTable.get(); }
+    // An open dialog is made again, so that it shows the data sources and tables as they are now.
+    void ReopenAddTable();
 
     void Resize() override;
 
 private:
     LONG SplitHdl(Splitter* splitter);
     LONG ScrollHdl(ScrollBar* bar);
+    LONG CloseAddTableHdl(void*);
     void ShowReaderBoxes(const std::vector<USHORT>& messages, bool nativeWarning);
 
     DqaQueryDocSh& m_document;
@@ -47,6 +60,8 @@ private:
     DqaDesignGridWin m_grid;
     ScrollBar m_hScroll;
     ScrollBar m_vScroll;
+    std::unique_ptr<DqaAddTableDlg> m_addTable;
+    ULONG m_closeEvent = 0;
     LONG m_splitPos = -1;
     LONG m_scrollWidth = 16;
     LONG m_scrollHeight = 16;

@@ -45,10 +45,17 @@ FwInterface* DqaQueryGraphicDesignViewSh::GetInterface() const
 void DqaQueryGraphicDesignViewSh::Notify(FwBroadcaster&, const FwHint& hint)
 {
     const ULONG code = hint.GetCode();
-    if ((code & DQA_HINT_STATEMENT) && m_document.GetSqlText() != m_window->GetModel().GetLastStatement())
-        m_window->Rebuild();
+    if (code & DQA_HINT_STATEMENT)
+    {
+        if (m_document.GetSqlText() != m_window->GetModel().GetLastStatement())
+            m_window->Rebuild();
+        m_window->ReopenAddTable();
+    }
     if (code & DQA_HINT_SAVING)
+    {
         m_window->UpdateSql();
+        m_window->ReopenAddTable();
+    }
     if (code & DQA_HINT_SENDING)
     {
         m_window->UpdateSql();
@@ -63,6 +70,10 @@ void DqaQueryGraphicDesignViewSh::Execute(FwShell* shell, FwRequest& request)
     {
     case kSlotClearSql:
         view->GetWindow().ClearDesign();
+        request.SetDone();
+        break;
+    case kSlotAddTable:
+        view->GetWindow().OpenAddTable();
         request.SetDone();
         break;
     default:

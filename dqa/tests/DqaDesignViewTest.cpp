@@ -1,6 +1,7 @@
 // The graphic design view on a query document of dBase tables: a statement read into it shows
 // its table windows, grid columns and the reading's boxes; the clear slot, the document's hints
 // and the splitter's layout.
+#include "dqa/DqaAddTableDlg.h"
 #include "dqa/DqaQueryDesignWin.h"
 #include "dqa/DqaQueryGraphicDesignViewSh.h"
 #include "dqa/DqaTableWin.h"
@@ -176,5 +177,45 @@ TEST_F(DesignView, TheClearSlotHintsAndLayout)
     EXPECT_EQ(Window().GetModel().GetFields().size(), 5u);
     EXPECT_STREQ(m_document->GetSqlText().GetStr(), "");
     EXPECT_STREQ(Window().GetModel().ComposeSql().GetStr(), "");
+}
+TEST_F(DesignView, TheAddTableDialogAddsTablesOfAnySource)
+{
+    StoreDbfSource("Other", "other");
+    String error;
+    ASSERT_TRUE(DqdbDbfFile::Create(MakeFolder("other") + "/ITEMS.DBF", {{String("NO"), 'N', 4, 0, 0}}, false,
+                                    error));
+    Open("SELECT * FROM CUST");
+    FwRequest open(12135, 1, 0, nullptr);
+    DqaQueryGraphicDesignViewSh::Execute(m_view.get(), open);
+    DqaAddTableDlg* dialog = Window().GetAddTable();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetSourceList().GetEntryCount(), 3);
+    EXPECT_STREQ(dialog->GetSourceList().GetSelectEntry().GetStr(), "Shop");
+    ASSERT_EQ(dialog->GetTableList().GetEntryCount(), 2);
+    EXPECT_STREQ(dialog->GetTableList().GetSelectEntry().GetStr(), "CUST");
+    dialog->GetTableList().SelectEntryPos(1);
+    dialog->GetAddButton().Click();
+    // Another source: its tables, added with its name as qualifier.
+    driver.Pump();
+    dialog->GetSourceList().SelectEntryPos(dialog->GetSourceList().GetEntryPos(String("Other")));
+    dialog->SourceSelected(&dialog->GetSourceList());
+    ASSERT_STREQ(dialog->GetChosenSource().GetStr(), "Other");
+    ASSERT_EQ(dialog->GetTableList().GetEntryCount(), 1);
+    dialog->GetAddButton().Click();
+    EXPECT_EQ(Aliases(), (std::vector<std::string>{"CUST", "ORD", "ITEMS"}));
+    EXPECT_STREQ(Window().GetJoinView().GetTableWindows()[2]->GetTable().qualifier.GetStr(), "Other");
+    driver.Pump();
+    Shot("design-add-table.png");
+    // Nothing selected: nothing added.
+    dialog->GetTableList().SetNoSelection();
+    dialog->GetAddButton().Click();
+    EXPECT_EQ(Window().GetJoinView().GetTableWindows().size(), 3u);
+    // Closed by itself, the dialog is deleted once its handler is done.
+    dialog->Close();
+    EXPECT_EQ(Window().GetAddTable(), dialog);
+    QMSG q;
+    while (WinPeekMsg(d->hab, &q, 0, 0, 0, PM_REMOVE))
+        Application::DispatchQueueMessage(q);
+    EXPECT_EQ(Window().GetAddTable(), nullptr);
 }
 } // namespace
