@@ -6,12 +6,16 @@
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/fw/FwApp.h"
+#include "dqa/host/fw/FwDispatcher.h"
+#include "dqa/host/fw/FwItem.h"
 #include "gui/app/Application.h"
 #include "gui/app/MessBox.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -46,12 +50,19 @@ bool QuotesNames(const DqaQueryDocSh& document)
 DqaQueryDesignWin::DqaQueryDesignWin(Window* parent, DqaQueryDocSh& document)
     : Window(parent, WB_CLIPCHILDREN), m_document(document),
       m_model(SourceOf(document), QuotesNames(document)), m_joinView(this, m_model), m_splitter(this),
-      m_grid(this, m_model, m_joinView), m_hScroll(this, kHorizontalBar), m_vScroll(this, 0)
+      m_grid(this, m_model, m_joinView), m_hScroll(this, kHorizontalBar), m_vScroll(this, 0), m_tabBar(this)
 {
     SetHelpId(12127);
     SetBackgroundBrush(Brush(Color(ColorName(25))));
     m_scrollWidth = m_vScroll.GetSizePixel().Width() > 0 ? m_vScroll.GetSizePixel().Width() : 16;
     m_scrollHeight = m_hScroll.GetSizePixel().Height() > 0 ? m_hScroll.GetSizePixel().Height() : 16;
+    std::vector<std::pair<USHORT, String>> pages;
+    m_document.FillViewList(pages);
+    for (const auto& [id, name] : pages)
+        m_tabBar.InsertPage(id, name);
+    m_tabBar.SetCurPageId(m_document.GetViewInterfaceId(m_document.GetViewKind()));
+    m_tabBar.SetSelectHdl(Link::Create<&DqaQueryDesignWin::TabSelectHdl>(this));
+    m_tabBar.Show();
     m_splitter.SetSplitHdl(Link::Create<&DqaQueryDesignWin::SplitHdl>(this));
     m_splitter.Show();
     m_joinView.SetPlaceFieldHandler([this](const DqaTabDragInfo& info)
@@ -190,6 +201,7 @@ void DqaQueryDesignWin::Layout(LONG split)
     m_joinView.SetPosSizePixel(Point(0, 0), Size(w - d, split - d));
     m_grid.SetPosSizePixel(Point(0, split + 3), Size(w, below - split - 3));
     const Size join = m_joinView.GetSizePixel();
+    m_tabBar.SetPosSizePixel(Point(0, below), Size(w, m_scrollHeight));
     m_hScroll.SetPosSizePixel(Point(0, join.Height()), Size(w - d, d));
     m_vScroll.SetPosSizePixel(Point(join.Width(), 0), Size(d, join.Height()));
 }
@@ -204,6 +216,22 @@ LONG DqaQueryDesignWin::SplitHdl(Splitter* splitter)
     m_splitPos = splitter->GetSplitPosPixel();
     Layout(m_splitPos);
     return 0;
+}
+
+LONG DqaQueryDesignWin::TabSelectHdl(FwTabBar* bar)
+{
+    SwitchView(bar->GetCurPageId());
+    return 0;
+}
+
+void DqaQueryDesignWin::SwitchView(USHORT pageId)
+{
+    UpdateSql();
+    // The framework shows the page's view; without a dispatcher nothing switches.
+    const FwUInt16Item page(5623, pageId);
+    const FwItem* args[] = {&page, nullptr};
+    FwDispatcher* dispatcher = FwApp::Get().GetDispatcher();
+    m_lastSwitch = dispatcher ? dispatcher->Execute(5623, 2, 0, args) : FALSE;
 }
 
 LONG DqaQueryDesignWin::ScrollHdl(ScrollBar* bar)

@@ -7,6 +7,7 @@
 #include "dqa/DqaDesignGridWin.h"
 #include "dqa/DqaDesignModel.h"
 #include "dqa/DqaJoinView.h"
+#include "dqa/host/fw/FwTabBar.h"
 #include "gui/app/Window.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/Splitter.h"
@@ -25,6 +26,9 @@ public:
     DqaJoinView& GetJoinView() { return m_joinView; }
     DqaDesignGridWin& GetGrid() { return m_grid; }
     Splitter& GetSplitter() { return m_splitter; }
+    FwTabBar& GetTabBar() { return m_tabBar; }
+    // The result of the last request to the framework to show another view.
+    BOOL GetLastSwitchResult() const { return m_lastSwitch; }
     LONG GetSplitPos() const { return m_splitPos; }
 
     // Reads the document's statement into the design and shows the reading's boxes.
@@ -51,6 +55,9 @@ private:
     LONG SplitHdl(Splitter* splitter);
     LONG ScrollHdl(ScrollBar* bar);
     LONG CloseAddTableHdl(void*);
+    LONG TabSelectHdl(FwTabBar* bar);
+    // Editing ends, the statement is composed and the framework is asked for the page's view.
+    void SwitchView(USHORT pageId);
     void ShowReaderBoxes(const std::vector<USHORT>& messages, bool nativeWarning);
 
     DqaQueryDocSh& m_document;
@@ -60,6 +67,8 @@ private:
     DqaDesignGridWin m_grid;
     ScrollBar m_hScroll;
     ScrollBar m_vScroll;
+    FwTabBar m_tabBar;
+    BOOL m_lastSwitch = FALSE;
     std::unique_ptr<DqaAddTableDlg> m_addTable;
     ULONG m_closeEvent = 0;
     LONG m_splitPos = -1;

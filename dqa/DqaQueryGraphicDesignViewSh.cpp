@@ -5,6 +5,8 @@
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwViewFrame.h"
+#include "gui/app/Accelerator.h"
+#include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
 
 namespace
@@ -12,6 +14,8 @@ namespace
 constexpr USHORT kSlotClearSql = 12133;
 constexpr USHORT kSlotAddTable = 12135;
 constexpr LONG kDesignViewKind = 10;
+constexpr USHORT kAltOne = 16641;
+constexpr USHORT kAltTwo = 16642;
 } // namespace
 
 void* DqaQueryGraphicDesignViewSh::CreateType()
@@ -28,10 +32,25 @@ DqaQueryGraphicDesignViewSh::DqaQueryGraphicDesignViewSh(FwViewFrame* frame, Dqa
     StartListening(m_document);
     m_window->SetPosSizePixel(Point(0, 0), parent.GetOutputSizePixel());
     m_window->Show();
+    m_accel = std::make_unique<Accelerator>();
+    m_accel->InsertItem(1, KeyCode(kAltOne));
+    m_accel->InsertItem(2, KeyCode(kAltTwo));
+    m_accel->PushSelectHdl(Link::Create<&DqaQueryGraphicDesignViewSh::AccelSelectHdl>(this));
+    Application::InsertAccel(m_accel.get());
+}
+
+LONG DqaQueryGraphicDesignViewSh::AccelSelectHdl(Accelerator* accel)
+{
+    FwTabBar& bar = m_window->GetTabBar();
+    const USHORT entry = accel->GetCurItemId();
+    if (entry >= 1 && entry <= bar.GetPageCount())
+        bar.SelectPage(bar.GetPageId(static_cast<USHORT>(entry - 1)));
+    return 0;
 }
 
 DqaQueryGraphicDesignViewSh::~DqaQueryGraphicDesignViewSh()
 {
+    Application::RemoveAccel(m_accel.get());
     EndListening(m_document);
     if (GetFrame() && GetFrame()->GetViewShell() == this)
         GetFrame()->SetViewShell(nullptr);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class Accelerator;
 class DqaQueryDesignWin;
 class DqaQueryDocSh;
 
@@ -29,12 +30,17 @@ public:
     DqaQueryDocSh& GetDocument() const { return m_document; }
     void Notify(FwBroadcaster& broadcaster, const FwHint& hint) override;
 
+    Accelerator& GetAccelerator() const { return *m_accel; }
+    // Alt+1 and Alt+2: the page at position (entry - 1) of the tab bar.
+    LONG AccelSelectHdl(Accelerator* accel);
+
     static void Execute(FwShell* shell, FwRequest& request);
     static void GetState(FwShell* shell, FwSlotStateSet& states);
 
 private:
     DqaQueryDocSh& m_document;
     std::unique_ptr<DqaQueryDesignWin> m_window;
+    std::unique_ptr<Accelerator> m_accel;
 };
 
 // The view factory's creation: the view shell is put on the frame; the framework deletes it.

@@ -9,6 +9,8 @@
 #include "dqa/host/fw/FwItem.h"
 #include "dqa/host/fw/FwSlot.h"
 #include "dqa/tests/DqaTestSupport.h"
+#include "os2/pm/WinInput.h"
+#include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 
 #include <filesystem>
@@ -178,6 +180,44 @@ TEST_F(DesignView, TheClearSlotHintsAndLayout)
     EXPECT_STREQ(m_document->GetSqlText().GetStr(), "");
     EXPECT_STREQ(Window().GetModel().ComposeSql().GetStr(), "");
 }
+TEST_F(DesignView, AltKeysAndTabsSwitchPagesAfterComposing)
+{
+    Open("SELECT NAME FROM CUST");
+    FwTabBar& tabs = Window().GetTabBar();
+    ASSERT_EQ(tabs.GetPageCount(), 2);
+    EXPECT_EQ(tabs.GetPageId(0), 121);
+    EXPECT_EQ(tabs.GetCurPageId(), 120) << "the design's page";
+    const auto dispatch = [](QMSG& q) { Application::DispatchQueueMessage(q); };
+    const struct
+    {
+        char key;
+        const char* criterion;
+        USHORT page;
+    } cases[] = {{'1', "'Ann'", 121}, {'2', "'Bob'", 120}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        Window().GetModel().GetFields()[0].criteria[0] = String(c.criterion);
+        Window().GetGrid().GrabFocus();
+        driver.Pump(dispatch);
+        driver.Char(c.key, KC_ALT);
+        driver.Pump(dispatch);
+        EXPECT_EQ(tabs.GetCurPageId(), c.page);
+        EXPECT_EQ(std::string(m_document->GetSqlText().GetStr()),
+                  std::string("SELECT \"NAME\" FROM \"CUST\" WHERE  \"NAME\" = ") + c.criterion)
+            << "composed before the switch";
+    }
+    // A click on the first tab.
+    const Rectangle first = tabs.GetPageRect(0);
+    const Point s = tabs.OutputToScreenPixel(Point(first.Left() + 4, first.Top() + 4));
+    const LONG y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - s.Y() - 1;
+    driver.InjectMouse(s.X(), y, WM_BUTTON1DOWN);
+    driver.InjectMouse(s.X(), y, WM_BUTTON1UP);
+    driver.Pump(dispatch);
+    EXPECT_EQ(tabs.GetCurPageId(), 121);
+    Shot("design-tabs.png");
+}
+
 TEST_F(DesignView, TheAddTableDialogAddsTablesOfAnySource)
 {
     StoreDbfSource("Other", "other");
