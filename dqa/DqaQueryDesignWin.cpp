@@ -145,7 +145,8 @@ void DqaQueryDesignWin::ShowReaderBoxes(const std::vector<USHORT>& messages, boo
 
 void DqaQueryDesignWin::InitFromParseTree()
 {
-    m_model.ClearDesign(true);
+    // A rebuild leaves no column: only what the statement places, with free ones after it.
+    m_model.ClearDesign(false);
     m_model.GetLayoutRecords().clear();
     for (ULONG i = 0; i < m_document.GetLayoutRecordCount(); ++i)
         m_model.GetLayoutRecords().push_back(*m_document.GetLayoutRecord(i));

@@ -142,6 +142,17 @@ TEST_F(DesignView, AStatementShowsItsWindowsAndTheReadingsBoxes)
         }
         EXPECT_FALSE(m_document->IsNativeSql()) << "the statement belongs to the design now";
     }
+    // A statement that places no field leaves no column to drop on; a double click still places
+    // the field, in the first of 5 new columns.
+    Open("SELECT * FROM CUST WHERE NAME IS NULL", true);
+    EXPECT_EQ(Window().GetGrid().GetGrid().GetColumnCount(), 0);
+    EXPECT_FALSE(Window().GetGrid().GetGrid().AcceptsDrop(1));
+    Window().GetJoinView().AddTable(String(), String("ORD"), String());
+    DqaTabDragInfo info;
+    ASSERT_TRUE(Window().GetModel().FindField(0, String("AMOUNT"), info));
+    Window().GetJoinView().PlaceField(info);
+    EXPECT_EQ(Window().GetGrid().GetGrid().GetColumnCount(), 5);
+    EXPECT_STREQ(Window().GetModel().GetFields()[0].field.GetStr(), "AMOUNT");
     Open("SELECT C.NAME, O.AMOUNT FROM CUST C, ORD O WHERE C.ID = O.CUST AND C.CITY = 'Bonn'");
     ASSERT_EQ(Window().GetModel().GetJoins().size(), 1u);
     EXPECT_STREQ(Window().GetModel().GetFields()[2].criteria[0].GetStr(), "'Bonn'");

@@ -172,6 +172,37 @@ TEST_F(JoinView, TablesLineUpAndShowTheirFields)
         }
 }
 
+TEST_F(JoinView, ListsScrollByKeysAndLinesStayAtTheirEdges)
+{
+    for (int i = 0; i < 20; ++i)
+        m_tables["WIDE"].push_back({String(("F" + std::to_string(i)).c_str()), 10, 0});
+    DqaTableWin* wide = m_view->AddTable(String(), String("WIDE"), String());
+    DqaTableWin* cust = m_view->AddTable(String(), String("CUST"), String());
+    DragEntry(*wide, 1, cust->GetFieldList(), EntryPoint(*cust, 1));
+    ASSERT_EQ(m_model->GetJoins().size(), 1u);
+    DqaFieldListBox& list = wide->GetFieldList();
+    const LONG row = list.GetEntryHeight();
+    const LONG top = list.GetPosPixel().Y() + wide->GetPosPixel().Y();
+    const LONG shown = list.GetOutputSizePixel().Height() / row;
+    // Key down past the last row shown scrolls by one.
+    list.SelectEntryPos(0);
+    list.GrabFocus();
+    for (LONG i = 0; i < shown; ++i)
+        driver.Key(VK_DOWN);
+    driver.Pump();
+    EXPECT_EQ(list.GetSelectEntryPos(), shown);
+    EXPECT_EQ(list.GetTopEntry(), 1);
+    // The scrolled-away field's line leaves at the list's top minus half a row; one far below
+    // at its bottom.
+    EXPECT_EQ(wide->FieldY(0), top - row / 2);
+    EXPECT_EQ(m_view->JoinPoints(m_model->GetJoins()[0])[0].Y(), top + row / 2);
+    EXPECT_EQ(wide->FieldY(20), top + list.GetOutputSizePixel().Height());
+    driver.Key(VK_UP);
+    driver.Pump();
+    EXPECT_EQ(list.GetSelectEntryPos(), shown - 1);
+    EXPECT_EQ(list.GetTopEntry(), 1);
+}
+
 TEST_F(JoinView, JoinsAreMadeByDraggingAFieldOntoAnother)
 {
     DqaTableWin* cust = m_view->AddTable(String(), String("CUST"), String());
