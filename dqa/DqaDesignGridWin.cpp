@@ -172,15 +172,8 @@ bool DqaDesignGridWin::DraggedField(const Point& pos, DqaTabDragInfo& info, USHO
     LONG row = 0;
     if (!CellAt(pos, row, column) || !m_grid.AcceptsDrop(column))
         return false;
-    const ULONG format = Exchange::RegisterFormatName(String(DQA_TAB_DRAG_FORMAT));
-    BYTE record[DQA_TAB_DRAG_SIZE];
-    if (DragServer::GetItemCount() == 0 || DragServer::GetDataLen(0, format) != DQA_TAB_DRAG_SIZE ||
-        !DragServer::PasteData(0, record, DQA_TAB_DRAG_SIZE, format))
-        return false;
-    ULONG id = 0;
-    UnpackTabDragInfo(record, info, id);
-    const DqaTableWin* source = m_view.FindDragSource(id);
-    if (!source || info.position < 0 || info.position >= source->GetFieldList().GetEntryCount())
+    const DqaTableWin* source = m_view.GetDraggedField(info);
+    if (!source)
         return false;
     // What the grid keeps comes from the window, not from the record.
     const String field = source->GetFieldList().GetEntry(static_cast<USHORT>(info.position)).text;

@@ -4,6 +4,8 @@
 #include "dqa/DqaTableWin.h"
 #include "dqa/host/fw/FwApp.h"
 #include "gui/app/Application.h"
+#include "gui/app/DragServer.h"
+#include "gui/app/Exchange.h"
 #include "gui/app/MessBox.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
@@ -181,6 +183,22 @@ BOOL DqaJoinView::IsJoined(const DqaTableWin* window) const
         if (join.window0 == window->GetIndex() || join.window1 == window->GetIndex())
             return TRUE;
     return FALSE;
+}
+
+DqaTableWin* DqaJoinView::GetDraggedField(DqaTabDragInfo& info) const
+{
+    const ULONG format = Exchange::RegisterFormatName(String(DQA_TAB_DRAG_FORMAT));
+    BYTE record[DQA_TAB_DRAG_SIZE];
+    if (DragServer::GetItemCount() == 0 || !DragServer::HasFormat(0, format) ||
+        DragServer::GetDataLen(0, format) != DQA_TAB_DRAG_SIZE ||
+        !DragServer::PasteData(0, record, DQA_TAB_DRAG_SIZE, format))
+        return nullptr;
+    ULONG id = 0;
+    UnpackTabDragInfo(record, info, id);
+    DqaTableWin* source = m_registry.Find(id);
+    if (!source || info.position < 0 || info.position >= source->GetFieldList().GetEntryCount())
+        return nullptr;
+    return source;
 }
 
 void DqaJoinView::WindowMoved(DqaTableWin* window)

@@ -44,6 +44,9 @@ public:
     const std::vector<std::unique_ptr<DqaTableWin>>& GetTableWindows() const { return m_windows; }
     // The window a drag record names, when this view made it.
     DqaTableWin* FindDragSource(ULONG id) const { return m_registry.Find(id); }
+    // The table window of the field being dragged, when the drag carries a record this view
+    // made for a field its window still has; info gets the record.
+    DqaTableWin* GetDraggedField(DqaTabDragInfo& info) const;
     ULONG RegisterWindow(DqaTableWin* window) { return m_registry.Register(window); }
 
     void StartMove(DqaTableWin* window, const Point& pos);

@@ -14,14 +14,6 @@ namespace
 {
 const Color kBackground{ColorName(25)};
 
-// The record of the drag under way, when it is one of ours (a private format of 144 bytes).
-bool ReadDragRecord(BYTE (&record)[DQA_TAB_DRAG_SIZE])
-{
-    const ULONG format = Exchange::RegisterFormatName(String(DQA_TAB_DRAG_FORMAT));
-    return DragServer::GetItemCount() > 0 && DragServer::HasFormat(0, format) &&
-           DragServer::GetDataLen(0, format) == DQA_TAB_DRAG_SIZE &&
-           DragServer::PasteData(0, record, DQA_TAB_DRAG_SIZE, format);
-}
 } // namespace
 
 DqaFieldListBox::DqaFieldListBox(DqaTableWin& window) : FwFieldList(&window), m_window(window)
@@ -56,26 +48,15 @@ void DqaFieldListBox::StartDrag(USHORT entry)
 
 BOOL DqaFieldListBox::AcceptsDrop(USHORT entry)
 {
-    BYTE record[DQA_TAB_DRAG_SIZE];
-    if (entry == 0 || !ReadDragRecord(record))
-        return FALSE;
     DqaTabDragInfo info;
-    ULONG id = 0;
-    UnpackTabDragInfo(record, info, id);
-    const DqaTableWin* source = m_window.GetView().FindDragSource(id);
-    return source && info.position >= 0 && info.position < source->GetFieldList().GetEntryCount();
+    return entry != 0 && m_window.GetView().GetDraggedField(info);
 }
 
 BOOL DqaFieldListBox::DropOnEntry(USHORT entry)
 {
-    BYTE record[DQA_TAB_DRAG_SIZE];
-    if (!ReadDragRecord(record))
-        return FALSE;
     DqaTabDragInfo info;
-    ULONG id = 0;
-    UnpackTabDragInfo(record, info, id);
-    const DqaTableWin* source = m_window.GetView().FindDragSource(id);
-    if (!source || info.position < 0 || info.position >= source->GetFieldList().GetEntryCount())
+    const DqaTableWin* source = m_window.GetView().GetDraggedField(info);
+    if (!source)
         return FALSE;
     DqaDesignJoin join;
     join.window0 = source->GetIndex();

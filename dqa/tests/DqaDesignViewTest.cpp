@@ -11,17 +11,13 @@
 #include "dqa/tests/DqaTestSupport.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
-#include "os2/testing/GpiTesting.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
 
 class DesignView : public DqaTest
 {
@@ -75,20 +71,6 @@ public:
         for (const auto& window : Window().GetJoinView().GetTableWindows())
             aliases.push_back(window->GetTable().alias.GetStr());
         return aliases;
-    }
-    std::string Shot(const std::string& name)
-    {
-        char self[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        const fs::path kept =
-            fs::path(std::string(self, n > 0 ? std::size_t(n) : 0)).parent_path().parent_path() /
-            "screenshots";
-        fs::create_directories(kept);
-        const std::string own = os2::RootDir() + "/" + name;
-        EXPECT_TRUE(driver.Screenshot(own));
-        std::error_code ignored;
-        fs::copy_file(own, kept / name, fs::copy_options::overwrite_existing, ignored);
-        return own;
     }
 
     std::unique_ptr<DqaObject> m_object;
@@ -156,7 +138,7 @@ TEST_F(DesignView, AStatementShowsItsWindowsAndTheReadingsBoxes)
     Open("SELECT C.NAME, O.AMOUNT FROM CUST C, ORD O WHERE C.ID = O.CUST AND C.CITY = 'Bonn'");
     ASSERT_EQ(Window().GetModel().GetJoins().size(), 1u);
     EXPECT_STREQ(Window().GetModel().GetFields()[2].criteria[0].GetStr(), "'Bonn'");
-    Shot("design-view.png");
+    Screenshot("design-view.png");
 }
 
 TEST_F(DesignView, TheClearSlotHintsAndLayout)
@@ -226,7 +208,7 @@ TEST_F(DesignView, AltKeysAndTabsSwitchPagesAfterComposing)
     driver.InjectMouse(s.X(), y, WM_BUTTON1UP);
     driver.Pump(dispatch);
     EXPECT_EQ(tabs.GetCurPageId(), 121);
-    Shot("design-tabs.png");
+    Screenshot("design-tabs.png");
 }
 
 TEST_F(DesignView, TheAddTableDialogAddsTablesOfAnySource)
@@ -256,7 +238,7 @@ TEST_F(DesignView, TheAddTableDialogAddsTablesOfAnySource)
     EXPECT_EQ(Aliases(), (std::vector<std::string>{"CUST", "ORD", "ITEMS"}));
     EXPECT_STREQ(Window().GetJoinView().GetTableWindows()[2]->GetTable().qualifier.GetStr(), "Other");
     driver.Pump();
-    Shot("design-add-table.png");
+    Screenshot("design-add-table.png");
     // Nothing selected: nothing added.
     dialog->GetTableList().SetNoSelection();
     dialog->GetAddButton().Click();

@@ -11,33 +11,15 @@
 #include "gui/app/MessBox.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
-#include "os2/testing/GpiTesting.h"
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// Screenshots go into the test's root and beside the build's other screenshots.
-void KeepScreenshot(os2::testing::PmDriver& driver, const std::string& name)
-{
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const fs::path kept =
-        fs::path(std::string(self, n > 0 ? std::size_t(n) : 0)).parent_path().parent_path() / "screenshots";
-    fs::create_directories(kept);
-    const std::string own = os2::RootDir() + "/" + name;
-    EXPECT_TRUE(driver.Screenshot(own)) << own;
-    std::error_code ignored;
-    fs::copy_file(own, kept / name, fs::copy_options::overwrite_existing, ignored);
-}
 
 class JoinView : public DqaTest
 {
@@ -237,7 +219,7 @@ TEST_F(JoinView, JoinsAreMadeByDraggingAFieldOntoAnother)
     EXPECT_STREQ(m_view->JoinTextAt(Point(line[3].X() + 6, line[3].Y())).GetStr(), "");
     m_view->Invalidate();
     driver.Pump();
-    KeepScreenshot(driver, "design-joins.png");
+    Screenshot("design-joins.png");
 }
 
 TEST_F(JoinView, DropsOfRecordsTheViewNeverGaveAreRefused)
@@ -429,7 +411,7 @@ TEST_F(JoinView, GridEditingChangesTheComposedStatement)
     Click(grid, Middle(grid.GetCellRect(3, 1)));
     grid.Invalidate();
     driver.Pump();
-    KeepScreenshot(driver, "design-grid.png");
+    Screenshot("design-grid.png");
     FwApp::Get().QueueBoxAnswer(RET_YES);
     Click(grid, Middle(grid.GetCellRect(-1, 1)), 2);
     EXPECT_STREQ(m_model->GetFields()[0].field.GetStr(), "");
