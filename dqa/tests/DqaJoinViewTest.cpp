@@ -346,6 +346,13 @@ TEST_F(JoinView, RemovingATableTakesItsJoinsAndColumns)
     EXPECT_EQ(m_model->GetFields()[1].window, 1u);
     EXPECT_STREQ(m_model->ComposeSql().GetStr(), "SELECT CUST_1.NAME FROM CUST,CUST CUST_1");
     EXPECT_FALSE(m_view->RemoveTable(String("ORD")));
+    // The close button removes its own window once the button's click is over.
+    FwApp::Get().QueueBoxAnswer(RET_YES);
+    driver.Pump();
+    Click(third->GetCloseButton(), Point(3, 3));
+    driver.Pump();
+    ASSERT_EQ(m_view->GetTableWindows().size(), 1u);
+    EXPECT_STREQ(m_model->ComposeSql().GetStr(), "SELECT * FROM CUST");
 }
 
 TEST_F(JoinView, GridEditingChangesTheComposedStatement)
