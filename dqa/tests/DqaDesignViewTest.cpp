@@ -150,6 +150,15 @@ TEST_F(DesignView, TheClearSlotHintsAndLayout)
     EXPECT_EQ(Window().GetSplitPos(), -1);
     EXPECT_NEAR(split, size.Height() / 2, 16);
     EXPECT_EQ(Window().GetGrid().GetPosPixel().Y(), split + 3);
+    // The splitter moved: the join view above it, the grid below.
+    Window().GetSplitter().SetSplitPosPixel(100);
+    Window().GetSplitter().Split();
+    EXPECT_EQ(Window().GetSplitPos(), 100);
+    EXPECT_EQ(Window().GetGrid().GetPosPixel().Y(), 103);
+    // The join view leaves the scroll bar's width below and right of it.
+    const LONG d = size.Width() - Window().GetJoinView().GetSizePixel().Width();
+    EXPECT_EQ(Window().GetJoinView().GetSizePixel().Height(), 100 - d);
+    EXPECT_EQ(Window().GetGrid().GetSizePixel().Height(), Window().GetTabBar().GetPosPixel().Y() - 103);
     // A statement run in the document is read into the design.
     ASSERT_TRUE(m_document->SetSqlAndExecute(String("SELECT ID FROM ORD")));
     EXPECT_EQ(Aliases(), std::vector<std::string>{"ORD"});

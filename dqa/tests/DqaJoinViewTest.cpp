@@ -217,6 +217,21 @@ TEST_F(JoinView, JoinsAreMadeByDraggingAFieldOntoAnother)
     const std::string text = m_view->JoinTextAt(Point(line[3].X() + 5, line[3].Y())).GetStr();
     EXPECT_EQ(text, "Verbindung:\nvon: Tabelle ORD Feld CUST\nnach: Tabelle CUST Feld ID");
     EXPECT_STREQ(m_view->JoinTextAt(Point(line[3].X() + 6, line[3].Y())).GetStr(), "");
+    // A double click at the end shows it in an information box.
+    const Point end = m_view->OutputToScreenPixel(line[3]);
+    const LONG y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - end.Y() - 1;
+    const std::size_t shown = FwApp::Get().GetShownBoxes().size();
+    Later();
+    for (ULONG msg : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DOWN, WM_BUTTON1UP})
+        driver.InjectMouse(end.X() + 4, y, msg);
+    driver.Pump();
+    ASSERT_EQ(FwApp::Get().GetShownBoxes().size(), shown + 1);
+    EXPECT_EQ(FwApp::Get().GetShownBoxes().back(), text);
+    // Scrolling moves the windows, and the design keeps where they are.
+    m_view->Scroll(30, TRUE);
+    EXPECT_EQ(cust->GetPosPixel().X(), 17 - 30);
+    EXPECT_EQ(m_model->GetTables()[1].rect.Left(), ord->GetPosPixel().X());
+    m_view->Scroll(-30, TRUE);
     m_view->Invalidate();
     driver.Pump();
     Screenshot("design-joins.png");
