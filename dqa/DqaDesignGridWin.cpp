@@ -18,16 +18,8 @@ namespace
 constexpr LONG kHandleWidth = 70;
 } // namespace
 
-DqaGridEdit::DqaGridEdit(DqaDesignGridWin& grid) : Edit(&grid, 0), m_grid(grid) {}
-
-void DqaGridEdit::KeyInput(const KeyEvent& event)
-{
-    if (!m_grid.GetGrid().EditKey(event.GetKeyCode().GetCode(), event.GetKeyCode().IsShift()))
-        Edit::KeyInput(event);
-}
-
 DqaDesignGridWin::DqaDesignGridWin(Window* parent, DqaDesignModel& model, DqaJoinView& view)
-    : Window(parent, WB_BORDER | WB_CLIPCHILDREN), m_grid(model, *this), m_view(view), m_edit(*this)
+    : Window(parent, WB_BORDER | WB_CLIPCHILDREN), m_grid(model, *this), m_view(view), m_edit(this, 0)
 {
     SetBackgroundBrush(Brush(Color(COL_WHITE)));
     EnableDrop();

@@ -7,18 +7,7 @@
 #include "gui/app/Window.h"
 #include "gui/controls/Edit.h"
 
-class DqaDesignGridWin;
 class DqaJoinView;
-
-class DqaGridEdit : public Edit
-{
-public:
-    explicit DqaGridEdit(DqaDesignGridWin& grid);
-    void KeyInput(const KeyEvent& event) override;
-
-private:
-    DqaDesignGridWin& m_grid;
-};
 
 class DqaDesignGridWin : public Window, public DqaDesignGridHost
 {
@@ -27,7 +16,7 @@ public:
     ~DqaDesignGridWin() override;
 
     DqaDesignGrid& GetGrid() { return m_grid; }
-    DqaGridEdit& GetEditor() { return m_edit; }
+    Edit& GetEditor() { return m_edit; }
     // The cell's rectangle; row -1 the header, column 0 the row titles.
     Rectangle GetCellRect(LONG row, USHORT column) const;
     // The cell at an output point: false outside the cells.
@@ -54,6 +43,6 @@ private:
 
     DqaDesignGrid m_grid;
     DqaJoinView& m_view;
-    DqaGridEdit m_edit;
+    Edit m_edit;
     USHORT m_lastPageCommand = 0;
 };

@@ -145,7 +145,9 @@ void DqaQueryDesignWin::ShowReaderBoxes(const std::vector<USHORT>& messages, boo
 
 void DqaQueryDesignWin::InitFromParseTree()
 {
-    // A rebuild leaves no column: only what the statement places, with free ones after it.
+    // The windows go before the records they show; a rebuild leaves no column but what the
+    // statement places, with free ones after it.
+    m_joinView.Clear();
     m_model.ClearDesign(false);
     m_model.GetLayoutRecords().clear();
     for (ULONG i = 0; i < m_document.GetLayoutRecordCount(); ++i)
@@ -167,8 +169,8 @@ void DqaQueryDesignWin::Rebuild()
 void DqaQueryDesignWin::ClearDesign()
 {
     m_grid.GetGrid().EndEdit();
+    m_joinView.Clear();
     m_model.ClearDesign(true);
-    m_joinView.Rebuild();
     m_grid.RepaintAll();
     m_model.SetLastStatement(String());
     m_document.SetSqlText(String());
