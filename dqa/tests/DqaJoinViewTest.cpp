@@ -334,6 +334,30 @@ TEST_F(JoinView, WindowsMoveAndResizeByTheMouse)
     driver.Pump();
     EXPECT_EQ(cust->GetPosPixel().X(), 0);
     EXPECT_FALSE(m_view->IsTracking());
+    // Over an edge the pointer shows the edges a press would move.
+    const Size size = cust->GetOutputSizePixel();
+    const struct
+    {
+        Point at;
+        PointerStyle style;
+    } edges[] = {
+        {Point(1, 100), 6},
+        {Point(size.Width() - 1, 100), 6},
+        {Point(60, 1), 7},
+        {Point(60, size.Height() - 1), 7},
+        {Point(1, 1), 9},
+        {Point(size.Width() - 1, size.Height() - 1), 9},
+        {Point(1, size.Height() - 1), 8},
+        {Point(size.Width() - 1, 1), 8},
+    };
+    for (const auto& e : edges)
+    {
+        SCOPED_TRACE(std::to_string(e.at.X()) + "," + std::to_string(e.at.Y()));
+        const POINTL at = Screen(*cust, e.at);
+        driver.InjectMouse(at.x, at.y, WM_MOUSEMOVE);
+        driver.Pump();
+        EXPECT_TRUE(cust->GetPointer() == Pointer(e.style));
+    }
 }
 
 TEST_F(JoinView, RemovingATableTakesItsJoinsAndColumns)
