@@ -287,6 +287,13 @@ TEST_F(JoinView, DropsOfRecordsTheViewNeverGaveAreRefused)
     UnpackTabDragInfo(noisy, info, id);
     EXPECT_EQ(info.field.Len(), 31);
     EXPECT_EQ(info.qualifier.Len(), 31);
+    // A long name is cut to 31 characters, the 32nd byte a NUL.
+    DqaTabDragInfo longName = info;
+    longName.table = String("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    BYTE packed[DQA_TAB_DRAG_SIZE];
+    PackTabDragInfo(longName, 7, packed);
+    EXPECT_EQ(packed[31], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(packed)), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
     EXPECT_EQ(id, ord->GetDragId());
     EXPECT_NE(DragRecord(noisy, *cust, 1), 0);
     ASSERT_EQ(m_model->GetJoins().size(), 1u);
