@@ -168,6 +168,17 @@ TEST_F(DesignView, TheClearSlotHintsAndLayout)
     m_document->Broadcast(FwHint(DQA_HINT_SAVING));
     EXPECT_STREQ(m_document->GetSqlText().GetStr(), "SELECT \"ID\" FROM \"ORD\" WHERE  \"ID\" > 3");
     EXPECT_EQ(m_document->GetLayoutRecordCount(), 1u);
+    // Sending composes too; a statement hint opens an open add-table dialog anew.
+    Window().GetModel().GetFields()[0].criteria[0] = String("> 4");
+    m_document->Broadcast(FwHint(DQA_HINT_SENDING));
+    EXPECT_STREQ(m_document->GetSqlText().GetStr(), "SELECT \"ID\" FROM \"ORD\" WHERE  \"ID\" > 4");
+    Window().OpenAddTable();
+    ASSERT_NE(Window().GetAddTable(), nullptr);
+    m_document->Broadcast(FwHint(DQA_HINT_STATEMENT));
+    EXPECT_NE(Window().GetAddTable(), nullptr);
+    EXPECT_STREQ(Window().GetModel().GetFields()[0].criteria[0].GetStr(), "> 4")
+        << "the design's own statement is not read again";
+    Window().CloseAddTable();
     // Add table stays available while the database takes native texts.
     FwSlotStateSet states;
     states.Ask(12135);
