@@ -37,14 +37,16 @@ public:
     }
     ~HostRun() { std::system(("rm -rf '" + m_dir + "'").c_str()); }
     const std::string& Dir() const { return m_dir; }
-    // Runs the script; the program's output, with its exit status as a last line "exit N".
-    // env: more variables for the program, "NAME='value' ".
-    std::string Run(const std::string& script, const std::string& env = std::string()) const
+    // Runs the script; the program's output, with its exit status as a last line "exit N". With
+    // steps, they drive the windows unattended (OS2_SCRIPT) whenever the program waits.
+    std::string Run(const std::string& script, const std::string& steps = std::string()) const
     {
         std::ofstream(m_dir + "/script.txt") << script;
-        const std::string command = "cd '" + m_dir + "' && env -u OS2_ROOT -u DISPLAY " + env + "HOME='" +
-                                    m_dir + "/home' OS2_ROOT='" + m_dir + "/root' '" + ProgramDirectory() +
-                                    "/dqahost' script.txt 2>&1";
+        std::ofstream(m_dir + "/steps.txt") << steps;
+        const std::string command = "cd '" + m_dir + "' && env -u OS2_ROOT -u DISPLAY -u OS2_SCRIPT HOME='" +
+                                    m_dir + "/home' OS2_ROOT='" + m_dir + "/root' " +
+                                    (steps.empty() ? "" : "OS2_SCRIPT='" + m_dir + "/steps.txt' ") + "'" +
+                                    ProgramDirectory() + "/dqahost' script.txt 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char buffer[512];
@@ -214,7 +216,7 @@ TEST(DqaHostTest, TheDesignViewRunsUnattended)
     MakeDbf(run.Dir() + "/dbf/items.dbf");
     const std::string shot = run.Dir() + "/design.png";
     // The unattended steps: the table windows' close buttons show, a screenshot, one closed.
-    std::ofstream(run.Dir() + "/steps.txt") << "wait x\nscreenshot " + shot + "\nclick x\nquit\n";
+    const std::string steps = "wait x\nscreenshot " + shot + "\nclick x\nquit\n";
     const std::string output =
         run.Run("load\n"
                 "datasource people typ=DBF;dsn=" +
@@ -229,7 +231,7 @@ TEST(DqaHostTest, TheDesignViewRunsUnattended)
                     "sql\n"
                     "close\n"
                     "unload\n",
-                "OS2_DISPLAY=headless OS2_SCRIPT='" + run.Dir() + "/steps.txt' ");
+                steps);
     ExpectLines(output, {"loaded", "show TRUE, document executed, interface 119", "view 120 shown",
                          "box: A part of the statement cannot be shown in the design.",
                          "box: Remove the table from the query?", "loop ended", "exec 12133 done", "sql ",
