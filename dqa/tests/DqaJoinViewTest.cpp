@@ -99,11 +99,15 @@ protected:
     // A drag of a record made by hand, from the join view onto an entry of a list.
     USHORT DragRecord(const BYTE (&record)[DQA_TAB_DRAG_SIZE], DqaTableWin& target, USHORT entry)
     {
+        return DragRecordTo(record, target.GetFieldList(), EntryPoint(target, entry));
+    }
+    USHORT DragRecordTo(const BYTE (&record)[DQA_TAB_DRAG_SIZE], const Window& target, const Point& to)
+    {
         DragServer::Clear();
         DragServer::CopyData(record, DQA_TAB_DRAG_SIZE,
                              Exchange::RegisterFormatName(String(DQA_TAB_DRAG_FORMAT)));
         const POINTL start = Screen(*m_view, Point(700, 240));
-        const POINTL end = Screen(target.GetFieldList(), EntryPoint(target, entry));
+        const POINTL end = Screen(target, to);
         Later();
         driver.InjectMouse(start.x, start.y, WM_BUTTON1DOWN);
         driver.Pump();
@@ -274,10 +278,15 @@ TEST_F(JoinView, DropsOfRecordsTheViewNeverGaveAreRefused)
     for (const Case& c : refused)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DragRecord(*reinterpret_cast<const BYTE(*)[DQA_TAB_DRAG_SIZE]>(c.record.data()), *cust, 1),
-                  0);
+        const auto& record = *reinterpret_cast<const BYTE(*)[DQA_TAB_DRAG_SIZE]>(c.record.data());
+        EXPECT_EQ(DragRecord(record, *cust, 1), 0);
+        // Nor does the grid take it.
+        EXPECT_EQ(DragRecordTo(record, *m_grid, Point(100, 60)), 0);
     }
     EXPECT_TRUE(m_model->GetJoins().empty());
+    EXPECT_STREQ(m_model->GetFields()[0].field.GetStr(), "");
+    EXPECT_NE(DragRecordTo(good, *m_grid, Point(100, 60)), 0) << "the grid takes the view's own";
+    EXPECT_STREQ(m_model->GetFields()[0].field.GetStr(), "CUST");
     // A record full of letters: the name is its first 31, and the join takes the window's own name.
     BYTE noisy[DQA_TAB_DRAG_SIZE];
     std::memcpy(noisy, good, sizeof noisy);
