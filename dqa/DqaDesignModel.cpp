@@ -3,6 +3,7 @@
 #include "dqa/DqaSqlStatement.h"
 #include "dqa/host/engine/DqdbSqlText.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -161,6 +162,73 @@ std::size_t DqaDesignModel::InsertField(const DqaTabDragInfo& info, bool visible
     if (!free)
         AddFreeColumns();
     return column;
+}
+
+std::size_t DqaDesignModel::AppendColumns(std::size_t count)
+{
+    const std::size_t first = m_fields.size();
+    m_fields.resize(first + count);
+    return first;
+}
+
+std::size_t DqaDesignModel::PlaceField(const DqaTabDragInfo& info, LONG column, bool visible)
+{
+    std::size_t place = 0;
+    if (column < 0 || static_cast<std::size_t>(column) >= m_fields.size())
+    {
+        while (place < m_fields.size() && m_fields[place].field.Len())
+            ++place;
+        if (place == m_fields.size())
+            place = AppendColumns(5);
+    }
+    else
+        place = static_cast<std::size_t>(column);
+    DqaDesignField& field = m_fields[place];
+    field.table = info.table;
+    field.alias = info.alias;
+    field.field = info.field;
+    field.qualifier = info.qualifier;
+    field.window = info.window;
+    field.type = info.type;
+    field.visible = visible ? 1 : 0;
+    if (std::none_of(m_fields.begin(), m_fields.end(),
+                     [](const DqaDesignField& f) { return !f.field.Len(); }))
+        AppendColumns(5);
+    return place;
+}
+
+void DqaDesignModel::ReplaceColumn(std::size_t column)
+{
+    if (column < m_fields.size())
+        m_fields[column] = DqaDesignField();
+}
+
+void DqaDesignModel::ReplaceColumnsOfAlias(const String& alias)
+{
+    for (DqaDesignField& field : m_fields)
+        if (field.field.Len() && field.alias == alias)
+            field = DqaDesignField();
+}
+
+std::size_t DqaDesignModel::RemoveTable(std::size_t window)
+{
+    if (window >= m_tables.size())
+        return 0;
+    const String alias = m_tables[window].alias;
+    const std::size_t before = m_joins.size();
+    std::erase_if(m_joins, [&](const DqaDesignJoin& join)
+                  { return m_tables[join.window0].alias == alias || m_tables[join.window1].alias == alias; });
+    const std::size_t removed = before - m_joins.size();
+    ReplaceColumnsOfAlias(alias);
+    m_tables.erase(m_tables.begin() + static_cast<std::ptrdiff_t>(window));
+    for (DqaDesignJoin& join : m_joins)
+    {
+        join.window0 -= join.window0 > window ? 1 : 0;
+        join.window1 -= join.window1 > window ? 1 : 0;
+    }
+    for (DqaDesignField& field : m_fields)
+        field.window -= field.field.Len() && field.window > window ? 1 : 0;
+    return removed;
 }
 
 void DqaDesignModel::RemoveFieldsOfAlias(const String& alias)

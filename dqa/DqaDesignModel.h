@@ -14,6 +14,7 @@ struct DqaDesignColumn
 {
     String name;
     LONG type = 0;
+    LONG key = 0; // 1 for a key column
 };
 
 struct DqaDesignTable
@@ -46,6 +47,7 @@ struct DqaTabDragInfo
     std::size_t window = 0;
     LONG position = 0;
     LONG type = 0;
+    LONG key = 0;
 };
 
 struct DqaDesignField
@@ -75,6 +77,16 @@ public:
     // The first free grid column receives the field; 5 free ones follow when none is left.
     std::size_t InsertField(const DqaTabDragInfo& info, bool visible);
     void RemoveFieldsOfAlias(const String& alias);
+    // Column -1 takes the first free column (5 are appended when none is left), any other is
+    // overwritten keeping its criteria and sort; a free one always stays after it.
+    std::size_t PlaceField(const DqaTabDragInfo& info, LONG column, bool visible);
+    std::size_t AppendColumns(std::size_t count);
+    // Columns of the alias (case-sensitive) become free columns in their places.
+    void ReplaceColumnsOfAlias(const String& alias);
+    void ReplaceColumn(std::size_t column);
+    // Removes the window, its joins and its grid columns; the windows after it move up one place.
+    // The number of joins removed.
+    std::size_t RemoveTable(std::size_t window);
     // False when an equal join is already held.
     bool AddJoin(const DqaDesignJoin& join);
     void ClearDesign(bool addColumns);

@@ -1,6 +1,7 @@
 #include "dqa/DqaRegistration.h"
 
 #include "dqa/DqaQueryDocVariants.h"
+#include "dqa/DqaQueryGraphicDesignViewSh.h"
 #include "dqa/DqaSlots.h"
 #include "dqa/PendingViews.h"
 #include "dqa/host/fw/FwApp.h"

@@ -4,6 +4,7 @@
 #include "dqa/DqaSlots.h"
 
 #include "dqa/DqaQueryDocSh.h"
+#include "dqa/DqaQueryGraphicDesignViewSh.h"
 #include "dqa/PendingViews.h"
 
 namespace
@@ -102,10 +103,12 @@ DqaSlotBlock<2> g_dqaSlots120 = {
     {kTypeLibrary, kTypeLibraryFile, 1, "14315367-2C6E-101C-8e2c-00001b4cc712"},
     {&FwVoidItem::CreateType, 0, 0},
     {
-        {12133, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaClearSql", ".DqaClearSql", nullptr, &g_dqaSlots120.m_slots[1], &g_dqaSlots120.m_args, 0},
-        {12135, 32702, 0x244491, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".AddTable", ".AddTable", nullptr, &g_dqaSlots120.m_slots[0], &g_dqaSlots120.m_args, 0},
+        {12133, 32703, 0x244411, 0xFFFF, 0, DqaQueryGraphicDesignViewSh::Execute,
+         DqaQueryGraphicDesignViewSh::GetState, &FwVoidItem::CreateType, ".DqaClearSql", ".DqaClearSql",
+         nullptr, &g_dqaSlots120.m_slots[1], &g_dqaSlots120.m_args, 0},
+        {12135, 32702, 0x244491, 0xFFFF, 0, DqaQueryGraphicDesignViewSh::Execute,
+         DqaQueryGraphicDesignViewSh::GetState, &FwVoidItem::CreateType, ".AddTable", ".AddTable", nullptr,
+         &g_dqaSlots120.m_slots[0], &g_dqaSlots120.m_args, 0},
     }};
 
 // Interface 121.

@@ -4,11 +4,6 @@ void PendingViewExec(FwShell*, FwRequest&) {}
 
 void PendingViewState(FwShell*, FwSlotStateSet&) {}
 
-FwViewShell* CreateDesignViewShell(FwViewFrame*, FwViewShell*)
-{
-    return nullptr;
-}
-
 FwViewShell* CreateBrowseViewShell(FwViewFrame*, FwViewShell*)
 {
     return nullptr;

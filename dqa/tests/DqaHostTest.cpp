@@ -225,4 +225,40 @@ TEST(DqaHostTest, TheAddressBookRunsUnattended)
     DqdbValue company;
     file.ReadValue(3, 0, company);
     EXPECT_STREQ(company.text.GetStr(), "Newco");
-}
+    TEST(DqaHostTest, TheDesignViewRunsUnattended)
+    {
+        HostRun run;
+        ::mkdir((run.Dir() + "/dbf").c_str(), 0755);
+        MakeDbf(run.Dir() + "/dbf/people.dbf");
+        MakeDbf(run.Dir() + "/dbf/items.dbf");
+        const std::string shot = run.Dir() + "/design.png";
+        // The unattended steps: the table windows' close buttons show, a screenshot, one closed.
+        const std::string steps = "wait x\nscreenshot " + shot + "\nclick x\nquit\n";
+        const std::string output =
+            run.RunWithSteps("load\n"
+                             "datasource people typ=DBF;dsn=" +
+                                 run.Dir() +
+                                 "/dbf\n"
+                                 "show 3 people SELECT p.NAME FROM people p, items i WHERE p.ID = i.ID "
+                                 "AND p.NAME = 'beta' OR p.NAME IS NULL\n"
+                                 "view 120\n"
+                                 "answer 2\n"
+                                 "loop\n"
+                                 "exec 12133\n"
+                                 "sql\n"
+                                 "close\n"
+                                 "unload\n",
+                             steps);
+        ExpectLines(output, {"loaded", "show TRUE, document executed, interface 119", "view 120 shown",
+                             "box: A part of the statement cannot be shown in the design.",
+                             "box: Remove the table from the query?", "loop ended", "exec 12133 done", "sql ",
+                             "unloaded", "exit 0"});
+        std::ifstream png(shot, std::ios::binary);
+        char head[4] = {};
+        png.read(head, 4);
+        EXPECT_EQ(std::string(head + 1, 3), "PNG") << output;
+        // Kept beside the build's other screenshots.
+        const std::string kept = ProgramDirectory() + "/../screenshots";
+        ::mkdir(kept.c_str(), 0755);
+        std::system(("cp '" + shot + "' '" + kept + "/design-host.png'").c_str());
+    }

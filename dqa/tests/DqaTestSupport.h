@@ -13,6 +13,7 @@
 #include "os2/Os2Root.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,23 @@ public:
         FwApp::Reset();
         DeleteDqaResMgr();
         apptest::AppTest::TearDown();
+    }
+    // A screenshot into the test's root, also kept beside the build's other screenshots (the
+    // folder screenshots next to the test program's bin); the path in the root.
+    std::string Screenshot(const std::string& name)
+    {
+        namespace fs = std::filesystem;
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        const fs::path kept =
+            fs::path(std::string(self, n > 0 ? std::size_t(n) : 0)).parent_path().parent_path() /
+            "screenshots";
+        std::error_code ignored;
+        fs::create_directories(kept, ignored);
+        const std::string own = os2::RootDir() + "/" + name;
+        EXPECT_TRUE(driver.Screenshot(own)) << own;
+        fs::copy_file(own, kept / name, fs::copy_options::overwrite_existing, ignored);
+        return own;
     }
     // A folder on drive C: (OS/2 name "C:\\name") and its host path.
     static std::string MakeFolder(const std::string& name)

@@ -5,6 +5,7 @@
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/host/app/RecordingTarget.h"
 #include "dqa/host/fw/FwApp.h"
+#include "dqa/host/fw/FwFactory.h"
 #include "dqa/host/fw/FwViewFrame.h"
 #include "gui/app/Application.h"
 #include "gui/app/Config.h"
@@ -69,6 +70,7 @@ private:
     std::map<std::string, DqdbDatabase*> m_databases;
     std::size_t m_boxesShown = 0;
     std::size_t m_dialogsShown = 0;
+    std::unique_ptr<FwViewShell> m_view; // the view the script opened on the query frame
 
     // The boxes and dialogs shown since the last call.
     void PrintShown()
@@ -117,6 +119,7 @@ bool Host::Choose(const std::string& preset)
 
 void Host::Unload()
 {
+    m_view.reset();
     if (m_object && m_delete)
         m_delete(m_object);
     m_object = nullptr;
@@ -331,8 +334,34 @@ bool Host::Run(const std::string& line)
     }
     if (op.rfind("address", 0) == 0 || op == "lookup" || op == "dbpath")
         return RunAddressBook(op, words);
+    if (op == "view")
+    {
+        // A view of the document's factory on its frame, as the framework opens one.
+        USHORT id = 0;
+        words >> id;
+        FwViewFrame* frame = m_object ? m_object->GetQueryFrame() : nullptr;
+        DqaQueryDocSh* doc = Document();
+        FwDocFactory* factory = doc ? doc->GetFactory() : nullptr;
+        FwViewFactory* view = factory ? factory->FindView(id) : nullptr;
+        if (!frame || !view)
+            return Fail("no view " + std::to_string(id));
+        m_view.reset();
+        m_view.reset(view->Create(frame, nullptr));
+        std::printf("view %u %s\n", id, m_view ? "shown" : "none");
+        PrintShown();
+        return true;
+    }
+    if (op == "loop")
+    {
+        // The program's message loop, until the unattended run's steps end it.
+        Application::Execute();
+        PrintShown();
+        std::printf("loop ended\n");
+        return true;
+    }
     if (op == "close")
     {
+        m_view.reset();
         m_object->CloseQueryDocument();
         std::printf("closed, frame %s\n", m_object->GetQueryFrame() ? "kept" : "none");
         return true;

@@ -1,0 +1,193 @@
+#include "dqa/DqaDesignGridWin.h"
+
+#include "dqa/DqaJoinView.h"
+#include "dqa/DqaResMgr.h"
+#include "dqa/DqaTabDragRecord.h"
+#include "dqa/DqaTableWin.h"
+#include "dqa/host/fw/FwApp.h"
+#include "gui/app/DragServer.h"
+#include "gui/app/DropTarget.h"
+#include "gui/app/KeyEvent.h"
+#include "gui/app/MessBox.h"
+#include "gui/base/Brush.h"
+#include "gui/base/Color.h"
+#include "gui/base/Pen.h"
+
+namespace
+{
+constexpr LONG kHandleWidth = 70;
+} // namespace
+
+DqaDesignGridWin::DqaDesignGridWin(Window* parent, DqaDesignModel& model, DqaJoinView& view)
+    : Window(parent, WB_BORDER | WB_CLIPCHILDREN), m_grid(model, *this), m_view(view), m_edit(this, 0)
+{
+    SetBackgroundBrush(Brush(Color(COL_WHITE)));
+    EnableDrop();
+}
+
+DqaDesignGridWin::~DqaDesignGridWin() = default;
+
+LONG DqaDesignGridWin::GetRowHeight() const
+{
+    const LONG text = GetTextSize(String("g")).Height();
+    return text + text / 4;
+}
+
+LONG DqaDesignGridWin::GetColumnWidth() const
+{
+    return 10 * GetTextSize(String("0")).Width();
+}
+
+Rectangle DqaDesignGridWin::GetCellRect(LONG row, USHORT column) const
+{
+    const LONG height = GetRowHeight();
+    const LONG left = column == 0 ? 0 : kHandleWidth + (column - 1) * GetColumnWidth();
+    const LONG width = column == 0 ? kHandleWidth : GetColumnWidth();
+    const LONG top = (row + 1) * height;
+    return Rectangle(left, top, left + width - 1, top + height - 1);
+}
+
+bool DqaDesignGridWin::CellAt(const Point& pos, LONG& row, USHORT& column) const
+{
+    if (pos.X() < 0 || pos.Y() < 0)
+        return false;
+    row = pos.Y() / GetRowHeight() - 1;
+    if (row >= DQA_GRID_ROWS)
+        return false;
+    if (pos.X() < kHandleWidth)
+        column = 0;
+    else
+    {
+        const LONG index = (pos.X() - kHandleWidth) / GetColumnWidth() + 1;
+        if (index > m_grid.GetColumnCount())
+            return false;
+        column = static_cast<USHORT>(index);
+    }
+    return true;
+}
+
+void DqaDesignGridWin::RepaintCell(LONG row, USHORT column)
+{
+    Invalidate(GetCellRect(row, column));
+}
+
+void DqaDesignGridWin::ShowEditor(LONG row, USHORT column, const String& text)
+{
+    const Rectangle cell = GetCellRect(row, column);
+    m_edit.SetPosSizePixel(Point(cell.Left() + 2, cell.Top() + 1),
+                           Size(cell.GetWidth() - 4, cell.GetHeight() - 3));
+    m_edit.SetText(text);
+    m_edit.Show();
+    RepaintCell(row, column);
+    m_edit.GrabFocus();
+}
+
+String DqaDesignGridWin::HideEditor()
+{
+    const String text = m_edit.GetText();
+    m_edit.Hide();
+    m_edit.SetPosSizePixel(Point(0, 0), Size(0, 0));
+    GrabFocus();
+    return text;
+}
+
+bool DqaDesignGridWin::ConfirmClearColumn()
+{
+    QueryBox box(this, DqaResId(15502));
+    return FwApp::Get().ExecuteBox(box) == RET_YES;
+}
+
+void DqaDesignGridWin::Paint(const Rectangle&)
+{
+    const USHORT count = m_grid.GetColumnCount();
+    SetPen(Pen(Color(COL_GRAY)));
+    SetFillInBrush(Brush(Color(COL_LIGHTGRAY)));
+    for (LONG row = -1; row < DQA_GRID_ROWS; ++row)
+        for (USHORT column = 0; column <= count; ++column)
+        {
+            const Rectangle cell = GetCellRect(row, column);
+            SetPen(Pen(Color(COL_GRAY)));
+            SetFillInBrush(Brush(Color(row < 0 || column == 0 ? COL_LIGHTGRAY : COL_WHITE)));
+            DrawRect(cell);
+            if (row == DQA_GRID_ROW_VISIBLE && column > 0)
+            {
+                // A square of the cell's height, crossed when the column is shown.
+                const LONG side = cell.GetHeight();
+                const LONG left = cell.Left() + (cell.GetWidth() - side) / 2;
+                const Rectangle box(left, cell.Top(), left + side - 1, cell.Bottom());
+                SetPen(Pen(Color(COL_BLACK)));
+                SetFillInBrush(Brush(Color(COL_WHITE), BRUSH_NULL));
+                DrawRect(box);
+                if (m_grid.IsVisible(column))
+                {
+                    DrawLine(box.TopLeft(), box.BottomRight());
+                    DrawLine(Point(box.Left(), box.Bottom()), Point(box.Right(), box.Top()));
+                }
+                continue;
+            }
+            if (column == m_grid.GetEditColumn() && row == m_grid.GetEditRow() && column)
+                continue;
+            const LONG y = column == 0 ? cell.Top() - 2 : cell.Top();
+            DrawText(Point(cell.Left() + 2, y), m_grid.GetCellText(row, column));
+        }
+}
+
+void DqaDesignGridWin::MouseButtonDown(const MouseEvent& event)
+{
+    LONG row = 0;
+    USHORT column = 0;
+    if (!CellAt(event.GetPosPixel(), row, column))
+    {
+        m_grid.EndEdit();
+        return;
+    }
+    m_grid.Press(row, column, event.IsLeft(), event.IsRight(), false);
+    // A press that leaves the editor open (the sort row) leaves it the keys.
+    if (m_grid.GetEditColumn())
+        m_edit.GrabFocus();
+    else
+        GrabFocus();
+}
+
+long DqaDesignGridWin::PreParentNotify(const NotifyEvent& event)
+{
+    // The editor's navigation keys move the editing before the entry field sees them.
+    if (const KeyEvent* key = event.GetKeyEvent();
+        key && event.GetWindow() == &m_edit &&
+        m_grid.EditKey(key->GetKeyCode().GetCode(), key->GetKeyCode().IsShift()))
+        return 1;
+    return Window::PreParentNotify(event);
+}
+
+bool DqaDesignGridWin::DraggedField(const Point& pos, DqaTabDragInfo& info, USHORT& column) const
+{
+    LONG row = 0;
+    if (!CellAt(pos, row, column) || !m_grid.AcceptsDrop(column))
+        return false;
+    const DqaTableWin* source = m_view.GetDraggedField(info);
+    if (!source)
+        return false;
+    // What the grid keeps comes from the window, not from the record.
+    const String field = source->GetFieldList().GetEntry(static_cast<USHORT>(info.position)).text;
+    if (!m_view.GetModel().FindField(source->GetIndex(), field, info))
+        return false;
+    info.qualifier = source->GetTable().qualifier;
+    return true;
+}
+
+BOOL DqaDesignGridWin::QueryDrop(DropEvent& event)
+{
+    DqaTabDragInfo info;
+    USHORT column = 0;
+    return !event.IsLeaveWindow() && DraggedField(event.GetPosPixel(), info, column);
+}
+
+BOOL DqaDesignGridWin::Drop(const DropEvent& event)
+{
+    DqaTabDragInfo info;
+    USHORT column = 0;
+    if (!DraggedField(event.GetPosPixel(), info, column))
+        return FALSE;
+    m_grid.PlaceField(info, column - 1, true);
+    return TRUE;
+}
