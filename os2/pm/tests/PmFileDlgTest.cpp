@@ -11,6 +11,7 @@
 #include "os2/testing/FSysTestSupport.h"
 #include "os2/testing/PmDriver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -199,6 +200,37 @@ TEST_F(PmFileDlgTest, TypedNamesPatternsAndDirectories)
     EXPECT_STREQ(m_fd.szFullFile, "C:\\DATA\\A.TXT"); // the stored case
 }
 
+// A root has no "." of its own, yet is a directory to start in and to type.
+TEST_F(PmFileDlgTest, ARootIsADirectory)
+{
+    std::strcpy(m_fd.szFullFile, "C:\\");
+    std::vector<std::vector<std::string>> dirs;
+    Run({[&](HWND d)
+         {
+             dirs.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             TypeAndOk(d, "DATA");
+         },
+         [&](HWND d)
+         {
+             dirs.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             TypeAndOk(d, "C:\\");
+         },
+         [&](HWND d)
+         {
+             dirs.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
+         }});
+    ASSERT_EQ(dirs.size(), 3u);
+    EXPECT_EQ(m_fd.lSRC, FDS_SUCCESSFUL);
+    for (const std::size_t i : {0u, 2u})
+    {
+        ASSERT_FALSE(dirs[i].empty());
+        EXPECT_EQ(dirs[i].front(), "C:\\");
+        EXPECT_NE(std::find(dirs[i].begin(), dirs[i].end(), "OTHER"), dirs[i].end());
+    }
+    EXPECT_EQ(dirs[1], (std::vector<std::string>{"C:\\", "DATA", "SUB"}));
+}
+
 TEST_F(PmFileDlgTest, ANameTooLongForTheFieldIsRefusedWithTheDialogsMessage)
 {
     std::strcpy(m_fd.szFullFile, "C:\\DATA\\");
@@ -226,6 +258,8 @@ TEST_F(PmFileDlgTest, StartsThatCannotBeMade)
     } cases[] = {
         {sizeof(FILEDLG) - 4, "", nullptr, FDS_ERR_INVALID_DIALOG},
         {sizeof(FILEDLG), "C:\\MISSING\\*.TXT", nullptr, FDS_ERR_INVALID_PATHFILE},
+        {sizeof(FILEDLG), "C:\\DATA\\A.TXT\\*.TXT", nullptr,
+         FDS_ERR_INVALID_PATHFILE}, // a file, no directory
         {sizeof(FILEDLG), "", "Q:", FDS_ERR_INVALID_DRIVE},
     };
     for (const auto& c : cases)
