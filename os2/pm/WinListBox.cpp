@@ -8,6 +8,7 @@
 // (WM_MEASUREITEM) once and to draw each item (WM_DRAWITEM); an item it leaves is drawn plainly.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
@@ -31,9 +32,10 @@ struct List
 {
     std::vector<Item> items;
     LONG top = 0;
-    LONG cursor = -1; // the item the keys move from
-    LONG anchor = -1; // where an extended selection's Shift range starts
-    LONG height = 0;  // 0 until measured
+    LONG cursor = -1;       // the item the keys move from
+    LONG anchor = -1;       // where an extended selection's Shift range starts
+    LONG height = 0;        // 0 until measured
+    bool heightSet = false; // by LM_SETITEMHEIGHT: no font change measures again
 };
 
 bool Multiple(HWND hwnd)
@@ -50,7 +52,7 @@ LONG ItemHeight(HWND hwnd, List& l)
 {
     if (l.height == 0)
     {
-        l.height = LineHeight() + 2;
+        l.height = LineHeight(hwnd) + 2;
         if (StyleOf(hwnd) & LS_OWNERDRAW)
             if (const HWND owner = WinQueryWindow(hwnd, QW_OWNER))
                 if (const ULONG h = SHORT1FROMMR(
@@ -232,7 +234,8 @@ void Paint(HWND hwnd, List& l)
     if (!p.Ok())
         return;
     const RECTL whole = p.Whole();
-    p.Fill(whole, SYSCLR_ENTRYFIELD);
+    const LONG back = p.Background(SYSCLR_ENTRYFIELD), fore = p.Foreground(SYSCLR_WINDOWTEXT);
+    p.Fill(whole, back);
     // A sunken field: dark above and at the left, light below and at the right.
     p.Edge3D(whole, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
     const LONG h = ItemHeight(hwnd, l);
@@ -252,9 +255,9 @@ void Paint(HWND hwnd, List& l)
             if (WinSendMsg(owner, WM_DRAWITEM, MPFROMSHORT(IdOf(hwnd)), MPFROMP(&oi)))
                 continue;
         }
-        p.Fill(r, it.selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_ENTRYFIELD);
+        p.Fill(r, it.selected ? SYSCLR_HILITEBACKGROUND : back);
         p.Text({r.xLeft + 2, r.yBottom, r.xRight, r.yTop}, it.text,
-               it.selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, DT_VCENTER);
+               it.selected ? SYSCLR_HILITEFOREGROUND : fore, DT_VCENTER);
         if (i == l.cursor && HasFocus(hwnd))
             p.Outline(r, SYSCLR_WINDOWTEXT);
     }
@@ -538,8 +541,14 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) == 0)
             return MRFROMLONG(FALSE);
         l->height = SHORT1FROMMP(mp1);
+        l->heightSet = true;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
+    case WM_PRESPARAMCHANGED:
+        // A new font measures the items anew, unless their height was set.
+        if (!l->heightSet)
+            l->height = 0;
+        return nullptr;
     case WM_QUERYDLGCODE:
         return MRFROMLONG(0);
     default:
