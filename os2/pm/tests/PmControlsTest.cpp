@@ -35,8 +35,7 @@ protected:
     void SetUp() override
     {
         PmTest::SetUp();
-        m_owner = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                  nullptr, nullptr);
+        m_owner = MakeOwner();
         ASSERT_NE(m_owner, 0u);
     }
     HWND Make(PCSZ cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id, PCSZ text = "")

@@ -68,6 +68,12 @@ protected:
         TakeSeen();
         os2::testing::Reset();
     }
+    // A visible 400 x 300 "REC" window at the origin (id 1) for controls to stand in.
+    static HWND MakeOwner()
+    {
+        return WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
+                               nullptr);
+    }
     HWND Make(HWND parent = HWND_DESKTOP, ULONG id = 0)
     {
         return WinCreateWindow(parent, "REC", "", 0, 0, 0, 0, 0, 0, HWND_TOP, id, nullptr, nullptr);
