@@ -36,6 +36,25 @@ struct List
     LONG anchor = -1;       // where an extended selection's Shift range starts
     LONG height = 0;        // 0 until measured
     bool heightSet = false; // by LM_SETITEMHEIGHT: no font change measures again
+    // Whether the texts stand in ascending or descending order, so that a sorted insert finds
+    // its place by halving (in any other order it walks the list as before).
+    bool ascending = true, descending = true;
+
+    // The order flags after the item at index was put in or given a new text.
+    void NoteOrderAt(std::size_t index)
+    {
+        const std::string& t = items[index].text;
+        if (index > 0)
+        {
+            ascending = ascending && items[index - 1].text <= t;
+            descending = descending && items[index - 1].text >= t;
+        }
+        if (index + 1 < items.size())
+        {
+            ascending = ascending && t <= items[index + 1].text;
+            descending = descending && t >= items[index + 1].text;
+        }
+    }
 };
 
 bool Multiple(HWND hwnd)
@@ -418,7 +437,18 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         Item item{text ? text : "", 0, false};
         LONG index = count;
-        if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING)
+        const bool ascending = where == LIT_SORTASCENDING;
+        if ((ascending && l->ascending) || (where == LIT_SORTDESCENDING && l->descending))
+        {
+            // After every equal text, as the walk below places it.
+            const auto at =
+                ascending ? std::upper_bound(l->items.begin(), l->items.end(), item,
+                                             [](const Item& a, const Item& b) { return a.text < b.text; })
+                          : std::upper_bound(l->items.begin(), l->items.end(), item,
+                                             [](const Item& a, const Item& b) { return a.text > b.text; });
+            index = static_cast<LONG>(at - l->items.begin());
+        }
+        else if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING)
         {
             index = 0;
             while (index < count &&
@@ -431,6 +461,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         else if (where != LIT_END && where > count)
             index = count;
         l->items.insert(l->items.begin() + index, std::move(item));
+        l->NoteOrderAt(static_cast<std::size_t>(index));
         if (l->cursor >= index)
             ++l->cursor;
         WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -454,6 +485,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case LM_DELETEALL:
         l->items.clear();
+        l->ascending = l->descending = true;
         l->top = 0;
         l->cursor = -1;
         l->anchor = -1;
@@ -482,6 +514,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(FALSE);
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         l->items[static_cast<std::size_t>(i)].text = text ? text : "";
+        l->NoteOrderAt(static_cast<std::size_t>(i));
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     }
