@@ -172,18 +172,7 @@ TEST_F(PmControlsTest, SortedInsertsPlaceAsAWalkFromTheTopDoesInAnyOrder)
 {
     const HWND l = Make(WC_LISTBOX, 0, 10, 10, 100, 100, 8);
     std::vector<std::string> model;
-    auto items = [l]
-    {
-        std::vector<std::string> out;
-        const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(l, LM_QUERYITEMCOUNT, nullptr, nullptr)));
-        for (SHORT i = 0; i < n; ++i)
-        {
-            char buf[16] = {};
-            WinSendMsg(l, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
-            out.emplace_back(buf);
-        }
-        return out;
-    };
+    auto items = [l] { return pmtest::ListItems(l); };
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n)
     {

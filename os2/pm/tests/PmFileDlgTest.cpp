@@ -55,19 +55,6 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-std::vector<std::string> Items(HWND lb)
-{
-    std::vector<std::string> out;
-    const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, nullptr, nullptr)));
-    for (SHORT i = 0; i < n; ++i)
-    {
-        char buf[300] = {};
-        WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
-        out.push_back(buf);
-    }
-    return out;
-}
-
 std::string WindowText(HWND hwnd)
 {
     char buf[300] = {};
@@ -150,9 +137,9 @@ TEST_F(PmFileDlgTest, ListsWhatTheProcedureLetsThroughAndLeavesOutUnusableNames)
     const HWND dlg =
         Run({[&](HWND d)
              {
-                 files = Items(WinWindowFromID(d, DID_FILES_LB));
-                 dirs = Items(WinWindowFromID(d, DID_DIRECTORY_LB));
-                 drives = Items(WinWindowFromID(d, DID_DRIVE_CB));
+                 files = ListItems(WinWindowFromID(d, DID_FILES_LB));
+                 dirs = ListItems(WinWindowFromID(d, DID_DIRECTORY_LB));
+                 drives = ListItems(WinWindowFromID(d, DID_DRIVE_CB));
                  std::strcpy(during, m_fd.szFullFile);
                  WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
              }});
@@ -175,18 +162,18 @@ TEST_F(PmFileDlgTest, TypedNamesPatternsAndDirectories)
     std::string field;
     Run({[&](HWND d)
          {
-             seen.push_back(Items(WinWindowFromID(d, DID_FILES_LB)));
+             seen.push_back(ListItems(WinWindowFromID(d, DID_FILES_LB)));
              field = WindowText(WinWindowFromID(d, DID_FILENAME_ED));
              TypeAndOk(d, "*.DOC");
          },
          [&](HWND d)
          {
-             seen.push_back(Items(WinWindowFromID(d, DID_FILES_LB)));
+             seen.push_back(ListItems(WinWindowFromID(d, DID_FILES_LB)));
              TypeAndOk(d, "SUB"); // a directory typed opens it
          },
          [&](HWND d)
          {
-             seen.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             seen.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
              TypeAndOk(d, "..\\NO.TXT"); // refused by the procedure: the dialog stays
          },
          [&](HWND d) { TypeAndOk(d, "..\\a.txt"); }});
@@ -207,17 +194,17 @@ TEST_F(PmFileDlgTest, ARootIsADirectory)
     std::vector<std::vector<std::string>> dirs;
     Run({[&](HWND d)
          {
-             dirs.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             dirs.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
              TypeAndOk(d, "DATA");
          },
          [&](HWND d)
          {
-             dirs.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             dirs.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
              TypeAndOk(d, "C:\\");
          },
          [&](HWND d)
          {
-             dirs.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             dirs.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
              WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
          }});
     ASSERT_EQ(dirs.size(), 3u);

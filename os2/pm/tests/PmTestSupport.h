@@ -2,6 +2,7 @@
 #pragma once
 
 #include "os2/pm/PmDefs.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/Os2Testing.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace pmtest
@@ -45,6 +47,20 @@ inline std::vector<Seen> TakeSeen()
     std::lock_guard lock(g_seenMutex);
     std::vector<Seen> out;
     out.swap(g_seen);
+    return out;
+}
+
+// The texts of a list box's items, in order.
+inline std::vector<std::string> ListItems(HWND lb)
+{
+    std::vector<std::string> out;
+    const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, nullptr, nullptr)));
+    for (SHORT i = 0; i < n; ++i)
+    {
+        char buf[300] = {};
+        WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
+        out.push_back(buf);
+    }
     return out;
 }
 
