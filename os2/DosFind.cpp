@@ -2,6 +2,7 @@
 
 #include "os2/ExtAttr.h"
 #include "os2/FileStatus.h"
+#include "os2/HostDirCache.h"
 #include "os2/HostErrors.h"
 #include "os2/Os2Errors.h"
 #include "os2/Os2Extensions.h"
@@ -90,6 +91,8 @@ struct Search
     int dirFd = -1;
     bool isRoot = false;
     bool sidecars = false; // the directory has a sidecar store at all
+    dev_t dev = 0;         // the directory's identity, for its kept listing
+    ino_t ino = 0;
     DriveInfo drive;
     ULONG attr = 0;
     ULONG level = FIL_STANDARD;
@@ -177,6 +180,32 @@ EaTarget EntryTarget(const Search& s, const std::string& name, bool dots)
     return target;
 }
 
+// The stored attribute bits of a typed entry (no link), from the directory's kept listing where
+// one can be kept: a listing then reads them once per change rather than once per entry.
+ULONG StoredBitsOf(const Search& s, const std::string& name, bool& catchUp)
+{
+    struct Context
+    {
+        const Search& s;
+        const std::string& name;
+    } context{s, name};
+    const auto read = [](void* c) -> std::uint32_t
+    {
+        const auto& [search, leaf] = *static_cast<const Context*>(c);
+        return ReadExtraInfo(EntryTarget(search, leaf, false)).attrs;
+    };
+    std::uint32_t attrs = 0;
+    // Records in a sidecar store are outside what the directory's watch sees.
+    if (!s.drive.eaSidecar && !s.sidecars &&
+        StoredAttrsInDirCache(s.dirHost, s.dev, s.ino, name, catchUp, read, &context, attrs))
+    {
+        catchUp = false;
+        return attrs;
+    }
+    NoteUncachedLookup(1, 0);
+    return read(&context);
+}
+
 // Fills as many entries as fit and are asked for; returns how many.
 APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
 {
@@ -189,6 +218,7 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
     // where the filter asks for read-only ones.
     const bool storedOnly = s.level == FIL_EXT_NAMES && !namesOnly && ((s.attr >> 8) & FILE_READONLY) == 0;
     ULONG pos = 0, last = 0;
+    bool catchUp = true; // the changes so far are applied once per call
     while (s.next < s.sequence.size() && count < wanted)
     {
         const Entry& e = s.names[s.sequence[s.next]];
@@ -203,8 +233,10 @@ APIRET Fill(Search& s, PVOID buf, ULONG cb, ULONG wanted, ULONG& count)
             fs.attrFile = type == DT_DIR ? FILE_DIRECTORY : 0;
         else if (storedOnly && typed)
         {
-            target = EntryTarget(s, name, dots);
-            fs.attrFile = StoredAttributes(type == DT_DIR, dots ? FileExtraInfo() : ReadExtraInfo(target));
+            FileExtraInfo extra;
+            if (!dots)
+                extra.attrs = StoredBitsOf(s, name, catchUp);
+            fs.attrFile = StoredAttributes(type == DT_DIR, extra);
         }
         else
         {
@@ -292,6 +324,11 @@ APIRET Begin(PCSZ searchText, ULONG attr, ULONG level, std::unique_ptr<Search>& 
         return LastHostError(HostOp::Directory);
     struct stat st;
     s->sidecars = ::fstatat(s->dirFd, kEaSidecarDir, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (::fstat(s->dirFd, &st) == 0)
+    {
+        s->dev = st.st_dev;
+        s->ino = st.st_ino;
+    }
     const std::string pattern = path.Leaf();
     if (pattern.find_first_of("*?") == std::string::npos)
     {

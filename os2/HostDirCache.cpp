@@ -51,8 +51,9 @@ constexpr std::size_t kMaxDirs = 1024;
 constexpr std::uint64_t kStatNs = 1500;
 constexpr std::uint64_t kEntryNs = 300;
 constexpr std::uint64_t kKeepAfterNs = 13'000'000;
-constexpr std::uint32_t kWatchMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// IN_ATTRIB: a name's extended attributes changed (the stored attribute words kept).
+constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // A guarded directory's watch adds its own moves and removals to what a listing watches there.
 constexpr std::uint32_t kGuardMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 constexpr std::uint32_t kGuardEnds = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
@@ -66,6 +67,8 @@ struct Listing
     std::unordered_map<std::string, std::set<std::string, std::less<>>> names;
     // Stored name -> the directory it was seen to name (dev, ino), until the name changes.
     std::unordered_map<std::string, std::pair<dev_t, ino_t>> subdirs;
+    // Stored name -> its stored attribute word, until the name changes.
+    std::unordered_map<std::string, std::uint32_t> attrs;
     bool sidecar = false; // a name of the sidecar store is there (in any case)
 };
 
@@ -78,28 +81,11 @@ public:
         if (subdir)
             *subdir = KnownSubdir();
         std::lock_guard lock(m_mutex);
-        if (g_forked.exchange(false))
-            Reset(false);
-        if (m_fd < 0 && (Renting() || !Open()))
+        const Iter it = Current(dir, dev, ino, drain);
+        if (it == m_dirs.end())
             return false;
-        if (drain)
-            Drain();
         if (subdir)
             subdir->seen = m_applied;
-        auto it = m_dirs.find(dir);
-        if (it != m_dirs.end() && (it->second.dev != dev || it->second.ino != ino))
-        {
-            Drop(it, true);
-            it = m_dirs.end();
-        }
-        if (it == m_dirs.end())
-        {
-            if (m_dirs.size() >= kMaxDirs)
-                Drop(m_dirs.begin(), true);
-            it = Fill(dir, dev, ino);
-            if (it == m_dirs.end())
-                return false;
-        }
         found.clear();
         Listing& listing = it->second;
         const auto names = listing.names.find(FoldName(name));
@@ -115,6 +101,25 @@ public:
                 subdir->ino = known->second.second;
             }
         }
+        return true;
+    }
+
+    bool StoredAttrs(const std::string& dir, dev_t dev, ino_t ino, const std::string& name, bool drain,
+                     std::uint32_t (*read)(void*), void* context, std::uint32_t& attrs)
+    {
+        std::lock_guard lock(m_mutex);
+        const Iter it = Current(dir, dev, ino, drain);
+        if (it == m_dirs.end() || it->second.sidecar)
+            return false;
+        Listing& listing = it->second;
+        if (const auto known = listing.attrs.find(name); known != listing.attrs.end())
+        {
+            attrs = known->second;
+            return true;
+        }
+        // Read after the catch-up: a change from here on is an event that drops what is read now.
+        attrs = read(context);
+        listing.attrs.emplace(name, attrs);
         return true;
     }
 
@@ -182,6 +187,30 @@ private:
     bool Renting() const { return m_uncachedNs.load(std::memory_order_relaxed) < kKeepAfterNs; }
 
     using Iter = std::unordered_map<std::string, Listing>::iterator;
+
+    // The kept listing of dir as it is now (made when there is none), or end().
+    Iter Current(const std::string& dir, dev_t dev, ino_t ino, bool drain)
+    {
+        if (g_forked.exchange(false))
+            Reset(false);
+        if (m_fd < 0 && (Renting() || !Open()))
+            return m_dirs.end();
+        if (drain)
+            Drain();
+        auto it = m_dirs.find(dir);
+        if (it != m_dirs.end() && (it->second.dev != dev || it->second.ino != ino))
+        {
+            Drop(it, true);
+            it = m_dirs.end();
+        }
+        if (it == m_dirs.end())
+        {
+            if (m_dirs.size() >= kMaxDirs)
+                Drop(m_dirs.begin(), true);
+            it = Fill(dir, dev, ino);
+        }
+        return it;
+    }
 
     bool Open()
     {
@@ -326,8 +355,12 @@ private:
                 else if (e->len != 0)
                 {
                     const std::string_view name(e->name);
-                    if (!listing.subdirs.empty())
-                        listing.subdirs.erase(std::string(name));
+                    if (!listing.subdirs.empty() || !listing.attrs.empty())
+                    {
+                        const std::string stored(name);
+                        listing.subdirs.erase(stored);
+                        listing.attrs.erase(stored);
+                    }
                     if (e->mask & (IN_CREATE | IN_MOVED_TO))
                         Add(listing, name);
                     else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
@@ -461,6 +494,13 @@ bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp)
 void NoteUncachedLookup(unsigned stats, std::size_t entries)
 {
     Cache().Note(stats, entries);
+}
+
+bool StoredAttrsInDirCache(const std::string& dir, dev_t dev, ino_t ino, const std::string& name,
+                           bool catchUp, std::uint32_t (*read)(void* context), void* context,
+                           std::uint32_t& attrs)
+{
+    return Cache().StoredAttrs(dir, dev, ino, name, catchUp, read, context, attrs);
 }
 
 void KeepDirListingsAtOnce()

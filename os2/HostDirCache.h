@@ -52,6 +52,16 @@ bool StatDriveRoot(const std::string& root, HostStat& st, bool catchUp = true);
 // A lookup done without a kept listing (LookUpInDirCache answered false): the status calls it
 // made and the directory entries it read, counted towards keeping listings.
 void NoteUncachedLookup(unsigned stats, std::size_t entries);
+// The stored attribute word of name in the host directory (dev, ino as it is now), kept in the
+// directory's listing: read by read(context) the first time and again only after a change to
+// the name was seen (its attributes, or the name created, removed or moved). Returns false when
+// no listing is kept, or the directory has a sidecar store (whose records its watch does not
+// see): the caller reads for itself. catchUp applies the changes made so far first; the further
+// names of one directory listing may leave it out. What no event of the directory shows: a
+// change made through another hard link of the file, in another directory.
+bool StoredAttrsInDirCache(const std::string& dir, dev_t dev, ino_t ino, const std::string& name,
+                           bool catchUp, std::uint32_t (*read)(void* context), void* context,
+                           std::uint32_t& attrs);
 // Keeps listings from the first lookup on, as a long run does (for tests of the listings).
 void KeepDirListingsAtOnce();
 // Whether the kept listing of the host directory shows that it holds no sidecar store (false when

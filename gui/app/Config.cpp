@@ -87,10 +87,15 @@ int FindGroup(const ConfigData& data, const String& name)
     return -1;
 }
 
+bool IsKey(const ConfigEntry& e, const String& key)
+{
+    return !e.comment && key.ICompare(e.key.c_str()) == 0;
+}
+
 ConfigEntry* FindKey(ConfigGroup& group, const String& key)
 {
     for (ConfigEntry& e : group.entries)
-        if (!e.comment && SameName(e.key, key))
+        if (IsKey(e, key))
             return &e;
     return nullptr;
 }
@@ -157,13 +162,12 @@ void ConfigData::Parse(const char* data, std::size_t size)
         if (!group.entries.empty())
         {
             for (USHORT i = 0; i < group.pendingBlank; ++i)
-                group.entries.emplace_back(nullptr, 0, nullptr, 0, 1);
+                group.entries.emplace_back("", 0, nullptr, 0, 1);
             group.pendingBlank = 0;
         }
         if (*line == ';')
             group.entries.emplace_back(
-                nullptr, 0, line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)),
-                1);
+                "", 0, line, static_cast<USHORT>(std::min<std::size_t>(lineEnd - line, STRING_MAXLEN)), 1);
         else
         {
             const char* eq = line;
@@ -204,7 +208,7 @@ std::string ConfigData::Written()
                 out.append(e.value.GetStr(), e.value.Len());
             else
             {
-                out.append(e.key.GetStr(), e.key.Len());
+                out += e.key;
                 out += '=';
                 out.append(e.value.GetStr(), e.value.Len());
             }
@@ -260,7 +264,7 @@ BOOL ConfigData::DeleteKey(const String& key)
         return FALSE;
     ConfigGroup& group = m_groups[static_cast<std::size_t>(m_current)];
     for (auto it = group.entries.begin(); it != group.entries.end(); ++it)
-        if (!it->comment && SameName(it->key, key))
+        if (IsKey(*it, key))
         {
             group.entries.erase(it);
             return TRUE;
@@ -537,7 +541,7 @@ const ConfigEntry* Config::FindKeyEntry(USHORT index) const
 String Config::GetKeyName(USHORT index)
 {
     const ConfigEntry* e = FindKeyEntry(index);
-    return e ? e->key : String();
+    return e ? String(e->key.c_str(), static_cast<USHORT>(e->key.size())) : String();
 }
 
 String Config::ReadKey(USHORT index)

@@ -14,14 +14,19 @@
 struct ConfigEntry
 {
     ConfigEntry() = default;
-    ConfigEntry(const String& k, const String& v, BYTE isComment) : key(k), value(v), comment(isComment) {}
+    ConfigEntry(const String& k, const String& v, BYTE isComment)
+        : key(k.GetStr(), k.Len()), value(v), comment(isComment)
+    {
+    }
     // Built in place from the parsed text, so that a read makes each String once and moves none.
     ConfigEntry(const char* k, USHORT keyLen, const char* v, USHORT valueLen, BYTE isComment)
         : key(k, keyLen), value(v, valueLen), comment(isComment)
     {
     }
 
-    String key;
+    // Keys are short and looked up far more often than handed out: held inline where they fit,
+    // so that reading an entry costs one allocation (its value) rather than two.
+    std::string key;
     String value; // for a comment entry the whole line
     BYTE comment = 0;
     std::string raw; // a line too long for a String, written back as it was until changed

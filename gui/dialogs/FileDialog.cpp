@@ -6,6 +6,7 @@
 #include "gui/dialogs/FileDlgAdapter.h"
 #include "os2/DosFile.h"
 #include "os2/DosPathInfo.h"
+#include "os2/ExtAttr.h"
 #include "os2/Os2Errors.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
@@ -313,6 +314,26 @@ void FileDialog::SelectFilterByName()
         }
 }
 
+namespace
+{
+// Whether reading the file's .TYPE attribute is refused with a sharing violation: another open
+// of the file denies reading it (a file in use).
+bool AttributesInUse(const String& fullName)
+{
+    alignas(4) BYTE names[sizeof(GEA2LIST) + 8] = {};
+    auto* gea = reinterpret_cast<GEA2LIST*>(names);
+    gea->cbList = sizeof names;
+    gea->list[0].cbName = 5;
+    std::memcpy(gea->list[0].szName, ".TYPE", 6);
+    alignas(4) BYTE values[512] = {};
+    auto* fea = reinterpret_cast<FEA2LIST*>(values);
+    fea->cbList = sizeof values;
+    EAOP2 eaop{gea, fea, 0};
+    return DosQueryPathInfo(fullName.GetStr(), FIL_QUERYEASFROMLIST, &eaop, sizeof eaop) ==
+           ERROR_SHARING_VIOLATION;
+}
+} // namespace
+
 BOOL FileDialog::FilterFile(const String& fullName, const String& type)
 {
     String pattern;
@@ -324,6 +345,8 @@ BOOL FileDialog::FilterFile(const String& fullName, const String& type)
         if (!m_curFilterName.Len())
             return TRUE;
         if (type.Len() && (type == m_curFilterName || IsToken(m_curFilterTypes, type)))
+            return TRUE;
+        if (!type.Len() && AttributesInUse(fullName))
             return TRUE;
         pattern = m_curFilterMask;
     }

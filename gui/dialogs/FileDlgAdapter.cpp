@@ -1,11 +1,14 @@
 #include "gui/dialogs/FileDlgAdapter.h"
 
+#include "gui/app/Application.h"
 #include "gui/app/WinTranslate.h"
 #include "gui/app/WindowImpl.h"
 #include "gui/dialogs/FileDialog.h"
 #include "gui/dialogs/PathDialog.h"
+#include "os2/gpi/GpiDefs.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -40,11 +43,57 @@ LONG PlainTextLength(const String& text)
 
 void FileDlgAdapter::Adapt()
 {
+    if (SystemDialog::UseSmallFont(m_sys))
+        SmallFontLayout();
     m_dialog.ImplAdopt(m_sys);
+    if (m_dialog.m_mode == PATHDIALOG_SAVE)
+    {
+        LONG darkGrey = CLR_DARKGRAY;
+        WinSetPresParam(WinWindowFromID(m_sys, DID_FILES_LB), PP_FOREGROUNDCOLORINDEX, sizeof darkGrey,
+                        &darkGrey);
+    }
     if (m_dialog.m_mode == PATHDIALOG_DIRECTORY)
         DirectoryLayout();
     MoveChildren();
     SelectCurrentFilter();
+}
+
+void FileDlgAdapter::SmallFontLayout()
+{
+    const HWND driveBox = WinWindowFromID(m_sys, DID_DRIVE_CB),
+               typeBox = WinWindowFromID(m_sys, DID_FILTER_CB);
+    if (PosOf(driveBox).x != PosOf(typeBox).x)
+    {
+        const HWND files = WinWindowFromID(m_sys, DID_FILES_LB),
+                   dirs = WinWindowFromID(m_sys, DID_DIRECTORY_LB);
+        // The file list grows by 4 pixels about its middle; the directory list goes with it.
+        SWP list = PosOf(files);
+        list.y -= 2;
+        list.cy += 4;
+        Place(files, list.x, list.y, list.cx, list.cy);
+        const SWP dirList = PosOf(dirs);
+        Place(dirs, dirList.x, list.y, dirList.cx, list.cy);
+        for (const USHORT id : {DID_FILES_TXT, DID_DIRECTORY_TXT})
+        {
+            const HWND label = WinWindowFromID(m_sys, id);
+            const SWP p = PosOf(label);
+            Place(label, p.x, list.y + list.cy + 1, p.cx, p.cy);
+        }
+        auto lower = [this](USHORT id, LONG by)
+        {
+            const HWND h = WinWindowFromID(m_sys, id);
+            const SWP p = PosOf(h);
+            if (h)
+                Place(h, p.x, p.y - by, p.cx, p.cy);
+        };
+        lower(DID_FILENAME_TXT, 1);
+        lower(DID_FILENAME_ED, 1);
+        for (const USHORT id : {DID_OK, DID_CANCEL, DID_HELP_PB})
+            lower(id, 2);
+    }
+    // Text height plus one below 14: the directory list's items would be too low for its icons.
+    if (Application::GetAppFont().GetSize().Height() + 1 < 14)
+        WinSendMsg(WinWindowFromID(m_sys, DID_DIRECTORY_LB), LM_SETITEMHEIGHT, MPFROMSHORT(14), nullptr);
 }
 
 void FileDlgAdapter::DirectoryLayout()
@@ -104,6 +153,12 @@ void FileDlgAdapter::MoveChildren()
             child->Impl().GetFrameHandle() ? child->Impl().GetFrameHandle() : child->Impl().GetClientHandle();
         if (!h)
             continue;
+        if (!child->Impl().GetPrevProc())
+        {
+            if (m_dialog.m_mode != PATHDIALOG_DIRECTORY)
+                PlaceBesideLists(h);
+            continue;
+        }
         WinSetParent(h, m_sys, FALSE);
         WinSetOwner(h, m_sys);
         const LONG textWidth = PlainTextLength(child->GetText()) * 7 + 20;
@@ -128,6 +183,36 @@ void FileDlgAdapter::MoveChildren()
         Place(h, x, ok.y, cx, last.cy);
         x += cx + gap;
     }
+}
+
+void FileDlgAdapter::PlaceBesideLists(HWND child)
+{
+    const SWP files = PosOf(WinWindowFromID(m_sys, DID_FILES_LB)),
+              dirs = PosOf(WinWindowFromID(m_sys, DID_DIRECTORY_LB));
+    SWP list = files.x + files.cx >= dirs.x + dirs.cx ? files : dirs;
+    if (m_lastBeside)
+    {
+        // A further child stands beside the one before, as wide.
+        const SWP before = PosOf(m_lastBeside);
+        list.x = before.x;
+        list.cx = before.cx;
+    }
+    const SWP field = PosOf(WinWindowFromID(m_sys, DID_FILENAME_ED));
+    const SWP dlg = PosOf(m_sys);
+    const LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const LONG margin = std::max<LONG>(dlg.cx - (list.x + list.cx), 0);
+    // As wide as the list, less when the dialog would pass the screen's width.
+    const LONG cx = std::max<LONG>(std::min<LONG>(list.cx, screenCx - dlg.cx - margin), 0);
+    WinSetParent(child, m_sys, FALSE);
+    WinSetOwner(child, m_sys);
+    Place(child, list.x + list.cx + margin, list.y, cx, field.y + field.cy - list.y);
+    m_lastBeside = child;
+    // The dialog is centred: it grows to both sides, and stays on the screen.
+    const LONG width = dlg.cx + cx + margin;
+    const LONG x = std::clamp<LONG>(dlg.x - (cx + margin) / 2, 0, std::max<LONG>(screenCx - width, 0));
+    WinSetWindowPos(m_sys, 0, x, std::clamp<LONG>(dlg.y, 0, std::max<LONG>(screenCy - dlg.cy, 0)), width,
+                    dlg.cy, SWP_MOVE | SWP_SIZE);
 }
 
 void FileDlgAdapter::SelectCurrentFilter()

@@ -16,12 +16,16 @@ public:
     void Adapt();
 
 private:
+    void SmallFontLayout();
     void DirectoryLayout();
     void MoveChildren();
+    // A library-drawn child window placed to the right of the rightmost list.
+    void PlaceBesideLists(HWND child);
     void SelectCurrentFilter();
 
     HWND m_sys;
     PathDialog& m_dialog;
+    HWND m_lastBeside = 0; // the last child placed beside the lists
 };
 
 // A search for any entry below the path (directories, system, hidden and read-only files

@@ -6,6 +6,8 @@
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/OutputDevice.h"
+#include "os2/pm/WinControls.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
@@ -148,6 +150,16 @@ MRESULT FontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_INITDLG:
+        if (SystemDialog::UseSmallFont(hwnd))
+            for (HWND c = WinQueryWindow(hwnd, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+            {
+                // Entry fields stay a pixel lower for the smaller font.
+                char cls[8] = {};
+                SWP swp{};
+                if (WinQueryClassName(c, sizeof cls, cls) && std::strcmp(cls, WC_ENTRYFIELD) == 0 &&
+                    WinQueryWindowPos(c, &swp))
+                    WinSetWindowPos(c, 0, 0, 0, swp.cx, swp.cy - 1, SWP_SIZE);
+            }
         dlg->ImplAdopt(hwnd);
         break;
     case WM_DESTROY:

@@ -5,13 +5,18 @@
 #include "gui/app/WindowImpl.h"
 #include "gui/base/LuData.h"
 #include "gui/base/System.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinWindows.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -71,6 +76,35 @@ void SystemDialog::AdoptPMPosSize(HWND sysDialog, SystemDialog& dialog)
     dialog.SetSizePixel(Size(swp.cx, swp.cy));
     const Point pos = dialog.GetPosPixel();
     WinSetWindowPos(sysDialog, 0, pos.X(), ScreenHeight() - pos.Y() - swp.cy, 0, 0, SWP_MOVE);
+}
+
+BOOL SystemDialog::UseSmallFont(HWND sysDialog)
+{
+    const Font& font = Application::GetAppFont();
+    if (!(font.GetName() == "Helv") || font.GetSize().Height() >= 16)
+        return FALSE;
+    // Combo box, button, static, entry field, list box, multi-line entry, spin button, container,
+    // slider, value set, notebook.
+    static const char* const kStandard[] = {"#2",  "#3",  "#5",  "#6",  "#7", "#10",
+                                            "#32", "#37", "#38", "#39", "#40"};
+    static char kSmall[] = "8.Helv";
+    for (HWND c = WinQueryWindow(sysDialog, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+    {
+        char cls[8] = {};
+        WinQueryClassName(c, sizeof cls, cls);
+        if (std::none_of(std::begin(kStandard), std::end(kStandard),
+                         [&cls](const char* s) { return std::strcmp(s, cls) == 0; }))
+            continue;
+        WinSetPresParam(c, PP_FONTNAMESIZE, sizeof kSmall, kSmall);
+        if (std::strcmp(cls, WC_COMBOBOX) == 0)
+        {
+            SWP swp{};
+            WinQueryWindowPos(c, &swp);
+            WinSetWindowPos(c, 0, 0, 0, swp.cx, swp.cy - 1, SWP_SIZE);
+            WinSetWindowPos(c, 0, 0, 0, swp.cx, swp.cy, SWP_SIZE);
+        }
+    }
+    return TRUE;
 }
 
 void SystemDialog::RestoreChildren(HWND sysDialog, SystemDialog& dialog)

@@ -37,6 +37,10 @@ public:
     // While a system dialog goes: the dialog's children that were moved into it come back, and
     // the dialog takes the place the system dialog had.
     static void RestoreChildren(HWND sysDialog, SystemDialog& dialog);
+    // While a system dialog starts: with an application font of "Helv" below height 16, every
+    // child control of a standard class takes the font "8.Helv" and each combo box is made one
+    // pixel lower and back, so that it lays itself out again; whether the font was set.
+    static BOOL UseSmallFont(HWND sysDialog);
 
 protected:
     // The running system dialog's registration in the library's state, so that EndDialog from

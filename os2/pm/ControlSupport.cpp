@@ -5,6 +5,7 @@
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
@@ -164,13 +165,21 @@ void ReleaseSystemFace(HPS hps)
     GpiDeleteSetId(hps, kSystemFaceId);
 }
 
+bool SelectControlFace(HWND hwnd, HPS hps)
+{
+    const std::string pres = PresFontNameSize(hwnd);
+    if (!pres.empty() && SelectPresFont(hps, pres, kSystemFaceId))
+        return true;
+    return DrawsInSystemFace(hwnd) && SelectSystemFace(hps);
+}
+
 Painter::Painter(HWND hwnd) : m_hwnd(hwnd)
 {
     RECTL update{};
     m_hps = WinBeginPaint(hwnd, 0, &update);
     WinQueryWindowRect(hwnd, &m_whole);
-    if (m_hps && DrawsInSystemFace(hwnd))
-        m_systemFace = SelectSystemFace(m_hps);
+    if (m_hps)
+        m_systemFace = SelectControlFace(hwnd, m_hps);
 }
 
 Painter::~Painter()
@@ -180,6 +189,16 @@ Painter::~Painter()
     if (m_systemFace)
         ReleaseSystemFace(m_hps);
     WinEndPaint(m_hps);
+}
+
+LONG Painter::Foreground(LONG normal) const
+{
+    return m_hps ? PresForeground(m_hwnd, m_hps, normal) : normal;
+}
+
+LONG Painter::Background(LONG normal) const
+{
+    return m_hps ? PresBackground(m_hwnd, m_hps, normal) : normal;
 }
 
 void Painter::Fill(const RECTL& r, LONG color)
@@ -330,7 +349,7 @@ LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
     const HPS hps = WinGetPS(hwnd);
     if (!hps)
         return 0;
-    const bool systemFace = DrawsInSystemFace(hwnd) && SelectSystemFace(hps);
+    const bool systemFace = SelectControlFace(hwnd, hps);
     POINTL box[TXTBOX_CONCAT + 1]{};
     LONG width = 0;
     if (GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
@@ -344,6 +363,25 @@ LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
 LONG LineHeight()
 {
     return 16;
+}
+
+LONG LineHeight(HWND hwnd)
+{
+    if (PresFontNameSize(hwnd).empty())
+        return LineHeight();
+    const HPS hps = WinGetPS(hwnd);
+    if (!hps)
+        return LineHeight();
+    LONG height = LineHeight();
+    FONTMETRICS fm{};
+    if (SelectControlFace(hwnd, hps))
+    {
+        if (GpiQueryFontMetrics(hps, sizeof fm, &fm))
+            height = fm.lMaxBaselineExt;
+        ReleaseSystemFace(hps);
+    }
+    WinReleasePS(hps);
+    return height;
 }
 
 void RegisterControlClasses()

@@ -67,6 +67,9 @@ inline constexpr LONG kSystemFaceId = 250;
 bool DrawsInSystemFace(HWND hwnd);
 bool SelectSystemFace(HPS hps);
 void ReleaseSystemFace(HPS hps);
+// The face a control draws and measures in: its PP_FONTNAMESIZE where it has one, else as
+// above. Returns whether a logical font was selected (to be released with ReleaseSystemFace).
+bool SelectControlFace(HWND hwnd, HPS hps);
 
 // Plain drawing between WinBeginPaint and WinEndPaint (in the system face for a window that
 // draws in it).
@@ -98,6 +101,9 @@ public:
     // Text in a rectangle with DT_ flags; the "~" marks are not drawn, and with DT_MNEMONIC the
     // marked character of a one-line text is underlined.
     void Text(const RECTL& r, const std::string& text, LONG color, ULONG flags);
+    // The colours to use in place of a control's own: its presentation parameters, if any.
+    LONG Foreground(LONG normal) const;
+    LONG Background(LONG normal) const;
 
 private:
     HWND m_hwnd;
@@ -115,6 +121,8 @@ void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color);
 // Width in pixels of the first n characters of a text in the default font.
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n);
 LONG LineHeight();
+// The line height of the control's face (LineHeight() in the default one).
+LONG LineHeight(HWND hwnd);
 
 void RegisterButtonClass();
 void RegisterStaticClass();

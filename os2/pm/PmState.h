@@ -91,6 +91,7 @@ struct Window
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0; // while minimized or maximized
     LHANDLE accel = 0;                                             // frames: the HACCEL set on them
     bool destroying = false;
+    std::vector<std::pair<ULONG, std::string>> presParams; // WinSetPresParam: id -> bytes
 };
 
 struct Hook

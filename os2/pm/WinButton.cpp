@@ -90,7 +90,7 @@ void Paint(HWND hwnd)
         // the 3D edge: light above and at the left, dark below and at the right; pressed, the
         // other way round and the text one pixel down and to the right.
         const LONG outline = (style & BS_DEFAULT) ? 2 : 1;
-        p.Fill(whole, SYSCLR_BUTTONMIDDLE);
+        p.Fill(whole, p.Background(SYSCLR_BUTTONMIDDLE));
         p.Outline(whole, (style & BS_DEFAULT) ? SYSCLR_BUTTONDEFAULT : SYSCLR_BUTTONDARK, outline);
         const RECTL face{whole.xLeft + outline, whole.yBottom + outline, whole.xRight - outline,
                          whole.yTop - outline};
@@ -98,7 +98,7 @@ void Paint(HWND hwnd)
                  b->hilite ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK, 2);
         const RECTL label =
             b->hilite ? RECTL{whole.xLeft + 1, whole.yBottom - 1, whole.xRight + 1, whole.yTop - 1} : whole;
-        p.Text(label, text, SYSCLR_WINDOWTEXT, DT_CENTER | DT_VCENTER | DT_MNEMONIC | half);
+        p.Text(label, text, p.Foreground(SYSCLR_WINDOWTEXT), DT_CENTER | DT_VCENTER | DT_MNEMONIC | half);
         if (HasFocus(hwnd))
             p.Outline({whole.xLeft + 3, whole.yBottom + 3, whole.xRight - 3, whole.yTop - 3},
                       SYSCLR_WINDOWTEXT);
@@ -133,7 +133,7 @@ void Paint(HWND hwnd)
         if (b->check != 0)
             p.Fill({4, y0 + 3, 10, y0 + 9}, mark);
     }
-    p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, SYSCLR_WINDOWTEXT,
+    p.Text({16, whole.yBottom, whole.xRight, whole.yTop}, text, p.Foreground(SYSCLR_WINDOWTEXT),
            DT_VCENTER | DT_MNEMONIC | half);
     if (HasFocus(hwnd))
         p.Outline({15, whole.yBottom, whole.xRight, whole.yTop}, SYSCLR_WINDOWTEXT);

@@ -76,7 +76,7 @@ void Paint(HWND hwnd, Field& f)
     const RECTL whole = p.Whole();
     const std::string shown = Shown(hwnd, TextOf(hwnd));
     f.Clamp(shown);
-    p.Fill(whole, SYSCLR_ENTRYFIELD);
+    p.Fill(whole, p.Background(SYSCLR_ENTRYFIELD));
     // A sunken field: dark above and at the left, light below and at the right.
     if (StyleOf(hwnd) & ES_MARGIN)
         p.Edge3D(whole, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
@@ -91,7 +91,7 @@ void Paint(HWND hwnd, Field& f)
     const ULONG half = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
     if (f.first < shown.size())
         WinDrawText(p.Ps(), static_cast<LONG>(shown.size() - f.first), shown.c_str() + f.first,
-                    const_cast<RECTL*>(&inner), SYSCLR_WINDOWTEXT, 0, DT_VCENTER | half);
+                    const_cast<RECTL*>(&inner), p.Foreground(SYSCLR_WINDOWTEXT), 0, DT_VCENTER | half);
     // The text cursor, in its phase of the blink.
     RECTL cursor{};
     if (HasFocus(hwnd) && CursorShowsNow(hwnd, cursor))

@@ -70,7 +70,10 @@ bool IsDirectory(const std::string& dir)
 {
     if (dir.empty())
         return false;
-    const std::string search = Join(dir, "*");
+    // Only a directory can be searched: its own "." is found, a plain name that reads no
+    // listing; a root has none, and the search of all its subdirectories answers there.
+    const bool root = dir.size() == 3 && dir[1] == ':' && dir[2] == '\\';
+    const std::string search = Join(dir, root ? "*" : ".");
     if (search.size() >= CCHMAXPATH)
         return false;
     HDIR h = HDIR_CREATE;
@@ -82,8 +85,7 @@ bool IsDirectory(const std::string& dir)
                                    &buf, sizeof buf, &count, FIL_STANDARD);
     if (rc == NO_ERROR)
         DosFindClose(h);
-    // Only a directory can be searched: its own "." at least, or nothing below a root.
-    return rc == NO_ERROR || rc == ERROR_NO_MORE_FILES;
+    return rc == NO_ERROR || (root && rc == ERROR_NO_MORE_FILES);
 }
 
 void CopyBounded(char* to, std::size_t size, const std::string& from)

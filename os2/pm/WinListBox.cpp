@@ -8,6 +8,7 @@
 // (WM_MEASUREITEM) once and to draw each item (WM_DRAWITEM); an item it leaves is drawn plainly.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
@@ -31,9 +32,29 @@ struct List
 {
     std::vector<Item> items;
     LONG top = 0;
-    LONG cursor = -1; // the item the keys move from
-    LONG anchor = -1; // where an extended selection's Shift range starts
-    LONG height = 0;  // 0 until measured
+    LONG cursor = -1;       // the item the keys move from
+    LONG anchor = -1;       // where an extended selection's Shift range starts
+    LONG height = 0;        // 0 until measured
+    bool heightSet = false; // by LM_SETITEMHEIGHT: no font change measures again
+    // Whether the texts stand in ascending or descending order, so that a sorted insert finds
+    // its place by halving (in any other order it walks the list as before).
+    bool ascending = true, descending = true;
+
+    // The order flags after the item at index was put in or given a new text.
+    void NoteOrderAt(std::size_t index)
+    {
+        const std::string& t = items[index].text;
+        if (index > 0)
+        {
+            ascending = ascending && items[index - 1].text <= t;
+            descending = descending && items[index - 1].text >= t;
+        }
+        if (index + 1 < items.size())
+        {
+            ascending = ascending && t <= items[index + 1].text;
+            descending = descending && t >= items[index + 1].text;
+        }
+    }
 };
 
 bool Multiple(HWND hwnd)
@@ -50,7 +71,7 @@ LONG ItemHeight(HWND hwnd, List& l)
 {
     if (l.height == 0)
     {
-        l.height = LineHeight() + 2;
+        l.height = LineHeight(hwnd) + 2;
         if (StyleOf(hwnd) & LS_OWNERDRAW)
             if (const HWND owner = WinQueryWindow(hwnd, QW_OWNER))
                 if (const ULONG h = SHORT1FROMMR(
@@ -232,7 +253,8 @@ void Paint(HWND hwnd, List& l)
     if (!p.Ok())
         return;
     const RECTL whole = p.Whole();
-    p.Fill(whole, SYSCLR_ENTRYFIELD);
+    const LONG back = p.Background(SYSCLR_ENTRYFIELD), fore = p.Foreground(SYSCLR_WINDOWTEXT);
+    p.Fill(whole, back);
     // A sunken field: dark above and at the left, light below and at the right.
     p.Edge3D(whole, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
     const LONG h = ItemHeight(hwnd, l);
@@ -252,9 +274,9 @@ void Paint(HWND hwnd, List& l)
             if (WinSendMsg(owner, WM_DRAWITEM, MPFROMSHORT(IdOf(hwnd)), MPFROMP(&oi)))
                 continue;
         }
-        p.Fill(r, it.selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_ENTRYFIELD);
+        p.Fill(r, it.selected ? SYSCLR_HILITEBACKGROUND : back);
         p.Text({r.xLeft + 2, r.yBottom, r.xRight, r.yTop}, it.text,
-               it.selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, DT_VCENTER);
+               it.selected ? SYSCLR_HILITEFOREGROUND : fore, DT_VCENTER);
         if (i == l.cursor && HasFocus(hwnd))
             p.Outline(r, SYSCLR_WINDOWTEXT);
     }
@@ -415,7 +437,18 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         Item item{text ? text : "", 0, false};
         LONG index = count;
-        if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING)
+        const bool ascending = where == LIT_SORTASCENDING;
+        if ((ascending && l->ascending) || (where == LIT_SORTDESCENDING && l->descending))
+        {
+            // After every equal text, as the walk below places it.
+            const auto at =
+                ascending ? std::upper_bound(l->items.begin(), l->items.end(), item,
+                                             [](const Item& a, const Item& b) { return a.text < b.text; })
+                          : std::upper_bound(l->items.begin(), l->items.end(), item,
+                                             [](const Item& a, const Item& b) { return a.text > b.text; });
+            index = static_cast<LONG>(at - l->items.begin());
+        }
+        else if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING)
         {
             index = 0;
             while (index < count &&
@@ -428,6 +461,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         else if (where != LIT_END && where > count)
             index = count;
         l->items.insert(l->items.begin() + index, std::move(item));
+        l->NoteOrderAt(static_cast<std::size_t>(index));
         if (l->cursor >= index)
             ++l->cursor;
         WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -451,6 +485,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case LM_DELETEALL:
         l->items.clear();
+        l->ascending = l->descending = true;
         l->top = 0;
         l->cursor = -1;
         l->anchor = -1;
@@ -479,6 +514,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return MRFROMLONG(FALSE);
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         l->items[static_cast<std::size_t>(i)].text = text ? text : "";
+        l->NoteOrderAt(static_cast<std::size_t>(i));
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     }
@@ -538,8 +574,14 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) == 0)
             return MRFROMLONG(FALSE);
         l->height = SHORT1FROMMP(mp1);
+        l->heightSet = true;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
+    case WM_PRESPARAMCHANGED:
+        // A new font measures the items anew, unless their height was set.
+        if (!l->heightSet)
+            l->height = 0;
+        return nullptr;
     case WM_QUERYDLGCODE:
         return MRFROMLONG(0);
     default:

@@ -19,8 +19,8 @@ void Paint(HWND hwnd)
     switch (style & 0x7F)
     {
     case SS_TEXT:
-        p.Fill(whole, SYSCLR_DIALOGBACKGROUND);
-        p.Text(whole, TextOf(hwnd), SYSCLR_WINDOWSTATICTEXT, (style & 0xFF00) | half);
+        p.Fill(whole, p.Background(SYSCLR_DIALOGBACKGROUND));
+        p.Text(whole, TextOf(hwnd), p.Foreground(SYSCLR_WINDOWSTATICTEXT), (style & 0xFF00) | half);
         break;
     case SS_GROUPBOX:
     {

@@ -1,6 +1,10 @@
 // Case-insensitive lookups against listings kept of host directories: whatever changes a
 // directory (another program, another process, a directory put in its place) is seen at once.
 #include "os2/HostDirCache.h"
+#include "os2/DosFileOps.h"
+#include "os2/DosFind.h"
+#include "os2/DosPathInfo.h"
+#include "os2/Os2Extensions.h"
 #include "os2/PathMap.h"
 #include "os2/tests/FileTestSupport.h"
 
@@ -9,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +32,42 @@ std::string Stored(const char* path)
 void Touch(const std::string& host)
 {
     std::ofstream(host) << "x";
+}
+
+// The names (no dots) a listing at the names level shows with hidden entries left out: the
+// stored attributes of every entry decide, as in the file dialog.
+std::string Visible(const char* search)
+{
+    std::string out;
+    HDIR h = HDIR_CREATE;
+    alignas(4) BYTE buf[4096];
+    ULONG count = 2; // several calls, each its own catch-up
+    APIRET rc = DosFindFirst(search, &h, FILE_DIRECTORY | FILE_READONLY | FILE_ARCHIVED, buf, sizeof buf,
+                             &count, FIL_EXT_NAMES);
+    while (rc == NO_ERROR)
+    {
+        const BYTE* p = buf;
+        for (ULONG i = 0; i < count; ++i)
+        {
+            const auto* f = reinterpret_cast<const FILEFINDBUF3*>(p);
+            const std::string name(f->achName, f->cchName);
+            if (name != "." && name != "..")
+                out += (out.empty() ? "" : " ") + name;
+            p += f->oNextEntryOffset;
+        }
+        count = 2;
+        rc = DosFindNext(h, buf, sizeof buf, &count);
+    }
+    DosFindClose(h);
+    return out;
+}
+
+void SetHidden(const char* path, bool hidden)
+{
+    FILESTATUS3 fs{};
+    ASSERT_EQ(DosQueryPathInfo(path, FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
+    fs.attrFile = hidden ? FILE_HIDDEN : FILE_NORMAL;
+    ASSERT_EQ(DosSetPathInfo(path, FIL_STANDARD, &fs, sizeof fs, 0), NO_ERROR) << path;
 }
 
 // Whether the process holds an inotify instance.
@@ -229,4 +270,67 @@ TEST(HostDirCache, ListingsAreKeptOnlyOnceTheLookupsWithoutThemCostAsMuch)
     ASSERT_TRUE(WIFEXITED(status));
     // 1: a wrong answer, 2: inotify on a short run, 3: no listings on a long one, 4: a change missed.
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A kept listing holds each entry's stored attributes; every change between two listings, made
+// by whoever, shows in the second.
+TEST(HostDirCache, StoredAttributesChangedAnyWayShowInTheNextListing)
+{
+    os2::KeepDirListingsAtOnce();
+    filetest::Root root;
+    ASSERT_EQ(DosCreateDir("C:\\DIR", nullptr), NO_ERROR);
+    for (const char* name : {"C:\\DIR\\a.txt", "C:\\DIR\\b.txt", "C:\\DIR\\c.txt"})
+        ASSERT_EQ(filetest::MakeFile(name), NO_ERROR);
+    const std::string dir = root.Host("c/DIR");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* listed;
+    } steps[] = {
+        {"as made", [] {}, "a.txt b.txt c.txt"},
+        {"hidden by this thread", [] { SetHidden("C:\\DIR\\a.txt", true); }, "b.txt c.txt"},
+        {"shown by another thread", [] { std::thread([] { SetHidden("C:\\DIR\\a.txt", false); }).join(); },
+         "a.txt b.txt c.txt"},
+        {"hidden by another process",
+         []
+         {
+             const pid_t child = ::fork();
+             if (child == 0)
+             {
+                 FILESTATUS3 fs{};
+                 const bool ok =
+                     DosQueryPathInfo("C:\\DIR\\b.txt", FIL_STANDARD, &fs, sizeof fs) == NO_ERROR &&
+                     (fs.attrFile = FILE_HIDDEN,
+                      DosSetPathInfo("C:\\DIR\\b.txt", FIL_STANDARD, &fs, sizeof fs, 0) == NO_ERROR);
+                 ::_exit(ok ? 0 : 1);
+             }
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         },
+         "a.txt c.txt"},
+        {"a file added from outside", [&dir] { Touch(dir + "/d.txt"); }, "a.txt c.txt d.txt"},
+        {"the hidden file replaced by a plain one",
+         [&dir]
+         {
+             Touch(dir + "/new");
+             std::filesystem::rename(dir + "/new", dir + "/b.txt");
+         },
+         "a.txt b.txt c.txt d.txt"},
+        {"a file removed and made again hidden",
+         [&dir]
+         {
+             std::filesystem::remove(dir + "/c.txt");
+             ASSERT_EQ(filetest::MakeFile("C:\\DIR\\c.txt", "", FILE_HIDDEN), NO_ERROR);
+         },
+         "a.txt b.txt d.txt"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(Visible("C:\\DIR\\*"), step.listed) << step.what;
+        EXPECT_EQ(Visible("C:\\DIR\\*"), step.listed) << step.what << ", listed again";
+    }
+    EXPECT_TRUE(UsesInotify()); // the listings were kept, not read anew each time
 }

@@ -70,6 +70,7 @@ TEST_F(DialogsProgramTest, EachDialogUnattended)
          "wait Open\nscreenshot %SHOT%\ntype ZZZ\nkey ENTER\nwait File not found\nclick ~OK\n"
          "wait Open filename:\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\ntype A\nkey ENTER\n",
          "result=1 path=C:\\DATA\\A.TXT filter=Text\n"},
+        {"save", "wait Save As\nscreenshot %SHOT%\nclick Cancel\n", "result=0\n"},
         {"font", "wait Font\nscreenshot %SHOT%\nclick OK\n", "result=1 height=125 weight=8\n"},
         {"font", "wait Font\nclick Cancel\n", "result=0 height=125 weight=8\n"},
         // The second printer chosen in the list, then OK.

@@ -115,6 +115,45 @@ TEST_F(FileDialogTest, WhatTheListShows)
     EXPECT_STREQ(dialog.GetCurFilter().GetStr(), "Text"); // Cancel keeps the filter
 }
 
+// A file whose attributes cannot be read while another open denies reading is listed whatever
+// the filter; closed, the filter decides again.
+TEST_F(FileDialogTest, AFileInUseIsListedWhateverTheFilter)
+{
+    FileDialog dialog(nullptr, WB_OPEN);
+    dialog.AddFilter(String("Text"), String("*.TXT"));
+    dialog.AddFilter(String("All"), String("*.*"));
+    dialog.SetCurFilter(String("Text"));
+    dialog.SetPath(String("C:\\DATA\\"));
+    HFILE note = 0, dat = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\DATA\\NOTE", &note, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, nullptr),
+              NO_ERROR);
+    ASSERT_EQ(DosOpen("C:\\DATA\\C.DAT", &dat, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr),
+              NO_ERROR); // reading allowed: not in use for this
+    std::vector<std::vector<std::string>> seen;
+    Steps({[&](HWND dlg)
+           {
+               seen.push_back(Items(Item(dlg, DID_FILES_LB)));
+               DosClose(note);
+               note = 0;
+               Select(Item(dlg, DID_FILTER_CB), "All");
+               Select(Item(dlg, DID_FILTER_CB), "Text"); // listed again
+           },
+           [&](HWND dlg)
+           {
+               seen.push_back(Items(Item(dlg, DID_FILES_LB)));
+               Command(dlg, DID_CANCEL);
+           }});
+    dialog.Execute();
+    if (note)
+        DosClose(note);
+    DosClose(dat);
+    const std::vector<std::vector<std::string>> expected = {{"A.TXT", "NOTE", "RO.TXT"}, {"A.TXT", "RO.TXT"}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(FileDialogTest, CheckingTheChosenName)
 {
     const struct

@@ -2,6 +2,11 @@
 
 #include "gui/dialogs/FontDialog.h"
 #include "os2/pm/WinFontDlg.h"
+#include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinPresParams.h"
+
+#include <string>
+#include <vector>
 
 using namespace dlgtest;
 
@@ -123,4 +128,52 @@ TEST_F(FontDialogTest, FixedPitchOnlyOffersFixedWidthFamilies)
                            }}),
               0);
     EXPECT_EQ(offered, fixed);
+}
+
+// With an application font of small "Helv" every standard control takes "8.Helv" and the entry
+// fields stand a pixel lower; other fonts leave the dialog as it is.
+TEST_F(FontDialogTest, AnAppFontOfSmallHelvSetsTheSmallFont)
+{
+    struct Control
+    {
+        std::string cls, font;
+        LONG cy;
+    };
+    auto controls = [this]
+    {
+        std::vector<Control> out;
+        FontDialog dialog(nullptr, 0);
+        Run(dialog, {[&](HWND dlg)
+                     {
+                         for (HWND c = WinQueryWindow(dlg, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+                         {
+                             char cls[8] = {}, font[32] = {};
+                             ULONG id = 0;
+                             WinQueryClassName(c, sizeof cls, cls);
+                             WinQueryPresParam(c, PP_FONTNAMESIZE, 0, &id, sizeof font, font, QPF_NOINHERIT);
+                             SWP swp{};
+                             WinQueryWindowPos(c, &swp);
+                             out.push_back({cls, font, swp.cy});
+                         }
+                         Command(dlg, DID_CANCEL);
+                     }});
+        return out;
+    };
+    Application::SetAppFont(Font(String("Helv"), Size(0, 16)));
+    const std::vector<Control> plain = controls();
+    Application::SetAppFont(Font(String("Helv"), Size(0, 11)));
+    const std::vector<Control> small = controls();
+    ASSERT_EQ(small.size(), plain.size());
+    std::size_t standards = 0;
+    for (std::size_t i = 0; i < small.size(); ++i)
+    {
+        EXPECT_EQ(plain[i].font, "") << plain[i].cls;
+        const bool standard = small[i].cls == WC_COMBOBOX || small[i].cls == WC_BUTTON ||
+                              small[i].cls == WC_STATIC || small[i].cls == WC_ENTRYFIELD ||
+                              small[i].cls == WC_LISTBOX;
+        EXPECT_EQ(small[i].font, standard ? "8.Helv" : "") << small[i].cls;
+        standards += standard;
+        EXPECT_EQ(small[i].cy, plain[i].cy - (small[i].cls == WC_ENTRYFIELD ? 1 : 0)) << small[i].cls;
+    }
+    EXPECT_GT(standards, 5u);
 }

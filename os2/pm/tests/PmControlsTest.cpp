@@ -6,7 +6,10 @@
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/tests/PmTestSupport.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -35,8 +38,7 @@ protected:
     void SetUp() override
     {
         PmTest::SetUp();
-        m_owner = WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                  nullptr, nullptr);
+        m_owner = MakeOwner();
         ASSERT_NE(m_owner, 0u);
     }
     HWND Make(PCSZ cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id, PCSZ text = "")
@@ -162,6 +164,64 @@ TEST_F(PmControlsTest, AMultiLineEntryFieldTakesReturnAndLeavesTabWhenAsked)
     EXPECT_EQ(Text(m), "x\r\ny\rz") << "a CR alone stays";
     EXPECT_EQ(LONGFROMMR(WinSendMsg(m, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), 5u);
     EXPECT_EQ(Heard(m_owner).size(), 5u);
+}
+
+// A sorted insert finds its place by halving while the list is in order, and by walking it when
+// it is not: either way after every equal text, as a walk from the top places it.
+TEST_F(PmControlsTest, SortedInsertsPlaceAsAWalkFromTheTopDoesInAnyOrder)
+{
+    const HWND l = Make(WC_LISTBOX, 0, 10, 10, 100, 100, 8);
+    std::vector<std::string> model;
+    auto items = [l] { return pmtest::ListItems(l); };
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 600; ++step)
+    {
+        const std::string text(1, static_cast<char>('a' + next(6))); // few texts: many equal ones
+        // Mostly one kind of sorted insert at a time, with the other kinds of change between.
+        const std::uint32_t kind =
+            step % 200 < 100 ? (next(10) < 8 ? 0 : next(5)) : (next(10) < 8 ? 1 : next(5));
+        if (kind <= 1)
+        {
+            const bool up = kind == 0;
+            std::size_t at = 0;
+            while (at < model.size() && (up ? model[at] <= text : model[at] >= text))
+                ++at;
+            const SHORT got = static_cast<SHORT>(SHORT1FROMMR(
+                WinSendMsg(l, LM_INSERTITEM,
+                           MPFROMSHORT(static_cast<USHORT>(up ? LIT_SORTASCENDING : LIT_SORTDESCENDING)),
+                           MPFROMP(text.c_str()))));
+            ASSERT_EQ(got, static_cast<SHORT>(at)) << step;
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), text);
+        }
+        else if (kind == 2)
+        {
+            WinSendMsg(l, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(text.c_str()));
+            model.push_back(text);
+        }
+        else if (kind == 3 && !model.empty())
+        {
+            const std::size_t i = next(static_cast<std::uint32_t>(model.size()));
+            WinSendMsg(l, LM_SETITEMTEXT, MPFROMSHORT(static_cast<USHORT>(i)), MPFROMP(text.c_str()));
+            model[i] = text;
+        }
+        else if (kind == 4 && !model.empty())
+        {
+            const std::size_t i = next(static_cast<std::uint32_t>(model.size()));
+            WinSendMsg(l, LM_DELETEITEM, MPFROMSHORT(static_cast<USHORT>(i)), nullptr);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (step % 150 == 149)
+        {
+            WinSendMsg(l, LM_DELETEALL, nullptr, nullptr);
+            model.clear();
+        }
+        ASSERT_EQ(items(), model) << step;
+    }
 }
 
 TEST_F(PmControlsTest, AListSelectsByMouseAndKeysAndAsksItsOwnerToDraw)

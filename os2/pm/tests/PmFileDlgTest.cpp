@@ -11,6 +11,7 @@
 #include "os2/testing/FSysTestSupport.h"
 #include "os2/testing/PmDriver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -52,19 +53,6 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     default:
         return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
     }
-}
-
-std::vector<std::string> Items(HWND lb)
-{
-    std::vector<std::string> out;
-    const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, nullptr, nullptr)));
-    for (SHORT i = 0; i < n; ++i)
-    {
-        char buf[300] = {};
-        WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
-        out.push_back(buf);
-    }
-    return out;
 }
 
 std::string WindowText(HWND hwnd)
@@ -149,9 +137,9 @@ TEST_F(PmFileDlgTest, ListsWhatTheProcedureLetsThroughAndLeavesOutUnusableNames)
     const HWND dlg =
         Run({[&](HWND d)
              {
-                 files = Items(WinWindowFromID(d, DID_FILES_LB));
-                 dirs = Items(WinWindowFromID(d, DID_DIRECTORY_LB));
-                 drives = Items(WinWindowFromID(d, DID_DRIVE_CB));
+                 files = ListItems(WinWindowFromID(d, DID_FILES_LB));
+                 dirs = ListItems(WinWindowFromID(d, DID_DIRECTORY_LB));
+                 drives = ListItems(WinWindowFromID(d, DID_DRIVE_CB));
                  std::strcpy(during, m_fd.szFullFile);
                  WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
              }});
@@ -174,18 +162,18 @@ TEST_F(PmFileDlgTest, TypedNamesPatternsAndDirectories)
     std::string field;
     Run({[&](HWND d)
          {
-             seen.push_back(Items(WinWindowFromID(d, DID_FILES_LB)));
+             seen.push_back(ListItems(WinWindowFromID(d, DID_FILES_LB)));
              field = WindowText(WinWindowFromID(d, DID_FILENAME_ED));
              TypeAndOk(d, "*.DOC");
          },
          [&](HWND d)
          {
-             seen.push_back(Items(WinWindowFromID(d, DID_FILES_LB)));
+             seen.push_back(ListItems(WinWindowFromID(d, DID_FILES_LB)));
              TypeAndOk(d, "SUB"); // a directory typed opens it
          },
          [&](HWND d)
          {
-             seen.push_back(Items(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             seen.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
              TypeAndOk(d, "..\\NO.TXT"); // refused by the procedure: the dialog stays
          },
          [&](HWND d) { TypeAndOk(d, "..\\a.txt"); }});
@@ -197,6 +185,37 @@ TEST_F(PmFileDlgTest, TypedNamesPatternsAndDirectories)
     EXPECT_EQ(m_asked.validated, (std::vector<std::string>{"C:\\DATA\\NO.TXT", "C:\\DATA\\A.TXT"}));
     EXPECT_EQ(m_fd.lReturn, DID_OK);
     EXPECT_STREQ(m_fd.szFullFile, "C:\\DATA\\A.TXT"); // the stored case
+}
+
+// A root has no "." of its own, yet is a directory to start in and to type.
+TEST_F(PmFileDlgTest, ARootIsADirectory)
+{
+    std::strcpy(m_fd.szFullFile, "C:\\");
+    std::vector<std::vector<std::string>> dirs;
+    Run({[&](HWND d)
+         {
+             dirs.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             TypeAndOk(d, "DATA");
+         },
+         [&](HWND d)
+         {
+             dirs.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             TypeAndOk(d, "C:\\");
+         },
+         [&](HWND d)
+         {
+             dirs.push_back(ListItems(WinWindowFromID(d, DID_DIRECTORY_LB)));
+             WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
+         }});
+    ASSERT_EQ(dirs.size(), 3u);
+    EXPECT_EQ(m_fd.lSRC, FDS_SUCCESSFUL);
+    for (const std::size_t i : {0u, 2u})
+    {
+        ASSERT_FALSE(dirs[i].empty());
+        EXPECT_EQ(dirs[i].front(), "C:\\");
+        EXPECT_NE(std::find(dirs[i].begin(), dirs[i].end(), "OTHER"), dirs[i].end());
+    }
+    EXPECT_EQ(dirs[1], (std::vector<std::string>{"C:\\", "DATA", "SUB"}));
 }
 
 TEST_F(PmFileDlgTest, ANameTooLongForTheFieldIsRefusedWithTheDialogsMessage)
@@ -226,6 +245,8 @@ TEST_F(PmFileDlgTest, StartsThatCannotBeMade)
     } cases[] = {
         {sizeof(FILEDLG) - 4, "", nullptr, FDS_ERR_INVALID_DIALOG},
         {sizeof(FILEDLG), "C:\\MISSING\\*.TXT", nullptr, FDS_ERR_INVALID_PATHFILE},
+        {sizeof(FILEDLG), "C:\\DATA\\A.TXT\\*.TXT", nullptr,
+         FDS_ERR_INVALID_PATHFILE}, // a file, no directory
         {sizeof(FILEDLG), "", "Q:", FDS_ERR_INVALID_DRIVE},
     };
     for (const auto& c : cases)

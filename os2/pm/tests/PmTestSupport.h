@@ -2,6 +2,7 @@
 #pragma once
 
 #include "os2/pm/PmDefs.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/Os2Testing.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace pmtest
@@ -48,6 +50,20 @@ inline std::vector<Seen> TakeSeen()
     return out;
 }
 
+// The texts of a list box's items, in order.
+inline std::vector<std::string> ListItems(HWND lb)
+{
+    std::vector<std::string> out;
+    const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, nullptr, nullptr)));
+    for (SHORT i = 0; i < n; ++i)
+    {
+        char buf[300] = {};
+        WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
+        out.push_back(buf);
+    }
+    return out;
+}
+
 class PmTest : public ::testing::Test
 {
 protected:
@@ -67,6 +83,12 @@ protected:
         WinTerminate(m_hab);
         TakeSeen();
         os2::testing::Reset();
+    }
+    // A visible 400 x 300 "REC" window at the origin (id 1) for controls to stand in.
+    static HWND MakeOwner()
+    {
+        return WinCreateWindow(HWND_DESKTOP, "REC", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
+                               nullptr);
     }
     HWND Make(HWND parent = HWND_DESKTOP, ULONG id = 0)
     {

@@ -1,5 +1,5 @@
 // A program that runs one standard dialog, for the unattended runs of the dialogs' tests:
-// "path", "open", "font", "colour", "setup" (printer setup) or "print" as its argument; it
+// "path", "open", "save", "font", "colour", "setup" (printer setup) or "print" as its argument; it
 // prints what the dialog gave back.
 #include "gui/app/Application.h"
 #include "gui/app/SysWin.h"
@@ -122,6 +122,18 @@ public:
             const SHORT result = dialog.Execute();
             std::printf("result=%d path=%s filter=%s\n", result, dialog.GetPath().GetStr(),
                         dialog.GetCurFilter().GetStr());
+        }
+        else if (std::strcmp(which, "save") == 0)
+        {
+            // With a window the library draws beside the lists, in the small font.
+            Application::SetAppFont(Font(String("Helv"), Size(0, 11)));
+            FileDialog dialog(&window, 0);
+            Window beside(&dialog, 0);
+            beside.SetBackgroundBrush(Brush(Color(COL_LIGHTBLUE)));
+            beside.Show();
+            dialog.SetPath(String("C:\\DATA\\"));
+            const SHORT result = dialog.Execute();
+            std::printf("result=%d\n", result);
         }
         else if (std::strcmp(which, "setup") == 0 || std::strcmp(which, "print") == 0)
         {
