@@ -1,5 +1,6 @@
 #include "dqa/DqaRegistration.h"
 
+#include "dqa/DqaQueryBrowseViewSh.h"
 #include "dqa/DqaQueryDocVariants.h"
 #include "dqa/DqaSlots.h"
 #include "dqa/PendingViews.h"

@@ -9,11 +9,6 @@ FwViewShell* CreateDesignViewShell(FwViewFrame*, FwViewShell*)
     return nullptr;
 }
 
-FwViewShell* CreateBrowseViewShell(FwViewFrame*, FwViewShell*)
-{
-    return nullptr;
-}
-
 FwController* CreatePendingController(USHORT, USHORT, FwBindings&)
 {
     return nullptr;

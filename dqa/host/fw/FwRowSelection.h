@@ -4,7 +4,9 @@
 
 #include "os2/pm/PmDefs.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class FwRowSelection
@@ -21,6 +23,9 @@ public:
     int32_t Next(int32_t after) const;
     // Rows at and after `row` move by `count` (negative: rows removed, those inside dropped).
     void Shift(int32_t row, int32_t count);
+    // The ranges in order, each first to last.
+    size_t GetRangeCount() const { return m_ranges.size(); }
+    std::pair<int32_t, int32_t> GetRange(size_t n) const { return {m_ranges[n].first, m_ranges[n].last}; }
 
     bool operator==(const FwRowSelection& other) const = default;
 

@@ -1,0 +1,504 @@
+// The record browse view over an SQLite file reached through the SQLite ODBC driver: the
+// statements its slots write (each run on SQLite against a hand-written reference), its slot
+// states, and the browse window paging through 100,000 rows by keys and slots with the values
+// read back compared with SQLite's.
+#include "dqa/DqaBrowseStatements.h"
+#include "dqa/DqaBrowseWin.h"
+#include "dqa/DqaQueryBrowseViewSh.h"
+#include "dqa/DqaRegistration.h"
+#include "dqa/DqaRowHeightDlg.h"
+#include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/fw/FwSlot.h"
+#include "dqa/tests/DqaTestSupport.h"
+#include "gui/controls/Button.h"
+#include "gui/controls/Edit.h"
+#include "gui/controls/FixedCtrl.h"
+#include "gui/controls/format/NumericField.h"
+#include "os2/pm/WinKeys.h"
+#include "tools/containers/MultiSelection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// Every row of a query as text, "|" between the values.
+std::vector<std::string> SqliteRows(sqlite3* db, const std::string& sql)
+{
+    std::vector<std::string> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    {
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        return rows;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW)
+    {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+        {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+std::string ProgramDirectory()
+{
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    const std::string text(path, n > 0 ? std::size_t(n) : 0);
+    return text.substr(0, text.rfind('/'));
+}
+
+// The items table: id 1..rows, a name with an apostrophe every 7th row, a price in halves.
+class BrowseTest : public DqaTest
+{
+protected:
+    void SetUp() override
+    {
+        DqaTest::SetUp();
+        struct stat st
+        {
+        };
+        if (::stat(kDriver, &st) != 0)
+            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        m_file = MakeFolder("browse") + "/shop.db";
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        m_object.reset();
+        if (m_sqlite)
+            sqlite3_close(m_sqlite);
+        DqaTest::TearDown();
+    }
+    void MakeItems(int rows)
+    {
+        ASSERT_EQ(sqlite3_open(m_file.c_str(), &m_sqlite), SQLITE_OK);
+        const std::string sql = "CREATE TABLE items(id INTEGER, name TEXT, price REAL);"
+                                "CREATE TABLE other(id INTEGER);"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                std::to_string(rows) +
+                                ") INSERT INTO items SELECT i, CASE WHEN i % 7 = 0 THEN 'o''k ' || i ELSE "
+                                "'item ' || i END, (i % 40) / 2.0 FROM n;"
+                                "INSERT INTO other VALUES (1), (2);";
+        ASSERT_EQ(sqlite3_exec(m_sqlite, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    std::string Connect() const { return std::string("typ=ODBC;DRIVER=") + kDriver + ";Database=" + m_file; }
+    // The query document over the file, its frame and the browse view in it.
+    void OpenView(const char* sql, Size size = Size(560, 400))
+    {
+        FwApp::Get()
+            .GetSettings()
+            .OpenGroup(String("Databases"))
+            .WriteKey(String("Shop"), String(Connect().c_str()));
+        m_object = std::make_unique<DqaObject>();
+        const String source("Shop");
+        const String statement(sql);
+        ASSERT_TRUE(m_object->ShowDataSource(nullptr, 0, 3, FALSE, &source, &statement, 0));
+        m_document = m_object->GetQueryDocument();
+        ASSERT_NE(m_document, nullptr);
+        m_frame = m_object->GetQueryFrame();
+        m_frame->GetWindow().SetPosSizePixel(Point(0, 0), size);
+        m_frame->GetWindow().Show();
+        FwApp::Get().SetCurrentFrame(m_frame);
+        FwApp::Get().SetCurrentShell(m_document);
+        m_view.reset(static_cast<DqaQueryBrowseViewSh*>(GetDqaBrowseViewFactory().Create(m_frame, nullptr)));
+        ASSERT_NE(m_view, nullptr);
+        m_frame->SetViewShell(m_view.get());
+        m_view->Activate();
+        Pump();
+    }
+    void Pump()
+    {
+        driver.Pump([](QMSG& q) { Application::DispatchQueueMessage(q); });
+    }
+    DqaBrowseWin& Win() const { return *m_view->GetBrowseWin(); }
+    BOOL Exec(USHORT slot, const FwItem* item = nullptr)
+    {
+        const FwItem* args[] = {item, nullptr};
+        const BOOL done = m_frame->GetDispatcher().Execute(slot, 0, 0, item ? args : nullptr);
+        Pump();
+        return done;
+    }
+    // The current row's values in the window, "|" between them.
+    std::string CurrentRow()
+    {
+        std::string row;
+        const uint16_t keep = Win().GetCurColumnId();
+        for (uint16_t pos = 1; pos < Win().GetColumnCount(); ++pos)
+        {
+            Win().GoToColumnId(Win().GetColumnId(pos));
+            String name;
+            String value;
+            EXPECT_TRUE(Win().GetCurColumnValue(name, value));
+            row += (pos > 1 ? "|" : "") + std::string(value.GetStr());
+        }
+        Win().GoToColumnId(keep);
+        return row;
+    }
+    std::string SqliteRow(int offset, const char* sql = "SELECT id, name, price FROM items")
+    {
+        const auto rows =
+            SqliteRows(m_sqlite, std::string(sql) + " LIMIT 1 OFFSET " + std::to_string(offset));
+        return rows.empty() ? std::string() : rows[0];
+    }
+    void Screenshot(const std::string& name)
+    {
+        EXPECT_TRUE(driver.Screenshot(os2::RootDir() + "/" + name));
+        const std::string keep = ProgramDirectory() + "/../screenshots";
+        ::mkdir(keep.c_str(), 0755);
+        driver.Screenshot(keep + "/" + name);
+    }
+
+    std::string m_file;
+    sqlite3* m_sqlite = nullptr;
+    std::unique_ptr<DqaObject> m_object;
+    DqaQueryDocSh* m_document = nullptr;
+    FwViewFrame* m_frame = nullptr;
+    std::unique_ptr<DqaQueryBrowseViewSh> m_view;
+};
+
+TEST_F(BrowseTest, StatementsOfTheSlotsAreExactAndGiveTheReferenceRows)
+{
+    MakeItems(60);
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(String(Connect().c_str())));
+    ASSERT_TRUE(db && db->IsOpen());
+    enum Action
+    {
+        SortUp,
+        SortDown,
+        AutoFilter,
+        FilterWhere,
+        OrderBy,
+        Clear
+    };
+    struct Case
+    {
+        const char* what;
+        const char* sql;
+        Action action;
+        const char* argument; // column, value after '=' for the automatic filter, or the dialog's text
+        const char* expected;
+        const char* reference; // the same rows by hand; none when the text is empty
+    };
+    const Case cases[] = {
+        {"sort up replaces ORDER BY", "SELECT id, name FROM items WHERE id < 9 ORDER BY price DESC", SortUp,
+         "name", "SELECT \"id\", \"name\" FROM \"items\" WHERE \"id\" < 9 ORDER BY \"name\" ASC",
+         "SELECT id, name FROM items WHERE id < 9 ORDER BY name"},
+        {"sort down keeps only the new column", "SELECT * FROM items WHERE price > 3 ORDER BY \"name\" ASC",
+         SortDown, "id", "SELECT * FROM \"items\" WHERE \"price\" > 3 ORDER BY \"id\" DESC",
+         "SELECT * FROM items WHERE price > 3 ORDER BY id DESC"},
+        {"automatic filter ANDed to a condition", "SELECT id, name FROM items WHERE id > 10 ORDER BY id DESC",
+         AutoFilter, "name=o'k 14",
+         "SELECT \"id\", \"name\" FROM \"items\" WHERE \"id\" > 10 AND \"name\" = 'o''k 14' ORDER BY \"id\" "
+         "DESC",
+         "SELECT id, name FROM items WHERE id > 10 AND name = 'o''k 14' ORDER BY id DESC"},
+        {"automatic filter on a number without a condition", "SELECT * FROM items", AutoFilter, "price=2.5",
+         "SELECT * FROM \"items\" WHERE \"price\" = 2.5", "SELECT * FROM items WHERE price = 2.5"},
+        {"automatic filter on an empty cell", "SELECT * FROM items", AutoFilter,
+         "name=", "SELECT * FROM \"items\" WHERE \"name\" = ''", "SELECT * FROM items WHERE name = ''"},
+        {"filter dialog keeps the sort", "SELECT id FROM items WHERE id = 1 ORDER BY id DESC", FilterWhere,
+         " WHERE \"id\" < 4", "SELECT \"id\" FROM \"items\" WHERE \"id\" < 4 ORDER BY \"id\" DESC",
+         "SELECT id FROM items WHERE id < 4 ORDER BY id DESC"},
+        {"sort dialog keeps the condition", "SELECT id FROM items WHERE id < 4 ORDER BY id", OrderBy,
+         " ORDER BY \"id\" DESC", "SELECT \"id\" FROM \"items\" WHERE \"id\" < 4 ORDER BY \"id\" DESC",
+         "SELECT id FROM items WHERE id < 4 ORDER BY id DESC"},
+        {"removing the filter of one table", "SELECT id, price FROM items WHERE id < 4 ORDER BY id DESC",
+         Clear, "", "SELECT \"id\", \"price\" FROM \"items\"", "SELECT id, price FROM items"},
+        {"removing the filter of two tables without a default table", "SELECT * FROM items, other", Clear, "",
+         "", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const DqaSqlStatement statement(String(c.sql), db.get());
+        String text;
+        const std::string argument = c.argument;
+        const std::size_t equal = argument.find('=');
+        switch (c.action)
+        {
+        case SortUp:
+        case SortDown:
+            text = DqaBrowseSortText(statement, String(c.argument), c.action == SortDown);
+            break;
+        case AutoFilter:
+            text = DqaBrowseAutoFilterText(statement, String(argument.substr(0, equal).c_str()),
+                                           String(argument.substr(equal + 1).c_str()));
+            break;
+        case FilterWhere:
+            text = DqaBrowseFilterText(statement, String(c.argument));
+            break;
+        case OrderBy:
+            text = DqaBrowseOrderText(statement, String(c.argument));
+            break;
+        case Clear:
+        {
+            BOOL clearNative = TRUE;
+            text = DqaBrowseClearFilterText(statement, FALSE, String(), clearNative);
+            EXPECT_FALSE(clearNative) << c.what;
+            break;
+        }
+        }
+        EXPECT_STREQ(text.GetStr(), c.expected) << c.what;
+        if (c.reference)
+        {
+            EXPECT_EQ(SqliteRows(m_sqlite, text.GetStr()), SqliteRows(m_sqlite, c.reference)) << c.what;
+        }
+    }
+    // A second sort on another column keeps only that one.
+    const DqaSqlStatement first(
+        DqaBrowseSortText(DqaSqlStatement(String("SELECT * FROM items"), db.get()), String("name"), FALSE),
+        db.get());
+    EXPECT_STREQ(DqaBrowseSortText(first, String("price"), TRUE).GetStr(),
+                 "SELECT * FROM \"items\" ORDER BY \"price\" DESC");
+    // Native: the text goes and so does the native flag; any other statement falls back to the
+    // default table.
+    BOOL clearNative = FALSE;
+    const DqaSqlStatement two(String("SELECT * FROM items, other"), db.get());
+    EXPECT_STREQ(DqaBrowseClearFilterText(two, TRUE, String("\"items\""), clearNative).GetStr(), "");
+    EXPECT_TRUE(clearNative);
+    EXPECT_STREQ(DqaBrowseClearFilterText(two, FALSE, String("\"items\""), clearNative).GetStr(),
+                 "SELECT * FROM \"items\"");
+}
+
+TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
+{
+    MakeItems(100000);
+    OpenView("SELECT id, name, price FROM items");
+    ASSERT_EQ(Win().GetColumnCount(), 4); // the handle column and three
+    EXPECT_STREQ(Win().GetColumnTitle(2).GetStr(), "name");
+    const int32_t visible = Win().GetVisibleRows();
+    // The first fetch grew the grid by twice the screen; the count is still open.
+    EXPECT_EQ(Win().GetRowCount(), 2 * (visible + 1));
+    EXPECT_STREQ(Win().GetRecordCounter().GetText().GetStr(),
+                 (std::to_string(2 * (visible + 1)) + "/?").c_str());
+    EXPECT_EQ(Win().GetCurRow(), 0);
+    EXPECT_EQ(CurrentRow(), SqliteRow(0));
+    // Row 1's price is 0.5: a floating column without decimals from the driver is not rounded.
+    const DqdbColumnList& columns = m_document->GetColumnDescriptions();
+    ASSERT_EQ(columns.size(), 4u);
+    EXPECT_STREQ(
+        Win()
+            .GetCellText(DqdbValue{false, String("0.5"), 0.5}, columns[3].type, m_document->GetColumn(3))
+            .GetStr(),
+        "0.5");
+    Screenshot("dqa-browse-first.png");
+
+    struct Step
+    {
+        const char* what;
+        USHORT vk;
+        int32_t row;
+    };
+    const Step steps[] = {
+        {"End counts the records and goes to the last", VK_END, 99999},
+        {"Home", VK_HOME, 0},
+        {"PageDown", VK_PAGEDOWN, visible},
+        {"PageDown again", VK_PAGEDOWN, 2 * visible},
+        {"Down", VK_DOWN, 2 * visible + 1},
+        {"Up", VK_UP, 2 * visible},
+    };
+    for (const Step& s : steps)
+    {
+        driver.Key(s.vk);
+        Pump();
+        EXPECT_EQ(Win().GetCurRow(), s.row) << s.what;
+        EXPECT_EQ(CurrentRow(), SqliteRow(s.row)) << s.what;
+        EXPECT_STREQ(Win().GetRecordField().GetText().GetStr(), std::to_string(s.row + 1).c_str()) << s.what;
+    }
+    EXPECT_EQ(Win().GetRecordCount(), 100000);
+    EXPECT_EQ(Win().GetRowCount(), 100000);
+    EXPECT_TRUE(Win().IsComplete());
+    EXPECT_STREQ(Win().GetRecordCounter().GetText().GetStr(), "100000/100000");
+    // A row in the middle by the record-number slot, then by the field's Return.
+    const FwUInt32Item middle(12113, 49999);
+    EXPECT_TRUE(Exec(12113, &middle));
+    EXPECT_EQ(Win().GetCurRow(), 49999);
+    EXPECT_EQ(CurrentRow(), SqliteRow(49999));
+    Screenshot("dqa-browse-middle.png");
+    Win().GetRecordField().SetText(String("777"));
+    Win().GoToRecord();
+    Pump();
+    EXPECT_EQ(Win().GetCurRow(), 776);
+    EXPECT_EQ(CurrentRow(), SqliteRow(776));
+    // A number past the end goes to the last row: the count is known to the cursor.
+    Win().GetRecordField().SetText(String("2000000"));
+    Win().GoToRecord();
+    Pump();
+    EXPECT_EQ(Win().GetCurRow(), 99999);
+    // The buttons run the slots.
+    Win().GetButton(1).Click();
+    Pump();
+    EXPECT_EQ(Win().GetCurRow(), 0);
+    Win().GetButton(3).Click();
+    Pump();
+    EXPECT_EQ(Win().GetCurRow(), 1);
+    Win().GetButton(2).Click();
+    Win().GetButton(2).Click();
+    Pump();
+    EXPECT_EQ(Win().GetCurRow(), 0);
+    Win().GetButton(4).Click();
+    Pump();
+    EXPECT_EQ(Win().GetCurRow(), 99999);
+}
+
+TEST_F(BrowseTest, SlotsSortAndFilterByTheCurrentColumnAndStatesFollowTheStatement)
+{
+    MakeItems(60);
+    OpenView("SELECT id, name, price FROM items WHERE id <= 30");
+    // The states as a table, for a simple statement and for one over two tables.
+    struct StateCase
+    {
+        const char* sql;
+        std::vector<std::pair<USHORT, bool>> enabled;
+    };
+    const StateCase states[] = {
+        {"SELECT id, name, price FROM items WHERE id <= 30",
+         {{12134, false},
+          {12142, true},
+          {12143, true},
+          {12144, true},
+          {12145, true},
+          {12146, true},
+          {12154, true}}},
+        {"SELECT items.id, other.id FROM items, other",
+         {{12134, false}, {12142, false}, {12143, false}, {12144, false}, {12145, false}, {12146, false}}},
+    };
+    for (const StateCase& s : states)
+    {
+        ASSERT_TRUE(m_document->SetSqlAndExecute(String(s.sql))) << s.sql;
+        Pump();
+        for (const auto& [slot, on] : s.enabled)
+        {
+            FwSlotStateSet set;
+            m_frame->GetDispatcher().QueryState(slot, set);
+            EXPECT_EQ(!set.IsDisabled(slot), on) << s.sql << " slot " << slot;
+        }
+    }
+    ASSERT_TRUE(m_document->SetSqlAndExecute(String("SELECT id, name, price FROM items WHERE id <= 30")));
+    Pump();
+    // Sort down by the current column (price), then up by name: only name is left.
+    Win().GoToColumnId(3);
+    EXPECT_TRUE(Exec(12146));
+    EXPECT_STREQ(
+        m_document->GetSqlText().GetStr(),
+        "SELECT \"id\", \"name\", \"price\" FROM \"items\" WHERE \"id\" <= 30 ORDER BY \"price\" DESC");
+    EXPECT_EQ(CurrentRow(),
+              SqliteRow(0, "SELECT id, name, price FROM items WHERE id <= 30 ORDER BY price DESC"));
+    Win().GoToColumnId(2);
+    EXPECT_TRUE(Exec(12145));
+    EXPECT_STREQ(
+        m_document->GetSqlText().GetStr(),
+        "SELECT \"id\", \"name\", \"price\" FROM \"items\" WHERE \"id\" <= 30 ORDER BY \"name\" ASC");
+    // The automatic filter on the last row's name (sorted by name it is "o'k 7", an apostrophe
+    // in it): the whole result fits, so the count is fixed at once and 12154 goes off.
+    Win().GoToColumnId(2);
+    ASSERT_TRUE(Win().GoToRow(29));
+    String name;
+    String value;
+    ASSERT_TRUE(Win().GetCurColumnValue(name, value));
+    EXPECT_TRUE(Exec(12142));
+    EXPECT_EQ(Win().GetRecordCount(), 1);
+    EXPECT_STREQ(Win().GetRecordCounter().GetText().GetStr(), "1/1");
+    EXPECT_TRUE(Win().IsComplete());
+    std::string literal;
+    for (const char* p = value.GetStr(); *p; ++p)
+        literal += *p == '\'' ? std::string("''") : std::string(1, *p);
+    const auto reference =
+        SqliteRows(m_sqlite, "SELECT id, name, price FROM items WHERE name = '" + literal + "'");
+    ASSERT_EQ(reference.size(), 1u) << value.GetStr();
+    EXPECT_STREQ(value.GetStr(), "o'k 7");
+    EXPECT_EQ(CurrentRow(), reference[0]);
+    FwSlotStateSet counted;
+    m_frame->GetDispatcher().QueryState(12154, counted);
+    EXPECT_TRUE(counted.IsDisabled(12154));
+    Screenshot("dqa-browse-filtered.png");
+    // Removing the filter keeps columns and table, drops condition and sort.
+    EXPECT_TRUE(Exec(12133));
+    EXPECT_STREQ(m_document->GetSqlText().GetStr(), "SELECT \"id\", \"name\", \"price\" FROM \"items\"");
+    // Counting by slot: the statement's own text from its FROM on, mixed case kept.
+    ASSERT_TRUE(m_document->SetSqlAndExecute(String("Select id, name From items Where id > 17 Order By id")));
+    Pump();
+    EXPECT_EQ(Win().GetRecordCount(), -1);
+    EXPECT_TRUE(Exec(12154));
+    EXPECT_EQ(Win().GetRecordCount(), 43);
+    EXPECT_EQ(Win().GetRowCount(), 43);
+    // A resized column's width goes into its attributes.
+    const FwUInt16Item width(260, 123);
+    Win().GoToColumnId(2);
+    EXPECT_TRUE(Exec(12118, &width));
+}
+
+TEST_F(BrowseTest, AGridOfAHundredRowsGrowsByTheExcessAndHalfItsRowsWhenScrolledPastItsEnd)
+{
+    MakeItems(1000);
+    OpenView("SELECT id, name FROM items");
+    const int32_t count = Win().GetVisibleRows() + 1;
+    // Brought to 100 rows, the top row moved so that the screen runs past the end.
+    Win().SetRowCount(100);
+    ASSERT_EQ(Win().GetRowCount(), 100);
+    Win().SetTopRow(100 - count + 1);
+    Pump();
+    const int32_t top = Win().GetTopRow();
+    const int32_t excess = top + count - 100;
+    ASSERT_GT(excess, 0);
+    EXPECT_EQ(Win().GetRowCount(), 100 + excess + std::max(count, 50));
+    EXPECT_EQ(Win().GetRecordCount(), -1);
+}
+
+TEST_F(BrowseTest, AResultSmallerThanTheScreenFixesTheCountAtOnce)
+{
+    MakeItems(7);
+    OpenView("SELECT * FROM items");
+    EXPECT_EQ(Win().GetRecordCount(), 7);
+    EXPECT_EQ(Win().GetRowCount(), 7);
+    EXPECT_STREQ(Win().GetRecordCounter().GetText().GetStr(), "7/7");
+    driver.Key(VK_END);
+    Pump();
+    EXPECT_EQ(CurrentRow(), SqliteRow(6, "SELECT * FROM items"));
+    // Rows selected by the handle column reach the document when a transfer follows.
+    Win().SelectRow(2);
+    Win().SelectRow(4);
+    Win().SelectColumnId(2);
+    m_document->Broadcast(FwHint(DQA_HINT_SENDING));
+    ASSERT_NE(m_document->GetRowSelection(), nullptr);
+    EXPECT_EQ(m_document->GetRowSelection()->GetSelectCount(), 2u);
+    EXPECT_TRUE(m_document->GetRowSelection()->IsSelected(4));
+    ASSERT_EQ(m_document->GetColumnNumbers().Count(), 1u);
+    EXPECT_EQ(m_document->GetColumnNumbers().Get(0), 2u);
+    // A statement the engine refuses leaves a grid with no columns and the bar off.
+    m_document->SetSqlAndExecute(String("SELECT nothing FROM nowhere"));
+    Pump();
+    EXPECT_EQ(Win().GetColumnCount(), 1);
+    EXPECT_FALSE(Win().GetButton(3).IsEnabled());
+}
+
+class RowHeight : public DqaTest
+{
+};
+
+TEST_F(RowHeight, TheStandardBoxGivesSixteenAndClearingItRestoresTheHeight)
+{
+    for (USHORT height : {USHORT(16), USHORT(23), USHORT(40)})
+    {
+        DqaRowHeightDlg dialog(nullptr, height);
+        EXPECT_EQ(dialog.GetHeight(), height) << "the height survives the field's unit";
+        dialog.SetStandard(TRUE);
+        EXPECT_EQ(dialog.GetHeight(), DQA_STANDARD_ROW_HEIGHT);
+        dialog.SetStandard(FALSE);
+        EXPECT_EQ(dialog.GetHeight(), height);
+    }
+}
+} // namespace
