@@ -441,7 +441,16 @@ void DqaBrowseWin::PaintField(const Rectangle& rect, uint16_t id)
                          UInt16Attribute(attributes, DQA_WHICH_HJUSTIFY, 0));
     const LONG y = Place(rect.Top(), rect.GetHeight() - size.Height(),
                          UInt16Attribute(attributes, DQA_WHICH_VJUSTIFY, 2));
+    // Only a text that does not fit pays for a clip of its own.
+    const bool clip = size.Width() > rect.GetWidth() - 4 || size.Height() > rect.GetHeight();
+    if (clip)
+    {
+        Push();
+        IntersectClipRegion(Rectangle(rect.Left() + 1, rect.Top(), rect.Right() - 1, rect.Bottom() - 1));
+    }
     DrawText(Point(x, y), text);
+    if (clip)
+        Pop();
 }
 
 void DqaBrowseWin::ShowRecordNumber()

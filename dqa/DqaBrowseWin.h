@@ -46,6 +46,8 @@ public:
     // without a current data column.
     BOOL GetCurColumnValue(String& name, String& value);
     uint16_t GetAttributeColumn() const { return m_attributeColumn; }
+    // The row the cursor stood on after the last seek or fetch; none when that move failed.
+    const DqdbRow* GetFetchedRow() const { return m_fetched; }
     uint16_t GetWidthColumn() const { return m_widthColumn; }
 
     void GoFirst();

@@ -8,8 +8,3 @@ FwViewShell* CreateDesignViewShell(FwViewFrame*, FwViewShell*)
 {
     return nullptr;
 }
-
-FwController* CreatePendingController(USHORT, USHORT, FwBindings&)
-{
-    return nullptr;
-}

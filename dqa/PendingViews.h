@@ -10,4 +10,3 @@
 void PendingViewExec(FwShell* shell, FwRequest& request);
 void PendingViewState(FwShell* shell, FwSlotStateSet& states);
 FwViewShell* CreateDesignViewShell(FwViewFrame* frame, FwViewShell* previous);
-FwController* CreatePendingController(USHORT slotId, USHORT id, FwBindings& bindings);

@@ -514,12 +514,50 @@ void FwBrowseBox::Paint(const Rectangle&)
         FetchRows(m_topRow, shown);
     // Fetching may have found the end and changed the count.
     const int32_t end = std::min<int64_t>(m_rowCount, static_cast<int64_t>(m_topRow) + shown);
+    const int32_t rowsBottom = std::min<int32_t>(bottom, ImplDataTop() + (end - m_topRow) * m_rowHeight);
+    // Backgrounds a column or a row at a time, the grid in one line per row and column: the
+    // fields themselves then cost only their text.
+    Push();
+    IntersectClipRegion(Rectangle(0, m_titleHeight, right - 1, bottom - 1));
+    for (size_t pos = 0; pos < m_columns.size(); ++pos)
+    {
+        const int32_t left = ImplColumnLeft(pos);
+        const Column& c = m_columns[pos];
+        if (left < 0 || left >= right || (c.id != HANDLE_COLUMN && !c.selected) || end <= m_topRow)
+            continue;
+        SetFillInBrush(Brush(c.id == HANDLE_COLUMN ? Color(COL_SYS_BUTTONFACE) : kHighlight, BRUSH_SOLID));
+        DrawRect(Rectangle(left, m_titleHeight, left + c.width - 1, rowsBottom - 1));
+    }
+    const int32_t dataLeft = HasHandle() ? m_columns.front().width : 0;
+    for (int32_t row = m_topRow; row < end; ++row)
+    {
+        if (!m_rowSelection.IsSelected(row))
+            continue;
+        const int32_t top = ImplDataTop() + (row - m_topRow) * m_rowHeight;
+        SetFillInBrush(Brush(kHighlight, BRUSH_SOLID));
+        DrawRect(Rectangle(dataLeft, top, right - 1, top + m_rowHeight - 1));
+    }
+    SetPen(Pen(kGridLine));
+    int32_t lastRight = 0;
+    for (size_t pos = 0; pos < m_columns.size(); ++pos)
+    {
+        const int32_t left = ImplColumnLeft(pos);
+        if (left < 0 || left >= right)
+            continue;
+        lastRight = left + m_columns[pos].width - 1;
+        DrawLine(Point(lastRight, m_titleHeight), Point(lastRight, rowsBottom - 1));
+    }
+    for (int32_t row = m_topRow; row < end; ++row)
+    {
+        const int32_t y = ImplDataTop() + (row - m_topRow + 1) * m_rowHeight - 1;
+        DrawLine(Point(0, y), Point(std::min(lastRight, right - 1), y));
+    }
+    SetPen(Pen(PEN_NULL));
     for (int32_t row = m_topRow; row < end; ++row)
     {
         if (!SeekRow(row))
             continue;
         const int32_t top = ImplDataTop() + (row - m_topRow) * m_rowHeight;
-        const bool rowSelected = m_rowSelection.IsSelected(row);
         for (size_t pos = 0; pos < m_columns.size(); ++pos)
         {
             const int32_t left = ImplColumnLeft(pos);
@@ -527,33 +565,17 @@ void FwBrowseBox::Paint(const Rectangle&)
                 continue;
             const Column& c = m_columns[pos];
             const Rectangle cell(left, top, left + c.width - 1, top + m_rowHeight - 1);
-            SetPen(Pen(PEN_NULL));
-            if (c.id == HANDLE_COLUMN)
-            {
-                SetFillInBrush(Brush(Color(COL_SYS_BUTTONFACE), BRUSH_SOLID));
-                DrawRect(cell);
-            }
-            else if (rowSelected || c.selected)
-            {
-                SetFillInBrush(Brush(kHighlight, BRUSH_SOLID));
-                DrawRect(cell);
-            }
-            SetPen(Pen(kGridLine));
-            DrawLine(Point(cell.Left(), cell.Bottom()), cell.BottomRight());
-            DrawLine(Point(cell.Right(), cell.Top()), cell.BottomRight());
-            Push();
-            IntersectClipRegion(Rectangle(cell.Left(), cell.Top(), std::min(cell.Right(), right - 1),
-                                          std::min(cell.Bottom(), bottom - 1)));
             PaintField(cell, c.id);
-            Pop();
             if (row == m_curRow && c.id == m_curColumn && HasFocus())
             {
                 SetPen(Pen(Color(COL_BLACK)));
                 SetFillInBrush(Brush(BRUSH_NULL));
                 DrawRect(Rectangle(cell.Left(), cell.Top(), cell.Right() - 1, cell.Bottom() - 1));
+                SetPen(Pen(PEN_NULL));
             }
         }
     }
+    Pop();
     SetPen(oldPen);
     SetFillInBrush(oldFill);
 }

@@ -102,7 +102,8 @@ public:
 protected:
     // The data side. FetchRows: rows row .. row + count - 1 are about to be shown (count may
     // run past the known end). SeekRow: the row to paint next; FALSE skips it. PaintField paints
-    // one field of that row inside rect (the handle column has id 0).
+    // one field of that row inside rect (the handle column has id 0) over the background already
+    // drawn; output is clipped to the data area only, so a field that may not fit clips itself.
     virtual void FetchRows(int32_t row, int32_t count);
     virtual BOOL SeekRow(int32_t row);
     virtual void PaintField(const Rectangle& rect, uint16_t id);
