@@ -4,6 +4,8 @@
 //   getdb NAME | releasedb NAME | cache | ring ID | show KIND DATASOURCE [SQL...]
 //   selecttarget NAME | selected | exec SLOT [TEXT...] | state SLOT | save [PATH] | import PATH
 //   send SLOT | answer N | close | sql | title | boxes (and dialogs) | files PATH
+//   view ID (the document's view of that id in the query frame) | loop (the application's loop,
+//   until the unattended runner of OS2_SCRIPT quits it) | texts (the frame's window texts)
 // A failing operation (no object, an unknown word) makes the run fail.
 #pragma once
 
