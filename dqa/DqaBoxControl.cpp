@@ -69,14 +69,14 @@ Window* DqaTableBoxControl::CreateItemWindow(Window* parent)
     return m_box.get();
 }
 
-DqaTargetBoxControl::DqaTargetBoxControl(USHORT slotId, USHORT id, FwBindings& bindings)
+DqaSourceBoxControl::DqaSourceBoxControl(USHORT slotId, USHORT id, FwBindings& bindings)
     : FwController(slotId, id, bindings)
 {
 }
 
-DqaTargetBoxControl::~DqaTargetBoxControl() = default;
+DqaSourceBoxControl::~DqaSourceBoxControl() = default;
 
-void DqaTargetBoxControl::StateChanged(USHORT, USHORT state, const FwItem* item)
+void DqaSourceBoxControl::StateChanged(USHORT, USHORT state, const FwItem* item)
 {
     if (!m_box)
         return;
@@ -94,27 +94,6 @@ Window* DqaTargetBoxControl::CreateItemWindow(Window* parent)
 {
     m_box = std::make_unique<DqaTargetBox>(parent, 12138, 256);
     return m_box.get();
-}
-
-DqaDatabaseBoxControl::DqaDatabaseBoxControl(USHORT slotId, USHORT id, FwBindings& bindings)
-    : FwController(slotId, id, bindings)
-{
-}
-
-DqaDatabaseBoxControl::~DqaDatabaseBoxControl() = default;
-
-void DqaDatabaseBoxControl::StateChanged(USHORT, USHORT state, const FwItem* item)
-{
-    if (!m_box)
-        return;
-    if (!Available(state, item))
-    {
-        m_box->Disable();
-        return;
-    }
-    if (item->IsOf(&FwStringItem::CreateType))
-        m_box->State(item);
-    m_box->Enable();
 }
 
 Window* DqaDatabaseBoxControl::CreateItemWindow(Window* parent)

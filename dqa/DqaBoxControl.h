@@ -8,10 +8,9 @@
 
 #include <memory>
 
-class DqaDatabaseBox;
 class DqaQueryDocSh;
+class DqaSourceListBox;
 class DqaTableBox;
-class DqaTargetBox;
 class Window;
 
 // The query document that is the framework's current object shell, or none.
@@ -34,30 +33,31 @@ private:
     std::unique_ptr<DqaTableBox> m_box;
 };
 
-class DqaTargetBoxControl : public FwController
+// The target and data-source boxes' controllers: a string item is the box's state.
+class DqaSourceBoxControl : public FwController
 {
 public:
-    DqaTargetBoxControl(USHORT slotId, USHORT id, FwBindings& bindings);
-    ~DqaTargetBoxControl() override;
+    DqaSourceBoxControl(USHORT slotId, USHORT id, FwBindings& bindings);
+    ~DqaSourceBoxControl() override;
     void StateChanged(USHORT slotId, USHORT state, const FwItem* item) override;
-    Window* CreateItemWindow(Window* parent) override;
-    DqaTargetBox* GetBox() const { return m_box.get(); }
+    DqaSourceListBox* GetBox() const { return m_box.get(); }
 
-private:
-    std::unique_ptr<DqaTargetBox> m_box;
+protected:
+    std::unique_ptr<DqaSourceListBox> m_box;
 };
 
-class DqaDatabaseBoxControl : public FwController
+class DqaTargetBoxControl : public DqaSourceBoxControl
 {
 public:
-    DqaDatabaseBoxControl(USHORT slotId, USHORT id, FwBindings& bindings);
-    ~DqaDatabaseBoxControl() override;
-    void StateChanged(USHORT slotId, USHORT state, const FwItem* item) override;
+    using DqaSourceBoxControl::DqaSourceBoxControl;
     Window* CreateItemWindow(Window* parent) override;
-    DqaDatabaseBox* GetBox() const { return m_box.get(); }
+};
 
-private:
-    std::unique_ptr<DqaDatabaseBox> m_box;
+class DqaDatabaseBoxControl : public DqaSourceBoxControl
+{
+public:
+    using DqaSourceBoxControl::DqaSourceBoxControl;
+    Window* CreateItemWindow(Window* parent) override;
 };
 
 // The factory the module object registers for the slots 12139, 12138 and 12149.
