@@ -7,9 +7,11 @@
 #include "dqa/host/engine/DqdbEngine.h"
 #include "dqa/host/fw/FwSlot.h"
 #include "dqa/tests/DqaBrowseTestSupport.h"
+#include "gui/app/MessBox.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
+#include "gui/controls/TabControl.h"
 #include "gui/controls/format/NumericField.h"
 #include "os2/pm/WinKeys.h"
 #include "tools/containers/MultiSelection.h"
@@ -340,6 +342,35 @@ TEST_F(BrowseTest, AResultSmallerThanTheScreenFixesTheCountAtOnce)
     Pump();
     EXPECT_EQ(Win().GetColumnCount(), 1);
     EXPECT_FALSE(Win().GetButton(3).IsEnabled());
+}
+
+TEST_F(BrowseTest, ViewSwitchOfANativeStatementAsksAndHintsLockTheWindow)
+{
+    MakeItems(5);
+    OpenView("SELECT * FROM items");
+    EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
+    EXPECT_EQ(Win().GetTabBar().GetPageCount(), 2);
+    // Not native: no question.
+    Win().SwitchView(120);
+    EXPECT_TRUE(FwApp::Get().GetShownBoxes().empty());
+    // Native, and the warning cancelled: the browse page stays.
+    m_document->SetNativeSql(TRUE);
+    Win().GetTabBar().SetCurPageId(120);
+    FwApp::Get().QueueBoxAnswer(RET_CANCEL);
+    Win().SwitchView(120);
+    EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 1u);
+    EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
+    // While the document re-binds its data source the window fetches nothing.
+    m_document->Broadcast(FwHint(DQA_HINT_REBINDING));
+    EXPECT_TRUE(Win().IsLocked());
+    m_document->Broadcast(FwHint(DQA_HINT_REBOUND));
+    EXPECT_FALSE(Win().IsLocked());
+    // Removing the filter of a native statement leaves an empty one, which fails to run.
+    EXPECT_TRUE(Exec(12133));
+    EXPECT_FALSE(m_document->IsNativeSql());
+    EXPECT_STREQ(m_document->GetSqlText().GetStr(), "");
+    EXPECT_FALSE(m_document->IsExecuted());
+    EXPECT_EQ(Win().GetColumnCount(), 1);
 }
 
 class RowHeight : public DqaTest
