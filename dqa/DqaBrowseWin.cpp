@@ -494,8 +494,14 @@ void DqaBrowseWin::ColumnResized(uint16_t id)
 
 void DqaBrowseWin::KeyInput(const KeyEvent& event)
 {
-    // End means the last record, not the last row fetched so far.
+    // Alt+1 and Alt+2 switch to the first and the second view (the view's accelerator keys).
     const KeyCode& key = event.GetKeyCode();
+    if (key.GetFullCode() == 0x4101 || key.GetFullCode() == 0x4102)
+    {
+        SwitchView(m_tabBar->GetPageId(key.GetFullCode() == 0x4101 ? 0 : 1));
+        return;
+    }
+    // End means the last record, not the last row fetched so far.
     if (key.GetCode() == KEY_END && !key.IsShift())
     {
         if (m_view)

@@ -7,6 +7,7 @@
 #include "dqa/host/engine/DqdbEngine.h"
 #include "dqa/host/fw/FwSlot.h"
 #include "dqa/tests/DqaBrowseTestSupport.h"
+#include "gui/app/KeyEvent.h"
 #include "gui/app/MessBox.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
@@ -294,10 +295,18 @@ TEST_F(BrowseTest, SlotsSortAndFilterByTheCurrentColumnAndStatesFollowTheStateme
     EXPECT_TRUE(Exec(12154));
     EXPECT_EQ(Win().GetRecordCount(), 43);
     EXPECT_EQ(Win().GetRowCount(), 43);
-    // A resized column's width goes into its attributes.
-    const FwUInt16Item width(260, 123);
-    Win().GoToColumnId(2);
-    EXPECT_TRUE(Exec(12118, &width));
+    // A column resized by its title's edge: the window sends 12118 and the width lands in the
+    // column's attributes.
+    const Rectangle field = Win().GetFieldRectPixel(Win().GetTopRow(), 2);
+    ASSERT_FALSE(field.IsEmpty());
+    const int32_t wider = field.GetWidth() + 40;
+    Win().MouseButtonDown(MouseEvent(Point(field.Right(), 2), 1, 0, MOUSE_LEFT));
+    Win().MouseButtonUp(MouseEvent(Point(field.Right() + 40, 2), 1, 0, MOUSE_LEFT));
+    Pump();
+    EXPECT_EQ(Win().GetWidthColumn(), 2);
+    const auto* width = dynamic_cast<const FwUInt16Item*>(m_document->GetColumn(2)->Get(260));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->GetValue(), wider);
 }
 
 TEST_F(BrowseTest, AGridOfAHundredRowsGrowsByTheExcessAndHalfItsRowsWhenScrolledPastItsEnd)
@@ -359,6 +368,11 @@ TEST_F(BrowseTest, ViewSwitchOfANativeStatementAsksAndHintsLockTheWindow)
     FwApp::Get().QueueBoxAnswer(RET_CANCEL);
     Win().SwitchView(120);
     EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 1u);
+    EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
+    // Alt+2, the second view's key, asks the same.
+    FwApp::Get().QueueBoxAnswer(RET_CANCEL);
+    Win().KeyInput(KeyEvent(0, KeyCode(USHORT(0x4102))));
+    EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 2u);
     EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
     // While the document re-binds its data source the window fetches nothing.
     m_document->Broadcast(FwHint(DQA_HINT_REBINDING));
