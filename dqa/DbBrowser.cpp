@@ -278,7 +278,10 @@ void DbBrowser::FillColumnAttributes(const DqdbColumn& column, FwItemSet& set)
         kind(2);
         format(3);
         justify();
-        numberFormat();
+        // A floating column the driver gives no decimals for would be shown rounded to whole
+        // numbers: without a scale it keeps its values as they are.
+        if (scale > 0)
+            numberFormat();
         break;
     case 15:
     case 16:

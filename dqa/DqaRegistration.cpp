@@ -1,9 +1,10 @@
 #include "dqa/DqaRegistration.h"
 
+#include "dqa/DqaBoxControl.h"
+#include "dqa/DqaQueryBrowseViewSh.h"
 #include "dqa/DqaQueryDocVariants.h"
 #include "dqa/DqaQueryGraphicDesignViewSh.h"
 #include "dqa/DqaSlots.h"
-#include "dqa/PendingViews.h"
 #include "dqa/host/fw/FwApp.h"
 
 #include <memory>
@@ -135,6 +136,6 @@ void RegisterDqaWithFramework()
         ->FinishRegistration();
 
     for (USHORT slot : {USHORT(12139), USHORT(12138), USHORT(12149)})
-        app.RegisterControllerFactory({&CreatePendingController, &FwStringItem::CreateType, slot});
+        app.RegisterControllerFactory({&CreateDqaBoxControl, &FwStringItem::CreateType, slot});
     app.RegisterSlot(12152);
 }

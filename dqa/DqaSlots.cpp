@@ -3,9 +3,10 @@
 // each record points to the next and the last to the first.
 #include "dqa/DqaSlots.h"
 
+#include "dqa/DqaBrowseSelectShell.h"
+#include "dqa/DqaQueryBrowseViewSh.h"
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/DqaQueryGraphicDesignViewSh.h"
-#include "dqa/PendingViews.h"
 
 namespace
 {
@@ -116,39 +117,51 @@ DqaSlotBlock<15> g_dqaSlots121 = {
     {kTypeLibrary, kTypeLibraryFile, 1, "14315368-2C6E-101C-8e2c-00001b4cc712"},
     {&FwVoidItem::CreateType, 0, 0},
     {
-        {5731, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwCursorDown", ".DqaBrwCursorDown", nullptr, &g_dqaSlots121.m_slots[1], &g_dqaSlots121.m_args,
-         0},
-        {5732, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwCursorUp", ".DqaBrwCursorUp", nullptr, &g_dqaSlots121.m_slots[2], &g_dqaSlots121.m_args, 0},
-        {5745, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwGotoHome", ".DqaBrwGotoHome", nullptr, &g_dqaSlots121.m_slots[3], &g_dqaSlots121.m_args, 0},
-        {5746, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwCursorEnd", ".DqaBrwCursorEnd", nullptr, &g_dqaSlots121.m_slots[4], &g_dqaSlots121.m_args,
-         0},
-        {12113, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwGotoRow", ".DqaBrwGotoRow", nullptr, &g_dqaSlots121.m_slots[5], &g_dqaSlots121.m_args, 0},
-        {12118, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwColumnWidth", ".DqaBrwColumnWidth", nullptr, &g_dqaSlots121.m_slots[6],
+        {5731, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwCursorDown", ".DqaBrwCursorDown", nullptr,
+         &g_dqaSlots121.m_slots[1], &g_dqaSlots121.m_args, 0},
+        {5732, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwCursorUp", ".DqaBrwCursorUp", nullptr, &g_dqaSlots121.m_slots[2],
          &g_dqaSlots121.m_args, 0},
-        {12133, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaClearSql", ".DqaClearSql", nullptr, &g_dqaSlots121.m_slots[7], &g_dqaSlots121.m_args, 0},
-        {12134, 32702, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaNativeSql", ".DqaNativeSql", nullptr, &g_dqaSlots121.m_slots[8], &g_dqaSlots121.m_args, 0},
-        {12142, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".AutoFilter", ".AutoFilter", nullptr, &g_dqaSlots121.m_slots[9], &g_dqaSlots121.m_args, 0},
-        {12143, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".FilterCriteria", ".FilterCriteria", nullptr, &g_dqaSlots121.m_slots[10], &g_dqaSlots121.m_args, 0},
-        {12144, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".OrderCriteria", ".OrderCriteria", nullptr, &g_dqaSlots121.m_slots[11], &g_dqaSlots121.m_args, 0},
-        {12145, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".SortUp", ".SortUp", nullptr, &g_dqaSlots121.m_slots[12], &g_dqaSlots121.m_args, 0},
-        {12146, 32703, 0x244411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".SortDown", ".SortDown", nullptr, &g_dqaSlots121.m_slots[13], &g_dqaSlots121.m_args, 0},
-        {12150, 32703, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".RowHeight", ".RowHeight", nullptr, &g_dqaSlots121.m_slots[14], &g_dqaSlots121.m_args, 0},
-        {12154, 32700, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         nullptr, nullptr, nullptr, &g_dqaSlots121.m_slots[0], &g_dqaSlots121.m_args, 0},
+        {5745, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwGotoHome", ".DqaBrwGotoHome", nullptr, &g_dqaSlots121.m_slots[3],
+         &g_dqaSlots121.m_args, 0},
+        {5746, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwCursorEnd", ".DqaBrwCursorEnd", nullptr, &g_dqaSlots121.m_slots[4],
+         &g_dqaSlots121.m_args, 0},
+        {12113, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwGotoRow", ".DqaBrwGotoRow", nullptr, &g_dqaSlots121.m_slots[5],
+         &g_dqaSlots121.m_args, 0},
+        {12118, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwColumnWidth", ".DqaBrwColumnWidth", nullptr,
+         &g_dqaSlots121.m_slots[6], &g_dqaSlots121.m_args, 0},
+        {12133, 32703, 0x244411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaClearSql", ".DqaClearSql", nullptr, &g_dqaSlots121.m_slots[7],
+         &g_dqaSlots121.m_args, 0},
+        {12134, 32702, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".DqaNativeSql", ".DqaNativeSql", nullptr, &g_dqaSlots121.m_slots[8],
+         &g_dqaSlots121.m_args, 0},
+        {12142, 32703, 0x244411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".AutoFilter", ".AutoFilter", nullptr, &g_dqaSlots121.m_slots[9],
+         &g_dqaSlots121.m_args, 0},
+        {12143, 32703, 0x244411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".FilterCriteria", ".FilterCriteria", nullptr, &g_dqaSlots121.m_slots[10],
+         &g_dqaSlots121.m_args, 0},
+        {12144, 32703, 0x244411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".OrderCriteria", ".OrderCriteria", nullptr, &g_dqaSlots121.m_slots[11],
+         &g_dqaSlots121.m_args, 0},
+        {12145, 32703, 0x244411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".SortUp", ".SortUp", nullptr, &g_dqaSlots121.m_slots[12],
+         &g_dqaSlots121.m_args, 0},
+        {12146, 32703, 0x244411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".SortDown", ".SortDown", nullptr, &g_dqaSlots121.m_slots[13],
+         &g_dqaSlots121.m_args, 0},
+        {12150, 32703, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, ".RowHeight", ".RowHeight", nullptr, &g_dqaSlots121.m_slots[14],
+         &g_dqaSlots121.m_args, 0},
+        {12154, 32700, 0x204411, 0xFFFF, 0, DqaQueryBrowseViewSh::Execute, DqaQueryBrowseViewSh::GetState,
+         &FwVoidItem::CreateType, nullptr, nullptr, nullptr, &g_dqaSlots121.m_slots[0], &g_dqaSlots121.m_args,
+         0},
     }};
 
 // Interface 122.
@@ -156,8 +169,9 @@ DqaSlotBlock<1> g_dqaSlots122 = {
     {kTypeLibrary, kTypeLibraryFile, 1, "14315369-2C6E-101C-8e2c-00001b4cc712"},
     {&FwVoidItem::CreateType, 0, 0},
     {
-        {12101, 32700, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwDebugWin", ".DqaBrwDebugWin", nullptr, &g_dqaSlots122.m_slots[0], &g_dqaSlots122.m_args, 0},
+        {12101, 32700, 0x204411, 0xFFFF, 0, DqaBrowseSelectShell::Execute, DqaBrowseSelectShell::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwDebugWin", ".DqaBrwDebugWin", nullptr, &g_dqaSlots122.m_slots[0],
+         &g_dqaSlots122.m_args, 0},
     }};
 
 // Interface 123.
@@ -165,8 +179,9 @@ DqaSlotBlock<1> g_dqaSlots123 = {
     {kTypeLibrary, kTypeLibraryFile, 1, "1431536A-2C6E-101C-8e2c-00001b4cc712"},
     {&FwVoidItem::CreateType, 0, 0},
     {
-        {12101, 32700, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwDebugWin", ".DqaBrwDebugWin", nullptr, &g_dqaSlots123.m_slots[0], &g_dqaSlots123.m_args, 0},
+        {12101, 32700, 0x204411, 0xFFFF, 0, DqaBrowseSelectShell::Execute, DqaBrowseSelectShell::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwDebugWin", ".DqaBrwDebugWin", nullptr, &g_dqaSlots123.m_slots[0],
+         &g_dqaSlots123.m_args, 0},
     }};
 
 // Interface 124.
@@ -174,9 +189,10 @@ DqaSlotBlock<2> g_dqaSlots124 = {
     {kTypeLibrary, kTypeLibraryFile, 1, "1431536B-2C6E-101C-8e2c-00001b4cc712"},
     {&FwVoidItem::CreateType, 0, 0},
     {
-        {12101, 32700, 0x204411, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwDebugWin", ".DqaBrwDebugWin", nullptr, &g_dqaSlots124.m_slots[1], &g_dqaSlots124.m_args, 0},
-        {12119, 32703, 0x204491, 0xFFFF, 0, PendingViewExec, PendingViewState, &FwVoidItem::CreateType,
-         ".DqaBrwRowAttrSet", ".DqaBrwRowAttrSet", nullptr, &g_dqaSlots124.m_slots[0], &g_dqaSlots124.m_args,
-         0},
+        {12101, 32700, 0x204411, 0xFFFF, 0, DqaBrowseSelectShell::Execute, DqaBrowseSelectShell::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwDebugWin", ".DqaBrwDebugWin", nullptr, &g_dqaSlots124.m_slots[1],
+         &g_dqaSlots124.m_args, 0},
+        {12119, 32703, 0x204491, 0xFFFF, 0, DqaBrowseSelectShell::Execute, DqaBrowseSelectShell::GetState,
+         &FwVoidItem::CreateType, ".DqaBrwRowAttrSet", ".DqaBrwRowAttrSet", nullptr,
+         &g_dqaSlots124.m_slots[0], &g_dqaSlots124.m_args, 0},
     }};

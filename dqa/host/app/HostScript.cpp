@@ -6,9 +6,11 @@
 #include "dqa/host/app/RecordingTarget.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwFactory.h"
+#include "dqa/host/fw/FwShell.h"
 #include "dqa/host/fw/FwViewFrame.h"
 #include "gui/app/Application.h"
 #include "gui/app/Config.h"
+#include "gui/app/SysWin.h"
 #include "gui/base/LuData.h"
 #include "os2/pm/WinQueue.h"
 #include "tools/containers/MultiSelection.h"
@@ -48,6 +50,9 @@ private:
     bool Choose(const std::string& preset);
     bool RunAddressBook(const std::string& op, std::istringstream& words);
     void Unload();
+    bool ShowView(unsigned id);
+    void DropView();
+    static void PrintTexts(const Window& window);
     DqaQueryDocSh* Document() const { return m_object ? m_object->GetQueryDocument() : nullptr; }
     FwDispatcher* QueryDispatcher() const
     {
@@ -68,9 +73,9 @@ private:
     DeleteFunc m_delete = nullptr;
     std::map<std::string, std::unique_ptr<RecordingTarget>> m_targets;
     std::map<std::string, DqdbDatabase*> m_databases;
+    std::unique_ptr<FwViewShell> m_view; // the view the script opened in the query frame
     std::size_t m_boxesShown = 0;
     std::size_t m_dialogsShown = 0;
-    std::unique_ptr<FwViewShell> m_view; // the view the script opened on the query frame
 
     // The boxes and dialogs shown since the last call.
     void PrintShown()
@@ -117,9 +122,54 @@ bool Host::Choose(const std::string& preset)
     return true;
 }
 
+void Host::DropView()
+{
+    if (!m_view)
+        return;
+    if (FwViewFrame* frame = m_object ? m_object->GetQueryFrame() : nullptr)
+        frame->SetViewShell(nullptr);
+    m_view.reset();
+}
+
+// The view of that id from the document's factory, shown in the query frame with the focus.
+bool Host::ShowView(unsigned id)
+{
+    DqaQueryDocSh* doc = Document();
+    FwViewFrame* frame = m_object ? m_object->GetQueryFrame() : nullptr;
+    FwDocFactory* factory = doc ? doc->GetFactory() : nullptr;
+    FwViewFactory* views = factory ? factory->FindView(static_cast<USHORT>(id)) : nullptr;
+    if (!frame || !views)
+        return Fail("no view " + std::to_string(id));
+    DropView();
+    frame->GetWindow().SetPosSizePixel(Point(0, 0), Size(640, 440));
+    frame->GetWindow().Show();
+    FwApp::Get().SetCurrentFrame(frame);
+    FwApp::Get().SetCurrentShell(doc);
+    m_view.reset(views->Create(frame, nullptr));
+    if (!m_view)
+        return Fail("the view was not made");
+    frame->SetViewShell(m_view.get());
+    if (Window* window = frame->GetWindow().GetChildCount() ? frame->GetWindow().GetChild(0) : nullptr)
+        window->GrabFocus();
+    std::printf("view %u shown\n", id);
+    PrintShown();
+    return true;
+}
+
+void Host::PrintTexts(const Window& window)
+{
+    for (USHORT i = 0; i < window.GetChildCount(); ++i)
+    {
+        const Window* child = window.GetChild(i);
+        if (child->GetText().Len())
+            std::printf("text %s\n", child->GetText().GetStr());
+        PrintTexts(*child);
+    }
+}
+
 void Host::Unload()
 {
-    m_view.reset();
+    DropView();
     if (m_object && m_delete)
         m_delete(m_object);
     m_object = nullptr;
@@ -336,32 +386,29 @@ bool Host::Run(const std::string& line)
         return RunAddressBook(op, words);
     if (op == "view")
     {
-        // A view of the document's factory on its frame, as the framework opens one.
-        USHORT id = 0;
+        unsigned id = 0;
         words >> id;
-        FwViewFrame* frame = m_object ? m_object->GetQueryFrame() : nullptr;
-        DqaQueryDocSh* doc = Document();
-        FwDocFactory* factory = doc ? doc->GetFactory() : nullptr;
-        FwViewFactory* view = factory ? factory->FindView(id) : nullptr;
-        if (!frame || !view)
-            return Fail("no view " + std::to_string(id));
-        m_view.reset();
-        m_view.reset(view->Create(frame, nullptr));
-        std::printf("view %u %s\n", id, m_view ? "shown" : "none");
-        PrintShown();
-        return true;
+        return ShowView(id);
     }
     if (op == "loop")
     {
-        // The program's message loop, until the unattended run's steps end it.
+        // The unattended runner's steps (OS2_SCRIPT) run while the loop waits; its quit ends it.
         Application::Execute();
         PrintShown();
         std::printf("loop ended\n");
         return true;
     }
+    if (op == "texts")
+    {
+        FwViewFrame* frame = m_object ? m_object->GetQueryFrame() : nullptr;
+        if (!frame)
+            return Fail("no query frame");
+        PrintTexts(frame->GetWindow());
+        return true;
+    }
     if (op == "close")
     {
-        m_view.reset();
+        DropView();
         m_object->CloseQueryDocument();
         std::printf("closed, frame %s\n", m_object->GetQueryFrame() ? "kept" : "none");
         return true;

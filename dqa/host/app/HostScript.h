@@ -7,6 +7,8 @@
 //   choose [PRESET] (the data-source dialog, worked by an unattended run) | names
 //   dbpath PATH | addressbook FIRST SECOND | addressrun (messages until a quit) |
 //   addresssearch KIND TEXT | addressnew KIND TEXT | addressclose | lookup KIND NAME
+//   view ID (the document's view of that id in the query frame) | loop (the application's loop,
+//   until the unattended runner of OS2_SCRIPT quits it) | texts (the frame's window texts)
 // A failing operation (no object, an unknown word) makes the run fail.
 #pragma once
 
