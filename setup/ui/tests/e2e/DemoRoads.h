@@ -1,0 +1,83 @@
+// The demo package's roads through the installer, each on a fresh root with the whole state
+// compared; the headless runs and the same under Xvfb call these.
+#pragma once
+
+#include "setup/ui/tests/e2e/StandInRun.h"
+
+namespace setuptest
+{
+class DemoRoads : public StandInRun
+{
+protected:
+    // The demo with its resource module among the installed files, so that the installed
+    // program starts, and a picture named like a slide, which a standalone run deletes.
+    void Installable()
+    {
+        AddFile("F_RES", "SET34201.DLL", "DISK1", ReadBytes(S("SET34201.DLL")), "MOD_BASE");
+        AddFile("F_PIC", "pic7.bmp", "DISK1", ReadBytes(S("pic1.bmp")), "MOD_BASE");
+    }
+    // The installed program started as a person starts it in its directory; the stand-in keeps
+    // a program's own resources in a file beside it, which is what its host file lacks.
+    os2::testing::CommandRun StartInstalled(const Steps& steps)
+    {
+        const fs::path program = C("DEMO/setup.exe");
+        fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+        fs::copy_file(S("setup.res"), C("DEMO/setup.exe.res"), fs::copy_options::overwrite_existing);
+        Before();
+        return Start(steps, "", program);
+    }
+    // Welcome, installation type (Standard), destination (C:\DEMO), the run, the config.sys
+    // question answered as given, the closing box, the readme and the reboot question (No).
+    void InstallSteps(Steps& steps, bool changeConfigSys)
+    {
+        steps.Page("Welcome to the installation of", "welcome").Click("~Next");
+        steps.Page("Installation type", "installtype").Key("ENTER");
+        steps.Page("Install into this directory:", "destination").Click("OK");
+        steps.Page("Installing", "progress");
+        steps.Page("Change LIBPATH and PATH in CONFIG.SYS?", "configsys")
+            .Click(changeConfigSys ? "~Yes" : "~No");
+        steps.Page("The installation is complete.", "complete").Click("~OK");
+        steps.Page("Please read the following notes.", "readme").Click("OK");
+        steps.Page("Do you want to restart the system now?", "reboot").Click("~No");
+    }
+    // C:\CONFIG.SYS and the edited copy config.set, where the config.sys question puts them.
+    static StateTable ConfigSys(bool changed)
+    {
+        const char* edited = "LIBPATH=.;C:\\OS2\\DLL;C:\\DEMO\nSET PATH=C:\\OS2;C:\\DEMO\n";
+        if (changed)
+            return {{"C:\\CONFIG.SYS", Text(edited)}, {"C:\\config.set", Text(kConfigSys)}};
+        return {{"C:\\CONFIG.SYS", Text(kConfigSys)},
+                {"C:\\config.set", Absent()},
+                {"C:\\DEMO\\config.set", Text(edited)}};
+    }
+    // What the standard road leaves in C:\DEMO, config.sys and its backup aside.
+    StateTable StandardFiles()
+    {
+        return {
+            {"C:\\DEMO\\", Dir()},
+            {"C:\\DEMO\\readme.txt", SameAs(S("DISK1/readme.txt"))},
+            {"C:\\DEMO\\demo.txt", SameAs(S("DISK1/demo.txt"))},
+            {"C:\\DEMO\\setup.exe", SameAs(S("DISK1/setup_.exe"))},
+            {"C:\\DEMO\\setup_.exe", Absent()},
+            {"C:\\DEMO\\data.bin", Bytes(ReadBytes(S("DISK1/data.bin")) + ReadBytes(S("DISK2/data.2")))},
+            {"C:\\DEMO\\data.2", Absent()},
+            {"C:\\DEMO\\DOCS\\", Dir()},
+            {"C:\\DEMO\\DOCS\\docs.zip", Absent()},
+            {"C:\\DEMO\\DOCS\\manual.txt", Bytes(
+                                               []
+                                               {
+                                                   std::string s;
+                                                   for (int i = 0; i < 40; ++i)
+                                                       s += "The demo manual.\r\n";
+                                                   return s;
+                                               }())},
+            {"C:\\DEMO\\DOCS\\faq.txt", Bytes("Questions and answers.\r\n")},
+            {"C:\\DEMO\\extras.txt", Absent()},
+            {"C:\\DEMO\\setup.log", EndsWith("Errors = 0\n")},
+            {"C:\\DEMO\\SET34201.DLL", SameAs(S("SET34201.DLL"))},
+            {"C:\\DEMO\\pic7.bmp", Absent()},
+            {"C:\\DEMO\\install.scr", Has({"Mode\t\t = STANDALONE;", "SourcePath\t = \"S:\\DISK1\";"})},
+        };
+    }
+};
+} // namespace setuptest
