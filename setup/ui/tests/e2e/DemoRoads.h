@@ -50,6 +50,33 @@ protected:
                 {"C:\\config.set", Absent()},
                 {"C:\\DEMO\\config.set", Text(edited)}};
     }
+    // The standard road with config.sys changed, on the fresh root, then the maintenance page of
+    // the installed program with the choice (TABs from the first) and the state before it.
+    void InstallThenMaintain(Steps& steps, int tabs)
+    {
+        Installable();
+        Steps install = NewSteps();
+        InstallSteps(install, true);
+        const os2::testing::CommandRun run = Start(install);
+        ASSERT_EQ(run.status, 0) << run.out;
+        steps.Page("Maintenance", "maintenance");
+        for (int i = 0; i < tabs; ++i)
+            steps.Key("TAB");
+        steps.Key("ENTER");
+    }
+    // A fresh run stopped with F3 while it copies, Yes to the cancel question and to deleting the
+    // partly installed directory.
+    void CancelSteps(Steps& steps)
+    {
+        steps.Page("Welcome to the installation of", "welcome").Click("~Next");
+        steps.Page("Installation type", "installtype").Key("ENTER");
+        steps.Page("Install into this directory:", "destination").Click("OK");
+        steps.Page("Installing", "progress").Key("F3");
+        steps.Page("Do you want to cancel the installation?", "cancel").Click("~Yes");
+        steps
+            .Page("The installation was cancelled. Delete the partly installed directory C:\\DEMO?", "delete")
+            .Click("~Yes");
+    }
     // What the standard road leaves in C:\DEMO, config.sys and its backup aside.
     StateTable StandardFiles()
     {

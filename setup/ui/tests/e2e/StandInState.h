@@ -170,6 +170,11 @@ inline Rule Has(std::vector<std::string> pieces)
                 return true;
             }};
 }
+inline Rule Lacks(std::string piece)
+{
+    return {"a text without \"" + piece + "\"", [piece](const std::string* b, bool dir)
+            { return b && !dir && WithoutCr(*b).find(piece) == std::string::npos; }};
+}
 inline Rule EndsWith(std::string end)
 {
     return {"a text ending with \"" + end + "\"",
