@@ -106,5 +106,80 @@ protected:
             {"C:\\DEMO\\install.scr", Has({"Mode\t\t = STANDALONE;", "SourcePath\t = \"S:\\DISK1\";"})},
         };
     }
+
+    // The roads that run headless and under X11.
+
+    // Yes to the config.sys question edits it after its backup; No leaves it and writes the edited
+    // copy into the installation; the installed program then opens on the maintenance page.
+    void StandardRoad()
+    {
+        for (const bool yes : {true, false})
+        {
+            SCOPED_TRACE(yes ? "Yes" : "No");
+            FreshRoot();
+            Installable();
+            Steps steps = NewSteps();
+            InstallSteps(steps, yes);
+            const os2::testing::CommandRun run = Start(steps);
+            ASSERT_EQ(run.status, 0) << run.out;
+            ExpectState(Join(StandardFiles(), ConfigSys(yes)));
+        }
+        Steps steps = NewSteps();
+        steps.Page("Maintenance", "maintenance")
+            .Wait("The package is installed in C:\\DEMO.")
+            .Line("dump")
+            .Key("ESC");
+        const os2::testing::CommandRun run = StartInstalled(steps);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("Welcome to the installation of"), std::string::npos) << run.out;
+        ExpectState({});
+        ExpectShots();
+    }
+    // Remove on the maintenance page: the query, the removal with config.sys undone, the box; no
+    // readme and no reboot question follow.
+    void RemoveRoad()
+    {
+        Steps steps = NewSteps();
+        InstallThenMaintain(steps, 2);
+        steps.Page("Do you really want to remove the installation?", "query").Click("~Yes");
+        steps.Page("The installation was removed.", "removed").Click("~OK");
+        const os2::testing::CommandRun run = StartInstalled(steps);
+        EXPECT_EQ(run.status, 0) << run.out;
+        // The directory keeps the program, its log and the installed copy, which the removal rewrites
+        // with no module installed: its two attempts to remove the directory fail.
+        StateTable table = {
+            {"C:\\CONFIG.SYS", Text("LIBPATH=.;C:\\OS2\\DLL\nSET PATH=C:\\OS2\n")},
+            {"C:\\DEMO\\install.scr", Has({"Installed\t = NO;"}) && Lacks("Installed\t = YES;")},
+            {"C:\\DEMO\\setup.log", Has({"OK  delete C:\\DEMO\\.\\readme.txt", "OK  rmdir C:\\DEMO\\DOCS"}) &&
+                                        EndsWith("Errors = 2\n")},
+        };
+        for (const auto& [path, bytes] : m_before.entries)
+            if (!path.ends_with("\\install.scr") && !path.ends_with("\\setup.log") &&
+                !path.ends_with("\\setup.exe") && !path.ends_with("\\setup.exe.res") &&
+                path.starts_with("C:\\DEMO\\") && path != "C:\\DEMO\\")
+                table.push_back({path, Absent()});
+        ExpectState(table);
+        ExpectShots();
+    }
+    // F3 in the middle: what the run made goes, what the user had in the directory stays, no
+    // installed copy, config.sys as it was.
+    void CancelRoad()
+    {
+        fs::create_directories(C("DEMO/OWN"));
+        std::ofstream(C("DEMO/notes.txt"), std::ios::binary) << "mine\r\n";
+        std::ofstream(C("DEMO/OWN/list.txt"), std::ios::binary) << "also mine\r\n";
+        Before();
+        Steps steps = NewSteps();
+        CancelSteps(steps);
+        const os2::testing::CommandRun run = Start(steps);
+        EXPECT_EQ(run.status, 0) << run.out;
+        ExpectState({
+            {"C:\\DEMO\\notes.txt", Bytes("mine\r\n")},
+            {"C:\\DEMO\\OWN\\list.txt", Bytes("also mine\r\n")},
+            {"C:\\DEMO\\install.scr", Absent()},
+            {"C:\\CONFIG.SYS", Text(kConfigSys)},
+        });
+        ExpectShots();
+    }
 };
 } // namespace setuptest
