@@ -26,19 +26,29 @@ protected:
         Before();
         return Start(steps, "", program);
     }
-    // Welcome, installation type (Standard), destination (C:\DEMO), the run, the config.sys
-    // question answered as given, the closing box, the readme and the reboot question (No).
-    void InstallSteps(Steps& steps, bool changeConfigSys)
+    // Welcome, installation type (Standard) and destination (C:\DEMO): the run starts.
+    static void ToTheRun(Steps& steps)
     {
         steps.Page("Welcome to the installation of", "welcome").Click("~Next");
         steps.Page("Installation type", "installtype").Key("ENTER");
         steps.Page("Install into this directory:", "destination").Click("OK");
-        steps.Page("Installing", "progress");
+    }
+    // After a fresh run: the config.sys question answered as given, the closing box, the readme
+    // and the reboot question (No).
+    static void AfterTheRun(Steps& steps, bool changeConfigSys)
+    {
         steps.Page("Change LIBPATH and PATH in CONFIG.SYS?", "configsys")
             .Click(changeConfigSys ? "~Yes" : "~No");
         steps.Page("The installation is complete.", "complete").Click("~OK");
         steps.Page("Please read the following notes.", "readme").Click("OK");
         steps.Page("Do you want to restart the system now?", "reboot").Click("~No");
+    }
+    // The standard road, the progress dialog seen.
+    static void InstallSteps(Steps& steps, bool changeConfigSys)
+    {
+        ToTheRun(steps);
+        steps.Page("Installing", "progress");
+        AfterTheRun(steps, changeConfigSys);
     }
     // C:\CONFIG.SYS and the edited copy config.set, where the config.sys question puts them.
     static StateTable ConfigSys(bool changed)
@@ -68,9 +78,7 @@ protected:
     // partly installed directory.
     void CancelSteps(Steps& steps)
     {
-        steps.Page("Welcome to the installation of", "welcome").Click("~Next");
-        steps.Page("Installation type", "installtype").Key("ENTER");
-        steps.Page("Install into this directory:", "destination").Click("OK");
+        ToTheRun(steps);
         steps.Page("Installing", "progress").Key("F3");
         steps.Page("Do you want to cancel the installation?", "cancel").Click("~Yes");
         steps
@@ -130,10 +138,7 @@ protected:
             .Line("dump")
             .Key("ESC");
         const os2::testing::CommandRun run = StartInstalled(steps);
-        EXPECT_EQ(run.status, 0) << run.out;
-        EXPECT_EQ(run.out.find("Welcome to the installation of"), std::string::npos) << run.out;
-        ExpectState({});
-        ExpectShots();
+        ExpectNothingChanged(run, "Welcome to the installation of");
     }
     // Remove on the maintenance page: the query, the removal with config.sys undone, the box; no
     // readme and no reboot question follow.

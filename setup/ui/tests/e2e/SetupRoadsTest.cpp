@@ -54,12 +54,9 @@ TEST_F(DemoRoads, ARootWithoutSubmodulesGoesToTheDestination)
                         "    Files = (F_README, F_DEMO);\r\nEnd\r\n");
     Steps steps = NewSteps();
     steps.Page("Welcome to the installation of", "welcome").Click("~Next");
-    steps.Page("Install into this directory:", "destination").Click("Cancel");
+    steps.Page("Install into this directory:", "destination").Line("dump").Click("Cancel");
     const os2::testing::CommandRun run = Start(steps);
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out.find("Installation type"), std::string::npos) << run.out;
-    ExpectState({});
-    ExpectShots();
+    ExpectNothingChanged(run, "Installation type");
 }
 
 // /NET installs on the server: its progress text, no config.sys question, no reboot question,
@@ -68,9 +65,7 @@ TEST_F(DemoRoads, TheServerInstallation)
 {
     Installable();
     Steps steps = NewSteps();
-    steps.Page("Welcome to the installation of", "welcome").Click("~Next");
-    steps.Page("Installation type", "installtype").Key("ENTER");
-    steps.Page("Install into this directory:", "destination").Click("OK");
+    ToTheRun(steps);
     steps.Page("Installing on the server", "progress");
     steps.Page("The installation is complete.", "complete").Click("~OK");
     steps.Page("Please read the following notes.", "readme").Click("OK");
@@ -110,10 +105,7 @@ TEST_F(DemoRoads, NoScriptShowsItsBoxAndNoMainWindow)
         .Line("dump")
         .Click("~OK");
     const os2::testing::CommandRun run = Start(steps);
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out.find("\"Demo Installation\""), std::string::npos) << run.out;
-    ExpectState({});
-    ExpectShots();
+    ExpectNothingChanged(run, "\"Demo Installation\"");
 }
 
 // User macros in the paths of three profile entries: the user data dialog once for the run;
@@ -133,15 +125,10 @@ TEST_F(DemoRoads, UserMacrosInPathsAskOncePerRun)
                  "\";\r\n    Order = " + std::to_string(++order) + ";\r\nEnd\r\n";
     SetPackage(Package() + items);
     Steps steps = NewSteps();
-    steps.Page("Welcome to the installation of", "welcome").Click("~Next");
-    steps.Page("Installation type", "installtype").Key("ENTER");
-    steps.Page("Install into this directory:", "destination").Click("OK");
+    ToTheRun(steps);
     steps.Page("First name, name, initials:", "userdata").Key("TAB").Type("J").Key("TAB").Type("S");
     steps.Key("ENTER");
-    steps.Page("Change LIBPATH and PATH in CONFIG.SYS?", "configsys").Click("~No");
-    steps.Page("The installation is complete.", "complete").Click("~OK");
-    steps.Page("Please read the following notes.", "readme").Click("OK");
-    steps.Page("Do you want to restart the system now?", "reboot").Click("~No");
+    AfterTheRun(steps, false);
     const os2::testing::CommandRun run = Start(steps);
     EXPECT_EQ(run.status, 0) << run.out;
     StateTable table = Join(StandardFiles(), ConfigSys(false));

@@ -160,6 +160,15 @@ protected:
             ADD_FAILURE() << "the stand-in's state differs (root " << Root().string() << "):\n" << diff;
     }
 
+    // A run that ended well without showing the text and left the root as it was.
+    void ExpectNothingChanged(const os2::testing::CommandRun& run, const std::string& unseen)
+    {
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find(unseen), std::string::npos) << run.out;
+        ExpectState({});
+        ExpectShots();
+    }
+
     // Every picture the steps took is there, of the whole screen, and not of one colour.
     void ExpectShots()
     {
