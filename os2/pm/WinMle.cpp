@@ -49,6 +49,11 @@ void Paint(HWND hwnd, Mle& m)
         top -= LineHeight();
         start = end + 1;
     }
+    // The text cursor in its phase of the blink, which is then the phase shown: unrecorded, each
+    // look at the queue would ask for this paint again.
+    RECTL cursor{};
+    if (HasFocus(hwnd) && CursorShowsNow(hwnd, cursor))
+        p.Fill(cursor, SYSCLR_WINDOWTEXT);
 }
 
 void PlaceCursor(HWND hwnd, Mle& m)

@@ -135,6 +135,13 @@ MaintenancePage::MaintenancePage(Window* parent, const String& title, LONG mode,
         m_update.Enable(FALSE);
     }
     ReplaceFirst(m_head2, "%1", scriptDir);
+    // Without a focused choice the keyboard could choose none.
+    for (ImageButton* b : {&m_modify, &m_update, &m_remove, &m_repair})
+        if (b->IsEnabled())
+        {
+            b->GrabFocus();
+            break;
+        }
     SetText(title + ResString(ResId(SRID_TITLESUFFIX)));
 }
 

@@ -224,6 +224,16 @@ TEST_F(PmControlsTest, SortedInsertsPlaceAsAWalkFromTheTopDoesInAnyOrder)
     }
 }
 
+// The focused field paints its blinking cursor in the phase of the moment, so the queue asks
+// for no further paint until the phase turns.
+TEST_F(PmControlsTest, AMultiLineEntryFieldPaintsItsCursorOncePerBlink)
+{
+    const HWND m = Make(WC_MLE, MLS_BORDER, 10, 10, 200, 100, 6, "ab");
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, m));
+    EXPECT_LT(m_driver.Pump(), 100u) << "a paint asked for again and again";
+    EXPECT_EQ(m_driver.Pump(), 0u) << "nothing left to paint in the same phase";
+}
+
 TEST_F(PmControlsTest, AListSelectsByMouseAndKeysAndAsksItsOwnerToDraw)
 {
     const HWND l = Make(WC_LISTBOX, LS_OWNERDRAW, 10, 10, 100, 102, 7);
