@@ -225,87 +225,88 @@ TEST(DqaHostTest, TheAddressBookRunsUnattended)
     DqdbValue company;
     file.ReadValue(3, 0, company);
     EXPECT_STREQ(company.text.GetStr(), "Newco");
-    TEST(DqaHostTest, TheDesignViewRunsUnattended)
-    {
-        HostRun run;
-        ::mkdir((run.Dir() + "/dbf").c_str(), 0755);
-        MakeDbf(run.Dir() + "/dbf/people.dbf");
-        MakeDbf(run.Dir() + "/dbf/items.dbf");
-        const std::string shot = run.Dir() + "/design.png";
-        // The unattended steps: the table windows' close buttons show, a screenshot, one closed.
-        const std::string steps = "wait x\nscreenshot " + shot + "\nclick x\nquit\n";
-        const std::string output =
-            run.RunWithSteps("load\n"
-                             "datasource people typ=DBF;dsn=" +
-                                 run.Dir() +
-                                 "/dbf\n"
-                                 "show 3 people SELECT p.NAME FROM people p, items i WHERE p.ID = i.ID "
-                                 "AND p.NAME = 'beta' OR p.NAME IS NULL\n"
-                                 "view 120\n"
-                                 "answer 2\n"
-                                 "loop\n"
-                                 "exec 12133\n"
-                                 "sql\n"
-                                 "close\n"
-                                 "unload\n",
-                             steps);
-        ExpectLines(output, {"loaded", "show TRUE, document executed, interface 119", "view 120 shown",
-                             "box: A part of the statement cannot be shown in the design.",
-                             "box: Remove the table from the query?", "loop ended", "exec 12133 done", "sql ",
-                             "unloaded", "exit 0"});
-        std::ifstream png(shot, std::ios::binary);
-        char head[4] = {};
-        png.read(head, 4);
-        EXPECT_EQ(std::string(head + 1, 3), "PNG") << output;
-        // Kept beside the build's other screenshots.
-        const std::string kept = ProgramDirectory() + "/../screenshots";
-        ::mkdir(kept.c_str(), 0755);
-        std::system(("cp '" + shot + "' '" + kept + "/design-host.png'").c_str());
-    }
+}
 
-    TEST(DqaHostTest, TheBrowseViewPagesThroughAHundredThousandRowsUnattended)
+TEST(DqaHostTest, TheDesignViewRunsUnattended)
+{
+    HostRun run;
+    ::mkdir((run.Dir() + "/dbf").c_str(), 0755);
+    MakeDbf(run.Dir() + "/dbf/people.dbf");
+    MakeDbf(run.Dir() + "/dbf/items.dbf");
+    const std::string shot = run.Dir() + "/design.png";
+    // The unattended steps: the table windows' close buttons show, a screenshot, one closed.
+    const std::string steps = "wait x\nscreenshot " + shot + "\nclick x\nquit\n";
+    const std::string output =
+        run.RunWithSteps("load\n"
+                         "datasource people typ=DBF;dsn=" +
+                             run.Dir() +
+                             "/dbf\n"
+                             "show 3 people SELECT p.NAME FROM people p, items i WHERE p.ID = i.ID "
+                             "AND p.NAME = 'beta' OR p.NAME IS NULL\n"
+                             "view 120\n"
+                             "answer 2\n"
+                             "loop\n"
+                             "exec 12133\n"
+                             "sql\n"
+                             "close\n"
+                             "unload\n",
+                         steps);
+    ExpectLines(output, {"loaded", "show TRUE, document executed, interface 119", "view 120 shown",
+                         "box: A part of the statement cannot be shown in the design.",
+                         "box: Remove the table from the query?", "loop ended", "exec 12133 done", "sql ",
+                         "unloaded", "exit 0"});
+    std::ifstream png(shot, std::ios::binary);
+    char head[4] = {};
+    png.read(head, 4);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG") << output;
+    // Kept beside the build's other screenshots.
+    const std::string kept = ProgramDirectory() + "/../screenshots";
+    ::mkdir(kept.c_str(), 0755);
+    std::system(("cp '" + shot + "' '" + kept + "/design-host.png'").c_str());
+}
+
+TEST(DqaHostTest, TheBrowseViewPagesThroughAHundredThousandRowsUnattended)
+{
+    struct stat st
     {
-        struct stat st
-        {
-        };
-        if (::stat("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", &st) != 0)
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
-        HostRun run;
-        const std::string file = run.Dir() + "/data/shop.db";
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(
-            sqlite3_exec(db,
-                         "CREATE TABLE items(id INTEGER, name TEXT, price REAL);"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                         "INSERT INTO items SELECT i, 'item ' || i, (i % 40) / 2.0 FROM n;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(db);
-        const std::string output = run.RunWithSteps(
-            "load\n"
-            "datasource shop typ=ODBC;DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=" +
-                file +
-                "\n"
-                "show 3 shop SELECT id, name, price FROM items\n"
-                "view 121\nloop\ntexts\nstate 12154\nclose\nunload\n",
-            "screenshot first.png\nkey END\nscreenshot end.png\nkey HOME\nkey PAGEDOWN\nkey UP\n"
-            "screenshot page.png\nquit\n");
-        // The record field and the counter: End counted the records and went to the last, Home and a
-        // page down (17 rows in the frame's 440 pixels) and up left the cursor on row 17.
-        ExpectLines(output, {"show TRUE, document executed, interface 119", "view 121 shown", "loop ended",
-                             "text |<", "text >|", "text 17", "text 100000/100000", "state 12154 disabled",
-                             "unloaded", "exit 0"});
-        EXPECT_EQ(output.find("error"), std::string::npos) << output;
-        const std::string keep = ProgramDirectory() + "/../screenshots";
-        ::mkdir(keep.c_str(), 0755);
-        for (const char* shot : {"first.png", "end.png", "page.png"})
-        {
-            std::ifstream png(run.Dir() + "/" + shot, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << png.rdbuf();
-            ASSERT_GT(bytes.str().size(), 1000u) << shot;
-            EXPECT_EQ(bytes.str().compare(1, 3, "PNG"), 0) << shot;
-            std::ofstream(keep + "/dqahost-browse-" + shot, std::ios::binary) << bytes.str();
-        }
+    };
+    if (::stat("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", &st) != 0)
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    HostRun run;
+    const std::string file = run.Dir() + "/data/shop.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE items(id INTEGER, name TEXT, price REAL);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                           "INSERT INTO items SELECT i, 'item ' || i, (i % 40) / 2.0 FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string output = run.RunWithSteps(
+        "load\n"
+        "datasource shop typ=ODBC;DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=" +
+            file +
+            "\n"
+            "show 3 shop SELECT id, name, price FROM items\n"
+            "view 121\nloop\ntexts\nstate 12154\nclose\nunload\n",
+        "screenshot first.png\nkey END\nscreenshot end.png\nkey HOME\nkey PAGEDOWN\nkey UP\n"
+        "screenshot page.png\nquit\n");
+    // The record field and the counter: End counted the records and went to the last, Home and a
+    // page down (17 rows in the frame's 440 pixels) and up left the cursor on row 17.
+    ExpectLines(output,
+                {"show TRUE, document executed, interface 119", "view 121 shown", "loop ended", "text |<",
+                 "text >|", "text 17", "text 100000/100000", "state 12154 disabled", "unloaded", "exit 0"});
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    const std::string keep = ProgramDirectory() + "/../screenshots";
+    ::mkdir(keep.c_str(), 0755);
+    for (const char* shot : {"first.png", "end.png", "page.png"})
+    {
+        std::ifstream png(run.Dir() + "/" + shot, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << png.rdbuf();
+        ASSERT_GT(bytes.str().size(), 1000u) << shot;
+        EXPECT_EQ(bytes.str().compare(1, 3, "PNG"), 0) << shot;
+        std::ofstream(keep + "/dqahost-browse-" + shot, std::ios::binary) << bytes.str();
     }
+}
