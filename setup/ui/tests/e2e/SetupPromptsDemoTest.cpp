@@ -146,7 +146,7 @@ TEST_F(DemoPrompts, AnUpdateFromTheMaintenancePageMergesTheInstalledCopy)
     EditScript("    Mode = STANDALONE;\n", "    Mode = STANDALONE;\n    UpgradeFor = \"DEMO_1\";\n");
     EditScript("Name = \"Extras\";", "Name = \"Extras 2\";");
 
-    run = Start(C("DEMO/setup.exe"), "wait Maintenance\nkey TAB\nkey TAB\nkey SPACE\n"
+    run = Start(C("DEMO/setup.exe"), "wait Maintenance\nkey TAB\nkey SPACE\n"
                                      "wait Path of the medium with the update:\n" +
                                          ShotStep("10-pathentry") +
                                          "click ~Browse...\nwait Select Directoy\nkey UP\nclick OK\n"
