@@ -161,9 +161,9 @@ TEST_F(ModuleRun, ModifyShowsTheInstalledModulesWithoutTheDestination)
     for (const char* resources : {"setup.res", "SET34201.DLL"})
         fs::copy_file(S(resources), C("DEMO") / resources);
     const std::string before = ReadText(C("DEMO/install.scr"));
-    run = Start("wait Maintenance\nkey ENTER\nwait Choose the modules to install.\n" +
-                    Shoot("01-modify") + "dump\nclick ~Next >\nwait The installation was changed.\n" +
-                    Shoot("02-changed") + "click ~OK\n",
+    run = Start("wait Maintenance\nkey ENTER\nwait Choose the modules to install.\n" + Shoot("01-modify") +
+                    "dump\nclick ~Next >\nwait The installation was changed.\n" + Shoot("02-changed") +
+                    "click ~OK\n",
                 "", C("DEMO/setup"));
     ASSERT_EQ(run.status, 0) << run.out;
     const std::size_t button = run.out.find("\"~Directory...\"");
