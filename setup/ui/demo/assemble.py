@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Assembles the demo package: the program and its resources at the top with the script, the
 readme, the logo and the slides; the two carrier directories with plain files, a ZIP archive
-and a file split over both.
+and a file split over both. The first carrier also holds the program's resources under the
+names the installed copy looks for (setup.exe beside setup.exe.res), so that it starts there.
 assemble.py SOURCEDIR PICTUREDIR OUTDIR PROGRAM RESOURCE..."""
 import os
 import shutil
@@ -27,6 +28,10 @@ with open(os.path.join(out, 'setup.ini'), 'w') as f:
 
 shutil.copy(os.path.join(src, 'readme.txt'), disk1)
 shutil.copy(program, os.path.join(disk1, 'setup_.exe'))
+for r in resources:
+    name = os.path.basename(r)
+    installed = 'setup.exe.res' if name == 'setup.res' else name
+    shutil.copy(r, os.path.join(disk1, installed))
 with open(os.path.join(disk1, 'demo.txt'), 'w') as f:
     f.write('The demo program.\r\n')
 data = bytes((i * 7 + i // 13) % 251 for i in range(30000))

@@ -9,20 +9,15 @@ namespace setuptest
 class DemoRoads : public StandInRun
 {
 protected:
-    // The demo with its resource module among the installed files, so that the installed
-    // program starts, and a picture named like a slide, which a standalone run deletes.
-    void Installable()
-    {
-        AddFile("F_RES", "SET34201.DLL", "DISK1", ReadBytes(S("SET34201.DLL")), "MOD_BASE");
-        AddFile("F_PIC", "pic7.bmp", "DISK1", ReadBytes(S("pic1.bmp")), "MOD_BASE");
-    }
-    // The installed program started as a person starts it in its directory; the stand-in keeps
-    // a program's own resources in a file beside it, which is what its host file lacks.
+    // The demo with a picture named like a slide among the installed files, which a standalone
+    // run deletes.
+    void Installable() { AddFile("F_PIC", "pic7.bmp", "DISK1", ReadBytes(S("pic1.bmp")), "MOD_BASE"); }
+    // The installed program started as a person starts it in its directory. The package brings
+    // its resources; only the host's exec bit, which no installed file carries, is set here.
     os2::testing::CommandRun StartInstalled(const Steps& steps)
     {
         const fs::path program = C("DEMO/setup.exe");
         fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
-        fs::copy_file(S("setup.res"), C("DEMO/setup.exe.res"), fs::copy_options::overwrite_existing);
         Before();
         return Start(steps, "", program);
     }
@@ -110,6 +105,7 @@ protected:
             {"C:\\DEMO\\extras.txt", Absent()},
             {"C:\\DEMO\\setup.log", EndsWith("Errors = 0\n")},
             {"C:\\DEMO\\SET34201.DLL", SameAs(S("SET34201.DLL"))},
+            {"C:\\DEMO\\setup.exe.res", SameAs(S("setup.res"))},
             {"C:\\DEMO\\pic7.bmp", Absent()},
             {"C:\\DEMO\\install.scr", Has({"Mode\t\t = STANDALONE;", "SourcePath\t = \"S:\\DISK1\";"})},
         };
@@ -160,8 +156,7 @@ protected:
         };
         for (const auto& [path, bytes] : m_before.entries)
             if (!path.ends_with("\\install.scr") && !path.ends_with("\\setup.log") &&
-                !path.ends_with("\\setup.exe") && !path.ends_with("\\setup.exe.res") &&
-                path.starts_with("C:\\DEMO\\") && path != "C:\\DEMO\\")
+                !path.ends_with("\\setup.exe") && path.starts_with("C:\\DEMO\\") && path != "C:\\DEMO\\")
                 table.push_back({path, Absent()});
         ExpectState(table);
         ExpectShots();

@@ -132,11 +132,9 @@ TEST_F(DemoPrompts, AnUpdateFromTheMaintenancePageMergesTheInstalledCopy)
     os2::testing::CommandRun run = StartFromPackage(kStandardSteps);
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_TRUE(fs::exists(C("DEMO/install.scr")));
-    // The program started from its installation, as a person starts it there.
+    // The program started from its installation, as a person starts it there; the package
+    // installed its resources, the host's exec bit is what no installed file carries.
     fs::permissions(C("DEMO/setup.exe"), fs::perms::owner_exec, fs::perm_options::add);
-    for (const char* file : {"SET34201.DLL", "setup.res"})
-        fs::copy_file(S(file), C("DEMO") / file);
-    fs::copy_file(S("setup.res"), C("DEMO/setup.exe.res"));
     // The new version's medium in the same drive: every file at its root.
     for (const char* disk : {"DISK1", "DISK2"})
         for (const auto& entry : fs::directory_iterator(S(disk)))

@@ -139,7 +139,7 @@ TEST_F(DemoRoads, UserMacrosInPathsAskOncePerRun)
     table.push_back({"C:\\DEMO\\.os2ea\\", Dir()});
     table.push_back({"C:\\DEMO\\.os2ea\\:prf-lock:user.ini", Bytes("")});
     for (auto& [path, rule] : table)
-        if (path.ends_with("SET34201.DLL") || path.ends_with("pic7.bmp"))
+        if (path.ends_with("pic7.bmp"))
             rule = Absent();
     ExpectState(table);
     ExpectShots();
