@@ -155,16 +155,14 @@ TEST_F(ModuleRun, ModifyShowsTheInstalledModulesWithoutTheDestination)
                                                      "wait Install into this directory:\nclick OK\n") +
                                          kFinishFresh);
     ASSERT_EQ(run.status, 0) << run.out;
-    // The installed program with its resources beside it, runnable on this host (the package
-    // installs neither the resources nor a copy this host can run).
-    fs::copy_file(S("setup"), C("DEMO/setup"));
-    for (const char* resources : {"setup.res", "SET34201.DLL"})
-        fs::copy_file(S(resources), C("DEMO") / resources);
+    // The package installs the program with its resources; only the host's exec bit is ours to
+    // add, since no installed file carries one.
+    fs::permissions(C("DEMO/setup.exe"), fs::perms::owner_exec, fs::perm_options::add);
     const std::string before = ReadText(C("DEMO/install.scr"));
     run = Start("wait Maintenance\nkey ENTER\nwait Choose the modules to install.\n" + Shoot("01-modify") +
                     "dump\nclick ~Next >\nwait The installation was changed.\n" + Shoot("02-changed") +
                     "click ~OK\n",
-                "", C("DEMO/setup"));
+                "", C("DEMO/setup.exe"));
     ASSERT_EQ(run.status, 0) << run.out;
     const std::size_t button = run.out.find("\"~Directory...\"");
     ASSERT_NE(button, std::string::npos) << run.out;
