@@ -128,7 +128,8 @@ HWND FindByIdLocked(HWND h, USHORT id)
 void ClickAt(const ScriptStep& step, const std::string& where)
 {
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-    HWND h = 0;
+    HWND h = HWND_DESKTOP;
+    if (step.id)
     {
         std::lock_guard lock(Pm().mutex);
         h = FindByIdLocked(active, step.id);
@@ -316,7 +317,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
             std::istringstream fields(arg);
             long id = 0, x = 0, y = 0;
             std::string rest;
-            if (!(fields >> id >> x >> y) || (fields >> rest) || id <= 0 || id > 0xFFFF)
+            if (!(fields >> id >> x >> y) || (fields >> rest) || id < 0 || id > 0xFFFF)
                 return bad(word + " needs a window id and a point: \"" + arg + "\"");
             step.id = static_cast<USHORT>(id);
             step.x = static_cast<LONG>(x);

@@ -8,7 +8,8 @@
 //   clickat ID X Y   button 1 pressed and released at X,Y (window coordinates, from the lower
 //                    left corner; a negative value counts back from the right or top edge, -1
 //                    being the last pixel) of the first visible window with that id inside the
-//                    active window, as the pointer would give them (hit-testing, capture, focus)
+//                    active window (0: the screen), as the pointer would give them
+//                    (hit-testing, capture, focus)
 //   dblclickat ID X Y  the same twice in a row, which the second press makes a double click
 //   key NAME         a key pressed and released in the focus window: one character, or ENTER,
 //                    ESC, TAB, BACKSPACE, DELETE, INSERT, HOME, END, PAGEUP, PAGEDOWN, UP, DOWN,

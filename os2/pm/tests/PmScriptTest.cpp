@@ -109,7 +109,7 @@ TEST(PmScript, LinesBecomeSteps)
         {"answer 6 x\n", "line 1: not a message box answer: \"x\""},
         {"clickat 7 1\n", "line 1: clickat needs a window id and a point: \"7 1\""},
         {"dblclickat 7 1 2 3\n", "line 1: dblclickat needs a window id and a point: \"7 1 2 3\""},
-        {"clickat 0 1 2\n", "line 1: clickat needs a window id and a point: \"0 1 2\""},
+        {"clickat 65536 1 2\n", "line 1: clickat needs a window id and a point: \"65536 1 2\""},
         {"clickat seven 1 2\n", "line 1: clickat needs a window id and a point: \"seven 1 2\""},
     };
     for (const auto& [text, why] : bad)
