@@ -282,7 +282,13 @@ TEST_F(ModuleRun, CustomTogglesModulesByTheirCheckButtonsAndInstallsWhatIsTicked
     EXPECT_EQ(kb(pages[1][0]), kb(pages[0][0]) + 8) << "Extras ticked";
     EXPECT_EQ(kb(pages[1][2]), kb(pages[0][2]) + 8);
     for (const char* text : {"\"Examples\"", "\"The manuals\""})
-        EXPECT_NE(run.out.find(text), std::string::npos) << text << " as the description";
+    {
+        const std::size_t at = run.out.find(text);
+        ASSERT_NE(at, std::string::npos) << text << " as the description";
+        // The description breaks its lines between words (DT_WORDBREAK).
+        const std::size_t style = run.out.rfind("style=", at);
+        EXPECT_EQ(std::stoul(run.out.substr(style + 6, 8), nullptr, 16) & 0x4000u, 0x4000u) << text;
+    }
     EXPECT_EQ(Ticks("02-extras").size(), 3u);
     EXPECT_EQ(Ticks("03-nodocs").size(), 2u);
 
