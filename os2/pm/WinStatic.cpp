@@ -50,7 +50,8 @@ void Paint(HWND hwnd)
         break;
     case SS_GROUPBOX:
     {
-        FillBesideSiblings(hwnd, whole, SYSCLR_DIALOGBACKGROUND);
+        // Through the paint space: a repaint of a part must leave the frame beside it alone.
+        FillBesideSiblings(hwnd, whole, SYSCLR_DIALOGBACKGROUND, p.Ps());
         const LONG top = whole.yTop - LineHeight() / 2;
         p.Edge3D({whole.xLeft, whole.yBottom, whole.xRight, top}, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
         p.Edge3D({whole.xLeft + 1, whole.yBottom + 1, whole.xRight - 1, top - 1}, SYSCLR_BUTTONLIGHT,

@@ -230,6 +230,22 @@ TEST_F(PmLookTest, AWordBreakingStaticTextWrapsInsideItsBox)
     }
 }
 
+// A group box repainted in part (a window over it went) keeps its frame beside that part.
+TEST_F(PmLookTest, AGroupBoxRepaintedInPartKeepsItsFrame)
+{
+    HWND client = 0;
+    MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    const HWND box = WinCreateWindow(client, WC_STATIC, "", WS_VISIBLE | SS_GROUPBOX, 10, 10, 120, 80, client,
+                                     HWND_TOP, 1, nullptr, nullptr);
+    m_driver.Pump();
+    const LONG dark = Count(box, RECTL{0, 0, 120, 80}, Sys(SYSCLR_BUTTONDARK));
+    ASSERT_GT(dark, 100) << "the frame's lines";
+    const RECTL part{0, 0, 40, 30};
+    WinInvalidateRect(box, &part, FALSE);
+    m_driver.Pump();
+    EXPECT_EQ(Count(box, RECTL{0, 0, 120, 80}, Sys(SYSCLR_BUTTONDARK)), dark);
+}
+
 // Title bars and menus draw in the system proportional face: an "i" is far narrower than an
 // "m" there, where the fixed-pitch default gives both one cell.
 TEST_F(PmLookTest, TitleBarsAndMenusUseTheProportionalFace)
