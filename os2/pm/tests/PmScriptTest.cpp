@@ -52,6 +52,7 @@ constexpr LONG kPanelX = 50, kPanelY = 40, kPanelCx = 40, kPanelCy = 30;
 HWND g_client = 0;
 HWND g_panel = 0;
 LONG g_clientCx = 0, g_clientCy = 0;
+POINTL g_clientOrigin{}; // on the screen
 
 // A frame titled "Scripted" with an input-keeping client holding an input-keeping panel, then
 // the message loop to its end.
@@ -71,6 +72,8 @@ void RunProgram(const std::string& script, ULONG graceMs)
     WinQueryWindowRect(client, &inside);
     g_clientCx = inside.xRight;
     g_clientCy = inside.yTop;
+    g_clientOrigin = {0, 0};
+    WinMapWindowPoints(client, HWND_DESKTOP, &g_clientOrigin, 1);
     WinSetActiveWindow(HWND_DESKTOP, frame);
     WinSetFocus(HWND_DESKTOP, client);
     os2::pm::RunScriptFile(script, graceMs);
@@ -128,7 +131,8 @@ TEST(PmScript, AClickAtAPointOfAWindowArrivesAsAPersonsWould)
     os2::testing::Reset();
     g_input.clear();
     RunProgram(WriteScript("clickat.script", "wait Scripted\nclickat 7 3 4\nclickat 32776 80 65\n"
-                                             "dblclickat 32776 -1 -2\nclickat 7 -1 0\nquit\n"),
+                                             "dblclickat 32776 -1 -2\nclickat 7 -1 0\nclickat 0 250 150\n"
+                                             "quit\n"),
                1000);
     struct Expected
     {
@@ -148,7 +152,7 @@ TEST(PmScript, AClickAtAPointOfAWindowArrivesAsAPersonsWould)
         {true, WM_BUTTON1DOWN, kPanelCx - 1, 0},
         {true, WM_BUTTON1UP, kPanelCx - 1, 0},
     };
-    ASSERT_EQ(g_input.size(), std::size(expected));
+    ASSERT_EQ(g_input.size(), std::size(expected) + 2);
     for (std::size_t i = 0; i < std::size(expected); ++i)
     {
         const Expected& e = expected[i];
@@ -158,6 +162,14 @@ TEST(PmScript, AClickAtAPointOfAWindowArrivesAsAPersonsWould)
         EXPECT_EQ(SHORT1FROMMP(got.mp1), e.x < 0 ? g_clientCx + e.x : e.x) << i;
         EXPECT_EQ(SHORT2FROMMP(got.mp1), e.y < 0 ? g_clientCy + e.y : e.y) << i;
     }
+    // Window 0 is the screen: the point lies in the client, beside the panel.
+    for (const QMSG& got : {g_input[std::size(expected)], g_input[std::size(expected) + 1]})
+    {
+        EXPECT_EQ(got.hwnd, g_client);
+        EXPECT_EQ(SHORT1FROMMP(got.mp1), 250 - g_clientOrigin.x);
+        EXPECT_EQ(SHORT2FROMMP(got.mp1), 150 - g_clientOrigin.y);
+    }
+    EXPECT_EQ(g_input.back().msg, WM_BUTTON1UP);
     os2::testing::Reset();
 }
 
