@@ -287,7 +287,7 @@ void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG fl
     Fill({x0, y, x1, y + 1}, color);
 }
 
-void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color)
+void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps)
 {
     std::vector<RECTL> open{r};
     RECTL own{};
@@ -333,12 +333,13 @@ void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color)
     }
     if (open.empty())
         return;
-    const HPS hps = WinGetPS(hwnd);
-    if (!hps)
+    const HPS whole = hps ? 0 : WinGetPS(hwnd);
+    if (!hps && !whole)
         return;
     for (const RECTL& o : open)
-        WinFillRect(hps, &o, color);
-    WinReleasePS(hps);
+        WinFillRect(hps ? hps : whole, &o, color);
+    if (whole)
+        WinReleasePS(whole);
 }
 
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)

@@ -115,8 +115,9 @@ private:
 // Lays `color` over r (window coordinates) wherever no visible sibling lies, above or below, but
 // a sibling beneath that holds the window whole: for the parts of a control PM leaves
 // transparent (a group box's inside, a drop-down combo box's hidden list), which nothing else
-// paints here since the window behind clips its siblings.
-void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color);
+// paints here since the window behind clips its siblings. Drawn through hps when given (a paint
+// space keeps to what is being repainted), else through a space of the whole window.
+void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps = 0);
 
 // Width in pixels of the first n characters of a text in the default font.
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n);

@@ -7,6 +7,7 @@
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
@@ -104,6 +105,47 @@ HWND FindByText(const std::string& text)
     return FindByTextLocked(Pm().desktopChildren, text);
 }
 
+// The first visible window with the id among the descendants of h, top of the z-order first.
+HWND FindByIdLocked(HWND h, USHORT id)
+{
+    const Window* w = FindWindowLocked(h);
+    if (!w)
+        return 0;
+    for (HWND c : w->children)
+    {
+        const Window* child = FindWindowLocked(c);
+        if (!child || !(child->style & WS_VISIBLE))
+            continue;
+        if (child->id == id)
+            return c;
+        if (const HWND inner = FindByIdLocked(c, id))
+            return inner;
+    }
+    return 0;
+}
+
+// Button 1 pressed and released at the point of the step's window, once or twice.
+void ClickAt(const ScriptStep& step, const std::string& where)
+{
+    const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    HWND h = HWND_DESKTOP;
+    if (step.id)
+    {
+        std::lock_guard lock(Pm().mutex);
+        h = FindByIdLocked(active, step.id);
+    }
+    RECTL rect{};
+    if (!h || !WinQueryWindowRect(h, &rect))
+        Fail(2, where + "no window " + std::to_string(step.id) + " in the active window to click");
+    POINTL at{step.x < 0 ? rect.xRight + step.x : step.x, step.y < 0 ? rect.yTop + step.y : step.y};
+    if (at.x < rect.xLeft || at.x >= rect.xRight || at.y < rect.yBottom || at.y >= rect.yTop)
+        Fail(2, where + "the point lies outside window " + std::to_string(step.id));
+    WinMapWindowPoints(h, HWND_DESKTOP, &at, 1);
+    for (int i = step.kind == ScriptStep::DoubleClickAt ? 2 : 1; i > 0; --i)
+        if (!InjectMouse(at.x, at.y, WM_BUTTON1DOWN, 0) || !InjectMouse(at.x, at.y, WM_BUTTON1UP, 0))
+            Fail(2, where + "the click in window " + std::to_string(step.id) + " found no window");
+}
+
 void PressKey(USHORT fs, USHORT ch, USHORT vk)
 {
     USHORT flags = fs;
@@ -161,6 +203,10 @@ bool RunStep()
             Fail(2, where + "the click at the centre of \"" + step.arg + "\" found no window");
         break;
     }
+    case ScriptStep::ClickAt:
+    case ScriptStep::DoubleClickAt:
+        ClickAt(step, where);
+        break;
     case ScriptStep::Key:
         PressKey(step.fs, step.ch, step.vk);
         break;
@@ -211,9 +257,11 @@ void OnStuck(const std::string& dump)
 bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error)
 {
     static const std::pair<const char*, ScriptStep::Kind> words[] = {
-        {"wait", ScriptStep::Wait}, {"click", ScriptStep::Click},   {"key", ScriptStep::Key},
-        {"type", ScriptStep::Type}, {"answer", ScriptStep::Answer}, {"screenshot", ScriptStep::Screenshot},
-        {"dump", ScriptStep::Dump}, {"quit", ScriptStep::Quit},
+        {"wait", ScriptStep::Wait},       {"click", ScriptStep::Click},
+        {"clickat", ScriptStep::ClickAt}, {"dblclickat", ScriptStep::DoubleClickAt},
+        {"key", ScriptStep::Key},         {"type", ScriptStep::Type},
+        {"answer", ScriptStep::Answer},   {"screenshot", ScriptStep::Screenshot},
+        {"dump", ScriptStep::Dump},       {"quit", ScriptStep::Quit},
     };
     steps.clear();
     std::istringstream in(text);
@@ -263,6 +311,17 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
             }
             if (!KeyName(name, step.ch, step.vk))
                 return bad("unknown key \"" + arg + "\"");
+        }
+        if (step.kind == ScriptStep::ClickAt || step.kind == ScriptStep::DoubleClickAt)
+        {
+            std::istringstream fields(arg);
+            long id = 0, x = 0, y = 0;
+            std::string rest;
+            if (!(fields >> id >> x >> y) || (fields >> rest) || id < 0 || id > 0xFFFF)
+                return bad(word + " needs a window id and a point: \"" + arg + "\"");
+            step.id = static_cast<USHORT>(id);
+            step.x = static_cast<LONG>(x);
+            step.y = static_cast<LONG>(y);
         }
         if (step.kind == ScriptStep::Answer)
         {

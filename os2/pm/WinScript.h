@@ -5,6 +5,12 @@
 //
 //   wait TEXT        until a visible window with that text exists (at most 10 s)
 //   click TEXT       button 1 pressed and released at the centre of that visible window
+//   clickat ID X Y   button 1 pressed and released at X,Y (window coordinates, from the lower
+//                    left corner; a negative value counts back from the right or top edge, -1
+//                    being the last pixel) of the first visible window with that id inside the
+//                    active window (0: the screen), as the pointer would give them
+//                    (hit-testing, capture, focus)
+//   dblclickat ID X Y  the same twice in a row, which the second press makes a double click
 //   key NAME         a key pressed and released in the focus window: one character, or ENTER,
 //                    ESC, TAB, BACKSPACE, DELETE, INSERT, HOME, END, PAGEUP, PAGEDOWN, UP, DOWN,
 //                    LEFT, RIGHT, SPACE, F1 to F12; "ctrl+", "alt+" and "shift+" before it hold
@@ -33,6 +39,8 @@ struct ScriptStep
     {
         Wait,
         Click,
+        ClickAt,
+        DoubleClickAt,
         Key,
         Type,
         Answer,
@@ -45,6 +53,9 @@ struct ScriptStep
     USHORT ch = 0;
     USHORT vk = 0;
     std::vector<ULONG> answers;
+    USHORT id = 0; // ClickAt, DoubleClickAt: the window and the point in it
+    LONG x = 0;
+    LONG y = 0;
     int line = 0;
 };
 

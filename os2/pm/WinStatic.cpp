@@ -1,5 +1,5 @@
-// "#5": texts (the DT_ flags in the style), group boxes, icons and plain rectangles. Statics
-// take no input: the mouse passes through them to what lies beneath.
+// "#5": texts (the DT_ flags in the style; DT_WORDBREAK ones over several lines), group boxes, icons and
+// plain rectangles. Statics take no input: the mouse passes through them to what lies beneath.
 #include "os2/pm/ControlSupport.h"
 
 #include <algorithm>
@@ -8,6 +8,29 @@ namespace os2::pm
 {
 namespace
 {
+// A word-breaking text goes on over as many whole lines as the box holds, from its top; the
+// first line is drawn even when the box is lower than a line.
+void WrappedText(Painter& p, const RECTL& box, const std::string& text, LONG color, ULONG flags)
+{
+    const std::string shown = WithoutMnemonic(text);
+    FONTMETRICS fm{};
+    if (!GpiQueryFontMetrics(p.Ps(), sizeof fm, &fm) || fm.lMaxBaselineExt <= 0)
+        return;
+    RECTL line = box;
+    for (std::size_t at = 0; at < shown.size();)
+    {
+        RECTL r = line;
+        const LONG used = WinDrawText(p.Ps(), static_cast<LONG>(shown.size() - at), shown.c_str() + at, &r,
+                                      color, 0, flags & (DT_CENTER | DT_RIGHT | DT_WORDBREAK | DT_HALFTONE));
+        if (used <= 0)
+            break;
+        at += static_cast<std::size_t>(used);
+        line.yTop -= fm.lMaxBaselineExt;
+        if (line.yTop - fm.lMaxBaselineExt < box.yBottom)
+            break;
+    }
+}
+
 void Paint(HWND hwnd)
 {
     Painter p(hwnd);
@@ -20,11 +43,16 @@ void Paint(HWND hwnd)
     {
     case SS_TEXT:
         p.Fill(whole, p.Background(SYSCLR_DIALOGBACKGROUND));
-        p.Text(whole, TextOf(hwnd), p.Foreground(SYSCLR_WINDOWSTATICTEXT), (style & 0xFF00) | half);
+        if (style & DT_WORDBREAK)
+            WrappedText(p, whole, TextOf(hwnd), p.Foreground(SYSCLR_WINDOWSTATICTEXT),
+                        (style & 0xFF00) | half);
+        else
+            p.Text(whole, TextOf(hwnd), p.Foreground(SYSCLR_WINDOWSTATICTEXT), (style & 0xFF00) | half);
         break;
     case SS_GROUPBOX:
     {
-        FillBesideSiblings(hwnd, whole, SYSCLR_DIALOGBACKGROUND);
+        // Through the paint space: a repaint of a part must leave the frame beside it alone.
+        FillBesideSiblings(hwnd, whole, SYSCLR_DIALOGBACKGROUND, p.Ps());
         const LONG top = whole.yTop - LineHeight() / 2;
         p.Edge3D({whole.xLeft, whole.yBottom, whole.xRight, top}, SYSCLR_BUTTONDARK, SYSCLR_BUTTONLIGHT);
         p.Edge3D({whole.xLeft + 1, whole.yBottom + 1, whole.xRight - 1, top - 1}, SYSCLR_BUTTONLIGHT,

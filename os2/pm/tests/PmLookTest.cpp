@@ -187,6 +187,65 @@ TEST_F(PmLookTest, AStaticTextUnderlinesItsMnemonic)
         << "nothing under the other letters";
 }
 
+// A static text with DT_WORDBREAK goes on over the lines its box holds, broken between words
+// and at line ends; one without keeps to its first line.
+TEST_F(PmLookTest, AWordBreakingStaticTextWrapsInsideItsBox)
+{
+    HWND client = 0;
+    MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    FONTMETRICS fm{};
+    const HPS hps = WinGetPS(client);
+    ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+    WinReleasePS(hps);
+    const LONG line = fm.lMaxBaselineExt, cx = 90, cy = 4 * line + line / 2;
+    struct Case
+    {
+        const char* text;
+        ULONG style;
+        int lines; // lines with ink, from the top
+    };
+    const Case cases[] = {
+        {"one two three four five six seven eight nine ten eleven", DT_WORDBREAK, 4}, // the box holds four
+        {"one two three four five six seven eight nine ten eleven", 0, 1},
+        {"one\ntwo", DT_WORDBREAK, 2},
+        {"one\ntwo", 0, 1},
+        {"one two", DT_WORDBREAK | DT_CENTER, 1},
+    };
+    const ULONG ink = Sys(SYSCLR_WINDOWSTATICTEXT);
+    for (const Case& c : cases)
+    {
+        const HWND text = WinCreateWindow(client, WC_STATIC, c.text, WS_VISIBLE | SS_TEXT | c.style, 10, 10,
+                                          cx, cy, client, HWND_TOP, 1, nullptr, nullptr);
+        m_driver.Pump();
+        int lines = 0;
+        for (LONG top = cy; top - line >= 0; top -= line)
+            if (Count(text, RECTL{0, top - line, cx, top}, ink) > 0)
+                ++lines;
+        EXPECT_EQ(lines, c.lines) << c.text << " style " << c.style;
+        if (c.style & DT_CENTER)
+        {
+            EXPECT_EQ(Count(text, RECTL{0, 0, 10, cy}, ink), 0) << "the line stands in the middle";
+        }
+        WinDestroyWindow(text);
+    }
+}
+
+// A group box repainted in part (a window over it went) keeps its frame beside that part.
+TEST_F(PmLookTest, AGroupBoxRepaintedInPartKeepsItsFrame)
+{
+    HWND client = 0;
+    MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    const HWND box = WinCreateWindow(client, WC_STATIC, "", WS_VISIBLE | SS_GROUPBOX, 10, 10, 120, 80, client,
+                                     HWND_TOP, 1, nullptr, nullptr);
+    m_driver.Pump();
+    const LONG dark = Count(box, RECTL{0, 0, 120, 80}, Sys(SYSCLR_BUTTONDARK));
+    ASSERT_GT(dark, 100) << "the frame's lines";
+    const RECTL part{0, 0, 40, 30};
+    WinInvalidateRect(box, &part, FALSE);
+    m_driver.Pump();
+    EXPECT_EQ(Count(box, RECTL{0, 0, 120, 80}, Sys(SYSCLR_BUTTONDARK)), dark);
+}
+
 // Title bars and menus draw in the system proportional face: an "i" is far narrower than an
 // "m" there, where the fixed-pitch default gives both one cell.
 TEST_F(PmLookTest, TitleBarsAndMenusUseTheProportionalFace)

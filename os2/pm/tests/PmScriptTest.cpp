@@ -2,6 +2,7 @@
 // the ways a script ends a program that cannot go on.
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinScript.h"
@@ -24,7 +25,7 @@ ULONG g_boxAnswer = 0;
 
 MRESULT InputProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_CHAR || msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP)
+    if (msg == WM_CHAR || msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP || msg == WM_BUTTON1DBLCLK)
         g_input.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {}, 0});
     // Enter asks a question.
     if (msg == WM_CHAR && SHORT2FROMMP(mp2) == VK_NEWLINE && !(SHORT1FROMMP(mp1) & KC_KEYUP))
@@ -45,7 +46,16 @@ std::string WriteScript(const std::string& name, const std::string& text)
     return path;
 }
 
-// A frame titled "Scripted" with an input-keeping client, then the message loop to its end.
+// The client's child window (id kPanelId) and its place in the client.
+constexpr USHORT kPanelId = 7;
+constexpr LONG kPanelX = 50, kPanelY = 40, kPanelCx = 40, kPanelCy = 30;
+HWND g_client = 0;
+HWND g_panel = 0;
+LONG g_clientCx = 0, g_clientCy = 0;
+POINTL g_clientOrigin{}; // on the screen
+
+// A frame titled "Scripted" with an input-keeping client holding an input-keeping panel, then
+// the message loop to its end.
 void RunProgram(const std::string& script, ULONG graceMs)
 {
     const HAB hab = WinInitialize(0);
@@ -55,6 +65,16 @@ void RunProgram(const std::string& script, ULONG graceMs)
     HWND client = 0;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "INPUT", "Scripted", 0, 0, 0, &client);
     WinSetWindowPos(frame, 0, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    g_client = client;
+    g_panel = WinCreateWindow(client, "INPUT", "", WS_VISIBLE, kPanelX, kPanelY, kPanelCx, kPanelCy, client,
+                              HWND_TOP, kPanelId, nullptr, nullptr);
+    RECTL inside{};
+    WinQueryWindowRect(client, &inside);
+    g_clientCx = inside.xRight;
+    g_clientCy = inside.yTop;
+    g_clientOrigin = {0, 0};
+    WinMapWindowPoints(client, HWND_DESKTOP, &g_clientOrigin, 1);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
     WinSetFocus(HWND_DESKTOP, client);
     os2::pm::RunScriptFile(script, graceMs);
     QMSG qmsg{};
@@ -90,6 +110,10 @@ TEST(PmScript, LinesBecomeSteps)
         {"key F13\n", "line 1: unknown key \"F13\""},
         {"key ctrl+\n", "line 1: unknown key \"ctrl+\""},
         {"answer 6 x\n", "line 1: not a message box answer: \"x\""},
+        {"clickat 7 1\n", "line 1: clickat needs a window id and a point: \"7 1\""},
+        {"dblclickat 7 1 2 3\n", "line 1: dblclickat needs a window id and a point: \"7 1 2 3\""},
+        {"clickat 65536 1 2\n", "line 1: clickat needs a window id and a point: \"65536 1 2\""},
+        {"clickat seven 1 2\n", "line 1: clickat needs a window id and a point: \"seven 1 2\""},
     };
     for (const auto& [text, why] : bad)
     {
@@ -97,6 +121,56 @@ TEST(PmScript, LinesBecomeSteps)
         EXPECT_EQ(error, why);
         EXPECT_TRUE(steps.empty());
     }
+}
+
+// A click at a point goes through the pointer's input path: the window under the point takes
+// it (the panel, when the client is named but the point is on the panel), at that window's own
+// coordinates, and a second click at once on the same spot arrives as a double click.
+TEST(PmScript, AClickAtAPointOfAWindowArrivesAsAPersonsWould)
+{
+    os2::testing::Reset();
+    g_input.clear();
+    RunProgram(WriteScript("clickat.script", "wait Scripted\nclickat 7 3 4\nclickat 32776 80 65\n"
+                                             "dblclickat 32776 -1 -2\nclickat 7 -1 0\nclickat 0 250 150\n"
+                                             "quit\n"),
+               1000);
+    struct Expected
+    {
+        bool panel;
+        ULONG msg;
+        LONG x, y; // negative: from the client's right or top edge
+    };
+    const Expected expected[] = {
+        {true, WM_BUTTON1DOWN, 3, 4},
+        {true, WM_BUTTON1UP, 3, 4},
+        {true, WM_BUTTON1DOWN, 30, 25},
+        {true, WM_BUTTON1UP, 30, 25},
+        {false, WM_BUTTON1DOWN, -1, -2},
+        {false, WM_BUTTON1UP, -1, -2},
+        {false, WM_BUTTON1DBLCLK, -1, -2},
+        {false, WM_BUTTON1UP, -1, -2},
+        {true, WM_BUTTON1DOWN, kPanelCx - 1, 0},
+        {true, WM_BUTTON1UP, kPanelCx - 1, 0},
+    };
+    ASSERT_EQ(g_input.size(), std::size(expected) + 2);
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        const Expected& e = expected[i];
+        const QMSG& got = g_input[i];
+        EXPECT_EQ(got.hwnd, e.panel ? g_panel : g_client) << i;
+        EXPECT_EQ(got.msg, e.msg) << i;
+        EXPECT_EQ(SHORT1FROMMP(got.mp1), e.x < 0 ? g_clientCx + e.x : e.x) << i;
+        EXPECT_EQ(SHORT2FROMMP(got.mp1), e.y < 0 ? g_clientCy + e.y : e.y) << i;
+    }
+    // Window 0 is the screen: the point lies in the client, beside the panel.
+    for (const QMSG& got : {g_input[std::size(expected)], g_input[std::size(expected) + 1]})
+    {
+        EXPECT_EQ(got.hwnd, g_client);
+        EXPECT_EQ(SHORT1FROMMP(got.mp1), 250 - g_clientOrigin.x);
+        EXPECT_EQ(SHORT2FROMMP(got.mp1), 150 - g_clientOrigin.y);
+    }
+    EXPECT_EQ(g_input.back().msg, WM_BUTTON1UP);
+    os2::testing::Reset();
 }
 
 TEST(PmScript, AProgramRunsToItsEndUnattended)
@@ -144,7 +218,10 @@ TEST(PmScript, APollWhileAStepWaitsReturnsAtOnce)
 TEST(PmScriptDeathTest, AProgramThatCannotGoOnEndsWithItsWindows)
 {
     const std::pair<const char*, int> cases[] = {
-        {"click Nowhere\n", 2}, {"wait Scripted\n", 3}, // then nothing can ever happen
+        {"click Nowhere\n", 2},   {"clickat 99 1 1\n", 2}, // no such window
+        {"clickat 7 40 1\n", 2},                           // beyond the panel's right edge
+        {"clickat 7 1 -31\n", 2},                          // below its bottom edge
+        {"wait Scripted\n", 3},                            // then nothing can ever happen
     };
     for (const auto& [text, code] : cases)
     {

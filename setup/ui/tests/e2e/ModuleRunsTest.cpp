@@ -63,6 +63,71 @@ protected:
                     return true;
         return false;
     }
+    // The centres of the ticked check buttons in the screenshot, top first, in screen coordinates
+    // from the top left.
+    std::vector<std::pair<unsigned, unsigned>> Ticks(const std::string& shot) const
+    {
+        os2::testing::PngPicture p;
+        std::vector<std::pair<unsigned, unsigned>> centres;
+        if (!ReadPng(Shot(shot), p))
+            return centres;
+        std::vector<bool> seen(std::size_t(p.width) * p.height);
+        for (unsigned y = 0; y < p.height; ++y)
+            for (unsigned x = 0; x < p.width; ++x)
+            {
+                if (seen[std::size_t(y) * p.width + x] || p.FromTop(x, y) != kTick)
+                    continue;
+                // The tick's pixels, joined through their neighbours.
+                unsigned x0 = x, x1 = x, y0 = y, y1 = y;
+                std::vector<std::pair<unsigned, unsigned>> open{{x, y}};
+                seen[std::size_t(y) * p.width + x] = true;
+                while (!open.empty())
+                {
+                    const auto [cx, cy] = open.back();
+                    open.pop_back();
+                    x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy),
+                    y1 = std::max(y1, cy);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                        {
+                            const unsigned nx = cx + dx, ny = cy + dy;
+                            if (nx < p.width && ny < p.height && !seen[std::size_t(ny) * p.width + nx] &&
+                                p.FromTop(nx, ny) == kTick)
+                            {
+                                seen[std::size_t(ny) * p.width + nx] = true;
+                                open.emplace_back(nx, ny);
+                            }
+                        }
+                }
+                centres.emplace_back((x0 + x1) / 2, (y0 + y1) / 2);
+            }
+        return centres;
+    }
+    // A click at a screen point given from the top left.
+    static std::string ClickAt(std::pair<unsigned, unsigned> at)
+    {
+        return "clickat 0 " + std::to_string(at.first) + " -" + std::to_string(at.second + 1) + "\n";
+    }
+    // The texts of the page's windows in a dump, from the label `after` on, in order.
+    static std::vector<std::string> TextsAfter(const std::string& dump, const std::string& after)
+    {
+        std::vector<std::string> texts;
+        std::size_t at = dump.find("\"" + after + "\"");
+        if (at == std::string::npos)
+            return texts;
+        for (at = dump.find('\n', at); at != std::string::npos && at + 1 < dump.size();
+             at = dump.find('\n', at + 1))
+        {
+            const std::size_t end = dump.find('\n', at + 1);
+            const std::string line = dump.substr(at + 1, end - at - 1);
+            const std::size_t quote = line.find('"');
+            if (line.find("HWND_OBJECT") == 0)
+                break;
+            if (quote != std::string::npos && line.back() == '"')
+                texts.push_back(line.substr(quote + 1, line.size() - quote - 2));
+        }
+        return texts;
+    }
     // The end of a fresh installation: config.sys changed, the closing box, the readme, no restart.
     static constexpr const char* kFinishFresh = "wait Change LIBPATH and PATH in CONFIG.SYS?\nclick ~Yes\n"
                                                 "wait The installation is complete.\nclick ~OK\n"
@@ -174,5 +239,63 @@ TEST_F(ModuleRun, ModifyShowsTheInstalledModulesWithoutTheDestination)
     EXPECT_TRUE(TreeShows("01-modify", kInstalled));
     EXPECT_TRUE(fs::exists(C("DEMO/DOCS/manual.txt")));
     EXPECT_EQ(ReadText(C("DEMO/install.scr")), before) << "nothing changed, nothing was removed";
+    EXPECT_EQ(ReadText(C("CONFIG.SYS")), "LIBPATH=.;C:\\OS2\\DLL;C:\\DEMO\nSET PATH=C:\\OS2;C:\\DEMO\n");
+}
+
+// Custom: a click on the check button of Extras ticks it, shows its selection note and
+// description and adds its size to the figures; one on the button of Docs unticks it again.
+// The run installs what is ticked.
+TEST_F(ModuleRun, CustomTogglesModulesByTheirCheckButtonsAndInstallsWhatIsTicked)
+{
+    // Extras big enough to show in kilobytes.
+    std::ofstream(S("DISK2/extras.txt"), std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    ChangeScript({{"Name = \"extras.txt\";\n    Dir = PD_PROGDIR;\n    Carrier = DISK2;\n    Size = 9;",
+                   "Name = \"extras.txt\";\n    Dir = PD_PROGDIR;\n    Carrier = DISK2;\n    Size = 8192;"}});
+    const std::string toPage = "wait Welcome to the installation of\nclick ~Next\nwait Installation type\n"
+                               "key TAB\nkey SPACE\nwait Choose the modules to install.\n";
+    os2::testing::CommandRun run = Start(toPage + Shoot("00-page") + "quit\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    // Base and Docs are ticked (the root Demo is not shown); Extras is the row below Docs.
+    const auto ticks = Ticks("00-page");
+    ASSERT_EQ(ticks.size(), 2u);
+    const auto [docsX, docsY] = ticks[1];
+    const unsigned row = docsY - ticks[0].second;
+    ASSERT_EQ(ticks[0].first, docsX);
+    ASSERT_GT(row, 8u);
+    run = Start(toPage + "dump\n" + ClickAt({docsX, docsY + row}) + "wait The extras need 1 KB more.\n" +
+                Shoot("01-note") + "click OK\nwait Choose the modules to install.\ndump\n" +
+                Shoot("02-extras") + ClickAt({docsX, docsY}) + "dump\n" + Shoot("03-nodocs") +
+                "click ~Next >\n" + kFinishFresh);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    std::vector<std::vector<std::string>> pages;
+    for (std::size_t at = run.out.find("HWND_DESKTOP"); at != std::string::npos;
+         at = run.out.find("HWND_DESKTOP", at + 1))
+        pages.push_back(TextsAfter(run.out.substr(at, run.out.find("HWND_OBJECT", at) - at + 11), "Free:"));
+    ASSERT_EQ(pages.size(), 3u) << run.out;
+    // The figures after "Free:": needed, on the system drive, with the reserve (twice), free (twice).
+    const auto kb = [](const std::string& text) { return std::stoul(text); };
+    for (const auto& page : pages)
+        ASSERT_GE(page.size(), 4u) << run.out;
+    EXPECT_EQ(kb(pages[1][0]), kb(pages[0][0]) + 8) << "Extras ticked";
+    EXPECT_EQ(kb(pages[1][2]), kb(pages[0][2]) + 8);
+    for (const char* text : {"\"Examples\"", "\"The manuals\""})
+    {
+        const std::size_t at = run.out.find(text);
+        ASSERT_NE(at, std::string::npos) << text << " as the description";
+        // The description breaks its lines between words (DT_WORDBREAK).
+        const std::size_t style = run.out.rfind("style=", at);
+        EXPECT_EQ(std::stoul(run.out.substr(style + 6, 8), nullptr, 16) & 0x4000u, 0x4000u) << text;
+    }
+    EXPECT_EQ(Ticks("02-extras").size(), 3u);
+    EXPECT_EQ(Ticks("03-nodocs").size(), 2u);
+
+    for (const char* file :
+         {"DEMO/readme.txt", "DEMO/demo.txt", "DEMO/setup.exe", "DEMO/data.bin", "DEMO/extras.txt"})
+        EXPECT_TRUE(fs::exists(C(file))) << file;
+    for (const char* file : {"DEMO/DOCS/manual.txt", "DEMO/DOCS/faq.txt", "DEMO/setup_.exe", "DEMO/data.2"})
+        EXPECT_FALSE(fs::exists(C(file))) << file;
+    EXPECT_EQ(ReadText(C("DEMO/extras.txt")), std::string(8192, 'x'));
+    EXPECT_NE(ReadText(C("DEMO/setup.log")).find("Errors = 0"), std::string::npos);
     EXPECT_EQ(ReadText(C("CONFIG.SYS")), "LIBPATH=.;C:\\OS2\\DLL;C:\\DEMO\nSET PATH=C:\\OS2;C:\\DEMO\n");
 }
