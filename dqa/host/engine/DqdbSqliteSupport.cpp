@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -187,9 +188,19 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
             value.text = String();
             continue;
         }
+        if (type == SQLITE_INTEGER)
+        {
+            // The digits SQLite would give, without its formatter.
+            const sqlite3_int64 number = sqlite3_column_int64(m_statement, i);
+            char digits[24];
+            const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+            value.text = String(digits, static_cast<USHORT>(end.ptr - digits));
+            value.number = static_cast<double>(number);
+            continue;
+        }
         const unsigned char* text = sqlite3_column_text(m_statement, i);
         value.text = Text(text, sqlite3_column_bytes(m_statement, i));
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        if (type == SQLITE_FLOAT)
             value.number = sqlite3_column_double(m_statement, i);
         else
             value.number = std::strtod(value.text.GetStr(), nullptr);

@@ -4,6 +4,7 @@
 #include "dqa/host/engine/tests/EngineTesting.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -95,6 +96,34 @@ TEST_F(DbfDatabase, DescribesTableAndExpressionColumns)
     EXPECT_TRUE(columns[3].flags & DQDB_COLUMN_EXPRESSION);
     EXPECT_EQ(columns[4].type, DQDB_TYPE_DOUBLE);
     EXPECT_EQ(cursor->FindColumn(String("age")), 2);
+}
+
+// Integers reach the engine's values as SQLite writes them, and as the same numbers.
+TEST_F(DbfDatabase, IntegersReadAsSqliteWritesThem)
+{
+    const char* const expressions =
+        "30, -30, 30 * 1000000000000, -9223372036854775807 - 1, 9223372036854775807, 0, "
+        "30 / 2.0, 7 / 2";
+    sqlite3* native = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &native), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(native, (std::string("SELECT ") + expressions).c_str(), -1, &statement, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(
+        String((std::string("SELECT ") + expressions + " FROM ADR WHERE NAME = 'Alice'").c_str())));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+    ASSERT_EQ(cursor->GetRow().size(), 9u);
+    for (int i = 0; i < 8; ++i)
+    {
+        const DqdbValue& value = cursor->GetRow()[static_cast<std::size_t>(i) + 1];
+        EXPECT_STREQ(value.text.GetStr(), reinterpret_cast<const char*>(sqlite3_column_text(statement, i)))
+            << i;
+        EXPECT_EQ(value.number, sqlite3_column_double(statement, i)) << i;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(native);
 }
 
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)
