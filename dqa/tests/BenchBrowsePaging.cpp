@@ -193,14 +193,13 @@ void BM_SqliteStep(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The engine's cursor alone over the same query and driver, row by row: what the window's
-// paging costs beyond the data source it reads.
-void BM_EngineCursorScan(benchmark::State& state)
+// The engine's cursor alone over a query, row by row: over the same query and driver what the
+// window's paging costs beyond the data source it reads.
+void CursorScan(benchmark::State& state, DqdbDatabase* database, const char* query)
 {
-    DqdbDatabase* database = g_odbc.shell->GetDocument()->GetDatabase();
     for (auto _ : state)
     {
-        DqdbCursor* cursor = database->ExecuteDirect(String(kQuery));
+        DqdbCursor* cursor = database ? database->ExecuteDirect(String(query)) : nullptr;
         int rows = 0;
         std::size_t bytes = 0;
         while (cursor && cursor->Move(DQDB_MOVE_NEXT))
@@ -215,6 +214,11 @@ void BM_EngineCursorScan(benchmark::State& state)
         if (rows != kRows)
             state.SkipWithError("wrong rows");
     }
+}
+
+void BM_EngineCursorScan(benchmark::State& state)
+{
+    CursorScan(state, g_odbc.shell->GetDocument()->GetDatabase(), kQuery);
 }
 BENCHMARK(BM_EngineCursorScan)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -333,25 +337,18 @@ void BM_EngineCursorScanDbf(benchmark::State& state)
 {
     std::unique_ptr<DqdbDatabase> database(
         DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + g_dbfFolder).c_str())));
-    for (auto _ : state)
-    {
-        DqdbCursor* cursor = database->ExecuteDirect(String(kDbfQuery));
-        int rows = 0;
-        std::size_t bytes = 0;
-        while (cursor && cursor->Move(DQDB_MOVE_NEXT))
-        {
-            for (std::size_t i = 1; i < cursor->GetRow().size(); ++i)
-                bytes += cursor->GetRow()[i].text.Len();
-            ++rows;
-        }
-        if (cursor)
-            cursor->Release();
-        benchmark::DoNotOptimize(bytes);
-        if (rows != kRows)
-            state.SkipWithError("wrong rows");
-    }
+    CursorScan(state, database.get(), kDbfQuery);
 }
 BENCHMARK(BM_EngineCursorScanDbf)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The engine's cursor over the driver with its StepAPI option.
+void BM_EngineCursorScanStepApi(benchmark::State& state)
+{
+    std::unique_ptr<DqdbDatabase> database(DqdbEngine::Get().OpenDatabase(
+        String((std::string("typ=ODBC;DRIVER=") + kDriver + ";Database=" + g_file + ";StepAPI=1").c_str())));
+    CursorScan(state, database.get(), kQuery);
+}
+BENCHMARK(BM_EngineCursorScanStepApi)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -392,6 +389,8 @@ int main(int argc, char** argv)
                  "sqlite3_step: the floor with the driver's StepAPI"},
                 {"BM_EngineCursorScan", "BM_PlainOdbcLoop",
                  "a plain ODBC loop: what the engine adds to the driver"},
+                {"BM_EngineCursorScanStepApi", "BM_EngineCursorScan",
+                 "the engine's cursor without the driver's StepAPI"},
                 {"BM_BrowseWindowFetchingDbf", "BM_SqliteStep",
                  "sqlite3_step: the same rows from a dBase file in the window"},
                 {"BM_EngineCursorScanDbf", "BM_SqliteStep",
