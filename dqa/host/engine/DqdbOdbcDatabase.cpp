@@ -4,6 +4,7 @@
 #include "dqa/host/engine/DqdbOdbcApi.h"
 #include "tools/text/CharSet.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,6 +83,16 @@ void StatusOf(const dqdbodbc::Diagnostic& diagnostic, DqdbStatus& status)
     status.SetError(diagnostic.state.c_str(), "ODBC", diagnostic.native, Text(diagnostic.message));
 }
 
+// A driver's number text as strtod reads it; the common plain form without its locale work.
+double NumberOf(const char* text, std::size_t len)
+{
+    double number = 0;
+    const std::from_chars_result end = std::from_chars(text, text + len, number);
+    if (end.ec == std::errc() && end.ptr == text + len)
+        return number;
+    return std::strtod(text, nullptr);
+}
+
 bool IsNumericType(LONG type)
 {
     return type == DQDB_TYPE_BIT || type == DQDB_TYPE_DECIMAL || type == DQDB_TYPE_NUMERIC ||
@@ -143,7 +154,7 @@ public:
             value.isNull = isNull;
             value.text = isNull ? String() : Text(m_value.data, m_value.len, m_scratch);
             value.number = !isNull && IsNumericType(m_types[static_cast<std::size_t>(i)])
-                               ? std::strtod(m_value.data, nullptr)
+                               ? NumberOf(m_value.data, m_value.len)
                                : 0;
         }
         return true;

@@ -303,8 +303,8 @@ TEST(OdbcDatabase, BlockFetchesReadWhatSingleValuesRead)
     std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(
         String((std::string("typ=ODBC;DRIVER=") + kSqliteDriver + ";Database=" + (dir / "blk.db")).c_str())));
     ASSERT_TRUE(db && db->IsOpen());
-    std::unique_ptr<DqdbCursor> cursor(
-        db->CreateStatementCursor(String("SELECT name, id FROM blk WHERE id = 51")));
+    std::unique_ptr<DqdbCursor> cursor(db->CreateStatementCursor(
+        String("SELECT name, id, price, amount FROM blk WHERE id IN (51, 55) ORDER BY id")));
     ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
     const String& text = cursor->GetRow()[1].text;
     ASSERT_EQ(text.Len(), 700 * 5);
@@ -312,6 +312,12 @@ TEST(OdbcDatabase, BlockFetchesReadWhatSingleValuesRead)
                                               "eGr\x81\xE1"
                                               "e");
     EXPECT_EQ(cursor->GetRow()[2].number, 51);
+    EXPECT_EQ(cursor->GetRow()[3].number, 51.25);
+    EXPECT_EQ(cursor->GetRow()[4].number, 153.5);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+    EXPECT_TRUE(cursor->GetRow()[3].isNull);
+    EXPECT_EQ(cursor->GetRow()[3].number, 0);
+    EXPECT_EQ(cursor->GetRow()[4].number, 165.5);
 }
 
 TEST(OdbcDatabase, RunsTheSameQueryOnPostgres)
