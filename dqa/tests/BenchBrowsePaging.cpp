@@ -3,7 +3,12 @@
 // every column. The window reads through the SQLite ODBC driver, as a user's data source does.
 // Measured is the window's own work for each page: the rows fetched and sought as a paint asks
 // for them and every field's text made (goal: at most 2), and beside it the engine's cursor
-// alone over the same driver, which shows what the window adds to its data source.
+// alone over the same driver, which shows what the window adds to its data source. Two more
+// sides bound what an ODBC source can reach: a plain ODBC loop over the same query (SQLExecDirect,
+// SQLFetch and SQLGetData, the least a client of this driver does; once as the data source is
+// set up and once with the driver's StepAPI option, which reads rows as they are fetched instead
+// of all at SQLExecDirect), and the engine's cursor over the same rows in a dBase file, the
+// engine's own path over SQLite.
 // Run: build/release/bench/BenchBrowsePaging
 #include "dqa/DqaBrowseWin.h"
 #include "dqa/DqaObject.h"
@@ -13,6 +18,8 @@
 #include "dqa/DqaResMgr.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
+#include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/engine/tests/EngineTesting.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwViewFrame.h"
 #include "gui/app/Application.h"
@@ -24,6 +31,7 @@
 #include "os2/testing/BenchRatio.h"
 #include "os2/testing/Os2Testing.h"
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -36,6 +44,7 @@ namespace
 constexpr int kRows = 100000;
 constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 constexpr const char* kQuery = "SELECT id, name, price FROM items";
+constexpr const char* kDbfQuery = "SELECT ID, NAME, PRICE FROM ITEMS";
 
 struct BenchApp : Application
 {
@@ -43,7 +52,7 @@ struct BenchApp : Application
 };
 
 std::string g_file;
-DqaQueryBrowseViewSh* g_view = nullptr;
+std::string g_dbfFolder;
 
 // The window's paging without the screen: what a paint of each page asks of it.
 class PagingProbe : public DqaBrowseWin
@@ -75,20 +84,76 @@ public:
         }
     }
 };
-PagingProbe* g_probe = nullptr;
 
-void BM_BrowseWindowFetching(benchmark::State& state)
+// A browse view and its probe on one data source's query.
+struct Browse
 {
-    DqaQueryDocSh& document = *g_view->GetDocument();
+    std::unique_ptr<DqaObject> object;
+    std::unique_ptr<FwViewShell> view;
+    std::unique_ptr<PagingProbe> probe;
+    DqaQueryBrowseViewSh* shell = nullptr;
+
+    bool Open(const char* source, const std::string& connect, const char* query)
+    {
+        FwApp::Get()
+            .GetSettings()
+            .OpenGroup(String("Databases"))
+            .WriteKey(String(source), String(connect.c_str()));
+        object = std::make_unique<DqaObject>();
+        const String name(source);
+        const String sql(query);
+        object->ShowDataSource(nullptr, 0, 3, FALSE, &name, &sql, 0);
+        FwViewFrame* frame = object->GetQueryFrame();
+        if (!frame)
+            return false;
+        frame->GetWindow().SetPosSizePixel(Point(0, 0), Size(640, 480));
+        frame->GetWindow().Show();
+        FwApp::Get().SetCurrentFrame(frame);
+        FwApp::Get().SetCurrentShell(object->GetQueryDocument());
+        view.reset(GetDqaBrowseViewFactory().Create(frame, nullptr));
+        shell = static_cast<DqaQueryBrowseViewSh*>(view.get());
+        frame->SetViewShell(view.get());
+        // The probe is never shown: it pages through the same document with no screen output.
+        probe = std::make_unique<PagingProbe>(&frame->GetWindow(), nullptr, object->GetQueryDocument());
+        probe->SetPosSizePixel(Point(0, 0), Size(640, 480));
+        return true;
+    }
+    void Close()
+    {
+        probe.reset();
+        if (object && object->GetQueryFrame())
+            object->GetQueryFrame()->SetViewShell(nullptr);
+        view.reset();
+        shell = nullptr;
+        object.reset();
+    }
+};
+Browse g_odbc;
+Browse g_dbf;
+
+void PageThrough(benchmark::State& state, Browse& browse)
+{
+    DqaQueryDocSh& document = *browse.shell->GetDocument();
     for (auto _ : state)
     {
         std::size_t bytes = 0;
-        if (g_probe->PageThrough(document, bytes) != kRows - 1)
+        if (browse.probe->PageThrough(document, bytes) != kRows - 1)
             state.SkipWithError("the window did not reach the last row");
         benchmark::DoNotOptimize(bytes);
     }
 }
+
+void BM_BrowseWindowFetching(benchmark::State& state)
+{
+    PageThrough(state, g_odbc);
+}
 BENCHMARK(BM_BrowseWindowFetching)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_BrowseWindowFetchingDbf(benchmark::State& state)
+{
+    PageThrough(state, g_dbf);
+}
+BENCHMARK(BM_BrowseWindowFetchingDbf)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void MakeFile()
 {
@@ -128,14 +193,13 @@ void BM_SqliteStep(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The engine's cursor alone over the same query and driver, row by row: what the window's
-// paging costs beyond the data source it reads.
-void BM_EngineCursorScan(benchmark::State& state)
+// The engine's cursor alone over a query, row by row: over the same query and driver what the
+// window's paging costs beyond the data source it reads.
+void CursorScan(benchmark::State& state, DqdbDatabase* database, const char* query)
 {
-    DqdbDatabase* database = g_view->GetDocument()->GetDatabase();
     for (auto _ : state)
     {
-        DqdbCursor* cursor = database->ExecuteDirect(String(kQuery));
+        DqdbCursor* cursor = database ? database->ExecuteDirect(String(query)) : nullptr;
         int rows = 0;
         std::size_t bytes = 0;
         while (cursor && cursor->Move(DQDB_MOVE_NEXT))
@@ -151,7 +215,140 @@ void BM_EngineCursorScan(benchmark::State& state)
             state.SkipWithError("wrong rows");
     }
 }
+
+void BM_EngineCursorScan(benchmark::State& state)
+{
+    CursorScan(state, g_odbc.shell->GetDocument()->GetDatabase(), kQuery);
+}
 BENCHMARK(BM_EngineCursorScan)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The driver manager's calls the plain loop makes, looked up at run time: its headers and the
+// system's types cannot meet in this source.
+struct Odbc
+{
+    using Handle = void*;
+    short (*allocHandle)(short, Handle, Handle*) = nullptr;
+    short (*freeHandle)(short, Handle) = nullptr;
+    short (*setEnvAttr)(Handle, int, void*, int) = nullptr;
+    short (*driverConnect)(Handle, void*, const char*, short, char*, short, short*, unsigned short) = nullptr;
+    short (*disconnect)(Handle) = nullptr;
+    short (*execDirect)(Handle, const char*, int) = nullptr;
+    short (*fetch)(Handle) = nullptr;
+    short (*getData)(Handle, unsigned short, short, void*, long, long*) = nullptr;
+    void* library = nullptr;
+
+    bool Load()
+    {
+        library = ::dlopen("libodbc.so.2", RTLD_NOW);
+        if (!library)
+            return false;
+        allocHandle = reinterpret_cast<decltype(allocHandle)>(::dlsym(library, "SQLAllocHandle"));
+        freeHandle = reinterpret_cast<decltype(freeHandle)>(::dlsym(library, "SQLFreeHandle"));
+        setEnvAttr = reinterpret_cast<decltype(setEnvAttr)>(::dlsym(library, "SQLSetEnvAttr"));
+        driverConnect = reinterpret_cast<decltype(driverConnect)>(::dlsym(library, "SQLDriverConnect"));
+        disconnect = reinterpret_cast<decltype(disconnect)>(::dlsym(library, "SQLDisconnect"));
+        execDirect = reinterpret_cast<decltype(execDirect)>(::dlsym(library, "SQLExecDirect"));
+        fetch = reinterpret_cast<decltype(fetch)>(::dlsym(library, "SQLFetch"));
+        getData = reinterpret_cast<decltype(getData)>(::dlsym(library, "SQLGetData"));
+        return allocHandle && freeHandle && setEnvAttr && driverConnect && disconnect && execDirect &&
+               fetch && getData;
+    }
+};
+
+constexpr short kHandleEnv = 1, kHandleDbc = 2, kHandleStmt = 3, kCChar = 1, kNoData = 100;
+constexpr short kNts = -3;
+constexpr int kAttrOdbcVersion = 200;
+constexpr long kNullData = -1;
+
+void PlainOdbcLoop(benchmark::State& state, const char* options)
+{
+    Odbc odbc;
+    if (!odbc.Load())
+    {
+        state.SkipWithError("no driver manager");
+        return;
+    }
+    Odbc::Handle env = nullptr, dbc = nullptr;
+    odbc.allocHandle(kHandleEnv, nullptr, &env);
+    odbc.setEnvAttr(env, kAttrOdbcVersion, reinterpret_cast<void*>(3), 0);
+    odbc.allocHandle(kHandleDbc, env, &dbc);
+    const std::string connect = std::string("DRIVER=") + kDriver + ";Database=" + g_file + ";" + options;
+    if ((odbc.driverConnect(dbc, nullptr, connect.c_str(), kNts, nullptr, 0, nullptr, 0) & ~1) != 0)
+        state.SkipWithError("cannot connect");
+    for (auto _ : state)
+    {
+        Odbc::Handle statement = nullptr;
+        odbc.allocHandle(kHandleStmt, dbc, &statement);
+        odbc.execDirect(statement, kQuery, kNts);
+        int rows = 0;
+        std::size_t bytes = 0;
+        char buffer[256];
+        for (short rc = odbc.fetch(statement); rc == 0 || rc == 1; rc = odbc.fetch(statement))
+        {
+            for (unsigned short column = 1; column <= 3; ++column)
+            {
+                long indicator = 0;
+                odbc.getData(statement, column, kCChar, buffer, sizeof buffer, &indicator);
+                bytes += indicator == kNullData ? 0 : static_cast<std::size_t>(indicator);
+            }
+            ++rows;
+        }
+        odbc.freeHandle(kHandleStmt, statement);
+        benchmark::DoNotOptimize(bytes);
+        if (rows != kRows)
+            state.SkipWithError("wrong rows");
+    }
+    odbc.disconnect(dbc);
+    odbc.freeHandle(kHandleDbc, dbc);
+    odbc.freeHandle(kHandleEnv, env);
+    static_cast<void>(kNoData);
+}
+
+void BM_PlainOdbcLoop(benchmark::State& state)
+{
+    PlainOdbcLoop(state, "");
+}
+BENCHMARK(BM_PlainOdbcLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainOdbcLoopStepApi(benchmark::State& state)
+{
+    PlainOdbcLoop(state, "StepAPI=1");
+}
+BENCHMARK(BM_PlainOdbcLoopStepApi)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same rows in a dBase file, written at once.
+void MakeDbf()
+{
+    std::vector<std::string> records;
+    records.reserve(kRows);
+    for (int i = 1; i <= kRows; ++i)
+    {
+        char record[48];
+        std::snprintf(record, sizeof record, " %8d%-20s%8.1f", i, ("item " + std::to_string(i)).c_str(),
+                      (i % 40) / 2.0);
+        records.emplace_back(record);
+    }
+    enginetest::WriteFile(
+        g_dbfFolder + "/ITEMS.DBF",
+        enginetest::MakeDbf(0x03, {{"ID", 'N', 8}, {"NAME", 'C', 20}, {"PRICE", 'N', 8, 1}}, records));
+}
+
+void BM_EngineCursorScanDbf(benchmark::State& state)
+{
+    std::unique_ptr<DqdbDatabase> database(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + g_dbfFolder).c_str())));
+    CursorScan(state, database.get(), kDbfQuery);
+}
+BENCHMARK(BM_EngineCursorScanDbf)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The engine's cursor over the driver with its StepAPI option.
+void BM_EngineCursorScanStepApi(benchmark::State& state)
+{
+    std::unique_ptr<DqdbDatabase> database(DqdbEngine::Get().OpenDatabase(
+        String((std::string("typ=ODBC;DRIVER=") + kDriver + ";Database=" + g_file + ";StepAPI=1").c_str())));
+    CursorScan(state, database.get(), kQuery);
+}
+BENCHMARK(BM_EngineCursorScanStepApi)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +365,8 @@ int main(int argc, char** argv)
     const os2::testing::FreshRoot root;
     g_file = root.Path() + "/shop.db";
     MakeFile();
+    g_dbfFolder = root.Path();
+    MakeDbf();
     BenchApp app;
     if (!InitPresentation())
         return 1;
@@ -175,41 +374,30 @@ int main(int argc, char** argv)
     {
         WorkWindow appWindow(nullptr, WB_APP | WB_MOVEABLE | WB_SIZEABLE);
         FwApp::Get().SetScripted(TRUE);
-        const std::string connect = std::string("typ=ODBC;DRIVER=") + kDriver + ";Database=" + g_file;
-        FwApp::Get()
-            .GetSettings()
-            .OpenGroup(String("Databases"))
-            .WriteKey(String("Shop"), String(connect.c_str()));
-        auto object = std::make_unique<DqaObject>();
-        const String source("Shop");
-        const String sql(kQuery);
-        object->ShowDataSource(nullptr, 0, 3, FALSE, &source, &sql, 0);
-        FwViewFrame* frame = object->GetQueryFrame();
-        if (!frame)
+        if (!g_odbc.Open("Shop", std::string("typ=ODBC;DRIVER=") + kDriver + ";Database=" + g_file, kQuery) ||
+            !g_dbf.Open("Items", "typ=DBF;dsn=" + g_dbfFolder, kDbfQuery))
             return 1;
-        frame->GetWindow().SetPosSizePixel(Point(0, 0), Size(640, 480));
-        frame->GetWindow().Show();
-        FwApp::Get().SetCurrentFrame(frame);
-        FwApp::Get().SetCurrentShell(object->GetQueryDocument());
-        std::unique_ptr<FwViewShell> view(GetDqaBrowseViewFactory().Create(frame, nullptr));
-        g_view = static_cast<DqaQueryBrowseViewSh*>(view.get());
-        frame->SetViewShell(view.get());
-        // The probe is never shown: it pages through the same document with no screen output.
-        PagingProbe probe(&frame->GetWindow(), nullptr, object->GetQueryDocument());
-        probe.SetPosSizePixel(Point(0, 0), Size(640, 480));
-        g_probe = &probe;
-        rc = RunBenchmarksWithRatios(argc, argv,
-                                     {
-                                         {"BM_BrowseWindowFetching", "BM_SqliteStep",
-                                          "sqlite3_step over the same query, every column read"},
-                                         {"BM_BrowseWindowFetching", "BM_EngineCursorScan",
-                                          "the engine's cursor over the same driver"},
-                                     });
-        g_probe = nullptr;
-        frame->SetViewShell(nullptr);
-        view.reset();
-        g_view = nullptr;
-        object.reset();
+        rc = RunBenchmarksWithRatios(
+            argc, argv,
+            {
+                {"BM_BrowseWindowFetching", "BM_SqliteStep",
+                 "sqlite3_step over the same query, every column read"},
+                {"BM_BrowseWindowFetching", "BM_EngineCursorScan",
+                 "the engine's cursor over the same driver"},
+                {"BM_PlainOdbcLoop", "BM_SqliteStep", "sqlite3_step: the floor this driver allows a client"},
+                {"BM_PlainOdbcLoopStepApi", "BM_SqliteStep",
+                 "sqlite3_step: the floor with the driver's StepAPI"},
+                {"BM_EngineCursorScan", "BM_PlainOdbcLoop",
+                 "a plain ODBC loop: what the engine adds to the driver"},
+                {"BM_EngineCursorScanStepApi", "BM_EngineCursorScan",
+                 "the engine's cursor without the driver's StepAPI"},
+                {"BM_BrowseWindowFetchingDbf", "BM_SqliteStep",
+                 "sqlite3_step: the same rows from a dBase file in the window"},
+                {"BM_EngineCursorScanDbf", "BM_SqliteStep",
+                 "sqlite3_step: the same rows from a dBase file, the cursor alone"},
+            });
+        g_dbf.Close();
+        g_odbc.Close();
         FwApp::Reset();
         DeleteDqaResMgr();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -54,6 +55,22 @@ char ByteOf(std::uint32_t code)
     return it != reverse.end() && it->first == code ? static_cast<char>(it->second) : '?';
 }
 
+// The end of the run of bytes below 0x80 from start, eight at a time where it can.
+std::size_t AsciiRun(const unsigned char* p, std::size_t start, std::size_t len)
+{
+    std::size_t i = start;
+    for (; i + 8 <= len; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < len && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
 bool IsContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -65,14 +82,34 @@ std::uint32_t DqdbCodePointOf850(unsigned char byte)
     return byte < 0x80 ? byte : kUpper[byte - 0x80];
 }
 
+bool DqdbIsAscii(const char* text, std::size_t len)
+{
+    return AsciiRun(reinterpret_cast<const unsigned char*>(text), 0, len) == len;
+}
+
 std::string Dqdb850FromUtf8(const char* text, std::size_t len)
 {
     std::string out;
+    Dqdb850FromUtf8(text, len, out);
+    return out;
+}
+
+void Dqdb850FromUtf8(const char* text, std::size_t len, std::string& out)
+{
+    out.clear();
     out.reserve(len);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     std::size_t i = 0;
     while (i < len)
     {
+        // A run of ASCII is the same on the page: taken at once.
+        const std::size_t run = AsciiRun(p, i, len);
+        if (run != i)
+        {
+            out.append(text + i, run - i);
+            i = run;
+            continue;
+        }
         const unsigned char lead = p[i];
         std::size_t extra = 0;
         std::uint32_t code = lead;
@@ -104,15 +141,23 @@ std::string Dqdb850FromUtf8(const char* text, std::size_t len)
         out += ByteOf(code);
         i += k;
     }
-    return out;
 }
 
 std::string DqdbUtf8From850(const char* text, std::size_t len)
 {
     std::string out;
     out.reserve(len + len / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
     for (std::size_t i = 0; i < len; ++i)
     {
+        const std::size_t run = AsciiRun(p, i, len);
+        if (run != i)
+        {
+            out.append(text + i, run - i);
+            i = run;
+            if (i == len)
+                break;
+        }
         const std::uint32_t code = DqdbCodePointOf850(static_cast<unsigned char>(text[i]));
         if (code < 0x80)
             out += static_cast<char>(code);

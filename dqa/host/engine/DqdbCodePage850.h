@@ -12,4 +12,8 @@ std::uint32_t DqdbCodePointOf850(unsigned char byte);
 // UTF-8 to code page 850: a character the page lacks, and each byte of a broken sequence,
 // becomes '?'.
 std::string Dqdb850FromUtf8(const char* text, std::size_t len);
+// The same into out (its storage reused).
+void Dqdb850FromUtf8(const char* text, std::size_t len, std::string& out);
+// True when every byte is below 0x80: the text is the same in UTF-8 and on the page.
+bool DqdbIsAscii(const char* text, std::size_t len);
 std::string DqdbUtf8From850(const char* text, std::size_t len);

@@ -15,6 +15,16 @@ public:
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
+    bool extensionsKnown = false;
+    SQLUINTEGER getDataExtensions = 0;
+};
+
+// One bound column: a buffer of `width` bytes and an indicator for each row of a block.
+struct Binding
+{
+    SQLLEN width = 0;
+    std::vector<char> data;
+    std::vector<SQLLEN> indicators;
 };
 
 class Statement
@@ -23,6 +33,12 @@ public:
     SQLHSTMT handle = SQL_NULL_HSTMT;
     SQLSMALLINT columns = 0;
     SQLLEN affected = -1;
+    std::vector<Binding> bindings; // empty: every value read on its own
+    SQLULEN blockRows = 1;
+    bool positionInBlock = false; // a long value of a block's row is read after SQLSetPos
+    SQLULEN fetched = 0;          // rows of the last block
+    SQLULEN current = 0;          // the current row's index in the block
+    std::vector<SQLUSMALLINT> rowStatus;
 };
 
 namespace
@@ -102,6 +118,163 @@ std::int32_t TypeOf(SQLSMALLINT type)
         return DQDB_TYPE_NONE;
     }
 }
+constexpr SQLULEN kBlockRows = 256;
+constexpr SQLLEN kMaxBoundWidth = 1024;
+
+SQLUINTEGER GetDataExtensions(Connection* connection)
+{
+    if (!connection->extensionsKnown)
+    {
+        SQLUINTEGER bits = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(connection->dbc, SQL_GETDATA_EXTENSIONS, &bits, sizeof bits, nullptr)))
+            bits = 0;
+        connection->getDataExtensions = bits;
+        connection->extensionsKnown = true;
+    }
+    return connection->getDataExtensions;
+}
+
+// The buffer a column's values take as text, and whether none of them can be longer: the
+// drivers do not all keep texts to their declared sizes, and a number's digits may be many.
+SQLLEN BoundWidth(SQLSMALLINT type, SQLULEN size, bool& bounded)
+{
+    bounded = false;
+    switch (type)
+    {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case SQL_GUID:
+        bounded = true;
+        return 64;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        size = size > static_cast<SQLULEN>(kMaxBoundWidth) ? kMaxBoundWidth : 2 * size;
+        break;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        size += 3; // sign, point and a leading zero
+        break;
+    default:
+        // UTF-8 takes up to four bytes a character.
+        size = size > static_cast<SQLULEN>(kMaxBoundWidth) ? kMaxBoundWidth : 4 * size;
+        break;
+    }
+    const SQLULEN width = size + 1;
+    return width < 32                                     ? 32
+           : width > static_cast<SQLULEN>(kMaxBoundWidth) ? kMaxBoundWidth
+                                                          : static_cast<SQLLEN>(width);
+}
+
+// Binds every column as text where the driver lets a bound column also be read with SQLGetData
+// (a long value is read that way), with blocks of rows where no value can be longer than its
+// buffer or the driver reads values in a block. Nothing is bound otherwise.
+void Bind(Connection* connection, Statement* statement)
+{
+    const SQLUINTEGER extensions = GetDataExtensions(connection);
+    if (!(extensions & SQL_GD_BOUND) || !(extensions & SQL_GD_ANY_COLUMN) || !(extensions & SQL_GD_ANY_ORDER))
+        return;
+    std::vector<SQLLEN> widths;
+    bool allBounded = true;
+    for (SQLSMALLINT i = 1; i <= statement->columns; ++i)
+    {
+        SQLSMALLINT type = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeCol(statement->handle, static_cast<SQLUSMALLINT>(i), nullptr, 0,
+                                          nullptr, &type, &size, &decimals, &nullable)))
+            return;
+        bool bounded = false;
+        widths.push_back(BoundWidth(type, size, bounded));
+        allBounded = allBounded && bounded;
+    }
+    SQLULEN rows = 1;
+    if (allBounded || (extensions & SQL_GD_BLOCK))
+    {
+        SQLULEN granted = 0;
+        if (SQL_SUCCEEDED(SQLSetStmtAttr(statement->handle, SQL_ATTR_ROW_ARRAY_SIZE,
+                                         reinterpret_cast<SQLPOINTER>(kBlockRows), 0)) &&
+            SQL_SUCCEEDED(SQLGetStmtAttr(statement->handle, SQL_ATTR_ROW_ARRAY_SIZE, &granted, 0, nullptr)) &&
+            granted >= 1 && granted <= kBlockRows)
+            rows = granted;
+        else
+            SQLSetStmtAttr(statement->handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    }
+    statement->blockRows = rows;
+    statement->positionInBlock = rows > 1 && !allBounded;
+    statement->rowStatus.assign(rows, SQL_ROW_SUCCESS);
+    SQLSetStmtAttr(statement->handle, SQL_ATTR_ROWS_FETCHED_PTR, &statement->fetched, 0);
+    SQLSetStmtAttr(statement->handle, SQL_ATTR_ROW_STATUS_PTR, statement->rowStatus.data(), 0);
+    statement->bindings.resize(widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i)
+    {
+        Binding& binding = statement->bindings[i];
+        binding.width = widths[i];
+        binding.data.assign(static_cast<std::size_t>(binding.width) * rows, '\0');
+        binding.indicators.assign(rows, 0);
+        if (!SQL_SUCCEEDED(SQLBindCol(statement->handle, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR,
+                                      binding.data.data(), binding.width, binding.indicators.data())))
+        {
+            // Back to reading every value on its own.
+            SQLFreeStmt(statement->handle, SQL_UNBIND);
+            SQLSetStmtAttr(statement->handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+            statement->bindings.clear();
+            statement->blockRows = 1;
+            statement->positionInBlock = false;
+            return;
+        }
+    }
+}
+
+// The whole value of a column of the current row, read with SQLGetData.
+bool ReadValue(SQLHSTMT handle, int column, Value& value, std::size_t limit, Diagnostic& diagnostic)
+{
+    std::string& text = value.spill;
+    text.clear();
+    value.isNull = false;
+    char buffer[4096];
+    for (;;)
+    {
+        SQLLEN indicator = 0;
+        const SQLRETURN got = SQLGetData(handle, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer,
+                                         sizeof buffer, &indicator);
+        if (got == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(got))
+        {
+            DiagnosticOf(SQL_HANDLE_STMT, handle, diagnostic, "cannot read a value");
+            return false;
+        }
+        if (indicator == SQL_NULL_DATA)
+        {
+            value.isNull = true;
+            break;
+        }
+        const bool more = got == SQL_SUCCESS_WITH_INFO &&
+                          (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer));
+        text.append(buffer, more ? sizeof buffer - 1 : static_cast<std::size_t>(indicator));
+        if (!more || text.size() >= limit)
+        {
+            if (text.size() > limit)
+                text.resize(limit);
+            break;
+        }
+    }
+    value.data = text.c_str();
+    value.len = text.size();
+    return true;
+}
 } // namespace
 
 Connection* Connect(const std::string& connect, Diagnostic& diagnostic)
@@ -161,7 +334,8 @@ bool QuotesWithDoubleQuote(Connection* connection)
     return quote[0] == '"';
 }
 
-Statement* Execute(Connection* connection, const char* sql, std::size_t len, Diagnostic& diagnostic)
+Statement* Execute(Connection* connection, const char* sql, std::size_t len, Diagnostic& diagnostic,
+                   FetchMode mode)
 {
     Statement* statement = new Statement;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection->dbc, &statement->handle)))
@@ -170,6 +344,11 @@ Statement* Execute(Connection* connection, const char* sql, std::size_t len, Dia
         delete statement;
         return nullptr;
     }
+    // The engine keeps the rows it fetched for moves back: the driver need not scroll or lock.
+    SQLSetStmtAttr(statement->handle, SQL_ATTR_CURSOR_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    SQLSetStmtAttr(statement->handle, SQL_ATTR_CONCURRENCY,
+                   reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     std::vector<SQLCHAR> text(sql, sql + len);
     text.push_back(0);
     const SQLRETURN rc = SQLExecDirect(statement->handle, text.data(), static_cast<SQLINTEGER>(len));
@@ -182,6 +361,8 @@ Statement* Execute(Connection* connection, const char* sql, std::size_t len, Dia
     }
     if (statement->columns == 0 && !SQL_SUCCEEDED(SQLRowCount(statement->handle, &statement->affected)))
         statement->affected = -1;
+    if (statement->columns > 0 && mode == FetchMode::Bound)
+        Bind(connection, statement);
     return statement;
 }
 
@@ -232,52 +413,77 @@ ColumnInfo Describe(Statement* statement, int column)
     return info;
 }
 
-int Fetch(Statement* statement, Diagnostic& diagnostic)
+std::size_t RowsPerFetch(Statement* statement)
 {
-    const SQLRETURN rc = SQLFetch(statement->handle);
-    if (rc == SQL_NO_DATA)
-        return 0;
-    if (!SQL_SUCCEEDED(rc))
-    {
-        DiagnosticOf(SQL_HANDLE_STMT, statement->handle, diagnostic, "fetch failed");
-        return -1;
-    }
-    return 1;
+    return statement->blockRows;
 }
 
-bool GetText(Statement* statement, int column, std::string& text, bool& isNull, std::size_t limit,
-             Diagnostic& diagnostic)
+int Fetch(Statement* statement, Diagnostic& diagnostic)
 {
-    text.clear();
-    isNull = false;
-    char buffer[4096];
     for (;;)
     {
-        SQLLEN indicator = 0;
-        const SQLRETURN got = SQLGetData(statement->handle, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR,
-                                         buffer, sizeof buffer, &indicator);
-        if (got == SQL_NO_DATA)
-            return true;
-        if (!SQL_SUCCEEDED(got))
+        if (!statement->bindings.empty() && statement->current + 1 < statement->fetched)
+            ++statement->current;
+        else
         {
-            DiagnosticOf(SQL_HANDLE_STMT, statement->handle, diagnostic, "cannot read a value");
+            statement->fetched = 0;
+            statement->current = 0;
+            const SQLRETURN rc = SQLFetch(statement->handle);
+            if (rc == SQL_NO_DATA)
+                return 0;
+            if (!SQL_SUCCEEDED(rc))
+            {
+                DiagnosticOf(SQL_HANDLE_STMT, statement->handle, diagnostic, "fetch failed");
+                return -1;
+            }
+            if (statement->bindings.empty())
+                return 1;
+            if (statement->fetched == 0)
+                return 0;
+        }
+        const SQLUSMALLINT status = statement->rowStatus[statement->current];
+        if (status == SQL_ROW_ERROR)
+        {
+            DiagnosticOf(SQL_HANDLE_STMT, statement->handle, diagnostic, "fetch failed");
+            return -1;
+        }
+        if (status != SQL_ROW_NOROW && status != SQL_ROW_DELETED)
+            return 1;
+    }
+}
+
+bool GetText(Statement* statement, int column, Value& value, std::size_t limit, Diagnostic& diagnostic)
+{
+    if (statement->bindings.empty())
+        return ReadValue(statement->handle, column, value, limit, diagnostic);
+    const Binding& binding = statement->bindings[static_cast<std::size_t>(column) - 1];
+    const SQLLEN indicator = binding.indicators[statement->current];
+    if (indicator == SQL_NULL_DATA)
+    {
+        value.isNull = true;
+        value.data = "";
+        value.len = 0;
+        return true;
+    }
+    if (indicator != SQL_NO_TOTAL && indicator >= 0 && indicator < binding.width)
+    {
+        value.isNull = false;
+        value.data = binding.data.data() + static_cast<std::size_t>(binding.width) * statement->current;
+        value.len = static_cast<std::size_t>(indicator) < limit ? static_cast<std::size_t>(indicator) : limit;
+        return true;
+    }
+    // Longer than its buffer: read whole on its own, from the row's place in the block.
+    if (statement->blockRows > 1)
+    {
+        if (!statement->positionInBlock ||
+            !SQL_SUCCEEDED(SQLSetPos(statement->handle, static_cast<SQLSETPOSIROW>(statement->current + 1),
+                                     SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+        {
+            DiagnosticOf(SQL_HANDLE_STMT, statement->handle, diagnostic, "a value is longer than its buffer");
             return false;
         }
-        if (indicator == SQL_NULL_DATA)
-        {
-            isNull = true;
-            return true;
-        }
-        const bool more = got == SQL_SUCCESS_WITH_INFO &&
-                          (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer));
-        text.append(buffer, more ? sizeof buffer - 1 : static_cast<std::size_t>(indicator));
-        if (!more || text.size() >= limit)
-        {
-            if (text.size() > limit)
-                text.resize(limit);
-            return true;
-        }
     }
+    return ReadValue(statement->handle, column, value, limit, diagnostic);
 }
 
 bool ListTables(Connection* connection, bool views, std::vector<std::string>& names)

@@ -36,17 +36,37 @@ Connection* Connect(const std::string& connect, Diagnostic& diagnostic);
 void Disconnect(Connection* connection);
 bool QuotesWithDoubleQuote(Connection* connection);
 
+// How a result's rows come from the driver: into bound buffers, many rows a fetch where that is
+// safe for the driver and the columns, else one row a fetch; or each value asked for on its own.
+enum class FetchMode
+{
+    Bound,
+    ValueByValue
+};
+
 // Runs one statement; none with the diagnostic.
-Statement* Execute(Connection* connection, const char* sql, std::size_t len, Diagnostic& diagnostic);
+Statement* Execute(Connection* connection, const char* sql, std::size_t len, Diagnostic& diagnostic,
+                   FetchMode mode = FetchMode::Bound);
 void Free(Statement* statement);
 int ColumnCount(Statement* statement);
 long AffectedRows(Statement* statement);
 ColumnInfo Describe(Statement* statement, int column); // 1-based
+// The rows each fetch from the driver asks for.
+std::size_t RowsPerFetch(Statement* statement);
 // 1 a row, 0 the end, -1 an error.
 int Fetch(Statement* statement, Diagnostic& diagnostic);
-// A value of the current row as text; false on an error.
-bool GetText(Statement* statement, int column, std::string& text, bool& isNull, std::size_t limit,
-             Diagnostic& diagnostic);
+
+// A value of the current row as text: data points into the statement's buffers (or into spill for
+// a value read on its own) and stays valid until the next fetch; it is followed by a zero byte.
+struct Value
+{
+    const char* data = "";
+    std::size_t len = 0;
+    bool isNull = false;
+    std::string spill;
+};
+// False on an error. A text is cut to limit bytes.
+bool GetText(Statement* statement, int column, Value& value, std::size_t limit, Diagnostic& diagnostic);
 
 bool ListTables(Connection* connection, bool views, std::vector<std::string>& names);
 std::vector<std::string> ListDataSources();

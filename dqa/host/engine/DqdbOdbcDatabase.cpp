@@ -4,6 +4,7 @@
 #include "dqa/host/engine/DqdbOdbcApi.h"
 #include "tools/text/CharSet.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,13 +45,25 @@ std::string OdbcValue(const String& value)
 
 // Drivers give and take UTF-8; the engine's texts are code page 850 (in the system's set when
 // the process runs another page).
-String Text(const std::string& utf8)
+String Text(const char* utf8, std::size_t len, std::string& scratch)
 {
-    const std::string text = Dqdb850FromUtf8(utf8.data(), utf8.size());
-    String out(text.c_str(), static_cast<USHORT>(text.size() < STRING_MAXLEN ? text.size() : STRING_MAXLEN));
+    const char* text = utf8;
+    if (!DqdbIsAscii(utf8, len))
+    {
+        Dqdb850FromUtf8(utf8, len, scratch);
+        text = scratch.data();
+        len = scratch.size();
+    }
+    String out(text, static_cast<USHORT>(len < STRING_MAXLEN ? len : STRING_MAXLEN));
     if (GetSystemCharSet() != CHARSET_IBMPC_850)
         out.Convert(CHARSET_IBMPC_850, CHARSET_SYSTEM);
     return out;
+}
+
+String Text(const std::string& utf8)
+{
+    std::string scratch;
+    return Text(utf8.data(), utf8.size(), scratch);
 }
 
 std::string DriverText(const char* text, std::size_t len)
@@ -68,6 +81,16 @@ constexpr std::size_t kDriverTextLimit = 4 * static_cast<std::size_t>(STRING_MAX
 void StatusOf(const dqdbodbc::Diagnostic& diagnostic, DqdbStatus& status)
 {
     status.SetError(diagnostic.state.c_str(), "ODBC", diagnostic.native, Text(diagnostic.message));
+}
+
+// A driver's number text as strtod reads it; the common plain form without its locale work.
+double NumberOf(const char* text, std::size_t len)
+{
+    double number = 0;
+    const std::from_chars_result end = std::from_chars(text, text + len, number);
+    if (end.ec == std::errc() && end.ptr == text + len)
+        return number;
+    return std::strtod(text, nullptr);
 }
 
 bool IsNumericType(LONG type)
@@ -118,21 +141,20 @@ public:
             return false;
         }
         row.resize(static_cast<std::size_t>(m_count) + 1);
-        std::string text;
         for (int i = 1; i <= m_count; ++i)
         {
             DqdbValue& value = row[static_cast<std::size_t>(i)];
-            bool isNull = false;
-            if (!dqdbodbc::GetText(m_statement, i, text, isNull, kDriverTextLimit, diagnostic))
+            if (!dqdbodbc::GetText(m_statement, i, m_value, kDriverTextLimit, diagnostic))
             {
                 m_done = true;
                 StatusOf(diagnostic, status);
                 return false;
             }
+            const bool isNull = m_value.isNull;
             value.isNull = isNull;
-            value.text = isNull ? String() : Text(text);
+            value.text = isNull ? String() : Text(m_value.data, m_value.len, m_scratch);
             value.number = !isNull && IsNumericType(m_types[static_cast<std::size_t>(i)])
-                               ? std::strtod(text.c_str(), nullptr)
+                               ? NumberOf(m_value.data, m_value.len)
                                : 0;
         }
         return true;
@@ -146,6 +168,8 @@ private:
     int m_count;
     std::vector<LONG> m_types;
     bool m_done = false;
+    dqdbodbc::Value m_value; // reused from value to value
+    std::string m_scratch;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,36 @@ String Text(const unsigned char* p, int n)
 {
     return String(reinterpret_cast<const char*>(p),
                   static_cast<USHORT>(n < STRING_MAXLEN ? n : STRING_MAXLEN));
+}
+// The text SQLite gives a real with up to 15 digits between 1e-4 and 1e15 (its 15 digits in
+// fixed notation, at least one after the point): the shortest form that reads back as the same
+// number has those digits. 0 for any other real, which SQLite formats itself.
+std::size_t PlainRealText(double number, char* out, std::size_t size)
+{
+    const double magnitude = number < 0 ? -number : number;
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return 0;
+    const std::to_chars_result end = std::to_chars(out, out + size - 2, number, std::chars_format::fixed);
+    if (end.ec != std::errc())
+        return 0;
+    std::size_t len = static_cast<std::size_t>(end.ptr - out);
+    std::size_t significant = 0;
+    bool leading = true, point = false;
+    for (std::size_t k = 0; k < len; ++k)
+    {
+        if (out[k] == '.')
+            point = true;
+        else if (out[k] >= '0' && out[k] <= '9' && !(leading && out[k] == '0'))
+            leading = false, ++significant;
+    }
+    if (significant > 15)
+        return 0;
+    if (!point)
+    {
+        out[len++] = '.';
+        out[len++] = '0';
+    }
+    return len;
 }
 } // namespace
 
@@ -187,9 +218,31 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
             value.text = String();
             continue;
         }
+        if (type == SQLITE_INTEGER)
+        {
+            // The digits SQLite would give, without its formatter.
+            const sqlite3_int64 number = sqlite3_column_int64(m_statement, i);
+            char digits[24];
+            const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+            value.text = String(digits, static_cast<USHORT>(end.ptr - digits));
+            value.number = static_cast<double>(number);
+            continue;
+        }
+        if (type == SQLITE_FLOAT)
+        {
+            const double number = sqlite3_column_double(m_statement, i);
+            char digits[32];
+            const std::size_t len = PlainRealText(number, digits, sizeof digits);
+            if (len != 0)
+            {
+                value.text = String(digits, static_cast<USHORT>(len));
+                value.number = number;
+                continue;
+            }
+        }
         const unsigned char* text = sqlite3_column_text(m_statement, i);
         value.text = Text(text, sqlite3_column_bytes(m_statement, i));
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        if (type == SQLITE_FLOAT)
             value.number = sqlite3_column_double(m_statement, i);
         else
             value.number = std::strtod(value.text.GetStr(), nullptr);

@@ -4,6 +4,7 @@
 #include "dqa/host/engine/tests/EngineTesting.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -95,6 +96,38 @@ TEST_F(DbfDatabase, DescribesTableAndExpressionColumns)
     EXPECT_TRUE(columns[3].flags & DQDB_COLUMN_EXPRESSION);
     EXPECT_EQ(columns[4].type, DQDB_TYPE_DOUBLE);
     EXPECT_EQ(cursor->FindColumn(String("age")), 2);
+}
+
+// Numbers reach the engine's values as SQLite writes them, and as the same numbers: integers,
+// and reals in and out of the range and digits SQLite writes in fixed notation.
+TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
+{
+    const char* const expressions =
+        "30, -30, 30 * 1000000000000, -9223372036854775807 - 1, 9223372036854775807, 0, "
+        "30 / 2.0, 7 / 2, 19.0, -0.5, 0.1 + 0.2, 1 / 3.0, 0.0001, 0.0000999, 0.0, "
+        "-0.0, 1e15, 999999999999999.0, 99999999999999.9, 123456.789, -1234.5678, "
+        "2.5e-3, 100.0, 1e300, 5e-324, 9007199254740993.0";
+    sqlite3* native = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &native), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(native, (std::string("SELECT ") + expressions).c_str(), -1, &statement, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(
+        String((std::string("SELECT ") + expressions + " FROM ADR WHERE NAME = 'Alice'").c_str())));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+    const int count = sqlite3_column_count(statement);
+    ASSERT_EQ(cursor->GetRow().size(), static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const DqdbValue& value = cursor->GetRow()[static_cast<std::size_t>(i) + 1];
+        EXPECT_STREQ(value.text.GetStr(), reinterpret_cast<const char*>(sqlite3_column_text(statement, i)))
+            << i;
+        EXPECT_EQ(value.number, sqlite3_column_double(statement, i)) << i;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(native);
 }
 
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)

@@ -3,6 +3,7 @@
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbEngine.h"
 #include "dqa/host/engine/DqdbKeyList.h"
+#include "dqa/host/engine/DqdbOdbcApi.h"
 #include "dqa/host/engine/DqdbOdbcDatabase.h"
 #include "dqa/host/engine/tests/EngineTesting.h"
 
@@ -183,6 +184,142 @@ TEST(OdbcDatabase, AFailedConnectionTellsWhyWithoutThePassword)
     EXPECT_EQ(db->GetStatus().message.Search("Secret42"), STRING_NOTFOUND);
 }
 
+// 257 rows: NULLs in every column now and then, texts far past a bound buffer (one of them not
+// ASCII), numbers and dates.
+std::string BlockTableSql(int row)
+{
+    std::string name;
+    if (row % 7 == 0)
+        name = "NULL";
+    else if (row % 50 == 1)
+    {
+        std::string text = row == 51 ? "" : std::string(3000 + row, 'x') + std::to_string(row);
+        for (int i = 0; row == 51 && i < 700; ++i)
+            text += "Gr\xC3\xBC\xC3\x9F"
+                    "e";
+        name = "'" + text + "'";
+    }
+    else
+        name = "'name " + std::to_string(row) + "'";
+    const std::string price = row % 11 == 0 ? "NULL" : std::to_string(row) + ".25";
+    const std::string day = row % 13 == 0 ? "NULL" : "'2024-03-" + std::to_string(10 + row % 18) + "'";
+    return "(" + std::to_string(row) + ", " + name + ", " + price + ", " + day + ", " +
+           std::to_string(row * 3) + ".5)";
+}
+
+// Every value of a result as one mode reads it: "-" for NULL, else "=" and the text.
+std::vector<std::string> ReadAll(dqdbodbc::Connection* connection, const std::string& sql,
+                                 dqdbodbc::FetchMode mode, std::size_t& perFetch)
+{
+    std::vector<std::string> values;
+    dqdbodbc::Diagnostic diagnostic;
+    dqdbodbc::Statement* statement = dqdbodbc::Execute(connection, sql.data(), sql.size(), diagnostic, mode);
+    EXPECT_NE(statement, nullptr) << sql << ": " << diagnostic.message;
+    if (!statement)
+        return values;
+    perFetch = dqdbodbc::RowsPerFetch(statement);
+    dqdbodbc::Value value;
+    int got = 0;
+    while ((got = dqdbodbc::Fetch(statement, diagnostic)) == 1)
+        for (int i = 1; i <= dqdbodbc::ColumnCount(statement); ++i)
+        {
+            EXPECT_TRUE(dqdbodbc::GetText(statement, i, value, 1 << 20, diagnostic)) << diagnostic.message;
+            EXPECT_EQ(value.data[value.len], '\0');
+            values.push_back(value.isNull ? "-" : "=" + std::string(value.data, value.len));
+        }
+    EXPECT_EQ(got, 0) << sql << ": " << diagnostic.message;
+    dqdbodbc::Free(statement);
+    return values;
+}
+
+// Bound columns and blocks of rows give what reading each value on its own gives, whatever the
+// result's size against a block and a value's against its buffer.
+void CheckBlockFetches(const std::string& connect, bool blocksOfNumbers)
+{
+    dqdbodbc::Diagnostic diagnostic;
+    dqdbodbc::Connection* connection = dqdbodbc::Connect(connect, diagnostic);
+    ASSERT_NE(connection, nullptr) << diagnostic.message;
+    std::string fill = "CREATE TABLE blk (id INTEGER, name TEXT, price DOUBLE PRECISION, day DATE, "
+                       "amount NUMERIC(12, 2))";
+    dqdbodbc::Free(dqdbodbc::Execute(connection, fill.data(), fill.size(), diagnostic));
+    fill = "INSERT INTO blk VALUES ";
+    for (int row = 1; row <= 257; ++row)
+        fill += (row > 1 ? ", " : "") + BlockTableSql(row);
+    dqdbodbc::Statement* insert = dqdbodbc::Execute(connection, fill.data(), fill.size(), diagnostic);
+    ASSERT_NE(insert, nullptr) << diagnostic.message;
+    EXPECT_EQ(dqdbodbc::AffectedRows(insert), 257);
+    dqdbodbc::Free(insert);
+    const struct
+    {
+        const char* sql;
+        std::size_t rows;
+        std::size_t columns;
+        bool numbers;
+    } cases[] = {
+        {"SELECT id, price, day FROM blk WHERE id <= 255 ORDER BY id", 255, 3, true},
+        {"SELECT id, price, day FROM blk WHERE id <= 256 ORDER BY id", 256, 3, true},
+        {"SELECT id, price, day FROM blk ORDER BY id", 257, 3, true},
+        {"SELECT id FROM blk WHERE id < 0", 0, 1, true},
+        {"SELECT id, name, amount, day FROM blk ORDER BY id", 257, 4, false},
+        {"SELECT name, price FROM blk WHERE id = 51", 1, 2, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        std::size_t boundRows = 0, plainRows = 0;
+        const std::vector<std::string> bound =
+            ReadAll(connection, c.sql, dqdbodbc::FetchMode::Bound, boundRows);
+        const std::vector<std::string> plain =
+            ReadAll(connection, c.sql, dqdbodbc::FetchMode::ValueByValue, plainRows);
+        EXPECT_EQ(bound.size(), c.rows * c.columns);
+        EXPECT_TRUE(bound == plain);
+        EXPECT_EQ(plainRows, 1u);
+        if (blocksOfNumbers && c.numbers)
+        {
+            EXPECT_EQ(boundRows, 256u);
+        }
+        if (c.columns == 4 && bound.size() == 257 * 4)
+        {
+            EXPECT_TRUE(bound[1] == "=" + std::string(3001, 'x') + "1");
+            EXPECT_EQ(bound[6 * 4 + 1], "-");
+            EXPECT_TRUE(bound[250 * 4 + 1] == "=" + std::string(3251, 'x') + "251");
+            EXPECT_EQ(bound[256 * 4 + 2].substr(0, 6), "=771.5");
+        }
+        if (c.rows == 1 && bound.size() == 2)
+        {
+            EXPECT_EQ(bound[0].size(), 1u + 700 * 7);
+        }
+    }
+    dqdbodbc::Disconnect(connection);
+}
+
+TEST(OdbcDatabase, BlockFetchesReadWhatSingleValuesRead)
+{
+    if (!Exists(kSqliteDriver))
+        GTEST_SKIP() << "no SQLite ODBC driver at " << kSqliteDriver;
+    TempDir dir;
+    CheckBlockFetches(std::string("DRIVER=") + kSqliteDriver + ";Database=" + (dir / "blk.db"), true);
+    // Through the engine, the long text not in ASCII arrives whole on the code page.
+    std::unique_ptr<DqdbDatabase> db(DqdbEngine::Get().OpenDatabase(
+        String((std::string("typ=ODBC;DRIVER=") + kSqliteDriver + ";Database=" + (dir / "blk.db")).c_str())));
+    ASSERT_TRUE(db && db->IsOpen());
+    std::unique_ptr<DqdbCursor> cursor(db->CreateStatementCursor(
+        String("SELECT name, id, price, amount FROM blk WHERE id IN (51, 55) ORDER BY id")));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+    const String& text = cursor->GetRow()[1].text;
+    ASSERT_EQ(text.Len(), 700 * 5);
+    EXPECT_EQ(std::string(text.GetStr(), 10), "Gr\x81\xE1"
+                                              "eGr\x81\xE1"
+                                              "e");
+    EXPECT_EQ(cursor->GetRow()[2].number, 51);
+    EXPECT_EQ(cursor->GetRow()[3].number, 51.25);
+    EXPECT_EQ(cursor->GetRow()[4].number, 153.5);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+    EXPECT_TRUE(cursor->GetRow()[3].isNull);
+    EXPECT_EQ(cursor->GetRow()[3].number, 0);
+    EXPECT_EQ(cursor->GetRow()[4].number, 165.5);
+}
+
 TEST(OdbcDatabase, RunsTheSameQueryOnPostgres)
 {
     enginetest::PostgresServer server;
@@ -195,5 +332,9 @@ TEST(OdbcDatabase, RunsTheSameQueryOnPostgres)
     ASSERT_NE(db, nullptr);
     ASSERT_TRUE(db->IsOpen()) << db->GetStatus().message.GetStr();
     FillAndQuery(*db);
+    db.reset();
+    CheckBlockFetches(std::string("DRIVER=") + kPostgresDriver + ";Servername=" + server.SocketDir() +
+                          ";Port=54329;Database=postgres;UID=postgres",
+                      false);
 }
 } // namespace
