@@ -111,6 +111,32 @@ TEST_F(Images, IconsAndTheirStyles)
     EXPECT_EQ(At(48, 16), BACKDROP);
 }
 
+// Each style draws its own kind of icon: a pel of its shape in its colour.
+TEST_F(Images, EachIconStyleDrawsItsKind)
+{
+    using namespace os2::gpi;
+    const struct
+    {
+        IconStyle style;
+        LONG sptr;
+        LONG x, y;
+        ULONG rgb;
+    } styles[] = {{ICON_STYLE_APP, SPTR_APPICON, 16, 16, WHITE},
+                  {ICON_STYLE_INFORMATION, SPTR_ICONINFORMATION, 7, 16, kIconBlue},
+                  {ICON_STYLE_WARNING, SPTR_ICONWARNING, 10, 26, kIconYellow},
+                  {ICON_STYLE_ERROR, SPTR_ICONERROR, 16, 6, kIconRed},
+                  {ICON_STYLE_QUERY, SPTR_ICONQUESTION, 6, 16, kIconGreen}};
+    for (const auto& s : styles)
+    {
+        Clear();
+        const Icon icon(s.style);
+        EXPECT_EQ(icon.GetHandle(), WinQuerySysPointer(HWND_DESKTOP, s.sptr, FALSE)) << s.style;
+        m_dev->DrawIcon(Point(0, 0), icon);
+        EXPECT_EQ(At(s.x, s.y), s.rgb) << s.style;
+        EXPECT_EQ(At(0, 31), BACKDROP) << s.style;
+    }
+}
+
 TEST_F(Images, IconsRecordAndPlayWhilePlainImagesStayUnrecorded)
 {
     GDIMetaFile mf;
