@@ -4,34 +4,11 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/Display.h"
-#include "os2/testing/GpiTesting.h"
-
-#include <cstdlib>
+#include "os2/testing/X11GTest.h"
 
 namespace
 {
-class X11MessageBoxTest : public pmtest::PmTest
-{
-protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no X server: DISPLAY is not set (scripts/test.sh runs these under Xvfb)";
-        ::setenv("OS2_DISPLAY", "x11", 1);
-        os2::testing::ResetGraphics();
-        PmTest::SetUp();
-        ASSERT_TRUE(os2::pm::DisplayActive()) << "DISPLAY=" << display << " but no presenter could open it";
-    }
-    void TearDown() override
-    {
-        if (!m_hab)
-            return;
-        PmTest::TearDown();
-        os2::testing::ResetGraphics();
-        ::setenv("OS2_DISPLAY", "headless", 1);
-    }
-};
+using X11MessageBoxTest = os2::testing::X11Test<pmtest::PmTest>;
 } // namespace
 
 TEST_F(X11MessageBoxTest, EachIconKindShowsOnTheXServerAsOnTheFramebuffer)
