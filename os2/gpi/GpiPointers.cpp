@@ -4,73 +4,13 @@
 #include "os2/ModuleState.h"
 #include "os2/WinPointers.h"
 #include "os2/gpi/GpiState.h"
+#include "os2/gpi/SystemIcons.h"
 #include "os2/pm/WinSysValues.h"
 
 namespace os2::gpi
 {
 namespace
 {
-// A pointer as pels: colour, and the AND and XOR masks (AND 1 and XOR 0 keep the target, AND 1
-// and XOR 1 invert it).
-struct PointerPels
-{
-    LONG cx = 0, cy = 0;
-    std::vector<ULONG> rgb;
-    std::vector<BYTE> andMask, xorMask;
-};
-
-// The system icons: a framed window for the application icon, discs of their colours for the
-// message icons.
-bool SystemIconPels(LONG id, PointerPels& p)
-{
-    if (id < SPTR_APPICON || id > SPTR_ICONWARNING)
-        return false;
-    p.cx = p.cy = 32;
-    p.rgb.assign(32 * 32, 0);
-    p.andMask.assign(32 * 32, 1);
-    p.xorMask.assign(32 * 32, 0);
-    ULONG fill = 0;
-    switch (id)
-    {
-    case SPTR_ICONINFORMATION:
-        fill = 0x0000FF;
-        break;
-    case SPTR_ICONQUESTION:
-        fill = 0x00FF00;
-        break;
-    case SPTR_ICONERROR:
-        fill = 0xFF0000;
-        break;
-    case SPTR_ICONWARNING:
-        fill = 0xFFFF00;
-        break;
-    default:
-        break;
-    }
-    for (LONG y = 0; y < 32; ++y)
-        for (LONG x = 0; x < 32; ++x)
-        {
-            const std::size_t i = static_cast<std::size_t>(y * 32 + x);
-            if (id == SPTR_APPICON)
-            {
-                if (x < 2 || y < 2 || x > 29 || y > 29)
-                    continue;
-                const bool frame = x == 2 || y == 2 || x == 29 || y == 29 || y >= 24;
-                p.rgb[i] = frame ? 0x000080 : 0xFFFFFF;
-            }
-            else
-            {
-                const LONG dx = 2 * x - 31, dy = 2 * y - 31;
-                const LONG r2 = dx * dx + dy * dy;
-                if (r2 > 30 * 30)
-                    continue;
-                p.rgb[i] = r2 > 26 * 26 ? 0x000000 : fill;
-            }
-            p.andMask[i] = 0;
-        }
-    return true;
-}
-
 // A loaded colour pointer record (checked when it was loaded).
 bool LoadedPointerPels(const std::vector<BYTE>& d, PointerPels& p)
 {

@@ -1,8 +1,10 @@
 // "#5": texts (the DT_ flags in the style; DT_WORDBREAK ones over several lines), group boxes, icons and
 // plain rectangles. Statics take no input: the mouse passes through them to what lies beneath.
 #include "os2/pm/ControlSupport.h"
+#include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace os2::pm
 {
@@ -73,12 +75,20 @@ void Paint(HWND hwnd)
     }
     case SS_ICON:
     case SS_SYSICON:
-        // Icons show as a framed square until icons are drawn.
-        p.Fill(whole, SYSCLR_DIALOGBACKGROUND);
-        p.Outline({whole.xLeft, whole.yBottom, whole.xLeft + std::min<LONG>(whole.xRight, 32),
-                   std::min<LONG>(whole.yTop, 32)},
-                  SYSCLR_WINDOWTEXT, 2);
+    {
+        // The icon set with SM_SETHANDLE, centred on the dialog's background; none draws nothing.
+        p.Fill(whole, p.Background(SYSCLR_DIALOGBACKGROUND));
+        const auto icon = static_cast<HPOINTER>(reinterpret_cast<std::uintptr_t>(WinQueryWindowPtr(hwnd, 0)));
+        if (icon)
+        {
+            const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON),
+                       cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+            WinDrawPointer(p.Ps(), whole.xLeft + (whole.xRight - whole.xLeft - cx) / 2,
+                           whole.yBottom + (whole.yTop - whole.yBottom - cy) / 2, icon,
+                           half ? DP_HALFTONED : DP_NORMAL);
+        }
         break;
+    }
     case SS_FGNDRECT:
         p.Fill(whole, SYSCLR_WINDOWTEXT);
         break;

@@ -3,8 +3,15 @@
 #include "gui/app/MessBox.h"
 #include "gui/app/Timer.h"
 #include "gui/app/WindowImpl.h"
+#include "os2/gpi/Gpi.h"
+#include "os2/gpi/SystemIcons.h"
+#include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinMessageBox.h"
+#include "os2/pm/WinSysValues.h"
+
+#include <functional>
+#include <memory>
 
 using namespace apptest;
 
@@ -77,6 +84,59 @@ TEST_F(MessBoxTest, QueryBoxShowsYesNoWithNoAsDefaultAndAnswersNo)
     EXPECT_EQ(view.windowId, 0x7070);
     EXPECT_FALSE(box.IsInExecute());
     EXPECT_EQ(d->modalCount, 0);
+}
+
+// Each box shows its kind's icon (a pel of the shape in its colour, from the icon's top left, y
+// down), the plain box none; the icon's corner shows the box's background.
+TEST_F(MessBoxTest, EachBoxShowsTheIconOfItsKind)
+{
+    using os2::gpi::kIconBlue, os2::gpi::kIconGreen, os2::gpi::kIconRed, os2::gpi::kIconYellow;
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<MessBox>()> make;
+        LONG pointer;
+        LONG x, y;
+        ULONG rgb;
+    } cases[] = {
+        {"MessBox", [] { return std::make_unique<MessBox>(nullptr, WB_OK, "Title", "Text"); }, 0, 0, 0, 0},
+        {"InfoBox", [] { return std::make_unique<InfoBox>(nullptr, "Done."); }, SPTR_ICONINFORMATION, 7, 16,
+         kIconBlue},
+        {"WarningBox", [] { return std::make_unique<WarningBox>(nullptr, WB_OK, "Careful."); },
+         SPTR_ICONWARNING, 10, 26, kIconYellow},
+        {"ErrorBox", [] { return std::make_unique<ErrorBox>(nullptr, WB_OK, "Failed."); }, SPTR_ICONERROR, 16,
+         6, kIconRed},
+        {"QueryBox",
+         []
+         { return std::make_unique<QueryBox>(nullptr, WB_YES_NO, "Change LIBPATH and PATH in CONFIG.SYS?"); },
+         SPTR_ICONQUESTION, 6, 16, kIconGreen},
+    };
+    const ULONG back = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0));
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<MessBox> box = c.make();
+        os2::testing::PmDriver::MessageBoxView view;
+        ULONG shape = 0, corner = 0;
+        HWND icon = 0;
+        driver.AddStep(
+            [&]
+            {
+                view = Running();
+                icon = WinWindowFromID(os2::RunningMessageBox(), os2::MB_ICON_ID);
+                POINTL at[2] = {{c.x, 31 - c.y}, {0, 31}};
+                WinMapWindowPoints(icon, HWND_DESKTOP, at, 2);
+                shape = driver.Pixel(at[0].x, at[0].y);
+                corner = driver.Pixel(at[1].x, at[1].y);
+                driver.PressButton(os2::RunningMessageBox(), view.buttons.at(0).first);
+            });
+        box->Execute();
+        EXPECT_EQ(view.iconPointer, c.pointer) << c.name;
+        EXPECT_EQ(icon != 0, c.pointer != 0) << c.name;
+        if (!icon)
+            continue;
+        EXPECT_EQ(shape, c.rgb) << c.name;
+        EXPECT_EQ(corner, back) << c.name;
+    }
 }
 
 TEST_F(MessBoxTest, ResultsMapThePressedButton)

@@ -14,6 +14,7 @@
 #include "gui/base/VirtualDevice.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiControl.h"
+#include "os2/gpi/SystemIcons.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 #include "tools/memory/Heap.h"
@@ -100,12 +101,40 @@ TEST_F(Images, IconsAndTheirStyles)
     EXPECT_EQ(Icon(9).ImplGetData(), Icon(ICON_STYLE_NONE).ImplGetData()) << "past 5 is the empty style";
     EXPECT_EQ(Icon(ICON_STYLE_ERROR).GetSizePixel(), Size(32, 32));
 
-    // Drawn at the top left of the device: the error disc's centre is red, a corner untouched.
+    // Drawn at the top left of the device: the error disc red above its white cross, a corner
+    // untouched.
     m_dev->DrawIcon(Point(0, 0), Icon(ICON_STYLE_ERROR));
-    EXPECT_EQ(At(16, 16), RED);
+    EXPECT_EQ(At(16, 6), os2::gpi::kIconRed);
+    EXPECT_EQ(At(16, 16), WHITE);
     EXPECT_EQ(At(0, 0), BACKDROP);
     m_dev->DrawIcon(Point(32, 0), Icon(ICON_STYLE_NONE));
     EXPECT_EQ(At(48, 16), BACKDROP);
+}
+
+// Each style draws its own kind of icon: a pel of its shape in its colour.
+TEST_F(Images, EachIconStyleDrawsItsKind)
+{
+    using namespace os2::gpi;
+    const struct
+    {
+        IconStyle style;
+        LONG sptr;
+        LONG x, y;
+        ULONG rgb;
+    } styles[] = {{ICON_STYLE_APP, SPTR_APPICON, 16, 16, WHITE},
+                  {ICON_STYLE_INFORMATION, SPTR_ICONINFORMATION, 7, 16, kIconBlue},
+                  {ICON_STYLE_WARNING, SPTR_ICONWARNING, 10, 26, kIconYellow},
+                  {ICON_STYLE_ERROR, SPTR_ICONERROR, 16, 6, kIconRed},
+                  {ICON_STYLE_QUERY, SPTR_ICONQUESTION, 6, 16, kIconGreen}};
+    for (const auto& s : styles)
+    {
+        Clear();
+        const Icon icon(s.style);
+        EXPECT_EQ(icon.GetHandle(), WinQuerySysPointer(HWND_DESKTOP, s.sptr, FALSE)) << s.style;
+        m_dev->DrawIcon(Point(0, 0), icon);
+        EXPECT_EQ(At(s.x, s.y), s.rgb) << s.style;
+        EXPECT_EQ(At(0, 31), BACKDROP) << s.style;
+    }
 }
 
 TEST_F(Images, IconsRecordAndPlayWhilePlainImagesStayUnrecorded)
@@ -121,7 +150,7 @@ TEST_F(Images, IconsRecordAndPlayWhilePlainImagesStayUnrecorded)
     Clear();
     mf.WindStart();
     mf.Play(m_dev.get());
-    EXPECT_EQ(At(16, 16), BLUE) << "the played icon is the recorded one";
+    EXPECT_EQ(At(7, 16), os2::gpi::kIconBlue) << "the played icon is the recorded one";
 }
 
 TEST_F(Images, MaskedImagesDrawOnlyWhereOpaque)

@@ -16,6 +16,7 @@
 #include "gui/controls/SpinField.h"
 #include "gui/controls/TabControl.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/SystemIcons.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -97,7 +98,8 @@ TEST_F(ControlTest, DialogWithEveryControl)
     auto* group = static_cast<GroupBox*>(add(new GroupBox(&dialog), 10, 290, 240, 80));
     group->SetText("Group");
     static_cast<FixedImage*>(add(new FixedImage(&dialog), 20, 310, 40, 40))->SetImage(Picture(24, 24));
-    add(new FixedIcon(&dialog), 70, 310, 40, 40);
+    auto* icon = static_cast<FixedIcon*>(add(new FixedIcon(&dialog), 70, 310, 40, 40));
+    icon->SetIcon(Icon(ICON_STYLE_QUERY));
     auto* bar = static_cast<ScrollBar*>(add(new ScrollBar(&dialog, 0x1000), 260, 300, 230, 16));
     bar->SetRange(Range(0, 0x7FFFFFFF));
     bar->SetVisibleSize(0x10000000);
@@ -132,6 +134,12 @@ TEST_F(ControlTest, DialogWithEveryControl)
             EXPECT_EQ(driver.Pixel(s.screen.xRight - 20, s.screen.yBottom + 20), back);
             ASSERT_TRUE(driver.ReadState(combo->Impl().GetClientHandle(), s));
             EXPECT_EQ(driver.Pixel(s.screen.xLeft + 20, s.screen.yBottom + 20), back);
+            // The fixed icon shows the query icon centred (4 pels in): a pel of its green disc,
+            // and its corner transparent, showing the control's background as beside the icon.
+            ASSERT_TRUE(driver.ReadState(icon->Impl().GetClientHandle(), s));
+            EXPECT_EQ(driver.Pixel(s.screen.xLeft + 4 + 6, s.screen.yTop - 1 - 4 - 16), os2::gpi::kIconGreen);
+            EXPECT_EQ(driver.Pixel(s.screen.xLeft + 4, s.screen.yTop - 1 - 4),
+                      driver.Pixel(s.screen.xLeft + 1, s.screen.yTop - 2));
             for (ScrollBar* b : {bar, vbar})
             {
                 ASSERT_TRUE(driver.ReadState(b->Impl().GetClientHandle(), s));

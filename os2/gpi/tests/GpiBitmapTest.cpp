@@ -3,6 +3,7 @@
 // records and the system icons.
 #include "os2/DosModules.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/SystemIcons.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 #include "os2/testing/ModuleTesting.h"
@@ -252,20 +253,28 @@ TEST_F(GpiBitmaps, SystemIconsDrawTheirShapes)
         for (LONG x = 0; x < 40; ++x)
             SetBitmapPixel(target, x, y, 0x808080);
     ASSERT_NE(GpiSetBitmap(m_ps, target), HBM_ERROR);
+    using namespace os2::gpi;
+    // Probes from the icon's top left corner, y down: a pel of the shape and one of its sign.
     const struct
     {
         LONG id;
-        ULONG centre;
-    } icons[] = {{SPTR_APPICON, WHITE},
-                 {SPTR_ICONINFORMATION, 0x0000FF},
-                 {SPTR_ICONQUESTION, 0x00FF00},
-                 {SPTR_ICONERROR, 0xFF0000},
-                 {SPTR_ICONWARNING, 0xFFFF00}};
+        LONG shapeX, shapeY;
+        ULONG shape;
+        LONG signX, signY;
+        ULONG sign;
+    } icons[] = {{SPTR_APPICON, 2, 16, 0x000080, 16, 16, WHITE},
+                 {SPTR_ICONINFORMATION, 7, 16, kIconBlue, 16, 18, WHITE},
+                 {SPTR_ICONQUESTION, 6, 16, kIconGreen, 16, 24, WHITE},
+                 {SPTR_ICONERROR, 16, 6, kIconRed, 16, 16, WHITE},
+                 {SPTR_ICONWARNING, 10, 26, kIconYellow, 16, 14, 0x000000}};
+    const auto at = [&](LONG x, LONG y) { return BitmapPixel(target, 4 + x, 4 + 31 - y); };
     for (const auto& icon : icons)
     {
         EXPECT_TRUE(WinDrawPointer(m_ps, 4, 4, WinQuerySysPointer(HWND_DESKTOP, icon.id, FALSE), DP_NORMAL));
-        EXPECT_EQ(BitmapPixel(target, 4 + 16, 4 + 12), icon.centre) << icon.id;
-        EXPECT_EQ(BitmapPixel(target, 4, 4), 0x808080u) << "the corner is transparent";
+        EXPECT_EQ(at(icon.shapeX, icon.shapeY), icon.shape) << icon.id;
+        EXPECT_EQ(at(icon.signX, icon.signY), icon.sign) << icon.id;
+        for (const POINTL corner : {POINTL{0, 0}, POINTL{31, 0}, POINTL{0, 31}, POINTL{31, 31}})
+            EXPECT_EQ(at(corner.x, corner.y), 0x808080u) << icon.id << ": the corners are transparent";
     }
     EXPECT_FALSE(WinDrawPointer(m_ps, 0, 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE), DP_NORMAL));
     GpiSetBitmap(m_ps, 0);

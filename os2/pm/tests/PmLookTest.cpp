@@ -2,6 +2,7 @@
 // buttons with their symbols, the list box's scroll bar, the entry field's flashing cursor, the
 // mnemonic underline of a static text and the system proportional face of title bars and menus.
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/SystemIcons.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace pmtest;
 
@@ -244,6 +246,47 @@ TEST_F(PmLookTest, AGroupBoxRepaintedInPartKeepsItsFrame)
     WinInvalidateRect(box, &part, FALSE);
     m_driver.Pump();
     EXPECT_EQ(Count(box, RECTL{0, 0, 120, 80}, Sys(SYSCLR_BUTTONDARK)), dark);
+}
+
+// An icon static draws the icon it holds centred on the dialog background (every other pel of
+// it while disabled); one without an icon shows only the background.
+TEST_F(PmLookTest, AnIconStaticDrawsItsIconCentred)
+{
+    HWND client = 0;
+    MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, client);
+    const ULONG back = Sys(SYSCLR_DIALOGBACKGROUND), green = os2::gpi::kIconGreen;
+    const struct
+    {
+        const char* what;
+        ULONG style;
+        LONG sptr;
+        bool enabled;
+        std::vector<ULONG> pair; // two neighbours in the query icon's disc, sorted
+    } cases[] = {
+        {"system icon", SS_SYSICON, SPTR_ICONQUESTION, true, {green, green}},
+        {"icon", SS_ICON, SPTR_ICONQUESTION, true, {green, green}},
+        {"disabled", SS_SYSICON, SPTR_ICONQUESTION, false, {std::min(green, back), std::max(green, back)}},
+        {"none", SS_SYSICON, 0, true, {back, back}},
+    };
+    for (const auto& c : cases)
+    {
+        // 48 x 40: the icon spans (8, 4) to (39, 35).
+        const HWND icon = WinCreateWindow(client, WC_STATIC, "", WS_VISIBLE | c.style, 10, 10, 48, 40, client,
+                                          HWND_TOP, 1, nullptr, nullptr);
+        if (c.sptr)
+            WinSendMsg(icon, SM_SETHANDLE,
+                       MPFROMLONG(static_cast<ULONG>(WinQuerySysPointer(HWND_DESKTOP, c.sptr, FALSE))),
+                       nullptr);
+        WinEnableWindow(icon, c.enabled);
+        m_driver.Pump();
+        // The icon's (6, 16) and (7, 16) from its top left.
+        std::vector<ULONG> pair = {At(icon, 8 + 6, 35 - 16), At(icon, 8 + 7, 35 - 16)};
+        std::sort(pair.begin(), pair.end());
+        EXPECT_EQ(pair, c.pair) << c.what;
+        for (const POINTL p : {POINTL{0, 0}, POINTL{47, 39}, POINTL{8, 35}, POINTL{39, 4}})
+            EXPECT_EQ(At(icon, p.x, p.y), back) << c.what << " at " << p.x << ", " << p.y;
+        WinDestroyWindow(icon);
+    }
 }
 
 // Title bars and menus draw in the system proportional face: an "i" is far narrower than an

@@ -5,6 +5,7 @@
 #include "os2/pm/WinMessageBox.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTimers.h"
+#include "os2/pm/tests/MessageBoxIcons.h"
 #include "os2/pm/tests/PmTestSupport.h"
 
 namespace
@@ -146,4 +147,20 @@ TEST_F(PmMessageBoxTest, AnAnswerPressesItsButtonAndAnUnanswerableBoxEndsAsAnErr
     EXPECT_EQ(shown[0].answer, MBID_NO);
     EXPECT_EQ(shown[2].answer, MBID_ERROR);
 }
+// Each kind shows its own icon, not a placeholder: the shape and its sign in their colours, and
+// the box's background through the corners.
+TEST_F(PmMessageBoxTest, EachIconKindDrawsItsShapeOnTheBoxBackground)
+{
+    for (const boxicons::Kind& kind : boxicons::Kinds())
+    {
+        const boxicons::Shown shown = boxicons::ShowAndProbe(
+            m_driver, kind,
+            [&](const boxicons::Shown&)
+            { EXPECT_TRUE(m_driver.Screenshot(std::string("messagebox-") + kind.name + ".png")); });
+        ASSERT_NE(shown.icon, 0u) << kind.name;
+        EXPECT_EQ(shown.pointer, kind.pointer) << kind.name;
+        EXPECT_EQ(shown.pels, boxicons::Expected(kind)) << kind.name;
+    }
+}
+
 } // namespace

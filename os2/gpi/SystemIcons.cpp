@@ -1,0 +1,165 @@
+#include "os2/gpi/SystemIcons.h"
+
+#include "os2/pm/WinSysValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace os2::gpi
+{
+namespace
+{
+constexpr LONG kSize = 32;
+// Samples per pel along each axis: the edges between the shape's parts are smoothed; its outer
+// edge stays sharp, as a pointer's mask is all or nothing.
+constexpr int kSub = 4;
+
+constexpr ULONG kWhite = 0xFFFFFF;
+constexpr ULONG kBlack = 0x000000;
+
+// A shape's colour at a point (x right, y down, pels from the icon's top left corner); nothing
+// where the icon is transparent.
+using Shape = std::optional<ULONG> (*)(double x, double y);
+
+double Hypot(double x, double y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
+bool InBox(double x, double y, double left, double top, double right, double bottom)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+// A disc of `fill` with a darker rim, and the glyph's pels in white.
+std::optional<ULONG> Disc(double x, double y, ULONG fill, bool glyph)
+{
+    const double r = Hypot(x - 16, y - 16);
+    if (r > 15.5)
+        return std::nullopt;
+    if (r > 14)
+        return (fill >> 1) & 0x7F7F7F;
+    return glyph ? kWhite : fill;
+}
+
+std::optional<ULONG> Information(double x, double y)
+{
+    const bool dot = Hypot(x - 16, y - 8.5) <= 2.6;
+    const bool stem =
+        InBox(x, y, 14, 13, 18, 24.5) || InBox(x, y, 12.5, 13, 18, 15) || InBox(x, y, 12, 22.5, 20, 24.5);
+    return Disc(x, y, kIconBlue, dot || stem);
+}
+
+std::optional<ULONG> Question(double x, double y)
+{
+    // A hook: a ring about (16, 11.5) without its lower left quarter, a stem down from its
+    // lowest point, and the dot.
+    const double r = Hypot(x - 16, y - 11.5);
+    const bool hook = r >= 3.4 && r <= 7 && !(x < 16 && y > 11.5);
+    const bool stem = InBox(x, y, 14.2, 15, 17.8, 20.5);
+    const bool dot = Hypot(x - 16, y - 24.5) <= 2.3;
+    return Disc(x, y, kIconGreen, hook || stem || dot);
+}
+
+std::optional<ULONG> Error(double x, double y)
+{
+    // Two bars crossing at the centre, as far out as 7 pels from it either way.
+    const double dx = x - 16, dy = y - 16;
+    const bool cross =
+        std::abs(dx) <= 7 && std::abs(dy) <= 7 && (std::abs(dx - dy) <= 3.2 || std::abs(dx + dy) <= 3.2);
+    return Disc(x, y, kIconRed, cross);
+}
+
+// How far inside the triangle with apex (16, 1) and base corners (0.5, 30), (31.5, 30) a point
+// lies: the least distance to its three edges, negative outside.
+double InsideTriangle(double x, double y)
+{
+    const double edgeLength = Hypot(15.5, 29);
+    const double left = (29 * (x - 0.5) + 15.5 * (y - 30)) / edgeLength;
+    const double right = (29 * (31.5 - x) + 15.5 * (y - 30)) / edgeLength;
+    return std::min({left, right, 30 - y});
+}
+
+std::optional<ULONG> Warning(double x, double y)
+{
+    const double inside = InsideTriangle(x, y);
+    if (inside < 0)
+        return std::nullopt;
+    if (inside < 1.5)
+        return kBlack;
+    // The bar narrows towards its foot; the dot below it.
+    const double half = 2 - (y - 9) * 0.06;
+    const bool bar = y >= 9 && y < 21 && std::abs(x - 16) <= half;
+    const bool dot = Hypot(x - 16, y - 25) <= 2;
+    return bar || dot ? kBlack : kIconYellow;
+}
+
+// The application icon: a window with a white client under a dark blue title bar.
+std::optional<ULONG> Application(double x, double y)
+{
+    if (!InBox(x, y, 2, 2, 30, 30))
+        return std::nullopt;
+    const bool frame = !InBox(x, y, 3, 3, 29, 29) || y < 8;
+    return frame ? 0x000080 : kWhite;
+}
+
+Shape ShapeOf(LONG id)
+{
+    switch (id)
+    {
+    case SPTR_APPICON:
+        return &Application;
+    case SPTR_ICONINFORMATION:
+        return &Information;
+    case SPTR_ICONQUESTION:
+        return &Question;
+    case SPTR_ICONERROR:
+        return &Error;
+    case SPTR_ICONWARNING:
+        return &Warning;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+bool SystemIconPels(LONG id, PointerPels& p)
+{
+    const Shape shape = ShapeOf(id);
+    if (!shape)
+        return false;
+    const std::size_t n = static_cast<std::size_t>(kSize * kSize);
+    p.cx = p.cy = kSize;
+    p.rgb.assign(n, 0);
+    p.andMask.assign(n, 1);
+    p.xorMask.assign(n, 0);
+    for (LONG row = 0; row < kSize; ++row)
+        for (LONG x = 0; x < kSize; ++x)
+        {
+            // Row 0 is the bottom one; the shapes are drawn from the top.
+            const LONG top = kSize - 1 - row;
+            ULONG sums[3] = {};
+            ULONG opaque = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx)
+                {
+                    const auto c = shape(x + (sx + 0.5) / kSub, top + (sy + 0.5) / kSub);
+                    if (!c)
+                        continue;
+                    ++opaque;
+                    sums[0] += *c >> 16 & 0xFF;
+                    sums[1] += *c >> 8 & 0xFF;
+                    sums[2] += *c & 0xFF;
+                }
+            // A pel is opaque when at least half its samples are.
+            if (opaque * 2 < kSub * kSub)
+                continue;
+            const auto mean = [&](ULONG sum) { return (sum + opaque / 2) / opaque; };
+            const std::size_t i = static_cast<std::size_t>(row * kSize + x);
+            p.rgb[i] = mean(sums[0]) << 16 | mean(sums[1]) << 8 | mean(sums[2]);
+            p.andMask[i] = 0;
+        }
+    return true;
+}
+} // namespace os2::gpi
