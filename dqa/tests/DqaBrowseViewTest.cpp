@@ -12,7 +12,6 @@
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
-#include "gui/controls/TabControl.h"
 #include "gui/controls/format/NumericField.h"
 #include "os2/pm/WinKeys.h"
 #include "tools/containers/MultiSelection.h"
@@ -31,6 +30,43 @@ using browsetest::SqliteRows;
 
 namespace
 {
+Rectangle Placed(const Window& w)
+{
+    return Rectangle(w.GetPosPixel(), w.GetSizePixel());
+}
+
+// The bar along the window's bottom as a person sees it: no two of the window's controls overlap,
+// all lie inside it, the tabs fit their bar and every text its control (buttons and field lose
+// three pixels a side to their edges).
+void ExpectBarFitsItsTexts(DqaBrowseWin& win)
+{
+    const Size out = win.GetOutputSizePixel();
+    std::vector<Window*> shown;
+    for (USHORT i = 0; i < win.GetChildCount(); ++i)
+        if (win.GetChild(i)->IsVisible())
+            shown.push_back(win.GetChild(i));
+    ASSERT_GE(shown.size(), 9u) << "two scroll bars, the tabs, four buttons, the field and the counter";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        const Rectangle a = Placed(*shown[i]);
+        EXPECT_TRUE(a.Left() >= 0 && a.Top() >= 0 && a.Right() < out.Width() && a.Bottom() < out.Height())
+            << "child " << i << " outside the window";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(a.IsOver(Placed(*shown[j]))) << "children " << i << " and " << j;
+    }
+    FwTabBar& tabs = win.GetTabBar();
+    EXPECT_LE(tabs.GetTabsWidth(), tabs.GetSizePixel().Width());
+    const auto fits = [](const Window& control, LONG edges)
+    {
+        EXPECT_LE(control.GetTextSize(control.GetText()).Width() + 2 * edges, control.GetSizePixel().Width())
+            << control.GetText().GetStr();
+    };
+    for (int n = 1; n <= 4; ++n)
+        fits(win.GetButton(n), 3);
+    fits(win.GetRecordField(), 3);
+    fits(win.GetRecordCounter(), 0);
+}
+
 TEST_F(BrowseTest, StatementsOfTheSlotsAreExactAndGiveTheReferenceRows)
 {
     MakeItems(60);
@@ -155,6 +191,7 @@ TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
             .GetStr(),
         "0.5");
     Screenshot("dqa-browse-first.png");
+    ExpectBarFitsItsTexts(Win());
 
     struct Step
     {
@@ -182,6 +219,7 @@ TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
     EXPECT_EQ(Win().GetRowCount(), 100000);
     EXPECT_TRUE(Win().IsComplete());
     EXPECT_STREQ(Win().GetRecordCounter().GetText().GetStr(), "100000/100000");
+    ExpectBarFitsItsTexts(Win());
     // A row in the middle by the record-number slot, then by the field's Return.
     const FwUInt32Item middle(12113, 49999);
     EXPECT_TRUE(Exec(12113, &middle));
@@ -198,6 +236,8 @@ TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
     Win().GoToRecord();
     Pump();
     EXPECT_EQ(Win().GetCurRow(), 99999);
+    EXPECT_STREQ(Win().GetRecordField().GetText().GetStr(), "100000");
+    ExpectBarFitsItsTexts(Win());
     // The buttons run the slots.
     Win().GetButton(1).Click();
     Pump();
