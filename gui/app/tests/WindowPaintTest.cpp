@@ -157,3 +157,44 @@ TEST_F(WindowPaintTest, ControlTextInkMatchesPlainTextWhenTheFontIsShared)
         }
     EXPECT_GT(plainInk, 0);
 }
+
+TEST_F(WindowPaintTest, DisabledControlTextStandsWherePlainTextStands)
+{
+    // Disabled text on a transparent font goes through a bitmap whose height is rounded up: the
+    // text belongs at its foot, not at the top of the rounded bitmap.
+    scene.Build();
+    driver.Pump();
+    const auto make = [this](LONG y)
+    {
+        auto w = std::make_unique<Window>(scene.frame.get(), 0);
+        w->SetBackgroundBrush(Brush(Rgb(kRed)));
+        w->SetPosSizePixel(Point(160, y), Size(60, 40));
+        w->Show();
+        return w;
+    };
+    const String text("Tg");
+    const auto plain = make(60);
+    const auto grey = make(110);
+    driver.Pump();
+    Font font = plain->GetFont();
+    font.SetTransparent(TRUE);
+    for (Window* w : {plain.get(), grey.get()})
+        w->SetFont(font);
+    plain->DrawCtrlText(Point(2, 10), text);
+    grey->DrawCtrlText(Point(2, 10), text, 0, 0xFFFF, 1);
+    const auto rows = [](const Window& w)
+    {
+        std::pair<LONG, LONG> extent{40, -1};
+        for (LONG y = 0; y < 40; ++y)
+            for (LONG x = 0; x < 60; ++x)
+                if (ProbeAt(w, x, y) != kRed)
+                    extent = {std::min(extent.first, y), std::max(extent.second, y)};
+        return extent;
+    };
+    const auto [plainTop, plainBottom] = rows(*plain);
+    const auto [greyTop, greyBottom] = rows(*grey);
+    ASSERT_GE(plainBottom, plainTop);
+    ASSERT_GE(greyBottom, greyTop) << "the disabled text shows";
+    EXPECT_NEAR(greyTop, plainTop, 1);
+    EXPECT_NEAR(greyBottom, plainBottom, 1);
+}
