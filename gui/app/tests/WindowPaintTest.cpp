@@ -13,7 +13,19 @@ using namespace windowscene;
 
 namespace
 {
-using WindowPaintTest = SceneTest;
+class WindowPaintTest : public SceneTest
+{
+protected:
+    // A red window of the scene's frame, 60 wide, shown, for text ink to be told from.
+    std::unique_ptr<Window> RedWindow(LONG y, LONG height)
+    {
+        auto w = std::make_unique<Window>(scene.frame.get(), 0);
+        w->SetBackgroundBrush(Brush(Rgb(kRed)));
+        w->SetPosSizePixel(Point(160, y), Size(60, height));
+        w->Show();
+        return w;
+    }
+};
 } // namespace
 
 TEST_F(WindowPaintTest, TheSceneErasesFillsAndDrawsTheBorder)
@@ -126,22 +138,14 @@ TEST_F(WindowPaintTest, ControlTextInkMatchesPlainTextWhenTheFontIsShared)
     // cut at the measured width.
     scene.Build();
     driver.Pump();
-    const auto make = [this](LONG y)
-    {
-        auto w = std::make_unique<Window>(scene.frame.get(), 0);
-        w->SetBackgroundBrush(Brush(Rgb(kRed)));
-        w->SetPosSizePixel(Point(160, y), Size(60, 24));
-        w->Show();
-        return w;
-    };
     const String text("Text");
-    const auto plain = make(60);
+    const auto plain = RedWindow(60, 24);
     driver.Pump();
     Font font = plain->GetFont();
     font.SetTransparent(TRUE);
     plain->SetFont(font);
     plain->DrawText(Point(2, 2), text);
-    const auto ctrl = make(100);
+    const auto ctrl = RedWindow(100, 24);
     driver.Pump();
     ctrl->SetFont(font);
     const Size size = ctrl->GetCtrlTextSize(text);
@@ -164,17 +168,9 @@ TEST_F(WindowPaintTest, DisabledControlTextStandsWherePlainTextStands)
     // text belongs at its foot, not at the top of the rounded bitmap.
     scene.Build();
     driver.Pump();
-    const auto make = [this](LONG y)
-    {
-        auto w = std::make_unique<Window>(scene.frame.get(), 0);
-        w->SetBackgroundBrush(Brush(Rgb(kRed)));
-        w->SetPosSizePixel(Point(160, y), Size(60, 40));
-        w->Show();
-        return w;
-    };
     const String text("Tg");
-    const auto plain = make(60);
-    const auto grey = make(110);
+    const auto plain = RedWindow(60, 40);
+    const auto grey = RedWindow(110, 40);
     driver.Pump();
     Font font = plain->GetFont();
     font.SetTransparent(TRUE);
