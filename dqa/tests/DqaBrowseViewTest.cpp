@@ -30,30 +30,13 @@ using browsetest::SqliteRows;
 
 namespace
 {
-Rectangle Placed(const Window& w)
-{
-    return Rectangle(w.GetPosPixel(), w.GetSizePixel());
-}
-
 // The bar along the window's bottom as a person sees it: no two of the window's controls overlap,
 // all lie inside it, the tabs fit their bar and every text its control (buttons and field lose
 // three pixels a side to their edges).
 void ExpectBarFitsItsTexts(DqaBrowseWin& win)
 {
-    const Size out = win.GetOutputSizePixel();
-    std::vector<Window*> shown;
-    for (USHORT i = 0; i < win.GetChildCount(); ++i)
-        if (win.GetChild(i)->IsVisible())
-            shown.push_back(win.GetChild(i));
-    ASSERT_GE(shown.size(), 9u) << "two scroll bars, the tabs, four buttons, the field and the counter";
-    for (std::size_t i = 0; i < shown.size(); ++i)
-    {
-        const Rectangle a = Placed(*shown[i]);
-        EXPECT_TRUE(a.Left() >= 0 && a.Top() >= 0 && a.Right() < out.Width() && a.Bottom() < out.Height())
-            << "child " << i << " outside the window";
-        for (std::size_t j = i + 1; j < shown.size(); ++j)
-            EXPECT_FALSE(a.IsOver(Placed(*shown[j]))) << "children " << i << " and " << j;
-    }
+    EXPECT_GE(ExpectChildrenApart(win).size(), 9u)
+        << "two scroll bars, the tabs, four buttons, the field and the counter";
     FwTabBar& tabs = win.GetTabBar();
     EXPECT_LE(tabs.GetTabsWidth(), tabs.GetSizePixel().Width());
     const auto fits = [](const Window& control, LONG edges)
