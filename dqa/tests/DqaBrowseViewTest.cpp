@@ -13,7 +13,9 @@
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/format/NumericField.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinSysValues.h"
 #include "tools/containers/MultiSelection.h"
 
 #include <sqlite3.h>
@@ -397,6 +399,17 @@ TEST_F(BrowseTest, ViewSwitchOfANativeStatementAsksAndHintsLockTheWindow)
     Win().KeyInput(KeyEvent(0, KeyCode(USHORT(0x4102))));
     EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 2u);
     EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
+    // A click on the design's tab asks the same.
+    FwTabBar& tabs = Win().GetTabBar();
+    const Rectangle design = tabs.GetPageRect(1);
+    const Point at = tabs.OutputToScreenPixel(Point(design.Left() + 4, design.Top() + 4));
+    const LONG y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - at.Y() - 1;
+    FwApp::Get().QueueBoxAnswer(RET_CANCEL);
+    driver.InjectMouse(at.X(), y, WM_BUTTON1DOWN);
+    driver.InjectMouse(at.X(), y, WM_BUTTON1UP);
+    Pump();
+    EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 3u);
+    EXPECT_EQ(tabs.GetCurPageId(), 121);
     // While the document re-binds its data source the window fetches nothing.
     m_document->Broadcast(FwHint(DQA_HINT_REBINDING));
     EXPECT_TRUE(Win().IsLocked());
