@@ -19,11 +19,11 @@
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
-#include "gui/controls/TabControl.h"
 #include "tools/containers/MultiSelection.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -75,7 +75,7 @@ DqaBrowseWin::DqaBrowseWin(Window* parent, DqaQueryBrowseViewSh* view, DqaQueryD
     : FwBrowseBox(parent, WB_BORDER | WB_TABSTOP), m_view(view), m_document(document)
 {
     SetHelpId(12126);
-    m_tabBar = std::make_unique<TabControl>(this);
+    m_tabBar = std::make_unique<FwTabBar>(this);
     const char* faces[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i)
     {
@@ -95,7 +95,7 @@ DqaBrowseWin::DqaBrowseWin(Window* parent, DqaQueryBrowseViewSh* view, DqaQueryD
         return;
     }
     FillTabBar();
-    m_tabBar->SetActivatePageHdl(Link::Create<&DqaBrowseWin::TabHdl>(this));
+    m_tabBar->SetSelectHdl(Link::Create<&DqaBrowseWin::TabHdl>(this));
     m_colShell = std::make_unique<DqaBrowseColSelectShell>(*this, document->GetAttributePool());
     m_rowShell = std::make_unique<DqaBrowseRowSelectShell>(*this, document->GetAttributePool());
     m_editShell = std::make_unique<DqaBrowseEditSelectShell>(*this, document->GetAttributePool(), *document);
@@ -162,6 +162,8 @@ void DqaBrowseWin::FillTabBar()
         m_tabBar->InsertPage(id, text);
         m_tabWidth += GetTextSize(text).Width() + 7;
     }
+    // Never narrower than the tabs themselves, or they overlap.
+    m_tabWidth = std::max<int32_t>(m_tabWidth, m_tabBar->GetTabsWidth());
     m_tabBar->SetCurPageId(m_document->GetViewInterfaceId(m_document->GetViewKind()));
 }
 
@@ -177,13 +179,34 @@ void DqaBrowseWin::ArrangeControls()
         window.SetPosSizePixel(Point(x, bar.Top() + dy), Size(width, h - dy));
         x += width;
     };
-    place(*m_buttons[0], h, 0);
-    place(*m_buttons[1], h, 0);
-    place(*m_recordField, 2 * h, 1);
-    place(*m_buttons[2], h, 0);
-    place(*m_buttons[3], h, 0);
-    place(*m_counter, GetTextSize(String("_00000/00000_")).Width(), 0);
+    // A face wider than the bar is high widens its button: the edges take four pixels a side.
+    const auto button = [&](int n)
+    { return std::max<int32_t>(h, GetTextSize(m_buttons[n]->GetText()).Width() + 8); };
+    place(*m_buttons[0], button(0), 0);
+    place(*m_buttons[1], button(1), 0);
+    place(*m_recordField, std::max<int32_t>(2 * h, GetTextSize(DigitsText(LargestCount(), "")).Width() + 8),
+          1);
+    place(*m_buttons[2], button(2), 0);
+    place(*m_buttons[3], button(3), 0);
+    place(*m_counter, CounterWidth(), 0);
     SetBarWidth(x);
+}
+
+int32_t DqaBrowseWin::LargestCount() const
+{
+    return std::max(GetRowCount(), m_recordCount);
+}
+
+String DqaBrowseWin::DigitsText(int32_t largest, const char* slash)
+{
+    // Five digits at least, more once the rows or the count have more.
+    const std::string zeros(std::max<std::size_t>(5, std::to_string(largest).size()), '0');
+    return String((*slash ? "_" + zeros + slash + zeros + "_" : zeros).c_str());
+}
+
+int32_t DqaBrowseWin::CounterWidth() const
+{
+    return GetTextSize(DigitsText(LargestCount(), "/")).Width();
 }
 
 void DqaBrowseWin::Resize()
@@ -201,6 +224,8 @@ void DqaBrowseWin::UpdateCountText()
     else
         text += String(static_cast<LONG>(m_recordCount));
     m_counter->SetText(text);
+    if (m_counter->GetSizePixel().Width() < CounterWidth())
+        ArrangeControls();
     m_complete = m_recordCount >= 0 && m_recordCount == GetRowCount() ? 1 : 0;
 }
 
@@ -598,7 +623,7 @@ LONG DqaBrowseWin::ButtonHdl(PushButton* button)
     return 0;
 }
 
-LONG DqaBrowseWin::TabHdl(TabControl* tabs)
+LONG DqaBrowseWin::TabHdl(FwTabBar* tabs)
 {
     if (!m_switching)
         SwitchView(tabs->GetCurPageId());

@@ -6,6 +6,7 @@
 
 #include "dqa/host/engine/DqdbTypes.h"
 #include "dqa/host/fw/FwBrowseBox.h"
+#include "dqa/host/fw/FwTabBar.h"
 #include "gui/base/Font.h"
 
 #include <memory>
@@ -23,7 +24,6 @@ class FixedText;
 class FwItem;
 class FwItemSet;
 class PushButton;
-class TabControl;
 class Edit;
 
 class DqaBrowseWin : public FwBrowseBox
@@ -72,7 +72,7 @@ public:
     PushButton& GetButton(int n) const { return *m_buttons[n - 1]; }
     Edit& GetRecordField() const { return *m_recordField; }
     FixedText& GetRecordCounter() const { return *m_counter; }
-    TabControl& GetTabBar() const { return *m_tabBar; }
+    FwTabBar& GetTabBar() const { return *m_tabBar; }
     DqaBrowseEditSelectShell* GetEditShell() const { return m_editShell.get(); }
 
     void Resize() override;
@@ -93,7 +93,12 @@ private:
     void UpdateAttributeColumn();
     void ShowRecordNumber();
     LONG ButtonHdl(PushButton* button);
-    LONG TabHdl(TabControl* tabs);
+    LONG TabHdl(FwTabBar* tabs);
+    // The counter's width for its largest value so far: zeros as wide as the largest of the rows
+    // and the record count, on both sides of a slash when one is given.
+    int32_t CounterWidth() const;
+    int32_t LargestCount() const;
+    static String DigitsText(int32_t largest, const char* slash);
 
     DqaQueryBrowseViewSh* m_view;
     DqaQueryDocSh* m_document;
@@ -112,7 +117,7 @@ private:
     Font m_baseFont;
     int32_t m_tabWidth = 0;
     BYTE m_switching = 0;
-    std::unique_ptr<TabControl> m_tabBar;
+    std::unique_ptr<FwTabBar> m_tabBar;
     std::unique_ptr<PushButton> m_buttons[4];
     std::unique_ptr<Edit> m_recordField;
     std::unique_ptr<FixedText> m_counter;

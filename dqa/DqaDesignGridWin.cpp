@@ -11,6 +11,7 @@
 #include "gui/app/MessBox.h"
 #include "gui/base/Brush.h"
 #include "gui/base/Color.h"
+#include "gui/base/Font.h"
 #include "gui/base/Pen.h"
 
 namespace
@@ -22,6 +23,10 @@ DqaDesignGridWin::DqaDesignGridWin(Window* parent, DqaDesignModel& model, DqaJoi
     : Window(parent, WB_BORDER | WB_CLIPCHILDREN), m_grid(model, *this), m_view(view), m_edit(this, 0)
 {
     SetBackgroundBrush(Brush(Color(COL_WHITE)));
+    // The texts stand on their cells' colours: the grey titles too.
+    Font font = GetFont();
+    font.SetTransparent(TRUE);
+    SetFont(font);
     EnableDrop();
 }
 

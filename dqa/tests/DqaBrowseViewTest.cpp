@@ -12,9 +12,10 @@
 #include "gui/controls/Button.h"
 #include "gui/controls/Edit.h"
 #include "gui/controls/FixedCtrl.h"
-#include "gui/controls/TabControl.h"
 #include "gui/controls/format/NumericField.h"
+#include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinSysValues.h"
 #include "tools/containers/MultiSelection.h"
 
 #include <sqlite3.h>
@@ -31,6 +32,26 @@ using browsetest::SqliteRows;
 
 namespace
 {
+// The bar along the window's bottom as a person sees it: no two of the window's controls overlap,
+// all lie inside it, the tabs fit their bar and every text its control (buttons and field lose
+// three pixels a side to their edges).
+void ExpectBarFitsItsTexts(DqaBrowseWin& win)
+{
+    EXPECT_GE(ExpectChildrenApart(win).size(), 9u)
+        << "two scroll bars, the tabs, four buttons, the field and the counter";
+    FwTabBar& tabs = win.GetTabBar();
+    EXPECT_LE(tabs.GetTabsWidth(), tabs.GetSizePixel().Width());
+    const auto fits = [](const Window& control, LONG edges)
+    {
+        EXPECT_LE(control.GetTextSize(control.GetText()).Width() + 2 * edges, control.GetSizePixel().Width())
+            << control.GetText().GetStr();
+    };
+    for (int n = 1; n <= 4; ++n)
+        fits(win.GetButton(n), 3);
+    fits(win.GetRecordField(), 3);
+    fits(win.GetRecordCounter(), 0);
+}
+
 TEST_F(BrowseTest, StatementsOfTheSlotsAreExactAndGiveTheReferenceRows)
 {
     MakeItems(60);
@@ -155,6 +176,7 @@ TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
             .GetStr(),
         "0.5");
     Screenshot("dqa-browse-first.png");
+    ExpectBarFitsItsTexts(Win());
 
     struct Step
     {
@@ -182,6 +204,7 @@ TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
     EXPECT_EQ(Win().GetRowCount(), 100000);
     EXPECT_TRUE(Win().IsComplete());
     EXPECT_STREQ(Win().GetRecordCounter().GetText().GetStr(), "100000/100000");
+    ExpectBarFitsItsTexts(Win());
     // A row in the middle by the record-number slot, then by the field's Return.
     const FwUInt32Item middle(12113, 49999);
     EXPECT_TRUE(Exec(12113, &middle));
@@ -198,6 +221,8 @@ TEST_F(BrowseTest, TheWindowPagesThroughAHundredThousandRowsByKeysAndSlots)
     Win().GoToRecord();
     Pump();
     EXPECT_EQ(Win().GetCurRow(), 99999);
+    EXPECT_STREQ(Win().GetRecordField().GetText().GetStr(), "100000");
+    ExpectBarFitsItsTexts(Win());
     // The buttons run the slots.
     Win().GetButton(1).Click();
     Pump();
@@ -374,6 +399,17 @@ TEST_F(BrowseTest, ViewSwitchOfANativeStatementAsksAndHintsLockTheWindow)
     Win().KeyInput(KeyEvent(0, KeyCode(USHORT(0x4102))));
     EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 2u);
     EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
+    // A click on the design's tab asks the same.
+    FwTabBar& tabs = Win().GetTabBar();
+    const Rectangle design = tabs.GetPageRect(1);
+    const Point at = tabs.OutputToScreenPixel(Point(design.Left() + 4, design.Top() + 4));
+    const LONG y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - at.Y() - 1;
+    FwApp::Get().QueueBoxAnswer(RET_CANCEL);
+    driver.InjectMouse(at.X(), y, WM_BUTTON1DOWN);
+    driver.InjectMouse(at.X(), y, WM_BUTTON1UP);
+    Pump();
+    EXPECT_EQ(FwApp::Get().GetShownBoxes().size(), 3u);
+    EXPECT_EQ(tabs.GetCurPageId(), 121);
     // While the document re-binds its data source the window fetches nothing.
     m_document->Broadcast(FwHint(DQA_HINT_REBINDING));
     EXPECT_TRUE(Win().IsLocked());

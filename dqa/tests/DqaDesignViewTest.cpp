@@ -139,6 +139,9 @@ TEST_F(DesignView, AStatementShowsItsWindowsAndTheReadingsBoxes)
     ASSERT_EQ(Window().GetModel().GetJoins().size(), 1u);
     EXPECT_STREQ(Window().GetModel().GetFields()[2].criteria[0].GetStr(), "'Bonn'");
     Screenshot("design-view.png");
+    // The join view, splitter, grid, scroll bars and tab bar side by side; the tabs fit the bar.
+    EXPECT_GE(ExpectChildrenApart(Window()).size(), 6u);
+    EXPECT_LE(Window().GetTabBar().GetTabsWidth(), Window().GetTabBar().GetSizePixel().Width());
 }
 
 TEST_F(DesignView, TheClearSlotHintsAndLayout)

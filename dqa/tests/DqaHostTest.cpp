@@ -1,7 +1,9 @@
 // The host program run as the host runs it: it loads libdqalib.so, drives it by a script with
 // scripted answers, deletes the module object and unloads the library.
 #include "dqa/host/engine/DqdbDbfFile.h"
+#include "dqa/host/fw/FwViewFrame.h"
 #include "dqa/tests/DqaHostRun.h"
+#include "os2/testing/PngPicture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,6 +18,22 @@
 
 namespace
 {
+// The screen of a host run shows only the query frame, at the top left with its standard size:
+// no window was shown elsewhere first, which would leave the desktop's colour where it stood.
+void ExpectOnlyTheFrameShown(const std::string& png)
+{
+    os2::testing::PngPicture screen;
+    ASSERT_TRUE(os2::testing::ReadPng(png, screen)) << png;
+    const Size frame = FwViewFrame::DefaultSize();
+    unsigned uncovered = 0;
+    for (unsigned y = 0; y < screen.height; ++y)
+        for (unsigned x = 0; x < screen.width; ++x)
+            if ((x >= unsigned(frame.Width()) || y >= unsigned(frame.Height())) &&
+                screen.FromTop(x, y) == 0x008080)
+                ++uncovered;
+    EXPECT_EQ(uncovered, 0u) << png;
+}
+
 void MakeSqlite(const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -259,6 +277,7 @@ TEST(DqaHostTest, TheDesignViewRunsUnattended)
     char head[4] = {};
     png.read(head, 4);
     EXPECT_EQ(std::string(head + 1, 3), "PNG") << output;
+    ExpectOnlyTheFrameShown(shot);
     // Kept beside the build's other screenshots.
     const std::string kept = ProgramDirectory() + "/../screenshots";
     ::mkdir(kept.c_str(), 0755);
@@ -307,6 +326,7 @@ TEST(DqaHostTest, TheBrowseViewPagesThroughAHundredThousandRowsUnattended)
         bytes << png.rdbuf();
         ASSERT_GT(bytes.str().size(), 1000u) << shot;
         EXPECT_EQ(bytes.str().compare(1, 3, "PNG"), 0) << shot;
+        ExpectOnlyTheFrameShown(run.Dir() + "/" + shot);
         std::ofstream(keep + "/dqahost-browse-" + shot, std::ios::binary) << bytes.str();
     }
 }

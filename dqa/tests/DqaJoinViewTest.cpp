@@ -11,6 +11,7 @@
 #include "gui/app/MessBox.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
 
 #include <array>
 #include <cstring>
@@ -474,6 +475,20 @@ TEST_F(JoinView, GridEditingChangesTheComposedStatement)
     grid.Invalidate();
     driver.Pump();
     Screenshot("design-grid.png");
+    // The row titles stand on the grey of their cells: no white box behind a title.
+    for (LONG row = 0; row < DQA_GRID_ROWS; ++row)
+    {
+        const Rectangle cell = grid.GetCellRect(row, 0);
+        LONG white = 0;
+        for (LONG y = cell.Top() + 1; y < cell.Bottom(); ++y)
+            for (LONG x = cell.Left() + 1; x < cell.Right(); ++x)
+            {
+                const Point s = grid.OutputToScreenPixel(Point(x, y));
+                white += os2::testing::ProbeScreen(s.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) -
+                                                              s.Y() - 1) == 0xFFFFFF;
+            }
+        EXPECT_EQ(white, 0) << "row " << row;
+    }
     FwApp::Get().QueueBoxAnswer(RET_YES);
     Click(grid, Middle(grid.GetCellRect(-1, 1)), 2);
     EXPECT_STREQ(m_model->GetFields()[0].field.GetStr(), "");

@@ -19,6 +19,28 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+// A window laid out as a person sees it: its shown children lie inside it and none covers
+// another; the shown children, in their order.
+inline std::vector<Window*> ExpectChildrenApart(const Window& parent)
+{
+    const auto placed = [](const Window& w) { return Rectangle(w.GetPosPixel(), w.GetSizePixel()); };
+    const Size out = parent.GetOutputSizePixel();
+    std::vector<Window*> shown;
+    for (USHORT i = 0; i < parent.GetChildCount(); ++i)
+        if (parent.GetChild(i)->IsVisible())
+            shown.push_back(parent.GetChild(i));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        const Rectangle a = placed(*shown[i]);
+        EXPECT_TRUE(a.Left() >= 0 && a.Top() >= 0 && a.Right() < out.Width() && a.Bottom() < out.Height())
+            << "child " << i << " outside the window";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(a.IsOver(placed(*shown[j]))) << "children " << i << " and " << j;
+    }
+    return shown;
+}
 
 class DqaTest : public apptest::AppTest
 {

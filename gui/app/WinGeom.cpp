@@ -652,8 +652,9 @@ void Window::DrawCtrlText(const Point& pos, const String& text, USHORT index, US
     if (font.IsTransparent() && realized && (disabled || realized->bitmapRotation))
     {
         const POINTL baseline{r.xLeft, r.yBottom + realized->metrics.lMaxDescender};
+        // At the foot of the bitmap, whose height is rounded up: the foot is where it is laid.
         DrawTextViaBitmap(baseline, part.c_str(), static_cast<USHORT>(part.size()), nullptr,
-                          r.xRight - r.xLeft, r.yTop - r.yBottom, flags);
+                          r.xRight - r.xLeft, r.yTop - r.yBottom, flags | DT_BOTTOM);
         return;
     }
     const ULONG fore = font.GetColor().GetPackedRGB();

@@ -141,7 +141,7 @@ bool Host::ShowView(unsigned id)
     if (!frame || !views)
         return Fail("no view " + std::to_string(id));
     DropView();
-    frame->GetWindow().SetPosSizePixel(Point(0, 0), Size(640, 440));
+    frame->GetWindow().SetPosSizePixel(Point(0, 0), FwViewFrame::DefaultSize());
     frame->GetWindow().Show();
     FwApp::Get().SetCurrentFrame(frame);
     FwApp::Get().SetCurrentShell(doc);

@@ -5,6 +5,8 @@
 #include "gui/base/Font.h"
 #include "gui/base/Pen.h"
 
+#include <algorithm>
+
 FwTabBar::FwTabBar(Window* parent) : Window(parent)
 {
     SetBackgroundBrush(Brush(Color(COL_LIGHTGRAY)));
@@ -12,7 +14,14 @@ FwTabBar::FwTabBar(Window* parent) : Window(parent)
 
 void FwTabBar::InsertPage(USHORT id, const String& text)
 {
-    m_pages.push_back({id, text});
+    m_pages.push_back({id, text, TabWidth(text)});
+    Invalidate();
+}
+
+void FwTabBar::Clear()
+{
+    m_pages.clear();
+    m_current = 0;
     Invalidate();
 }
 
@@ -33,13 +42,32 @@ void FwTabBar::SelectPage(USHORT id)
         }
 }
 
+LONG FwTabBar::TabWidth(const String& text)
+{
+    const Font normal = GetFont();
+    Font bold = normal;
+    bold.SetWeight(WEIGHT_BOLD);
+    SetFont(bold);
+    const LONG width = GetTextSize(text).Width();
+    SetFont(normal);
+    return std::max(width, GetTextSize(text).Width()) + 16;
+}
+
 Rectangle FwTabBar::GetPageRect(USHORT pos) const
 {
     LONG left = 0;
     for (USHORT i = 0; i < pos && i < m_pages.size(); ++i)
-        left += GetTextSize(m_pages[i].text).Width() + 16;
-    const LONG width = pos < m_pages.size() ? GetTextSize(m_pages[pos].text).Width() + 16 : 0;
+        left += m_pages[i].width;
+    const LONG width = pos < m_pages.size() ? m_pages[pos].width : 0;
     return Rectangle(left, 0, left + width - 1, GetOutputSizePixel().Height() - 1);
+}
+
+LONG FwTabBar::GetTabsWidth() const
+{
+    LONG width = 0;
+    for (const Page& page : m_pages)
+        width += page.width;
+    return width;
 }
 
 void FwTabBar::Paint(const Rectangle&)
@@ -56,7 +84,8 @@ void FwTabBar::Paint(const Rectangle&)
         font.SetTransparent(TRUE);
         font.SetWeight(current ? WEIGHT_BOLD : WEIGHT_NORMAL);
         SetFont(font);
-        DrawText(Point(tab.Left() + 8, tab.Top() + 1), m_pages[pos].text);
+        const LONG free = tab.GetHeight() - GetTextSize(m_pages[pos].text).Height();
+        DrawText(Point(tab.Left() + 8, tab.Top() + std::max<LONG>(free / 2, 0)), m_pages[pos].text);
     }
     SetFont(normal);
 }

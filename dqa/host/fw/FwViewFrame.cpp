@@ -8,6 +8,9 @@ FwViewFrame::FwViewFrame(FwObjectShell& document, USHORT kind, ULONG flags)
       m_window(std::make_unique<WorkWindow>(nullptr, WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE))
 {
     m_window->SetText(document.GetTitle());
+    // Placed before anyone shows it: a frame shown at the system's default place and moved after
+    // leaves that place uncovered.
+    m_window->SetPosSizePixel(Point(0, 0), FwViewFrame::DefaultSize());
     m_dispatcher.Push(document);
     m_app->AddFrame(*this);
 }

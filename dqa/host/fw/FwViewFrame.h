@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dqa/host/fw/FwDispatcher.h"
+#include "tools/containers/Pair.h"
 
 #include <memory>
 
@@ -19,6 +20,8 @@ public:
     FwViewFrame(const FwViewFrame&) = delete;
     FwViewFrame& operator=(const FwViewFrame&) = delete;
     ~FwViewFrame();
+    // The size a new frame's window has, at the top left of the screen.
+    static Size DefaultSize() { return Size(640, 440); }
 
     FwObjectShell* GetDocument() const { return m_document; }
     USHORT GetKind() const { return m_kind; }

@@ -13,7 +13,19 @@ using namespace windowscene;
 
 namespace
 {
-using WindowPaintTest = SceneTest;
+class WindowPaintTest : public SceneTest
+{
+protected:
+    // A red window of the scene's frame, 60 wide, shown, for text ink to be told from.
+    std::unique_ptr<Window> RedWindow(LONG y, LONG height)
+    {
+        auto w = std::make_unique<Window>(scene.frame.get(), 0);
+        w->SetBackgroundBrush(Brush(Rgb(kRed)));
+        w->SetPosSizePixel(Point(160, y), Size(60, height));
+        w->Show();
+        return w;
+    }
+};
 } // namespace
 
 TEST_F(WindowPaintTest, TheSceneErasesFillsAndDrawsTheBorder)
@@ -126,22 +138,14 @@ TEST_F(WindowPaintTest, ControlTextInkMatchesPlainTextWhenTheFontIsShared)
     // cut at the measured width.
     scene.Build();
     driver.Pump();
-    const auto make = [this](LONG y)
-    {
-        auto w = std::make_unique<Window>(scene.frame.get(), 0);
-        w->SetBackgroundBrush(Brush(Rgb(kRed)));
-        w->SetPosSizePixel(Point(160, y), Size(60, 24));
-        w->Show();
-        return w;
-    };
     const String text("Text");
-    const auto plain = make(60);
+    const auto plain = RedWindow(60, 24);
     driver.Pump();
     Font font = plain->GetFont();
     font.SetTransparent(TRUE);
     plain->SetFont(font);
     plain->DrawText(Point(2, 2), text);
-    const auto ctrl = make(100);
+    const auto ctrl = RedWindow(100, 24);
     driver.Pump();
     ctrl->SetFont(font);
     const Size size = ctrl->GetCtrlTextSize(text);
@@ -156,4 +160,37 @@ TEST_F(WindowPaintTest, ControlTextInkMatchesPlainTextWhenTheFontIsShared)
             ASSERT_EQ(ink(*ctrl, x, y), ink(*plain, x, y)) << x << ", " << y;
         }
     EXPECT_GT(plainInk, 0);
+}
+
+TEST_F(WindowPaintTest, DisabledControlTextStandsWherePlainTextStands)
+{
+    // Disabled text on a transparent font goes through a bitmap whose height is rounded up: the
+    // text belongs at its foot, not at the top of the rounded bitmap.
+    scene.Build();
+    driver.Pump();
+    const String text("Tg");
+    const auto plain = RedWindow(60, 40);
+    const auto grey = RedWindow(110, 40);
+    driver.Pump();
+    Font font = plain->GetFont();
+    font.SetTransparent(TRUE);
+    for (Window* w : {plain.get(), grey.get()})
+        w->SetFont(font);
+    plain->DrawCtrlText(Point(2, 10), text);
+    grey->DrawCtrlText(Point(2, 10), text, 0, 0xFFFF, 1);
+    const auto rows = [](const Window& w)
+    {
+        std::pair<LONG, LONG> extent{40, -1};
+        for (LONG y = 0; y < 40; ++y)
+            for (LONG x = 0; x < 60; ++x)
+                if (ProbeAt(w, x, y) != kRed)
+                    extent = {std::min(extent.first, y), std::max(extent.second, y)};
+        return extent;
+    };
+    const auto [plainTop, plainBottom] = rows(*plain);
+    const auto [greyTop, greyBottom] = rows(*grey);
+    ASSERT_GE(plainBottom, plainTop);
+    ASSERT_GE(greyBottom, greyTop) << "the disabled text shows";
+    EXPECT_NEAR(greyTop, plainTop, 1);
+    EXPECT_NEAR(greyBottom, plainBottom, 1);
 }
