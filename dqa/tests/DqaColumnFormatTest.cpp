@@ -53,6 +53,17 @@ protected:
             }
         return ink;
     }
+    // Three items in the view, the cursor in the data column at pos; its id. Its cells are
+    // looked at in row 1, away from the cursor's frame, and must show some text.
+    uint16_t OpenAtColumn(uint16_t pos)
+    {
+        MakeItems(3);
+        OpenView("SELECT id, name, price FROM items");
+        const uint16_t id = Win().GetColumnId(pos);
+        EXPECT_TRUE(Win().GoToColumnId(id));
+        EXPECT_GE(Ink(1, id).first, 0) << "the cell is drawn";
+        return id;
+    }
     // Goes to the data column at pos (1 for the first) and runs the format slot with the step.
     template <typename Step> void Format(uint16_t pos, Step step)
     {
@@ -85,13 +96,8 @@ protected:
 
 TEST_F(ColumnFormat, RightJustifiedAndLargerOnOkMovesTheDrawnTextAndCancelLeavesIt)
 {
-    MakeItems(3);
-    OpenView("SELECT id, name, price FROM items");
-    const uint16_t name = Win().GetColumnId(2);
-    ASSERT_TRUE(Win().GoToColumnId(name));
-    // Row 1, away from the cursor's frame.
+    const uint16_t name = OpenAtColumn(2);
     const auto before = Ink(1, name);
-    ASSERT_GE(before.first, 0) << "the name is drawn";
     const ULONG justify = Justify();
     ASSERT_NE(justify, 3u);
     for (const SHORT answer : {RET_CANCEL, RET_OK})
@@ -145,12 +151,8 @@ TEST_F(ColumnFormat, RightJustifiedAndLargerOnOkMovesTheDrawnTextAndCancelLeaves
 
 TEST_F(ColumnFormat, TheNumberPageFormatsANumericColumnWithTheDocumentsFormatter)
 {
-    MakeItems(3);
-    OpenView("SELECT id, name, price FROM items");
-    const uint16_t price = Win().GetColumnId(3);
-    ASSERT_TRUE(Win().GoToColumnId(price));
+    const uint16_t price = OpenAtColumn(3);
     const auto before = Ink(1, price);
-    ASSERT_GE(before.first, 0);
     Format(3,
            [&](DqaColumnFormatDlg& dialog)
            {
