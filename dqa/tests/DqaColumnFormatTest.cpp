@@ -98,6 +98,7 @@ TEST_F(ColumnFormat, RightJustifiedAndLargerOnOkMovesTheDrawnTextAndCancelLeaves
 {
     const uint16_t name = OpenAtColumn(2);
     const auto before = Ink(1, name);
+    const auto idBefore = Ink(1, Win().GetColumnId(1));
     const ULONG justify = Justify();
     ASSERT_NE(justify, 3u);
     for (const SHORT answer : {RET_CANCEL, RET_OK})
@@ -146,6 +147,7 @@ TEST_F(ColumnFormat, RightJustifiedAndLargerOnOkMovesTheDrawnTextAndCancelLeaves
         EXPECT_GE(after.second, width - 8);
         EXPECT_GT(after.second - after.first, before.second - before.first);
         Screenshot("column-format-applied.png");
+        EXPECT_EQ(Ink(1, Win().GetColumnId(1)), idBefore) << "the other columns draw as before";
     }
 }
 
