@@ -79,6 +79,13 @@ TEST_F(ViewSwitch, BrowseToDesignShowsTheTablesAndBackShowsTheComposedRows)
 
     // And back to the design once more, replacing the frame's own browse view.
     EXPECT_TRUE(Exec(5623, &design));
-    EXPECT_EQ(m_frame->GetViewId(), 120);
+    ASSERT_EQ(m_frame->GetViewId(), 120);
+    EXPECT_FALSE(rows.IsVisible());
+    // A view set from outside hides the frame's own one.
+    DqaQueryDesignWin& shown = Design()->GetWindow();
+    EXPECT_TRUE(shown.IsVisible());
+    m_frame->SetViewShell(m_view.get());
+    EXPECT_FALSE(shown.IsVisible());
+    EXPECT_EQ(m_frame->GetViewId(), 121);
 }
 } // namespace

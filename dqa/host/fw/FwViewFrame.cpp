@@ -22,7 +22,7 @@ FwViewFrame::~FwViewFrame()
         m_app->RemoveFrame(*this);
     SetViewShell(nullptr);
     // A view's end may ask the frame for its view: the list is emptied before.
-    std::vector<std::unique_ptr<FwViewShell>> owned = std::move(m_ownedViews);
+    std::vector<OwnedView> owned = std::move(m_ownedViews);
     m_ownedViews.clear();
 }
 
@@ -41,11 +41,11 @@ BOOL FwViewFrame::SwitchToView(USHORT viewId)
     if (GetViewId() == viewId)
         return TRUE;
     // Views replaced before are out of every call by now.
-    std::vector<std::unique_ptr<FwViewShell>> retired;
-    for (auto& owned : m_ownedViews)
-        if (owned && owned.get() != m_view)
+    std::vector<OwnedView> retired;
+    for (OwnedView& owned : m_ownedViews)
+        if (owned.view.get() != m_view)
             retired.push_back(std::move(owned));
-    std::erase(m_ownedViews, nullptr);
+    std::erase_if(m_ownedViews, [](const OwnedView& owned) { return !owned.view; });
     retired.clear();
 
     std::vector<Window*> shown;
@@ -54,18 +54,20 @@ BOOL FwViewFrame::SwitchToView(USHORT viewId)
     FwViewShell* view = views->Create(this, m_view);
     if (!view)
         return FALSE;
-    m_ownedViews.emplace_back(view);
-    SetViewShell(view);
-    for (Window* window : shown)
-        window->Hide();
+    OwnedView owned{std::unique_ptr<FwViewShell>(view), {}};
     for (USHORT i = 0; i < m_window->GetChildCount(); ++i)
         if (Window* window = m_window->GetChild(i);
             std::find(shown.begin(), shown.end(), window) == shown.end())
-        {
-            window->Show();
-            window->GrabFocus();
-            break;
-        }
+            owned.windows.push_back(window);
+    m_ownedViews.push_back(std::move(owned));
+    SetViewShell(view);
+    for (Window* window : shown)
+        window->Hide();
+    if (!m_ownedViews.back().windows.empty())
+    {
+        m_ownedViews.back().windows.front()->Show();
+        m_ownedViews.back().windows.front()->GrabFocus();
+    }
     return TRUE;
 }
 
@@ -79,6 +81,11 @@ void FwViewFrame::ExecSwitchView(FwShell* shell, FwRequest& request)
 
 void FwViewFrame::SetViewShell(FwViewShell* view)
 {
+    if (m_view && m_view != view)
+        for (const OwnedView& owned : m_ownedViews)
+            if (owned.view.get() == m_view)
+                for (Window* window : owned.windows)
+                    window->Hide();
     if (m_view)
         m_dispatcher.Pop(*m_view);
     m_view = view;
@@ -90,7 +97,7 @@ void FwViewFrame::ReleaseDocument()
 {
     SetViewShell(nullptr);
     // The views the frame made show the document: they go with it.
-    std::vector<std::unique_ptr<FwViewShell>> owned = std::move(m_ownedViews);
+    std::vector<OwnedView> owned = std::move(m_ownedViews);
     m_ownedViews.clear();
     owned.clear();
     if (m_document)

@@ -28,7 +28,8 @@ public:
     ULONG GetFlags() const { return m_flags; }
     WorkWindow& GetWindow() const { return *m_window; }
     FwDispatcher& GetDispatcher() { return m_dispatcher; }
-    // Puts a view shell on top of the document (none removes the current one).
+    // Puts a view shell on top of the document (none removes the current one); the windows of a
+    // view the frame made are hidden when another takes its place.
     void SetViewShell(FwViewShell* view);
     FwViewShell* GetViewShell() const { return m_view; }
     // The document's factory's view of that id (its interface id) replaces the view shown; the
@@ -53,5 +54,11 @@ private:
     std::unique_ptr<WorkWindow> m_window;
     FwDispatcher m_dispatcher;
     FwViewShell* m_view = nullptr;
-    std::vector<std::unique_ptr<FwViewShell>> m_ownedViews;
+    // A view the frame made, with the windows it put into the frame's window.
+    struct OwnedView
+    {
+        std::unique_ptr<FwViewShell> view;
+        std::vector<Window*> windows;
+    };
+    std::vector<OwnedView> m_ownedViews;
 };
