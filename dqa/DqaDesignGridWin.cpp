@@ -177,6 +177,12 @@ void DqaDesignGridWin::MouseButtonDown(const MouseEvent& event)
         return;
     }
     m_grid.Press(row, column, event.IsLeft(), event.IsRight(), false);
+    // The box's cursor frames the cell last pressed.
+    if (row >= 0 && column > 0 && column <= m_grid.GetColumnCount())
+    {
+        GoToRow(row);
+        GoToColumnId(column);
+    }
     // A press that leaves the editor open (the sort row) leaves it the keys.
     if (m_grid.GetEditColumn())
         m_edit.GrabFocus();
