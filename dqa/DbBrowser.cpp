@@ -421,16 +421,17 @@ BOOL DbBrowser::HasName(const String& name)
     return FALSE;
 }
 
+// Column numbers count from 1, as the browse window's column ids and GetColumn do.
 void DbBrowser::GetColumnAttributes(FwItemSet& set, ULONG column)
 {
-    if (column < m_columnSets.Count())
-        set.Put(*static_cast<FwItemSet*>(m_columnSets.GetObject(column)));
+    if (column >= 1 && column <= m_columnSets.Count())
+        set.Put(*static_cast<FwItemSet*>(m_columnSets.GetObject(column - 1)));
 }
 
 void DbBrowser::SetColumnAttributes(const FwItemSet& set, ULONG column)
 {
-    if (column < m_columnSets.Count())
-        static_cast<FwItemSet*>(m_columnSets.GetObject(column))->Put(set);
+    if (column >= 1 && column <= m_columnSets.Count())
+        static_cast<FwItemSet*>(m_columnSets.GetObject(column - 1))->Put(set);
 }
 
 USHORT DbBrowser::GetRowHeight() const

@@ -1,22 +1,13 @@
 #include "dqa/DqaBrowseSelectShell.h"
 
 #include "dqa/DqaBrowseWin.h"
+#include "dqa/DqaColumnFormatDlg.h"
 #include "dqa/DqaItems.h"
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwItemSet.h"
 #include "dqa/host/fw/FwSlot.h"
-
-namespace
-{
-// The framework's tab dialog with the standard attribute pages is built beside this part of
-// the plug-in: until it is here the column format dialog cannot open, and the answer is a
-// cancel, which leaves the column as it was.
-BOOL RunColumnFormatDialog(FwItemSet&, USHORT)
-{
-    return FALSE;
-}
-} // namespace
+#include "gui/app/MessBox.h"
 
 DqaBrowseSelectShell::DqaBrowseSelectShell(DqaBrowseWin& window, FwItemPool* pool, USHORT interfaceId)
     : m_window(window), m_interfaceId(interfaceId)
@@ -65,11 +56,12 @@ void DqaBrowseEditSelectShell::FormatColumn()
         return;
     FwItemSet copy(*source);
     const auto* kind = dynamic_cast<const DqaColumnKindItem*>(copy.Get(DQA_WHICH_COLUMN_KIND));
-    if (RunColumnFormatDialog(copy, GetFormatPages(kind ? kind->GetValue() : 0)))
-    {
-        m_document.SetColumnAttributes(copy, column);
-        GetWindow().Invalidate();
-    }
+    DqaColumnFormatDlg dialog(&GetWindow(), copy, GetFormatPages(kind ? kind->GetValue() : 0),
+                              m_document.GetNumberFormatter());
+    if (FwApp::Get().ExecuteDialog(dialog) != RET_OK)
+        return;
+    m_document.SetColumnAttributes(dialog.GetOutputItemSet(), column);
+    GetWindow().Invalidate();
 }
 
 void DqaBrowseEditSelectShell::ExecuteSlot(FwRequest& request)

@@ -56,6 +56,13 @@ ULONG UInt32Attribute(const FwItemSet* set, USHORT which)
     return item ? item->GetValue() : 0;
 }
 
+// 0x00RRGGBB as the colour with 16-bit channels.
+Color ColorOf(ULONG rgb)
+{
+    const auto channel = [rgb](int shift) { return static_cast<USHORT>(((rgb >> shift) & 0xFF) * 0x101); };
+    return Color(channel(16), channel(8), channel(0));
+}
+
 bool IsNumberType(LONG type)
 {
     return type == DQDB_TYPE_DECIMAL || type == DQDB_TYPE_NUMERIC ||
@@ -429,6 +436,31 @@ String DqaBrowseWin::GetCellText(const DqdbValue& value, LONG type, const FwItem
     }
 }
 
+Font DqaBrowseWin::GetFieldFont(const FwItemSet* attributes) const
+{
+    // Only what differs from the base font is set: a font rebuilt from equal values does not
+    // always match the same face and size as the window's own.
+    Font font = m_baseFont;
+    if (!attributes)
+        return font;
+    if (const auto* name = dynamic_cast<const FwStringItem*>(attributes->Get(DQA_WHICH_FONT));
+        name && name->GetValue().Len() && !(name->GetValue() == font.GetName()))
+        font.SetName(name->GetValue());
+    if (const auto* height = dynamic_cast<const FwTwoNumberItem*>(attributes->Get(DQA_WHICH_FONT_HEIGHT));
+        height && height->GetFirst() && LONG(height->GetFirst()) != font.GetSize().Height())
+        font.SetSize(Size(0, static_cast<LONG>(height->GetFirst())));
+    if (const ULONG rgb = UInt32Attribute(attributes, DQA_WHICH_FONT_COLOR);
+        rgb != font.GetColor().GetPackedRGB())
+        font.SetColor(ColorOf(rgb));
+    if (const FontWeight weight = UInt16Attribute(attributes, DQA_WHICH_FONT_WEIGHT, font.GetWeight());
+        weight != font.GetWeight())
+        font.SetWeight(weight);
+    if (const FontItalic italic = UInt16Attribute(attributes, DQA_WHICH_FONT_POSTURE, font.GetItalic());
+        italic != font.GetItalic())
+        font.SetItalic(italic);
+    return font;
+}
+
 void DqaBrowseWin::PaintField(const Rectangle& rect, uint16_t id)
 {
     if (m_locked)
@@ -461,6 +493,12 @@ void DqaBrowseWin::PaintField(const Rectangle& rect, uint16_t id)
     const String text = GetCellText((*m_fetched)[id], type, attributes);
     if (!text.Len())
         return;
+    // A column formatted like the window draws in the window's own font untouched.
+    const Font font = GetFieldFont(attributes);
+    const bool own = !(font == m_baseFont);
+    const Font shown = GetFont();
+    if (own)
+        SetFont(font);
     const Size size = GetTextSize(text);
     const LONG x = Place(rect.Left() + 2, rect.GetWidth() - 4 - size.Width(),
                          UInt16Attribute(attributes, DQA_WHICH_HJUSTIFY, 0));
@@ -476,6 +514,8 @@ void DqaBrowseWin::PaintField(const Rectangle& rect, uint16_t id)
     DrawText(Point(x, y), text);
     if (clip)
         Pop();
+    if (own)
+        SetFont(shown);
 }
 
 void DqaBrowseWin::ShowRecordNumber()

@@ -68,6 +68,8 @@ public:
     void FillTabBar();
     // The text of a value of a column of that engine type in the column's attributes.
     String GetCellText(const DqdbValue& value, LONG type, const FwItemSet* attributes) const;
+    // The window's font with a column's font attributes (name, height, colour, weight, posture).
+    Font GetFieldFont(const FwItemSet* attributes) const;
 
     PushButton& GetButton(int n) const { return *m_buttons[n - 1]; }
     Edit& GetRecordField() const { return *m_recordField; }

@@ -1,7 +1,7 @@
 // The field grid of the graphic design without its window: one column per column of the
 // design, seven rows (table, field, sort, visible, three criteria), the clicks that cycle the
 // sort and toggle the visible mark, and the one-line editing of a criteria cell. The window that
-// shows it (today DqaDesignGridWin on the GUI library's controls) is reached through the host.
+// shows it (DqaDesignGridWin on the framework's browse box) is reached through the host.
 #pragma once
 
 #include "dqa/DqaDesignModel.h"

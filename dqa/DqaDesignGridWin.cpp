@@ -20,13 +20,18 @@ constexpr LONG kHandleWidth = 70;
 } // namespace
 
 DqaDesignGridWin::DqaDesignGridWin(Window* parent, DqaDesignModel& model, DqaJoinView& view)
-    : Window(parent, WB_BORDER | WB_CLIPCHILDREN), m_grid(model, *this), m_view(view), m_edit(this, 0)
+    : FwBrowseBox(parent, WB_BORDER | WB_CLIPCHILDREN), m_grid(model, *this), m_view(view), m_edit(this, 0)
 {
-    SetBackgroundBrush(Brush(Color(COL_WHITE)));
     // The texts stand on their cells' colours: the grey titles too.
     Font font = GetFont();
     font.SetTransparent(TRUE);
     SetFont(font);
+    // The grid keeps its own editing: no cursor moves, no selection by the box.
+    SetMode(0);
+    InsertHandleColumn(kHandleWidth);
+    SetDataRowHeight(GetRowHeight());
+    SetRowCount(DQA_GRID_ROWS);
+    SyncColumns();
     EnableDrop();
 }
 
@@ -43,37 +48,54 @@ LONG DqaDesignGridWin::GetColumnWidth() const
     return 10 * GetTextSize(String("0")).Width();
 }
 
+void DqaDesignGridWin::SyncColumns()
+{
+    const USHORT count = m_grid.GetColumnCount();
+    while (GetColumnCount() - 1 < count)
+    {
+        const auto id = static_cast<uint16_t>(GetColumnCount());
+        InsertDataColumn(id, m_grid.GetCellText(-1, id), GetColumnWidth());
+    }
+    while (GetColumnCount() - 1 > count)
+        RemoveColumn(GetColumnId(static_cast<uint16_t>(GetColumnCount() - 1)));
+    for (USHORT column = 1; column <= count; ++column)
+        if (const String title = m_grid.GetCellText(-1, column); !(title == GetColumnTitle(column)))
+            SetColumnTitle(column, title);
+}
+
 Rectangle DqaDesignGridWin::GetCellRect(LONG row, USHORT column) const
 {
-    const LONG height = GetRowHeight();
-    const LONG left = column == 0 ? 0 : kHandleWidth + (column - 1) * GetColumnWidth();
-    const LONG width = column == 0 ? kHandleWidth : GetColumnWidth();
-    const LONG top = (row + 1) * height;
-    return Rectangle(left, top, left + width - 1, top + height - 1);
+    if (row >= 0)
+        return GetFieldRectPixel(row, column);
+    // The header is the column's title.
+    const Rectangle field = GetFieldRectPixel(GetTopRow(), column);
+    return field.IsEmpty() ? field : Rectangle(field.Left(), 0, field.Right(), GetTitleHeight() - 1);
 }
 
 bool DqaDesignGridWin::CellAt(const Point& pos, LONG& row, USHORT& column) const
 {
     if (pos.X() < 0 || pos.Y() < 0)
         return false;
-    row = pos.Y() / GetRowHeight() - 1;
-    if (row >= DQA_GRID_ROWS)
+    const uint16_t id = GetColumnAtXPixel(pos.X());
+    if (id == COLUMN_NOTFOUND)
         return false;
-    if (pos.X() < kHandleWidth)
-        column = 0;
-    else
-    {
-        const LONG index = (pos.X() - kHandleWidth) / GetColumnWidth() + 1;
-        if (index > m_grid.GetColumnCount())
-            return false;
-        column = static_cast<USHORT>(index);
-    }
+    row = pos.Y() < GetTitleHeight() ? -1 : GetRowAtYPixel(pos.Y());
+    if (row < -1 || (row == -1 && pos.Y() >= GetTitleHeight()))
+        return false;
+    column = id;
     return true;
 }
 
 void DqaDesignGridWin::RepaintCell(LONG row, USHORT column)
 {
+    SyncColumns();
     Invalidate(GetCellRect(row, column));
+}
+
+void DqaDesignGridWin::RepaintAll()
+{
+    SyncColumns();
+    Invalidate();
 }
 
 void DqaDesignGridWin::ShowEditor(LONG row, USHORT column, const String& text)
@@ -102,39 +124,52 @@ bool DqaDesignGridWin::ConfirmClearColumn()
     return FwApp::Get().ExecuteBox(box) == RET_YES;
 }
 
-void DqaDesignGridWin::Paint(const Rectangle&)
+void DqaDesignGridWin::Paint(const Rectangle& rect)
 {
-    const USHORT count = m_grid.GetColumnCount();
-    SetPen(Pen(Color(COL_GRAY)));
-    SetFillInBrush(Brush(Color(COL_LIGHTGRAY)));
-    for (LONG row = -1; row < DQA_GRID_ROWS; ++row)
-        for (USHORT column = 0; column <= count; ++column)
+    SyncColumns();
+    FwBrowseBox::Paint(rect);
+}
+
+BOOL DqaDesignGridWin::SeekRow(int32_t row)
+{
+    m_paintRow = row;
+    return TRUE;
+}
+
+void DqaDesignGridWin::PaintField(const Rectangle& cell, uint16_t column)
+{
+    const LONG row = m_paintRow;
+    if (row == DQA_GRID_ROW_VISIBLE && column > 0)
+    {
+        // A square of the cell's height, crossed when the column is shown.
+        const LONG side = cell.GetHeight() - 1;
+        const LONG left = cell.Left() + (cell.GetWidth() - side) / 2;
+        const Rectangle box(left, cell.Top(), left + side - 1, cell.Top() + side - 1);
+        SetPen(Pen(Color(COL_BLACK)));
+        SetFillInBrush(Brush(Color(COL_WHITE), BRUSH_NULL));
+        DrawRect(box);
+        if (m_grid.IsVisible(column))
         {
-            const Rectangle cell = GetCellRect(row, column);
-            SetPen(Pen(Color(COL_GRAY)));
-            SetFillInBrush(Brush(Color(row < 0 || column == 0 ? COL_LIGHTGRAY : COL_WHITE)));
-            DrawRect(cell);
-            if (row == DQA_GRID_ROW_VISIBLE && column > 0)
-            {
-                // A square of the cell's height, crossed when the column is shown.
-                const LONG side = cell.GetHeight();
-                const LONG left = cell.Left() + (cell.GetWidth() - side) / 2;
-                const Rectangle box(left, cell.Top(), left + side - 1, cell.Bottom());
-                SetPen(Pen(Color(COL_BLACK)));
-                SetFillInBrush(Brush(Color(COL_WHITE), BRUSH_NULL));
-                DrawRect(box);
-                if (m_grid.IsVisible(column))
-                {
-                    DrawLine(box.TopLeft(), box.BottomRight());
-                    DrawLine(Point(box.Left(), box.Bottom()), Point(box.Right(), box.Top()));
-                }
-                continue;
-            }
-            if (column == m_grid.GetEditColumn() && row == m_grid.GetEditRow() && column)
-                continue;
-            const LONG y = column == 0 ? cell.Top() - 2 : cell.Top();
-            DrawText(Point(cell.Left() + 2, y), m_grid.GetCellText(row, column));
+            DrawLine(box.TopLeft(), box.BottomRight());
+            DrawLine(Point(box.Left(), box.Bottom()), Point(box.Right(), box.Top()));
         }
+        SetPen(Pen(PEN_NULL));
+        return;
+    }
+    if (column && column == m_grid.GetEditColumn() && row == m_grid.GetEditRow())
+        return;
+    const String text = m_grid.GetCellText(row, column);
+    if (!text.Len())
+        return;
+    Push();
+    IntersectClipRegion(Rectangle(cell.Left() + 1, cell.Top(), cell.Right() - 1, cell.Bottom() - 1));
+    DrawText(Point(cell.Left() + 2, cell.Top()), text);
+    Pop();
+}
+
+void DqaDesignGridWin::KeyInput(const KeyEvent& event)
+{
+    Control::KeyInput(event);
 }
 
 void DqaDesignGridWin::MouseButtonDown(const MouseEvent& event)
@@ -147,6 +182,12 @@ void DqaDesignGridWin::MouseButtonDown(const MouseEvent& event)
         return;
     }
     m_grid.Press(row, column, event.IsLeft(), event.IsRight(), false);
+    // The box's cursor frames the cell last pressed.
+    if (row >= 0 && column > 0 && column <= m_grid.GetColumnCount())
+    {
+        GoToRow(row);
+        GoToColumnId(column);
+    }
     // A press that leaves the editor open (the sort row) leaves it the keys.
     if (m_grid.GetEditColumn())
         m_edit.GrabFocus();

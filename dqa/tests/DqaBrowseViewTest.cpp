@@ -384,9 +384,12 @@ TEST_F(BrowseTest, ViewSwitchOfANativeStatementAsksAndHintsLockTheWindow)
     OpenView("SELECT * FROM items");
     EXPECT_EQ(Win().GetTabBar().GetCurPageId(), 121);
     EXPECT_EQ(Win().GetTabBar().GetPageCount(), 2);
-    // Not native: no question.
+    // Not native: no question, and the frame shows the design; the test's view is put back.
     Win().SwitchView(120);
     EXPECT_TRUE(FwApp::Get().GetShownBoxes().empty());
+    EXPECT_EQ(m_frame->GetViewId(), 120);
+    m_frame->SetViewShell(m_view.get());
+    Win().Show();
     // Native, and the warning cancelled: the browse page stays.
     m_document->SetNativeSql(TRUE);
     Win().GetTabBar().SetCurPageId(120);

@@ -219,6 +219,7 @@ TEST_F(DesignView, AltKeysAndTabsSwitchPagesAfterComposing)
         driver.Char(c.key, KC_ALT);
         driver.Pump(dispatch);
         EXPECT_EQ(tabs.GetCurPageId(), c.page);
+        EXPECT_EQ(m_frame->GetViewId(), c.page) << "the frame shows the page's view";
         EXPECT_EQ(std::string(m_document->GetSqlText().GetStr()),
                   std::string("SELECT \"NAME\" FROM \"CUST\" WHERE  \"NAME\" = ") + c.criterion)
             << "composed before the switch";
@@ -230,7 +231,9 @@ TEST_F(DesignView, AltKeysAndTabsSwitchPagesAfterComposing)
     driver.InjectMouse(s.X(), y, WM_BUTTON1DOWN);
     driver.InjectMouse(s.X(), y, WM_BUTTON1UP);
     driver.Pump(dispatch);
-    EXPECT_EQ(tabs.GetCurPageId(), 121);
+    // The click lands on the tabs of the design view the frame now shows, which gives way to the
+    // browse view.
+    EXPECT_EQ(m_frame->GetViewId(), 121);
     Screenshot("design-tabs.png");
 }
 

@@ -493,4 +493,39 @@ TEST_F(JoinView, GridEditingChangesTheComposedStatement)
     Click(grid, Middle(grid.GetCellRect(-1, 1)), 2);
     EXPECT_STREQ(m_model->GetFields()[0].field.GetStr(), "");
 }
+TEST_F(JoinView, AScrolledGridMapsPressesAndItsEditorToTheCellsShown)
+{
+    m_view->AddTable(String(), String("CUST"), String());
+    driver.Pump();
+    DqaDesignGridWin& grid = *m_grid;
+    // Rows scrolled by three and columns past the box's width: the cells move with the box.
+    grid.SetPosSizePixel(Point(0, 266), Size(300, 120));
+    grid.GetGrid().AppendColumns(8);
+    grid.RepaintAll();
+    driver.Pump();
+    ASSERT_EQ(grid.GetColumnCount(), grid.GetGrid().GetColumnCount() + 1) << "a box column per grid column";
+    grid.SetTopRow(3);
+    driver.Pump();
+    EXPECT_TRUE(grid.GetCellRect(1, 1).IsEmpty()) << "scrolled away";
+    const Rectangle cell = grid.GetCellRect(5, 1);
+    ASSERT_FALSE(cell.IsEmpty());
+    EXPECT_EQ(cell.Top(), grid.GetTitleHeight() + 2 * grid.GetDataRowHeight());
+    LONG row = 0;
+    USHORT column = 0;
+    ASSERT_TRUE(grid.CellAt(Middle(cell), row, column));
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(column, 1);
+    ASSERT_TRUE(grid.CellAt(Middle(grid.GetCellRect(-1, 2)), row, column));
+    EXPECT_EQ(row, -1) << "the titles stay the header";
+    EXPECT_EQ(column, 2);
+    Click(grid, Middle(cell));
+    EXPECT_EQ(grid.GetGrid().GetEditRow(), 5);
+    EXPECT_EQ(grid.GetGrid().GetEditColumn(), 1);
+    EXPECT_TRUE(grid.GetEditor().IsVisible());
+    EXPECT_TRUE(cell.IsInside(grid.GetEditor().GetPosPixel())) << "the editor lies over its cell";
+    // Fewer columns again: the box drops its surplus ones.
+    m_model->GetFields().resize(2);
+    grid.RepaintAll();
+    EXPECT_EQ(grid.GetColumnCount(), 3);
+}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "dqa/host/fw/FwPasswordDlg.h"
 #include "dqa/host/fw/FwShell.h"
+#include "dqa/host/fw/FwSlot.h"
 #include "dqa/host/fw/FwViewFrame.h"
 #include "gui/app/Application.h"
 #include "gui/app/MessBox.h"
@@ -15,11 +16,16 @@ std::unique_ptr<FwApp>& Instance()
     static std::unique_ptr<FwApp> app;
     return app;
 }
+
+// What every view shell has from the framework: the frame's view switch.
+const FwSlot kViewShellSlots[] = {{5623, 0, 0, 0xFFFF, 0, &FwViewFrame::ExecSwitchView,
+                                   &FwShell::DefaultState, nullptr, "SwitchView", "", nullptr,
+                                   &kViewShellSlots[0], nullptr, 0}};
 } // namespace
 
 FwApp::FwApp()
     : m_objectShellInterface("FwObjectShell", 0, 1, nullptr, 0, nullptr, 0),
-      m_viewShellInterface("FwViewShell", 0, 2, nullptr, 0, nullptr, 0)
+      m_viewShellInterface("FwViewShell", 0, 2, nullptr, 0, kViewShellSlots, 1)
 {
 }
 

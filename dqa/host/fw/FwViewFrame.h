@@ -6,9 +6,12 @@
 #include "tools/containers/Pair.h"
 
 #include <memory>
+#include <vector>
 
 class FwApp;
 class FwObjectShell;
+class FwRequest;
+class Window;
 class FwViewShell;
 class WorkWindow;
 
@@ -28,9 +31,19 @@ public:
     ULONG GetFlags() const { return m_flags; }
     WorkWindow& GetWindow() const { return *m_window; }
     FwDispatcher& GetDispatcher() { return m_dispatcher; }
-    // Puts a view shell on top of the document (none removes the current one).
+    // Puts a view shell on top of the document (none removes the current one); the windows of a
+    // view the frame made are hidden when another takes its place.
     void SetViewShell(FwViewShell* view);
     FwViewShell* GetViewShell() const { return m_view; }
+    // The document's factory's view of that id (its interface id) replaces the view shown; the
+    // frame owns the views it makes so. The replaced view's windows are hidden, and a view the
+    // frame made is deleted only at the next switch, as the switch is asked from inside it.
+    // FALSE when the document has no such view or it was not made.
+    BOOL SwitchToView(USHORT viewId);
+    // The id of the view shown (its interface id); 0 without one.
+    USHORT GetViewId() const;
+    // The framework's slot 5623 on a view shell: a 16-bit item 5623 names the view.
+    static void ExecSwitchView(FwShell* shell, FwRequest& request);
     // The document left the frame (closed); the frame stays until it is deleted.
     void ReleaseDocument();
     // The framework that keeps the frame goes first.
@@ -44,4 +57,11 @@ private:
     std::unique_ptr<WorkWindow> m_window;
     FwDispatcher m_dispatcher;
     FwViewShell* m_view = nullptr;
+    // A view the frame made, with the windows it put into the frame's window.
+    struct OwnedView
+    {
+        std::unique_ptr<FwViewShell> view;
+        std::vector<Window*> windows;
+    };
+    std::vector<OwnedView> m_ownedViews;
 };
