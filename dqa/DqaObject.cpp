@@ -11,7 +11,7 @@
 #include "dqa/DqaQueryDocVariants.h"
 #include "dqa/DqaRegistration.h"
 #include "dqa/DqaResMgr.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwViewFrame.h"
 #include "gui/app/Application.h"

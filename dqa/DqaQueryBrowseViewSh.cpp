@@ -9,7 +9,7 @@
 #include "dqa/DqaRowHeightDlg.h"
 #include "dqa/DqaSortDlg.h"
 #include "dqa/DqaWaitPointer.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/fw/FwApp.h"

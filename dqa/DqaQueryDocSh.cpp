@@ -5,7 +5,7 @@
 #include "dqa/DqaQueryNameDlg.h"
 #include "dqa/DqaResMgr.h"
 #include "dqa/DqaWaitPointer.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwDispatcher.h"
 #include "dqa/host/fw/FwStorage.h"

@@ -4,7 +4,7 @@
 #include "dqa/DqaAddressTable.h"
 #include "dqa/DqaDatabasesConfig.h"
 #include "dqa/DqaObject.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/tests/EngineTesting.h"
 #include "dqa/tests/DqaAddressTesting.h"

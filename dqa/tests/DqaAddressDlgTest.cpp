@@ -4,7 +4,7 @@
 #include "dqa/DqaAddressDlg.h"
 #include "dqa/DqaAddressTable.h"
 #include "dqa/DqaObject.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/fw/FwInterface.h"
 #include "dqa/host/fw/FwSlot.h"

@@ -1,6 +1,6 @@
 #include "dqa/DqaObject.h"
 #include "dqa/DqaDatabasesConfig.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/engine/DqdbDatabase.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/tests/DqaTestSupport.h"

@@ -2,7 +2,7 @@
 // Needs an X server (scripts/test.sh starts Xvfb); skipped without DISPLAY.
 #include "dqa/DqaAddressDlg.h"
 #include "dqa/DqaObject.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/tests/DqaAddressTesting.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/app/tests/X11TestSupport.h"

@@ -1,18 +1,15 @@
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 
 #include "dqa/DqaDatabasesConfig.h"
 
 #include "dqa/host/fw/FwApp.h"
 #include "gui/app/Config.h"
 
-#ifdef DQA_HAVE_ENGINE
 #include "dqa/host/engine/DqdbEngine.h"
 #include "dqa/host/engine/DqdbStatement.h"
-#endif
 
 namespace DqaEngine
 {
-#ifdef DQA_HAVE_ENGINE
 DqdbDatabase* OpenDatabase(const String& connectString)
 {
     return DqdbEngine::Get().OpenDatabase(connectString);
@@ -96,64 +93,6 @@ String GetSingleTable(const String& sql)
     counter.ReportColumns();
     return counter.m_tables == 1 && counter.m_columns > 0 ? counter.m_table : String();
 }
-#else
-String GetSingleTable(const String&)
-{
-    return String();
-}
-
-DqdbDatabase* OpenDatabase(const String&)
-{
-    return nullptr;
-}
-
-bool NextName(DqdbDatabase&, bool, String&)
-{
-    return false;
-}
-
-DqdbCursor* CreateCursor(DqdbDatabase&)
-{
-    return nullptr;
-}
-
-bool OpenCursor(DqdbCursor&, const String&, bool)
-{
-    return false;
-}
-
-void ReleaseCursor(DqdbCursor*) {}
-
-bool Move(DqdbCursor&, DqdbMove, LONG)
-{
-    return false;
-}
-
-bool MoveTo(DqdbCursor&, ULONG)
-{
-    return false;
-}
-
-LONG GetRowNumber(const DqdbCursor&)
-{
-    return 0;
-}
-
-LONG GetRowCount(const DqdbCursor&)
-{
-    return 0;
-}
-
-bool IsAtStart(const DqdbCursor&)
-{
-    return true;
-}
-
-bool IsAtEnd(const DqdbCursor&)
-{
-    return true;
-}
-#endif
 
 // The data sources as the settings group "Databases" holds them, a remembered password from its
 // store, a placeholder completed by asking.

@@ -5,7 +5,7 @@
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/DqaResMgr.h"
 #include "dqa/DqaTableChoiceDlg.h"
-#include "dqa/PendingEngine.h"
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/fw/FwApp.h"

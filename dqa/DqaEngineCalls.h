@@ -1,7 +1,6 @@
 // Every call of the plug-in into the database engine and into the data-source settings that
-// the engine's side of the plug-in provides, gathered in one place while those are built
-// beside it. With the engine library present (DQA_HAVE_ENGINE) each call goes straight to it;
-// without it no database opens and every cursor call fails.
+// the engine's side of the plug-in provides, in one place: the engine is an outside module of
+// the host, and this is the whole of what the plug-in asks of it.
 #pragma once
 
 #include "dqa/host/engine/DqdbCursor.h"
