@@ -6,10 +6,12 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TAGS_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -136,6 +138,94 @@ bool FitCell(FT_Library library, const std::string& file, LONG cellWidth, LONG c
             emWidth = w;
     FT_Done_Face(face);
     return emWidth > 0;
+}
+
+using CodePairs = std::vector<std::pair<BYTE, BYTE>>;
+
+// Every pair of codes whose glyphs kern (unscaled), by asking each of the 65,536.
+CodePairs ProbeKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
+{
+    CodePairs found;
+    for (int a = 0; a < 256; ++a)
+    {
+        if (!glyphIndex[a])
+            continue;
+        for (int b = 0; b < 256; ++b)
+        {
+            FT_Vector k{};
+            if (glyphIndex[b] &&
+                FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
+                found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
+        }
+    }
+    return found;
+}
+
+std::uint16_t Be16(const FT_Byte* p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+// The same pairs from the face's own kerning table: its format 0 subtables list every glyph
+// pair FreeType can kern, walked with FreeType's bounds (each subtable clamped to the table),
+// so only those need asking. False when the table is not one that walk reads.
+bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, CodePairs& found)
+{
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
+        return false;
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0 || Be16(table.data()) != 0)
+        return false;
+    // The codes of each glyph of the code page (several codes may share one).
+    std::map<FT_UInt, std::vector<BYTE>> codes;
+    for (int c = 0; c < 256; ++c)
+        if (glyphIndex[c])
+            codes[glyphIndex[c]].push_back(static_cast<BYTE>(c));
+    std::vector<bool> candidate(256 * 256, false);
+    const FT_Byte* const end = table.data() + length;
+    const FT_Byte* p = table.data() + 4;
+    for (std::uint16_t n = Be16(table.data() + 2); n > 0 && p + 6 <= end; --n)
+    {
+        const std::size_t size = Be16(p + 2);
+        if (size <= 14)
+            break;
+        const FT_Byte* next = static_cast<std::size_t>(end - p) < size ? end : p + size;
+        if (Be16(p + 4) >> 8 == 0 && p + 14 <= next)
+        {
+            const std::size_t pairs =
+                std::min<std::size_t>(Be16(p + 6), static_cast<std::size_t>(end - p - 14) / 6);
+            for (const FT_Byte* q = p + 14; q < p + 14 + pairs * 6; q += 6)
+            {
+                const auto left = codes.find(Be16(q));
+                const auto right = codes.find(Be16(q + 2));
+                if (left == codes.end() || right == codes.end())
+                    continue;
+                for (BYTE a : left->second)
+                    for (BYTE b : right->second)
+                        candidate[static_cast<std::size_t>(a) * 256 + b] = true;
+            }
+        }
+        p = next;
+    }
+    for (std::size_t i = 0; i < candidate.size(); ++i)
+    {
+        FT_Vector k{};
+        const auto a = static_cast<BYTE>(i >> 8);
+        const auto b = static_cast<BYTE>(i & 0xFF);
+        if (candidate[i] &&
+            FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
+            found.emplace_back(a, b);
+    }
+    return true;
+}
+
+CodePairs KernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
+{
+    CodePairs found;
+    if (TableKernedPairs(face, glyphIndex, found))
+        return found;
+    return ProbeKernedPairs(face, glyphIndex);
 }
 } // namespace
 
@@ -357,6 +447,8 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
     };
     LONG match = 1;
     bool complete = true;
+    // Entries share a handful of installed faces: each is matched once.
+    std::map<std::tuple<Host, bool, bool>, std::string> files;
     auto add = [&](const Family& f, bool bold, bool italic, LONG em)
     {
         CatalogEntry e;
@@ -366,7 +458,10 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
             e.face += " Bold";
         if (italic)
             e.face += " Italic";
-        e.file = FindFile(f.host, bold, italic);
+        auto file = files.find({f.host, bold, italic});
+        if (file == files.end())
+            file = files.emplace(std::tuple{f.host, bold, italic}, FindFile(f.host, bold, italic)).first;
+        e.file = file->second;
         if (e.file.empty())
             complete = false;
         e.outline = f.outline;
@@ -530,24 +625,7 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
         const State::PairKey pairKey{e.file, codePage};
         auto known = m_state->kernedPairs.find(pairKey);
         if (known == m_state->kernedPairs.end())
-        {
-            std::vector<std::pair<BYTE, BYTE>> found;
-            for (int a = 0; a < 256; ++a)
-            {
-                if (!im.glyphIndex[a])
-                    continue;
-                for (int b = 0; b < 256; ++b)
-                {
-                    FT_Vector k{};
-                    if (im.glyphIndex[b] &&
-                        FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_UNSCALED, &k) ==
-                            0 &&
-                        k.x != 0)
-                        found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
-                }
-            }
-            known = m_state->kernedPairs.emplace(pairKey, std::move(found)).first;
-        }
+            known = m_state->kernedPairs.emplace(pairKey, KernedPairs(face, im.glyphIndex)).first;
         for (const auto& [a, b] : known->second)
         {
             FT_Vector k{};

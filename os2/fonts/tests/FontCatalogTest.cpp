@@ -323,32 +323,45 @@ TEST(FontCatalog, KerningPairsAddToTheMeasure)
     EXPECT_TRUE(font->Metrics().fsType & FM_TYPE_KERNING);
 
     // Every pair, listed or not, as FreeType kerns the face at this size (a second size reuses
-    // what the first found).
+    // what the first found); a code page whose codes share glyphs too.
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    const char32_t* table = CodePageTable(850);
-    for (LONG em : {24, 13})
+    struct Row
     {
-        auto sized = Catalog().Open(static_cast<std::size_t>(index), em, em, 850);
-        FT_Face face = nullptr;
-        ASSERT_EQ(FT_New_Face(library, sized->Entry().file.c_str(), 0, &face), 0);
-        ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
-        std::size_t nonZero = 0;
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b)
-            {
-                const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
-                const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
-                FT_Vector k{};
-                if (ga && gb)
-                    FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
-                const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
-                nonZero += expected != 0;
-                ASSERT_EQ(sized->KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
-                    << em << ": " << a << "," << b;
-            }
-        EXPECT_EQ(sized->KerningPairs().size(), nonZero);
-        FT_Done_Face(face);
+        const char* face;
+        USHORT codePage;
+    };
+    for (const Row& row : {Row{"Times New Roman", 850}, Row{"Helvetica Bold", 850}, Row{"Helvetica", 437},
+                           Row{"Symbol Set", CP_SYMBOL}})
+    {
+        const int entry = Catalog().FindFace(row.face);
+        ASSERT_GE(entry, 0) << row.face;
+        const char32_t* table = CodePageTable(row.codePage);
+        for (LONG em : {24, 13})
+        {
+            auto sized = Catalog().Open(static_cast<std::size_t>(entry), em, em, row.codePage);
+            ASSERT_TRUE(sized) << row.face;
+            FT_Face face = nullptr;
+            ASSERT_EQ(FT_New_Face(library, sized->Entry().file.c_str(), 0, &face), 0);
+            ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
+            std::size_t nonZero = 0;
+            for (int a = 0; a < 256; ++a)
+                for (int b = 0; b < 256; ++b)
+                {
+                    const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
+                    const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
+                    FT_Vector k{};
+                    if (ga && gb)
+                        FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
+                    const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
+                    nonZero += expected != 0;
+                    ASSERT_EQ(sized->KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
+                        << row.face << " " << row.codePage << " " << em << ": " << a << "," << b;
+                }
+            EXPECT_EQ(sized->KerningPairs().size(), nonZero) << row.face << " " << em;
+            EXPECT_EQ(sized->Metrics().sKerningPairs, static_cast<SHORT>(nonZero)) << row.face << " " << em;
+            FT_Done_Face(face);
+        }
     }
     FT_Done_FreeType(library);
 }
