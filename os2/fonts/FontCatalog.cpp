@@ -273,6 +273,18 @@ struct FontInstance::Impl
         return true;
     }
 
+    // The hinted advance of a code in pixels, 0 when its glyph does not load. Only a synthesised
+    // bold, which widens the outline, needs the outline.
+    LONG LoadAdvance(BYTE code) const
+    {
+        if (emboldened)
+            return Load(code) ? Round26_6(face->glyph->advance.x) : 0;
+        if (FT_Load_Glyph(face, glyphIndex[code],
+                          FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_ADVANCE_ONLY) != 0)
+            return 0;
+        return Round26_6(face->glyph->advance.x);
+    }
+
     const Glyph& Rendered(BYTE code) const
     {
         Glyph& g = glyphs[code];
@@ -400,6 +412,8 @@ struct FontCatalog::State
     std::mutex lock;
     using Key = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
     std::map<Key, std::weak_ptr<const FontInstance>> instances;
+    using AdvanceKey = std::tuple<std::string, LONG, LONG, bool, bool>;
+    std::map<AdvanceKey, std::map<FT_UInt, LONG>> advances;
     using PairKey = std::pair<std::string, USHORT>;
     std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
     // Listed fonts stay open: GpiQueryFonts asks for them again and again.
@@ -605,6 +619,9 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     FontInstance::Impl& im = *instance->m_impl;
     instance->m_entry = e;
 
+    // Entries of one face at one size (a code page's glyphs shared with another) hint each
+    // glyph's advance once.
+    std::map<FT_UInt, LONG>& advances = m_state->advances[{e.file, emWidth, emHeight, emboldened, slanted}];
     int firstChar = -1;
     int lastChar = -1;
     for (int c = 0; c < 256; ++c)
@@ -616,7 +633,13 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
                 firstChar = c;
             lastChar = c;
         }
-        instance->m_advances[c] = im.Load(static_cast<BYTE>(c)) ? Round26_6(face->glyph->advance.x) : 0;
+        // A cell face advances by its cell whatever the glyph.
+        if (e.cellWidth > 0)
+            continue;
+        const auto [known, fresh] = advances.try_emplace(im.glyphIndex[c], 0);
+        if (fresh)
+            known->second = im.LoadAdvance(static_cast<BYTE>(c));
+        instance->m_advances[c] = known->second;
     }
     if (FT_HAS_KERNING(face))
     {
