@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -178,10 +179,16 @@ bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, 
     if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0 || Be16(table.data()) != 0)
         return false;
     // The codes of each glyph of the code page (several codes may share one).
-    std::map<FT_UInt, std::vector<BYTE>> codes;
+    std::vector<std::pair<FT_UInt, BYTE>> codes;
     for (int c = 0; c < 256; ++c)
         if (glyphIndex[c])
-            codes[glyphIndex[c]].push_back(static_cast<BYTE>(c));
+            codes.emplace_back(glyphIndex[c], static_cast<BYTE>(c));
+    std::sort(codes.begin(), codes.end());
+    const auto codesOf = [&codes](FT_UInt glyph)
+    {
+        return std::equal_range(codes.begin(), codes.end(), std::pair<FT_UInt, BYTE>(glyph, 0),
+                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    };
     std::vector<bool> candidate(256 * 256, false);
     const FT_Byte* const end = table.data() + length;
     const FT_Byte* p = table.data() + 4;
@@ -197,13 +204,11 @@ bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, 
                 std::min<std::size_t>(Be16(p + 6), static_cast<std::size_t>(end - p - 14) / 6);
             for (const FT_Byte* q = p + 14; q < p + 14 + pairs * 6; q += 6)
             {
-                const auto left = codes.find(Be16(q));
-                const auto right = codes.find(Be16(q + 2));
-                if (left == codes.end() || right == codes.end())
-                    continue;
-                for (BYTE a : left->second)
-                    for (BYTE b : right->second)
-                        candidate[static_cast<std::size_t>(a) * 256 + b] = true;
+                const auto [left, leftEnd] = codesOf(Be16(q));
+                const auto [right, rightEnd] = codesOf(Be16(q + 2));
+                for (auto a = left; a != leftEnd; ++a)
+                    for (auto b = right; b != rightEnd; ++b)
+                        candidate[static_cast<std::size_t>(a->second) * 256 + b->second] = true;
             }
         }
         p = next;
@@ -425,13 +430,21 @@ struct FontCatalog::State
 
 FontCatalog& FontCatalog::Instance()
 {
-    static FontCatalog catalog;
-    return catalog;
+    // Kept to the end of the process, which frees its faces at once: closing each took
+    // milliseconds of every program's exit. Only fontconfig, which holds no face, is ended.
+    static FontCatalog* catalog = []
+    {
+        auto* made = new FontCatalog;
+        if (made->m_fontconfig)
+            std::atexit(FcFini);
+        return made;
+    }();
+    return *catalog;
 }
 
 FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
 {
-    // Made first so that it outlives the catalogue, whose end still closes faces.
+    // Made first so that it outlives the catalogue's instances, whose ends close faces.
     FreeTypeLock();
     if (FT_Init_FreeType(&m_state->library) != 0)
     {
@@ -524,15 +537,7 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
     m_available = true;
 }
 
-FontCatalog::~FontCatalog()
-{
-    m_state->listed.clear();
-    m_state->recent.clear();
-    if (m_state->library)
-        FT_Done_FreeType(m_state->library);
-    if (m_fontconfig)
-        FcFini();
-}
+FontCatalog::~FontCatalog() = default;
 
 int FontCatalog::FindFace(const std::string& face) const
 {
