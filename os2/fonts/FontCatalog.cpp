@@ -189,7 +189,7 @@ bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, 
         return std::equal_range(codes.begin(), codes.end(), std::pair<FT_UInt, BYTE>(glyph, 0),
                                 [](const auto& x, const auto& y) { return x.first < y.first; });
     };
-    std::vector<bool> candidate(256 * 256, false);
+    std::vector<std::uint16_t> candidates; // first * 256 + second
     const FT_Byte* const end = table.data() + length;
     const FT_Byte* p = table.data() + 4;
     for (std::uint16_t n = Be16(table.data() + 2); n > 0 && p + 6 <= end; --n)
@@ -208,18 +208,20 @@ bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, 
                 const auto [right, rightEnd] = codesOf(Be16(q + 2));
                 for (auto a = left; a != leftEnd; ++a)
                     for (auto b = right; b != rightEnd; ++b)
-                        candidate[static_cast<std::size_t>(a->second) * 256 + b->second] = true;
+                        candidates.push_back(static_cast<std::uint16_t>(a->second << 8 | b->second));
             }
         }
         p = next;
     }
-    for (std::size_t i = 0; i < candidate.size(); ++i)
+    // In code order, each once (subtables may repeat a pair).
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const std::uint16_t pair : candidates)
     {
         FT_Vector k{};
-        const auto a = static_cast<BYTE>(i >> 8);
-        const auto b = static_cast<BYTE>(i & 0xFF);
-        if (candidate[i] &&
-            FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
+        const auto a = static_cast<BYTE>(pair >> 8);
+        const auto b = static_cast<BYTE>(pair & 0xFF);
+        if (FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
             found.emplace_back(a, b);
     }
     return true;
