@@ -421,6 +421,7 @@ struct FontCatalog::State
     std::map<Key, std::weak_ptr<const FontInstance>> instances;
     using AdvanceKey = std::tuple<std::string, LONG, LONG, bool, bool>;
     std::map<AdvanceKey, std::map<FT_UInt, LONG>> advances;
+    static constexpr std::size_t ADVANCE_SIZES = 64; // more than the listed fonts have
     using PairKey = std::pair<std::string, USHORT>;
     std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
     // Listed fonts stay open: GpiQueryFonts asks for them again and again.
@@ -628,7 +629,11 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
 
     // Entries of one face at one size (a code page's glyphs shared with another) hint each
     // glyph's advance once.
-    std::map<FT_UInt, LONG>& advances = m_state->advances[{e.file, emWidth, emHeight, emboldened, slanted}];
+    const State::AdvanceKey advanceKey{e.file, emWidth, emHeight, emboldened, slanted};
+    // Bounded: a program zooming through sizes would otherwise keep every one.
+    if (m_state->advances.size() >= State::ADVANCE_SIZES && !m_state->advances.contains(advanceKey))
+        m_state->advances.clear();
+    std::map<FT_UInt, LONG>& advances = m_state->advances[advanceKey];
     int firstChar = -1;
     int lastChar = -1;
     for (int c = 0; c < 256; ++c)
