@@ -6,10 +6,13 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TAGS_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -137,6 +140,100 @@ bool FitCell(FT_Library library, const std::string& file, LONG cellWidth, LONG c
     FT_Done_Face(face);
     return emWidth > 0;
 }
+
+using CodePairs = std::vector<std::pair<BYTE, BYTE>>;
+
+// Every pair of codes whose glyphs kern (unscaled), by asking each of the 65,536.
+CodePairs ProbeKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
+{
+    CodePairs found;
+    for (int a = 0; a < 256; ++a)
+    {
+        if (!glyphIndex[a])
+            continue;
+        for (int b = 0; b < 256; ++b)
+        {
+            FT_Vector k{};
+            if (glyphIndex[b] &&
+                FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
+                found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
+        }
+    }
+    return found;
+}
+
+std::uint16_t Be16(const FT_Byte* p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+// The same pairs from the face's own kerning table: its format 0 subtables list every glyph
+// pair FreeType can kern, walked with FreeType's bounds (each subtable clamped to the table),
+// so only those need asking. False when the table is not one that walk reads.
+bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, CodePairs& found)
+{
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
+        return false;
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0 || Be16(table.data()) != 0)
+        return false;
+    // The codes of each glyph of the code page (several codes may share one).
+    std::vector<std::pair<FT_UInt, BYTE>> codes;
+    for (int c = 0; c < 256; ++c)
+        if (glyphIndex[c])
+            codes.emplace_back(glyphIndex[c], static_cast<BYTE>(c));
+    std::sort(codes.begin(), codes.end());
+    const auto codesOf = [&codes](FT_UInt glyph)
+    {
+        return std::equal_range(codes.begin(), codes.end(), std::pair<FT_UInt, BYTE>(glyph, 0),
+                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    };
+    std::vector<std::uint16_t> candidates; // first * 256 + second
+    const FT_Byte* const end = table.data() + length;
+    const FT_Byte* p = table.data() + 4;
+    for (std::uint16_t n = Be16(table.data() + 2); n > 0 && p + 6 <= end; --n)
+    {
+        const std::size_t size = Be16(p + 2);
+        if (size <= 14)
+            break;
+        const FT_Byte* next = static_cast<std::size_t>(end - p) < size ? end : p + size;
+        if (Be16(p + 4) >> 8 == 0 && p + 14 <= next)
+        {
+            const std::size_t pairs =
+                std::min<std::size_t>(Be16(p + 6), static_cast<std::size_t>(end - p - 14) / 6);
+            for (const FT_Byte* q = p + 14; q < p + 14 + pairs * 6; q += 6)
+            {
+                const auto [left, leftEnd] = codesOf(Be16(q));
+                const auto [right, rightEnd] = codesOf(Be16(q + 2));
+                for (auto a = left; a != leftEnd; ++a)
+                    for (auto b = right; b != rightEnd; ++b)
+                        candidates.push_back(static_cast<std::uint16_t>(a->second << 8 | b->second));
+            }
+        }
+        p = next;
+    }
+    // In code order, each once (subtables may repeat a pair).
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const std::uint16_t pair : candidates)
+    {
+        FT_Vector k{};
+        const auto a = static_cast<BYTE>(pair >> 8);
+        const auto b = static_cast<BYTE>(pair & 0xFF);
+        if (FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
+            found.emplace_back(a, b);
+    }
+    return true;
+}
+
+CodePairs KernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
+{
+    CodePairs found;
+    if (TableKernedPairs(face, glyphIndex, found))
+        return found;
+    return ProbeKernedPairs(face, glyphIndex);
+}
 } // namespace
 
 USHORT PmWeightClass(USHORT w)
@@ -181,6 +278,18 @@ struct FontInstance::Impl
         if (emboldened)
             FT_GlyphSlot_Embolden(face->glyph);
         return true;
+    }
+
+    // The hinted advance of a code in pixels, 0 when its glyph does not load. Only a synthesised
+    // bold, which widens the outline, needs the outline.
+    LONG LoadAdvance(BYTE code) const
+    {
+        if (emboldened)
+            return Load(code) ? Round26_6(face->glyph->advance.x) : 0;
+        if (FT_Load_Glyph(face, glyphIndex[code],
+                          FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_ADVANCE_ONLY) != 0)
+            return 0;
+        return Round26_6(face->glyph->advance.x);
     }
 
     const Glyph& Rendered(BYTE code) const
@@ -310,6 +419,9 @@ struct FontCatalog::State
     std::mutex lock;
     using Key = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
     std::map<Key, std::weak_ptr<const FontInstance>> instances;
+    using AdvanceKey = std::tuple<std::string, LONG, LONG, bool, bool>;
+    std::map<AdvanceKey, std::map<FT_UInt, LONG>> advances;
+    static constexpr std::size_t ADVANCE_SIZES = 64; // more than the listed fonts have
     using PairKey = std::pair<std::string, USHORT>;
     std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
     // Listed fonts stay open: GpiQueryFonts asks for them again and again.
@@ -321,13 +433,21 @@ struct FontCatalog::State
 
 FontCatalog& FontCatalog::Instance()
 {
-    static FontCatalog catalog;
-    return catalog;
+    // Kept to the end of the process, which frees its faces at once: closing each took
+    // milliseconds of every program's exit. Only fontconfig, which holds no face, is ended.
+    static FontCatalog* catalog = []
+    {
+        auto* made = new FontCatalog;
+        if (made->m_fontconfig)
+            std::atexit(FcFini);
+        return made;
+    }();
+    return *catalog;
 }
 
 FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
 {
-    // Made first so that it outlives the catalogue, whose end still closes faces.
+    // Made first so that it outlives the catalogue's instances, whose ends close faces.
     FreeTypeLock();
     if (FT_Init_FreeType(&m_state->library) != 0)
     {
@@ -357,6 +477,8 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
     };
     LONG match = 1;
     bool complete = true;
+    // Entries share a handful of installed faces: each is matched once.
+    std::map<std::tuple<Host, bool, bool>, std::string> files;
     auto add = [&](const Family& f, bool bold, bool italic, LONG em)
     {
         CatalogEntry e;
@@ -366,7 +488,10 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
             e.face += " Bold";
         if (italic)
             e.face += " Italic";
-        e.file = FindFile(f.host, bold, italic);
+        auto file = files.find({f.host, bold, italic});
+        if (file == files.end())
+            file = files.emplace(std::tuple{f.host, bold, italic}, FindFile(f.host, bold, italic)).first;
+        e.file = file->second;
         if (e.file.empty())
             complete = false;
         e.outline = f.outline;
@@ -415,15 +540,7 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
     m_available = true;
 }
 
-FontCatalog::~FontCatalog()
-{
-    m_state->listed.clear();
-    m_state->recent.clear();
-    if (m_state->library)
-        FT_Done_FreeType(m_state->library);
-    if (m_fontconfig)
-        FcFini();
-}
+FontCatalog::~FontCatalog() = default;
 
 int FontCatalog::FindFace(const std::string& face) const
 {
@@ -510,6 +627,13 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     FontInstance::Impl& im = *instance->m_impl;
     instance->m_entry = e;
 
+    // Entries of one face at one size (a code page's glyphs shared with another) hint each
+    // glyph's advance once.
+    const State::AdvanceKey advanceKey{e.file, emWidth, emHeight, emboldened, slanted};
+    // Bounded: a program zooming through sizes would otherwise keep every one.
+    if (m_state->advances.size() >= State::ADVANCE_SIZES && !m_state->advances.contains(advanceKey))
+        m_state->advances.clear();
+    std::map<FT_UInt, LONG>& advances = m_state->advances[advanceKey];
     int firstChar = -1;
     int lastChar = -1;
     for (int c = 0; c < 256; ++c)
@@ -521,7 +645,13 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
                 firstChar = c;
             lastChar = c;
         }
-        instance->m_advances[c] = im.Load(static_cast<BYTE>(c)) ? Round26_6(face->glyph->advance.x) : 0;
+        // A cell face advances by its cell whatever the glyph.
+        if (e.cellWidth > 0)
+            continue;
+        const auto [known, fresh] = advances.try_emplace(im.glyphIndex[c], 0);
+        if (fresh)
+            known->second = im.LoadAdvance(static_cast<BYTE>(c));
+        instance->m_advances[c] = known->second;
     }
     if (FT_HAS_KERNING(face))
     {
@@ -530,24 +660,7 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
         const State::PairKey pairKey{e.file, codePage};
         auto known = m_state->kernedPairs.find(pairKey);
         if (known == m_state->kernedPairs.end())
-        {
-            std::vector<std::pair<BYTE, BYTE>> found;
-            for (int a = 0; a < 256; ++a)
-            {
-                if (!im.glyphIndex[a])
-                    continue;
-                for (int b = 0; b < 256; ++b)
-                {
-                    FT_Vector k{};
-                    if (im.glyphIndex[b] &&
-                        FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_UNSCALED, &k) ==
-                            0 &&
-                        k.x != 0)
-                        found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
-                }
-            }
-            known = m_state->kernedPairs.emplace(pairKey, std::move(found)).first;
-        }
+            known = m_state->kernedPairs.emplace(pairKey, KernedPairs(face, im.glyphIndex)).first;
         for (const auto& [a, b] : known->second)
         {
             FT_Vector k{};

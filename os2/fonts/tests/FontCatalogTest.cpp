@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SYNTHESIS_H
 
 #include <gtest/gtest.h>
 
@@ -323,31 +324,99 @@ TEST(FontCatalog, KerningPairsAddToTheMeasure)
     EXPECT_TRUE(font->Metrics().fsType & FM_TYPE_KERNING);
 
     // Every pair, listed or not, as FreeType kerns the face at this size (a second size reuses
-    // what the first found).
+    // what the first found); a code page whose codes share glyphs too.
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    const char32_t* table = CodePageTable(850);
-    for (LONG em : {24, 13})
+    struct Row
     {
-        auto sized = Catalog().Open(static_cast<std::size_t>(index), em, em, 850);
+        const char* face;
+        USHORT codePage;
+    };
+    for (const Row& row : {Row{"Times New Roman", 850}, Row{"Helvetica Bold", 850}, Row{"Helvetica", 437},
+                           Row{"Symbol Set", CP_SYMBOL}})
+    {
+        const int entry = Catalog().FindFace(row.face);
+        ASSERT_GE(entry, 0) << row.face;
+        const char32_t* table = CodePageTable(row.codePage);
+        for (LONG em : {24, 13})
+        {
+            auto sized = Catalog().Open(static_cast<std::size_t>(entry), em, em, row.codePage);
+            ASSERT_TRUE(sized) << row.face;
+            FT_Face face = nullptr;
+            ASSERT_EQ(FT_New_Face(library, sized->Entry().file.c_str(), 0, &face), 0);
+            ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
+            std::size_t nonZero = 0;
+            for (int a = 0; a < 256; ++a)
+                for (int b = 0; b < 256; ++b)
+                {
+                    const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
+                    const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
+                    FT_Vector k{};
+                    if (ga && gb)
+                        FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
+                    const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
+                    nonZero += expected != 0;
+                    ASSERT_EQ(sized->KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
+                        << row.face << " " << row.codePage << " " << em << ": " << a << "," << b;
+                }
+            EXPECT_EQ(sized->KerningPairs().size(), nonZero) << row.face << " " << em;
+            EXPECT_EQ(sized->Metrics().sKerningPairs, static_cast<SHORT>(nonZero)) << row.face << " " << em;
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(library);
+}
+
+TEST(FontCatalog, AdvancesAreEachGlyphHintedAsDrawn)
+{
+    REQUIRE_FONTS();
+    // Faces sharing a file and size (across code pages) and their synthesised styles, each
+    // against the glyph's outline loaded and hinted as for drawing.
+    struct Row
+    {
+        const char* face;
+        LONG em;
+        USHORT codePage;
+        bool emboldened;
+        bool slanted;
+    };
+    const Row rows[] = {
+        {"Helvetica", 16, 850, false, false},        {"Helvetica", 16, 437, false, false},
+        {"Symbol Set", 16, CP_SYMBOL, false, false}, {"Helvetica", 16, 850, true, false},
+        {"Times New Roman", 13, 850, false, true},   {"Courier", 20, 865, true, true},
+    };
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const Row& row : rows)
+    {
+        const int entry = Catalog().FindFace(row.face);
+        ASSERT_GE(entry, 0) << row.face;
+        auto font = Catalog().Open(static_cast<std::size_t>(entry), row.em, row.em, row.codePage,
+                                   row.emboldened, row.slanted);
+        ASSERT_TRUE(font) << row.face;
         FT_Face face = nullptr;
-        ASSERT_EQ(FT_New_Face(library, sized->Entry().file.c_str(), 0, &face), 0);
-        ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
-        std::size_t nonZero = 0;
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b)
+        ASSERT_EQ(FT_New_Face(library, font->Entry().file.c_str(), 0, &face), 0);
+        ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(row.em), static_cast<FT_UInt>(row.em)), 0);
+        const char32_t* table = CodePageTable(row.codePage);
+        LONG widest = 0;
+        for (int c = 0; c < 256; ++c)
+        {
+            const FT_UInt glyph = table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
+            LONG expected = 0;
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
             {
-                const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
-                const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
-                FT_Vector k{};
-                if (ga && gb)
-                    FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
-                const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
-                nonZero += expected != 0;
-                ASSERT_EQ(sized->KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
-                    << em << ": " << a << "," << b;
+                if (row.slanted)
+                    FT_GlyphSlot_Oblique(face->glyph);
+                if (row.emboldened)
+                    FT_GlyphSlot_Embolden(face->glyph);
+                expected = static_cast<LONG>((face->glyph->advance.x + 32) >> 6);
             }
-        EXPECT_EQ(sized->KerningPairs().size(), nonZero);
+            widest = std::max(widest, expected);
+            ASSERT_EQ(font->Advance(static_cast<BYTE>(c)), expected)
+                << row.face << " " << row.codePage << ": " << c;
+        }
+        EXPECT_EQ(font->Metrics().lMaxCharInc, widest) << row.face;
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
