@@ -1,7 +1,7 @@
 #include "dqa/DbBrowser.h"
 
-#include "dqa/DqaErrorDlg.h"
 #include "dqa/DqaEngineCalls.h"
+#include "dqa/DqaErrorDlg.h"
 #include "dqa/host/fw/FwApp.h"
 #include "gui/app/Application.h"
 #include "gui/app/MessBox.h"

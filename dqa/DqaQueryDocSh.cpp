@@ -1,11 +1,11 @@
 #include "dqa/DqaQueryDocSh.h"
 
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/DqaMessageBox.h"
 #include "dqa/DqaObject.h"
 #include "dqa/DqaQueryNameDlg.h"
 #include "dqa/DqaResMgr.h"
 #include "dqa/DqaWaitPointer.h"
-#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/fw/FwApp.h"
 #include "dqa/host/fw/FwDispatcher.h"
 #include "dqa/host/fw/FwStorage.h"

@@ -1,11 +1,11 @@
 // The query document's execution and target transfer: statements parsed by the engine and run
 // from their parse tree (native ones as they are), the parse tree kept for the design and
 // analysed by the statement object, the table choice when a data source names no table.
+#include "dqa/DqaEngineCalls.h"
 #include "dqa/DqaObject.h"
 #include "dqa/DqaQueryDocSh.h"
 #include "dqa/DqaResMgr.h"
 #include "dqa/DqaTableChoiceDlg.h"
-#include "dqa/DqaEngineCalls.h"
 #include "dqa/host/engine/DqdbCursor.h"
 #include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/fw/FwApp.h"

@@ -3,8 +3,8 @@
 // screenshots of it (in the test's temporary folder and under the build's screenshots folder).
 #include "dqa/DqaAddressDlg.h"
 #include "dqa/DqaAddressTable.h"
-#include "dqa/DqaObject.h"
 #include "dqa/DqaEngineCalls.h"
+#include "dqa/DqaObject.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/fw/FwInterface.h"
 #include "dqa/host/fw/FwSlot.h"

@@ -1,8 +1,8 @@
 // The address window on an X server: what the X server shows is what the framebuffer holds.
 // Needs an X server (scripts/test.sh starts Xvfb); skipped without DISPLAY.
 #include "dqa/DqaAddressDlg.h"
-#include "dqa/DqaObject.h"
 #include "dqa/DqaEngineCalls.h"
+#include "dqa/DqaObject.h"
 #include "dqa/tests/DqaAddressTesting.h"
 #include "dqa/tests/DqaTestSupport.h"
 #include "gui/app/tests/X11TestSupport.h"
