@@ -51,6 +51,19 @@ protected:
                                         m_out.string() + "' " + options + " 2>&1");
     }
     fs::path C(const std::string& path) const { return m_out / "root" / "c" / path; }
+    fs::path S(const std::string& path) const { return m_out / "root" / "s" / path; }
+    // A root of the test's own: C: the boot drive (with that config.sys, if any), S: this build's
+    // package, a home, and a folder for the screenshots.
+    void MakeDemoRoot(const char* configSys = nullptr)
+    {
+        fs::create_directories(m_out / "root" / "c");
+        fs::create_directories(m_out / "home");
+        fs::create_directories(m_out / "shots");
+        fs::copy(fs::path(LU_BUILD_DIR) / "demo", S(""), fs::copy_options::recursive);
+        std::ofstream(m_out / "root" / "drives.ini") << "[C]\npath=c\nboot=1\n[S]\npath=s\n";
+        if (configSys)
+            std::ofstream(C("CONFIG.SYS"), std::ios::binary) << configSys;
+    }
     fs::path Shot(const std::string& name) const { return m_out / "shots" / (name + ".png"); }
     // What the standard road leaves: the files, the log, the installed script, config.sys and
     // its backup, a screenshot of every step, and the report that says so.

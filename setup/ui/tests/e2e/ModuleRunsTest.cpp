@@ -19,15 +19,8 @@ protected:
     void SetUp() override
     {
         DemoRun::SetUp();
-        fs::create_directories(m_out / "root" / "c");
-        fs::create_directories(m_out / "home");
-        fs::create_directories(m_out / "shots");
-        fs::copy(fs::path(LU_BUILD_DIR) / "demo", S(""), fs::copy_options::recursive);
-        std::ofstream(m_out / "root" / "drives.ini") << "[C]\npath=c\nboot=1\n[S]\npath=s\n";
-        std::ofstream(C("CONFIG.SYS"), std::ios::binary)
-            << "LIBPATH=.;C:\\OS2\\DLL;\r\nSET PATH=C:\\OS2;\r\n";
+        MakeDemoRoot("LIBPATH=.;C:\\OS2\\DLL;\r\nSET PATH=C:\\OS2;\r\n");
     }
-    fs::path S(const std::string& path) const { return m_out / "root" / "s" / path; }
     // The script with each `from` replaced by its `to`; a missing `from` fails the test.
     void ChangeScript(const std::vector<std::pair<std::string, std::string>>& changes)
     {

@@ -52,12 +52,8 @@ protected:
     void SetUp() override
     {
         DemoRun::SetUp();
-        fs::create_directories(m_out / "root" / "c");
-        fs::create_directories(m_out / "home");
-        fs::copy(fs::path(LU_BUILD_DIR) / "demo", S(""), fs::copy_options::recursive);
-        std::ofstream(m_out / "root" / "drives.ini") << "[C]\npath=c\nboot=1\n[S]\npath=s\n";
+        MakeDemoRoot();
     }
-    fs::path S(const std::string& path) const { return m_out / "root" / "s" / path; }
     // With steps, the unattended runner takes them.
     os2::testing::CommandRun Start(const std::string& steps = "")
     {

@@ -25,14 +25,8 @@ protected:
     void SetUp() override
     {
         DemoRun::SetUp();
-        fs::create_directories(m_out / "root" / "c");
-        fs::create_directories(m_out / "home");
-        fs::create_directories(m_out / "shots");
-        fs::copy(fs::path(LU_BUILD_DIR) / "demo", S(""), fs::copy_options::recursive);
-        std::ofstream(m_out / "root" / "drives.ini") << "[C]\npath=c\nboot=1\n[S]\npath=s\n";
-        std::ofstream(C("CONFIG.SYS"), std::ios::binary) << kConfigSys;
+        MakeDemoRoot(kConfigSys);
     }
-    fs::path S(const std::string& path) const { return m_out / "root" / "s" / path; }
     std::string ShotStep(const std::string& name) const { return "screenshot " + Shot(name).string() + "\n"; }
     // The program at `program` of the root, headless, with the steps (none: no one answers).
     os2::testing::CommandRun Start(const fs::path& program, const std::string& steps = "")
