@@ -27,8 +27,9 @@ void RunFirstAnchorHooks();
 void RunLastAnchorHooks();
 void RunWindowDestroyedHooks(HWND hwnd);
 
-// The ranks, so that the order shows in one place: classes before the display, the display
-// before the script that drives it; the script stopped last.
+// The ranks, so that the order shows in one place: classes before the display, the desktop
+// painted before the display shows it, the display before the script that drives it; the
+// script stopped last.
 inline constexpr int RANK_FRAMES = 10;
 inline constexpr int RANK_MENUS = 15;
 inline constexpr int RANK_CONTROLS = 20;
@@ -39,6 +40,7 @@ inline constexpr int RANK_MESSAGEBOXES = 60;
 inline constexpr int RANK_CLIPBOARD = 70;
 inline constexpr int RANK_DRAG = 80;
 inline constexpr int RANK_HELP = 90;
+inline constexpr int RANK_DESKTOP = 95;
 inline constexpr int RANK_DISPLAY = 100;
 inline constexpr int RANK_SCRIPT = 110;
 } // namespace os2::pm

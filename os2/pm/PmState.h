@@ -235,6 +235,8 @@ bool VisibleRectsLocked(HWND hwnd, ULONG psf, std::vector<RECTL>& out, POINTL& o
 ULONG DefaultClipFlagsLocked(const Window* w);
 // The desktop repaints what windows uncovered on it with SYSCLR_BACKGROUND (no lock held).
 void PaintDesktop();
+// The desktop paints the whole screen (less the windows on it), as when a presentation starts.
+void PaintWholeDesktop();
 
 // Input of os2/pm/WinInput.cpp. Called under the lock when a queue hands out an input message:
 // the key state follows it; TRUE when the press should first activate its top-level window.

@@ -2,6 +2,7 @@
 #include "os2/pm/WinPaint.h"
 #include "os2/desktop/WinError.h"
 #include "os2/gpi/GpiScreen.h"
+#include "os2/pm/PmServices.h"
 #include "os2/pm/PmState.h"
 #include "os2/pm/RectList.h"
 #include "os2/pm/WinGeometry.h"
@@ -115,6 +116,18 @@ void PaintDesktop()
                 SubtractAll(rects, RectOf(w, w->x, w->y));
     }
     os2::gpi::FillScreenRects(rects, SYSCLR_BACKGROUND);
+}
+
+void PaintWholeDesktop()
+{
+    {
+        std::lock_guard lock(Pm().mutex);
+        State& s = Pm();
+        s.desktopExposed.clear();
+        s.desktopExposed.push_back(RECTL{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                                         WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)});
+    }
+    PaintDesktop();
 }
 
 ULONG GeometryEpoch()
@@ -286,3 +299,10 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
                ? RGN_RECT
                : RGN_COMPLEX;
 }
+
+namespace
+{
+// A presentation starts on a screen the desktop has painted whole, before the display shows it.
+const bool g_service =
+    os2::pm::RegisterService({os2::pm::RANK_DESKTOP, &os2::pm::PaintWholeDesktop, nullptr, nullptr});
+} // namespace
