@@ -38,9 +38,11 @@ TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
     // The child covers x 130..169, y 210..249 on the screen; the parent stops at x 149, y 239.
     EXPECT_EQ(os2::testing::ProbeScreen(130, 210), 0xFF0000u);
     EXPECT_EQ(os2::testing::ProbeScreen(149, 239), 0xFF0000u);
-    EXPECT_EQ(os2::testing::ProbeScreen(150, 220), 0x000000u);
-    EXPECT_EQ(os2::testing::ProbeScreen(140, 240), 0x000000u);
-    EXPECT_EQ(os2::testing::ProbeScreen(129, 220), 0x000000u);
+    // Beyond them the desktop shows.
+    const ULONG desktop = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0));
+    EXPECT_EQ(os2::testing::ProbeScreen(150, 220), desktop);
+    EXPECT_EQ(os2::testing::ProbeScreen(140, 240), desktop);
+    EXPECT_EQ(os2::testing::ProbeScreen(129, 220), desktop);
     POINTL origin{0, 0};
     EXPECT_EQ(GpiQueryPel(ps, &origin), 0xFF0000);
     EXPECT_TRUE(WinReleasePS(ps));
@@ -82,7 +84,8 @@ TEST(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
     POINTL pts[3] = {{5, 5}, {15, 15}, {0, 0}};
     EXPECT_EQ(GpiBitBlt(ps, memory, 3, pts, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
     EXPECT_EQ(os2::testing::ProbeScreen(105, 205), 0xFF0000u);
-    EXPECT_EQ(os2::testing::ProbeScreen(5, 5), 0x000000u);
+    EXPECT_EQ(os2::testing::ProbeScreen(5, 5),
+              static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0)));
     WinReleasePS(ps);
     GpiSetBitmap(memory, 0);
     GpiDeleteBitmap(bitmap);
