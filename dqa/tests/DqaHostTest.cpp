@@ -19,19 +19,22 @@
 namespace
 {
 // The screen of a host run shows only the query frame, at the top left with its standard size:
-// no window was shown elsewhere first, which would leave the desktop's colour where it stood.
+// beyond it there is only the desktop's colour, within it the frame's drawing.
 void ExpectOnlyTheFrameShown(const std::string& png)
 {
     os2::testing::PngPicture screen;
     ASSERT_TRUE(os2::testing::ReadPng(png, screen)) << png;
     const Size frame = FwViewFrame::DefaultSize();
-    unsigned uncovered = 0;
+    unsigned outsideDrawn = 0, insideDrawn = 0;
     for (unsigned y = 0; y < screen.height; ++y)
         for (unsigned x = 0; x < screen.width; ++x)
-            if ((x >= unsigned(frame.Width()) || y >= unsigned(frame.Height())) &&
-                screen.FromTop(x, y) == 0x008080)
-                ++uncovered;
-    EXPECT_EQ(uncovered, 0u) << png;
+        {
+            const bool inside = x < unsigned(frame.Width()) && y < unsigned(frame.Height());
+            if (screen.FromTop(x, y) != 0x008080)
+                ++(inside ? insideDrawn : outsideDrawn);
+        }
+    EXPECT_EQ(outsideDrawn, 0u) << png;
+    EXPECT_GT(insideDrawn, 0u) << png;
 }
 
 void MakeSqlite(const std::string& path)
