@@ -3,8 +3,13 @@
 #pragma once
 
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
-#include "os2/testing/PmDriver.h"
+#include "os2/testing/GpiTesting.h"
+#include "os2/testing/Os2Testing.h"
+#include "os2/testing/PmGTest.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -68,6 +73,38 @@ template <class Probe> std::vector<LONG> Seen(const std::vector<Point>& points, 
         out.push_back(static_cast<LONG>(probe(p.x, p.y)));
     return out;
 }
+
+// A presentation on this thread (an anchor block and a queue) from set-up to tear-down; a test
+// may stop and start it again.
+class Presentation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        os2::testing::Reset();
+        os2::testing::SetMsCount(1000);
+        Start();
+    }
+    void TearDown() override
+    {
+        Stop();
+        os2::testing::Reset();
+    }
+    void Start()
+    {
+        m_hab = WinInitialize(0);
+        ASSERT_NE(WinCreateMsgQueue(m_hab, 60), 0u);
+    }
+    void Stop()
+    {
+        if (m_hab)
+            WinTerminate(m_hab);
+        m_hab = 0;
+    }
+
+    os2::testing::PmDriver m_driver{os2::testing::FailTestWhenStuck()};
+    HAB m_hab = 0;
+};
 
 inline std::vector<LONG> All(const std::vector<Point>& points, LONG colour)
 {

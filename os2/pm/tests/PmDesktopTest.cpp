@@ -1,53 +1,31 @@
 // The desktop paints the whole screen when a presentation starts, so that what windows uncover
 // later matches the rest of it.
 #include "os2/pm/tests/DesktopScene.h"
-#include "os2/pm/tests/PmTestSupport.h"
 
-#include "os2/gpi/GpiControl.h"
 #include "os2/pm/WinGeometry.h"
-#include "os2/testing/GpiTesting.h"
 
-using desktopscene::All;
-using desktopscene::Corners;
-using desktopscene::DesktopColour;
-using desktopscene::Seen;
-using desktopscene::WindowPlace;
+using namespace desktopscene;
 
 namespace
 {
-class PmDesktopTest : public ::testing::Test
+// Each presentation starts on a black screen, as the machine does.
+class PmDesktopTest : public Presentation
 {
 protected:
     void SetUp() override
     {
-        os2::testing::Reset();
-        os2::testing::ResetGraphics(); // a black screen, as the machine starts
-        os2::testing::SetMsCount(1000);
+        os2::testing::ResetGraphics();
+        Presentation::SetUp();
     }
     void TearDown() override
     {
-        Stop();
-        os2::testing::Reset();
+        Presentation::TearDown();
         os2::testing::ResetGraphics();
     }
-    void Start()
-    {
-        m_hab = WinInitialize(0);
-        ASSERT_NE(WinCreateMsgQueue(m_hab, 60), 0u);
-    }
-    void Stop()
-    {
-        if (m_hab)
-            WinTerminate(m_hab);
-        m_hab = 0;
-    }
-    static std::vector<LONG> Screen(const std::vector<desktopscene::Point>& points)
+    static std::vector<LONG> Screen(const std::vector<Point>& points)
     {
         return Seen(points, &os2::testing::ProbeScreen);
     }
-
-    os2::testing::PmDriver m_driver{os2::testing::FailTestWhenStuck()};
-    HAB m_hab = 0;
 };
 } // namespace
 
@@ -57,6 +35,8 @@ TEST_F(PmDesktopTest, TheScreenIsTheDesktopColourWholeFromTheStart)
     for (const LONG set : {-1, 0x336699})
     {
         SCOPED_TRACE(set);
+        Stop();
+        os2::testing::ResetGraphics();
         if (set >= 0)
         {
             ASSERT_TRUE(WinSetSysColors(HWND_DESKTOP, 0, LCOLF_CONSECRGB, SYSCLR_BACKGROUND, 1, &set));
@@ -65,19 +45,16 @@ TEST_F(PmDesktopTest, TheScreenIsTheDesktopColourWholeFromTheStart)
         const LONG desktop = DesktopColour();
         EXPECT_EQ(desktop, set >= 0 ? set : 0x008080);
         EXPECT_EQ(Screen(Corners()), All(Corners(), desktop));
-        Stop();
-        os2::testing::ResetGraphics();
     }
 }
 
 TEST_F(PmDesktopTest, WhatAWindowLeavesByClosingOrMovingIsTheSameColourAsTheRest)
 {
-    Start();
     const LONG desktop = DesktopColour();
     for (const bool close : {true, false})
     {
         SCOPED_TRACE(close ? "closed" : "moved away");
-        const HWND w = desktopscene::OpenWindow(m_hab, m_driver);
+        const HWND w = OpenWindow(m_hab, m_driver);
         ASSERT_NE(w, 0u);
         EXPECT_EQ(os2::testing::ProbeScreen(450, 325), 0xC00000u);
         if (close)
@@ -97,7 +74,6 @@ TEST_F(PmDesktopTest, WhatAWindowLeavesByClosingOrMovingIsTheSameColourAsTheRest
 
 TEST_F(PmDesktopTest, ARestartedPresentationPaintsTheDesktopAgain)
 {
-    Start();
     Stop();
     os2::testing::ResetGraphics();
     ASSERT_EQ(os2::testing::ProbeScreen(512, 384), 0u);

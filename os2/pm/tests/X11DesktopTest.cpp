@@ -1,45 +1,18 @@
 // The desktop as the X server shows it: whole in its colour from the start, and the same colour
 // where a window closed. Needs an X server (scripts/test.sh starts Xvfb); skipped without DISPLAY.
 #include "os2/pm/tests/DesktopScene.h"
-#include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/pm/Display.h"
 #include "os2/testing/X11GTest.h"
 
-using desktopscene::All;
-using desktopscene::Corners;
-using desktopscene::DesktopColour;
-using desktopscene::Seen;
-using desktopscene::WindowPlace;
+using namespace desktopscene;
 
 namespace
 {
-// The anchor block starts with the fixture, after the graphics went back to a black screen.
-class Presentation : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        os2::testing::Reset();
-        os2::testing::SetMsCount(1000);
-        m_hab = WinInitialize(0);
-        ASSERT_NE(WinCreateMsgQueue(m_hab, 60), 0u);
-    }
-    void TearDown() override
-    {
-        if (m_hab)
-            WinTerminate(m_hab);
-        os2::testing::Reset();
-    }
-
-    os2::testing::PmDriver m_driver{os2::testing::FailTestWhenStuck()};
-    HAB m_hab = 0;
-};
-
 class X11DesktopTest : public os2::testing::X11Test<Presentation>
 {
 protected:
-    static std::vector<LONG> Shown(const std::vector<desktopscene::Point>& points)
+    static std::vector<LONG> Shown(const std::vector<Point>& points)
     {
         EXPECT_TRUE(os2::pm::PresentNow());
         return Seen(points, &os2::pm::PresentedPixel);
@@ -52,7 +25,7 @@ TEST_F(X11DesktopTest, TheXServerShowsTheDesktopWholeFromTheStartAndAfterAWindow
     const LONG desktop = DesktopColour();
     EXPECT_EQ(Shown(Corners()), All(Corners(), desktop));
 
-    const HWND w = desktopscene::OpenWindow(m_hab, m_driver);
+    const HWND w = OpenWindow(m_hab, m_driver);
     ASSERT_NE(w, 0u);
     EXPECT_EQ(Shown({{450, 325}}), All({{450, 325}}, 0xC00000));
     ASSERT_TRUE(WinDestroyWindow(w));
