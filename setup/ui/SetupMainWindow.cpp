@@ -33,6 +33,8 @@ SetupMainWindow::SetupMainWindow(const String& setupDir)
     m_savedTitle = GetText();
     SetText(m_savedTitle);
     SetIcon(Icon(ResId(SRID_MAINICON)));
+    // The bands cover the whole window: an erase first would fill the screen twice more.
+    SetBackgroundBrush(Brush(BRUSH_NULL));
 }
 
 SetupMainWindow::~SetupMainWindow() = default;

@@ -3,7 +3,15 @@
 #include "setup/ui/SetupMainWindow.h"
 #include "setup/ui/tests/SetupTestSupport.h"
 
+#include "gui/base/Brush.h"
 #include "gui/controls/ImageButton.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
+#include "setup/ui/SetupIds.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace setuptest;
 
@@ -12,6 +20,41 @@ namespace
 class SetupMainWindowTest : public SetupTest
 {
 };
+
+// The screen's pixel at a window's output point.
+ULONG ProbeWindow(const Window& window, LONG x, LONG y)
+{
+    const Point s = window.OutputToScreenPixel(Point(x, y));
+    return os2::testing::ProbeScreen(s.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - s.Y() - 1);
+}
+
+// Every pixel of the window's output area, row by row.
+std::vector<ULONG> Shot(const Window& window)
+{
+    const Size out = window.GetOutputSizePixel();
+    std::vector<ULONG> pixels;
+    pixels.reserve(std::size_t(out.Width() * out.Height()));
+    for (LONG y = 0; y < out.Height(); ++y)
+        for (LONG x = 0; x < out.Width(); ++x)
+            pixels.push_back(ProbeWindow(window, x, y));
+    return pixels;
+}
+
+// How many pixels differ, and where the first is.
+std::string Differences(const Window& window, const std::vector<ULONG>& a, const std::vector<ULONG>& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    const LONG width = window.GetOutputSizePixel().Width();
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && count++ == 0)
+            first = i;
+    if (count == 0)
+        return "";
+    return std::to_string(count) + " pixels, first at " + std::to_string(LONG(first) % width) + "," +
+           std::to_string(LONG(first) / width);
+}
 } // namespace
 
 TEST_F(SetupMainWindowTest, TheExitButtonIsItsImagePlusTwelveInTheLowerRightCorner)
@@ -42,6 +85,34 @@ TEST_F(SetupMainWindowTest, BandsAreTheHeightOverSixtyFourRoundedUp)
         EXPECT_EQ(SetupMainWindow::BandHeight(c.height), c.band) << c.height;
     EXPECT_EQ(SetupMainWindow::BandBlue(0), 0xFFFF);
     EXPECT_EQ(SetupMainWindow::BandBlue(63), 0x000F);
+}
+
+// The bands cover the whole window, so it needs no erase: what it shows is what it shows over a
+// red erase, at its first paint and where a window over it went away.
+TEST_F(SetupMainWindowTest, TheBandsAloneCoverWhatTheWindowRepaints)
+{
+    SetupMainWindow window(String("C:\\"));
+    window.SetPosSizePixel(Point(0, 0), Size(1024, 768));
+    window.Show();
+    window.Update();
+    const std::vector<ULONG> first = Shot(window);
+    const Brush none = window.GetBackgroundBrush();
+    window.SetBackgroundBrush(Brush(Color(0xFFFF, 0, 0)));
+    window.Invalidate();
+    window.Update();
+    const std::vector<ULONG> erased = Shot(window);
+    EXPECT_EQ(Differences(window, first, erased), "") << "first paint";
+
+    window.SetBackgroundBrush(none);
+    auto cover = std::make_unique<WorkWindow>(nullptr, 0x05F0);
+    cover->SetBackgroundBrush(Brush(Color(0xFFFF, 0, 0)));
+    cover->SetPosSizePixel(Point(300, 200), Size(400, 300));
+    cover->Show();
+    cover->Update();
+    ASSERT_EQ(ProbeWindow(window, 500, 350), 0xFF0000u) << "the cover shows";
+    cover.reset();
+    window.Update();
+    EXPECT_EQ(Differences(window, Shot(window), erased), "") << "after the cover";
 }
 
 // The page origin after a paint: below the logo by 60, or a quarter down without one.
