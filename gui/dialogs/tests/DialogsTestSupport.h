@@ -8,6 +8,7 @@
 #include "os2/pm/WinFileDlg.h"
 #include "os2/pm/WinMessageBox.h"
 #include "os2/testing/FSysTestSupport.h"
+#include "os2/testing/ListBoxTexts.h"
 
 #include <filesystem>
 #include <functional>
@@ -49,18 +50,7 @@ protected:
         WinQueryWindowText(hwnd, sizeof buf, buf);
         return buf;
     }
-    static std::vector<std::string> Items(HWND lb)
-    {
-        std::vector<std::string> out;
-        const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, nullptr, nullptr)));
-        for (SHORT i = 0; i < n; ++i)
-        {
-            char buf[300] = {};
-            WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
-            out.push_back(buf);
-        }
-        return out;
-    }
+    static std::vector<std::string> Items(HWND lb) { return os2::testing::ListBoxTexts(lb); }
     static void Select(HWND lb, const std::string& text)
     {
         const SHORT at = static_cast<SHORT>(SHORT1FROMMR(

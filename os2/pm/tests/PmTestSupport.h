@@ -5,6 +5,7 @@
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
+#include "os2/testing/ListBoxTexts.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/testing/PmGTest.h"
 
@@ -53,15 +54,7 @@ inline std::vector<Seen> TakeSeen()
 // The texts of a list box's items, in order.
 inline std::vector<std::string> ListItems(HWND lb)
 {
-    std::vector<std::string> out;
-    const SHORT n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, nullptr, nullptr)));
-    for (SHORT i = 0; i < n; ++i)
-    {
-        char buf[300] = {};
-        WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buf), buf);
-        out.push_back(buf);
-    }
-    return out;
+    return os2::testing::ListBoxTexts(lb);
 }
 
 class PmTest : public ::testing::Test
