@@ -459,14 +459,8 @@ HWND MakeDialog(HWND parent, HWND owner, const FILEDLG& fd)
     os2::pm::StdDialogControl(dlg, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, l + 240, b + 44,
                               210, 156, DID_DIRECTORY_LB);
     const char* okText = fd.pszOKButton && *fd.pszOKButton ? fd.pszOKButton : "OK";
-    os2::pm::StdDialogControl(dlg, WC_BUTTON, okText, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP,
-                              l + 10, b + 10, 80, 24, DID_OK_PB);
-    os2::pm::StdDialogControl(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24,
-                              DID_CANCEL_PB);
-    if (fd.fl & FDS_HELPBUTTON)
-        os2::pm::StdDialogControl(dlg, WC_BUTTON, "Help",
-                                  BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP, l + 190, b + 10,
-                                  80, 24, DID_HELP_PB);
+    os2::pm::StdDialogButtons(dlg, l, b, okText, DID_OK_PB, DID_CANCEL_PB, (fd.fl & FDS_HELPBUTTON) != 0,
+                              DID_HELP_PB);
     return dlg;
 }
 

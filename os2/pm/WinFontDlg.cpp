@@ -168,14 +168,8 @@ HWND MakeDialog(HWND parent, HWND owner, const FONTDLG& fd)
     const HWND sample =
         os2::pm::StdDialogControl(dlg, WC_STATIC, "", SS_TEXT, l + 10, b + 44, 400, 120, DID_SAMPLE);
     WinSubclassWindow(sample, &SampleProc);
-    os2::pm::StdDialogControl(dlg, WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP,
-                              l + 10, b + 10, 80, 24, DID_OK_BUTTON);
-    os2::pm::StdDialogControl(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24,
-                              DID_CANCEL_BUTTON);
-    if (fd.fl & FNTS_HELPBUTTON)
-        os2::pm::StdDialogControl(dlg, WC_BUTTON, "Help",
-                                  BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP, l + 190, b + 10,
-                                  80, 24, DID_HELP_BUTTON);
+    os2::pm::StdDialogButtons(dlg, l, b, "OK", DID_OK_BUTTON, DID_CANCEL_BUTTON,
+                              (fd.fl & FNTS_HELPBUTTON) != 0, DID_HELP_BUTTON);
     return dlg;
 }
 

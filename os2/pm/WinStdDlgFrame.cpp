@@ -39,4 +39,15 @@ HWND StdDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y
     return WinCreateWindow(dlg, cls, text, style | WS_VISIBLE, x, y, cx, cy, dlg, HWND_TOP, id, nullptr,
                            nullptr);
 }
+
+void StdDialogButtons(HWND dlg, LONG l, LONG b, PCSZ okText, USHORT okId, USHORT cancelId, bool help,
+                      USHORT helpId)
+{
+    StdDialogControl(dlg, WC_BUTTON, okText, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, l + 10,
+                     b + 10, 80, 24, okId);
+    StdDialogControl(dlg, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, l + 100, b + 10, 80, 24, cancelId);
+    if (help)
+        StdDialogControl(dlg, WC_BUTTON, "Help", BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP,
+                         l + 190, b + 10, 80, 24, helpId);
+}
 } // namespace os2::pm

@@ -18,6 +18,10 @@ HWND MakeStdDialogFrame(HWND parent, HWND owner, PCSZ title, USHORT id, LONG cx,
 // A visible control of the dialog, on top of those made before it.
 HWND StdDialogControl(HWND dlg, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
                       USHORT id);
+// The button row along the bottom left of the inner area at (l, b): OK (the default), Cancel and,
+// when asked, Help.
+void StdDialogButtons(HWND dlg, LONG l, LONG b, PCSZ okText, USHORT okId, USHORT cancelId, bool help,
+                      USHORT helpId);
 
 // The running dialogs of one kind with their states; the innermost one of this thread.
 template <class State> class StdDialogRegistry
