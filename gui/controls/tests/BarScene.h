@@ -52,12 +52,7 @@ struct Scene
         bar->StartProgressMode(String("Copying files"));
         bar->SetProgressValue(50);
     }
-    struct Probe
-    {
-        const Window* window;
-        Point at;
-        ULONG expected;
-    };
+    using Probe = bartest::ScreenProbe;
     // The light, dark and black lines of both split bars, the first pane, a filled and an
     // empty progress block.
     std::vector<Probe> Probes() const
@@ -82,31 +77,8 @@ struct Scene
         probes.push_back({bar.get(), Point(pr.Right() - 3 - size / 2, pr.Top() + 3 + size / 2), back});
         return probes;
     }
-    // The probes' screen points (PM orientation).
-    std::vector<POINTL> ScreenPoints() const
-    {
-        std::vector<POINTL> points;
-        const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        for (const Probe& p : Probes())
-        {
-            const Point s = p.window->OutputToScreenPixel(p.at);
-            points.push_back(POINTL{s.X(), h - s.Y() - 1});
-        }
-        return points;
-    }
-    std::vector<ULONG> ProbeAll() const
-    {
-        std::vector<ULONG> got;
-        for (const POINTL& p : ScreenPoints())
-            got.push_back(os2::testing::ProbeScreen(p.x, p.y));
-        return got;
-    }
-    std::vector<ULONG> ExpectedColours() const
-    {
-        std::vector<ULONG> expected;
-        for (const Probe& p : Probes())
-            expected.push_back(p.expected);
-        return expected;
-    }
+    std::vector<POINTL> ScreenPoints() const { return bartest::ProbeScreenPoints(Probes()); }
+    std::vector<ULONG> ProbeAll() const { return bartest::ProbeColours(Probes()); }
+    std::vector<ULONG> ExpectedColours() const { return bartest::ExpectedColours(Probes()); }
 };
 } // namespace barscene

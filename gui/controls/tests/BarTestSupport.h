@@ -6,6 +6,9 @@
 
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
+
+#include <vector>
 
 namespace bartest
 {
@@ -57,4 +60,42 @@ protected:
         Pump();
     }
 };
+
+// A pixel a scene expects at a point of one of its windows.
+struct ScreenProbe
+{
+    const Window* window;
+    Point at;
+    ULONG expected;
+};
+
+// The probes' screen points (PM orientation).
+inline std::vector<POINTL> ProbeScreenPoints(const std::vector<ScreenProbe>& probes)
+{
+    std::vector<POINTL> points;
+    const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    for (const ScreenProbe& p : probes)
+    {
+        const Point s = p.window->OutputToScreenPixel(p.at);
+        points.push_back(POINTL{s.X(), h - s.Y() - 1});
+    }
+    return points;
+}
+
+// What the framebuffer holds at the probes' points.
+inline std::vector<ULONG> ProbeColours(const std::vector<ScreenProbe>& probes)
+{
+    std::vector<ULONG> got;
+    for (const POINTL& p : ProbeScreenPoints(probes))
+        got.push_back(os2::testing::ProbeScreen(p.x, p.y));
+    return got;
+}
+
+inline std::vector<ULONG> ExpectedColours(const std::vector<ScreenProbe>& probes)
+{
+    std::vector<ULONG> expected;
+    for (const ScreenProbe& p : probes)
+        expected.push_back(p.expected);
+    return expected;
+}
 } // namespace bartest

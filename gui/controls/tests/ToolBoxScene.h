@@ -50,12 +50,7 @@ struct Scene
         floating->Show();
         pump();
     }
-    struct Probe
-    {
-        const ToolBox* box;
-        Point at;
-        ULONG expected;
-    };
+    using Probe = bartest::ScreenProbe;
     static Point Corner(ToolBox& box, USHORT id, LONG dx, LONG dy)
     {
         const Rectangle r = box.GetItemRect(id);
@@ -77,30 +72,8 @@ struct Scene
         p.push_back({floating.get(), Corner(*floating, 16, 10, 10), Color(COL_MAGENTA).GetPackedRGB()});
         return p;
     }
-    std::vector<POINTL> ScreenPoints() const
-    {
-        std::vector<POINTL> points;
-        const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        for (const Probe& p : Probes())
-        {
-            const Point s = p.box->OutputToScreenPixel(p.at);
-            points.push_back(POINTL{s.X(), h - s.Y() - 1});
-        }
-        return points;
-    }
-    std::vector<ULONG> ProbeAll() const
-    {
-        std::vector<ULONG> got;
-        for (const POINTL& p : ScreenPoints())
-            got.push_back(os2::testing::ProbeScreen(p.x, p.y));
-        return got;
-    }
-    std::vector<ULONG> ExpectedColours() const
-    {
-        std::vector<ULONG> expected;
-        for (const Probe& p : Probes())
-            expected.push_back(p.expected);
-        return expected;
-    }
+    std::vector<POINTL> ScreenPoints() const { return bartest::ProbeScreenPoints(Probes()); }
+    std::vector<ULONG> ProbeAll() const { return bartest::ProbeColours(Probes()); }
+    std::vector<ULONG> ExpectedColours() const { return bartest::ExpectedColours(Probes()); }
 };
 } // namespace tbscene
