@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <pthread.h>
 #include <strings.h>
+#include <thread>
 #include <tuple>
 
 namespace os2::fonts
@@ -76,8 +79,11 @@ const char* HostFamily(Host host)
     return "";
 }
 
-std::string FindFile(Host host, bool bold, bool italic)
+// The installed face fontconfig matches, into `path` (empty when none). Fontconfig allocates
+// with malloc only, so matches may run on the catalogue's threads.
+void FindFile(Host host, bool bold, bool italic, char (&path)[4096])
 {
+    path[0] = 0;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(HostFamily(host)));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -88,16 +94,15 @@ std::string FindFile(Host host, bool bold, bool italic)
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string file;
     if (match)
     {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file &&
+            std::strlen(reinterpret_cast<const char*>(file)) < sizeof path)
+            std::strcpy(path, reinterpret_cast<const char*>(file));
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    return file;
 }
 
 // Slant as PM keeps it: degrees in bits 7-15, minutes in bits 0-6, clockwise positive.
@@ -141,7 +146,25 @@ bool FitCell(FT_Library library, const std::string& file, LONG cellWidth, LONG c
     return emWidth > 0;
 }
 
-using CodePairs = std::vector<std::pair<BYTE, BYTE>>;
+// Listing threads run while the tools heap behind operator new may be unlocked (it is while
+// the program has one thread of its own): what they allocate comes from malloc.
+template <class T> struct MallocAllocator
+{
+    using value_type = T;
+    MallocAllocator() = default;
+    template <class U> MallocAllocator(const MallocAllocator<U>&) {}
+    T* allocate(std::size_t n)
+    {
+        if (auto* p = static_cast<T*>(std::malloc(n * sizeof(T))))
+            return p;
+        std::abort();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    friend bool operator==(const MallocAllocator&, const MallocAllocator&) { return true; }
+};
+template <class T> using HostVector = std::vector<T, MallocAllocator<T>>;
+
+using CodePairs = HostVector<std::pair<BYTE, BYTE>>;
 
 // Every pair of codes whose glyphs kern (unscaled), by asking each of the 65,536.
 CodePairs ProbeKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
@@ -175,11 +198,11 @@ bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, 
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
         return false;
-    std::vector<FT_Byte> table(length);
+    HostVector<FT_Byte> table(length);
     if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0 || Be16(table.data()) != 0)
         return false;
     // The codes of each glyph of the code page (several codes may share one).
-    std::vector<std::pair<FT_UInt, BYTE>> codes;
+    HostVector<std::pair<FT_UInt, BYTE>> codes;
     for (int c = 0; c < 256; ++c)
         if (glyphIndex[c])
             codes.emplace_back(glyphIndex[c], static_cast<BYTE>(c));
@@ -189,7 +212,7 @@ bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, 
         return std::equal_range(codes.begin(), codes.end(), std::pair<FT_UInt, BYTE>(glyph, 0),
                                 [](const auto& x, const auto& y) { return x.first < y.first; });
     };
-    std::vector<std::uint16_t> candidates; // first * 256 + second
+    HostVector<std::uint16_t> candidates; // first * 256 + second
     const FT_Byte* const end = table.data() + length;
     const FT_Byte* p = table.data() + 4;
     for (std::uint16_t n = Be16(table.data() + 2); n > 0 && p + 6 <= end; --n)
@@ -234,6 +257,163 @@ CodePairs KernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
         return found;
     return ProbeKernedPairs(face, glyphIndex);
 }
+
+// The hinted advance of a glyph in pixels as drawn for monochrome output, 0 when it does not
+// load.
+LONG HintedAdvance(FT_Face face, FT_UInt glyph)
+{
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_ADVANCE_ONLY) != 0)
+        return 0;
+    return Round26_6(face->glyph->advance.x);
+}
+
+// A face at an em of emWidth x emHeight pixels with its Unicode map, or null.
+FT_Face OpenFace(FT_Library library, const std::string& file, LONG emWidth, LONG emHeight)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0)
+        return nullptr;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(emHeight)) != 0)
+    {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return face;
+}
+} // namespace
+
+// What a listing thread makes of one entry: its face opened at the listed em in the thread's
+// own FreeType library, the hinted advances of its codes and the kerning of its pairs, all that
+// opening it would otherwise ask FreeType for one code at a time. It allocates nothing from
+// operator new's heap (everything comes from malloc), and the face outlives the thread.
+struct FontCatalog::PreparedFace
+{
+    std::size_t entry = 0;
+    StateKey key;
+    const std::string* file = nullptr;
+    FT_Face face = nullptr;
+    std::array<FT_UInt, 256> glyphs{};
+    std::array<LONG, 256> advances{};
+    CodePairs pairs;          // unscaled, as the catalogue keeps them per face and code page
+    HostVector<LONG> amounts; // of each pair at the em
+
+    // `known` holds the advances found so far at this face and em, -1 where not yet; `same`, an
+    // earlier entry of the same face, em and code page, or null.
+    void Run(FT_Library library, HostVector<LONG>& known, const PreparedFace* same)
+    {
+        const auto [entryOfKey, emWidth, emHeight, codePage, emboldened, slanted] = key;
+        face = OpenFace(library, *file, emWidth, emHeight);
+        if (!face)
+            return;
+        if (known.empty())
+            known.assign(static_cast<std::size_t>(std::max<FT_Long>(face->num_glyphs, 1)), -1);
+        const char32_t* table = CodePageTable(codePage);
+        for (int c = 0; c < 256; ++c)
+        {
+            const FT_UInt glyph = table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
+            glyphs[c] = glyph;
+            if (glyph >= known.size())
+                advances[c] = HintedAdvance(face, glyph);
+            else
+            {
+                if (known[glyph] < 0)
+                    known[glyph] = HintedAdvance(face, glyph);
+                advances[c] = known[glyph];
+            }
+        }
+        if (!FT_HAS_KERNING(face))
+            return;
+        if (same && same->face)
+        {
+            pairs = same->pairs;
+            amounts = same->amounts;
+            return;
+        }
+        pairs = KernedPairs(face, glyphs);
+        amounts.reserve(pairs.size());
+        for (const auto& [a, b] : pairs)
+        {
+            FT_Vector k{};
+            amounts.push_back(
+                FT_Get_Kerning(face, glyphs[a], glyphs[b], FT_KERNING_DEFAULT, &k) == 0 ? Round26_6(k.x) : 0);
+        }
+    }
+};
+
+// The entries of one face at one em, opened on one thread: each glyph is hinted once.
+struct FontCatalog::ListingGroup
+{
+    std::vector<PreparedFace> entries;
+
+    void Run(FT_Library library)
+    {
+        HostVector<LONG> known;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+        {
+            const PreparedFace* same = nullptr;
+            for (std::size_t j = 0; j < i && !same; ++j)
+                if (std::get<3>(entries[j].key) == std::get<3>(entries[i].key))
+                    same = &entries[j];
+            entries[i].Run(library, known, same);
+        }
+    }
+};
+
+namespace
+{
+// Runs task(context, i, library) for each i below count, shared out among a few plain threads
+// and this one, each with a FreeType library of its own, and returns the libraries; they hold
+// whatever faces the tasks left open. Plain threads because a std::thread frees its state on
+// its own thread through operator new's heap; the tasks themselves must use malloc only.
+using FaceTask = void (*)(void* context, std::size_t index, FT_Library library);
+
+HostVector<FT_Library> RunOnThreads(std::size_t count, FaceTask task, void* context)
+{
+    struct Work
+    {
+        std::size_t count;
+        FaceTask task;
+        void* context;
+        std::atomic<std::size_t> next{0};
+        std::mutex lock;
+        HostVector<FT_Library> libraries;
+
+        static void* Run(void* self)
+        {
+            auto& work = *static_cast<Work*>(self);
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) != 0)
+                return nullptr;
+            for (std::size_t i = work.next++; i < work.count; i = work.next++)
+                work.task(work.context, i, library);
+            std::lock_guard<std::mutex> guard(work.lock);
+            work.libraries.push_back(library);
+            return nullptr;
+        }
+    } work;
+    work.count = count;
+    work.task = task;
+    work.context = context;
+    // A few threads: each more costs its start, and the tasks are a few dozen at most.
+    const std::size_t threads =
+        std::min<std::size_t>({count, 8, std::max(1U, std::thread::hardware_concurrency())});
+    work.libraries.reserve(threads);
+    std::array<pthread_t, 8> helpers{};
+    std::size_t started = 0;
+    while (started + 1 < threads && ::pthread_create(&helpers[started], nullptr, Work::Run, &work) == 0)
+        ++started;
+    Work::Run(&work);
+    for (std::size_t i = 0; i < started; ++i)
+        ::pthread_join(helpers[i], nullptr);
+    return std::move(work.libraries);
+}
+
+void DoneLibraries(const HostVector<FT_Library>& libraries)
+{
+    for (FT_Library library : libraries)
+        FT_Done_FreeType(library);
+}
 } // namespace
 
 USHORT PmWeightClass(USHORT w)
@@ -264,9 +444,28 @@ struct FontInstance::Impl
     bool emboldened = false;
     bool slanted = false;
     std::array<FT_UInt, 256> glyphIndex{};
-    mutable std::array<Glyph, 256> glyphs;
+    // Rendered when first drawn (under the FreeType lock); many instances only measure.
+    mutable std::unique_ptr<std::array<Glyph, 256>> glyphs;
     std::vector<KerningPair> kerning;
-    std::vector<std::int16_t> kernTable; // 256 x 256, built only when pairs exist
+    // 256 x 256, built when first asked and only when pairs exist: most instances are listed
+    // or measured without kerning, and each table is 128 KB.
+    mutable std::vector<std::int16_t> kernTable;
+    mutable std::once_flag kernTableMade;
+
+    const std::vector<std::int16_t>& KernTable() const
+    {
+        std::call_once(kernTableMade,
+                       [this]
+                       {
+                           if (kerning.empty())
+                               return;
+                           kernTable.assign(256 * 256, 0);
+                           for (const KerningPair& p : kerning)
+                               kernTable[static_cast<std::size_t>(p.first) * 256 + p.second] =
+                                   static_cast<std::int16_t>(p.amount);
+                       });
+        return kernTable;
+    }
 
     // Loads the outline of a code hinted for monochrome output, with synthesised styles.
     bool Load(BYTE code) const
@@ -286,15 +485,14 @@ struct FontInstance::Impl
     {
         if (emboldened)
             return Load(code) ? Round26_6(face->glyph->advance.x) : 0;
-        if (FT_Load_Glyph(face, glyphIndex[code],
-                          FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_ADVANCE_ONLY) != 0)
-            return 0;
-        return Round26_6(face->glyph->advance.x);
+        return HintedAdvance(face, glyphIndex[code]);
     }
 
     const Glyph& Rendered(BYTE code) const
     {
-        Glyph& g = glyphs[code];
+        if (!glyphs)
+            glyphs = std::make_unique<std::array<Glyph, 256>>();
+        Glyph& g = (*glyphs)[code];
         if (g.loaded)
             return g;
         g.loaded = true;
@@ -329,17 +527,20 @@ LONG FontInstance::MeasureString(const BYTE* chars, std::size_t count, bool kern
     LONG total = 0;
     for (std::size_t i = 0; i < count; ++i)
         total += m_advances[chars[i]];
-    if (kerning && !m_impl->kernTable.empty())
+    if (kerning && !m_impl->kerning.empty())
+    {
+        const std::vector<std::int16_t>& table = m_impl->KernTable();
         for (std::size_t i = 0; i + 1 < count; ++i)
-            total += KerningAmount(chars[i], chars[i + 1]);
+            total += table[static_cast<std::size_t>(chars[i]) * 256 + chars[i + 1]];
+    }
     return total;
 }
 
 LONG FontInstance::KerningAmount(BYTE first, BYTE second) const
 {
-    if (m_impl->kernTable.empty())
+    if (m_impl->kerning.empty())
         return 0;
-    return m_impl->kernTable[static_cast<std::size_t>(first) * 256 + second];
+    return m_impl->KernTable()[static_cast<std::size_t>(first) * 256 + second];
 }
 
 const std::vector<KerningPair>& FontInstance::KerningPairs() const
@@ -417,18 +618,21 @@ struct FontCatalog::State
 {
     FT_Library library = nullptr;
     std::mutex lock;
-    using Key = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
+    using Key = StateKey;
     std::map<Key, std::weak_ptr<const FontInstance>> instances;
     using AdvanceKey = std::tuple<std::string, LONG, LONG, bool, bool>;
-    std::map<AdvanceKey, std::map<FT_UInt, LONG>> advances;
+    // Each glyph's advance, -1 while not known.
+    std::map<AdvanceKey, std::vector<LONG>> advances;
     static constexpr std::size_t ADVANCE_SIZES = 64; // more than the listed fonts have
     using PairKey = std::pair<std::string, USHORT>;
-    std::map<PairKey, std::vector<std::pair<BYTE, BYTE>>> kernedPairs;
+    std::map<PairKey, CodePairs> kernedPairs;
     // Listed fonts stay open: GpiQueryFonts asks for them again and again.
     std::vector<std::shared_ptr<const FontInstance>> listed;
     // The last instances opened stay open too: a PS holds none between its text calls.
     std::deque<std::shared_ptr<const FontInstance>> recent;
     static constexpr std::size_t RECENT = 16;
+    std::once_flag listingPrepared;
+    std::vector<FT_Library> libraries; // of the listing threads
 };
 
 FontCatalog& FontCatalog::Instance()
@@ -475,10 +679,40 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         {"Courier", Host::Mono, true, {}, 850},
         {"Symbol Set", Host::Sans, true, {}, CP_SYMBOL},
     };
+    // PM's text-window face: the mono face fitted into fixed cells (width x height).
+    const Family vio{"System VIO", Host::Mono, false, {}, 850};
+    const std::pair<LONG, LONG> cells[] = {{8, 8}, {6, 10}, {8, 12}, {8, 14}, {8, 16}};
+
+    // Entries share a handful of installed faces: each is matched once, the matches on threads
+    // (each runs the whole of fontconfig's configuration).
+    struct FileMatch
+    {
+        std::tuple<Host, bool, bool> style;
+        char path[4096];
+    };
+    std::vector<FileMatch> matches;
+    const auto need = [&matches](Host host, bool bold, bool italic)
+    {
+        const std::tuple<Host, bool, bool> style{host, bold, italic};
+        if (std::none_of(matches.begin(), matches.end(),
+                         [&](const FileMatch& m) { return m.style == style; }))
+            matches.push_back({style, {}});
+    };
+    for (const Family& f : families)
+        for (int style = 0; style < (f.outline ? 4 : 1); ++style)
+            need(f.host, style & 1, style & 2);
+    need(vio.host, false, false);
+    DoneLibraries(RunOnThreads(
+        matches.size(),
+        [](void* context, std::size_t i, FT_Library)
+        {
+            FileMatch& m = (*static_cast<std::vector<FileMatch>*>(context))[i];
+            FindFile(std::get<0>(m.style), std::get<1>(m.style), std::get<2>(m.style), m.path);
+        },
+        &matches));
+
     LONG match = 1;
     bool complete = true;
-    // Entries share a handful of installed faces: each is matched once.
-    std::map<std::tuple<Host, bool, bool>, std::string> files;
     auto add = [&](const Family& f, bool bold, bool italic, LONG em)
     {
         CatalogEntry e;
@@ -488,10 +722,10 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
             e.face += " Bold";
         if (italic)
             e.face += " Italic";
-        auto file = files.find({f.host, bold, italic});
-        if (file == files.end())
-            file = files.emplace(std::tuple{f.host, bold, italic}, FindFile(f.host, bold, italic)).first;
-        e.file = file->second;
+        const std::tuple<Host, bool, bool> style{f.host, bold, italic};
+        e.file =
+            std::find_if(matches.begin(), matches.end(), [&](const FileMatch& m) { return m.style == style; })
+                ->path;
         if (e.file.empty())
             complete = false;
         e.outline = f.outline;
@@ -518,20 +752,33 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
                 add(f, false, false, (pt * DEVICE_DPI + 36) / 72);
         }
     }
-    // PM's text-window face: the mono face fitted into fixed cells (width x height).
-    const Family vio{"System VIO", Host::Mono, false, {}, 850};
-    const std::pair<LONG, LONG> cells[] = {{8, 8}, {6, 10}, {8, 12}, {8, 14}, {8, 16}};
+    const std::size_t firstCell = m_entries.size();
     for (const auto& [cellWidth, cellHeight] : cells)
     {
         add(vio, false, false, 0);
-        CatalogEntry& e = m_entries.back();
-        e.cellWidth = cellWidth;
-        e.cellHeight = cellHeight;
-        std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
-        if (e.file.empty() ||
-            !FitCell(m_state->library, e.file, cellWidth, cellHeight, e.emWidth, e.emPixels))
-            complete = false;
+        m_entries.back().cellWidth = cellWidth;
+        m_entries.back().cellHeight = cellHeight;
     }
+    // Fitting a cell hints the same glyph at many sizes: the cells are fitted on threads too.
+    struct CellFit
+    {
+        CatalogEntry* entry;
+        bool fitted;
+    };
+    std::vector<CellFit> fits;
+    for (std::size_t i = firstCell; i < m_entries.size(); ++i)
+        fits.push_back({&m_entries[i], false});
+    DoneLibraries(RunOnThreads(
+        fits.size(),
+        [](void* context, std::size_t i, FT_Library library)
+        {
+            CellFit& fit = (*static_cast<std::vector<CellFit>*>(context))[i];
+            CatalogEntry& e = *fit.entry;
+            fit.fitted =
+                !e.file.empty() && FitCell(library, e.file, e.cellWidth, e.cellHeight, e.emWidth, e.emPixels);
+        },
+        &fits));
+    complete = complete && std::all_of(fits.begin(), fits.end(), [](const CellFit& f) { return f.fitted; });
     if (!complete)
     {
         m_entries.clear();
@@ -561,10 +808,77 @@ int FontCatalog::FindStyle(const std::string& family, bool bold, bool italic) co
     return -1;
 }
 
+// Listing every entry opens some thirty faces and hints some 7,000 glyphs: the first listing
+// does it for all of them at once, the entries shared out among threads with FreeType
+// libraries of their own, so a program's first font list waits for a few faces instead of all.
+// The instances made of them are those opening would make (the same tables are filled).
+void FontCatalog::PrepareListing()
+{
+    std::vector<ListingGroup> jobs;
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+        {
+            const CatalogEntry& e = m_entries[i];
+            if (e.cellWidth > 0 || !CodePageTable(e.codePage))
+                continue;
+            // The em Open gives the entry when it is listed.
+            const LONG emHeight = std::clamp<LONG>(e.emPixels, 1, 2048);
+            const LONG emWidth = std::clamp<LONG>(!e.outline && e.emWidth ? e.emWidth : e.emPixels, 1, 2048);
+            const StateKey key{i, emWidth, emHeight, e.codePage, false, false};
+            if (const auto it = m_state->instances.find(key);
+                it != m_state->instances.end() && !it->second.expired())
+                continue;
+            PreparedFace prepared;
+            prepared.entry = i;
+            prepared.key = key;
+            prepared.file = &e.file;
+            auto group = std::find_if(jobs.begin(), jobs.end(),
+                                      [&](const ListingGroup& g)
+                                      {
+                                          const PreparedFace& first = g.entries.front();
+                                          return *first.file == e.file && std::get<1>(first.key) == emWidth &&
+                                                 std::get<2>(first.key) == emHeight;
+                                      });
+            if (group == jobs.end())
+                group = jobs.emplace(jobs.end());
+            group->entries.push_back(std::move(prepared));
+        }
+    }
+    if (jobs.empty())
+        return;
+    const HostVector<FT_Library> libraries = RunOnThreads(
+        jobs.size(),
+        [](void* context, std::size_t i, FT_Library library)
+        { (*static_cast<std::vector<ListingGroup>*>(context))[i].Run(library); },
+        &jobs);
+
+    std::vector<std::shared_ptr<const FontInstance>> evicted;
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
+    // The faces live in these libraries: kept, as the catalogue's own is.
+    m_state->libraries.insert(m_state->libraries.end(), libraries.begin(), libraries.end());
+    for (ListingGroup& group : jobs)
+        for (PreparedFace& job : group.entries)
+        {
+            if (!job.face)
+                continue;
+            if (const auto it = m_state->instances.find(job.key);
+                it != m_state->instances.end() && !it->second.expired())
+            {
+                FT_Done_Face(job.face); // opened meanwhile on another thread
+                continue;
+            }
+            evicted.emplace_back();
+            m_state->listed.push_back(MakeInstance(job.entry, job.key, job.face, &job, evicted.back()));
+        }
+}
+
 bool FontCatalog::ListedMetrics(std::size_t entry, FONTMETRICS& metrics)
 {
     if (entry >= m_entries.size())
         return false;
+    std::call_once(m_state->listingPrepared, [this] { PrepareListing(); });
     const CatalogEntry& e = m_entries[entry];
     auto instance = Open(entry, e.emPixels, e.emPixels, e.codePage);
     if (!instance)
@@ -607,20 +921,27 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
         if (auto alive = it->second.lock())
             return alive;
 
+    std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
+    FT_Face face = OpenFace(m_state->library, e.file, emWidth, emHeight);
+    if (!face)
+        return nullptr;
+    return MakeInstance(entry, key, face, nullptr, evicted);
+}
+
+// With both locks held. Takes the face over; `prepared`, when given, holds what a listing
+// thread found for the entry at this em.
+std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry, const StateKey& key,
+                                                              FT_FaceRec_* face, const PreparedFace* prepared,
+                                                              std::shared_ptr<const FontInstance>& evicted)
+{
+    const CatalogEntry& e = m_entries[entry];
+    const auto [keyEntry, emWidth, emHeight, codePage, emboldened, slanted] = key;
+    static_cast<void>(keyEntry);
+    const char32_t* table = CodePageTable(codePage);
     auto impl = std::make_unique<FontInstance::Impl>();
     impl->table = table;
     impl->emboldened = emboldened;
     impl->slanted = slanted;
-    std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
-    FT_Face face = nullptr;
-    if (FT_New_Face(m_state->library, e.file.c_str(), 0, &face) != 0)
-        return nullptr;
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
-        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(emHeight)) != 0)
-    {
-        FT_Done_Face(face);
-        return nullptr;
-    }
     impl->face = face;
     // Nothing below fails: the instance (whose end takes the FreeType lock) outlives this scope.
     std::shared_ptr<FontInstance> instance(new FontInstance(std::move(impl)));
@@ -633,12 +954,14 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
     // Bounded: a program zooming through sizes would otherwise keep every one.
     if (m_state->advances.size() >= State::ADVANCE_SIZES && !m_state->advances.contains(advanceKey))
         m_state->advances.clear();
-    std::map<FT_UInt, LONG>& advances = m_state->advances[advanceKey];
+    std::vector<LONG>& advances = m_state->advances[advanceKey];
+    if (advances.empty())
+        advances.assign(static_cast<std::size_t>(std::max<FT_Long>(face->num_glyphs, 1)), -1);
     int firstChar = -1;
     int lastChar = -1;
     for (int c = 0; c < 256; ++c)
     {
-        im.glyphIndex[c] = table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
+        im.glyphIndex[c] = prepared ? prepared->glyphs[c] : table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
         if (im.glyphIndex[c] != 0)
         {
             if (firstChar < 0)
@@ -648,10 +971,15 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
         // A cell face advances by its cell whatever the glyph.
         if (e.cellWidth > 0)
             continue;
-        const auto [known, fresh] = advances.try_emplace(im.glyphIndex[c], 0);
-        if (fresh)
-            known->second = im.LoadAdvance(static_cast<BYTE>(c));
-        instance->m_advances[c] = known->second;
+        // A glyph index is below the face's count; anything else is not cached.
+        const FT_UInt glyph = im.glyphIndex[c];
+        LONG* known = glyph < advances.size() ? &advances[glyph] : nullptr;
+        const LONG advance = known && *known >= 0 ? *known
+                             : prepared           ? prepared->advances[c]
+                                                  : im.LoadAdvance(static_cast<BYTE>(c));
+        if (known)
+            *known = advance;
+        instance->m_advances[c] = advance;
     }
     if (FT_HAS_KERNING(face))
     {
@@ -660,19 +988,20 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
         const State::PairKey pairKey{e.file, codePage};
         auto known = m_state->kernedPairs.find(pairKey);
         if (known == m_state->kernedPairs.end())
-            known = m_state->kernedPairs.emplace(pairKey, KernedPairs(face, im.glyphIndex)).first;
-        for (const auto& [a, b] : known->second)
+            known = m_state->kernedPairs
+                        .emplace(pairKey, prepared ? prepared->pairs : KernedPairs(face, im.glyphIndex))
+                        .first;
+        const bool amountsKnown = prepared && prepared->pairs == known->second;
+        for (std::size_t i = 0; i < known->second.size(); ++i)
         {
+            const auto [a, b] = known->second[i];
             FT_Vector k{};
-            if (FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_DEFAULT, &k) != 0)
+            if (!amountsKnown &&
+                FT_Get_Kerning(face, im.glyphIndex[a], im.glyphIndex[b], FT_KERNING_DEFAULT, &k) != 0)
                 continue;
-            const LONG amount = Round26_6(k.x);
-            if (amount == 0)
-                continue;
-            if (im.kernTable.empty())
-                im.kernTable.assign(256 * 256, 0);
-            im.kernTable[static_cast<std::size_t>(a) * 256 + b] = static_cast<std::int16_t>(amount);
-            im.kerning.push_back({a, b, amount});
+            const LONG amount = amountsKnown ? prepared->amounts[i] : Round26_6(k.x);
+            if (amount != 0)
+                im.kerning.push_back({a, b, amount});
         }
     }
 

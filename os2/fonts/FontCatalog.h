@@ -13,7 +13,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
+
+struct FT_FaceRec_;
 
 namespace os2::fonts
 {
@@ -141,6 +144,15 @@ private:
     FontCatalog();
     ~FontCatalog();
     struct State;
+    // An instance's entry, em width and height, code page, emboldened, slanted.
+    using StateKey = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
+    struct PreparedFace;
+    struct ListingGroup;
+    // Opens every listed entry at once.
+    void PrepareListing();
+    std::shared_ptr<const FontInstance> MakeInstance(std::size_t entry, const StateKey& key,
+                                                     FT_FaceRec_* face, const PreparedFace* prepared,
+                                                     std::shared_ptr<const FontInstance>& evicted);
     std::unique_ptr<State> m_state;
     bool m_available = false;
     bool m_fontconfig = false;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 #include <set>
 
@@ -29,6 +30,66 @@ std::vector<BYTE> AllCodes()
     std::vector<BYTE> codes(256);
     std::iota(codes.begin(), codes.end(), 0);
     return codes;
+}
+
+// Every pair of codes kerns as FreeType kerns the face at this em, and only the non-zero pairs
+// are listed.
+void ExpectKernedAsFreeTypeKerns(FT_Library library, const FontInstance& sized, LONG em, USHORT codePage)
+{
+    const char32_t* table = CodePageTable(codePage);
+    const std::string& name = sized.Entry().face;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, sized.Entry().file.c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
+    std::size_t nonZero = 0;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+        {
+            const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
+            const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
+            FT_Vector k{};
+            if (ga && gb)
+                FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
+            const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
+            nonZero += expected != 0;
+            ASSERT_EQ(sized.KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
+                << name << " " << codePage << " " << em << ": " << a << "," << b;
+        }
+    EXPECT_EQ(sized.KerningPairs().size(), nonZero) << name << " " << em;
+    EXPECT_EQ(sized.Metrics().sKerningPairs, static_cast<SHORT>(nonZero)) << name << " " << em;
+    FT_Done_Face(face);
+}
+
+// Each code advances as its glyph's outline loaded and hinted for drawing, and the widest is
+// the font's largest increment.
+void ExpectAdvancesHintedAsDrawn(FT_Library library, const FontInstance& font, LONG em, USHORT codePage,
+                                 bool emboldened, bool slanted)
+{
+    const std::string& name = font.Entry().face;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, font.Entry().file.c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
+    const char32_t* table = CodePageTable(codePage);
+    LONG widest = 0;
+    for (int c = 0; c < 256; ++c)
+    {
+        const FT_UInt glyph = table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
+        LONG expected = 0;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
+        {
+            if (slanted)
+                FT_GlyphSlot_Oblique(face->glyph);
+            if (emboldened)
+                FT_GlyphSlot_Embolden(face->glyph);
+            expected = static_cast<LONG>((face->glyph->advance.x + 32) >> 6);
+        }
+        widest = std::max(widest, expected);
+        ASSERT_EQ(font.Advance(static_cast<BYTE>(c)), expected)
+            << name << " " << codePage << " " << em << ": " << c;
+    }
+    EXPECT_EQ(font.Metrics().lMaxCharInc, widest) << name;
+    FT_Done_Face(face);
 }
 } // namespace
 
@@ -337,31 +398,11 @@ TEST(FontCatalog, KerningPairsAddToTheMeasure)
     {
         const int entry = Catalog().FindFace(row.face);
         ASSERT_GE(entry, 0) << row.face;
-        const char32_t* table = CodePageTable(row.codePage);
         for (LONG em : {24, 13})
         {
             auto sized = Catalog().Open(static_cast<std::size_t>(entry), em, em, row.codePage);
             ASSERT_TRUE(sized) << row.face;
-            FT_Face face = nullptr;
-            ASSERT_EQ(FT_New_Face(library, sized->Entry().file.c_str(), 0, &face), 0);
-            ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)), 0);
-            std::size_t nonZero = 0;
-            for (int a = 0; a < 256; ++a)
-                for (int b = 0; b < 256; ++b)
-                {
-                    const FT_UInt ga = table[a] ? FT_Get_Char_Index(face, table[a]) : 0;
-                    const FT_UInt gb = table[b] ? FT_Get_Char_Index(face, table[b]) : 0;
-                    FT_Vector k{};
-                    if (ga && gb)
-                        FT_Get_Kerning(face, ga, gb, FT_KERNING_DEFAULT, &k);
-                    const LONG expected = static_cast<LONG>((k.x + 32) >> 6);
-                    nonZero += expected != 0;
-                    ASSERT_EQ(sized->KerningAmount(static_cast<BYTE>(a), static_cast<BYTE>(b)), expected)
-                        << row.face << " " << row.codePage << " " << em << ": " << a << "," << b;
-                }
-            EXPECT_EQ(sized->KerningPairs().size(), nonZero) << row.face << " " << em;
-            EXPECT_EQ(sized->Metrics().sKerningPairs, static_cast<SHORT>(nonZero)) << row.face << " " << em;
-            FT_Done_Face(face);
+            ExpectKernedAsFreeTypeKerns(library, *sized, em, row.codePage);
         }
     }
     FT_Done_FreeType(library);
@@ -394,30 +435,32 @@ TEST(FontCatalog, AdvancesAreEachGlyphHintedAsDrawn)
         auto font = Catalog().Open(static_cast<std::size_t>(entry), row.em, row.em, row.codePage,
                                    row.emboldened, row.slanted);
         ASSERT_TRUE(font) << row.face;
-        FT_Face face = nullptr;
-        ASSERT_EQ(FT_New_Face(library, font->Entry().file.c_str(), 0, &face), 0);
-        ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
-        ASSERT_EQ(FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(row.em), static_cast<FT_UInt>(row.em)), 0);
-        const char32_t* table = CodePageTable(row.codePage);
-        LONG widest = 0;
-        for (int c = 0; c < 256; ++c)
-        {
-            const FT_UInt glyph = table[c] ? FT_Get_Char_Index(face, table[c]) : 0;
-            LONG expected = 0;
-            if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0)
-            {
-                if (row.slanted)
-                    FT_GlyphSlot_Oblique(face->glyph);
-                if (row.emboldened)
-                    FT_GlyphSlot_Embolden(face->glyph);
-                expected = static_cast<LONG>((face->glyph->advance.x + 32) >> 6);
-            }
-            widest = std::max(widest, expected);
-            ASSERT_EQ(font->Advance(static_cast<BYTE>(c)), expected)
-                << row.face << " " << row.codePage << ": " << c;
-        }
-        EXPECT_EQ(font->Metrics().lMaxCharInc, widest) << row.face;
-        FT_Done_Face(face);
+        ExpectAdvancesHintedAsDrawn(library, *font, row.em, row.codePage, row.emboldened, row.slanted);
+    }
+    FT_Done_FreeType(library);
+}
+
+TEST(FontCatalog, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
+{
+    REQUIRE_FONTS();
+    // The first listing opens every entry at once, on several threads; each listed instance must
+    // be the one opening the entry alone makes.
+    std::vector<FONTMETRICS> listed(Catalog().Entries().size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        ASSERT_TRUE(Catalog().ListedMetrics(i, listed[i])) << Catalog().Entries()[i].face;
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+    {
+        const CatalogEntry& e = Catalog().Entries()[i];
+        if (e.cellWidth > 0)
+            continue;
+        auto font = Catalog().Open(i, e.emPixels, e.emPixels, e.codePage);
+        ASSERT_TRUE(font) << e.face;
+        EXPECT_EQ(std::memcmp(&font->Metrics(), &listed[i], sizeof(FONTMETRICS)), 0) << e.face;
+        ExpectAdvancesHintedAsDrawn(library, *font, e.emPixels, e.codePage, false, false);
+        if (!e.italic)
+            ExpectKernedAsFreeTypeKerns(library, *font, e.emPixels, e.codePage);
     }
     FT_Done_FreeType(library);
 }
