@@ -302,8 +302,8 @@ struct FontCatalog::PreparedFace
     // earlier entry of the same face, em and code page, or null.
     void Run(FT_Library library, HostVector<LONG>& known, const PreparedFace* same)
     {
-        const auto [entryOfKey, emWidth, emHeight, codePage, emboldened, slanted] = key;
-        face = OpenFace(library, *file, emWidth, emHeight);
+        const USHORT codePage = std::get<3>(key);
+        face = OpenFace(library, *file, std::get<1>(key), std::get<2>(key));
         if (!face)
             return;
         if (known.empty())
@@ -935,8 +935,11 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
                                                               std::shared_ptr<const FontInstance>& evicted)
 {
     const CatalogEntry& e = m_entries[entry];
-    const auto [keyEntry, emWidth, emHeight, codePage, emboldened, slanted] = key;
-    static_cast<void>(keyEntry);
+    const LONG emWidth = std::get<1>(key);
+    const LONG emHeight = std::get<2>(key);
+    const USHORT codePage = std::get<3>(key);
+    const bool emboldened = std::get<4>(key);
+    const bool slanted = std::get<5>(key);
     const char32_t* table = CodePageTable(codePage);
     auto impl = std::make_unique<FontInstance::Impl>();
     impl->table = table;
