@@ -1,7 +1,10 @@
 #include "dqa/host/fw/FwNumberFormatter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 String FwNumberFormatter::GenerateFormatCode(ULONG, USHORT, BOOL thousands, BOOL negativeRed, USHORT decimals,
@@ -73,18 +76,44 @@ String FwNumberFormatter::Format(ULONG key, double value) const
         return String(buffer);
     }
     const Entry& entry = m_entries[key - 1];
-    std::snprintf(buffer, sizeof buffer, "%.*f", int(entry.decimals), std::fabs(value));
-    std::string text = buffer;
-    std::size_t point = text.find('.');
-    std::string integer = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point);
-    if (integer == "0" && entry.leadingZeros == 0)
-        integer.clear();
-    while (integer.size() < entry.leadingZeros)
-        integer.insert(integer.begin(), '0');
-    if (entry.thousands)
-        for (std::size_t i = integer.size(); i > 3; i -= 3)
-            integer.insert(i - 3, ",");
-    const bool negative = value < 0 && (integer + fraction).find_first_not_of("0.,") != std::string::npos;
-    return String(((negative ? "-" : "") + integer + fraction).c_str());
+    // The digits as printf's "%.*f" gives them (both round the exact binary value), made
+    // without its formatter: a browse window shows thousands of these a page.
+    char digits[40]; // below 1e18: at most 18 digits, the point and 15 decimals
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed,
+                      static_cast<int>(entry.decimals));
+    const char* point = std::find(digits, end.ptr, '.');
+    std::size_t integerLen = static_cast<std::size_t>(point - digits);
+    if (integerLen == 1 && digits[0] == '0' && entry.leadingZeros == 0)
+        integerLen = 0;
+    const std::size_t padding = entry.leadingZeros > integerLen ? entry.leadingZeros - integerLen : 0;
+    const char* integer = point - integerLen;
+    // Negative only when a digit shown is not 0.
+    const bool negative = value < 0 && std::find_if(integer, static_cast<const char*>(end.ptr),
+                                                    [](char c) { return c >= '1' && c <= '9'; }) !=
+                                           static_cast<const char*>(end.ptr);
+    const std::size_t total = padding + integerLen;
+    const std::size_t fractionLen = static_cast<std::size_t>(end.ptr - point);
+    // Only a code with very many leading zeros outgrows the buffer.
+    const std::size_t need = 1 + total + total / 3 + fractionLen;
+    std::vector<char> large;
+    char* start = buffer;
+    if (need > sizeof buffer)
+    {
+        large.resize(need);
+        start = large.data();
+    }
+    char* out = start;
+    if (negative)
+        *out++ = '-';
+    for (std::size_t i = 0; i < total; ++i)
+    {
+        if (entry.thousands && i != 0 && (total - i) % 3 == 0)
+            *out++ = ',';
+        *out++ = i < padding ? '0' : integer[i - padding];
+    }
+    std::memcpy(out, point, fractionLen);
+    out += fractionLen;
+    return String(start, static_cast<USHORT>(
+                             std::min<std::size_t>(static_cast<std::size_t>(out - start), STRING_MAXLEN)));
 }
