@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +25,11 @@ String Text(const unsigned char* p, int n)
 // number has those digits. 0 for any other real, which SQLite formats itself.
 std::size_t PlainRealText(double number, char* out, std::size_t size)
 {
+    if (number == 0 && !std::signbit(number) && size >= 3)
+    {
+        std::memcpy(out, "0.0", 3);
+        return 3;
+    }
     const double magnitude = number < 0 ? -number : number;
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return 0;
@@ -48,6 +54,17 @@ std::size_t PlainRealText(double number, char* out, std::size_t size)
         out[len++] = '0';
     }
     return len;
+}
+
+// False for a text strtod reads as 0 at once: its first character after white space starts no
+// number, infinity or NaN. Most texts of a result are names and words, not numbers.
+bool MayReadAsNumber(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const char c = *text;
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' ||
+           c == 'N';
 }
 } // namespace
 
@@ -244,7 +261,7 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         value.text = Text(text, sqlite3_column_bytes(m_statement, i));
         if (type == SQLITE_FLOAT)
             value.number = sqlite3_column_double(m_statement, i);
-        else
+        else if (MayReadAsNumber(value.text.GetStr()))
             value.number = std::strtod(value.text.GetStr(), nullptr);
     }
     return true;

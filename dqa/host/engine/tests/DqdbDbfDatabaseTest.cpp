@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string>
 
 using enginetest::MakeDbf;
 using enginetest::TempDir;
@@ -128,6 +132,31 @@ TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
     }
     sqlite3_finalize(statement);
     sqlite3_close(native);
+}
+
+// A text's number is what strtod reads from it, 0 for a text that is no number.
+TEST_F(DbfDatabase, TextsReadAsTheirNumbers)
+{
+    const char* const texts[] = {"item 5", "12",     " 12", "\t7.5",     "+5",  "-3.5",
+                                 ".5",     "-.25e2", "inf", "-Infinity", "nan", "NAN",
+                                 "0x1A",   "x1",     "e5",  "  ",        "1,5", "7 dwarves"};
+    std::string select = "SELECT ";
+    for (const char* text : texts)
+        select += std::string(select.size() > 7 ? ", " : "") + "'" + text + "'";
+    std::unique_ptr<DqdbCursor> cursor(
+        m_db->CreateStatementCursor(String((select + " FROM ADR WHERE NAME = 'Alice'").c_str())));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+    ASSERT_EQ(cursor->GetRow().size(), std::size(texts) + 1);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+    {
+        const DqdbValue& value = cursor->GetRow()[i + 1];
+        EXPECT_STREQ(value.text.GetStr(), texts[i]);
+        const double expected = std::strtod(texts[i], nullptr);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(value.number)) << texts[i];
+        else
+            EXPECT_EQ(value.number, expected) << texts[i];
+    }
 }
 
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)
