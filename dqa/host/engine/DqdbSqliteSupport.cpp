@@ -62,9 +62,11 @@ bool MayReadAsNumber(const char* text)
 {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
         ++text;
+    const auto is = [](char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
     const char c = *text;
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' ||
-           c == 'N';
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+           (is(c, 'i') && is(text[1], 'n') && is(text[2], 'f')) ||
+           (is(c, 'n') && is(text[1], 'a') && is(text[2], 'n'));
 }
 } // namespace
 
