@@ -5,6 +5,7 @@
 #include "dqa/host/engine/DqdbStatus.h"
 #include "dqa/host/engine/DqdbTypes.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     // The number of rows, -1 while the end has not been fetched.
     LONG GetRowCount() const;
     // The rows fetched so far.
-    LONG GetFetchedCount() const { return static_cast<LONG>(m_rows.size()); }
+    LONG GetFetchedCount() const { return static_cast<LONG>(m_rowCount); }
     // Rows changed by the last statement that was no query, -1 when unknown.
     LONG GetAffectedRows() const { return m_affected; }
 
@@ -86,7 +87,11 @@ private:
     DqdbStatus m_status;
     std::unique_ptr<DqdbResult> m_result;
     DqdbColumnList m_columns;
-    std::vector<DqdbRow> m_rows;
+    // Every fetched row's values one after the other, without the row marker: one allocation
+    // for many rows, and none moved as more come.
+    std::deque<DqdbValue> m_values;
+    std::size_t m_rowCount = 0;
+    DqdbRow m_fetch; // the driver's row, reused from row to row
     DqdbRow m_current;
     LONG m_position = 0; // 0 before the first, rows + 1 after the last
     bool m_atEnd = false;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -156,6 +157,80 @@ TEST_F(DbfDatabase, TextsReadAsTheirNumbers)
             EXPECT_TRUE(std::isnan(value.number)) << texts[i];
         else
             EXPECT_EQ(value.number, expected) << texts[i];
+    }
+}
+
+// The driver's row is reused from row to row: every row keeps its own values however the one
+// before it differed (NULL after a value, a short text after a long one), read in any order.
+TEST_F(DbfDatabase, EveryRowKeepsItsOwnValues)
+{
+    struct Expected
+    {
+        const char* name; // nullptr: NULL
+        bool ageNull;
+        double age;
+    };
+    const Expected rows[] = {
+        {"Annabelle Longname-Example", false, 12.5},
+        {nullptr, false, 7},
+        {"Bo", true, 0},
+        {"Christopher", false, -3.5},
+        {"Di", true, 0},
+        {nullptr, true, 0},
+        {"Eve", false, 0},
+    };
+    std::vector<std::string> records;
+    for (const Expected& row : rows)
+    {
+        char age[8];
+        if (row.ageNull)
+            std::snprintf(age, sizeof age, "     ");
+        else
+            std::snprintf(age, sizeof age, "%5.1f", row.age);
+        char record[48];
+        std::snprintf(record, sizeof record, " %-30s%s", row.name ? row.name : "", age);
+        records.emplace_back(record);
+    }
+    enginetest::WriteFile(m_dir / "MIX.DBF", MakeDbf(0x03, {{"NAME", 'C', 30}, {"AGE", 'N', 5, 1}}, records));
+    std::unique_ptr<DqdbDatabase> db(Open("typ=DBF;dsn=" + m_dir.Path()));
+    ASSERT_TRUE(db && db->IsOpen());
+    std::unique_ptr<DqdbCursor> cursor(
+        db->CreateStatementCursor(String("SELECT NAME, AGE, AGE * 2 FROM MIX")));
+    const auto check = [&](ULONG position)
+    {
+        SCOPED_TRACE(position);
+        const Expected& row = rows[position - 1];
+        const DqdbRow& got = cursor->GetRow();
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_EQ(got[0].number, position);
+        EXPECT_EQ(got[1].isNull, row.name == nullptr);
+        EXPECT_STREQ(got[1].text.GetStr(), row.name ? row.name : "");
+        EXPECT_EQ(got[1].number, 0);
+        for (std::size_t i : {2u, 3u})
+        {
+            const double number = i == 2 ? row.age : 2 * row.age;
+            EXPECT_EQ(got[i].isNull, row.ageNull);
+            EXPECT_EQ(got[i].number, row.ageNull ? 0 : number);
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1f", number);
+            EXPECT_STREQ(got[i].text.GetStr(), row.ageNull ? "" : text);
+        }
+    };
+    for (ULONG position = 1; position <= std::size(rows); ++position)
+    {
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+        check(position);
+    }
+    EXPECT_FALSE(cursor->Move(DQDB_MOVE_NEXT));
+    for (ULONG position = std::size(rows); position >= 1; --position)
+    {
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_PREVIOUS));
+        check(position);
+    }
+    for (ULONG position : {5u, 2u, 7u, 1u, 4u})
+    {
+        ASSERT_TRUE(cursor->MoveTo(position));
+        check(position);
     }
 }
 
