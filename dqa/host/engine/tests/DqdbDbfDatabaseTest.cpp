@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -105,13 +107,10 @@ TEST_F(DbfDatabase, DescribesTableAndExpressionColumns)
 
 // Numbers reach the engine's values as SQLite writes them, and as the same numbers: integers,
 // and reals in and out of the range and digits SQLite writes in fixed notation.
-TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
+namespace
 {
-    const char* const expressions =
-        "30, -30, 30 * 1000000000000, -9223372036854775807 - 1, 9223372036854775807, 0, "
-        "30 / 2.0, 7 / 2, 19.0, -0.5, 0.1 + 0.2, 1 / 3.0, 0.0001, 0.0000999, 0.0, "
-        "-0.0, 1e15, 999999999999999.0, 99999999999999.9, 123456.789, -1234.5678, "
-        "2.5e-3, 100.0, 1e300, 5e-324, 9007199254740993.0";
+void ExpectNumbersAsSqliteWritesThem(DqdbDatabase& db, const std::string& expressions)
+{
     sqlite3* native = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &native), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
@@ -119,7 +118,7 @@ TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
         sqlite3_prepare_v2(native, (std::string("SELECT ") + expressions).c_str(), -1, &statement, nullptr),
         SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(
+    std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(
         String((std::string("SELECT ") + expressions + " FROM ADR WHERE NAME = 'Alice'").c_str())));
     ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
     const int count = sqlite3_column_count(statement);
@@ -128,11 +127,42 @@ TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
     {
         const DqdbValue& value = cursor->GetRow()[static_cast<std::size_t>(i) + 1];
         EXPECT_STREQ(value.text.GetStr(), reinterpret_cast<const char*>(sqlite3_column_text(statement, i)))
-            << i;
+            << i << ": " << sqlite3_column_name(statement, i);
         EXPECT_EQ(value.number, sqlite3_column_double(statement, i)) << i;
     }
     sqlite3_finalize(statement);
     sqlite3_close(native);
+}
+} // namespace
+
+TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
+{
+    ExpectNumbersAsSqliteWritesThem(
+        *m_db, "30, -30, 30 * 1000000000000, -9223372036854775807 - 1, 9223372036854775807, 0, "
+               "30 / 2.0, 7 / 2, 19.0, -0.5, 0.1 + 0.2, 1 / 3.0, 0.0001, 0.0000999, 0.0, "
+               "-0.0, 1e15, 999999999999999.0, 99999999999999.9, 123456.789, -1234.5678, "
+               "2.5e-3, 100.0, 1e300, 5e-324, 9007199254740993.0, 0.000123456789012345, "
+               "0.000999999999999999, 99999999999999.99, 0.3, 2.675, 1e14, 123456789012345.0");
+    // Reals of every number of digits over the range written in fixed notation and past it,
+    // given to SQLite with all 17 digits.
+    std::string expressions;
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 600; ++i)
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((seed >> 33) % 17);
+        const int exponent = static_cast<int>((seed >> 40) % 24) - 7;
+        std::uint64_t mantissa = (seed >> 7) % 100000000000000000ull;
+        for (int k = digits; k < 17; ++k)
+            mantissa /= 10;
+        const double value =
+            (seed & 1 ? -1.0 : 1.0) * static_cast<double>(mantissa) * std::pow(10.0, exponent - digits);
+        char literal[40];
+        std::snprintf(literal, sizeof literal, "%.17g", value);
+        // A literal without a point or an exponent would be an integer.
+        expressions += (i ? ", " : "") + std::string(literal) + (std::strpbrk(literal, ".e") ? "" : ".0");
+    }
+    ExpectNumbersAsSqliteWritesThem(*m_db, expressions);
 }
 
 // A text's number is what strtod reads from it, 0 for a text that is no number.
