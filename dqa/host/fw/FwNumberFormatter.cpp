@@ -3,9 +3,40 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+namespace
+{
+// A number of at most 18 digits before the point with that many decimals, as printf's "%.*f"
+// writes it (both round the exact binary value). A number that is the nearest one to an integer
+// c over 10^decimals has c's digits: for c below 2^52 the number lies far nearer to it than to a
+// halfway point. Others go to to_chars, which rounds exactly too but takes longer.
+char* FixedDigits(double magnitude, USHORT decimals, char* out, std::size_t size)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double c = std::nearbyint(magnitude * kPowers[decimals]);
+    if (!(c < 4503599627370496.0 && c / kPowers[decimals] == magnitude))
+        return std::to_chars(out, out + size, magnitude, std::chars_format::fixed, static_cast<int>(decimals))
+            .ptr;
+    const auto number = static_cast<std::uint64_t>(c);
+    const auto unit = static_cast<std::uint64_t>(kPowers[decimals]);
+    char* p = std::to_chars(out, out + size, number / unit).ptr;
+    if (decimals == 0)
+        return p;
+    *p++ = '.';
+    char fraction[20];
+    const char* fractionEnd = std::to_chars(fraction, fraction + sizeof fraction, number % unit).ptr;
+    const std::size_t shown = static_cast<std::size_t>(fractionEnd - fraction);
+    std::memset(p, '0', decimals - shown);
+    p += decimals - shown;
+    std::memcpy(p, fraction, shown);
+    return p + shown;
+}
+} // namespace
 
 String FwNumberFormatter::GenerateFormatCode(ULONG, USHORT, BOOL thousands, BOOL negativeRed, USHORT decimals,
                                              USHORT leadingZeros) const
@@ -76,24 +107,21 @@ String FwNumberFormatter::Format(ULONG key, double value) const
         return String(buffer);
     }
     const Entry& entry = m_entries[key - 1];
-    // The digits as printf's "%.*f" gives them (both round the exact binary value), made
-    // without its formatter: a browse window shows thousands of these a page.
+    // The digits as printf's "%.*f" gives them, made without its formatter: a browse window
+    // shows thousands of these a page.
     char digits[40]; // below 1e18: at most 18 digits, the point and 15 decimals
-    const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed,
-                      static_cast<int>(entry.decimals));
-    const char* point = std::find(digits, end.ptr, '.');
+    const char* const digitsEnd = FixedDigits(std::fabs(value), entry.decimals, digits, sizeof digits);
+    const char* point = std::find(static_cast<const char*>(digits), digitsEnd, '.');
     std::size_t integerLen = static_cast<std::size_t>(point - digits);
     if (integerLen == 1 && digits[0] == '0' && entry.leadingZeros == 0)
         integerLen = 0;
     const std::size_t padding = entry.leadingZeros > integerLen ? entry.leadingZeros - integerLen : 0;
     const char* integer = point - integerLen;
     // Negative only when a digit shown is not 0.
-    const bool negative = value < 0 && std::find_if(integer, static_cast<const char*>(end.ptr),
-                                                    [](char c) { return c >= '1' && c <= '9'; }) !=
-                                           static_cast<const char*>(end.ptr);
+    const bool negative = value < 0 && std::find_if(integer, digitsEnd,
+                                                    [](char c) { return c >= '1' && c <= '9'; }) != digitsEnd;
     const std::size_t total = padding + integerLen;
-    const std::size_t fractionLen = static_cast<std::size_t>(end.ptr - point);
+    const std::size_t fractionLen = static_cast<std::size_t>(digitsEnd - point);
     // Only a code with very many leading zeros outgrows the buffer.
     const std::size_t need = 1 + total + total / 3 + fractionLen;
     std::vector<char> large;
