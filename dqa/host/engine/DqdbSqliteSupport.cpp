@@ -279,7 +279,11 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
                 continue;
             }
         }
-        const unsigned char* text = sqlite3_column_text(m_statement, i);
+        // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would first
+        // copy one that came without its terminating zero, as a virtual table's texts come.
+        const unsigned char* text =
+            type == SQLITE_TEXT ? static_cast<const unsigned char*>(sqlite3_column_blob(m_statement, i))
+                                : sqlite3_column_text(m_statement, i);
         value.text = Text(text, sqlite3_column_bytes(m_statement, i));
         if (type == SQLITE_FLOAT)
             value.number = sqlite3_column_double(m_statement, i);
