@@ -249,7 +249,9 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
     for (int i = 0; i < count; ++i)
     {
         DqdbValue& value = row[static_cast<std::size_t>(i) + 1];
-        const int type = sqlite3_column_type(m_statement, i);
+        // Each value is read once through its cell: the connection is one thread's at a time.
+        sqlite3_value* cell = sqlite3_column_value(m_statement, i);
+        const int type = sqlite3_value_type(cell);
         value.isNull = type == SQLITE_NULL;
         value.number = 0;
         if (value.isNull)
@@ -260,7 +262,7 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         if (type == SQLITE_INTEGER)
         {
             // The digits SQLite would give, without its formatter.
-            const sqlite3_int64 number = sqlite3_column_int64(m_statement, i);
+            const sqlite3_int64 number = sqlite3_value_int64(cell);
             char digits[24];
             const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
             value.text = String(digits, static_cast<USHORT>(end.ptr - digits));
@@ -269,7 +271,7 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         }
         if (type == SQLITE_FLOAT)
         {
-            const double number = sqlite3_column_double(m_statement, i);
+            const double number = sqlite3_value_double(cell);
             char digits[32];
             const std::size_t len = PlainRealText(number, digits, sizeof digits);
             if (len != 0)
@@ -281,12 +283,12 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         }
         // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would first
         // copy one that came without its terminating zero, as a virtual table's texts come.
-        const unsigned char* text =
-            type == SQLITE_TEXT ? static_cast<const unsigned char*>(sqlite3_column_blob(m_statement, i))
-                                : sqlite3_column_text(m_statement, i);
-        value.text = Text(text, sqlite3_column_bytes(m_statement, i));
+        const unsigned char* text = type == SQLITE_TEXT
+                                        ? static_cast<const unsigned char*>(sqlite3_value_blob(cell))
+                                        : sqlite3_value_text(cell);
+        value.text = Text(text, sqlite3_value_bytes(cell));
         if (type == SQLITE_FLOAT)
-            value.number = sqlite3_column_double(m_statement, i);
+            value.number = sqlite3_value_double(cell);
         else if (MayReadAsNumber(value.text.GetStr()))
             value.number = std::strtod(value.text.GetStr(), nullptr);
     }
