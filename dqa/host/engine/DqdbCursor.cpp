@@ -22,7 +22,7 @@ void DqdbCursor::CloseResult()
 {
     m_result.reset();
     m_columns.resize(1);
-    m_values.clear();
+    m_blocks.clear();
     m_rowCount = 0;
     m_fetch.clear();
     m_current.assign(1, DqdbValue());
@@ -141,16 +141,29 @@ bool DqdbCursor::FetchUpTo(ULONG count)
         // Values the driver did not give are NULL; each one moved out leaves a NULL behind for
         // the next row.
         m_fetch.resize(m_columns.size());
+        const std::size_t stride = m_columns.size() - 1;
+        if (stride != 0 && (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride))
+        {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(RowsPerBlock() * stride);
+        }
         for (std::size_t i = 1; i < m_fetch.size(); ++i)
         {
             DqdbValue& value = m_fetch[i];
-            m_values.push_back(std::move(value));
+            m_blocks.back().push_back(std::move(value));
             value.isNull = true;
             value.number = 0;
         }
         ++m_rowCount;
     }
     return true;
+}
+
+std::size_t DqdbCursor::RowsPerBlock() const
+{
+    constexpr std::size_t kBlockValues = 1024;
+    const std::size_t stride = m_columns.size() - 1;
+    return stride == 0 || stride >= kBlockValues ? 1 : kBlockValues / stride;
 }
 
 void DqdbCursor::SetCurrent(LONG row)
@@ -163,10 +176,10 @@ void DqdbCursor::SetCurrent(LONG row)
         m_current.resize(m_columns.size());
         m_current[0].isNull = false;
         m_current[0].number = static_cast<double>(row);
-        auto from =
-            m_values.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(row) - 1) * stride);
-        for (std::size_t i = 1; i <= stride; ++i, ++from)
-            m_current[i] = *from;
+        const std::size_t index = static_cast<std::size_t>(row) - 1;
+        const DqdbValue* from = m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
+        for (std::size_t i = 1; i <= stride; ++i)
+            m_current[i] = from[i - 1];
     }
     else
         m_current.assign(m_columns.size(), DqdbValue());

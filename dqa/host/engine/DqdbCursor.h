@@ -5,7 +5,6 @@
 #include "dqa/host/engine/DqdbStatus.h"
 #include "dqa/host/engine/DqdbTypes.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -82,14 +81,15 @@ private:
     bool Run(const String& sql);
     bool FetchUpTo(ULONG count); // fetches until count rows are cached or the end is seen
     void SetCurrent(LONG row);   // 0 none, else 1-based
+    std::size_t RowsPerBlock() const;
 
     DqdbDatabase& m_database;
     DqdbStatus m_status;
     std::unique_ptr<DqdbResult> m_result;
     DqdbColumnList m_columns;
-    // Every fetched row's values one after the other, without the row marker: one allocation
-    // for many rows, and none moved as more come.
-    std::deque<DqdbValue> m_values;
+    // Every fetched row's values one after the other, without the row marker, in blocks of
+    // whole rows: one allocation for many rows, and none moved as more come.
+    std::vector<std::vector<DqdbValue>> m_blocks;
     std::size_t m_rowCount = 0;
     DqdbRow m_fetch; // the driver's row, reused from row to row
     DqdbRow m_current;
