@@ -101,10 +101,24 @@ BOOL FwNumberFormatter::GetFormat(ULONG key, BOOL& thousands, BOOL& negativeRed,
 String FwNumberFormatter::Format(ULONG key, double value) const
 {
     char buffer[64];
+    const std::size_t len = Format(key, value, buffer, sizeof buffer);
+    if (len < sizeof buffer)
+        return String(buffer, static_cast<USHORT>(len));
+    // Only a code with very many leading zeros gets here.
+    std::vector<char> large(len + 1);
+    Format(key, value, large.data(), large.size());
+    return String(large.data(), static_cast<USHORT>(std::min<std::size_t>(len, STRING_MAXLEN)));
+}
+
+std::size_t FwNumberFormatter::Format(ULONG key, double value, char* out, std::size_t size) const
+{
     if (key == 0 || key > m_entries.size() || !std::isfinite(value) || std::fabs(value) >= 1e18)
     {
-        std::snprintf(buffer, sizeof buffer, "%g", value);
-        return String(buffer);
+        char buffer[32];
+        const int len = std::snprintf(buffer, sizeof buffer, "%g", value);
+        if (static_cast<std::size_t>(len) < size)
+            std::memcpy(out, buffer, static_cast<std::size_t>(len) + 1);
+        return static_cast<std::size_t>(len);
     }
     const Entry& entry = m_entries[key - 1];
     // The digits as printf's "%.*f" gives them, made without its formatter: a browse window
@@ -121,27 +135,21 @@ String FwNumberFormatter::Format(ULONG key, double value) const
     const bool negative = value < 0 && std::find_if(integer, digitsEnd,
                                                     [](char c) { return c >= '1' && c <= '9'; }) != digitsEnd;
     const std::size_t total = padding + integerLen;
+    const std::size_t separators = entry.thousands && total != 0 ? (total - 1) / 3 : 0;
     const std::size_t fractionLen = static_cast<std::size_t>(digitsEnd - point);
-    // Only a code with very many leading zeros outgrows the buffer.
-    const std::size_t need = 1 + total + total / 3 + fractionLen;
-    std::vector<char> large;
-    char* start = buffer;
-    if (need > sizeof buffer)
-    {
-        large.resize(need);
-        start = large.data();
-    }
-    char* out = start;
+    const std::size_t len = (negative ? 1 : 0) + total + separators + fractionLen;
+    if (len >= size)
+        return len;
+    char* p = out;
     if (negative)
-        *out++ = '-';
+        *p++ = '-';
     for (std::size_t i = 0; i < total; ++i)
     {
-        if (entry.thousands && i != 0 && (total - i) % 3 == 0)
-            *out++ = ',';
-        *out++ = i < padding ? '0' : integer[i - padding];
+        if (separators != 0 && i != 0 && (total - i) % 3 == 0)
+            *p++ = ',';
+        *p++ = i < padding ? '0' : integer[i - padding];
     }
-    std::memcpy(out, point, fractionLen);
-    out += fractionLen;
-    return String(start, static_cast<USHORT>(
-                             std::min<std::size_t>(static_cast<std::size_t>(out - start), STRING_MAXLEN)));
+    std::memcpy(p, point, fractionLen);
+    p[fractionLen] = 0;
+    return len;
 }

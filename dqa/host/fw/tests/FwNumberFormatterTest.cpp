@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,16 @@ TEST(FwNumberFormatterTest, FormattingMatchesPrintfDigits)
             EXPECT_EQ(formatter.Format(ownKey, value).GetStr(),
                       PrintfFormatted(value, false, f.decimals, f.leading))
                 << value << " with " << f.leading << " leading zeros";
+            // Into a buffer: whole when it fits, else only its length told.
+            const std::string shown = PrintfFormatted(value, f.thousands, f.decimals, 0);
+            char small[10];
+            std::memset(small, '#', sizeof small);
+            const std::size_t len = formatter.Format(key, value, small, sizeof small);
+            EXPECT_EQ(len, shown.size()) << value;
+            if (len < sizeof small)
+                EXPECT_STREQ(small, shown.c_str()) << value;
+            else
+                EXPECT_EQ(small[0], '#') << value;
         }
     }
 }
