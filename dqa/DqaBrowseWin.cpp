@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -421,7 +422,16 @@ String DqaBrowseWin::GetCellText(const DqdbValue& value, LONG type, const FwItem
     {
         const FwNumberFormatter* formatter = m_document ? m_document->GetNumberFormatter() : nullptr;
         const ULONG key = UInt32Attribute(attributes, DQA_WHICH_NUMBER_FORMAT);
-        return formatter && key ? formatter->Format(key, value.number) : value.text;
+        if (!formatter || !key)
+            return value.text;
+        // Mostly the value's own text is what the format shows: then that one is shared.
+        char text[64];
+        const std::size_t len = formatter->Format(key, value.number, text, sizeof text);
+        if (len >= sizeof text)
+            return formatter->Format(key, value.number);
+        if (len == value.text.Len() && std::memcmp(text, value.text.GetStr(), len) == 0)
+            return value.text;
+        return String(text, static_cast<USHORT>(len));
     }
     switch (type)
     {

@@ -7,7 +7,10 @@
 // sides bound what an ODBC source can reach: a plain ODBC loop over the same query (SQLExecDirect,
 // SQLFetch and SQLGetData, the least a client of this driver does; once as the data source is
 // set up and once with the driver's StepAPI option, which reads rows as they are fetched instead
-// of all at SQLExecDirect), and the engine's cursor over the same rows in a dBase file, the
+// of all at SQLExecDirect; and once in blocks of 256 rows into columns bound as text, with
+// buffers that fit this query's values, which only a client knowing its data can size so: the
+// engine binds a column of unbounded texts one row a fetch on a driver that reads no long value
+// of a block, as this one), and the engine's cursor over the same rows in a dBase file, the
 // engine's own path over SQLite.
 // Run: build/release/bench/BenchBrowsePaging
 #include "dqa/DqaBrowseWin.h"
@@ -235,6 +238,8 @@ struct Odbc
     short (*execDirect)(Handle, const char*, int) = nullptr;
     short (*fetch)(Handle) = nullptr;
     short (*getData)(Handle, unsigned short, short, void*, long, long*) = nullptr;
+    short (*setStmtAttr)(Handle, int, void*, int) = nullptr;
+    short (*bindCol)(Handle, unsigned short, short, void*, long, long*) = nullptr;
     void* library = nullptr;
 
     bool Load()
@@ -250,17 +255,50 @@ struct Odbc
         execDirect = reinterpret_cast<decltype(execDirect)>(::dlsym(library, "SQLExecDirect"));
         fetch = reinterpret_cast<decltype(fetch)>(::dlsym(library, "SQLFetch"));
         getData = reinterpret_cast<decltype(getData)>(::dlsym(library, "SQLGetData"));
+        setStmtAttr = reinterpret_cast<decltype(setStmtAttr)>(::dlsym(library, "SQLSetStmtAttr"));
+        bindCol = reinterpret_cast<decltype(bindCol)>(::dlsym(library, "SQLBindCol"));
         return allocHandle && freeHandle && setEnvAttr && driverConnect && disconnect && execDirect &&
-               fetch && getData;
+               fetch && getData && setStmtAttr && bindCol;
     }
 };
 
 constexpr short kHandleEnv = 1, kHandleDbc = 2, kHandleStmt = 3, kCChar = 1, kNoData = 100;
 constexpr short kNts = -3;
 constexpr int kAttrOdbcVersion = 200;
+constexpr int kAttrRowArraySize = 27, kAttrRowsFetchedPtr = 26;
 constexpr long kNullData = -1;
 
-void PlainOdbcLoop(benchmark::State& state, const char* options)
+// One plain loop's rows: each value read with SQLGetData, or, in blocks, every column bound as
+// text to an array of rows.
+enum class Reading
+{
+    ValueByValue,
+    Blocks
+};
+
+// Rows fetched a block at a time; the buffers hold every value of this query (one that did not
+// fit would fail the round).
+struct BoundBlock
+{
+    static constexpr long kRowsPerBlock = 256;
+    static constexpr long kWidth = 64;
+    char data[3][kRowsPerBlock * kWidth];
+    long indicators[3][kRowsPerBlock];
+    unsigned long fetched = 0;
+
+    bool Bind(Odbc& odbc, Odbc::Handle statement)
+    {
+        bool ok =
+            odbc.setStmtAttr(statement, kAttrRowArraySize, reinterpret_cast<void*>(kRowsPerBlock), 0) == 0 &&
+            odbc.setStmtAttr(statement, kAttrRowsFetchedPtr, &fetched, 0) == 0;
+        for (unsigned short column = 1; ok && column <= 3; ++column)
+            ok = odbc.bindCol(statement, column, kCChar, data[column - 1], kWidth, indicators[column - 1]) ==
+                 0;
+        return ok;
+    }
+};
+
+void PlainOdbcLoop(benchmark::State& state, const char* options, Reading reading)
 {
     Odbc odbc;
     if (!odbc.Load())
@@ -275,6 +313,7 @@ void PlainOdbcLoop(benchmark::State& state, const char* options)
     const std::string connect = std::string("DRIVER=") + kDriver + ";Database=" + g_file + ";" + options;
     if ((odbc.driverConnect(dbc, nullptr, connect.c_str(), kNts, nullptr, 0, nullptr, 0) & ~1) != 0)
         state.SkipWithError("cannot connect");
+    auto block = std::make_unique<BoundBlock>();
     for (auto _ : state)
     {
         Odbc::Handle statement = nullptr;
@@ -283,8 +322,21 @@ void PlainOdbcLoop(benchmark::State& state, const char* options)
         int rows = 0;
         std::size_t bytes = 0;
         char buffer[256];
+        if (reading == Reading::Blocks && !block->Bind(odbc, statement))
+            state.SkipWithError("the driver binds no block of rows");
         for (short rc = odbc.fetch(statement); rc == 0 || rc == 1; rc = odbc.fetch(statement))
         {
+            if (reading == Reading::Blocks)
+            {
+                for (unsigned long row = 0; row < block->fetched; ++row, ++rows)
+                    for (const auto& indicators : block->indicators)
+                    {
+                        if (indicators[row] >= BoundBlock::kWidth)
+                            state.SkipWithError("a value did not fit its buffer");
+                        bytes += indicators[row] == kNullData ? 0 : static_cast<std::size_t>(indicators[row]);
+                    }
+                continue;
+            }
             for (unsigned short column = 1; column <= 3; ++column)
             {
                 long indicator = 0;
@@ -306,15 +358,21 @@ void PlainOdbcLoop(benchmark::State& state, const char* options)
 
 void BM_PlainOdbcLoop(benchmark::State& state)
 {
-    PlainOdbcLoop(state, "");
+    PlainOdbcLoop(state, "", Reading::ValueByValue);
 }
 BENCHMARK(BM_PlainOdbcLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainOdbcLoopStepApi(benchmark::State& state)
 {
-    PlainOdbcLoop(state, "StepAPI=1");
+    PlainOdbcLoop(state, "StepAPI=1", Reading::ValueByValue);
 }
 BENCHMARK(BM_PlainOdbcLoopStepApi)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainOdbcBlockLoop(benchmark::State& state)
+{
+    PlainOdbcLoop(state, "", Reading::Blocks);
+}
+BENCHMARK(BM_PlainOdbcBlockLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same rows in a dBase file, written at once.
 void MakeDbf()
@@ -387,6 +445,10 @@ int main(int argc, char** argv)
                 {"BM_PlainOdbcLoop", "BM_SqliteStep", "sqlite3_step: the floor this driver allows a client"},
                 {"BM_PlainOdbcLoopStepApi", "BM_SqliteStep",
                  "sqlite3_step: the floor with the driver's StepAPI"},
+                {"BM_PlainOdbcBlockLoop", "BM_SqliteStep",
+                 "sqlite3_step: the floor with blocks of rows in bound columns"},
+                {"BM_EngineCursorScan", "BM_PlainOdbcBlockLoop",
+                 "a plain ODBC loop over blocks of rows: what the engine adds to the driver"},
                 {"BM_EngineCursorScan", "BM_PlainOdbcLoop",
                  "a plain ODBC loop: what the engine adds to the driver"},
                 {"BM_EngineCursorScanStepApi", "BM_EngineCursorScan",

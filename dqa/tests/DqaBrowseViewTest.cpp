@@ -5,6 +5,7 @@
 #include "dqa/DqaBrowseStatements.h"
 #include "dqa/DqaRowHeightDlg.h"
 #include "dqa/host/engine/DqdbEngine.h"
+#include "dqa/host/fw/FwNumberFormatter.h"
 #include "dqa/host/fw/FwSlot.h"
 #include "dqa/tests/DqaBrowseTestSupport.h"
 #include "gui/app/KeyEvent.h"
@@ -376,6 +377,49 @@ TEST_F(BrowseTest, AResultSmallerThanTheScreenFixesTheCountAtOnce)
     Pump();
     EXPECT_EQ(Win().GetColumnCount(), 1);
     EXPECT_FALSE(Win().GetButton(3).IsEnabled());
+}
+
+// A numeric cell shows its number in the column's format; when that text is the value's own, the
+// value's text is what comes back.
+TEST_F(BrowseTest, NumericCellsShowTheirNumbersInTheColumnsFormat)
+{
+    MakeItems(3);
+    OpenView("SELECT id, name, price FROM items");
+    const DqdbColumnList& columns = m_document->GetColumnDescriptions();
+    ASSERT_EQ(columns.size(), 4u);
+    FwItemSet* attributes = m_document->GetColumn(3);
+    FwNumberFormatter* formatter = m_document->GetNumberFormatter();
+    ASSERT_TRUE(attributes && formatter);
+    const struct
+    {
+        const char* code;
+        bool isNull;
+        const char* text;
+        double number;
+        const char* shown;
+    } cases[] = {
+        {"0.0", false, "12.5", 12.5, "12.5"},
+        {"0.0", false, "12.6", 12.5, "12.5"},
+        {"0.00", false, "12.5", 12.5, "12.50"},
+        {"#,##0.00", false, "1234.5", 1234.5, "1,234.50"},
+        {"#.00", false, "0.5", 0.5, ".50"},
+        {"0.00", false, "-0.001", -0.001, "0.00"},
+        {"0", false, "7.0", 7, "7"},
+        {"0", false, "-7", -7, "-7"},
+        {"0", true, "", 0, ""},
+        {"#,##0", false, "1234567", 1234567, "1,234,567"},
+        {"00000000000000000000000000000000000000000000000000000000000000000000000.0", false, "1", 1,
+         "00000000000000000000000000000000000000000000000000000000000000000000001.0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.code) + " " + c.text);
+        attributes->Put(FwUInt32Item(DQA_WHICH_NUMBER_FORMAT,
+                                     formatter->PutEntry(String(c.code), formatter->GetLanguage())));
+        const DqdbValue value{c.isNull, String(c.text), c.number};
+        const String shown = Win().GetCellText(value, columns[3].type, attributes);
+        EXPECT_STREQ(shown.GetStr(), c.shown);
+    }
 }
 
 TEST_F(BrowseTest, ViewSwitchOfANativeStatementAsksAndHintsLockTheWindow)

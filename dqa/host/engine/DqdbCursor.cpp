@@ -22,7 +22,9 @@ void DqdbCursor::CloseResult()
 {
     m_result.reset();
     m_columns.resize(1);
-    m_rows.clear();
+    m_blocks.clear();
+    m_rowCount = 0;
+    m_fetch.clear();
     m_current.assign(1, DqdbValue());
     m_position = 0;
     m_atEnd = false;
@@ -114,7 +116,7 @@ bool DqdbCursor::HasResult() const
 
 bool DqdbCursor::IsAtEnd() const
 {
-    return m_atEnd || (m_endFetched && m_rows.empty());
+    return m_atEnd || (m_endFetched && m_rowCount == 0);
 }
 
 bool DqdbCursor::IsAtStart() const
@@ -124,10 +126,9 @@ bool DqdbCursor::IsAtStart() const
 
 bool DqdbCursor::FetchUpTo(ULONG count)
 {
-    while (m_rows.size() < count && !m_endFetched)
+    while (m_rowCount < count && !m_endFetched)
     {
-        DqdbRow row;
-        if (!m_result || !m_result->Fetch(row, m_status))
+        if (!m_result || !m_result->Fetch(m_fetch, m_status))
         {
             m_endFetched = true;
             if (m_status.code == DQDB_ERROR)
@@ -137,20 +138,49 @@ bool DqdbCursor::FetchUpTo(ULONG count)
             }
             break;
         }
-        row.resize(m_columns.size());
-        row[0].isNull = false;
-        row[0].number = static_cast<double>(m_rows.size() + 1);
-        m_rows.push_back(std::move(row));
+        // Values the driver did not give are NULL; each one moved out leaves a NULL behind for
+        // the next row.
+        m_fetch.resize(m_columns.size());
+        const std::size_t stride = m_columns.size() - 1;
+        if (stride != 0 && (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride))
+        {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(RowsPerBlock() * stride);
+        }
+        for (std::size_t i = 1; i < m_fetch.size(); ++i)
+        {
+            DqdbValue& value = m_fetch[i];
+            m_blocks.back().push_back(std::move(value));
+            value.isNull = true;
+            value.number = 0;
+        }
+        ++m_rowCount;
     }
     return true;
+}
+
+std::size_t DqdbCursor::RowsPerBlock() const
+{
+    constexpr std::size_t kBlockValues = 1024;
+    const std::size_t stride = m_columns.size() - 1;
+    return stride == 0 || stride >= kBlockValues ? 1 : kBlockValues / stride;
 }
 
 void DqdbCursor::SetCurrent(LONG row)
 {
     m_position = row;
     m_atEnd = false;
-    if (row >= 1 && static_cast<std::size_t>(row) <= m_rows.size())
-        m_current = m_rows[static_cast<std::size_t>(row) - 1];
+    if (row >= 1 && static_cast<std::size_t>(row) <= m_rowCount)
+    {
+        const std::size_t stride = m_columns.size() - 1;
+        m_current.resize(m_columns.size());
+        m_current[0].isNull = false;
+        m_current[0].number = static_cast<double>(row);
+        const std::size_t index = static_cast<std::size_t>(row) - 1;
+        const DqdbValue* from = m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
+        for (std::size_t i = 1; i <= stride; ++i)
+            m_current[i] = from[i - 1];
+    }
     else
         m_current.assign(m_columns.size(), DqdbValue());
 }
@@ -162,7 +192,7 @@ bool DqdbCursor::Move(DqdbMove kind, LONG count)
         m_status.SetError("24000", "SQL", 0, String("no result to move in"));
         return false;
     }
-    std::int64_t current = m_atEnd ? static_cast<std::int64_t>(m_rows.size()) + 1 : m_position;
+    std::int64_t current = m_atEnd ? static_cast<std::int64_t>(m_rowCount) + 1 : m_position;
     std::int64_t target;
     switch (kind)
     {
@@ -178,7 +208,7 @@ bool DqdbCursor::Move(DqdbMove kind, LONG count)
     case DQDB_MOVE_LAST:
         if (!FetchUpTo(0xFFFFFFFF))
             return false;
-        target = static_cast<std::int64_t>(m_rows.size());
+        target = static_cast<std::int64_t>(m_rowCount);
         if (target == 0)
             target = 1; // no rows: after the end
         break;
@@ -208,7 +238,7 @@ bool DqdbCursor::MoveTo(ULONG position)
     }
     if (!FetchUpTo(position))
         return false;
-    if (position > m_rows.size())
+    if (position > m_rowCount)
     {
         SetCurrent(0);
         m_atEnd = true;
@@ -226,7 +256,7 @@ LONG DqdbCursor::GetRowNumber() const
 
 LONG DqdbCursor::GetRowCount() const
 {
-    return m_endFetched ? static_cast<LONG>(m_rows.size()) : -1;
+    return m_endFetched ? static_cast<LONG>(m_rowCount) : -1;
 }
 
 USHORT DqdbCursor::FindColumn(const String& name) const

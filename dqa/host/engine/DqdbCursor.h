@@ -58,7 +58,7 @@ public:
     // The number of rows, -1 while the end has not been fetched.
     LONG GetRowCount() const;
     // The rows fetched so far.
-    LONG GetFetchedCount() const { return static_cast<LONG>(m_rows.size()); }
+    LONG GetFetchedCount() const { return static_cast<LONG>(m_rowCount); }
     // Rows changed by the last statement that was no query, -1 when unknown.
     LONG GetAffectedRows() const { return m_affected; }
 
@@ -81,12 +81,17 @@ private:
     bool Run(const String& sql);
     bool FetchUpTo(ULONG count); // fetches until count rows are cached or the end is seen
     void SetCurrent(LONG row);   // 0 none, else 1-based
+    std::size_t RowsPerBlock() const;
 
     DqdbDatabase& m_database;
     DqdbStatus m_status;
     std::unique_ptr<DqdbResult> m_result;
     DqdbColumnList m_columns;
-    std::vector<DqdbRow> m_rows;
+    // Every fetched row's values one after the other, without the row marker, in blocks of
+    // whole rows: one allocation for many rows, and none moved as more come.
+    std::vector<std::vector<DqdbValue>> m_blocks;
+    std::size_t m_rowCount = 0;
+    DqdbRow m_fetch; // the driver's row, reused from row to row
     DqdbRow m_current;
     LONG m_position = 0; // 0 before the first, rows + 1 after the last
     bool m_atEnd = false;

@@ -148,7 +148,10 @@ DqdbDbfDatabase::DqdbDbfDatabase(const DqdbKeyList& keys) : DqdbDatabase(String(
             name.resize(name.size() - 4);
         files.emplace_back(name, host);
     }
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    // The connection is private to this database and used by one thread at a time: without
+    // SQLite's own mutex every value read is not a lock and an unlock.
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
     {
         DqdbSqliteError(m_db, SQLITE_CANTOPEN, m_status, "DBF");
         return;

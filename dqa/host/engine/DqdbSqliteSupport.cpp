@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -21,33 +24,69 @@ String Text(const unsigned char* p, int n)
 }
 // The text SQLite gives a real with up to 15 digits between 1e-4 and 1e15 (its 15 digits in
 // fixed notation, at least one after the point): the shortest form that reads back as the same
-// number has those digits. 0 for any other real, which SQLite formats itself.
+// number has those digits. 0 for any other real, which SQLite formats itself. The shortest form
+// has the fewest decimals d for which an integer c makes c / 10^d the same number: one correctly
+// rounded division is what reading the text gives, and no two texts of at most 15 digits read
+// as the same number.
 std::size_t PlainRealText(double number, char* out, std::size_t size)
 {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    if (size < 24)
+        return 0;
+    if (number == 0 && !std::signbit(number))
+    {
+        std::memcpy(out, "0.0", 3);
+        return 3;
+    }
     const double magnitude = number < 0 ? -number : number;
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return 0;
-    const std::to_chars_result end = std::to_chars(out, out + size - 2, number, std::chars_format::fixed);
-    if (end.ec != std::errc())
-        return 0;
-    std::size_t len = static_cast<std::size_t>(end.ptr - out);
-    std::size_t significant = 0;
-    bool leading = true, point = false;
-    for (std::size_t k = 0; k < len; ++k)
+    for (std::size_t d = 0; d < std::size(kPowers); ++d)
     {
-        if (out[k] == '.')
-            point = true;
-        else if (out[k] >= '0' && out[k] <= '9' && !(leading && out[k] == '0'))
-            leading = false, ++significant;
+        const double scaled = magnitude * kPowers[d];
+        if (scaled >= 1e15) // from here on every form has more than 15 digits
+            return 0;
+        // Below 1e15 the rounded product is within far less than a half of the integer sought.
+        const double c = std::nearbyint(scaled);
+        if (c < 1 || c / kPowers[d] != magnitude)
+            continue;
+        const auto digits = static_cast<std::uint64_t>(c);
+        const auto unit = static_cast<std::uint64_t>(kPowers[d]);
+        char* p = out;
+        if (number < 0)
+            *p++ = '-';
+        p = std::to_chars(p, out + size, digits / unit).ptr;
+        *p++ = '.';
+        if (d == 0)
+            *p++ = '0';
+        else
+        {
+            // The decimals with their leading zeros.
+            char fraction[24];
+            const char* fractionEnd = std::to_chars(fraction, fraction + sizeof fraction, digits % unit).ptr;
+            const std::size_t shown = static_cast<std::size_t>(fractionEnd - fraction);
+            std::memset(p, '0', d - shown);
+            p += d - shown;
+            std::memcpy(p, fraction, shown);
+            p += shown;
+        }
+        return static_cast<std::size_t>(p - out);
     }
-    if (significant > 15)
-        return 0;
-    if (!point)
-    {
-        out[len++] = '.';
-        out[len++] = '0';
-    }
-    return len;
+    return 0;
+}
+
+// False for a text strtod reads as 0 at once: its first character after white space starts no
+// number, infinity or NaN. Most texts of a result are names and words, not numbers.
+bool MayReadAsNumber(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const auto is = [](char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
+    const char c = *text;
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+           (is(c, 'i') && is(text[1], 'n') && is(text[2], 'f')) ||
+           (is(c, 'n') && is(text[1], 'a') && is(text[2], 'n'));
 }
 } // namespace
 
@@ -210,7 +249,9 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
     for (int i = 0; i < count; ++i)
     {
         DqdbValue& value = row[static_cast<std::size_t>(i) + 1];
-        const int type = sqlite3_column_type(m_statement, i);
+        // Each value is read once through its cell: the connection is one thread's at a time.
+        sqlite3_value* cell = sqlite3_column_value(m_statement, i);
+        const int type = sqlite3_value_type(cell);
         value.isNull = type == SQLITE_NULL;
         value.number = 0;
         if (value.isNull)
@@ -221,7 +262,7 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         if (type == SQLITE_INTEGER)
         {
             // The digits SQLite would give, without its formatter.
-            const sqlite3_int64 number = sqlite3_column_int64(m_statement, i);
+            const sqlite3_int64 number = sqlite3_value_int64(cell);
             char digits[24];
             const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
             value.text = String(digits, static_cast<USHORT>(end.ptr - digits));
@@ -230,7 +271,7 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         }
         if (type == SQLITE_FLOAT)
         {
-            const double number = sqlite3_column_double(m_statement, i);
+            const double number = sqlite3_value_double(cell);
             char digits[32];
             const std::size_t len = PlainRealText(number, digits, sizeof digits);
             if (len != 0)
@@ -240,11 +281,15 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
                 continue;
             }
         }
-        const unsigned char* text = sqlite3_column_text(m_statement, i);
-        value.text = Text(text, sqlite3_column_bytes(m_statement, i));
+        // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would first
+        // copy one that came without its terminating zero, as a virtual table's texts come.
+        const unsigned char* text = type == SQLITE_TEXT
+                                        ? static_cast<const unsigned char*>(sqlite3_value_blob(cell))
+                                        : sqlite3_value_text(cell);
+        value.text = Text(text, sqlite3_value_bytes(cell));
         if (type == SQLITE_FLOAT)
-            value.number = sqlite3_column_double(m_statement, i);
-        else
+            value.number = sqlite3_value_double(cell);
+        else if (MayReadAsNumber(value.text.GetStr()))
             value.number = std::strtod(value.text.GetStr(), nullptr);
     }
     return true;

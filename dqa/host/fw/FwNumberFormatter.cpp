@@ -1,8 +1,42 @@
 #include "dqa/host/fw/FwNumberFormatter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace
+{
+// A number of at most 18 digits before the point with that many decimals, as printf's "%.*f"
+// writes it (both round the exact binary value). A number that is the nearest one to an integer
+// c over 10^decimals has c's digits: for c below 2^52 the number lies far nearer to it than to a
+// halfway point. Others go to to_chars, which rounds exactly too but takes longer.
+char* FixedDigits(double magnitude, USHORT decimals, char* out, std::size_t size)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double c = std::nearbyint(magnitude * kPowers[decimals]);
+    if (!(c < 4503599627370496.0 && c / kPowers[decimals] == magnitude))
+        return std::to_chars(out, out + size, magnitude, std::chars_format::fixed, static_cast<int>(decimals))
+            .ptr;
+    const auto number = static_cast<std::uint64_t>(c);
+    const auto unit = static_cast<std::uint64_t>(kPowers[decimals]);
+    char* p = std::to_chars(out, out + size, number / unit).ptr;
+    if (decimals == 0)
+        return p;
+    *p++ = '.';
+    char fraction[20];
+    const char* fractionEnd = std::to_chars(fraction, fraction + sizeof fraction, number % unit).ptr;
+    const std::size_t shown = static_cast<std::size_t>(fractionEnd - fraction);
+    std::memset(p, '0', decimals - shown);
+    p += decimals - shown;
+    std::memcpy(p, fraction, shown);
+    return p + shown;
+}
+} // namespace
 
 String FwNumberFormatter::GenerateFormatCode(ULONG, USHORT, BOOL thousands, BOOL negativeRed, USHORT decimals,
                                              USHORT leadingZeros) const
@@ -67,24 +101,55 @@ BOOL FwNumberFormatter::GetFormat(ULONG key, BOOL& thousands, BOOL& negativeRed,
 String FwNumberFormatter::Format(ULONG key, double value) const
 {
     char buffer[64];
+    const std::size_t len = Format(key, value, buffer, sizeof buffer);
+    if (len < sizeof buffer)
+        return String(buffer, static_cast<USHORT>(len));
+    // Only a code with very many leading zeros gets here.
+    std::vector<char> large(len + 1);
+    Format(key, value, large.data(), large.size());
+    return String(large.data(), static_cast<USHORT>(std::min<std::size_t>(len, STRING_MAXLEN)));
+}
+
+std::size_t FwNumberFormatter::Format(ULONG key, double value, char* out, std::size_t size) const
+{
     if (key == 0 || key > m_entries.size() || !std::isfinite(value) || std::fabs(value) >= 1e18)
     {
-        std::snprintf(buffer, sizeof buffer, "%g", value);
-        return String(buffer);
+        char buffer[32];
+        const int len = std::snprintf(buffer, sizeof buffer, "%g", value);
+        if (static_cast<std::size_t>(len) < size)
+            std::memcpy(out, buffer, static_cast<std::size_t>(len) + 1);
+        return static_cast<std::size_t>(len);
     }
     const Entry& entry = m_entries[key - 1];
-    std::snprintf(buffer, sizeof buffer, "%.*f", int(entry.decimals), std::fabs(value));
-    std::string text = buffer;
-    std::size_t point = text.find('.');
-    std::string integer = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point);
-    if (integer == "0" && entry.leadingZeros == 0)
-        integer.clear();
-    while (integer.size() < entry.leadingZeros)
-        integer.insert(integer.begin(), '0');
-    if (entry.thousands)
-        for (std::size_t i = integer.size(); i > 3; i -= 3)
-            integer.insert(i - 3, ",");
-    const bool negative = value < 0 && (integer + fraction).find_first_not_of("0.,") != std::string::npos;
-    return String(((negative ? "-" : "") + integer + fraction).c_str());
+    // The digits as printf's "%.*f" gives them, made without its formatter: a browse window
+    // shows thousands of these a page.
+    char digits[40]; // below 1e18: at most 18 digits, the point and 15 decimals
+    const char* const digitsEnd = FixedDigits(std::fabs(value), entry.decimals, digits, sizeof digits);
+    const char* point = std::find(static_cast<const char*>(digits), digitsEnd, '.');
+    std::size_t integerLen = static_cast<std::size_t>(point - digits);
+    if (integerLen == 1 && digits[0] == '0' && entry.leadingZeros == 0)
+        integerLen = 0;
+    const std::size_t padding = entry.leadingZeros > integerLen ? entry.leadingZeros - integerLen : 0;
+    const char* integer = point - integerLen;
+    // Negative only when a digit shown is not 0.
+    const bool negative = value < 0 && std::find_if(integer, digitsEnd,
+                                                    [](char c) { return c >= '1' && c <= '9'; }) != digitsEnd;
+    const std::size_t total = padding + integerLen;
+    const std::size_t separators = entry.thousands && total != 0 ? (total - 1) / 3 : 0;
+    const std::size_t fractionLen = static_cast<std::size_t>(digitsEnd - point);
+    const std::size_t len = (negative ? 1 : 0) + total + separators + fractionLen;
+    if (len >= size)
+        return len;
+    char* p = out;
+    if (negative)
+        *p++ = '-';
+    for (std::size_t i = 0; i < total; ++i)
+    {
+        if (separators != 0 && i != 0 && (total - i) % 3 == 0)
+            *p++ = ',';
+        *p++ = i < padding ? '0' : integer[i - padding];
+    }
+    std::memcpy(p, point, fractionLen);
+    p[fractionLen] = 0;
+    return len;
 }

@@ -5,6 +5,7 @@
 #include "tools/Types.h"
 #include "tools/text/String.h"
 
+#include <cstddef>
 #include <vector>
 
 class FwNumberFormatter
@@ -25,6 +26,9 @@ public:
                    USHORT& leadingZeros) const;
     // The number as the key's code shows it; the plain number for an unknown key.
     String Format(ULONG key, double value) const;
+    // The same text's length, and the text with a zero after it in out when it is shorter than
+    // size (out is left as it was otherwise).
+    std::size_t Format(ULONG key, double value, char* out, std::size_t size) const;
 
 private:
     struct Entry

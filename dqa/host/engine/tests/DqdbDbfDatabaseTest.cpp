@@ -6,7 +6,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 
 using enginetest::MakeDbf;
 using enginetest::TempDir;
@@ -100,13 +107,10 @@ TEST_F(DbfDatabase, DescribesTableAndExpressionColumns)
 
 // Numbers reach the engine's values as SQLite writes them, and as the same numbers: integers,
 // and reals in and out of the range and digits SQLite writes in fixed notation.
-TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
+namespace
 {
-    const char* const expressions =
-        "30, -30, 30 * 1000000000000, -9223372036854775807 - 1, 9223372036854775807, 0, "
-        "30 / 2.0, 7 / 2, 19.0, -0.5, 0.1 + 0.2, 1 / 3.0, 0.0001, 0.0000999, 0.0, "
-        "-0.0, 1e15, 999999999999999.0, 99999999999999.9, 123456.789, -1234.5678, "
-        "2.5e-3, 100.0, 1e300, 5e-324, 9007199254740993.0";
+void ExpectNumbersAsSqliteWritesThem(DqdbDatabase& db, const std::string& expressions)
+{
     sqlite3* native = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &native), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
@@ -114,7 +118,7 @@ TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
         sqlite3_prepare_v2(native, (std::string("SELECT ") + expressions).c_str(), -1, &statement, nullptr),
         SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    std::unique_ptr<DqdbCursor> cursor(m_db->CreateStatementCursor(
+    std::unique_ptr<DqdbCursor> cursor(db.CreateStatementCursor(
         String((std::string("SELECT ") + expressions + " FROM ADR WHERE NAME = 'Alice'").c_str())));
     ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
     const int count = sqlite3_column_count(statement);
@@ -123,11 +127,141 @@ TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
     {
         const DqdbValue& value = cursor->GetRow()[static_cast<std::size_t>(i) + 1];
         EXPECT_STREQ(value.text.GetStr(), reinterpret_cast<const char*>(sqlite3_column_text(statement, i)))
-            << i;
+            << i << ": " << sqlite3_column_name(statement, i);
         EXPECT_EQ(value.number, sqlite3_column_double(statement, i)) << i;
     }
     sqlite3_finalize(statement);
     sqlite3_close(native);
+}
+} // namespace
+
+TEST_F(DbfDatabase, NumbersReadAsSqliteWritesThem)
+{
+    ExpectNumbersAsSqliteWritesThem(
+        *m_db, "30, -30, 30 * 1000000000000, -9223372036854775807 - 1, 9223372036854775807, 0, "
+               "30 / 2.0, 7 / 2, 19.0, -0.5, 0.1 + 0.2, 1 / 3.0, 0.0001, 0.0000999, 0.0, "
+               "-0.0, 1e15, 999999999999999.0, 99999999999999.9, 123456.789, -1234.5678, "
+               "2.5e-3, 100.0, 1e300, 5e-324, 9007199254740993.0, 0.000123456789012345, "
+               "0.000999999999999999, 99999999999999.99, 0.3, 2.675, 1e14, 123456789012345.0");
+    // Reals of every number of digits over the range written in fixed notation and past it,
+    // given to SQLite with all 17 digits.
+    std::string expressions;
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 600; ++i)
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((seed >> 33) % 17);
+        const int exponent = static_cast<int>((seed >> 40) % 24) - 7;
+        std::uint64_t mantissa = (seed >> 7) % 100000000000000000ull;
+        for (int k = digits; k < 17; ++k)
+            mantissa /= 10;
+        const double value =
+            (seed & 1 ? -1.0 : 1.0) * static_cast<double>(mantissa) * std::pow(10.0, exponent - digits);
+        char literal[40];
+        std::snprintf(literal, sizeof literal, "%.17g", value);
+        // A literal without a point or an exponent would be an integer.
+        expressions += (i ? ", " : "") + std::string(literal) + (std::strpbrk(literal, ".e") ? "" : ".0");
+    }
+    ExpectNumbersAsSqliteWritesThem(*m_db, expressions);
+}
+
+// A text's number is what strtod reads from it, 0 for a text that is no number.
+TEST_F(DbfDatabase, TextsReadAsTheirNumbers)
+{
+    const char* const texts[] = {"item 5", "12",     " 12", "\t7.5",     "+5",  "-3.5",
+                                 ".5",     "-.25e2", "inf", "-Infinity", "nan", "NAN",
+                                 "0x1A",   "x1",     "e5",  "  ",        "1,5", "7 dwarves"};
+    std::string select = "SELECT ";
+    for (const char* text : texts)
+        select += std::string(select.size() > 7 ? ", " : "") + "'" + text + "'";
+    std::unique_ptr<DqdbCursor> cursor(
+        m_db->CreateStatementCursor(String((select + " FROM ADR WHERE NAME = 'Alice'").c_str())));
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << cursor->GetStatus().message.GetStr();
+    ASSERT_EQ(cursor->GetRow().size(), std::size(texts) + 1);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+    {
+        const DqdbValue& value = cursor->GetRow()[i + 1];
+        EXPECT_STREQ(value.text.GetStr(), texts[i]);
+        const double expected = std::strtod(texts[i], nullptr);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(value.number)) << texts[i];
+        else
+            EXPECT_EQ(value.number, expected) << texts[i];
+    }
+}
+
+// The driver's row is reused from row to row: every row keeps its own values however the one
+// before it differed (NULL after a value, a short text after a long one), read in any order.
+TEST_F(DbfDatabase, EveryRowKeepsItsOwnValues)
+{
+    struct Expected
+    {
+        const char* name; // nullptr: NULL
+        bool ageNull;
+        double age;
+    };
+    const Expected rows[] = {
+        {"Annabelle Longname-Example", false, 12.5},
+        {nullptr, false, 7},
+        {"Bo", true, 0},
+        {"Christopher", false, -3.5},
+        {"Di", true, 0},
+        {nullptr, true, 0},
+        {"Eve", false, 0},
+    };
+    std::vector<std::string> records;
+    for (const Expected& row : rows)
+    {
+        char age[8];
+        if (row.ageNull)
+            std::snprintf(age, sizeof age, "     ");
+        else
+            std::snprintf(age, sizeof age, "%5.1f", row.age);
+        char record[48];
+        std::snprintf(record, sizeof record, " %-30s%s", row.name ? row.name : "", age);
+        records.emplace_back(record);
+    }
+    enginetest::WriteFile(m_dir / "MIX.DBF", MakeDbf(0x03, {{"NAME", 'C', 30}, {"AGE", 'N', 5, 1}}, records));
+    std::unique_ptr<DqdbDatabase> db(Open("typ=DBF;dsn=" + m_dir.Path()));
+    ASSERT_TRUE(db && db->IsOpen());
+    std::unique_ptr<DqdbCursor> cursor(
+        db->CreateStatementCursor(String("SELECT NAME, AGE, AGE * 2 FROM MIX")));
+    const auto check = [&](ULONG position)
+    {
+        SCOPED_TRACE(position);
+        const Expected& row = rows[position - 1];
+        const DqdbRow& got = cursor->GetRow();
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_EQ(got[0].number, position);
+        EXPECT_EQ(got[1].isNull, row.name == nullptr);
+        EXPECT_STREQ(got[1].text.GetStr(), row.name ? row.name : "");
+        EXPECT_EQ(got[1].number, 0);
+        for (std::size_t i : {2u, 3u})
+        {
+            const double number = i == 2 ? row.age : 2 * row.age;
+            EXPECT_EQ(got[i].isNull, row.ageNull);
+            EXPECT_EQ(got[i].number, row.ageNull ? 0 : number);
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1f", number);
+            EXPECT_STREQ(got[i].text.GetStr(), row.ageNull ? "" : text);
+        }
+    };
+    for (ULONG position = 1; position <= std::size(rows); ++position)
+    {
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+        check(position);
+    }
+    EXPECT_FALSE(cursor->Move(DQDB_MOVE_NEXT));
+    for (ULONG position = std::size(rows); position >= 1; --position)
+    {
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_PREVIOUS));
+        check(position);
+    }
+    for (ULONG position : {5u, 2u, 7u, 1u, 4u})
+    {
+        ASSERT_TRUE(cursor->MoveTo(position));
+        check(position);
+    }
 }
 
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 TEST(FwNumberFormatterTest, CodesKeysAndFormatting)
 {
     FwNumberFormatter formatter(1023);
@@ -32,4 +39,90 @@ TEST(FwNumberFormatterTest, CodesKeysAndFormatting)
     }
     EXPECT_NE(formatter.PutEntry(String("0"), 1031), formatter.PutEntry(String("0"), 1023));
     EXPECT_EQ(formatter.PutEntry(String("0.0x"), 1023), 0u);
+}
+
+namespace
+{
+// The text printf's "%.*f" leads to: the formatter's output must stay this, byte for byte.
+std::string PrintfFormatted(double value, bool thousands, int decimals, std::size_t leadingZeros)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
+    const std::string text = buffer;
+    const std::size_t point = text.find('.');
+    std::string integer = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point);
+    if (integer == "0" && leadingZeros == 0)
+        integer.clear();
+    while (integer.size() < leadingZeros)
+        integer.insert(integer.begin(), '0');
+    if (thousands)
+        for (std::size_t i = integer.size(); i > 3; i -= 3)
+            integer.insert(i - 3, ",");
+    const bool negative = value < 0 && (integer + fraction).find_first_not_of("0.,") != std::string::npos;
+    return (negative ? "-" : "") + integer + fraction;
+}
+} // namespace
+
+TEST(FwNumberFormatterTest, FormattingMatchesPrintfDigits)
+{
+    std::vector<double> values = {0.0,     -0.0,        0.5,
+                                  1.5,     2.5,         -2.5,
+                                  0.125,   0.375,       -0.005,
+                                  -0.004,  0.045,       1.005,
+                                  999.5,   999999.995,  1e-10,
+                                  -1e-10,  123.456,     -9999.99,
+                                  1e15,    1e17 + 1,    9.99999999999999e17,
+                                  -7.5e16, 0.1 + 0.2,   4503599627370497.0,
+                                  2.675,   1234567.891, -42.0};
+    // Values over every magnitude, with fractions that fall near rounding edges.
+    std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 400; ++i)
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = static_cast<double>(seed >> 11) / static_cast<double>(1ull << 53);
+        const int exponent = static_cast<int>((seed >> 3) % 24) - 6;
+        values.push_back((seed & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+        values.push_back(std::round(values.back() * 1000) / 1000 + (seed & 2 ? 0.0005 : 0));
+    }
+    FwNumberFormatter formatter(1033);
+    struct Format
+    {
+        bool thousands;
+        USHORT decimals;
+        USHORT leading;
+    };
+    const Format formats[] = {{false, 0, 0}, {false, 0, 1}, {true, 0, 1},  {false, 2, 0},  {true, 2, 1},
+                              {false, 3, 3}, {true, 1, 7},  {true, 15, 1}, {false, 15, 0}, {true, 6, 60}};
+    for (const Format& f : formats)
+    {
+        const ULONG key = formatter.PutEntry(
+            formatter.GenerateFormatCode(0, 1033, f.thousands, FALSE, f.decimals, 0), 1033);
+        // Leading zeros beyond what a generated code asks for come from a code written by hand.
+        const ULONG ownKey =
+            formatter.PutEntry(String((std::string(f.leading, '0') + (f.leading ? "" : "#") +
+                                       (f.decimals ? "." + std::string(f.decimals, '0') : ""))
+                                          .c_str()),
+                               1033);
+        ASSERT_NE(ownKey, 0u);
+        for (double value : values)
+        {
+            EXPECT_EQ(formatter.Format(key, value).GetStr(),
+                      PrintfFormatted(value, f.thousands, f.decimals, 0))
+                << value;
+            EXPECT_EQ(formatter.Format(ownKey, value).GetStr(),
+                      PrintfFormatted(value, false, f.decimals, f.leading))
+                << value << " with " << f.leading << " leading zeros";
+            // Into a buffer: whole when it fits, else only its length told.
+            const std::string shown = PrintfFormatted(value, f.thousands, f.decimals, 0);
+            char small[10];
+            std::memset(small, '#', sizeof small);
+            const std::size_t len = formatter.Format(key, value, small, sizeof small);
+            EXPECT_EQ(len, shown.size()) << value;
+            if (len < sizeof small)
+                EXPECT_STREQ(small, shown.c_str()) << value;
+            else
+                EXPECT_EQ(small[0], '#') << value;
+        }
+    }
 }
