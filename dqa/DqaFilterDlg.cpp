@@ -22,8 +22,8 @@ String Replaced(const String& text, char from, char to, char from2, char to2)
 }
 } // namespace
 
-DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh* document, Window* parent, DqaSqlStatement* statement)
-    : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE), m_document(document), m_statement(statement)
+DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh*, Window* parent, DqaSqlStatement* statement)
+    : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE), m_statement(statement)
 {
     SetText(String("Filter"));
     SetPosSizePixel(Point(100, 100), Size(520, 200));

@@ -36,7 +36,6 @@ private:
     void Cascade();
     bool HasField(USHORT row) const { return DqaHasField(*m_fields[row]); }
 
-    DqaQueryDocSh* m_document;
     DqaSqlStatement* m_statement;
     std::unique_ptr<ListBox> m_fields[3];
     std::unique_ptr<ListBox> m_operators[3];

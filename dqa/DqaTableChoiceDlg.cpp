@@ -6,7 +6,7 @@
 #include "gui/controls/ListBox.h"
 
 DqaTableChoiceDlg::DqaTableChoiceDlg(Window* parent, DqdbDatabase* database, const String* preset)
-    : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE), m_database(database)
+    : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE)
 {
     SetText(String("Tables"));
     SetPosSizePixel(Point(100, 100), Size(300, 260));

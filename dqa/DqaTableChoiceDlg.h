@@ -24,7 +24,6 @@ public:
     LONG TableDoubleClicked(ListBox* list);
 
 private:
-    DqdbDatabase* m_database;
     std::unique_ptr<ListBox> m_tables;
     std::unique_ptr<OKButton> m_ok;
     std::unique_ptr<CancelButton> m_cancel;
