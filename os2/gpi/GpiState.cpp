@@ -235,10 +235,7 @@ void RefreshWindowClip(Ps& ps)
     }
     ps.orgX = origin.x;
     ps.orgY = origin.y;
-    SpanRegion region;
-    for (const RECTL& r : rects)
-        for (LONG y = r.yBottom; y < r.yTop; ++y)
-            region.Add(y, r.xLeft, r.xRight);
+    SpanRegion region = SpanRegion::FromRects(rects.data(), rects.size());
     if (!region.Bounds(ps.baseX0, ps.baseY0, ps.baseX1, ps.baseY1))
         ps.baseX0 = ps.baseY0 = ps.baseX1 = ps.baseY1 = 0;
     ps.visible = std::move(region);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace os2::gpi
 {
@@ -22,6 +23,50 @@ SpanRegion SpanRegion::FromRect(LONG x0, LONG y0, LONG x1, LONG y1)
     r.m_y0 = y0;
     r.m_rows.assign(static_cast<std::size_t>(y1 - y0), std::vector<Span>{{x0, x1}});
     return r;
+}
+
+SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count)
+{
+    static constexpr LONG kFar = 65536;
+    const auto rowsOf = [](const RECTL& r)
+    { return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar)); };
+    SpanRegion out;
+    LONG y0 = kFar, y1 = -kFar;
+    for (std::size_t i = 0; i < count; ++i)
+        if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        {
+            y0 = std::min(y0, bottom);
+            y1 = std::max(y1, top);
+        }
+    if (y0 >= y1)
+        return out;
+    // All rows at once, each rectangle's span appended, then each row sorted and merged as Add
+    // merges: one allocation per row instead of one per span and row growth.
+    out.m_y0 = y0;
+    out.m_rows.resize(static_cast<std::size_t>(y1 - y0));
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const RECTL& r = rects[i];
+        const auto [bottom, top] = rowsOf(r);
+        if (r.xLeft >= r.xRight)
+            continue;
+        for (LONG y = bottom; y < top; ++y)
+            out.m_rows[static_cast<std::size_t>(y - y0)].push_back(Span{r.xLeft, r.xRight});
+    }
+    for (auto& row : out.m_rows)
+    {
+        if (row.size() < 2)
+            continue;
+        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < row.size(); ++i)
+            if (row[i].x0 <= row[kept].x1)
+                row[kept].x1 = std::max(row[kept].x1, row[i].x1);
+            else
+                row[++kept] = row[i];
+        row.resize(kept + 1);
+    }
+    return out;
 }
 
 bool SpanRegion::IsEmpty() const

@@ -1,15 +1,18 @@
 // The raster engine through the graphics calls: edge rules, mixes, ROP3 codes, line types,
 // patterns, arcs, polygons, paths, clipping, blits and transforms, probed pixel by pixel.
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/Raster.h"
 #include "os2/testing/GpiTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -848,5 +851,52 @@ TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
         }
         EXPECT_EQ(Count(painted), (c.to - c.from + 1) * 64) << c.what;
         EXPECT_EQ(CountPM(m_ps, 0, c.from, 64, c.to + 1, painted), (c.to - c.from + 1) * 64) << c.what;
+    }
+}
+
+// A region made of many rectangles at once holds exactly the pels that adding the rectangles'
+// rows one by one gives: overlapping, touching and nested spans merge, empty rectangles add
+// nothing, far rows are left out.
+TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
+{
+    using os2::gpi::SpanRegion;
+    struct Case
+    {
+        const char* what;
+        std::vector<RECTL> rects;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"only empty ones", {{5, 5, 5, 9}, {3, 7, 9, 7}, {9, 9, 2, 2}}},
+        {"apart on the same rows", {{30, 0, 40, 10}, {0, 0, 10, 10}, {15, 5, 20, 8}}},
+        {"touching and overlapping", {{0, 0, 10, 10}, {10, 0, 20, 5}, {5, 3, 12, 12}, {18, -4, 30, 2}}},
+        {"nested and repeated", {{0, 0, 50, 50}, {10, 10, 20, 20}, {0, 0, 50, 50}}},
+        {"rows between left empty", {{0, 0, 4, 2}, {0, 8, 4, 9}}},
+        {"a window less its children",
+         {{0, 0, 100, 10}, {0, 10, 10, 40}, {60, 10, 100, 40}, {0, 40, 100, 50}, {30, 20, 40, 30}}},
+        {"far rows", {{0, -70000, 3, -65530}, {1, 65534, 2, 70000}}},
+    };
+    for (const Case& c : cases)
+    {
+        SpanRegion byRows;
+        for (const RECTL& r : c.rects)
+            for (LONG y = std::max<LONG>(r.yBottom, -65536); y < std::min<LONG>(r.yTop, 65536); ++y)
+                byRows.Add(y, r.xLeft, r.xRight);
+        const SpanRegion atOnce = SpanRegion::FromRects(c.rects.data(), c.rects.size());
+        EXPECT_EQ(atOnce.IsEmpty(), byRows.IsEmpty()) << c.what;
+        LONG a[4] = {}, b[4] = {};
+        EXPECT_EQ(atOnce.Bounds(a[0], a[1], a[2], a[3]), byRows.Bounds(b[0], b[1], b[2], b[3])) << c.what;
+        EXPECT_TRUE(std::equal(a, a + 4, b)) << c.what;
+        for (LONG y = std::min(atOnce.Bottom(), byRows.Bottom()) - 1;
+             y <= std::max(atOnce.Top(), byRows.Top()); ++y)
+        {
+            const auto* got = atOnce.RowSpans(y);
+            const auto* want = byRows.RowSpans(y);
+            std::vector<std::pair<LONG, LONG>> g, w;
+            for (const auto* row : {got, want})
+                for (const auto& s : row ? *row : std::vector<os2::gpi::Span>{})
+                    (row == got ? g : w).emplace_back(s.x0, s.x1);
+            EXPECT_EQ(g, w) << c.what << " row " << y;
+        }
     }
 }
