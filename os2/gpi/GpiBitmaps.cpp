@@ -133,9 +133,14 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
     };
     const bool plainCopy = rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone &&
                            (rawIndex || (!tIndexed && !sIndexed));
+    // The masks of a masked image (AND, then OR) and XOR, source pel by pel onto an RGB target:
+    // the operation chosen once, not for each pel.
+    const ULONG code = rop & 0xFF;
+    const bool plainLogic = (code == ROP_SRCAND || code == ROP_SRCPAINT || code == ROP_SRCINVERT) && !mx &&
+                            !my && tw == sw && th == sh && !halftone && !tIndexed;
     // The source column of each visible target column (-1: outside the source).
     std::vector<LONG> columns;
-    if (needS && !plainCopy)
+    if (needS && !plainCopy && !plainLogic)
     {
         columns.resize(static_cast<std::size_t>(xb - xa));
         for (LONG x = xa; x < xb; ++x)
@@ -166,6 +171,26 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                              if (lo < hi)
                                  std::memcpy(row + (a + (lo - sa)), from->Row(syy) + lo,
                                              static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
+                             return;
+                         }
+                         if (plainLogic)
+                         {
+                             const long long sa = sx0 + (a - tx0);
+                             const LONG lo = static_cast<LONG>(std::max<long long>(a, a - sa));
+                             const LONG hi = static_cast<LONG>(std::min<long long>(b, a + (from->cx - sa)));
+                             const ULONG* in = from->Row(syy);
+                             const long long shift = sa - a;
+                             const auto each = [&](auto op)
+                             {
+                                 for (LONG x = lo; x < hi; ++x)
+                                     row[x] = op(sourceValue(in[x + shift]), row[x]) & RGB_MASK;
+                             };
+                             if (code == ROP_SRCAND)
+                                 each([](ULONG sv, ULONG dv) { return sv & dv; });
+                             else if (code == ROP_SRCPAINT)
+                                 each([](ULONG sv, ULONG dv) { return sv | dv; });
+                             else
+                                 each([](ULONG sv, ULONG dv) { return sv ^ dv; });
                              return;
                          }
                          for (LONG x = a; x < b; ++x)

@@ -900,3 +900,53 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         }
     }
 }
+
+// An unscaled AND, OR or XOR blit from an RGB or an indexed source: each target pel inside the
+// clip region whose source pel lies on the source takes the operation of the two, every other
+// pel stays as it was.
+TEST_F(Raster, UnscaledLogicBlitsCombineEachPelWithItsSource)
+{
+    const auto targetAt = [](LONG x, LONG y) { return ULONG(x * 0x040B03 + y * 0x0A0107) & 0xFFFFFF; };
+    const RECTL clipRects[2] = {{0, 0, 30, 64}, {0, 40, 64, 50}};
+    for (const USHORT bits : {USHORT(24), USHORT(8)})
+        for (const LONG rop : {ROP_SRCAND, ROP_SRCPAINT, ROP_SRCINVERT})
+        {
+            const HBITMAP src = MakeBitmap(20, 12, bits);
+            for (LONG y = 0; y < 12; ++y)
+                for (LONG x = 0; x < 20; ++x)
+                    os2::gpi::SetBitmapPixel(src, x, y, ULONG(x * 0x0C1105 + y * 0x05200D) & 0xFFFFFF);
+            for (LONG y = 0; y < 64; ++y)
+                for (LONG x = 0; x < 64; ++x)
+                    os2::gpi::SetBitmapPixel(m_bmp, x, y, targetAt(x, y));
+            const HRGN rgn = GpiCreateRegion(m_ps, 2, clipRects);
+            HRGN old = 0;
+            GpiSetClipRegion(m_ps, rgn, &old);
+            // 30 x 16 pels onto (10, 36); the source rectangle starts 4 left of and 2 below the
+            // source's corner and ends beyond its top.
+            POINTL pts[] = {{10, 36}, {39, 51}, {-4, -2}, {26, 14}};
+            EXPECT_EQ(GpiWCBitBlt(m_ps, src, 4, pts, rop, BBO_IGNORE), GPI_OK);
+            GpiSetClipRegion(m_ps, 0, &old);
+            GpiDestroyRegion(m_ps, rgn);
+            LONG wrong = 0;
+            for (LONG y = 0; y < 64; ++y)
+                for (LONG x = 0; x < 64; ++x)
+                {
+                    const LONG sx = x - 10 - 4, sy = y - 36 - 2;
+                    const bool inBlit = x >= 10 && x <= 39 && y >= 36 && y <= 51;
+                    const bool onSource = sx >= 0 && sx < 20 && sy >= 0 && sy < 12;
+                    const bool inClip = x < 30 || (y >= 40 && y < 50);
+                    const ULONG d = targetAt(x, y);
+                    ULONG want = d;
+                    if (inBlit && onSource && inClip)
+                    {
+                        const ULONG s = os2::gpi::BitmapPixel(src, sx, sy);
+                        want = rop == ROP_SRCAND ? (s & d) : rop == ROP_SRCPAINT ? (s | d) : (s ^ d);
+                    }
+                    if (At(x, y) != want && wrong++ < 3)
+                        ADD_FAILURE() << "bits " << bits << " rop " << rop << " at " << x << "," << y << ": "
+                                      << std::hex << At(x, y) << " not " << want;
+                }
+            EXPECT_EQ(wrong, 0) << "bits " << bits << " rop " << rop;
+            GpiDeleteBitmap(src);
+        }
+}
