@@ -48,6 +48,9 @@ bool UsesSource(ULONG rop)
     return ((rop >> 2) & 0x33) != (rop & 0x33);
 }
 
+// The target AND NOT the source: what cuts a mask's shape out of an image.
+constexpr LONG kAndNotSource = 0x22;
+
 bool SameFormat(const Bitmap& a, const Bitmap& b)
 {
     return a.bitCount == b.bitCount && a.table == b.table;
@@ -133,11 +136,13 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
     };
     const bool plainCopy = rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone &&
                            (rawIndex || (!tIndexed && !sIndexed));
-    // The masks of a masked image (AND, then OR) and XOR, source pel by pel onto an RGB target:
-    // the operation chosen once, not for each pel.
+    // Unscaled, the usual codes (a masked image's AND and OR, its mask's AND NOT, copies from
+    // indexed sources, XOR, zeros and ones) choose their operation once, not for each pel.
     const ULONG code = rop & 0xFF;
-    const bool plainLogic = (code == ROP_SRCAND || code == ROP_SRCPAINT || code == ROP_SRCINVERT) && !mx &&
-                            !my && tw == sw && th == sh && !halftone && !tIndexed;
+    const bool unscaled = !mx && !my && tw == sw && th == sh && !halftone;
+    const bool plainLogic = unscaled && (code == ROP_SRCCOPY || code == ROP_SRCAND || code == ROP_SRCPAINT ||
+                                         code == ROP_SRCINVERT || code == kAndNotSource);
+    const bool plainFill = !halftone && (code == ROP_ZERO || code == ROP_ONE);
     // The source column of each visible target column (-1: outside the source).
     std::vector<LONG> columns;
     if (needS && !plainCopy && !plainLogic)
@@ -173,6 +178,11 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                                              static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
                              return;
                          }
+                         if (plainFill)
+                         {
+                             std::fill(row + a, row + b, (code == ROP_ONE ? RGB_MASK : 0) & indexMask);
+                             return;
+                         }
                          if (plainLogic)
                          {
                              const long long sa = sx0 + (a - tx0);
@@ -183,14 +193,26 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                              const auto each = [&](auto op)
                              {
                                  for (LONG x = lo; x < hi; ++x)
-                                     row[x] = op(sourceValue(in[x + shift]), row[x]) & RGB_MASK;
+                                     row[x] = op(sourceValue(in[x + shift]), row[x]) & RGB_MASK & indexMask;
                              };
-                             if (code == ROP_SRCAND)
+                             switch (code)
+                             {
+                             case ROP_SRCCOPY:
+                                 each([](ULONG sv, ULONG) { return sv; });
+                                 break;
+                             case ROP_SRCAND:
                                  each([](ULONG sv, ULONG dv) { return sv & dv; });
-                             else if (code == ROP_SRCPAINT)
+                                 break;
+                             case ROP_SRCPAINT:
                                  each([](ULONG sv, ULONG dv) { return sv | dv; });
-                             else
+                                 break;
+                             case ROP_SRCINVERT:
                                  each([](ULONG sv, ULONG dv) { return sv ^ dv; });
+                                 break;
+                             default:
+                                 each([](ULONG sv, ULONG dv) { return ~sv & dv; });
+                                 break;
+                             }
                              return;
                          }
                          for (LONG x = a; x < b; ++x)

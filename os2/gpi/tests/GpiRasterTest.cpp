@@ -901,23 +901,38 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
     }
 }
 
-// An unscaled AND, OR or XOR blit from an RGB or an indexed source: each target pel inside the
-// clip region whose source pel lies on the source takes the operation of the two, every other
-// pel stays as it was.
-TEST_F(Raster, UnscaledLogicBlitsCombineEachPelWithItsSource)
+// Unscaled blits of the usual codes from an RGB or an indexed source onto an RGB or an indexed
+// target: each target pel inside the clip region whose source pel lies on the source (any pel,
+// for the codes without a source) takes the code's result, every other pel stays as it was.
+TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
 {
-    const auto targetAt = [](LONG x, LONG y) { return ULONG(x * 0x040B03 + y * 0x0A0107) & 0xFFFFFF; };
+    constexpr LONG kAndNot = 0x22;
     const RECTL clipRects[2] = {{0, 0, 30, 64}, {0, 40, 64, 50}};
-    for (const USHORT bits : {USHORT(24), USHORT(8)})
-        for (const LONG rop : {ROP_SRCAND, ROP_SRCPAINT, ROP_SRCINVERT})
+    struct Case
+    {
+        USHORT targetBits, sourceBits;
+    };
+    // Onto 4 bits the pels are black and white, whose indexes combine as their colours do.
+    for (const Case c : {Case{24, 24}, Case{24, 8}, Case{4, 24}, Case{4, 1}})
+        for (const LONG rop :
+             {ROP_SRCCOPY, ROP_SRCAND, ROP_SRCPAINT, ROP_SRCINVERT, kAndNot, ROP_ZERO, ROP_ONE})
         {
-            const HBITMAP src = MakeBitmap(20, 12, bits);
+            const bool mono = c.targetBits == 4;
+            const auto targetAt = [&](LONG x, LONG y) {
+                return mono ? ((x / 3 + y) & 1 ? WHITE : BLACK)
+                            : ULONG(x * 0x040B03 + y * 0x0A0107) & 0xFFFFFF;
+            };
+            const HBITMAP target = MakeBitmap(64, 64, c.targetBits);
+            const HBITMAP src = MakeBitmap(20, 12, c.sourceBits);
             for (LONG y = 0; y < 12; ++y)
                 for (LONG x = 0; x < 20; ++x)
-                    os2::gpi::SetBitmapPixel(src, x, y, ULONG(x * 0x0C1105 + y * 0x05200D) & 0xFFFFFF);
+                    os2::gpi::SetBitmapPixel(src, x, y,
+                                             mono ? ((x + y / 2) & 1 ? WHITE : BLACK)
+                                                  : ULONG(x * 0x0C1105 + y * 0x05200D) & 0xFFFFFF);
+            ASSERT_NE(GpiSetBitmap(m_ps, target), HBM_ERROR);
             for (LONG y = 0; y < 64; ++y)
                 for (LONG x = 0; x < 64; ++x)
-                    os2::gpi::SetBitmapPixel(m_bmp, x, y, targetAt(x, y));
+                    os2::gpi::SetBitmapPixel(target, x, y, targetAt(x, y));
             const HRGN rgn = GpiCreateRegion(m_ps, 2, clipRects);
             HRGN old = 0;
             GpiSetClipRegion(m_ps, rgn, &old);
@@ -927,26 +942,49 @@ TEST_F(Raster, UnscaledLogicBlitsCombineEachPelWithItsSource)
             EXPECT_EQ(GpiWCBitBlt(m_ps, src, 4, pts, rop, BBO_IGNORE), GPI_OK);
             GpiSetClipRegion(m_ps, 0, &old);
             GpiDestroyRegion(m_ps, rgn);
+            const bool sourced = rop != ROP_ZERO && rop != ROP_ONE;
             LONG wrong = 0;
             for (LONG y = 0; y < 64; ++y)
                 for (LONG x = 0; x < 64; ++x)
                 {
                     const LONG sx = x - 10 - 4, sy = y - 36 - 2;
                     const bool inBlit = x >= 10 && x <= 39 && y >= 36 && y <= 51;
-                    const bool onSource = sx >= 0 && sx < 20 && sy >= 0 && sy < 12;
+                    const bool onSource = !sourced || (sx >= 0 && sx < 20 && sy >= 0 && sy < 12);
                     const bool inClip = x < 30 || (y >= 40 && y < 50);
                     const ULONG d = targetAt(x, y);
                     ULONG want = d;
                     if (inBlit && onSource && inClip)
                     {
-                        const ULONG s = os2::gpi::BitmapPixel(src, sx, sy);
-                        want = rop == ROP_SRCAND ? (s & d) : rop == ROP_SRCPAINT ? (s | d) : (s ^ d);
+                        const ULONG s = sourced ? os2::gpi::BitmapPixel(src, sx, sy) : 0;
+                        switch (rop)
+                        {
+                        case ROP_SRCCOPY:
+                            want = s;
+                            break;
+                        case ROP_SRCAND:
+                            want = s & d;
+                            break;
+                        case ROP_SRCPAINT:
+                            want = s | d;
+                            break;
+                        case ROP_SRCINVERT:
+                            want = s ^ d;
+                            break;
+                        case kAndNot:
+                            want = ~s & d & 0xFFFFFF;
+                            break;
+                        default:
+                            want = rop == ROP_ONE ? WHITE : BLACK;
+                        }
                     }
                     if (At(x, y) != want && wrong++ < 3)
-                        ADD_FAILURE() << "bits " << bits << " rop " << rop << " at " << x << "," << y << ": "
-                                      << std::hex << At(x, y) << " not " << want;
+                        ADD_FAILURE()
+                            << c.targetBits << " from " << c.sourceBits << " bits, rop " << rop << " at " << x
+                            << "," << y << ": " << std::hex << At(x, y) << " not " << want;
                 }
-            EXPECT_EQ(wrong, 0) << "bits " << bits << " rop " << rop;
+            EXPECT_EQ(wrong, 0) << c.targetBits << " from " << c.sourceBits << " bits, rop " << rop;
+            GpiSetBitmap(m_ps, m_bmp);
             GpiDeleteBitmap(src);
+            GpiDeleteBitmap(target);
         }
 }
