@@ -875,6 +875,8 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         {"a window less its children",
          {{0, 0, 100, 10}, {0, 10, 10, 40}, {60, 10, 100, 40}, {0, 40, 100, 50}, {30, 20, 40, 30}}},
         {"far rows", {{0, -70000, 3, -65530}, {1, 65534, 2, 70000}}},
+        {"many apart, then one over them",
+         {{0, 0, 2, 3}, {4, 0, 6, 3}, {8, 0, 10, 3}, {12, 0, 14, 3}, {16, 1, 18, 2}, {1, 1, 13, 2}}},
     };
     for (const Case& c : cases)
     {
@@ -894,10 +896,21 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
             const auto* want = byRows.RowSpans(y);
             std::vector<std::pair<LONG, LONG>> g, w;
             for (const auto* row : {got, want})
-                for (const auto& s : row ? *row : std::vector<os2::gpi::Span>{})
-                    (row == got ? g : w).emplace_back(s.x0, s.x1);
+                if (row)
+                    for (const auto& s : *row)
+                        (row == got ? g : w).emplace_back(s.x0, s.x1);
             EXPECT_EQ(g, w) << c.what << " row " << y;
         }
+        // And both hold exactly the rectangles' pels.
+        for (LONG y = -6; y < 60; ++y)
+            for (LONG x = -6; x < 110; ++x)
+            {
+                bool inside = false;
+                for (const RECTL& r : c.rects)
+                    inside = inside || (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop);
+                ASSERT_EQ(atOnce.Contains(x, y), inside) << c.what << " at " << x << "," << y;
+                ASSERT_EQ(byRows.Contains(x, y), inside) << c.what << " at " << x << "," << y;
+            }
     }
 }
 
