@@ -118,6 +118,7 @@ TEST(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
             const HWND over = covered ? WinCreateWindow(window, "PLAIN", "", WS_VISIBLE, 30, -10, 40, 40, 0,
                                                         HWND_TOP, 2, nullptr, nullptr)
                                       : 0;
+            ASSERT_EQ(over != 0, covered);
             const HPS ps = WinGetClipPS(window, 0, PSF_CLIPCHILDREN);
             GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
             HRGN rgn = 0, old = 0;
