@@ -15,14 +15,33 @@ MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
+// A fresh stand-in with a message queue and the plain window class.
+class GpiWindows : public ::testing::Test
 {
-    os2::testing::Reset();
-    os2::testing::ResetGraphics();
-    const HAB hab = WinInitialize(0);
-    const HMQ hmq = WinCreateMsgQueue(hab, 10);
-    ASSERT_NE(hmq, 0u);
-    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
+protected:
+    void SetUp() override
+    {
+        os2::testing::Reset();
+        os2::testing::ResetGraphics();
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 10);
+        ASSERT_NE(hmq, 0u);
+        ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
+    }
+    void TearDown() override
+    {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        os2::testing::ResetGraphics();
+        os2::testing::Reset();
+    }
+
+    HAB hab = 0;
+    HMQ hmq = 0;
+};
+
+TEST_F(GpiWindows, WindowPSDrawsInsideTheWindow)
+{
     const HWND parent = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP,
                                         1, nullptr, nullptr);
     const HWND child =
@@ -48,18 +67,9 @@ TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
     EXPECT_TRUE(WinReleasePS(ps));
     EXPECT_EQ(WinGetPS(0x12345), 0u);
     WinDestroyWindow(parent);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    os2::testing::ResetGraphics();
-    os2::testing::Reset();
 }
-TEST(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
+TEST_F(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
 {
-    os2::testing::Reset();
-    os2::testing::ResetGraphics();
-    const HAB hab = WinInitialize(0);
-    const HMQ hmq = WinCreateMsgQueue(hab, 10);
-    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
     const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP,
                                         1, nullptr, nullptr);
     // A red 10 x 10 memory source.
@@ -92,22 +102,13 @@ TEST(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
     GpiDestroyPS(memory);
     DevCloseDC(dc);
     WinDestroyWindow(window);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    os2::testing::ResetGraphics();
-    os2::testing::Reset();
 }
 
 // A window's area as one rectangle or as several (a child over part of it), with and without
 // a clip region: a fill shows in exactly the window's part left over, and a pel beyond it reads
 // as no colour.
-TEST(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
+TEST_F(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
 {
-    os2::testing::Reset();
-    os2::testing::ResetGraphics();
-    const HAB hab = WinInitialize(0);
-    const HMQ hmq = WinCreateMsgQueue(hab, 10);
-    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
     for (const bool covered : {false, true})
         for (const bool clipped : {false, true})
         {
@@ -160,9 +161,5 @@ TEST(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
             WinReleasePS(ps);
             WinDestroyWindow(window);
         }
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    os2::testing::ResetGraphics();
-    os2::testing::Reset();
 }
 } // namespace
