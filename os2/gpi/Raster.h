@@ -45,7 +45,18 @@ public:
     const Span& back() const { return Data()[m_size - 1]; }
     const Span& operator[](std::size_t i) const { return Data()[i]; }
     Span& operator[](std::size_t i) { return Data()[i]; }
-    void push_back(Span s) { Replace(m_size, m_size, s); }
+    void push_back(Span s)
+    {
+        if (m_size < kInPlace)
+        {
+            m_inPlace[m_size++] = s;
+            return;
+        }
+        if (m_size == kInPlace)
+            m_heap.assign(m_inPlace, m_inPlace + kInPlace);
+        m_heap.push_back(s);
+        ++m_size;
+    }
     // Spans first to last (exclusive) become the one span s.
     void Replace(std::size_t first, std::size_t last, Span s);
     // Keeps the first n spans (n no more than there are).
