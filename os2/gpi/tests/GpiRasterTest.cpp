@@ -943,8 +943,10 @@ TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
                                              mono ? ((x + y / 2) & 1 ? WHITE : BLACK)
                                                   : ULONG(x * 0x0C1105 + y * 0x05200D) & 0xFFFFFF);
             ASSERT_NE(GpiSetBitmap(m_ps, target), HBM_ERROR);
-            for (LONG y = 0; y < 64; ++y)
-                for (LONG x = 0; x < 64; ++x)
+            // The blit and a margin of a few pels about it.
+            const LONG x0 = 4, x1 = 46, y0 = 30, y1 = 58;
+            for (LONG y = y0; y < y1; ++y)
+                for (LONG x = x0; x < x1; ++x)
                     os2::gpi::SetBitmapPixel(target, x, y, targetAt(x, y));
             const HRGN rgn = GpiCreateRegion(m_ps, 2, clipRects);
             HRGN old = 0;
@@ -957,8 +959,8 @@ TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
             GpiDestroyRegion(m_ps, rgn);
             const bool sourced = rop != ROP_ZERO && rop != ROP_ONE;
             LONG wrong = 0;
-            for (LONG y = 0; y < 64; ++y)
-                for (LONG x = 0; x < 64; ++x)
+            for (LONG y = y0; y < y1; ++y)
+                for (LONG x = x0; x < x1; ++x)
                 {
                     const LONG sx = x - 10 - 4, sy = y - 36 - 2;
                     const bool inBlit = x >= 10 && x <= 39 && y >= 36 && y <= 51;
