@@ -48,6 +48,9 @@ bool UsesSource(ULONG rop)
     return ((rop >> 2) & 0x33) != (rop & 0x33);
 }
 
+// The target AND NOT the source: what cuts a mask's shape out of an image.
+constexpr LONG kAndNotSource = 0x22;
+
 bool SameFormat(const Bitmap& a, const Bitmap& b)
 {
     return a.bitCount == b.bitCount && a.table == b.table;
@@ -133,9 +136,16 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
     };
     const bool plainCopy = rop == ROP_SRCCOPY && !mx && !my && tw == sw && th == sh && !halftone &&
                            (rawIndex || (!tIndexed && !sIndexed));
+    // Unscaled, the usual codes (a masked image's AND and OR, its mask's AND NOT, copies from
+    // indexed sources, XOR, zeros and ones) choose their operation once, not for each pel.
+    const ULONG code = rop & 0xFF;
+    const bool unscaled = !mx && !my && tw == sw && th == sh && !halftone;
+    const bool plainLogic = unscaled && (code == ROP_SRCCOPY || code == ROP_SRCAND || code == ROP_SRCPAINT ||
+                                         code == ROP_SRCINVERT || code == kAndNotSource);
+    const bool plainFill = !halftone && (code == ROP_ZERO || code == ROP_ONE);
     // The source column of each visible target column (-1: outside the source).
     std::vector<LONG> columns;
-    if (needS && !plainCopy)
+    if (needS && !plainCopy && !plainLogic)
     {
         columns.resize(static_cast<std::size_t>(xb - xa));
         for (LONG x = xa; x < xb; ++x)
@@ -166,6 +176,43 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                              if (lo < hi)
                                  std::memcpy(row + (a + (lo - sa)), from->Row(syy) + lo,
                                              static_cast<std::size_t>(hi - lo) * sizeof(ULONG));
+                             return;
+                         }
+                         if (plainFill)
+                         {
+                             std::fill(row + a, row + b, (code == ROP_ONE ? RGB_MASK : 0) & indexMask);
+                             return;
+                         }
+                         if (plainLogic)
+                         {
+                             const long long sa = sx0 + (a - tx0);
+                             const LONG lo = static_cast<LONG>(std::max<long long>(a, a - sa));
+                             const LONG hi = static_cast<LONG>(std::min<long long>(b, a + (from->cx - sa)));
+                             const ULONG* in = from->Row(syy);
+                             const long long shift = sa - a;
+                             const auto each = [&](auto op)
+                             {
+                                 for (LONG x = lo; x < hi; ++x)
+                                     row[x] = op(sourceValue(in[x + shift]), row[x]) & RGB_MASK & indexMask;
+                             };
+                             switch (code)
+                             {
+                             case ROP_SRCCOPY:
+                                 each([](ULONG sv, ULONG) { return sv; });
+                                 break;
+                             case ROP_SRCAND:
+                                 each([](ULONG sv, ULONG dv) { return sv & dv; });
+                                 break;
+                             case ROP_SRCPAINT:
+                                 each([](ULONG sv, ULONG dv) { return sv | dv; });
+                                 break;
+                             case ROP_SRCINVERT:
+                                 each([](ULONG sv, ULONG dv) { return sv ^ dv; });
+                                 break;
+                             default:
+                                 each([](ULONG sv, ULONG dv) { return ~sv & dv; });
+                                 break;
+                             }
                              return;
                          }
                          for (LONG x = a; x < b; ++x)

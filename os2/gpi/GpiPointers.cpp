@@ -68,11 +68,12 @@ using namespace os2::gpi;
 BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs)
 {
     GPI_PS(FALSE);
-    PointerPels p;
+    const PointerPels* system = SystemIconPels(os2::SysPointerId(hptr));
+    PointerPels loaded;
     std::vector<BYTE> record;
-    if (!SystemIconPels(os2::SysPointerId(hptr), p) &&
-        !(os2::QueryLoadedPointerRecord(hptr, record) && LoadedPointerPels(record, p)))
+    if (!system && !(os2::QueryLoadedPointerRecord(hptr, record) && LoadedPointerPels(record, loaded)))
         return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
+    const PointerPels& p = system ? *system : loaded;
     Surface* s = SurfaceOf(*ps);
     if (!s)
         return TRUE;

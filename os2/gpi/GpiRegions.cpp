@@ -13,14 +13,7 @@ HRGN GpiCreateRegion(HPS hps, LONG lCount, const RECTL* arclRectangles)
     if (lCount < 0 || (lCount > 0 && !arclRectangles))
         return GpiFail(PMERR_INVALID_PARAMETERS, RGN_ERROR);
     auto rgn = std::make_unique<Region>();
-    for (LONG i = 0; i < lCount; ++i)
-    {
-        const RECTL& r = arclRectangles[i];
-        // Far-out rectangles are cut to a range no surface exceeds.
-        const LONG y0 = std::max<LONG>(r.yBottom, -65536), y1 = std::min<LONG>(r.yTop, 65536);
-        for (LONG y = y0; y < y1; ++y)
-            rgn->spans.Add(y, r.xLeft, r.xRight);
-    }
+    rgn->spans = SpanRegion::FromRects(arclRectangles, static_cast<std::size_t>(lCount));
     const HRGN h = NewHandle(TAG_RGN);
     G().regions[h] = std::move(rgn);
     return h;

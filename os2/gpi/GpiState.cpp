@@ -235,13 +235,23 @@ void RefreshWindowClip(Ps& ps)
     }
     ps.orgX = origin.x;
     ps.orgY = origin.y;
-    SpanRegion region;
-    for (const RECTL& r : rects)
-        for (LONG y = r.yBottom; y < r.yTop; ++y)
-            region.Add(y, r.xLeft, r.xRight);
+    ps.epoch = now;
+    // Mostly the area is one rectangle (a control nothing lies over): its box is all a drawing
+    // needs, and no region is made.
+    if (rects.size() == 1 && rects[0].xLeft < rects[0].xRight && rects[0].yBottom < rects[0].yTop)
+    {
+        ps.visibleIsBox = true;
+        ps.visible = SpanRegion();
+        ps.baseX0 = rects[0].xLeft;
+        ps.baseY0 = rects[0].yBottom;
+        ps.baseX1 = rects[0].xRight;
+        ps.baseY1 = rects[0].yTop;
+        return;
+    }
+    ps.visibleIsBox = false;
+    SpanRegion region = SpanRegion::FromRects(rects.data(), rects.size());
     if (!region.Bounds(ps.baseX0, ps.baseY0, ps.baseX1, ps.baseY1))
         ps.baseX0 = ps.baseY0 = ps.baseX1 = ps.baseY1 = 0;
     ps.visible = std::move(region);
-    ps.epoch = now;
 }
 } // namespace os2::gpi

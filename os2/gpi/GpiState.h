@@ -109,10 +109,11 @@ struct Ps
     ULONG psf = 0;
     ULONG epoch = 0;
     SpanRegion visible;
-    bool painting = false;    // between WinBeginPaint and WinEndPaint
-    std::vector<RECTL> paint; // the update region the paint is cut to, window coordinates
-    bool paintOwned = false;  // made by WinBeginPaint, released by WinEndPaint
-    LONG orgX = 0, orgY = 0;  // PS origin on the surface
+    bool visibleIsBox = false; // the window area is one rectangle: `visible` is left empty
+    bool painting = false;     // between WinBeginPaint and WinEndPaint
+    std::vector<RECTL> paint;  // the update region the paint is cut to, window coordinates
+    bool paintOwned = false;   // made by WinBeginPaint, released by WinEndPaint
+    LONG orgX = 0, orgY = 0;   // PS origin on the surface
     LONG baseX0 = 0, baseY0 = 0, baseX1 = 0x7FFFFFFF, baseY1 = 0x7FFFFFFF; // window area on the surface
     HBITMAP bitmap = 0;
     Attrs a;
@@ -251,7 +252,8 @@ public:
         Region* rgn = ps.clipRgn ? Find(G().regions, ps.clipRgn) : nullptr;
         if (rgn || ps.clipPath)
         {
-            SpanRegion r = ps.window ? ps.visible : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
+            SpanRegion r =
+                ps.window && !ps.visibleIsBox ? ps.visible : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
             if (rgn)
                 r = r.Intersect(Shift(rgn->spans));
             if (ps.clipPath)
@@ -259,7 +261,7 @@ public:
             m_region = std::move(r);
             m_use = &*m_region;
         }
-        else if (ps.window)
+        else if (ps.window && !ps.visibleIsBox)
             m_use = &ps.visible;
     }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace os2::gpi
 {
@@ -14,14 +15,101 @@ void Surface::Resize(LONG width, LONG height, ULONG fill)
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
+void SpanRow::Replace(std::size_t first, std::size_t last, Span s)
+{
+    if (m_size > kInPlace)
+    {
+        m_heap.erase(m_heap.begin() + static_cast<std::ptrdiff_t>(first),
+                     m_heap.begin() + static_cast<std::ptrdiff_t>(last));
+        m_heap.insert(m_heap.begin() + static_cast<std::ptrdiff_t>(first), s);
+        m_size = m_heap.size();
+        Settle();
+        return;
+    }
+    Span all[kInPlace + 1];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < first; ++i)
+        all[n++] = m_inPlace[i];
+    all[n++] = s;
+    for (std::size_t i = last; i < m_size; ++i)
+        all[n++] = m_inPlace[i];
+    if (n > kInPlace)
+        m_heap.assign(all, all + n);
+    else
+        std::copy(all, all + n, m_inPlace);
+    m_size = n;
+}
+
+void SpanRow::Shorten(std::size_t n)
+{
+    if (m_size > kInPlace)
+        m_heap.resize(n);
+    m_size = n;
+    Settle();
+}
+
+void SpanRow::Settle()
+{
+    if (m_size > kInPlace || m_heap.empty())
+        return;
+    std::copy(m_heap.begin(), m_heap.end(), m_inPlace);
+    m_heap.clear();
+}
+
 SpanRegion SpanRegion::FromRect(LONG x0, LONG y0, LONG x1, LONG y1)
 {
     SpanRegion r;
     if (x0 >= x1 || y0 >= y1)
         return r;
     r.m_y0 = y0;
-    r.m_rows.assign(static_cast<std::size_t>(y1 - y0), std::vector<Span>{{x0, x1}});
+    SpanRow row;
+    row.push_back(Span{x0, x1});
+    r.m_rows.assign(static_cast<std::size_t>(y1 - y0), row);
     return r;
+}
+
+SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count)
+{
+    static constexpr LONG kFar = 65536;
+    const auto rowsOf = [](const RECTL& r)
+    { return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar)); };
+    SpanRegion out;
+    LONG y0 = kFar, y1 = -kFar;
+    for (std::size_t i = 0; i < count; ++i)
+        if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        {
+            y0 = std::min(y0, bottom);
+            y1 = std::max(y1, top);
+        }
+    if (y0 >= y1)
+        return out;
+    // All rows at once, each rectangle's span appended, then each row sorted and merged as Add
+    // merges: one allocation per row instead of one per span and row growth.
+    out.m_y0 = y0;
+    out.m_rows.resize(static_cast<std::size_t>(y1 - y0));
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const RECTL& r = rects[i];
+        const auto [bottom, top] = rowsOf(r);
+        if (r.xLeft >= r.xRight)
+            continue;
+        for (LONG y = bottom; y < top; ++y)
+            out.m_rows[static_cast<std::size_t>(y - y0)].push_back(Span{r.xLeft, r.xRight});
+    }
+    for (auto& row : out.m_rows)
+    {
+        if (row.size() < 2)
+            continue;
+        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < row.size(); ++i)
+            if (row[i].x0 <= row[kept].x1)
+                row[kept].x1 = std::max(row[kept].x1, row[i].x1);
+            else
+                row[++kept] = row[i];
+        row.Shorten(kept + 1);
+    }
+    return out;
 }
 
 bool SpanRegion::IsEmpty() const
@@ -32,7 +120,7 @@ bool SpanRegion::IsEmpty() const
     return true;
 }
 
-const std::vector<Span>* SpanRegion::RowSpans(LONG y) const
+const SpanRow* SpanRegion::RowSpans(LONG y) const
 {
     if (y < m_y0 || y >= Top())
         return nullptr;
@@ -50,7 +138,7 @@ void SpanRegion::Add(LONG y, LONG x0, LONG x1)
     }
     else if (y < m_y0)
     {
-        m_rows.insert(m_rows.begin(), static_cast<std::size_t>(m_y0 - y), {});
+        m_rows.insert(m_rows.begin(), static_cast<std::size_t>(m_y0 - y), SpanRow());
         m_y0 = y;
     }
     else if (y >= Top())
@@ -65,8 +153,8 @@ void SpanRegion::Add(LONG y, LONG x0, LONG x1)
         x1 = std::max(x1, last->x1);
         ++last;
     }
-    first = row.erase(first, last);
-    row.insert(first, Span{x0, x1});
+    row.Replace(static_cast<std::size_t>(first - row.begin()), static_cast<std::size_t>(last - row.begin()),
+                Span{x0, x1});
 }
 
 SpanRegion SpanRegion::Intersect(const SpanRegion& other) const

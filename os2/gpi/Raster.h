@@ -5,6 +5,7 @@
 
 #include "os2/gpi/GpiDefs.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace os2::gpi
@@ -30,15 +31,61 @@ struct Span
     LONG x1; // exclusive
 };
 
+// One row's spans. Most rows hold one or two, kept in place; more move to the heap.
+class SpanRow
+{
+public:
+    const Span* begin() const { return Data(); }
+    const Span* end() const { return Data() + m_size; }
+    Span* begin() { return Data(); }
+    Span* end() { return Data() + m_size; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const Span& front() const { return Data()[0]; }
+    const Span& back() const { return Data()[m_size - 1]; }
+    const Span& operator[](std::size_t i) const { return Data()[i]; }
+    Span& operator[](std::size_t i) { return Data()[i]; }
+    void push_back(Span s)
+    {
+        if (m_size < kInPlace)
+        {
+            m_inPlace[m_size++] = s;
+            return;
+        }
+        if (m_size == kInPlace)
+            m_heap.assign(m_inPlace, m_inPlace + kInPlace);
+        m_heap.push_back(s);
+        ++m_size;
+    }
+    // Spans first to last (exclusive) become the one span s.
+    void Replace(std::size_t first, std::size_t last, Span s);
+    // Keeps the first n spans (n no more than there are).
+    void Shorten(std::size_t n);
+
+private:
+    static constexpr std::size_t kInPlace = 2;
+    const Span* Data() const { return m_size > kInPlace ? m_heap.data() : m_inPlace; }
+    Span* Data() { return m_size > kInPlace ? m_heap.data() : m_inPlace; }
+    // Back in place once few enough are left.
+    void Settle();
+
+    Span m_inPlace[kInPlace] = {};
+    std::vector<Span> m_heap; // all the spans while there are more than kInPlace
+    std::size_t m_size = 0;
+};
+
 // A set of pixels as sorted, disjoint spans per row.
 class SpanRegion
 {
 public:
     static SpanRegion FromRect(LONG x0, LONG y0, LONG x1, LONG y1); // exclusive x1, y1
+    // The union of the rectangles (exclusive right and top); rows beyond +-65536, which no
+    // surface reaches, are left out.
+    static SpanRegion FromRects(const RECTL* rects, std::size_t count);
     bool IsEmpty() const;
     LONG Top() const { return m_y0 + static_cast<LONG>(m_rows.size()); } // exclusive
     LONG Bottom() const { return m_y0; }
-    const std::vector<Span>* RowSpans(LONG y) const;
+    const SpanRow* RowSpans(LONG y) const;
     // Adds the span, merging with what is there.
     void Add(LONG y, LONG x0, LONG x1);
     SpanRegion Intersect(const SpanRegion& other) const;
@@ -48,7 +95,7 @@ public:
 
 private:
     LONG m_y0 = 0;
-    std::vector<std::vector<Span>> m_rows;
+    std::vector<SpanRow> m_rows;
 };
 
 // Foreground and background mixes (FM_* / BM_*): the result for source s over destination d.

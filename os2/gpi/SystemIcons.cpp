@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace os2::gpi
@@ -122,13 +124,9 @@ Shape ShapeOf(LONG id)
         return nullptr;
     }
 }
-} // namespace
 
-bool SystemIconPels(LONG id, PointerPels& p)
+void Draw(Shape shape, PointerPels& p)
 {
-    const Shape shape = ShapeOf(id);
-    if (!shape)
-        return false;
     const std::size_t n = static_cast<std::size_t>(kSize * kSize);
     p.cx = p.cy = kSize;
     p.rgb.assign(n, 0);
@@ -160,6 +158,21 @@ bool SystemIconPels(LONG id, PointerPels& p)
             p.rgb[i] = mean(sums[0]) << 16 | mean(sums[1]) << 8 | mean(sums[2]);
             p.andMask[i] = 0;
         }
-    return true;
+}
+} // namespace
+
+const PointerPels* SystemIconPels(LONG id)
+{
+    const Shape shape = ShapeOf(id);
+    if (!shape)
+        return nullptr;
+    // Each icon is sampled once and kept: every frame and message box draws it again.
+    static std::mutex mutex;
+    static std::map<LONG, PointerPels> made;
+    std::lock_guard lock(mutex);
+    auto [it, fresh] = made.try_emplace(id);
+    if (fresh)
+        Draw(shape, it->second);
+    return &it->second;
 }
 } // namespace os2::gpi

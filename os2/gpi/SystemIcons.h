@@ -24,6 +24,7 @@ inline constexpr ULONG kIconGreen = 0x1E9B3C;
 inline constexpr ULONG kIconRed = 0xD21E1E;
 inline constexpr ULONG kIconYellow = 0xFFD21E;
 
-// False for any id that is not a system icon.
-bool SystemIconPels(LONG id, PointerPels& p);
+// The icon's pels, made on first use and kept to the process's end; null for any id that is not
+// a system icon.
+const PointerPels* SystemIconPels(LONG id);
 } // namespace os2::gpi

@@ -93,6 +93,9 @@ BOOL SlideShowWindow::SetPicture(const String& path)
 {
     if (!ReadBitmapFile(path, m_bitmap))
         return FALSE;
+    // The window is the picture's size and the picture covers it: an erase first would only be
+    // painted over.
+    SetBackgroundBrush(Brush(BRUSH_NULL));
     SetSizePixel(m_bitmap.GetSizePixel());
     Invalidate();
     Application::Reschedule();

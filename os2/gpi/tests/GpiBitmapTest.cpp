@@ -268,14 +268,17 @@ TEST_F(GpiBitmaps, SystemIconsDrawTheirShapes)
                  {SPTR_ICONERROR, 16, 6, kIconRed, 16, 16, WHITE},
                  {SPTR_ICONWARNING, 10, 26, kIconYellow, 16, 14, 0x000000}};
     const auto at = [&](LONG x, LONG y) { return BitmapPixel(target, 4 + x, 4 + 31 - y); };
-    for (const auto& icon : icons)
-    {
-        EXPECT_TRUE(WinDrawPointer(m_ps, 4, 4, WinQuerySysPointer(HWND_DESKTOP, icon.id, FALSE), DP_NORMAL));
-        EXPECT_EQ(at(icon.shapeX, icon.shapeY), icon.shape) << icon.id;
-        EXPECT_EQ(at(icon.signX, icon.signY), icon.sign) << icon.id;
-        for (const POINTL corner : {POINTL{0, 0}, POINTL{31, 0}, POINTL{0, 31}, POINTL{31, 31}})
-            EXPECT_EQ(at(corner.x, corner.y), 0x808080u) << icon.id << ": the corners are transparent";
-    }
+    // The second round draws from the pels the first one made.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& icon : icons)
+        {
+            EXPECT_TRUE(
+                WinDrawPointer(m_ps, 4, 4, WinQuerySysPointer(HWND_DESKTOP, icon.id, FALSE), DP_NORMAL));
+            EXPECT_EQ(at(icon.shapeX, icon.shapeY), icon.shape) << icon.id << " round " << round;
+            EXPECT_EQ(at(icon.signX, icon.signY), icon.sign) << icon.id << " round " << round;
+            for (const POINTL corner : {POINTL{0, 0}, POINTL{31, 0}, POINTL{0, 31}, POINTL{31, 31}})
+                EXPECT_EQ(at(corner.x, corner.y), 0x808080u) << icon.id << ": the corners are transparent";
+        }
     EXPECT_FALSE(WinDrawPointer(m_ps, 0, 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE), DP_NORMAL));
     GpiSetBitmap(m_ps, 0);
 }

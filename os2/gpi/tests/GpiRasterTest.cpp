@@ -1,15 +1,18 @@
 // The raster engine through the graphics calls: edge rules, mixes, ROP3 codes, line types,
 // patterns, arcs, polygons, paths, clipping, blits and transforms, probed pixel by pixel.
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/Raster.h"
 #include "os2/testing/GpiTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -849,4 +852,154 @@ TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
         EXPECT_EQ(Count(painted), (c.to - c.from + 1) * 64) << c.what;
         EXPECT_EQ(CountPM(m_ps, 0, c.from, 64, c.to + 1, painted), (c.to - c.from + 1) * 64) << c.what;
     }
+}
+
+// A region made of many rectangles at once holds exactly the pels that adding the rectangles'
+// rows one by one gives: overlapping, touching and nested spans merge, empty rectangles add
+// nothing, far rows are left out.
+TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
+{
+    using os2::gpi::SpanRegion;
+    struct Case
+    {
+        const char* what;
+        std::vector<RECTL> rects;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"only empty ones", {{5, 5, 5, 9}, {3, 7, 9, 7}, {9, 9, 2, 2}}},
+        {"apart on the same rows", {{30, 0, 40, 10}, {0, 0, 10, 10}, {15, 5, 20, 8}}},
+        {"touching and overlapping", {{0, 0, 10, 10}, {10, 0, 20, 5}, {5, 3, 12, 12}, {18, -4, 30, 2}}},
+        {"nested and repeated", {{0, 0, 50, 50}, {10, 10, 20, 20}, {0, 0, 50, 50}}},
+        {"rows between left empty", {{0, 0, 4, 2}, {0, 8, 4, 9}}},
+        {"a window less its children",
+         {{0, 0, 100, 10}, {0, 10, 10, 40}, {60, 10, 100, 40}, {0, 40, 100, 50}, {30, 20, 40, 30}}},
+        {"far rows", {{0, -70000, 3, -65530}, {1, 65534, 2, 70000}}},
+        {"many apart, then one over them",
+         {{0, 0, 2, 3}, {4, 0, 6, 3}, {8, 0, 10, 3}, {12, 0, 14, 3}, {16, 1, 18, 2}, {1, 1, 13, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SpanRegion byRows;
+        for (const RECTL& r : c.rects)
+            for (LONG y = std::max<LONG>(r.yBottom, -65536); y < std::min<LONG>(r.yTop, 65536); ++y)
+                byRows.Add(y, r.xLeft, r.xRight);
+        const SpanRegion atOnce = SpanRegion::FromRects(c.rects.data(), c.rects.size());
+        EXPECT_EQ(atOnce.IsEmpty(), byRows.IsEmpty()) << c.what;
+        LONG a[4] = {}, b[4] = {};
+        EXPECT_EQ(atOnce.Bounds(a[0], a[1], a[2], a[3]), byRows.Bounds(b[0], b[1], b[2], b[3])) << c.what;
+        EXPECT_TRUE(std::equal(a, a + 4, b)) << c.what;
+        for (LONG y = std::min(atOnce.Bottom(), byRows.Bottom()) - 1;
+             y <= std::max(atOnce.Top(), byRows.Top()); ++y)
+        {
+            const auto* got = atOnce.RowSpans(y);
+            const auto* want = byRows.RowSpans(y);
+            std::vector<std::pair<LONG, LONG>> g, w;
+            for (const auto* row : {got, want})
+                if (row)
+                    for (const auto& s : *row)
+                        (row == got ? g : w).emplace_back(s.x0, s.x1);
+            EXPECT_EQ(g, w) << c.what << " row " << y;
+        }
+        // And both hold exactly the rectangles' pels.
+        for (LONG y = -6; y < 60; ++y)
+            for (LONG x = -6; x < 110; ++x)
+            {
+                bool inside = false;
+                for (const RECTL& r : c.rects)
+                    inside = inside || (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop);
+                ASSERT_EQ(atOnce.Contains(x, y), inside) << c.what << " at " << x << "," << y;
+                ASSERT_EQ(byRows.Contains(x, y), inside) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
+// Unscaled blits of the usual codes from an RGB or an indexed source onto an RGB or an indexed
+// target: each target pel inside the clip region whose source pel lies on the source (any pel,
+// for the codes without a source) takes the code's result, every other pel stays as it was.
+TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
+{
+    constexpr LONG kAndNot = 0x22;
+    const RECTL clipRects[2] = {{0, 0, 30, 64}, {0, 40, 64, 50}};
+    struct Case
+    {
+        USHORT targetBits, sourceBits;
+    };
+    // Onto 4 bits the pels are black and white, whose indexes combine as their colours do.
+    for (const Case c : {Case{24, 24}, Case{24, 8}, Case{4, 24}, Case{4, 1}})
+        for (const LONG rop :
+             {ROP_SRCCOPY, ROP_SRCAND, ROP_SRCPAINT, ROP_SRCINVERT, kAndNot, ROP_ZERO, ROP_ONE})
+        {
+            const bool mono = c.targetBits == 4;
+            const auto targetAt = [&](LONG x, LONG y) {
+                return mono ? ((x / 3 + y) & 1 ? WHITE : BLACK)
+                            : ULONG(x * 0x040B03 + y * 0x0A0107) & 0xFFFFFF;
+            };
+            const HBITMAP target = MakeBitmap(64, 64, c.targetBits);
+            const HBITMAP src = MakeBitmap(20, 12, c.sourceBits);
+            for (LONG y = 0; y < 12; ++y)
+                for (LONG x = 0; x < 20; ++x)
+                    os2::gpi::SetBitmapPixel(src, x, y,
+                                             mono ? ((x + y / 2) & 1 ? WHITE : BLACK)
+                                                  : ULONG(x * 0x0C1105 + y * 0x05200D) & 0xFFFFFF);
+            ASSERT_NE(GpiSetBitmap(m_ps, target), HBM_ERROR);
+            // The blit and a margin of a few pels about it.
+            const LONG x0 = 4, x1 = 46, y0 = 30, y1 = 58;
+            for (LONG y = y0; y < y1; ++y)
+                for (LONG x = x0; x < x1; ++x)
+                    os2::gpi::SetBitmapPixel(target, x, y, targetAt(x, y));
+            const HRGN rgn = GpiCreateRegion(m_ps, 2, clipRects);
+            HRGN old = 0;
+            GpiSetClipRegion(m_ps, rgn, &old);
+            // 30 x 16 pels onto (10, 36); the source rectangle starts 4 left of and 2 below the
+            // source's corner and ends beyond its top.
+            POINTL pts[] = {{10, 36}, {39, 51}, {-4, -2}, {26, 14}};
+            EXPECT_EQ(GpiWCBitBlt(m_ps, src, 4, pts, rop, BBO_IGNORE), GPI_OK);
+            GpiSetClipRegion(m_ps, 0, &old);
+            GpiDestroyRegion(m_ps, rgn);
+            const bool sourced = rop != ROP_ZERO && rop != ROP_ONE;
+            LONG wrong = 0;
+            for (LONG y = y0; y < y1; ++y)
+                for (LONG x = x0; x < x1; ++x)
+                {
+                    const LONG sx = x - 10 - 4, sy = y - 36 - 2;
+                    const bool inBlit = x >= 10 && x <= 39 && y >= 36 && y <= 51;
+                    const bool onSource = !sourced || (sx >= 0 && sx < 20 && sy >= 0 && sy < 12);
+                    const bool inClip = x < 30 || (y >= 40 && y < 50);
+                    const ULONG d = targetAt(x, y);
+                    ULONG want = d;
+                    if (inBlit && onSource && inClip)
+                    {
+                        const ULONG s = sourced ? os2::gpi::BitmapPixel(src, sx, sy) : 0;
+                        switch (rop)
+                        {
+                        case ROP_SRCCOPY:
+                            want = s;
+                            break;
+                        case ROP_SRCAND:
+                            want = s & d;
+                            break;
+                        case ROP_SRCPAINT:
+                            want = s | d;
+                            break;
+                        case ROP_SRCINVERT:
+                            want = s ^ d;
+                            break;
+                        case kAndNot:
+                            want = ~s & d & 0xFFFFFF;
+                            break;
+                        default:
+                            want = rop == ROP_ONE ? WHITE : BLACK;
+                        }
+                    }
+                    if (At(x, y) != want && wrong++ < 3)
+                        ADD_FAILURE()
+                            << c.targetBits << " from " << c.sourceBits << " bits, rop " << rop << " at " << x
+                            << "," << y << ": " << std::hex << At(x, y) << " not " << want;
+                }
+            EXPECT_EQ(wrong, 0) << c.targetBits << " from " << c.sourceBits << " bits, rop " << rop;
+            GpiSetBitmap(m_ps, m_bmp);
+            GpiDeleteBitmap(src);
+            GpiDeleteBitmap(target);
+        }
 }

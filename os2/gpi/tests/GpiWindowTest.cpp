@@ -15,14 +15,33 @@ MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
+// A fresh stand-in with a message queue and the plain window class.
+class GpiWindows : public ::testing::Test
 {
-    os2::testing::Reset();
-    os2::testing::ResetGraphics();
-    const HAB hab = WinInitialize(0);
-    const HMQ hmq = WinCreateMsgQueue(hab, 10);
-    ASSERT_NE(hmq, 0u);
-    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
+protected:
+    void SetUp() override
+    {
+        os2::testing::Reset();
+        os2::testing::ResetGraphics();
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 10);
+        ASSERT_NE(hmq, 0u);
+        ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
+    }
+    void TearDown() override
+    {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        os2::testing::ResetGraphics();
+        os2::testing::Reset();
+    }
+
+    HAB hab = 0;
+    HMQ hmq = 0;
+};
+
+TEST_F(GpiWindows, WindowPSDrawsInsideTheWindow)
+{
     const HWND parent = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP,
                                         1, nullptr, nullptr);
     const HWND child =
@@ -48,18 +67,9 @@ TEST(GpiWindows, WindowPSDrawsInsideTheWindow)
     EXPECT_TRUE(WinReleasePS(ps));
     EXPECT_EQ(WinGetPS(0x12345), 0u);
     WinDestroyWindow(parent);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    os2::testing::ResetGraphics();
-    os2::testing::Reset();
 }
-TEST(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
+TEST_F(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
 {
-    os2::testing::Reset();
-    os2::testing::ResetGraphics();
-    const HAB hab = WinInitialize(0);
-    const HMQ hmq = WinCreateMsgQueue(hab, 10);
-    ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
     const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 50, 40, 0, HWND_TOP,
                                         1, nullptr, nullptr);
     // A red 10 x 10 memory source.
@@ -92,9 +102,64 @@ TEST(GpiWindows, TheFirstBlitOfAWindowPSLandsInTheWindow)
     GpiDestroyPS(memory);
     DevCloseDC(dc);
     WinDestroyWindow(window);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    os2::testing::ResetGraphics();
-    os2::testing::Reset();
+}
+
+// A window's area as one rectangle or as several (a child over part of it), with and without
+// a clip region: a fill shows in exactly the window's part left over, and a pel beyond it reads
+// as no colour.
+TEST_F(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
+{
+    for (const bool covered : {false, true})
+        for (const bool clipped : {false, true})
+        {
+            const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, 200, 60, 40, 0,
+                                                HWND_TOP, 1, nullptr, nullptr);
+            // A child over the window's right half, below its top 10 rows, which a PS clipping the
+            // children leaves out.
+            const HWND over = covered ? WinCreateWindow(window, "PLAIN", "", WS_VISIBLE, 30, -10, 40, 40, 0,
+                                                        HWND_TOP, 2, nullptr, nullptr)
+                                      : 0;
+            ASSERT_EQ(over != 0, covered);
+            const HPS ps = WinGetClipPS(window, 0, PSF_CLIPCHILDREN);
+            GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+            HRGN rgn = 0, old = 0;
+            if (clipped)
+            {
+                // The window's left 20 and bottom 20 pels, and beyond it.
+                const RECTL rects[2] = {{-50, -50, 20, 100}, {-50, -50, 200, 20}};
+                rgn = GpiCreateRegion(ps, 2, rects);
+                GpiSetClipRegion(ps, rgn, &old);
+            }
+            GpiSetColor(ps, 0xFF0000);
+            POINTL a{-10, -10}, b{100, 100};
+            GpiMove(ps, &a);
+            GpiBox(ps, DRO_FILL, &b, 0, 0);
+            const auto red = [&](LONG x, LONG y)
+            {
+                const bool inWindow = x >= 0 && x < 60 && y >= 0 && y < 40;
+                const bool underOver = covered && x >= 30 && y < 30;
+                const bool inClip = !clipped || x < 20 || y < 20;
+                return inWindow && !underOver && inClip;
+            };
+            for (const POINTL p :
+                 {POINTL{0, 0}, POINTL{25, 35}, POINTL{35, 35}, POINTL{35, 10}, POINTL{59, 39},
+                  POINTL{10, 30}, POINTL{50, 10}, POINTL{60, 20}, POINTL{-1, 5}, POINTL{5, 40}})
+            {
+                const ULONG screen = os2::testing::ProbeScreen(100 + p.x, 200 + p.y);
+                const bool onWindow = p.x >= 0 && p.x < 60 && p.y >= 0 && p.y < 40;
+                EXPECT_EQ(screen == 0xFF0000u, red(p.x, p.y))
+                    << "covered " << covered << " clipped " << clipped << " at " << p.x << "," << p.y;
+                const bool readable = onWindow && !(covered && p.x >= 30 && p.y < 30);
+                EXPECT_EQ(GpiQueryPel(ps, &p), readable ? LONG(screen) : CLR_ERROR)
+                    << "covered " << covered << " clipped " << clipped << " at " << p.x << "," << p.y;
+            }
+            if (clipped)
+            {
+                GpiSetClipRegion(ps, 0, &old);
+                GpiDestroyRegion(ps, rgn);
+            }
+            WinReleasePS(ps);
+            WinDestroyWindow(window);
+        }
 }
 } // namespace

@@ -139,3 +139,33 @@ TEST_F(SetupMainWindowTest, ThePageOriginFollowsTheLogo)
         EXPECT_EQ(window.GetPageOrigin(), Point(20, expected)) << dir;
     }
 }
+
+// The slides' window is white until a picture comes; a picture then shows whole, just as over a
+// red erase, on the window at its size.
+TEST_F(SetupMainWindowTest, TheSlidesShowThePictureWholeWithoutAnErase)
+{
+    WorkWindow parent(nullptr, 0x05F0);
+    parent.SetPosSizePixel(Point(0, 0), Size(1024, 768));
+    parent.Show();
+    SlideShowWindow slides(&parent, Point(100, 100));
+    slides.SetSizePixel(Size(50, 40));
+    slides.Show();
+    slides.Update();
+    for (const Point p : {Point(0, 0), Point(25, 20), Point(49, 39)})
+        EXPECT_EQ(ProbeWindow(slides, p.X(), p.Y()), 0xFFFFFFu) << "no picture yet";
+
+    std::string path = "Z:" LU_SETUP_DEMO "/pic1.bmp";
+    for (char& ch : path)
+        if (ch == '/')
+            ch = '\\';
+    ASSERT_TRUE(slides.SetPicture(String(path.c_str())));
+    slides.Update();
+    const Size size = slides.GetOutputSizePixel();
+    ASSERT_GT(size.Width(), 50);
+    const std::vector<ULONG> shown = Shot(slides);
+    slides.SetBackgroundBrush(Brush(Color(0xFFFF, 0, 0)));
+    slides.Invalidate();
+    slides.Update();
+    EXPECT_EQ(Differences(slides, shown, Shot(slides)), "");
+    EXPECT_NE(ProbeWindow(slides, size.Width() / 2, size.Height() / 2), 0xFFFFFFu) << "the picture shows";
+}
