@@ -267,32 +267,11 @@ LONG HintedAdvance(FT_Face face, FT_UInt glyph)
     return Round26_6(face->glyph->advance.x);
 }
 
-// Loads a glyph's outline hinted for monochrome output, with synthesised styles.
-bool LoadStyled(FT_Face face, FT_UInt glyph, bool emboldened, bool slanted)
-{
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
-        return false;
-    if (slanted)
-        FT_GlyphSlot_Oblique(face->glyph);
-    if (emboldened)
-        FT_GlyphSlot_Embolden(face->glyph);
-    return true;
-}
-
-// The advance of a glyph as drawn with the styles, 0 when it does not load. Only a synthesised
-// bold, which widens the outline, needs the outline.
-LONG StyledAdvance(FT_Face face, FT_UInt glyph, bool emboldened, bool slanted)
-{
-    if (emboldened)
-        return LoadStyled(face, glyph, emboldened, slanted) ? Round26_6(face->glyph->advance.x) : 0;
-    return HintedAdvance(face, glyph);
-}
-
 // A face at an em of emWidth x emHeight pixels with its Unicode map, or null.
-FT_Face OpenFace(FT_Library library, const char* file, LONG emWidth, LONG emHeight)
+FT_Face OpenFace(FT_Library library, const std::string& file, LONG emWidth, LONG emHeight)
 {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file, 0, &face) != 0)
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0)
         return nullptr;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
         FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(emHeight)) != 0)
@@ -324,7 +303,7 @@ struct FontCatalog::PreparedFace
     void Run(FT_Library library, HostVector<LONG>& known, const PreparedFace* same)
     {
         const USHORT codePage = std::get<3>(key);
-        face = OpenFace(library, file->c_str(), std::get<1>(key), std::get<2>(key));
+        face = OpenFace(library, *file, std::get<1>(key), std::get<2>(key));
         if (!face)
             return;
         if (known.empty())
@@ -559,57 +538,6 @@ void FontCatalog::StartFaceSearch()
                    });
 }
 
-namespace
-{
-// Fills the advances not yet known of the glyphs of a code page at a face's em and styles. Many
-// (a face first opened at a size) are hinted on a few threads, each with the face opened
-// again in a library of its own; a few on this one.
-void HintAdvances(const std::string& file, LONG emWidth, LONG emHeight, bool emboldened, bool slanted,
-                  FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, std::vector<LONG>& advances)
-{
-    std::array<FT_UInt, 256> unknown{};
-    std::size_t count = 0;
-    for (const FT_UInt glyph : glyphIndex)
-        if (glyph < advances.size() && advances[glyph] < 0 &&
-            std::find(unknown.begin(), unknown.begin() + static_cast<std::ptrdiff_t>(count), glyph) ==
-                unknown.begin() + static_cast<std::ptrdiff_t>(count))
-            unknown[count++] = glyph;
-    constexpr std::size_t kPerTask = 64;
-    if (count < 2 * kPerTask)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            advances[unknown[i]] = StyledAdvance(face, unknown[i], emboldened, slanted);
-        return;
-    }
-    struct Hinting
-    {
-        const char* file;
-        LONG emWidth, emHeight;
-        bool emboldened, slanted;
-        const FT_UInt* glyphs;
-        std::size_t count;
-        std::array<LONG, 256> found;
-    } hinting{file.c_str(), emWidth, emHeight, emboldened, slanted, unknown.data(), count, {}};
-    DoneLibraries(
-        RunOnThreads((count + kPerTask - 1) / kPerTask,
-                     [](void* context, std::size_t task, FT_Library library)
-                     {
-                         auto& h = *static_cast<Hinting*>(context);
-                         const std::size_t end = std::min(h.count, (task + 1) * kPerTask);
-                         FT_Face own = OpenFace(library, h.file, h.emWidth, h.emHeight);
-                         for (std::size_t i = task * kPerTask; i < end; ++i)
-                             h.found[i] = own ? StyledAdvance(own, h.glyphs[i], h.emboldened, h.slanted) : -1;
-                         if (own)
-                             FT_Done_Face(own);
-                     },
-                     &hinting));
-    // A face that did not open again is hinted here.
-    for (std::size_t i = 0; i < count; ++i)
-        advances[unknown[i]] =
-            hinting.found[i] >= 0 ? hinting.found[i] : StyledAdvance(face, unknown[i], emboldened, slanted);
-}
-} // namespace
-
 USHORT PmWeightClass(USHORT w)
 {
     if (w < 150)
@@ -662,7 +590,25 @@ struct FontInstance::Impl
     }
 
     // Loads the outline of a code hinted for monochrome output, with synthesised styles.
-    bool Load(BYTE code) const { return LoadStyled(face, glyphIndex[code], emboldened, slanted); }
+    bool Load(BYTE code) const
+    {
+        if (FT_Load_Glyph(face, glyphIndex[code], FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
+            return false;
+        if (slanted)
+            FT_GlyphSlot_Oblique(face->glyph);
+        if (emboldened)
+            FT_GlyphSlot_Embolden(face->glyph);
+        return true;
+    }
+
+    // The hinted advance of a code in pixels, 0 when its glyph does not load. Only a synthesised
+    // bold, which widens the outline, needs the outline.
+    LONG LoadAdvance(BYTE code) const
+    {
+        if (emboldened)
+            return Load(code) ? Round26_6(face->glyph->advance.x) : 0;
+        return HintedAdvance(face, glyphIndex[code]);
+    }
 
     const Glyph& Rendered(BYTE code) const
     {
@@ -1037,7 +983,7 @@ std::shared_ptr<const FontInstance> FontCatalog::Open(std::size_t entry, LONG em
             return alive;
 
     std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
-    FT_Face face = OpenFace(m_state->library, e.file.c_str(), emWidth, emHeight);
+    FT_Face face = OpenFace(m_state->library, e.file, emWidth, emHeight);
     if (!face)
         return nullptr;
     return MakeInstance(entry, key, face, nullptr, evicted);
@@ -1086,24 +1032,18 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
                 firstChar = c;
             lastChar = c;
         }
-    }
-    // A cell face advances by its cell whatever the glyph.
-    if (e.cellWidth == 0)
-    {
+        // A cell face advances by its cell whatever the glyph.
+        if (e.cellWidth > 0)
+            continue;
         // A glyph index is below the face's count; anything else is not cached.
-        const auto cached = [&advances](FT_UInt glyph)
-        { return glyph < advances.size() ? &advances[glyph] : nullptr; };
-        if (prepared)
-            for (int c = 0; c < 256; ++c)
-                if (LONG* known = cached(im.glyphIndex[c]); known && *known < 0)
-                    *known = prepared->advances[c];
-        HintAdvances(e.file, emWidth, emHeight, emboldened, slanted, face, im.glyphIndex, advances);
-        for (int c = 0; c < 256; ++c)
-        {
-            const LONG* known = cached(im.glyphIndex[c]);
-            instance->m_advances[c] =
-                known ? *known : StyledAdvance(face, im.glyphIndex[c], emboldened, slanted);
-        }
+        const FT_UInt glyph = im.glyphIndex[c];
+        LONG* known = glyph < advances.size() ? &advances[glyph] : nullptr;
+        const LONG advance = known && *known >= 0 ? *known
+                             : prepared           ? prepared->advances[c]
+                                                  : im.LoadAdvance(static_cast<BYTE>(c));
+        if (known)
+            *known = advance;
+        instance->m_advances[c] = advance;
     }
     if (FT_HAS_KERNING(face))
     {
