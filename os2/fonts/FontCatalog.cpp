@@ -123,11 +123,11 @@ SHORT SlopeOf(FT_Fixed italicAngle)
 
 // The largest em of a face whose line fits a character cell and whose advance fills its width
 // at most; false when the face cannot be opened or nothing fits.
-bool FitCell(FT_Library library, const char* file, LONG cellWidth, LONG cellHeight, LONG& emWidth,
+bool FitCell(FT_Library library, const std::string& file, LONG cellWidth, LONG cellHeight, LONG& emWidth,
              LONG& emHeight)
 {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file, 0, &face) != 0)
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0)
         return false;
     const FT_UInt x = FT_Get_Char_Index(face, 'x');
     emHeight = 0;
@@ -416,128 +416,6 @@ void DoneLibraries(const HostVector<FT_Library>& libraries)
 }
 } // namespace
 
-namespace
-{
-struct Family
-{
-    const char* name;
-    Host host;
-    bool outline;
-    std::array<LONG, 6> points; // a bitmap family's sizes
-    std::size_t pointCount;
-    USHORT codePage;
-};
-constexpr Family kFamilies[] = {
-    {"System Proportional", Host::Sans, false, {10}, 1, 850},
-    {"System Monospaced", Host::Mono, false, {10}, 1, 850},
-    {"Helv", Host::Sans, false, {8, 10, 12, 14, 18, 24}, 6, 850},
-    {"Tms Rmn", Host::Serif, false, {8, 10, 12, 14, 18, 24}, 6, 850},
-    {"Helvetica", Host::Sans, true, {}, 0, 850},
-    {"Times New Roman", Host::Serif, true, {}, 0, 850},
-    {"Courier", Host::Mono, true, {}, 0, 850},
-    {"Symbol Set", Host::Sans, true, {}, 0, CP_SYMBOL},
-};
-// PM's text-window face: the mono face fitted into fixed cells (width x height).
-constexpr Family kVio{"System VIO", Host::Mono, false, {}, 0, 850};
-constexpr std::pair<LONG, LONG> kCells[] = {{8, 8}, {6, 10}, {8, 12}, {8, 14}, {8, 16}};
-
-// What the catalogue needs of fontconfig and of the text-window cells, found on a thread the
-// window manager starts with its first anchor block: fontconfig's start reads its whole
-// configuration, milliseconds a program's first text would otherwise wait for while the rest
-// of its start has nothing to do with fonts. Uses malloc only (the tools heap behind operator
-// new runs unlocked while a program has one thread of its own).
-struct FaceSearch
-{
-    struct FileMatch
-    {
-        Host host;
-        bool bold;
-        bool italic;
-        char path[4096];
-    };
-    struct CellFit
-    {
-        LONG emWidth;
-        LONG emHeight;
-        bool fitted;
-    };
-    std::once_flag started;
-    pthread_t thread{};
-    bool running = false;
-    bool fontconfig = false;
-    // Entries share a handful of installed faces: each is matched once.
-    std::array<FileMatch, 16> matches{};
-    std::size_t count = 0;
-    std::array<CellFit, std::size(kCells)> cells{};
-
-    const char* File(Host host, bool bold, bool italic) const
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            if (matches[i].host == host && matches[i].bold == bold && matches[i].italic == italic)
-                return matches[i].path;
-        return "";
-    }
-
-    void Need(Host host, bool bold, bool italic)
-    {
-        if (count < matches.size() &&
-            std::none_of(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(count),
-                         [&](const FileMatch& m)
-                         { return m.host == host && m.bold == bold && m.italic == italic; }))
-            matches[count++] = {host, bold, italic, {}};
-    }
-
-    void Run()
-    {
-        fontconfig = FcInit();
-        if (!fontconfig)
-            return;
-        for (const Family& f : kFamilies)
-            for (int style = 0; style < (f.outline ? 4 : 1); ++style)
-                Need(f.host, style & 1, style & 2);
-        Need(kVio.host, false, false);
-        // Each match runs the whole configuration too: on threads.
-        DoneLibraries(RunOnThreads(
-            count,
-            [](void* context, std::size_t i, FT_Library)
-            {
-                FileMatch& m = static_cast<FaceSearch*>(context)->matches[i];
-                FindFile(m.host, m.bold, m.italic, m.path);
-            },
-            this));
-        // Fitting a cell hints the same glyph at many sizes.
-        DoneLibraries(RunOnThreads(
-            cells.size(),
-            [](void* context, std::size_t i, FT_Library library)
-            {
-                auto& search = *static_cast<FaceSearch*>(context);
-                CellFit& fit = search.cells[i];
-                const char* file = search.File(kVio.host, false, false);
-                fit.fitted = *file && FitCell(library, file, kCells[i].first, kCells[i].second, fit.emWidth,
-                                              fit.emHeight);
-            },
-            this));
-    }
-};
-FaceSearch g_faceSearch;
-} // namespace
-
-void FontCatalog::StartFaceSearch()
-{
-    std::call_once(g_faceSearch.started,
-                   []
-                   {
-                       g_faceSearch.running = ::pthread_create(
-                                                  &g_faceSearch.thread, nullptr,
-                                                  [](void*) -> void*
-                                                  {
-                                                      g_faceSearch.Run();
-                                                      return nullptr;
-                                                  },
-                                                  nullptr) == 0;
-                   });
-}
-
 USHORT PmWeightClass(USHORT w)
 {
     if (w < 150)
@@ -780,16 +658,58 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         m_state->library = nullptr;
         return;
     }
-    // The search started with the window manager, or run now.
-    std::call_once(g_faceSearch.started, [] {});
-    if (g_faceSearch.running)
-        ::pthread_join(g_faceSearch.thread, nullptr);
-    else
-        g_faceSearch.Run();
-    g_faceSearch.running = false;
-    if (!g_faceSearch.fontconfig)
+    if (!FcInit())
         return;
     m_fontconfig = true;
+    struct Family
+    {
+        const char* name;
+        Host host;
+        bool outline;
+        std::vector<LONG> points;
+        USHORT codePage;
+    };
+    const Family families[] = {
+        {"System Proportional", Host::Sans, false, {10}, 850},
+        {"System Monospaced", Host::Mono, false, {10}, 850},
+        {"Helv", Host::Sans, false, {8, 10, 12, 14, 18, 24}, 850},
+        {"Tms Rmn", Host::Serif, false, {8, 10, 12, 14, 18, 24}, 850},
+        {"Helvetica", Host::Sans, true, {}, 850},
+        {"Times New Roman", Host::Serif, true, {}, 850},
+        {"Courier", Host::Mono, true, {}, 850},
+        {"Symbol Set", Host::Sans, true, {}, CP_SYMBOL},
+    };
+    // PM's text-window face: the mono face fitted into fixed cells (width x height).
+    const Family vio{"System VIO", Host::Mono, false, {}, 850};
+    const std::pair<LONG, LONG> cells[] = {{8, 8}, {6, 10}, {8, 12}, {8, 14}, {8, 16}};
+
+    // Entries share a handful of installed faces: each is matched once, the matches on threads
+    // (each runs the whole of fontconfig's configuration).
+    struct FileMatch
+    {
+        std::tuple<Host, bool, bool> style;
+        char path[4096];
+    };
+    std::vector<FileMatch> matches;
+    const auto need = [&matches](Host host, bool bold, bool italic)
+    {
+        const std::tuple<Host, bool, bool> style{host, bold, italic};
+        if (std::none_of(matches.begin(), matches.end(),
+                         [&](const FileMatch& m) { return m.style == style; }))
+            matches.push_back({style, {}});
+    };
+    for (const Family& f : families)
+        for (int style = 0; style < (f.outline ? 4 : 1); ++style)
+            need(f.host, style & 1, style & 2);
+    need(vio.host, false, false);
+    DoneLibraries(RunOnThreads(
+        matches.size(),
+        [](void* context, std::size_t i, FT_Library)
+        {
+            FileMatch& m = (*static_cast<std::vector<FileMatch>*>(context))[i];
+            FindFile(std::get<0>(m.style), std::get<1>(m.style), std::get<2>(m.style), m.path);
+        },
+        &matches));
 
     LONG match = 1;
     bool complete = true;
@@ -802,7 +722,10 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
             e.face += " Bold";
         if (italic)
             e.face += " Italic";
-        e.file = g_faceSearch.File(f.host, bold, italic);
+        const std::tuple<Host, bool, bool> style{f.host, bold, italic};
+        e.file =
+            std::find_if(matches.begin(), matches.end(), [&](const FileMatch& m) { return m.style == style; })
+                ->path;
         if (e.file.empty())
             complete = false;
         e.outline = f.outline;
@@ -813,7 +736,7 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         e.lMatch = match++;
         m_entries.push_back(std::move(e));
     };
-    for (const Family& f : kFamilies)
+    for (const Family& f : families)
     {
         if (f.outline)
         {
@@ -825,21 +748,37 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         }
         else
         {
-            for (std::size_t i = 0; i < f.pointCount; ++i)
-                add(f, false, false, (f.points[i] * DEVICE_DPI + 36) / 72);
+            for (LONG pt : f.points)
+                add(f, false, false, (pt * DEVICE_DPI + 36) / 72);
         }
     }
-    for (std::size_t i = 0; i < std::size(kCells); ++i)
+    const std::size_t firstCell = m_entries.size();
+    for (const auto& [cellWidth, cellHeight] : cells)
     {
-        add(kVio, false, false, 0);
-        CatalogEntry& e = m_entries.back();
-        const FaceSearch::CellFit& fit = g_faceSearch.cells[i];
-        e.cellWidth = kCells[i].first;
-        e.cellHeight = kCells[i].second;
-        e.emWidth = fit.emWidth;
-        e.emPixels = fit.emHeight;
-        complete = complete && fit.fitted;
+        add(vio, false, false, 0);
+        m_entries.back().cellWidth = cellWidth;
+        m_entries.back().cellHeight = cellHeight;
     }
+    // Fitting a cell hints the same glyph at many sizes: the cells are fitted on threads too.
+    struct CellFit
+    {
+        CatalogEntry* entry;
+        bool fitted;
+    };
+    std::vector<CellFit> fits;
+    for (std::size_t i = firstCell; i < m_entries.size(); ++i)
+        fits.push_back({&m_entries[i], false});
+    DoneLibraries(RunOnThreads(
+        fits.size(),
+        [](void* context, std::size_t i, FT_Library library)
+        {
+            CellFit& fit = (*static_cast<std::vector<CellFit>*>(context))[i];
+            CatalogEntry& e = *fit.entry;
+            fit.fitted =
+                !e.file.empty() && FitCell(library, e.file, e.cellWidth, e.cellHeight, e.emWidth, e.emPixels);
+        },
+        &fits));
+    complete = complete && std::all_of(fits.begin(), fits.end(), [](const CellFit& f) { return f.fitted; });
     if (!complete)
     {
         m_entries.clear();

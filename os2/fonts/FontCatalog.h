@@ -119,10 +119,6 @@ class FontCatalog
 {
 public:
     static FontCatalog& Instance();
-    // Starts finding the installed faces on a thread of its own, for the catalogue to take when
-    // first made (the window manager calls it as it starts). Once per process; later calls and
-    // calls after the catalogue is made do nothing.
-    static void StartFaceSearch();
 
     // False when FreeType or the installed faces are missing; the list is then empty.
     bool IsAvailable() const { return m_available; }

@@ -27,11 +27,9 @@ void RunFirstAnchorHooks();
 void RunLastAnchorHooks();
 void RunWindowDestroyedHooks(HWND hwnd);
 
-// The ranks, so that the order shows in one place: the font search first (it runs on a thread
-// of its own while the rest starts), classes before the display, the desktop
+// The ranks, so that the order shows in one place: classes before the display, the desktop
 // painted before the display shows it, the display before the script that drives it; the
 // script stopped last.
-inline constexpr int RANK_FONTS = 5;
 inline constexpr int RANK_FRAMES = 10;
 inline constexpr int RANK_MENUS = 15;
 inline constexpr int RANK_CONTROLS = 20;

@@ -464,37 +464,3 @@ TEST(FontCatalog, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
     }
     FT_Done_FreeType(library);
 }
-
-TEST(FontCatalog, ACatalogueMadeWhileTheFaceSearchRunsTakesWhatItFound)
-{
-    // The window manager starts the search; a program's first text may come before it is done.
-    FontCatalog::StartFaceSearch();
-    REQUIRE_FONTS();
-    struct Row
-    {
-        const char* family;
-        const char* file; // the installed face's file name starts so
-    } rows[] = {{"Helv", "DejaVuSans"},        {"Helvetica", "DejaVuSans"},
-                {"Tms Rmn", "DejaVuSerif"},    {"Times New Roman", "DejaVuSerif"},
-                {"Courier", "DejaVuSansMono"}, {"System VIO", "DejaVuSansMono"}};
-    for (const CatalogEntry& e : Catalog().Entries())
-        for (const Row& r : rows)
-        {
-            if (e.family != r.family)
-                continue;
-            const std::string name = e.file.substr(e.file.rfind('/') + 1);
-            EXPECT_EQ(name.rfind(r.file, 0), 0U) << e.face << ": " << e.file;
-            EXPECT_EQ(name.find("Mono") != std::string::npos, std::string(r.file).ends_with("Mono"))
-                << e.file;
-            EXPECT_EQ(name.find("Bold") != std::string::npos, e.bold) << e.file;
-            EXPECT_EQ(name.find("Oblique") != std::string::npos || name.find("Italic") != std::string::npos,
-                      e.italic)
-                << e.file;
-            if (e.cellWidth > 0)
-            {
-                EXPECT_GT(e.emPixels, 0) << e.face;
-                EXPECT_LE(e.emPixels, e.cellHeight) << e.face;
-                EXPECT_GT(e.emWidth, 0) << e.face;
-            }
-        }
-}
