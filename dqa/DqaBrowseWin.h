@@ -68,6 +68,8 @@ public:
     void FillTabBar();
     // The text of a value of a column of that engine type in the column's attributes.
     String GetCellText(const DqdbValue& value, LONG type, const FwItemSet* attributes) const;
+    // The text a paint shows for a data column of the fetched row (none without that row).
+    String GetFieldText(uint16_t id) const;
     // The window's font with a column's font attributes (name, height, colour, weight, posture).
     Font GetFieldFont(const FwItemSet* attributes) const;
 
@@ -101,6 +103,16 @@ private:
     int32_t CounterWidth() const;
     int32_t LargestCount() const;
     static String DigitsText(int32_t largest, const char* slash);
+    String CellText(const DqdbValue& value, LONG type, ULONG formatKey) const;
+    // The number format of a column, looked up again only once its attributes change.
+    ULONG FormatKeyOf(uint16_t id, const FwItemSet* attributes) const;
+
+    struct ColumnFormat
+    {
+        const FwItemSet* attributes = nullptr;
+        uint64_t stamp = 0;
+        ULONG key = 0;
+    };
 
     DqaQueryBrowseViewSh* m_view;
     DqaQueryDocSh* m_document;
@@ -123,4 +135,5 @@ private:
     std::unique_ptr<PushButton> m_buttons[4];
     std::unique_ptr<Edit> m_recordField;
     std::unique_ptr<FixedText> m_counter;
+    mutable std::vector<ColumnFormat> m_formats;
 };
