@@ -405,7 +405,7 @@ BOOL DqaBrowseWin::SeekRow(int32_t row)
     if (!m_document || !m_document->GetCursor())
         return FALSE;
     LONG moved = 0;
-    const DqdbRow* fetched =
+    const DqdbRowView* fetched =
         row == m_lastRow && m_fetched ? m_fetched : m_document->MoveRelative(row - m_lastRow, moved, TRUE);
     m_fetched = fetched;
     if (!fetched)

@@ -47,7 +47,7 @@ public:
     BOOL GetCurColumnValue(String& name, String& value);
     uint16_t GetAttributeColumn() const { return m_attributeColumn; }
     // The row the cursor stood on after the last seek or fetch; none when that move failed.
-    const DqdbRow* GetFetchedRow() const { return m_fetched; }
+    const DqdbRowView* GetFetchedRow() const { return m_fetched; }
     uint16_t GetWidthColumn() const { return m_widthColumn; }
 
     void GoFirst();
@@ -119,7 +119,7 @@ private:
     std::unique_ptr<DqaBrowseColSelectShell> m_colShell;
     std::unique_ptr<DqaBrowseRowSelectShell> m_rowShell;
     std::unique_ptr<DqaBrowseEditSelectShell> m_editShell;
-    const DqdbRow* m_fetched = nullptr;
+    const DqdbRowView* m_fetched = nullptr;
     int32_t m_lastRow = -1;
     uint16_t m_attributeColumn = 0;
     BYTE m_complete = 0;

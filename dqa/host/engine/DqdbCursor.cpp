@@ -7,7 +7,13 @@
 DqdbCursor::DqdbCursor(DqdbDatabase& database) : m_database(database)
 {
     m_columns.resize(1);
-    m_current.resize(1);
+    ShowNoRow();
+}
+
+void DqdbCursor::ShowNoRow()
+{
+    m_noRow.assign(m_columns.size(), DqdbValue());
+    m_current = m_noRow;
 }
 
 DqdbCursor::~DqdbCursor() = default;
@@ -22,10 +28,10 @@ void DqdbCursor::CloseResult()
 {
     m_result.reset();
     m_columns.resize(1);
+    ShowNoRow();
     m_blocks.clear();
     m_rowCount = 0;
     m_fetch.clear();
-    m_current.assign(1, DqdbValue());
     m_position = 0;
     m_atEnd = false;
     m_endFetched = false;
@@ -103,7 +109,7 @@ bool DqdbCursor::Run(const String& sql)
         return false;
     }
     m_result->DescribeColumns(m_columns);
-    m_current.assign(m_columns.size(), DqdbValue());
+    ShowNoRow();
     m_affected = m_result->GetAffectedRows();
     m_endFetched = !m_result->HasRows();
     return true;
@@ -141,20 +147,22 @@ bool DqdbCursor::FetchUpTo(ULONG count)
         // Values the driver did not give are NULL; each one moved out leaves a NULL behind for
         // the next row.
         m_fetch.resize(m_columns.size());
-        const std::size_t stride = m_columns.size() - 1;
-        if (stride != 0 && (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride))
+        const std::size_t stride = m_columns.size();
+        if (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride)
         {
             m_blocks.emplace_back();
             m_blocks.back().reserve(RowsPerBlock() * stride);
         }
+        ++m_rowCount;
+        std::vector<DqdbValue>& block = m_blocks.back();
+        block.push_back(DqdbValue{false, String(), static_cast<double>(m_rowCount)});
         for (std::size_t i = 1; i < m_fetch.size(); ++i)
         {
             DqdbValue& value = m_fetch[i];
-            m_blocks.back().push_back(std::move(value));
+            block.push_back(std::move(value));
             value.isNull = true;
             value.number = 0;
         }
-        ++m_rowCount;
     }
     return true;
 }
@@ -162,8 +170,8 @@ bool DqdbCursor::FetchUpTo(ULONG count)
 std::size_t DqdbCursor::RowsPerBlock() const
 {
     constexpr std::size_t kBlockValues = 1024;
-    const std::size_t stride = m_columns.size() - 1;
-    return stride == 0 || stride >= kBlockValues ? 1 : kBlockValues / stride;
+    const std::size_t stride = m_columns.size();
+    return stride >= kBlockValues ? 1 : kBlockValues / stride;
 }
 
 void DqdbCursor::SetCurrent(LONG row)
@@ -172,17 +180,13 @@ void DqdbCursor::SetCurrent(LONG row)
     m_atEnd = false;
     if (row >= 1 && static_cast<std::size_t>(row) <= m_rowCount)
     {
-        const std::size_t stride = m_columns.size() - 1;
-        m_current.resize(m_columns.size());
-        m_current[0].isNull = false;
-        m_current[0].number = static_cast<double>(row);
+        const std::size_t stride = m_columns.size();
         const std::size_t index = static_cast<std::size_t>(row) - 1;
-        const DqdbValue* from = m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
-        for (std::size_t i = 1; i <= stride; ++i)
-            m_current[i] = from[i - 1];
+        m_current =
+            DqdbRowView(m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride, stride);
     }
     else
-        m_current.assign(m_columns.size(), DqdbValue());
+        m_current = m_noRow;
 }
 
 bool DqdbCursor::Move(DqdbMove kind, LONG count)

@@ -5,6 +5,7 @@
 #include "tools/Types.h"
 #include "tools/text/String.h"
 
+#include <span>
 #include <vector>
 
 // Column flag bits.
@@ -33,3 +34,5 @@ struct DqdbValue
 // (its number is the 1-based row number): so column i and value i go together.
 using DqdbColumnList = std::vector<DqdbColumn>;
 using DqdbRow = std::vector<DqdbValue>;
+// A row read where it is stored, laid out as a DqdbRow.
+using DqdbRowView = std::span<const DqdbValue>;

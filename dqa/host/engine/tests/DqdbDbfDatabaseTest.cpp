@@ -230,7 +230,7 @@ TEST_F(DbfDatabase, EveryRowKeepsItsOwnValues)
     {
         SCOPED_TRACE(position);
         const Expected& row = rows[position - 1];
-        const DqdbRow& got = cursor->GetRow();
+        const DqdbRowView& got = cursor->GetRow();
         ASSERT_EQ(got.size(), 4u);
         EXPECT_EQ(got[0].number, position);
         EXPECT_EQ(got[1].isNull, row.name == nullptr);
@@ -262,6 +262,51 @@ TEST_F(DbfDatabase, EveryRowKeepsItsOwnValues)
         ASSERT_TRUE(cursor->MoveTo(position));
         check(position);
     }
+}
+
+// The current row is read where the cursor keeps it: a reader's view follows every move, across
+// the blocks the rows are kept in, and is all NULL, as wide as the result, where no row is.
+TEST_F(DbfDatabase, AViewOfTheCurrentRowFollowsEveryMove)
+{
+    std::unique_ptr<DqdbCursor> cursor(m_db->ExecuteDirect(
+        String("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+               "SELECT i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'v' || i END FROM n")));
+    ASSERT_TRUE(cursor->HasResult()) << cursor->GetStatus().message.GetStr();
+    const DqdbRowView& row = cursor->GetRow();
+    const auto expectNoRow = [&](std::size_t width)
+    {
+        ASSERT_EQ(row.size(), width);
+        for (const DqdbValue& value : row)
+        {
+            EXPECT_TRUE(value.isNull);
+            EXPECT_EQ(value.text.Len(), 0);
+            EXPECT_EQ(value.number, 0);
+        }
+    };
+    expectNoRow(3);
+    for (ULONG i : {1u, 2u, 3u, 341u, 342u, 343u, 1024u, 3000u, 1500u, 682u, 683u, 1u})
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(cursor->MoveTo(i));
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_FALSE(row[0].isNull);
+        EXPECT_EQ(row[0].number, i);
+        EXPECT_EQ(row[1].number, i);
+        EXPECT_STREQ(row[1].text.GetStr(), std::to_string(i).c_str());
+        EXPECT_EQ(row[2].isNull, i % 3 == 0);
+        EXPECT_STREQ(row[2].text.GetStr(), i % 3 == 0 ? "" : ("v" + std::to_string(i)).c_str());
+    }
+    EXPECT_FALSE(cursor->MoveTo(3001));
+    expectNoRow(3);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_PREVIOUS));
+    EXPECT_EQ(row[1].number, 3000);
+    // Another result, of another width, in the same view.
+    ASSERT_TRUE(cursor->ExecuteDirect(String("SELECT NAME FROM ADR")));
+    expectNoRow(2);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+    EXPECT_STREQ(row[1].text.GetStr(), "Alice");
+    cursor->CloseResult();
+    expectNoRow(1);
 }
 
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)
