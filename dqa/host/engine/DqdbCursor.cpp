@@ -12,11 +12,14 @@ DqdbCursor::DqdbCursor(DqdbDatabase& database) : m_database(database)
 
 void DqdbCursor::ShowNoRow()
 {
-    m_noRow.assign(m_columns.size(), DqdbValue());
-    m_current = m_noRow;
+    m_noRow.assign(m_columns.size() - 1, DqdbValue());
+    m_current.Show(0, m_noRow.data(), m_columns.size());
 }
 
-DqdbCursor::~DqdbCursor() = default;
+DqdbCursor::~DqdbCursor()
+{
+    m_database.GiveRowBlocks(m_blocks);
+}
 
 void DqdbCursor::Release()
 {
@@ -29,7 +32,7 @@ void DqdbCursor::CloseResult()
     m_result.reset();
     m_columns.resize(1);
     ShowNoRow();
-    m_blocks.clear();
+    m_database.GiveRowBlocks(m_blocks);
     m_rowCount = 0;
     m_fetch.clear();
     m_position = 0;
@@ -147,22 +150,20 @@ bool DqdbCursor::FetchUpTo(ULONG count)
         // Values the driver did not give are NULL; each one moved out leaves a NULL behind for
         // the next row.
         m_fetch.resize(m_columns.size());
-        const std::size_t stride = m_columns.size();
-        if (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride)
+        const std::size_t stride = m_columns.size() - 1;
+        if (stride != 0 && (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride))
         {
-            m_blocks.emplace_back();
+            m_blocks.push_back(m_database.TakeRowBlock());
             m_blocks.back().reserve(RowsPerBlock() * stride);
         }
-        ++m_rowCount;
-        std::vector<DqdbValue>& block = m_blocks.back();
-        block.push_back(DqdbValue{false, String(), static_cast<double>(m_rowCount)});
         for (std::size_t i = 1; i < m_fetch.size(); ++i)
         {
             DqdbValue& value = m_fetch[i];
-            block.push_back(std::move(value));
+            m_blocks.back().push_back(std::move(value));
             value.isNull = true;
             value.number = 0;
         }
+        ++m_rowCount;
     }
     return true;
 }
@@ -170,8 +171,8 @@ bool DqdbCursor::FetchUpTo(ULONG count)
 std::size_t DqdbCursor::RowsPerBlock() const
 {
     constexpr std::size_t kBlockValues = 1024;
-    const std::size_t stride = m_columns.size();
-    return stride >= kBlockValues ? 1 : kBlockValues / stride;
+    const std::size_t stride = m_columns.size() - 1;
+    return stride == 0 || stride >= kBlockValues ? 1 : kBlockValues / stride;
 }
 
 void DqdbCursor::SetCurrent(LONG row)
@@ -180,13 +181,14 @@ void DqdbCursor::SetCurrent(LONG row)
     m_atEnd = false;
     if (row >= 1 && static_cast<std::size_t>(row) <= m_rowCount)
     {
-        const std::size_t stride = m_columns.size();
+        const std::size_t stride = m_columns.size() - 1;
         const std::size_t index = static_cast<std::size_t>(row) - 1;
-        m_current =
-            DqdbRowView(m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride, stride);
+        const DqdbValue* values =
+            stride == 0 ? nullptr : m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
+        m_current.Show(row, values, m_columns.size());
     }
     else
-        m_current = m_noRow;
+        m_current.Show(0, m_noRow.data(), m_columns.size());
 }
 
 bool DqdbCursor::Move(DqdbMove kind, LONG count)

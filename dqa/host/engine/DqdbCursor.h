@@ -90,8 +90,8 @@ private:
     DqdbColumnList m_columns;
     void ShowNoRow();
 
-    // Every fetched row one after the other, each its marker and its values, in blocks of whole
-    // rows: one allocation for many rows, and none moved as more come.
+    // Every fetched row's values one after the other, without the row marker, in blocks of
+    // whole rows: one allocation for many rows, and none moved as more come.
     std::vector<std::vector<DqdbValue>> m_blocks;
     std::size_t m_rowCount = 0;
     DqdbRow m_fetch; // the driver's row, reused from row to row
