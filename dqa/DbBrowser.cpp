@@ -380,7 +380,7 @@ BOOL DbBrowser::IsOffData() const
     return IsBeforeFirst() || IsAfterLast();
 }
 
-const DqdbRow* DbBrowser::MoveRelative(LONG count, LONG& moved, BOOL)
+const DqdbRowView* DbBrowser::MoveRelative(LONG count, LONG& moved, BOOL)
 {
     moved = 0;
     if (!m_cursor)
@@ -397,7 +397,7 @@ const DqdbRow* DbBrowser::MoveRelative(LONG count, LONG& moved, BOOL)
     return &m_cursor->GetRow();
 }
 
-const DqdbRow* DbBrowser::MoveTo(ULONG position, BOOL)
+const DqdbRowView* DbBrowser::MoveTo(ULONG position, BOOL)
 {
     if (!m_cursor)
         return nullptr;

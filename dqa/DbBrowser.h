@@ -58,8 +58,8 @@ public:
     // The cursor's column descriptions (entry 0 is no column); an empty list without a cursor.
     virtual const DqdbColumnList& GetColumnDescriptions() const;
     virtual ULONG GetRowNumber() const;
-    virtual const DqdbRow* MoveRelative(LONG count, LONG& moved, BOOL flag);
-    virtual const DqdbRow* MoveTo(ULONG position, BOOL flag);
+    virtual const DqdbRowView* MoveRelative(LONG count, LONG& moved, BOOL flag);
+    virtual const DqdbRowView* MoveTo(ULONG position, BOOL flag);
     virtual ULONG GetRowCount() const;
     virtual BOOL IsOffData() const;
     virtual BOOL IsBeforeFirst() const;

@@ -40,7 +40,7 @@ USHORT DqaLookupAddress(DqdbDatabase& database, const String& name, String& resu
         cursor->ExecuteDirect(String("SELECT COUNT(*) FROM ") + table + condition);
         if (DqaAddressTable::ReportFailure(*cursor, module) || !cursor->Move(DQDB_MOVE_FIRST))
             continue;
-        const DqdbRow& row = cursor->GetRow();
+        const DqdbRowView& row = cursor->GetRow();
         count = row.size() > 1 && row[1].number > 0 ? static_cast<ULONG>(row[1].number) : 0;
         if (count)
         {

@@ -106,7 +106,7 @@ ULONG DqaAddressTable::GetRowCount()
         return 0;
     if (!m_count->Move(DQDB_MOVE_FIRST) || CheckStatus(*m_count))
         return 0;
-    const DqdbRow& row = m_count->GetRow();
+    const DqdbRowView& row = m_count->GetRow();
     m_rowCount = row.size() > 1 && row[1].number > 0 ? static_cast<ULONG>(row[1].number) : 0;
     m_count->CloseResult();
     m_countStale = false;
@@ -174,7 +174,7 @@ bool DqaAddressTable::CanDelete() const
 
 void DqaAddressTable::ReadRecord(DqaAddressRecord& record) const
 {
-    const DqdbRow& row = m_browse->GetRow();
+    const DqdbRowView& row = m_browse->GetRow();
     for (USHORT i = 0; i < DQA_ADDRESS_COLUMNS; ++i)
         record[i] =
             static_cast<std::size_t>(i + 1) < row.size() && !row[i + 1].isNull ? row[i + 1].text : String();
@@ -182,7 +182,7 @@ void DqaAddressTable::ReadRecord(DqaAddressRecord& record) const
 
 bool DqaAddressTable::CurrentRowId(String& rowid) const
 {
-    const DqdbRow& row = m_browse->GetRow();
+    const DqdbRowView& row = m_browse->GetRow();
     if (row.size() <= kRowIdValue || row[kRowIdValue].isNull)
         return false;
     rowid = row[kRowIdValue].text;

@@ -405,7 +405,7 @@ BOOL DqaBrowseWin::SeekRow(int32_t row)
     if (!m_document || !m_document->GetCursor())
         return FALSE;
     LONG moved = 0;
-    const DqdbRow* fetched =
+    const DqdbRowView* fetched =
         row == m_lastRow && m_fetched ? m_fetched : m_document->MoveRelative(row - m_lastRow, moved, TRUE);
     m_fetched = fetched;
     if (!fetched)
@@ -416,12 +416,38 @@ BOOL DqaBrowseWin::SeekRow(int32_t row)
 
 String DqaBrowseWin::GetCellText(const DqdbValue& value, LONG type, const FwItemSet* attributes) const
 {
+    return CellText(value, type, UInt32Attribute(attributes, DQA_WHICH_NUMBER_FORMAT));
+}
+
+ULONG DqaBrowseWin::FormatKeyOf(uint16_t id, const FwItemSet* attributes) const
+{
+    if (!attributes)
+        return 0;
+    if (id >= m_formats.size())
+        m_formats.resize(id + 1u);
+    ColumnFormat& format = m_formats[id];
+    const uint64_t stamp = attributes->GetStamp();
+    if (format.attributes != attributes || format.stamp != stamp)
+        format = {attributes, stamp, UInt32Attribute(attributes, DQA_WHICH_NUMBER_FORMAT)};
+    return format.key;
+}
+
+String DqaBrowseWin::GetFieldText(uint16_t id) const
+{
+    if (!m_fetched || !m_document || id == HANDLE_COLUMN || id >= m_fetched->size())
+        return String();
+    const DqdbColumnList& columns = m_document->GetColumnDescriptions();
+    const LONG type = id < columns.size() ? columns[id].type : DQDB_TYPE_NONE;
+    return CellText((*m_fetched)[id], type, FormatKeyOf(id, m_document->GetColumn(id)));
+}
+
+String DqaBrowseWin::CellText(const DqdbValue& value, LONG type, ULONG key) const
+{
     if (value.isNull)
         return String();
     if (IsNumberType(type) || type == DQDB_TYPE_BIT)
     {
         const FwNumberFormatter* formatter = m_document ? m_document->GetNumberFormatter() : nullptr;
-        const ULONG key = UInt32Attribute(attributes, DQA_WHICH_NUMBER_FORMAT);
         if (!formatter || !key)
             return value.text;
         // Mostly the value's own text is what the format shows: then that one is shared.
@@ -497,12 +523,10 @@ void DqaBrowseWin::PaintField(const Rectangle& rect, uint16_t id)
     }
     if (!m_fetched || id >= m_fetched->size())
         return;
-    const FwItemSet* attributes = m_document->GetColumn(id);
-    const DqdbColumnList& columns = m_document->GetColumnDescriptions();
-    const LONG type = id < columns.size() ? columns[id].type : DQDB_TYPE_NONE;
-    const String text = GetCellText((*m_fetched)[id], type, attributes);
+    const String text = GetFieldText(id);
     if (!text.Len())
         return;
+    const FwItemSet* attributes = m_document->GetColumn(id);
     // A column formatted like the window draws in the window's own font untouched.
     const Font font = GetFieldFont(attributes);
     const bool own = !(font == m_baseFont);

@@ -47,7 +47,7 @@ public:
     BOOL GetCurColumnValue(String& name, String& value);
     uint16_t GetAttributeColumn() const { return m_attributeColumn; }
     // The row the cursor stood on after the last seek or fetch; none when that move failed.
-    const DqdbRow* GetFetchedRow() const { return m_fetched; }
+    const DqdbRowView* GetFetchedRow() const { return m_fetched; }
     uint16_t GetWidthColumn() const { return m_widthColumn; }
 
     void GoFirst();
@@ -68,6 +68,8 @@ public:
     void FillTabBar();
     // The text of a value of a column of that engine type in the column's attributes.
     String GetCellText(const DqdbValue& value, LONG type, const FwItemSet* attributes) const;
+    // The text a paint shows for a data column of the fetched row (none without that row).
+    String GetFieldText(uint16_t id) const;
     // The window's font with a column's font attributes (name, height, colour, weight, posture).
     Font GetFieldFont(const FwItemSet* attributes) const;
 
@@ -101,13 +103,23 @@ private:
     int32_t CounterWidth() const;
     int32_t LargestCount() const;
     static String DigitsText(int32_t largest, const char* slash);
+    String CellText(const DqdbValue& value, LONG type, ULONG formatKey) const;
+    // The number format of a column, looked up again only once its attributes change.
+    ULONG FormatKeyOf(uint16_t id, const FwItemSet* attributes) const;
+
+    struct ColumnFormat
+    {
+        const FwItemSet* attributes = nullptr;
+        uint64_t stamp = 0;
+        ULONG key = 0;
+    };
 
     DqaQueryBrowseViewSh* m_view;
     DqaQueryDocSh* m_document;
     std::unique_ptr<DqaBrowseColSelectShell> m_colShell;
     std::unique_ptr<DqaBrowseRowSelectShell> m_rowShell;
     std::unique_ptr<DqaBrowseEditSelectShell> m_editShell;
-    const DqdbRow* m_fetched = nullptr;
+    const DqdbRowView* m_fetched = nullptr;
     int32_t m_lastRow = -1;
     uint16_t m_attributeColumn = 0;
     BYTE m_complete = 0;
@@ -123,4 +135,5 @@ private:
     std::unique_ptr<PushButton> m_buttons[4];
     std::unique_ptr<Edit> m_recordField;
     std::unique_ptr<FixedText> m_counter;
+    mutable std::vector<ColumnFormat> m_formats;
 };

@@ -78,8 +78,7 @@ public:
                 if (!SeekRow(row) || !GetFetchedRow())
                     return -1;
                 for (uint16_t id = 1; id < columns.size(); ++id)
-                    textBytes +=
-                        GetCellText((*GetFetchedRow())[id], columns[id].type, document.GetColumn(id)).Len();
+                    textBytes += GetFieldText(id).Len();
                 last = row;
             }
             if (GetRecordCount() >= 0 && end >= GetRecordCount())

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +420,53 @@ TEST_F(BrowseTest, NumericCellsShowTheirNumbersInTheColumnsFormat)
         const DqdbValue value{c.isNull, String(c.text), c.number};
         const String shown = Win().GetCellText(value, columns[3].type, attributes);
         EXPECT_STREQ(shown.GetStr(), c.shown);
+    }
+}
+
+// A paint's text follows every change of its column's format, also once the window keeps the
+// format between cells.
+TEST_F(BrowseTest, AFieldsTextFollowsItsColumnsFormatAsItChanges)
+{
+    MakeItems(3);
+    OpenView("SELECT id, name, price FROM items");
+    FwNumberFormatter* formatter = m_document->GetNumberFormatter();
+    ASSERT_TRUE(formatter && Win().GetFetchedRow());
+    // The fetch looked past the three rows: the window stands on the last.
+    ASSERT_EQ((*Win().GetFetchedRow())[3].number, 1.5);
+    const auto put = [&](const char* code)
+    {
+        m_document->GetColumn(3)->Put(FwUInt32Item(
+            DQA_WHICH_NUMBER_FORMAT, formatter->PutEntry(String(code), formatter->GetLanguage())));
+    };
+    const struct
+    {
+        std::function<void()> change;
+        const char* shown;
+    } steps[] = {
+        {[&] { put("0.00"); }, "1.50"},
+        {[&] { put("0.0"); }, "1.5"},
+        {[&] { put("#.000"); }, "1.500"},
+        {[&] { m_document->GetColumn(3)->ClearItem(DQA_WHICH_NUMBER_FORMAT); }, "1.5"},
+        {[&] { put("0.00"); }, "1.50"},
+        // A new cursor brings new attribute sets, made afresh from the column's.
+        {[&] { Win().Refresh(); }, nullptr},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        ASSERT_TRUE(Win().GetFetchedRow());
+        // Every column as the uncached text of its value in its attributes.
+        for (uint16_t id = 1; id <= 3; ++id)
+        {
+            const String expected =
+                Win().GetCellText((*Win().GetFetchedRow())[id], m_document->GetColumnDescriptions()[id].type,
+                                  m_document->GetColumn(id));
+            EXPECT_STREQ(Win().GetFieldText(id).GetStr(), expected.GetStr()) << id;
+        }
+        if (step.shown)
+        {
+            EXPECT_STREQ(Win().GetFieldText(3).GetStr(), step.shown);
+        }
     }
 }
 

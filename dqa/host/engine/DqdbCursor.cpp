@@ -7,10 +7,19 @@
 DqdbCursor::DqdbCursor(DqdbDatabase& database) : m_database(database)
 {
     m_columns.resize(1);
-    m_current.resize(1);
+    ShowNoRow();
 }
 
-DqdbCursor::~DqdbCursor() = default;
+void DqdbCursor::ShowNoRow()
+{
+    m_noRow.assign(m_columns.size() - 1, DqdbValue());
+    m_current.Show(0, m_noRow.data(), m_columns.size());
+}
+
+DqdbCursor::~DqdbCursor()
+{
+    m_database.GiveRowBlocks(m_blocks);
+}
 
 void DqdbCursor::Release()
 {
@@ -22,10 +31,10 @@ void DqdbCursor::CloseResult()
 {
     m_result.reset();
     m_columns.resize(1);
-    m_blocks.clear();
+    ShowNoRow();
+    m_database.GiveRowBlocks(m_blocks);
     m_rowCount = 0;
     m_fetch.clear();
-    m_current.assign(1, DqdbValue());
     m_position = 0;
     m_atEnd = false;
     m_endFetched = false;
@@ -103,7 +112,7 @@ bool DqdbCursor::Run(const String& sql)
         return false;
     }
     m_result->DescribeColumns(m_columns);
-    m_current.assign(m_columns.size(), DqdbValue());
+    ShowNoRow();
     m_affected = m_result->GetAffectedRows();
     m_endFetched = !m_result->HasRows();
     return true;
@@ -144,7 +153,7 @@ bool DqdbCursor::FetchUpTo(ULONG count)
         const std::size_t stride = m_columns.size() - 1;
         if (stride != 0 && (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride))
         {
-            m_blocks.emplace_back();
+            m_blocks.push_back(m_database.TakeRowBlock());
             m_blocks.back().reserve(RowsPerBlock() * stride);
         }
         for (std::size_t i = 1; i < m_fetch.size(); ++i)
@@ -173,16 +182,13 @@ void DqdbCursor::SetCurrent(LONG row)
     if (row >= 1 && static_cast<std::size_t>(row) <= m_rowCount)
     {
         const std::size_t stride = m_columns.size() - 1;
-        m_current.resize(m_columns.size());
-        m_current[0].isNull = false;
-        m_current[0].number = static_cast<double>(row);
         const std::size_t index = static_cast<std::size_t>(row) - 1;
-        const DqdbValue* from = m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
-        for (std::size_t i = 1; i <= stride; ++i)
-            m_current[i] = from[i - 1];
+        const DqdbValue* values =
+            stride == 0 ? nullptr : m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
+        m_current.Show(row, values, m_columns.size());
     }
     else
-        m_current.assign(m_columns.size(), DqdbValue());
+        m_current.Show(0, m_noRow.data(), m_columns.size());
 }
 
 bool DqdbCursor::Move(DqdbMove kind, LONG count)

@@ -64,8 +64,9 @@ public:
 
     const DqdbColumnList& GetColumns() const { return m_columns; }
     // The current row: entry 0 the row marker, then one value per column. Every value is NULL
-    // when there is no current row.
-    const DqdbRow& GetRow() const { return m_current; }
+    // when there is no current row. The view follows the cursor's moves; it reads the stored row
+    // in place, so it is good until the result closes.
+    const DqdbRowView& GetRow() const { return m_current; }
     // Column by name (case-insensitive), 0 when none.
     USHORT FindColumn(const String& name) const;
 
@@ -87,12 +88,15 @@ private:
     DqdbStatus m_status;
     std::unique_ptr<DqdbResult> m_result;
     DqdbColumnList m_columns;
+    void ShowNoRow();
+
     // Every fetched row's values one after the other, without the row marker, in blocks of
     // whole rows: one allocation for many rows, and none moved as more come.
     std::vector<std::vector<DqdbValue>> m_blocks;
     std::size_t m_rowCount = 0;
     DqdbRow m_fetch; // the driver's row, reused from row to row
-    DqdbRow m_current;
+    DqdbRow m_noRow; // all NULL, as wide as the columns: the current row when there is none
+    DqdbRowView m_current;
     LONG m_position = 0; // 0 before the first, rows + 1 after the last
     bool m_atEnd = false;
     bool m_endFetched = false;

@@ -8,6 +8,29 @@ DqdbDatabase::DqdbDatabase(const String& type) : m_type(type) {}
 
 DqdbDatabase::~DqdbDatabase() = default;
 
+std::vector<DqdbValue> DqdbDatabase::TakeRowBlock()
+{
+    if (m_spareBlocks.empty())
+        return {};
+    std::vector<DqdbValue> block = std::move(m_spareBlocks.back());
+    m_spareBlocks.pop_back();
+    return block;
+}
+
+void DqdbDatabase::GiveRowBlocks(std::vector<std::vector<DqdbValue>>& blocks)
+{
+    // Kept for one result of up to about a million values: more would hold memory no one needs.
+    constexpr std::size_t kMostSpare = 1024;
+    for (std::vector<DqdbValue>& block : blocks)
+    {
+        if (m_spareBlocks.size() >= kMostSpare)
+            break;
+        block.clear();
+        m_spareBlocks.push_back(std::move(block));
+    }
+    blocks.clear();
+}
+
 void DqdbDatabase::ReportStatus(const DqdbStatus& status)
 {
     if (status.code == DQDB_ERROR)

@@ -80,6 +80,11 @@ public:
     // For cursors: a driver result for one statement, or none with the status set.
     virtual std::unique_ptr<DqdbResult> Run(const String& sql, DqdbStatus& status) = 0;
 
+    // For cursors: the blocks a closed result stored its rows in, emptied, for the next result
+    // to fill (a requery refills as many); an empty block when there is none.
+    std::vector<DqdbValue> TakeRowBlock();
+    void GiveRowBlocks(std::vector<std::vector<DqdbValue>>& blocks);
+
 protected:
     DqdbDatabase(const String& type);
     virtual bool ListNames(LONG kind, std::vector<String>& names) = 0;
@@ -94,6 +99,7 @@ private:
     Link m_statusLink;
     std::vector<String> m_names;
     std::size_t m_nextName = 0;
+    std::vector<std::vector<DqdbValue>> m_spareBlocks;
 };
 
 // One result of a driver: its columns, then its rows one at a time. Internal to the engine's

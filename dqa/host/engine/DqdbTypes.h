@@ -33,3 +33,26 @@ struct DqdbValue
 // (its number is the 1-based row number): so column i and value i go together.
 using DqdbColumnList = std::vector<DqdbColumn>;
 using DqdbRow = std::vector<DqdbValue>;
+
+// A row read where it is stored, indexed as a DqdbRow: entry 0 the row marker, kept in the view,
+// then the stored values.
+class DqdbRowView
+{
+public:
+    const DqdbValue& operator[](std::size_t i) const { return i != 0 ? m_values[i - 1] : m_marker; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // The values of row number (0 none, its marker NULL) and the values after the marker.
+    void Show(LONG number, const DqdbValue* values, std::size_t width)
+    {
+        m_marker.isNull = number == 0;
+        m_marker.number = static_cast<double>(number);
+        m_values = values;
+        m_size = width;
+    }
+
+private:
+    DqdbValue m_marker;
+    const DqdbValue* m_values = nullptr;
+    std::size_t m_size = 0;
+};

@@ -4,7 +4,18 @@
 #include "tools/stream/LuMemoryStream.h"
 #include "tools/stream/LuStream.h"
 
+#include <atomic>
 #include <vector>
+
+namespace
+{
+std::atomic<uint64_t> g_lastStamp{0};
+}
+
+void FwItemSet::Touch()
+{
+    m_stamp = g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 FwItemSet::FwItemSet(FwItemPool& pool) : FwItemSet(pool, pool.GetFirstWhich(), pool.GetLastWhich()) {}
 
@@ -12,6 +23,7 @@ FwItemSet::FwItemSet(FwItemPool& pool, USHORT first, USHORT last)
     : m_pool(&pool), m_first(first < pool.GetFirstWhich() ? pool.GetFirstWhich() : first),
       m_last(last > pool.GetLastWhich() ? pool.GetLastWhich() : last)
 {
+    Touch();
 }
 
 FwItemSet::FwItemSet(const FwItemSet& other)
@@ -19,6 +31,7 @@ FwItemSet::FwItemSet(const FwItemSet& other)
 {
     for (const auto& [which, item] : other.m_items)
         m_items[which] = item->Clone();
+    Touch();
 }
 
 FwItemSet::~FwItemSet()
@@ -53,6 +66,7 @@ BOOL FwItemSet::Put(const FwItem& item, USHORT which)
     FwItem*& slot = m_items[which];
     delete slot;
     slot = copy;
+    Touch();
     return TRUE;
 }
 
@@ -68,6 +82,7 @@ void FwItemSet::ClearItem(USHORT which)
     {
         delete found->second;
         m_items.erase(found);
+        Touch();
     }
 }
 
@@ -76,6 +91,7 @@ void FwItemSet::ClearAll()
     for (auto& entry : m_items)
         delete entry.second;
     m_items.clear();
+    Touch();
 }
 
 void FwItemSet::Store(LuStream& stream) const
@@ -133,5 +149,6 @@ void FwItemSet::Load(LuStream& stream)
         }
         item->SetWhich(which);
         m_items[which] = item;
+        Touch();
     }
 }

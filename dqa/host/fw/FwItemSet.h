@@ -20,7 +20,19 @@ public:
     FwItemPool& GetPool() const { return *m_pool; }
     USHORT GetFirstWhich() const { return m_first; }
     USHORT GetLastWhich() const { return m_last; }
-    void SetParent(const FwItemSet* parent) { m_parent = parent; }
+    void SetParent(const FwItemSet* parent)
+    {
+        m_parent = parent;
+        Touch();
+    }
+    // A mark that differs from every earlier one after any change of the set or its parents'
+    // items, and between any two sets: a reader may keep what it derived from the items
+    // while the mark stays.
+    uint64_t GetStamp() const
+    {
+        const uint64_t parent = m_parent ? m_parent->GetStamp() : 0;
+        return parent > m_stamp ? parent : m_stamp;
+    }
 
     // The set's own item (or a parent's with searchParent); none when there is none.
     const FwItem* GetItem(USHORT which, BOOL searchParent = TRUE) const;
@@ -46,4 +58,7 @@ private:
     USHORT m_last;
     const FwItemSet* m_parent = nullptr;
     std::map<USHORT, FwItem*> m_items;
+    uint64_t m_stamp = 0;
+
+    void Touch();
 };

@@ -230,7 +230,7 @@ TEST_F(DbfDatabase, EveryRowKeepsItsOwnValues)
     {
         SCOPED_TRACE(position);
         const Expected& row = rows[position - 1];
-        const DqdbRow& got = cursor->GetRow();
+        const DqdbRowView& got = cursor->GetRow();
         ASSERT_EQ(got.size(), 4u);
         EXPECT_EQ(got[0].number, position);
         EXPECT_EQ(got[1].isNull, row.name == nullptr);
@@ -261,6 +261,104 @@ TEST_F(DbfDatabase, EveryRowKeepsItsOwnValues)
     {
         ASSERT_TRUE(cursor->MoveTo(position));
         check(position);
+    }
+}
+
+// The current row is read where the cursor keeps it: a reader's view follows every move, across
+// the blocks the rows are kept in, and is all NULL, as wide as the result, where no row is.
+TEST_F(DbfDatabase, AViewOfTheCurrentRowFollowsEveryMove)
+{
+    std::unique_ptr<DqdbCursor> cursor(m_db->ExecuteDirect(
+        String("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+               "SELECT i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'v' || i END FROM n")));
+    ASSERT_TRUE(cursor->HasResult()) << cursor->GetStatus().message.GetStr();
+    const DqdbRowView& row = cursor->GetRow();
+    const auto expectNoRow = [&](std::size_t width)
+    {
+        ASSERT_EQ(row.size(), width);
+        for (std::size_t i = 0; i < width; ++i)
+        {
+            const DqdbValue& value = row[i];
+            EXPECT_TRUE(value.isNull);
+            EXPECT_EQ(value.text.Len(), 0);
+            EXPECT_EQ(value.number, 0);
+        }
+    };
+    expectNoRow(3);
+    for (ULONG i : {1u, 2u, 3u, 512u, 513u, 1024u, 1025u, 3000u, 1500u, 1537u, 341u, 1u})
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(cursor->MoveTo(i));
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_FALSE(row[0].isNull);
+        EXPECT_EQ(row[0].number, i);
+        EXPECT_EQ(row[1].number, i);
+        EXPECT_STREQ(row[1].text.GetStr(), std::to_string(i).c_str());
+        EXPECT_EQ(row[2].isNull, i % 3 == 0);
+        EXPECT_STREQ(row[2].text.GetStr(), i % 3 == 0 ? "" : ("v" + std::to_string(i)).c_str());
+    }
+    EXPECT_FALSE(cursor->MoveTo(3001));
+    expectNoRow(3);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_PREVIOUS));
+    EXPECT_EQ(row[1].number, 3000);
+    // Another result, of another width, in the same view.
+    ASSERT_TRUE(cursor->ExecuteDirect(String("SELECT NAME FROM ADR")));
+    expectNoRow(2);
+    ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+    EXPECT_STREQ(row[1].text.GetStr(), "Alice");
+    cursor->CloseResult();
+    expectNoRow(1);
+}
+
+// The room of a closed result's rows goes to the next results of the database, on the same cursor
+// or another: each reads only its own values, whatever width and NULLs the one before had.
+TEST_F(DbfDatabase, ResultsReadTheirOwnValuesInTheRoomOfEarlierOnes)
+{
+    const struct
+    {
+        const char* select; // over n(i), i from 1 to the rows
+        ULONG rows;
+        std::size_t width;
+        bool newCursor;
+    } results[] = {
+        {"SELECT i, 'a' || i, i * 2", 2000, 4, false},
+        {"SELECT CASE WHEN i % 2 = 0 THEN NULL ELSE i END", 3000, 2, false},
+        {"SELECT i, 'b' || i, NULL, i * 3, 'c'", 900, 6, true},
+        {"SELECT CASE WHEN i % 2 = 0 THEN NULL ELSE i END", 3000, 2, true},
+    };
+    std::unique_ptr<DqdbCursor> cursor;
+    for (const auto& result : results)
+    {
+        SCOPED_TRACE(result.select);
+        const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                std::to_string(result.rows) + ") " + result.select + " FROM n";
+        if (result.newCursor || !cursor)
+            cursor.reset(m_db->ExecuteDirect(String(sql.c_str())));
+        else
+            ASSERT_TRUE(cursor->ExecuteDirect(String(sql.c_str())));
+        ASSERT_TRUE(cursor->HasResult()) << cursor->GetStatus().message.GetStr();
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_LAST));
+        ASSERT_EQ(cursor->GetRowCount(), static_cast<LONG>(result.rows));
+        std::unique_ptr<DqdbCursor> reference(m_db->ExecuteDirect(String(sql.c_str())));
+        for (ULONG i = 1; i <= result.rows; ++i)
+        {
+            ASSERT_TRUE(cursor->MoveTo(i));
+            ASSERT_TRUE(reference->Move(DQDB_MOVE_NEXT));
+            const DqdbRowView& row = cursor->GetRow();
+            ASSERT_EQ(row.size(), result.width);
+            for (std::size_t c = 1; c < result.width; ++c)
+            {
+                const DqdbValue& want = reference->GetRow()[c];
+                ASSERT_EQ(row[c].isNull, want.isNull) << i << " " << c;
+                ASSERT_STREQ(row[c].text.GetStr(), want.text.GetStr()) << i << " " << c;
+                ASSERT_EQ(row[c].number, want.number) << i << " " << c;
+            }
+            // The odd rows of the one-column results hold their numbers, the even ones NULL.
+            if (result.width == 2)
+            {
+                ASSERT_EQ(row[1].isNull, i % 2 == 0) << i;
+            }
+        }
     }
 }
 

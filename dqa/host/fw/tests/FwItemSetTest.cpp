@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -129,4 +130,56 @@ TEST(FwItemSetTest, PoolDataRefusesAnotherPool)
     LuMemoryStream in(bytes.data(), static_cast<ULONG>(bytes.size()), StreamRead);
     f.pool.Load(in);
     EXPECT_EQ(in.GetError(), ERRCODE_BAD_FORMAT);
+}
+
+// Every change of a set's items, its own or its parent's, gives a new stamp; reading keeps it.
+TEST(FwItemSetTest, EveryChangeOfTheItemsGivesANewStamp)
+{
+    PoolFixture f;
+    FwItemSet parent(f.pool);
+    FwItemSet other(f.pool);
+    FwItemSet set(f.pool);
+    EXPECT_NE(set.GetStamp(), other.GetStamp());
+    LuMemoryStream stored(64, 64);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"put", [&] { set.Put(FwUInt16Item(12, 1)); }},
+        {"put the same value again", [&] { set.Put(FwUInt16Item(12, 1)); }},
+        {"put another set's items",
+         [&]
+         {
+             other.Put(FwBoolItem(11, TRUE));
+             set.Put(other);
+         }},
+        {"clear an item", [&] { set.ClearItem(12); }},
+        {"clear all", [&] { set.ClearAll(); }},
+        {"take a parent", [&] { set.SetParent(&parent); }},
+        {"the parent's put", [&] { parent.Put(FwUInt32Item(13, 5)); }},
+        {"load",
+         [&]
+         {
+             other.Put(FwUInt16Item(12, 9));
+             other.Store(stored);
+             std::vector<char> bytes = Bytes(stored);
+             LuMemoryStream in(bytes.data(), static_cast<ULONG>(bytes.size()), StreamRead);
+             set.Load(in);
+         }},
+        {"drop the parent", [&] { set.SetParent(nullptr); }},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = set.GetStamp();
+        set.Get(12);
+        set.GetItem(13);
+        EXPECT_EQ(set.GetStamp(), before);
+        step.change();
+        EXPECT_NE(set.GetStamp(), before);
+    }
+    // A copy is a set of its own.
+    const FwItemSet copy(set);
+    EXPECT_NE(copy.GetStamp(), set.GetStamp());
 }
