@@ -1,16 +1,16 @@
 #include "os2/fonts/FontCatalog.h"
 
 #include "os2/fonts/CodePages.h"
+#include "os2/fonts/FaceThreads.h"
+#include "os2/fonts/KernedPairs.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TAGS_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,9 +19,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
-#include <pthread.h>
 #include <strings.h>
-#include <thread>
 #include <tuple>
 
 namespace os2::fonts
@@ -146,118 +144,6 @@ bool FitCell(FT_Library library, const std::string& file, LONG cellWidth, LONG c
     return emWidth > 0;
 }
 
-// Listing threads run while the tools heap behind operator new may be unlocked (it is while
-// the program has one thread of its own): what they allocate comes from malloc.
-template <class T> struct MallocAllocator
-{
-    using value_type = T;
-    MallocAllocator() = default;
-    template <class U> MallocAllocator(const MallocAllocator<U>&) {}
-    T* allocate(std::size_t n)
-    {
-        if (auto* p = static_cast<T*>(std::malloc(n * sizeof(T))))
-            return p;
-        std::abort();
-    }
-    void deallocate(T* p, std::size_t) { std::free(p); }
-    friend bool operator==(const MallocAllocator&, const MallocAllocator&) { return true; }
-};
-template <class T> using HostVector = std::vector<T, MallocAllocator<T>>;
-
-using CodePairs = HostVector<std::pair<BYTE, BYTE>>;
-
-// Every pair of codes whose glyphs kern (unscaled), by asking each of the 65,536.
-CodePairs ProbeKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
-{
-    CodePairs found;
-    for (int a = 0; a < 256; ++a)
-    {
-        if (!glyphIndex[a])
-            continue;
-        for (int b = 0; b < 256; ++b)
-        {
-            FT_Vector k{};
-            if (glyphIndex[b] &&
-                FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
-                found.emplace_back(static_cast<BYTE>(a), static_cast<BYTE>(b));
-        }
-    }
-    return found;
-}
-
-std::uint16_t Be16(const FT_Byte* p)
-{
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-
-// The same pairs from the face's own kerning table: its format 0 subtables list every glyph
-// pair FreeType can kern, walked with FreeType's bounds (each subtable clamped to the table),
-// so only those need asking. False when the table is not one that walk reads.
-bool TableKernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex, CodePairs& found)
-{
-    FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
-        return false;
-    HostVector<FT_Byte> table(length);
-    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0 || Be16(table.data()) != 0)
-        return false;
-    // The codes of each glyph of the code page (several codes may share one).
-    HostVector<std::pair<FT_UInt, BYTE>> codes;
-    for (int c = 0; c < 256; ++c)
-        if (glyphIndex[c])
-            codes.emplace_back(glyphIndex[c], static_cast<BYTE>(c));
-    std::sort(codes.begin(), codes.end());
-    const auto codesOf = [&codes](FT_UInt glyph)
-    {
-        return std::equal_range(codes.begin(), codes.end(), std::pair<FT_UInt, BYTE>(glyph, 0),
-                                [](const auto& x, const auto& y) { return x.first < y.first; });
-    };
-    HostVector<std::uint16_t> candidates; // first * 256 + second
-    const FT_Byte* const end = table.data() + length;
-    const FT_Byte* p = table.data() + 4;
-    for (std::uint16_t n = Be16(table.data() + 2); n > 0 && p + 6 <= end; --n)
-    {
-        const std::size_t size = Be16(p + 2);
-        if (size <= 14)
-            break;
-        const FT_Byte* next = static_cast<std::size_t>(end - p) < size ? end : p + size;
-        if (Be16(p + 4) >> 8 == 0 && p + 14 <= next)
-        {
-            const std::size_t pairs =
-                std::min<std::size_t>(Be16(p + 6), static_cast<std::size_t>(end - p - 14) / 6);
-            for (const FT_Byte* q = p + 14; q < p + 14 + pairs * 6; q += 6)
-            {
-                const auto [left, leftEnd] = codesOf(Be16(q));
-                const auto [right, rightEnd] = codesOf(Be16(q + 2));
-                for (auto a = left; a != leftEnd; ++a)
-                    for (auto b = right; b != rightEnd; ++b)
-                        candidates.push_back(static_cast<std::uint16_t>(a->second << 8 | b->second));
-            }
-        }
-        p = next;
-    }
-    // In code order, each once (subtables may repeat a pair).
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (const std::uint16_t pair : candidates)
-    {
-        FT_Vector k{};
-        const auto a = static_cast<BYTE>(pair >> 8);
-        const auto b = static_cast<BYTE>(pair & 0xFF);
-        if (FT_Get_Kerning(face, glyphIndex[a], glyphIndex[b], FT_KERNING_UNSCALED, &k) == 0 && k.x != 0)
-            found.emplace_back(a, b);
-    }
-    return true;
-}
-
-CodePairs KernedPairs(FT_Face face, const std::array<FT_UInt, 256>& glyphIndex)
-{
-    CodePairs found;
-    if (TableKernedPairs(face, glyphIndex, found))
-        return found;
-    return ProbeKernedPairs(face, glyphIndex);
-}
-
 // The hinted advance of a glyph in pixels as drawn for monochrome output, 0 when it does not
 // load.
 LONG HintedAdvance(FT_Face face, FT_UInt glyph)
@@ -359,62 +245,6 @@ struct FontCatalog::ListingGroup
         }
     }
 };
-
-namespace
-{
-// Runs task(context, i, library) for each i below count, shared out among a few plain threads
-// and this one, each with a FreeType library of its own, and returns the libraries; they hold
-// whatever faces the tasks left open. Plain threads because a std::thread frees its state on
-// its own thread through operator new's heap; the tasks themselves must use malloc only.
-using FaceTask = void (*)(void* context, std::size_t index, FT_Library library);
-
-HostVector<FT_Library> RunOnThreads(std::size_t count, FaceTask task, void* context)
-{
-    struct Work
-    {
-        std::size_t count;
-        FaceTask task;
-        void* context;
-        std::atomic<std::size_t> next{0};
-        std::mutex lock;
-        HostVector<FT_Library> libraries;
-
-        static void* Run(void* self)
-        {
-            auto& work = *static_cast<Work*>(self);
-            FT_Library library = nullptr;
-            if (FT_Init_FreeType(&library) != 0)
-                return nullptr;
-            for (std::size_t i = work.next++; i < work.count; i = work.next++)
-                work.task(work.context, i, library);
-            std::lock_guard<std::mutex> guard(work.lock);
-            work.libraries.push_back(library);
-            return nullptr;
-        }
-    } work;
-    work.count = count;
-    work.task = task;
-    work.context = context;
-    // A few threads: each more costs its start, and the tasks are a few dozen at most.
-    const std::size_t threads =
-        std::min<std::size_t>({count, 8, std::max(1U, std::thread::hardware_concurrency())});
-    work.libraries.reserve(threads);
-    std::array<pthread_t, 8> helpers{};
-    std::size_t started = 0;
-    while (started + 1 < threads && ::pthread_create(&helpers[started], nullptr, Work::Run, &work) == 0)
-        ++started;
-    Work::Run(&work);
-    for (std::size_t i = 0; i < started; ++i)
-        ::pthread_join(helpers[i], nullptr);
-    return std::move(work.libraries);
-}
-
-void DoneLibraries(const HostVector<FT_Library>& libraries)
-{
-    for (FT_Library library : libraries)
-        FT_Done_FreeType(library);
-}
-} // namespace
 
 USHORT PmWeightClass(USHORT w)
 {
