@@ -318,6 +318,25 @@ struct FontInstance::Impl
         return HintedAdvance(face, glyphIndex[code]);
     }
 
+    // What a synthesised bold adds to every advance (26.6), found on one glyph whose hinted
+    // advance is whole pixels, as hinted advances are; -1 when no glyph shows it. Emboldening
+    // widens each advance by the same strength of the face's size, so the bold advances follow
+    // from the hinted ones without loading every outline.
+    FT_Pos BoldGrowth(const std::array<LONG, 256>& plain) const
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            if (plain[c] <= 0 ||
+                FT_Load_Glyph(face, glyphIndex[c], FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
+                continue;
+            const FT_Pos hinted = face->glyph->advance.x;
+            if (hinted != static_cast<FT_Pos>(plain[c]) * 64 || !Load(static_cast<BYTE>(c)))
+                continue;
+            return face->glyph->advance.x - hinted;
+        }
+        return -1;
+    }
+
     const Glyph& Rendered(BYTE code) const
     {
         if (!glyphs)
@@ -782,8 +801,9 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
     instance->m_entry = e;
 
     // Entries of one face at one size (a code page's glyphs shared with another) hint each
-    // glyph's advance once.
-    const State::AdvanceKey advanceKey{e.file, emWidth, emHeight, emboldened, slanted};
+    // glyph's advance once; the synthesised styles start from the same hinted advances (a slant
+    // changes none).
+    const State::AdvanceKey advanceKey{e.file, emWidth, emHeight, false, false};
     // Bounded: a program zooming through sizes would otherwise keep every one.
     if (m_state->advances.size() >= State::ADVANCE_SIZES && !m_state->advances.contains(advanceKey))
         m_state->advances.clear();
@@ -809,10 +829,21 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
         LONG* known = glyph < advances.size() ? &advances[glyph] : nullptr;
         const LONG advance = known && *known >= 0 ? *known
                              : prepared           ? prepared->advances[c]
-                                                  : im.LoadAdvance(static_cast<BYTE>(c));
+                                                  : HintedAdvance(face, glyph);
         if (known)
             *known = advance;
         instance->m_advances[c] = advance;
+    }
+    if (emboldened && e.cellWidth == 0)
+    {
+        const FT_Pos growth = im.BoldGrowth(instance->m_advances);
+        for (int c = 0; c < 256; ++c)
+        {
+            LONG& advance = instance->m_advances[c];
+            // A glyph that does not advance stays so; without a growth each outline is loaded.
+            advance = growth >= 0 && advance > 0 ? Round26_6(static_cast<FT_Pos>(advance) * 64 + growth)
+                                                 : im.LoadAdvance(static_cast<BYTE>(c));
+        }
     }
     if (FT_HAS_KERNING(face))
     {

@@ -422,9 +422,16 @@ TEST(FontCatalog, AdvancesAreEachGlyphHintedAsDrawn)
         bool slanted;
     };
     const Row rows[] = {
-        {"Helvetica", 16, 850, false, false},        {"Helvetica", 16, 437, false, false},
-        {"Symbol Set", 16, CP_SYMBOL, false, false}, {"Helvetica", 16, 850, true, false},
-        {"Times New Roman", 13, 850, false, true},   {"Courier", 20, 865, true, true},
+        {"Helvetica", 16, 850, false, false},
+        {"Helvetica", 16, 437, false, false},
+        {"Symbol Set", 16, CP_SYMBOL, false, false},
+        {"Helvetica", 16, 850, true, false},
+        {"Times New Roman", 13, 850, false, true},
+        {"Courier", 20, 865, true, true},
+        // Synthesised bold on the bitmap faces (their first size), as dialogs ask for it.
+        {"Helv", 11, 850, true, false},
+        {"Tms Rmn", 11, 850, true, true},
+        {"System Monospaced", 13, 850, true, false},
     };
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -461,6 +468,13 @@ TEST(FontCatalog, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
         ExpectAdvancesHintedAsDrawn(library, *font, e.emPixels, e.codePage, false, false);
         if (!e.italic)
             ExpectKernedAsFreeTypeKerns(library, *font, e.emPixels, e.codePage);
+        // A synthesised bold starts from the listed advances.
+        if (!e.bold)
+        {
+            auto bold = Catalog().Open(i, e.emPixels, e.emPixels, e.codePage, true, false);
+            ASSERT_TRUE(bold) << e.face;
+            ExpectAdvancesHintedAsDrawn(library, *bold, e.emPixels, e.codePage, true, false);
+        }
     }
     FT_Done_FreeType(library);
 }
