@@ -8,14 +8,17 @@ using namespace setuptest;
 
 namespace
 {
-// The standard road's answers, for a run that installs the demo before the one looked at.
-const char kStandardSteps[] =
+// The standard road up to the destination dialog, waiting for it.
+const std::string kToTheDestination =
     "wait Welcome to the installation of\nclick ~Next\nwait Installation type\nkey ENTER\n"
-    "wait Install into this directory:\nclick OK\n"
-    "wait Change LIBPATH and PATH in CONFIG.SYS?\nclick ~Yes\n"
-    "wait The installation is complete.\nclick ~OK\n"
-    "wait Please read the following notes.\nclick OK\n"
-    "wait Do you want to restart the system now?\nclick ~No\n";
+    "wait Install into this directory:\n";
+// The standard road's answers, for a run that installs the demo before the one looked at.
+const std::string kStandardSteps = kToTheDestination +
+                                   "click OK\n"
+                                   "wait Change LIBPATH and PATH in CONFIG.SYS?\nclick ~Yes\n"
+                                   "wait The installation is complete.\nclick ~OK\n"
+                                   "wait Please read the following notes.\nclick OK\n"
+                                   "wait Do you want to restart the system now?\nclick ~No\n";
 const char kConfigSys[] = "LIBPATH=.;C:\\OS2\\DLL;\r\nSET PATH=C:\\OS2;\r\n";
 
 // The demo package on S: of a root of the test's own, C: the boot drive with its config.sys.
@@ -81,11 +84,11 @@ TEST_F(DemoPrompts, AnUpdateOfAnUnreadableInstallationSaysSoAndEnds)
     AddInstallInfo();
     fs::create_directories(C("DEMO"));
     std::ofstream(C("DEMO/install.scr")) << "Module MOD_DEMO\n    Name = ;\nEnd\n";
-    const os2::testing::CommandRun run = StartFromPackage(
-        "wait Welcome to the installation of\nclick ~Next\nwait Installation type\nkey ENTER\n"
-        "wait Install into this directory:\nclick OK\n"
-        "wait The setup script cannot be read. The installation is cancelled.\n" +
-        ShotStep("unreadable") + "click ~OK\n");
+    const os2::testing::CommandRun run =
+        StartFromPackage(kToTheDestination +
+                         "click OK\n"
+                         "wait The setup script cannot be read. The installation is cancelled.\n" +
+                         ShotStep("unreadable") + "click ~OK\n");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(fs::exists(Shot("unreadable")));
     EXPECT_FALSE(fs::exists(C("DEMO/demo.txt"))) << run.out;
@@ -171,10 +174,9 @@ TEST_F(DemoPrompts, AMissingCarrierFileIsAskedForThenSkipped)
         "wait Demo Disk 2\nclick OK\nwait The file docs.zip is still missing.\nclick ~Skip\n"
         "wait The file docs.zip could not be unpacked.\n";
     const os2::testing::CommandRun run = StartFromPackage(
-        "wait Welcome to the installation of\nclick ~Next\nwait Installation type\nkey ENTER\n"
-        "wait Install into this directory:\n" +
-        ShotStep("03-destination") + "click OK\nwait Demo Disk 2\n" + ShotStep("11-prompt") +
-        "click OK\nwait The file docs.zip is still missing.\n" + ShotStep("11-prompt-skip") +
+        kToTheDestination + ShotStep("03-destination") + "click OK\nwait Demo Disk 2\n" +
+        ShotStep("11-prompt") + "click OK\nwait The file docs.zip is still missing.\n" +
+        ShotStep("11-prompt-skip") +
         "click ~Skip\nwait The file docs.zip could not be unpacked.\nclick ~Retry\n" + skip +
         "click ~Ignore\nwait Change LIBPATH and PATH in CONFIG.SYS?\nclick ~Yes\n"
         "wait The installation is complete.\nclick ~OK\nwait Please read the following notes.\nclick OK\n"
@@ -201,8 +203,8 @@ TEST_F(DemoPrompts, CancellingAFailedActionStopsTheRun)
     fs::create_directories(C("DEMO/demo.txt"));
     std::ofstream(C("DEMO/demo.txt/mine.txt")) << "mine";
     const os2::testing::CommandRun run = StartFromPackage(
-        "wait Welcome to the installation of\nclick ~Next\nwait Installation type\nkey ENTER\n"
-        "wait Install into this directory:\nclick OK\nwait The file demo.txt could not be copied to "
+        kToTheDestination +
+        "click OK\nwait The file demo.txt could not be copied to "
         "C:\\DEMO.\n" +
         ShotStep("11-failed") +
         "click Cancel\nwait The installation was cancelled. Delete the partly installed directory C:\\DEMO?\n"
