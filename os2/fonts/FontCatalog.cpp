@@ -2,6 +2,7 @@
 
 #include "os2/fonts/CodePages.h"
 #include "os2/fonts/FaceThreads.h"
+#include "os2/fonts/FontTable.h"
 #include "os2/fonts/KernedPairs.h"
 
 #include <ft2build.h>
@@ -79,7 +80,7 @@ const char* HostFamily(Host host)
 
 // The installed face fontconfig matches, into `path` (empty when none). Fontconfig allocates
 // with malloc only, so matches may run on the catalogue's threads.
-void FindFile(Host host, bool bold, bool italic, char (&path)[4096])
+void FindFile(FcConfig* config, Host host, bool bold, bool italic, char (&path)[4096])
 {
     path[0] = 0;
     FcPattern* pattern = FcPatternCreate();
@@ -88,10 +89,10 @@ void FindFile(Host host, bool bold, bool italic, char (&path)[4096])
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     if (match)
     {
         FcChar8* file = nullptr;
@@ -151,6 +152,62 @@ LONG HintedAdvance(FT_Face face, FT_UInt glyph)
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_ADVANCE_ONLY) != 0)
         return 0;
     return Round26_6(face->glyph->advance.x);
+}
+
+// What the entries depend on besides the environment: the configuration files fontconfig read
+// and the directories holding them, its font directories, the user configuration it would have
+// read had it been there, and the faces behind the entries.
+void WatchConfiguration(FcConfig* config, const std::vector<CatalogEntry>& entries,
+                        std::vector<std::string>& watched)
+{
+    const auto add = [&watched](std::string path)
+    {
+        if (!path.empty() && std::find(watched.begin(), watched.end(), path) == watched.end())
+            watched.push_back(std::move(path));
+    };
+    const auto addList = [&add](FcStrList* list, bool withDirectory)
+    {
+        if (!list)
+            return;
+        while (const FcChar8* item = FcStrListNext(list))
+        {
+            const std::string path = reinterpret_cast<const char*>(item);
+            add(path);
+            if (const std::size_t slash = path.find_last_of('/'); withDirectory && slash != std::string::npos)
+                add(path.substr(0, std::max<std::size_t>(slash, 1)));
+        }
+        FcStrListDone(list);
+    };
+    addList(FcConfigGetConfigFiles(config), true);
+    addList(FcConfigGetConfigDirs(config), false);
+    addList(FcConfigGetFontDirs(config), false);
+    const auto env = [](const char* name)
+    {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    const std::string home = env("HOME");
+    std::string configHome = env("XDG_CONFIG_HOME");
+    std::string dataHome = env("XDG_DATA_HOME");
+    if (!home.empty())
+    {
+        add(home + "/.fonts.conf");
+        add(home + "/.fonts.conf.d");
+        add(home + "/.fonts");
+        if (configHome.empty())
+            configHome = home + "/.config";
+        if (dataHome.empty())
+            dataHome = home + "/.local/share";
+    }
+    if (!configHome.empty())
+    {
+        add(configHome + "/fontconfig/fonts.conf");
+        add(configHome + "/fontconfig/conf.d");
+    }
+    if (!dataHome.empty())
+        add(dataHome + "/fonts");
+    for (const CatalogEntry& e : entries)
+        add(e.file);
 }
 
 // A face at an em of emWidth x emHeight pixels with its Unicode map, or null.
@@ -269,7 +326,12 @@ USHORT PmWeightClass(USHORT w)
 
 struct FontInstance::Impl
 {
-    FT_Face face = nullptr;
+    // An instance made from the root's font table opens its face only when a glyph is loaded.
+    mutable FT_Face face = nullptr;
+    FT_Library library = nullptr;
+    std::string file;
+    LONG emWidth = 0;
+    LONG emHeight = 0;
     const char32_t* table = nullptr;
     bool emboldened = false;
     bool slanted = false;
@@ -297,10 +359,18 @@ struct FontInstance::Impl
         return kernTable;
     }
 
+    // With the FreeType lock held.
+    bool Opened() const
+    {
+        if (!face)
+            face = OpenFace(library, file, emWidth, emHeight);
+        return face != nullptr;
+    }
+
     // Loads the outline of a code hinted for monochrome output, with synthesised styles.
     bool Load(BYTE code) const
     {
-        if (FT_Load_Glyph(face, glyphIndex[code], FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
+        if (!Opened() || FT_Load_Glyph(face, glyphIndex[code], FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
             return false;
         if (slanted)
             FT_GlyphSlot_Oblique(face->glyph);
@@ -482,6 +552,22 @@ struct FontCatalog::State
     static constexpr std::size_t RECENT = 16;
     std::once_flag listingPrepared;
     std::vector<FT_Library> libraries; // of the listing threads
+    bool fromTable = false;
+    // What fontconfig read in finding the entries, for the table the first listing writes.
+    std::vector<std::string> watched;
+
+    // Only a catalogue made for a test ends (the process's own is kept to the end): its
+    // instances close their faces before the libraries holding them end.
+    ~State()
+    {
+        instances.clear();
+        listed.clear();
+        recent.clear();
+        for (FT_Library l : libraries)
+            FT_Done_FreeType(l);
+        if (library)
+            FT_Done_FreeType(library);
+    }
 };
 
 FontCatalog& FontCatalog::Instance()
@@ -490,7 +576,7 @@ FontCatalog& FontCatalog::Instance()
     // milliseconds of every program's exit. Only fontconfig, which holds no face, is ended.
     static FontCatalog* catalog = []
     {
-        auto* made = new FontCatalog;
+        auto* made = new FontCatalog(false);
         if (made->m_fontconfig)
             std::atexit(FcFini);
         return made;
@@ -498,7 +584,17 @@ FontCatalog& FontCatalog::Instance()
     return *catalog;
 }
 
-FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
+std::unique_ptr<FontCatalog> FontCatalog::MakeAnother()
+{
+    return std::unique_ptr<FontCatalog>(new FontCatalog(true));
+}
+
+bool FontCatalog::FromTable() const
+{
+    return m_state->fromTable;
+}
+
+FontCatalog::FontCatalog(bool ownConfig) : m_state(std::make_unique<State>())
 {
     // Made first so that it outlives the catalogue's instances, whose ends close faces.
     FreeTypeLock();
@@ -507,9 +603,36 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         m_state->library = nullptr;
         return;
     }
-    if (!FcInit())
+    if (FontTable table; ReadFontTable(FontTablePath(), m_state->library, table))
+    {
+        UseTable(table);
         return;
-    m_fontconfig = true;
+    }
+    FcConfig* config = nullptr;
+    if (ownConfig)
+    {
+        config = FcInitLoadConfigAndFonts();
+        if (!config)
+            return;
+    }
+    else
+    {
+        if (!FcInit())
+            return;
+        m_fontconfig = true;
+        config = FcConfigGetCurrent();
+    }
+    m_available = FindEntries(config);
+    if (!m_available)
+        m_entries.clear();
+    else
+        WatchConfiguration(config, m_entries, m_state->watched);
+    if (ownConfig)
+        FcConfigDestroy(config);
+}
+
+bool FontCatalog::FindEntries(FcConfig* config)
+{
     struct Family
     {
         const char* name;
@@ -551,14 +674,20 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
         for (int style = 0; style < (f.outline ? 4 : 1); ++style)
             need(f.host, style & 1, style & 2);
     need(vio.host, false, false);
+    struct Matching
+    {
+        FcConfig* config;
+        std::vector<FileMatch>* matches;
+    } matching{config, &matches};
     DoneLibraries(RunOnThreads(
         matches.size(),
         [](void* context, std::size_t i, FT_Library)
         {
-            FileMatch& m = (*static_cast<std::vector<FileMatch>*>(context))[i];
-            FindFile(std::get<0>(m.style), std::get<1>(m.style), std::get<2>(m.style), m.path);
+            const Matching& work = *static_cast<const Matching*>(context);
+            FileMatch& m = (*work.matches)[i];
+            FindFile(work.config, std::get<0>(m.style), std::get<1>(m.style), std::get<2>(m.style), m.path);
         },
-        &matches));
+        &matching));
 
     LONG match = 1;
     bool complete = true;
@@ -627,13 +756,7 @@ FontCatalog::FontCatalog() : m_state(std::make_unique<State>())
                 !e.file.empty() && FitCell(library, e.file, e.cellWidth, e.cellHeight, e.emWidth, e.emPixels);
         },
         &fits));
-    complete = complete && std::all_of(fits.begin(), fits.end(), [](const CellFit& f) { return f.fitted; });
-    if (!complete)
-    {
-        m_entries.clear();
-        return;
-    }
-    m_available = true;
+    return complete && std::all_of(fits.begin(), fits.end(), [](const CellFit& f) { return f.fitted; });
 }
 
 FontCatalog::~FontCatalog() = default;
@@ -657,12 +780,24 @@ int FontCatalog::FindStyle(const std::string& family, bool bold, bool italic) co
     return -1;
 }
 
+FontCatalog::StateKey FontCatalog::ListingKey(std::size_t entry) const
+{
+    const CatalogEntry& e = m_entries[entry];
+    // The em Open gives the entry when it is listed.
+    const LONG emHeight = std::clamp<LONG>(e.emPixels, 1, 2048);
+    const LONG emWidth = std::clamp<LONG>(!e.outline && e.emWidth ? e.emWidth : e.emPixels, 1, 2048);
+    return {entry, emWidth, emHeight, e.codePage, false, false};
+}
+
 // Listing every entry opens some thirty faces and hints some 7,000 glyphs: the first listing
 // does it for all of them at once, the entries shared out among threads with FreeType
 // libraries of their own, so a program's first font list waits for a few faces instead of all.
-// The instances made of them are those opening would make (the same tables are filled).
+// The instances made of them are those opening would make (the same tables are filled). What
+// it found is kept in the root's table for the programs after.
 void FontCatalog::PrepareListing()
 {
+    if (m_state->fromTable)
+        return; // every listed instance is made already
     std::vector<ListingGroup> jobs;
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
@@ -671,13 +806,12 @@ void FontCatalog::PrepareListing()
             const CatalogEntry& e = m_entries[i];
             if (e.cellWidth > 0 || !CodePageTable(e.codePage))
                 continue;
-            // The em Open gives the entry when it is listed.
-            const LONG emHeight = std::clamp<LONG>(e.emPixels, 1, 2048);
-            const LONG emWidth = std::clamp<LONG>(!e.outline && e.emWidth ? e.emWidth : e.emPixels, 1, 2048);
-            const StateKey key{i, emWidth, emHeight, e.codePage, false, false};
+            const StateKey key = ListingKey(i);
             if (const auto it = m_state->instances.find(key);
                 it != m_state->instances.end() && !it->second.expired())
                 continue;
+            const LONG emWidth = std::get<1>(key);
+            const LONG emHeight = std::get<2>(key);
             PreparedFace prepared;
             prepared.entry = i;
             prepared.key = key;
@@ -694,33 +828,111 @@ void FontCatalog::PrepareListing()
             group->entries.push_back(std::move(prepared));
         }
     }
-    if (jobs.empty())
-        return;
-    const HostVector<FT_Library> libraries = RunOnThreads(
-        jobs.size(),
-        [](void* context, std::size_t i, FT_Library library)
-        { (*static_cast<std::vector<ListingGroup>*>(context))[i].Run(library); },
-        &jobs);
+    const HostVector<FT_Library> libraries =
+        jobs.empty() ? HostVector<FT_Library>()
+                     : RunOnThreads(
+                           jobs.size(),
+                           [](void* context, std::size_t i, FT_Library library)
+                           { (*static_cast<std::vector<ListingGroup>*>(context))[i].Run(library); },
+                           &jobs);
 
     std::vector<std::shared_ptr<const FontInstance>> evicted;
-    std::lock_guard<std::mutex> guard(m_state->lock);
-    std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
-    // The faces live in these libraries: kept, as the catalogue's own is.
-    m_state->libraries.insert(m_state->libraries.end(), libraries.begin(), libraries.end());
-    for (ListingGroup& group : jobs)
-        for (PreparedFace& job : group.entries)
-        {
-            if (!job.face)
-                continue;
-            if (const auto it = m_state->instances.find(job.key);
-                it != m_state->instances.end() && !it->second.expired())
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        std::lock_guard<std::mutex> ftGuard(FreeTypeLock());
+        // The faces live in these libraries: kept, as the catalogue's own is.
+        m_state->libraries.insert(m_state->libraries.end(), libraries.begin(), libraries.end());
+        for (ListingGroup& group : jobs)
+            for (PreparedFace& job : group.entries)
             {
-                FT_Done_Face(job.face); // opened meanwhile on another thread
-                continue;
+                if (!job.face)
+                    continue;
+                if (const auto it = m_state->instances.find(job.key);
+                    it != m_state->instances.end() && !it->second.expired())
+                {
+                    FT_Done_Face(job.face); // opened meanwhile on another thread
+                    continue;
+                }
+                evicted.emplace_back();
+                m_state->listed.push_back(MakeInstance(job.entry, job.key, job.face, &job, evicted.back()));
             }
+        // The text-window cells, which need no advances hinted, here, so the table has them all.
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+        {
+            const StateKey key = ListingKey(i);
+            if (const auto it = m_state->instances.find(key);
+                it != m_state->instances.end() && !it->second.expired())
+                continue;
+            FT_Face face = OpenFace(m_state->library, m_entries[i].file, std::get<1>(key), std::get<2>(key));
+            if (!face)
+                continue;
             evicted.emplace_back();
-            m_state->listed.push_back(MakeInstance(job.entry, job.key, job.face, &job, evicted.back()));
+            m_state->listed.push_back(MakeInstance(i, key, face, nullptr, evicted.back()));
         }
+    }
+    KeepTable();
+}
+
+void FontCatalog::KeepTable()
+{
+    FontTable table;
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        table.entries = m_entries;
+        table.watched = m_state->watched;
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+        {
+            const StateKey key = ListingKey(i);
+            const auto it = m_state->instances.find(key);
+            const auto instance = it == m_state->instances.end() ? nullptr : it->second.lock();
+            if (!instance)
+                return; // a listing that could not open an entry is not kept
+            TableInstance& t = table.instances.emplace_back();
+            t.entry = static_cast<ULONG>(i);
+            t.emWidth = std::get<1>(key);
+            t.emHeight = std::get<2>(key);
+            t.codePage = std::get<3>(key);
+            t.metrics = instance->m_metrics;
+            t.advances = instance->m_advances;
+            std::copy(instance->m_impl->glyphIndex.begin(), instance->m_impl->glyphIndex.end(),
+                      t.glyphs.begin());
+            t.kerning = instance->m_impl->kerning;
+        }
+        for (const auto& [key, advances] : m_state->advances)
+            table.advances.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), advances});
+        for (const auto& [key, pairs] : m_state->kernedPairs)
+            table.pairs.push_back({key.first, key.second, pairs});
+    }
+    WriteFontTable(FontTablePath(), m_state->library, table);
+}
+
+void FontCatalog::UseTable(FontTable& table)
+{
+    m_entries = std::move(table.entries);
+    for (TableAdvances& a : table.advances)
+        m_state->advances[{a.file, a.emWidth, a.emHeight, false, false}] = std::move(a.advances);
+    for (TablePairs& p : table.pairs)
+        m_state->kernedPairs[{p.file, p.codePage}] = std::move(p.pairs);
+    for (TableInstance& t : table.instances)
+    {
+        const CatalogEntry& e = m_entries[t.entry];
+        auto impl = std::make_unique<FontInstance::Impl>();
+        impl->library = m_state->library;
+        impl->file = e.file;
+        impl->emWidth = t.emWidth;
+        impl->emHeight = t.emHeight;
+        impl->table = CodePageTable(t.codePage);
+        std::copy(t.glyphs.begin(), t.glyphs.end(), impl->glyphIndex.begin());
+        impl->kerning = std::move(t.kerning);
+        std::shared_ptr<FontInstance> instance(new FontInstance(std::move(impl)));
+        instance->m_entry = e;
+        instance->m_metrics = t.metrics;
+        instance->m_advances = t.advances;
+        m_state->instances[{t.entry, t.emWidth, t.emHeight, t.codePage, false, false}] = instance;
+        m_state->listed.push_back(std::move(instance));
+    }
+    m_state->fromTable = true;
+    m_available = true;
 }
 
 bool FontCatalog::ListedMetrics(std::size_t entry, FONTMETRICS& metrics)
@@ -795,6 +1007,10 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
     impl->emboldened = emboldened;
     impl->slanted = slanted;
     impl->face = face;
+    impl->library = m_state->library;
+    impl->file = e.file;
+    impl->emWidth = emWidth;
+    impl->emHeight = emHeight;
     // Nothing below fails: the instance (whose end takes the FreeType lock) outlives this scope.
     std::shared_ptr<FontInstance> instance(new FontInstance(std::move(impl)));
     FontInstance::Impl& im = *instance->m_impl;

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct FT_FaceRec_;
+struct _FcConfig;
 
 namespace os2::fonts
 {
@@ -48,6 +49,7 @@ struct CatalogEntry
     LONG cellWidth = 0;
     LONG cellHeight = 0;
     LONG lMatch = 0; // unique per entry
+    bool operator==(const CatalogEntry&) const = default;
 };
 
 struct KerningPair
@@ -55,6 +57,7 @@ struct KerningPair
     BYTE first;
     BYTE second;
     LONG amount; // pixels
+    bool operator==(const KerningPair&) const = default;
 };
 
 // What the glyph renderer writes into: 0x00RRGGBB pixels, rows counted from the bottom as in
@@ -115,6 +118,8 @@ private:
     std::array<LONG, 256> m_advances{};
 };
 
+struct FontTable;
+
 class FontCatalog
 {
 public:
@@ -137,19 +142,37 @@ public:
     std::shared_ptr<const FontInstance> Open(std::size_t entry, LONG emWidth, LONG emHeight, USHORT codePage,
                                              bool emboldened = false, bool slanted = false);
 
+    // Whether the entries and their listing came from the font table a program before kept in
+    // the root (FontTable.h) rather than from fontconfig and FreeType.
+    bool FromTable() const;
+
+    // For tests: a catalogue of its own, made as a program's first is (from the root's font table
+    // when it is valid, else with fontconfig's configuration loaded afresh from the environment
+    // as it is now). Its instances must end before it.
+    static std::unique_ptr<FontCatalog> MakeAnother();
+    ~FontCatalog();
+
     FontCatalog(const FontCatalog&) = delete;
     FontCatalog& operator=(const FontCatalog&) = delete;
 
 private:
-    FontCatalog();
-    ~FontCatalog();
+    // `ownConfig`: a fontconfig configuration of its own instead of the process's current one.
+    explicit FontCatalog(bool ownConfig);
     struct State;
     // An instance's entry, em width and height, code page, emboldened, slanted.
     using StateKey = std::tuple<std::size_t, LONG, LONG, USHORT, bool, bool>;
     struct PreparedFace;
     struct ListingGroup;
+    // The entries fontconfig matches and the cells fitted to them; false when incomplete.
+    bool FindEntries(_FcConfig* config);
+    // Takes the entries and listed instances of a table read from the root.
+    void UseTable(FontTable& table);
+    // The instance key an entry is listed at.
+    StateKey ListingKey(std::size_t entry) const;
     // Opens every listed entry at once.
     void PrepareListing();
+    // Writes what the first listing found to the root's table.
+    void KeepTable();
     std::shared_ptr<const FontInstance> MakeInstance(std::size_t entry, const StateKey& key,
                                                      FT_FaceRec_* face, const PreparedFace* prepared,
                                                      std::shared_ptr<const FontInstance>& evicted);

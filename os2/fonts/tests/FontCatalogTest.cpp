@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <set>
 
@@ -16,10 +17,44 @@ using namespace os2::fonts;
 
 namespace
 {
+FontCatalog* g_catalog = nullptr;
+
 FontCatalog& Catalog()
 {
-    return FontCatalog::Instance();
+    return *g_catalog;
 }
+
+// A catalogue as a program after the first makes it, from the table the first kept.
+FontCatalog& FromTable()
+{
+    static const std::unique_ptr<FontCatalog> catalog = []
+    {
+        if (auto first = FontCatalog::MakeAnother(); !first->FromTable())
+            for (std::size_t i = 0; i < first->Entries().size(); ++i)
+            {
+                FONTMETRICS m{};
+                first->ListedMetrics(i, m);
+            }
+        return FontCatalog::MakeAnother();
+    }();
+    return *catalog;
+}
+
+// The catalogue's tests run on the process's own catalogue, which lists afresh, and on one made
+// from the table a listing kept.
+class Catalogue : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        g_catalog = &FontCatalog::Instance();
+        if (GetParam() && g_catalog->IsAvailable())
+        {
+            g_catalog = &FromTable();
+            ASSERT_TRUE(g_catalog->FromTable());
+        }
+    }
+};
 
 #define REQUIRE_FONTS()                                                                                      \
     if (!Catalog().IsAvailable())                                                                            \
@@ -93,7 +128,7 @@ void ExpectAdvancesHintedAsDrawn(FT_Library library, const FontInstance& font, L
 }
 } // namespace
 
-TEST(FontCatalog, ListsPmFamiliesWithTheirKinds)
+TEST_P(Catalogue, ListsPmFamiliesWithTheirKinds)
 {
     REQUIRE_FONTS();
     // Bitmap families at fixed sizes, outline families with all four faces.
@@ -144,7 +179,7 @@ TEST(FontCatalog, ListsPmFamiliesWithTheirKinds)
     EXPECT_EQ(Catalog().FindStyle("Tms Rmn", true, false), -1);
 }
 
-TEST(FontCatalog, MetricsAgreeWithTheInstalledFaces)
+TEST_P(Catalogue, MetricsAgreeWithTheInstalledFaces)
 {
     REQUIRE_FONTS();
     FT_Library library = nullptr;
@@ -247,7 +282,7 @@ TEST(FontCatalog, CodePagesMapToUnicode)
     }
 }
 
-TEST(FontCatalog, DrawingAdvancesExactlyAsMeasured)
+TEST_P(Catalogue, DrawingAdvancesExactlyAsMeasured)
 {
     REQUIRE_FONTS();
     const auto codes = AllCodes();
@@ -279,7 +314,7 @@ TEST(FontCatalog, DrawingAdvancesExactlyAsMeasured)
     }
 }
 
-TEST(FontCatalog, GlyphPixelsAreForegroundOrUntouched)
+TEST_P(Catalogue, GlyphPixelsAreForegroundOrUntouched)
 {
     REQUIRE_FONTS();
     const ULONG background = 0x123456;
@@ -320,7 +355,7 @@ TEST(FontCatalog, GlyphPixelsAreForegroundOrUntouched)
     }
 }
 
-TEST(FontCatalog, CodePageSelectsTheGlyph)
+TEST_P(Catalogue, CodePageSelectsTheGlyph)
 {
     REQUIRE_FONTS();
     const int index = Catalog().FindFace("Helvetica");
@@ -344,7 +379,7 @@ TEST(FontCatalog, CodePageSelectsTheGlyph)
     EXPECT_EQ(Catalog().Open(static_cast<std::size_t>(index), 16, 16, 850), cp850);
 }
 
-TEST(FontCatalog, SynthesisedBoldAndItalicOnARegularFace)
+TEST_P(Catalogue, SynthesisedBoldAndItalicOnARegularFace)
 {
     REQUIRE_FONTS();
     const int index = Catalog().FindFace("Helv");
@@ -363,7 +398,7 @@ TEST(FontCatalog, SynthesisedBoldAndItalicOnARegularFace)
     EXPECT_EQ(Catalog().Open(static_cast<std::size_t>(index), 40, 40, 850), plain);
 }
 
-TEST(FontCatalog, KerningPairsAddToTheMeasure)
+TEST_P(Catalogue, KerningPairsAddToTheMeasure)
 {
     REQUIRE_FONTS();
     const int index = Catalog().FindFace("Times New Roman");
@@ -408,7 +443,7 @@ TEST(FontCatalog, KerningPairsAddToTheMeasure)
     FT_Done_FreeType(library);
 }
 
-TEST(FontCatalog, AdvancesAreEachGlyphHintedAsDrawn)
+TEST_P(Catalogue, AdvancesAreEachGlyphHintedAsDrawn)
 {
     REQUIRE_FONTS();
     // Faces sharing a file and size (across code pages) and their synthesised styles, each
@@ -447,7 +482,7 @@ TEST(FontCatalog, AdvancesAreEachGlyphHintedAsDrawn)
     FT_Done_FreeType(library);
 }
 
-TEST(FontCatalog, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
+TEST_P(Catalogue, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
 {
     REQUIRE_FONTS();
     // The first listing opens every entry at once, on several threads; each listed instance must
@@ -478,3 +513,7 @@ TEST(FontCatalog, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
     }
     FT_Done_FreeType(library);
 }
+
+INSTANTIATE_TEST_SUITE_P(FontCatalog, Catalogue, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "FromTable" : "Listed"); });

@@ -1,0 +1,439 @@
+#include "os2/fonts/FontTable.h"
+
+#include "os2/Os2Root.h"
+#include "os2/fonts/CodePages.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace os2::fonts
+{
+namespace
+{
+constexpr char MAGIC[8] = {'L', 'u', 'F', 'o', 'n', 't', 'T', 'b'};
+// Raised whenever what the catalogue lists or how it keeps it changes.
+constexpr std::uint32_t FORMAT_VERSION = 1;
+// Magic, version, the size of the whole file and the checksum of what follows.
+constexpr std::size_t HEADER_SIZE = sizeof MAGIC + 4 + 8 + 8;
+
+// What steers fontconfig's choice besides its files.
+constexpr const char* ENVIRONMENT[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                                       "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+
+std::uint64_t Checksum(const char* data, std::size_t size)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        h = (h ^ word) * 0x100000001B3ULL;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i)
+        h = (h ^ static_cast<unsigned char>(data[i])) * 0x100000001B3ULL;
+    return h;
+}
+
+class Writer
+{
+public:
+    template <class T> void Put(T value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        m_data.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void PutString(const std::string& s)
+    {
+        Put(static_cast<std::uint32_t>(s.size()));
+        m_data.append(s);
+    }
+    std::string& Data() { return m_data; }
+
+private:
+    std::string m_data;
+};
+
+// Reads what a Writer wrote; any read past the end fails this and every later read.
+class Reader
+{
+public:
+    Reader(const char* data, std::size_t size) : m_data(data), m_left(size) {}
+    template <class T> bool Get(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (m_failed || m_left < sizeof value)
+        {
+            m_failed = true;
+            return false;
+        }
+        std::memcpy(&value, m_data, sizeof value);
+        m_data += sizeof value;
+        m_left -= sizeof value;
+        return true;
+    }
+    bool GetString(std::string& s)
+    {
+        std::uint32_t size = 0;
+        if (!Get(size) || size > m_left)
+        {
+            m_failed = true;
+            return false;
+        }
+        s.assign(m_data, size);
+        m_data += size;
+        m_left -= size;
+        return true;
+    }
+    // A count of items of at least `itemSize` bytes each, no more than what is left could hold.
+    bool GetCount(std::uint32_t& count, std::size_t itemSize)
+    {
+        if (!Get(count) || count > m_left / itemSize)
+        {
+            m_failed = true;
+            return false;
+        }
+        return true;
+    }
+    bool AtEnd() const { return !m_failed && m_left == 0; }
+
+private:
+    const char* m_data;
+    std::size_t m_left;
+    bool m_failed = false;
+};
+
+// A path's state as the table keeps it: missing, or which file it is, its size and its times.
+struct PathState
+{
+    std::uint8_t exists = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtime = 0; // nanoseconds
+    std::int64_t ctime = 0;
+    bool operator==(const PathState&) const = default;
+};
+
+PathState StateOf(const std::string& path)
+{
+    PathState state;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return state;
+    state.exists = 1;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    state.size = st.st_size;
+    state.mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.ctime = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return state;
+}
+
+void PutState(Writer& w, const PathState& s)
+{
+    w.Put(s.exists);
+    w.Put(s.device);
+    w.Put(s.inode);
+    w.Put(s.size);
+    w.Put(s.mtime);
+    w.Put(s.ctime);
+}
+
+bool GetState(Reader& r, PathState& s)
+{
+    return r.Get(s.exists) && r.Get(s.device) && r.Get(s.inode) && r.Get(s.size) && r.Get(s.mtime) &&
+           r.Get(s.ctime);
+}
+
+// The libraries' versions and the environment: what the table is valid for besides its paths.
+void PutSetting(Writer& w, FT_Library library)
+{
+    FT_Int major = 0;
+    FT_Int minor = 0;
+    FT_Int patch = 0;
+    FT_Library_Version(library, &major, &minor, &patch);
+    w.Put(static_cast<std::int32_t>(major));
+    w.Put(static_cast<std::int32_t>(minor));
+    w.Put(static_cast<std::int32_t>(patch));
+    w.Put(static_cast<std::int32_t>(FcGetVersion()));
+    w.Put(static_cast<std::uint32_t>(sizeof(FONTMETRICS)));
+    for (const char* name : ENVIRONMENT)
+    {
+        const char* value = std::getenv(name);
+        w.Put(static_cast<std::uint8_t>(value != nullptr));
+        w.PutString(value ? value : "");
+    }
+}
+
+void PutEntry(Writer& w, const CatalogEntry& e)
+{
+    w.PutString(e.family);
+    w.PutString(e.face);
+    w.PutString(e.file);
+    w.Put(static_cast<std::uint8_t>(e.outline | e.bold << 1 | e.italic << 2));
+    w.Put(e.codePage);
+    w.Put(e.emPixels);
+    w.Put(e.emWidth);
+    w.Put(e.cellWidth);
+    w.Put(e.cellHeight);
+    w.Put(e.lMatch);
+}
+
+bool GetEntry(Reader& r, CatalogEntry& e)
+{
+    std::uint8_t flags = 0;
+    if (!r.GetString(e.family) || !r.GetString(e.face) || !r.GetString(e.file) || !r.Get(flags) ||
+        !r.Get(e.codePage) || !r.Get(e.emPixels) || !r.Get(e.emWidth) || !r.Get(e.cellWidth) ||
+        !r.Get(e.cellHeight) || !r.Get(e.lMatch))
+        return false;
+    e.outline = flags & 1;
+    e.bold = flags & 2;
+    e.italic = flags & 4;
+    return flags < 8;
+}
+
+void PutBody(Writer& w, const FontTable& t)
+{
+    w.Put(static_cast<std::uint32_t>(t.entries.size()));
+    for (const CatalogEntry& e : t.entries)
+        PutEntry(w, e);
+    w.Put(static_cast<std::uint32_t>(t.instances.size()));
+    for (const TableInstance& i : t.instances)
+    {
+        w.Put(i.entry);
+        w.Put(i.emWidth);
+        w.Put(i.emHeight);
+        w.Put(i.codePage);
+        w.Put(i.metrics);
+        w.Put(i.advances);
+        w.Put(i.glyphs);
+        w.Put(static_cast<std::uint32_t>(i.kerning.size()));
+        for (const KerningPair& p : i.kerning)
+        {
+            w.Put(p.first);
+            w.Put(p.second);
+            w.Put(p.amount);
+        }
+    }
+    // Only the known advances: most glyphs of a face are in no code page.
+    w.Put(static_cast<std::uint32_t>(t.advances.size()));
+    for (const TableAdvances& a : t.advances)
+    {
+        w.PutString(a.file);
+        w.Put(a.emWidth);
+        w.Put(a.emHeight);
+        w.Put(static_cast<std::uint32_t>(a.advances.size()));
+        std::uint32_t known = 0;
+        for (LONG v : a.advances)
+            known += v >= 0;
+        w.Put(known);
+        for (std::size_t g = 0; g < a.advances.size(); ++g)
+            if (a.advances[g] >= 0)
+            {
+                w.Put(static_cast<std::uint32_t>(g));
+                w.Put(a.advances[g]);
+            }
+    }
+    w.Put(static_cast<std::uint32_t>(t.pairs.size()));
+    for (const TablePairs& p : t.pairs)
+    {
+        w.PutString(p.file);
+        w.Put(p.codePage);
+        w.Put(static_cast<std::uint32_t>(p.pairs.size()));
+        for (const auto& [a, b] : p.pairs)
+        {
+            w.Put(a);
+            w.Put(b);
+        }
+    }
+}
+
+// Reads the body and checks that it hangs together: the instances name entries and code pages
+// the catalogue has, advances name glyphs inside their face.
+bool GetBody(Reader& r, FontTable& t)
+{
+    constexpr std::uint32_t MAX_GLYPHS = 1 << 20;
+    std::uint32_t count = 0;
+    if (!r.GetCount(count, 4 * 3 + 1 + 2 + 4 * 5) || count == 0)
+        return false;
+    t.entries.resize(count);
+    for (CatalogEntry& e : t.entries)
+        if (!GetEntry(r, e) || !CodePageTable(e.codePage))
+            return false;
+    if (!r.GetCount(count, sizeof(TableInstance::metrics)))
+        return false;
+    t.instances.resize(count);
+    for (TableInstance& i : t.instances)
+    {
+        std::uint32_t pairs = 0;
+        if (!r.Get(i.entry) || !r.Get(i.emWidth) || !r.Get(i.emHeight) || !r.Get(i.codePage) ||
+            !r.Get(i.metrics) || !r.Get(i.advances) || !r.Get(i.glyphs) || !r.GetCount(pairs, 2 + 4) ||
+            i.entry >= t.entries.size() || !CodePageTable(i.codePage))
+            return false;
+        i.kerning.resize(pairs);
+        for (KerningPair& p : i.kerning)
+            if (!r.Get(p.first) || !r.Get(p.second) || !r.Get(p.amount))
+                return false;
+    }
+    if (!r.GetCount(count, 4 + 4 + 4 + 4 + 4))
+        return false;
+    t.advances.resize(count);
+    for (TableAdvances& a : t.advances)
+    {
+        std::uint32_t size = 0;
+        std::uint32_t known = 0;
+        if (!r.GetString(a.file) || !r.Get(a.emWidth) || !r.Get(a.emHeight) || !r.Get(size) ||
+            size > MAX_GLYPHS || !r.GetCount(known, 8) || known > size)
+            return false;
+        a.advances.assign(size, -1);
+        for (std::uint32_t k = 0; k < known; ++k)
+        {
+            std::uint32_t glyph = 0;
+            LONG advance = 0;
+            if (!r.Get(glyph) || !r.Get(advance) || glyph >= size || advance < 0)
+                return false;
+            a.advances[glyph] = advance;
+        }
+    }
+    if (!r.GetCount(count, 4 + 2 + 4))
+        return false;
+    t.pairs.resize(count);
+    for (TablePairs& p : t.pairs)
+    {
+        std::uint32_t pairs = 0;
+        if (!r.GetString(p.file) || !r.Get(p.codePage) || !r.GetCount(pairs, 2))
+            return false;
+        p.pairs.resize(pairs);
+        for (auto& [a, b] : p.pairs)
+            if (!r.Get(a) || !r.Get(b))
+                return false;
+    }
+    return r.AtEnd();
+}
+
+bool ReadWhole(const std::string& path, std::string& data)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool read = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(HEADER_SIZE) &&
+                st.st_size < (off_t(1) << 30);
+    if (read)
+    {
+        data.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (read && done < data.size())
+        {
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            read = n > 0;
+            done += read ? static_cast<std::size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return read;
+}
+} // namespace
+
+std::string FontTablePath()
+{
+    return RootDir() + "/fonts.cache";
+}
+
+bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table)
+{
+    std::string data;
+    if (!ReadWhole(path, data))
+        return false;
+    std::uint32_t version = 0;
+    std::uint64_t size = 0;
+    std::uint64_t checksum = 0;
+    Reader header(data.data(), HEADER_SIZE);
+    char magic[sizeof MAGIC];
+    if (!header.Get(magic) || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0 || !header.Get(version) ||
+        version != FORMAT_VERSION || !header.Get(size) || size != data.size() || !header.Get(checksum) ||
+        checksum != Checksum(data.data() + HEADER_SIZE, data.size() - HEADER_SIZE))
+        return false;
+
+    // The setting as now, against the one the table was made in, byte for byte.
+    Writer now;
+    PutSetting(now, library);
+    const std::string& setting = now.Data();
+    if (data.size() - HEADER_SIZE < setting.size() || data.compare(HEADER_SIZE, setting.size(), setting) != 0)
+        return false;
+    Reader r(data.data() + HEADER_SIZE + setting.size(), data.size() - HEADER_SIZE - setting.size());
+    std::uint32_t count = 0;
+    if (!r.GetCount(count, 4 + 1 + 8 * 5))
+        return false;
+    FontTable read;
+    read.watched.resize(count);
+    for (std::string& path : read.watched)
+    {
+        PathState kept;
+        if (!r.GetString(path) || !GetState(r, kept) || !(StateOf(path) == kept))
+            return false;
+    }
+    if (!GetBody(r, read))
+        return false;
+    table = std::move(read);
+    return true;
+}
+
+bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table)
+{
+    Writer w;
+    w.Data().assign(HEADER_SIZE, '\0');
+    PutSetting(w, library);
+    w.Put(static_cast<std::uint32_t>(table.watched.size()));
+    for (const std::string& watched : table.watched)
+    {
+        w.PutString(watched);
+        PutState(w, StateOf(watched));
+    }
+    PutBody(w, table);
+    std::string& data = w.Data();
+    const std::uint64_t size = data.size();
+    const std::uint64_t checksum = Checksum(data.data() + HEADER_SIZE, data.size() - HEADER_SIZE);
+    std::memcpy(data.data(), MAGIC, sizeof MAGIC);
+    std::memcpy(data.data() + sizeof MAGIC, &FORMAT_VERSION, 4);
+    std::memcpy(data.data() + sizeof MAGIC + 4, &size, 8);
+    std::memcpy(data.data() + sizeof MAGIC + 12, &checksum, 8);
+
+    static std::atomic<unsigned> counter{0};
+    const std::string temp =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    bool written = true;
+    while (written && done < data.size())
+    {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace os2::fonts

@@ -1,0 +1,70 @@
+// The font catalogue's kept table: what a program's first font listing found (the entries and
+// the faces behind them, every entry's listed metrics, the advances and kerned pairs instances
+// start from), kept in one file under the stand-in's root, so that the next program reads it
+// instead of running fontconfig and hinting, as PM loads its font table once at system start.
+// The file is used only while everything the listing depended on is as it was (the library
+// versions, the environment that steers fontconfig, the state of every configuration file and
+// directory and font file), which is checked by stat before the rest is parsed.
+#pragma once
+
+#include "os2/fonts/FontCatalog.h"
+#include "os2/fonts/KernedPairs.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace os2::fonts
+{
+// One listed instance: an entry at the em its listing opens it at.
+struct TableInstance
+{
+    ULONG entry = 0;
+    LONG emWidth = 0;
+    LONG emHeight = 0;
+    USHORT codePage = 0;
+    FONTMETRICS metrics{};
+    std::array<LONG, 256> advances{};
+    std::array<ULONG, 256> glyphs{};
+    std::vector<KerningPair> kerning;
+};
+
+// The hinted advance of each glyph of a face at an em, -1 where not known.
+struct TableAdvances
+{
+    std::string file;
+    LONG emWidth = 0;
+    LONG emHeight = 0;
+    std::vector<LONG> advances;
+};
+
+// The codes of a code page whose glyphs kern in a face.
+struct TablePairs
+{
+    std::string file;
+    USHORT codePage = 0;
+    CodePairs pairs;
+};
+
+struct FontTable
+{
+    std::vector<CatalogEntry> entries;
+    std::vector<TableInstance> instances;
+    std::vector<TableAdvances> advances;
+    std::vector<TablePairs> pairs;
+    // What the listing depended on: paths whose state (missing, or which file with what size and
+    // times) must stay as it was.
+    std::vector<std::string> watched;
+};
+
+// The table's file in the current root.
+std::string FontTablePath();
+
+// The table when the file is whole and still valid for this FreeType library and the
+// environment as it is now; false when missing, damaged or stale.
+bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table);
+
+// Writes the file anew through a temporary file beside it, so a reader sees the old file or the
+// new one whole; false when it could not (the next program lists afresh).
+bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table);
+} // namespace os2::fonts

@@ -1,0 +1,313 @@
+#include "os2/fonts/FontTable.h"
+
+#include "os2/fonts/CodePages.h"
+#include "os2/testing/Os2Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace os2::fonts;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Sets an environment variable for the life of a test.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+std::vector<BYTE> Sample()
+{
+    // Kerned capitals, descenders, accented and box-drawing codes, the text window's symbols.
+    const char text[] = "AVWAY To fij Qg@ \x81\x82\x9B\xD5\xB0\xC5\xDB\x01\x0F 019";
+    return {text, text + sizeof text - 1};
+}
+
+// The pixels of the sample drawn at a baseline that shows its descenders.
+std::vector<ULONG> Drawn(const FontInstance& font)
+{
+    const auto text = Sample();
+    const LONG cx = font.MeasureString(text.data(), text.size(), false) + 8;
+    const LONG cy = font.Metrics().lMaxBaselineExt + 4;
+    std::vector<ULONG> pixels(static_cast<std::size_t>(cx * cy), 0);
+    TextSurface surface{pixels.data(), cx, cy, cx};
+    font.DrawString(text.data(), text.size(), nullptr, 2, font.Metrics().lMaxDescender + 2, surface,
+                    0xFFFFFF);
+    return pixels;
+}
+
+void ExpectSameInstance(const FontInstance& a, const FontInstance& b, const std::string& what)
+{
+    EXPECT_EQ(a.Entry(), b.Entry()) << what;
+    EXPECT_EQ(std::memcmp(&a.Metrics(), &b.Metrics(), sizeof(FONTMETRICS)), 0) << what;
+    EXPECT_EQ(a.Advances(), b.Advances()) << what;
+    EXPECT_EQ(a.KerningPairs(), b.KerningPairs()) << what;
+    const auto text = Sample();
+    EXPECT_EQ(a.MeasureString(text.data(), text.size(), true),
+              b.MeasureString(text.data(), text.size(), true))
+        << what;
+    EXPECT_EQ(Drawn(a), Drawn(b)) << what;
+}
+
+// Everything a program sees of two catalogues' fonts, byte for byte: the entries; every listed
+// entry's metrics, advances, kerning and drawn pixels, with a synthesised bold of each; and
+// instances of the kinds programs open, at other sizes, code pages and styles.
+void ExpectSameFonts(FontCatalog& a, FontCatalog& b)
+{
+    ASSERT_EQ(a.Entries(), b.Entries());
+    for (std::size_t i = 0; i < a.Entries().size(); ++i)
+    {
+        const CatalogEntry& e = a.Entries()[i];
+        FONTMETRICS ma{};
+        FONTMETRICS mb{};
+        ASSERT_TRUE(a.ListedMetrics(i, ma) && b.ListedMetrics(i, mb)) << e.face;
+        EXPECT_EQ(std::memcmp(&ma, &mb, sizeof ma), 0) << e.face;
+        for (bool emboldened : {false, true})
+        {
+            auto fa = a.Open(i, e.emPixels, e.emPixels, e.codePage, emboldened);
+            auto fb = b.Open(i, e.emPixels, e.emPixels, e.codePage, emboldened);
+            ASSERT_TRUE(fa && fb) << e.face;
+            ExpectSameInstance(*fa, *fb, e.face + (emboldened ? " emboldened" : ""));
+        }
+    }
+    struct Row
+    {
+        const char* face;
+        LONG em;
+        USHORT codePage;
+        bool emboldened;
+        bool slanted;
+    };
+    const Row rows[] = {
+        {"Helvetica", 16, 437, false, false},        {"Helvetica", 11, 850, true, false},
+        {"Times New Roman", 24, 850, false, false},  {"Times New Roman", 13, 850, false, true},
+        {"Helvetica Bold", 13, 850, false, false},   {"Courier", 20, 865, true, true},
+        {"Symbol Set", 27, CP_SYMBOL, false, false}, {"Tms Rmn", 11, 850, true, true},
+    };
+    for (const Row& r : rows)
+    {
+        const int entry = a.FindFace(r.face);
+        ASSERT_GE(entry, 0) << r.face;
+        auto fa = a.Open(static_cast<std::size_t>(entry), r.em, r.em, r.codePage, r.emboldened, r.slanted);
+        auto fb = b.Open(static_cast<std::size_t>(entry), r.em, r.em, r.codePage, r.emboldened, r.slanted);
+        ASSERT_TRUE(fa && fb) << r.face;
+        ExpectSameInstance(*fa, *fb, std::string(r.face) + " " + std::to_string(r.em));
+    }
+}
+
+// Lists every entry, as GpiQueryFonts does; the first listing keeps the table.
+void ListAll(FontCatalog& catalog)
+{
+    for (std::size_t i = 0; i < catalog.Entries().size(); ++i)
+    {
+        FONTMETRICS m{};
+        ASSERT_TRUE(catalog.ListedMetrics(i, m)) << catalog.Entries()[i].face;
+    }
+}
+
+#define REQUIRE_FONTS()                                                                                      \
+    if (!FontCatalog::Instance().IsAvailable())                                                              \
+    GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed"
+} // namespace
+
+TEST(FontTable, TheNextProgramListsFromItWhatTheFirstFound)
+{
+    REQUIRE_FONTS();
+    os2::testing::FreshRoot root;
+    auto first = FontCatalog::MakeAnother();
+    EXPECT_FALSE(first->FromTable());
+    EXPECT_FALSE(fs::exists(FontTablePath())) << "kept by the first listing, not before";
+    ListAll(*first);
+    ASSERT_TRUE(fs::exists(FontTablePath()));
+    // Nothing else is left beside it, and nothing on a drive.
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(root.Path()))
+        names.insert(item.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"fonts.cache"});
+
+    auto next = FontCatalog::MakeAnother();
+    ASSERT_TRUE(next->FromTable());
+    EXPECT_TRUE(next->IsAvailable());
+    ExpectSameFonts(*first, *next);
+    // A table listing keeps nothing new.
+    const std::string kept = ReadBytes(FontTablePath());
+    ListAll(*next);
+    EXPECT_EQ(ReadBytes(FontTablePath()), kept);
+}
+
+// A fontconfig configuration of the test's own, over copies of the installed faces, so that a
+// face and the configuration can change.
+class FontTableChanges : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!FontCatalog::Instance().IsAvailable())
+            GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
+        fs::create_directories(m_dir / "fonts");
+        std::set<std::string> files;
+        for (const CatalogEntry& e : FontCatalog::Instance().Entries())
+            files.insert(e.file);
+        for (const std::string& file : files)
+            fs::copy_file(file, m_dir / "fonts" / fs::path(file).filename());
+        WriteBytes(Config(),
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                   "<fontconfig>\n<dir>" +
+                       (m_dir / "fonts").string() + "</dir>\n<cachedir>" + (m_dir / "cache").string() +
+                       "</cachedir>\n</fontconfig>\n");
+        m_file.emplace("FONTCONFIG_FILE", Config());
+        m_configHome.emplace("XDG_CONFIG_HOME", (m_dir / "config").string());
+    }
+
+    std::string Config() const { return (m_dir / "fonts.conf").string(); }
+    fs::path Dir() const { return m_dir; }
+
+    // A catalogue made and listed as the first program is, which keeps the table.
+    static void ListFirst()
+    {
+        auto first = FontCatalog::MakeAnother();
+        ASSERT_TRUE(first->IsAvailable());
+        ListAll(*first);
+    }
+
+private:
+    os2::testing::FreshRoot m_root;
+    fs::path m_dir = fs::path(m_root.Path()) / "fontconfig";
+    std::optional<ScopedEnv> m_file;
+    std::optional<ScopedEnv> m_configHome;
+};
+
+TEST_F(FontTableChanges, AStaleTableIsNotUsedAndIsKeptAnew)
+{
+    const auto touch = [](const fs::path& path)
+    {
+        const timespec times[2] = {{1000000, 0}, {1000000, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    struct Row
+    {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"a face behind an entry touched",
+         [&] { touch(Dir() / "fonts" / fs::path(FontCatalog::Instance().Entries()[0].file).filename()); }},
+        {"the configuration file grown", [&] { std::ofstream(Config(), std::ios::app) << "<!-- -->\n"; }},
+        {"a face added to a font directory",
+         [&]
+         {
+             fs::copy_file(Dir() / "fonts" / fs::path(FontCatalog::Instance().Entries()[0].file).filename(),
+                           Dir() / "fonts" / "Added.ttf");
+         }},
+        {"a user configuration appearing",
+         [&]
+         {
+             fs::create_directories(Dir() / "config" / "fontconfig");
+             WriteBytes((Dir() / "config" / "fontconfig" / "fonts.conf").string(), "<fontconfig/>\n");
+         }},
+        {"another format version",
+         []
+         {
+             // The version follows the eight bytes of the file's mark.
+             std::string bytes = ReadBytes(FontTablePath());
+             bytes[8] = static_cast<char>(bytes[8] + 1);
+             WriteBytes(FontTablePath(), bytes);
+         }},
+    };
+    ListFirst();
+    ASSERT_TRUE(FontCatalog::MakeAnother()->FromTable());
+    for (const Row& row : rows)
+    {
+        row.make();
+        auto after = FontCatalog::MakeAnother();
+        EXPECT_FALSE(after->FromTable()) << row.change;
+        ASSERT_TRUE(after->IsAvailable()) << row.change;
+        ListAll(*after);
+        after.reset();
+        EXPECT_TRUE(FontCatalog::MakeAnother()->FromTable()) << row.change << ": kept anew";
+    }
+    // Another fontconfig file named in the environment is another setting.
+    const ScopedEnv other("FONTCONFIG_FILE", (Dir() / "other.conf").string());
+    fs::copy_file(Config(), Dir() / "other.conf");
+    EXPECT_FALSE(FontCatalog::MakeAnother()->FromTable());
+}
+
+TEST_F(FontTableChanges, ADamagedTableIsNotUsed)
+{
+    ListFirst();
+    const std::string whole = ReadBytes(FontTablePath());
+    ASSERT_GT(whole.size(), 1000u);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const std::string damaged = FontTablePath() + ".damaged";
+    const auto readable = [&](const std::string& bytes)
+    {
+        WriteBytes(damaged, bytes);
+        FontTable table;
+        return ReadFontTable(damaged, library, table);
+    };
+    ASSERT_TRUE(readable(whole));
+    // Cut short anywhere, grown, or one byte changed anywhere (a spread of places).
+    for (std::size_t size = 0; size < whole.size(); size += 1 + size / 3)
+        EXPECT_FALSE(readable(whole.substr(0, size))) << "cut at " << size;
+    EXPECT_FALSE(readable(whole.substr(0, whole.size() - 1)));
+    EXPECT_FALSE(readable(whole + '\0'));
+    for (std::size_t at = 0; at < whole.size(); at += 1 + at / 7)
+        for (const char flip : {'\x01', '\x80'})
+        {
+            std::string bytes = whole;
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
+            ASSERT_FALSE(readable(bytes)) << "byte " << at;
+        }
+    FT_Done_FreeType(library);
+
+    // The catalogue then finds its entries afresh.
+    WriteBytes(FontTablePath(), whole.substr(0, whole.size() / 2));
+    auto after = FontCatalog::MakeAnother();
+    EXPECT_FALSE(after->FromTable());
+    EXPECT_TRUE(after->IsAvailable());
+    EXPECT_FALSE(after->Entries().empty());
+}
