@@ -898,8 +898,6 @@ void FontCatalog::KeepTable()
                       t.glyphs.begin());
             t.kerning = instance->m_impl->kerning;
         }
-        for (const auto& [key, advances] : m_state->advances)
-            table.advances.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), advances});
         for (const auto& [key, pairs] : m_state->kernedPairs)
             table.pairs.push_back({key.first, key.second, pairs});
     }
@@ -909,8 +907,6 @@ void FontCatalog::KeepTable()
 void FontCatalog::UseTable(FontTable& table)
 {
     m_entries = std::move(table.entries);
-    for (TableAdvances& a : table.advances)
-        m_state->advances[{a.file, a.emWidth, a.emHeight, false, false}] = std::move(a.advances);
     for (TablePairs& p : table.pairs)
         m_state->kernedPairs[{p.file, p.codePage}] = std::move(p.pairs);
     for (TableInstance& t : table.instances)
@@ -1025,7 +1021,16 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
         m_state->advances.clear();
     std::vector<LONG>& advances = m_state->advances[advanceKey];
     if (advances.empty())
+    {
         advances.assign(static_cast<std::size_t>(std::max<FT_Long>(face->num_glyphs, 1)), -1);
+        // A table's listed instances know the advances of their codes' glyphs.
+        for (const auto& listed : m_state->listed)
+            if (m_state->fromTable && listed->m_entry.file == e.file && listed->m_entry.cellWidth == 0 &&
+                listed->m_impl->emWidth == emWidth && listed->m_impl->emHeight == emHeight)
+                for (int c = 0; c < 256; ++c)
+                    if (const FT_UInt glyph = listed->m_impl->glyphIndex[c]; glyph < advances.size())
+                        advances[glyph] = listed->m_advances[c];
+    }
     int firstChar = -1;
     int lastChar = -1;
     for (int c = 0; c < 256; ++c)

@@ -226,25 +226,6 @@ void PutBody(Writer& w, const FontTable& t)
             w.Put(p.amount);
         }
     }
-    // Only the known advances: most glyphs of a face are in no code page.
-    w.Put(static_cast<std::uint32_t>(t.advances.size()));
-    for (const TableAdvances& a : t.advances)
-    {
-        w.PutString(a.file);
-        w.Put(a.emWidth);
-        w.Put(a.emHeight);
-        w.Put(static_cast<std::uint32_t>(a.advances.size()));
-        std::uint32_t known = 0;
-        for (LONG v : a.advances)
-            known += v >= 0;
-        w.Put(known);
-        for (std::size_t g = 0; g < a.advances.size(); ++g)
-            if (a.advances[g] >= 0)
-            {
-                w.Put(static_cast<std::uint32_t>(g));
-                w.Put(a.advances[g]);
-            }
-    }
     w.Put(static_cast<std::uint32_t>(t.pairs.size()));
     for (const TablePairs& p : t.pairs)
     {
@@ -260,10 +241,9 @@ void PutBody(Writer& w, const FontTable& t)
 }
 
 // Reads the body and checks that it hangs together: the instances name entries and code pages
-// the catalogue has, advances name glyphs inside their face.
+// the catalogue has.
 bool GetBody(Reader& r, FontTable& t)
 {
-    constexpr std::uint32_t MAX_GLYPHS = 1 << 20;
     std::uint32_t count = 0;
     if (!r.GetCount(count, 4 * 3 + 1 + 2 + 4 * 5) || count == 0)
         return false;
@@ -285,26 +265,6 @@ bool GetBody(Reader& r, FontTable& t)
         for (KerningPair& p : i.kerning)
             if (!r.Get(p.first) || !r.Get(p.second) || !r.Get(p.amount))
                 return false;
-    }
-    if (!r.GetCount(count, 4 + 4 + 4 + 4 + 4))
-        return false;
-    t.advances.resize(count);
-    for (TableAdvances& a : t.advances)
-    {
-        std::uint32_t size = 0;
-        std::uint32_t known = 0;
-        if (!r.GetString(a.file) || !r.Get(a.emWidth) || !r.Get(a.emHeight) || !r.Get(size) ||
-            size > MAX_GLYPHS || !r.GetCount(known, 8) || known > size)
-            return false;
-        a.advances.assign(size, -1);
-        for (std::uint32_t k = 0; k < known; ++k)
-        {
-            std::uint32_t glyph = 0;
-            LONG advance = 0;
-            if (!r.Get(glyph) || !r.Get(advance) || glyph >= size || advance < 0)
-                return false;
-            a.advances[glyph] = advance;
-        }
     }
     if (!r.GetCount(count, 4 + 2 + 4))
         return false;

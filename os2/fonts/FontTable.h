@@ -1,10 +1,10 @@
 // The font catalogue's kept table: what a program's first font listing found (the entries and
-// the faces behind them, every entry's listed metrics, the advances and kerned pairs instances
-// start from), kept in one file under the stand-in's root, so that the next program reads it
-// instead of running fontconfig and hinting, as PM loads its font table once at system start.
-// The file is used only while everything the listing depended on is as it was (the library
-// versions, the environment that steers fontconfig, the state of every configuration file and
-// directory and font file), which is checked by stat before the rest is parsed.
+// the faces behind them, every entry's listed metrics, advances and kerning, the kerned pairs
+// instances at other sizes start from), kept in one file under the stand-in's root, so that the next program
+// reads it instead of running fontconfig and hinting, as PM loads its font table once at system start. The
+// file is used only while everything the listing depended on is as it was (the library versions, the
+// environment that steers fontconfig, the state of every configuration file and directory and font file),
+// which is checked by stat before the rest is parsed.
 #pragma once
 
 #include "os2/fonts/FontCatalog.h"
@@ -29,15 +29,6 @@ struct TableInstance
     std::vector<KerningPair> kerning;
 };
 
-// The hinted advance of each glyph of a face at an em, -1 where not known.
-struct TableAdvances
-{
-    std::string file;
-    LONG emWidth = 0;
-    LONG emHeight = 0;
-    std::vector<LONG> advances;
-};
-
 // The codes of a code page whose glyphs kern in a face.
 struct TablePairs
 {
@@ -49,8 +40,8 @@ struct TablePairs
 struct FontTable
 {
     std::vector<CatalogEntry> entries;
+    // The advances of each face and em follow from the instances' own.
     std::vector<TableInstance> instances;
-    std::vector<TableAdvances> advances;
     std::vector<TablePairs> pairs;
     // What the listing depended on: paths whose state (missing, or which file with what size and
     // times) must stay as it was.
