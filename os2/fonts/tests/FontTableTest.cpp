@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace os2::fonts;
