@@ -553,6 +553,7 @@ struct FontCatalog::State
     std::once_flag listingPrepared;
     std::vector<FT_Library> libraries; // of the listing threads
     bool fromTable = false;
+    std::string tablePath; // the one read when the catalogue was made
     // What fontconfig read in finding the entries, for the table the first listing writes.
     std::vector<std::string> watched;
 
@@ -603,8 +604,11 @@ FontCatalog::FontCatalog(bool ownConfig) : m_state(std::make_unique<State>())
         m_state->library = nullptr;
         return;
     }
-    if (FontTable table; ReadFontTable(FontTablePath(), m_state->library, table))
+    m_state->tablePath = FontTablePath();
+    if (FontTable table; ReadFontTable(m_state->tablePath, m_state->library, table))
     {
+        m_entries = std::move(table.entries);
+        m_available = true;
         UseTable(table);
         return;
     }
@@ -798,6 +802,14 @@ void FontCatalog::PrepareListing()
 {
     if (m_state->fromTable)
         return; // every listed instance is made already
+    // A root switched since the entries were found (tests do it) may have a table of them.
+    if (FontTable table; FontTablePath() != m_state->tablePath &&
+                         ReadFontTable(FontTablePath(), m_state->library, table) &&
+                         table.entries == m_entries)
+    {
+        UseTable(table);
+        return;
+    }
     std::vector<ListingGroup> jobs;
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
@@ -904,13 +916,18 @@ void FontCatalog::KeepTable()
     WriteFontTable(FontTablePath(), m_state->library, table);
 }
 
+// With the catalogue's entries those of the table; instances opened meanwhile stay.
 void FontCatalog::UseTable(FontTable& table)
 {
-    m_entries = std::move(table.entries);
+    std::lock_guard<std::mutex> guard(m_state->lock);
     for (TablePairs& p : table.pairs)
-        m_state->kernedPairs[{p.file, p.codePage}] = std::move(p.pairs);
+        m_state->kernedPairs.try_emplace({p.file, p.codePage}, std::move(p.pairs));
     for (TableInstance& t : table.instances)
     {
+        const StateKey key{t.entry, t.emWidth, t.emHeight, t.codePage, false, false};
+        if (const auto it = m_state->instances.find(key);
+            it != m_state->instances.end() && !it->second.expired())
+            continue;
         const CatalogEntry& e = m_entries[t.entry];
         auto impl = std::make_unique<FontInstance::Impl>();
         impl->library = m_state->library;
@@ -924,11 +941,10 @@ void FontCatalog::UseTable(FontTable& table)
         instance->m_entry = e;
         instance->m_metrics = t.metrics;
         instance->m_advances = t.advances;
-        m_state->instances[{t.entry, t.emWidth, t.emHeight, t.codePage, false, false}] = instance;
+        m_state->instances[key] = instance;
         m_state->listed.push_back(std::move(instance));
     }
     m_state->fromTable = true;
-    m_available = true;
 }
 
 bool FontCatalog::ListedMetrics(std::size_t entry, FONTMETRICS& metrics)

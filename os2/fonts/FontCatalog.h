@@ -142,8 +142,8 @@ public:
     std::shared_ptr<const FontInstance> Open(std::size_t entry, LONG emWidth, LONG emHeight, USHORT codePage,
                                              bool emboldened = false, bool slanted = false);
 
-    // Whether the entries and their listing came from the font table a program before kept in
-    // the root (FontTable.h) rather than from fontconfig and FreeType.
+    // Whether the listing came from the font table a program before kept in the root
+    // (FontTable.h) rather than from FreeType.
     bool FromTable() const;
 
     // For tests: a catalogue of its own, made as a program's first is (from the root's font table
@@ -165,7 +165,7 @@ private:
     struct ListingGroup;
     // The entries fontconfig matches and the cells fitted to them; false when incomplete.
     bool FindEntries(_FcConfig* config);
-    // Takes the entries and listed instances of a table read from the root.
+    // Takes the listed instances of a table read from the root.
     void UseTable(FontTable& table);
     // The instance key an entry is listed at.
     StateKey ListingKey(std::size_t entry) const;

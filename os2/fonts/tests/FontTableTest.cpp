@@ -178,6 +178,26 @@ TEST(FontTable, TheNextProgramListsFromItWhatTheFirstFound)
     EXPECT_EQ(ReadBytes(FontTablePath()), kept);
 }
 
+TEST(FontTable, EachRootKeepsItsOwn)
+{
+    REQUIRE_FONTS();
+    // Catalogues made in one root and first listed in another read and write that one's table.
+    os2::testing::FreshRoot made;
+    auto writing = FontCatalog::MakeAnother();
+    auto reading = FontCatalog::MakeAnother();
+    const std::string madeIn = FontTablePath();
+    {
+        os2::testing::FreshRoot listed;
+        ListAll(*writing);
+        EXPECT_FALSE(writing->FromTable());
+        ASSERT_TRUE(fs::exists(FontTablePath()));
+        ListAll(*reading);
+        EXPECT_TRUE(reading->FromTable());
+        ExpectSameFonts(*writing, *reading);
+    }
+    EXPECT_FALSE(fs::exists(madeIn));
+}
+
 // A fontconfig configuration of the test's own, over copies of the installed faces, so that a
 // face and the configuration can change.
 class FontTableChanges : public ::testing::Test
