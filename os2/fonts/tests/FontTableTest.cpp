@@ -198,6 +198,21 @@ TEST(FontTable, EachRootKeepsItsOwn)
     EXPECT_FALSE(fs::exists(madeIn));
 }
 
+TEST(FontTable, AWriteThatFailsLeavesTheListingWhole)
+{
+    REQUIRE_FONTS();
+    // Something else where the table goes: the listing is as ever, nothing half-written stays.
+    os2::testing::FreshRoot root;
+    fs::create_directories(FontTablePath());
+    auto first = FontCatalog::MakeAnother();
+    ListAll(*first);
+    EXPECT_TRUE(fs::is_directory(FontTablePath()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.Path()), fs::directory_iterator()), 1);
+    auto next = FontCatalog::MakeAnother();
+    EXPECT_FALSE(next->FromTable());
+    ExpectSameFonts(*first, *next);
+}
+
 // A fontconfig configuration of the test's own, over copies of the installed faces, so that a
 // face and the configuration can change.
 class FontTableChanges : public ::testing::Test
