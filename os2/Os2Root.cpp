@@ -57,6 +57,18 @@ const std::string& RootDir()
     return root;
 }
 
+std::string RootDirIfMade()
+{
+    std::lock_guard lock(RootMutex());
+    if (!RootStore().empty())
+        return RootStore();
+    std::string path = DefaultRoot();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) ? path : std::string();
+}
+
 void SetRootDir(const std::string& path)
 {
     {

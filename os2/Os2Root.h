@@ -9,6 +9,10 @@ namespace os2
 // Created on first use; never ends in a slash.
 const std::string& RootDir();
 
+// The root's path when it is there already (switched to, or made by an earlier use or program),
+// else empty; never makes it. For what only the root's users need, such as kept caches.
+std::string RootDirIfMade();
+
 // Switches to another root (an empty path: the environment's again). Every area that keeps
 // state under the root registers a reset hook that runs here, so nothing of the old root stays.
 void SetRootDir(const std::string& path);

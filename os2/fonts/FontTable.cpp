@@ -310,7 +310,9 @@ bool ReadWhole(const std::string& path, std::string& data)
 
 std::string FontTablePath()
 {
-    return RootDir() + "/fonts.cache";
+    // A program that has not used the root (one that only draws text) leaves it unmade.
+    const std::string root = RootDirIfMade();
+    return root.empty() ? std::string() : root + "/fonts.cache";
 }
 
 bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table)
@@ -354,6 +356,8 @@ bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table
 
 bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table)
 {
+    if (path.empty())
+        return false;
     Writer w;
     w.Data().assign(HEADER_SIZE, '\0');
     PutSetting(w, library);

@@ -48,7 +48,7 @@ struct FontTable
     std::vector<std::string> watched;
 };
 
-// The table's file in the current root.
+// The table's file in the current root; empty while no root is made.
 std::string FontTablePath();
 
 // The table when the file is whole and still valid for this FreeType library and the
