@@ -92,15 +92,19 @@ public:
         column.flags = DQDB_COLUMN_NULLABLE | DQDB_COLUMN_EXPRESSION | DQDB_COLUMN_READONLY;
         columns.push_back(std::move(column));
     }
-    bool Fetch(DqdbRow& row, DqdbStatus&) override
+    bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus&) override
     {
         if (m_fetched)
             return false;
         m_fetched = true;
-        row.resize(2);
-        row[1].isNull = false;
-        row[1].text = std::to_string(m_count).c_str();
-        row[1].number = m_count;
+        for (std::size_t i = 0; i < width; ++i)
+            DqdbSetNull(values[i]);
+        if (width != 0)
+        {
+            values[0].isNull = false;
+            values[0].text = std::to_string(m_count).c_str();
+            values[0].number = m_count;
+        }
         return true;
     }
     bool HasRows() const override { return true; }

@@ -17,11 +17,6 @@ bool Has(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-String Text(const unsigned char* p, int n)
-{
-    return String(reinterpret_cast<const char*>(p),
-                  static_cast<USHORT>(n < STRING_MAXLEN ? n : STRING_MAXLEN));
-}
 // The text SQLite gives a real with up to 15 digits between 1e-4 and 1e15 (its 15 digits in
 // fixed notation, at least one after the point): the shortest form that reads back as the same
 // number has those digits. 0 for any other real, which SQLite formats itself. The shortest form
@@ -224,7 +219,7 @@ void DqdbSqliteResult::DescribeColumns(DqdbColumnList& columns)
     }
 }
 
-bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
+bool DqdbSqliteResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status)
 {
     if (m_done || !m_hasRows)
         return false;
@@ -244,19 +239,16 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         }
     }
     m_pending = false;
-    const int count = sqlite3_column_count(m_statement);
-    row.resize(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i < count; ++i)
+    const auto count = static_cast<std::size_t>(sqlite3_column_count(m_statement));
+    for (std::size_t i = 0; i < width; ++i)
     {
-        DqdbValue& value = row[static_cast<std::size_t>(i) + 1];
+        DqdbValue& value = values[i];
         // Each value is read once through its cell: the connection is one thread's at a time.
-        sqlite3_value* cell = sqlite3_column_value(m_statement, i);
-        const int type = sqlite3_value_type(cell);
-        value.isNull = type == SQLITE_NULL;
-        value.number = 0;
-        if (value.isNull)
+        sqlite3_value* cell = i < count ? sqlite3_column_value(m_statement, static_cast<int>(i)) : nullptr;
+        const int type = cell ? sqlite3_value_type(cell) : SQLITE_NULL;
+        if (type == SQLITE_NULL)
         {
-            value.text = String();
+            DqdbSetNull(value);
             continue;
         }
         if (type == SQLITE_INTEGER)
@@ -265,8 +257,8 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
             const sqlite3_int64 number = sqlite3_value_int64(cell);
             char digits[24];
             const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-            value.text = String(digits, static_cast<USHORT>(end.ptr - digits));
-            value.number = static_cast<double>(number);
+            DqdbSetText(value, digits, static_cast<std::size_t>(end.ptr - digits),
+                        static_cast<double>(number));
             continue;
         }
         if (type == SQLITE_FLOAT)
@@ -276,8 +268,7 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
             const std::size_t len = PlainRealText(number, digits, sizeof digits);
             if (len != 0)
             {
-                value.text = String(digits, static_cast<USHORT>(len));
-                value.number = number;
+                DqdbSetText(value, digits, len, number);
                 continue;
             }
         }
@@ -286,7 +277,8 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         const unsigned char* text = type == SQLITE_TEXT
                                         ? static_cast<const unsigned char*>(sqlite3_value_blob(cell))
                                         : sqlite3_value_text(cell);
-        value.text = Text(text, sqlite3_value_bytes(cell));
+        DqdbSetText(value, reinterpret_cast<const char*>(text),
+                    static_cast<std::size_t>(sqlite3_value_bytes(cell)), 0);
         if (type == SQLITE_FLOAT)
             value.number = sqlite3_value_double(cell);
         else if (MayReadAsNumber(value.text.GetStr()))

@@ -21,7 +21,7 @@ public:
     ~DqdbSqliteResult() override;
 
     void DescribeColumns(DqdbColumnList& columns) override;
-    bool Fetch(DqdbRow& row, DqdbStatus& status) override;
+    bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status) override;
     bool HasRows() const override { return m_hasRows; }
     LONG GetAffectedRows() const override { return m_affected; }
 

@@ -362,6 +362,32 @@ TEST_F(DbfDatabase, ResultsReadTheirOwnValuesInTheRoomOfEarlierOnes)
     }
 }
 
+// A driver writes each row where the cursor keeps it: a result that fails part way keeps the rows
+// before the failing one whole, across the edges of their blocks, and no part of that one.
+TEST_F(DbfDatabase, AResultThatFailsKeepsTheRowsBeforeWhole)
+{
+    std::unique_ptr<DqdbCursor> cursor(m_db->ExecuteDirect(
+        String("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+               "SELECT i, 'r' || i, CASE WHEN i = 600 THEN abs(-9223372036854775807 - 1) ELSE i * 2 END "
+               "FROM n")));
+    ASSERT_TRUE(cursor->HasResult()) << cursor->GetStatus().message.GetStr();
+    EXPECT_FALSE(cursor->MoveTo(700));
+    EXPECT_EQ(cursor->GetStatus().code, DQDB_ERROR);
+    EXPECT_EQ(cursor->GetRowCount(), 599);
+    for (ULONG i : {599u, 1u, 256u, 257u, 512u, 513u, 598u})
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(cursor->MoveTo(i));
+        const DqdbRowView& row = cursor->GetRow();
+        ASSERT_EQ(row.size(), 4u);
+        EXPECT_EQ(row[1].number, i);
+        EXPECT_STREQ(row[2].text.GetStr(), ("r" + std::to_string(i)).c_str());
+        EXPECT_STREQ(row[3].text.GetStr(), std::to_string(2 * i).c_str());
+    }
+    EXPECT_FALSE(cursor->MoveTo(600));
+    EXPECT_TRUE(cursor->GetRow()[1].isNull);
+}
+
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)
 {
     std::unique_ptr<DqdbCursor> cursor(m_db->CreateTableCursor(String("ADR")));
