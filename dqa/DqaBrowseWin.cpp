@@ -438,7 +438,10 @@ String DqaBrowseWin::GetFieldText(uint16_t id) const
         return String();
     const DqdbColumnList& columns = m_document->GetColumnDescriptions();
     const LONG type = id < columns.size() ? columns[id].type : DQDB_TYPE_NONE;
-    return CellText((*m_fetched)[id], type, FormatKeyOf(id, m_document->GetColumn(id)));
+    const DqdbValue& value = (*m_fetched)[id];
+    // Only a number is formatted: the others need no look at the column's attributes.
+    const bool formatted = !value.isNull && (IsNumberType(type) || type == DQDB_TYPE_BIT);
+    return CellText(value, type, formatted ? FormatKeyOf(id, m_document->GetColumn(id)) : 0);
 }
 
 String DqaBrowseWin::CellText(const DqdbValue& value, LONG type, ULONG key) const

@@ -1,5 +1,6 @@
 #include "dqa/host/engine/DqdbDbfModule.h"
 
+#include "dqa/host/engine/DqdbCodePage850.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbSqlText.h"
 
@@ -189,12 +190,17 @@ int Close(sqlite3_vtab_cursor* cursor)
     return SQLITE_OK;
 }
 
-bool IsAscii(const char* p, std::size_t n)
+// The length of a text field without its trailing blanks and zeros: the blanks that fill most
+// of a field eight at a time.
+std::size_t TrimmedLength(const char* p, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    std::uint64_t word;
+    while (n >= 8 && (std::memcpy(&word, p + n - 8, 8), word == kBlanks))
+        n -= 8;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
+        --n;
+    return n;
 }
 
 // False only for a record whose field cannot pass the cursor's test.
@@ -202,13 +208,11 @@ bool MayPass(const DbfCursor* cursor, const DqdbDbfFile& file)
 {
     const DqdbDbfField& field = file.GetFields()[static_cast<std::size_t>(cursor->field)];
     const char* p = file.FieldBytes(cursor->record, static_cast<std::size_t>(cursor->field));
-    std::size_t n = field.length;
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-        --n;
+    const std::size_t n = TrimmedLength(p, field.length);
     if (n == 0)
         return false; // NULL passes neither test
     // Texts SQLite sees converted are left to SQLite.
-    if (file.GetCharSet() != GetSystemCharSet() && !IsAscii(p, n))
+    if (file.GetCharSet() != GetSystemCharSet() && !DqdbIsAscii(p, n))
         return true;
     const std::string& text = cursor->text;
     if (!cursor->prefix)
@@ -300,12 +304,10 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index)
     // The common cases straight from the record bytes.
     if (field.type == 'C')
     {
-        std::size_t n = field.length;
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-            --n;
+        const std::size_t n = TrimmedLength(p, field.length);
         if (n == 0)
             sqlite3_result_null(context);
-        else if (file.GetCharSet() == GetSystemCharSet() || IsAscii(p, n))
+        else if (file.GetCharSet() == GetSystemCharSet() || DqdbIsAscii(p, n))
             sqlite3_result_text(context, p, static_cast<int>(n), SQLITE_TRANSIENT);
         else
         {

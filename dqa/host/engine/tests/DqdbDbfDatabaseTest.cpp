@@ -531,6 +531,56 @@ TEST(DbfValuesThroughSql, MatchWhatTheReaderGives)
 
 namespace
 {
+// A text field loses its trailing blanks and zeros and nothing else, however they fall on the
+// eight-byte words the blanks are skipped in; the field tests of '=' and LIKE see the same text.
+TEST(DbfTexts, LoseOnlyTheirTrailingBlanksAndZeros)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string field; // 17 bytes
+        const char* text;  // nullptr: NULL
+    } cases[] = {
+        {std::string(17, ' '), nullptr},
+        {std::string(17, '\0'), nullptr},
+        {"x" + std::string(16, ' '), "x"},
+        {"123456789" + std::string(8, ' '), "123456789"},
+        {"12345678" + std::string(9, ' '), "12345678"},
+        {"abc\0 \0  "s + std::string(7, ' '), "abc"},
+        {"a       b" + std::string(8, ' '), "a       b"},
+        {"0123456789abcdef ", "0123456789abcdef"},
+        {"0123456789abcdefg", "0123456789abcdefg"},
+        {" lead           \0", " lead"},
+    };
+    std::vector<std::string> records;
+    for (const auto& c : cases)
+        records.push_back(" " + c.field);
+    TempDir dir;
+    enginetest::WriteFile(dir / "T.DBF", MakeDbf(0x03, {{"T", 'C', 17}}, records));
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+    ASSERT_TRUE(db && db->IsOpen());
+    std::unique_ptr<DqdbCursor> cursor(db->CreateTableCursor(String("T")));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text ? c.text : "NULL");
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+        const DqdbValue& got = cursor->GetRow()[1];
+        EXPECT_EQ(got.isNull, c.text == nullptr);
+        EXPECT_EQ(std::string(got.text.GetStr(), got.text.Len()), c.text ? c.text : "");
+        if (!c.text)
+            continue;
+        const std::string quoted = std::string("'") + c.text + "'";
+        EXPECT_EQ(enginetest::QueryRows(*db, ("SELECT T FROM T WHERE T = " + quoted).c_str()),
+                  Lines({c.text}));
+        EXPECT_EQ(enginetest::QueryRows(*db, ("SELECT T FROM T WHERE T LIKE " + quoted).c_str()),
+                  Lines({c.text}));
+    }
+}
+} // namespace
+
+namespace
+{
 // Whole-table counts come from the file's deletion flags; they must say what SQLite says when it
 // steps through the rows itself, whatever the file's state.
 class DbfCount : public ::testing::Test
