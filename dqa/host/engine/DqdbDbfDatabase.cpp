@@ -2,6 +2,7 @@
 
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbDbfModule.h"
+#include "dqa/host/engine/DqdbDbfScan.h"
 #include "dqa/host/engine/DqdbHostPath.h"
 #include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/engine/DqdbSqliteSupport.h"
@@ -261,5 +262,8 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::Run(const String& sql, DqdbStatus& 
     auto result = std::make_unique<DqdbSqliteResult>(m_db, statement);
     if (!result->Start(status))
         return nullptr;
+    // A plain scan of a table reads the rest of its rows from the file.
+    if (std::unique_ptr<DqdbResult> scan = DqdbDbfScanResult::Over(sql, result, *m_module))
+        return scan;
     return result;
 }

@@ -35,6 +35,7 @@ struct DbfCursor
     int field = -1;
     bool prefix = false;
     std::string text;
+    DqdbDbfCell cell; // the field being read, reused
 };
 
 // idxNum of a scan tested on a field: kFieldScan + 2 * field, plus 1 for a LIKE.
@@ -297,97 +298,24 @@ int Eof(sqlite3_vtab_cursor* base)
 
 int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index)
 {
-    const DbfCursor* cursor = CursorOf(base);
-    const DqdbDbfFile& file = TableOf(base->pVtab)->file;
-    const DqdbDbfField& field = file.GetFields()[static_cast<std::size_t>(index)];
-    const char* p = file.FieldBytes(cursor->record, static_cast<std::size_t>(index));
-    // The common cases straight from the record bytes.
-    if (field.type == 'C')
+    DbfCursor* cursor = CursorOf(base);
+    DqdbDbfCell& cell = cursor->cell;
+    DqdbReadDbfCell(TableOf(base->pVtab)->file, cursor->record, static_cast<std::size_t>(index), cell);
+    switch (cell.kind)
     {
-        const std::size_t n = TrimmedLength(p, field.length);
-        if (n == 0)
-            sqlite3_result_null(context);
-        else if (file.GetCharSet() == GetSystemCharSet() || DqdbIsAscii(p, n))
-            sqlite3_result_text(context, p, static_cast<int>(n), SQLITE_TRANSIENT);
-        else
-        {
-            DqdbValue value;
-            file.ReadValue(cursor->record, static_cast<std::size_t>(index), value);
-            sqlite3_result_text(context, value.text.GetStr(), value.text.Len(), SQLITE_TRANSIENT);
-        }
-        return SQLITE_OK;
-    }
-    if (field.type == 'N' || field.type == 'F')
-    {
-        // Plain decimal numbers straight from the digits; anything else (exponents, damage)
-        // goes the long way below. Digits and scale stay below 2^53 and 10^22, so the one
-        // division gives the same double as reading the text would.
-        std::size_t i = 0, n = field.length;
-        while (i < n && p[i] == ' ')
-            ++i;
-        bool negative = false;
-        if (i < n && p[i] == '-')
-            negative = true, ++i;
-        std::int64_t v = 0;
-        std::size_t digits = 0, decimals = 0;
-        bool point = false;
-        for (; i < n; ++i)
-        {
-            if (p[i] >= '0' && p[i] <= '9')
-            {
-                v = v * 10 + (p[i] - '0');
-                ++digits;
-                decimals += point;
-            }
-            else if (p[i] == '.' && !point)
-                point = true;
-            else
-                break;
-        }
-        while (i < n && p[i] == ' ')
-            ++i;
-        if (i == n && digits != 0 && digits <= 15)
-        {
-            if (negative)
-                v = -v;
-            if (field.decimals == 0 && !point)
-                sqlite3_result_int64(context, v);
-            else
-            {
-                static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-                sqlite3_result_double(context, static_cast<double>(v) / kScale[decimals]);
-            }
-            return SQLITE_OK;
-        }
-    }
-    if (field.type == 'D')
-    {
-        bool digits = true;
-        for (std::size_t i = 0; i < 8; ++i)
-            digits = digits && p[i] >= '0' && p[i] <= '9';
-        if (digits)
-        {
-            const char text[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
-            sqlite3_result_text(context, text, 10, SQLITE_TRANSIENT);
-            return SQLITE_OK;
-        }
-    }
-    DqdbValue value;
-    file.ReadValue(cursor->record, static_cast<std::size_t>(index), value);
-    if (value.isNull)
+    case DqdbDbfCell::NONE:
         sqlite3_result_null(context);
-    else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
-    {
-        if (field.type == 'L' ||
-            (field.decimals == 0 &&
-             value.number == static_cast<double>(static_cast<sqlite3_int64>(value.number))))
-            sqlite3_result_int64(context, static_cast<sqlite3_int64>(value.number));
-        else
-            sqlite3_result_double(context, value.number);
+        break;
+    case DqdbDbfCell::INTEGER:
+        sqlite3_result_int64(context, cell.integer);
+        break;
+    case DqdbDbfCell::REAL:
+        sqlite3_result_double(context, cell.real);
+        break;
+    case DqdbDbfCell::TEXT:
+        sqlite3_result_text(context, cell.text, static_cast<int>(cell.len), SQLITE_TRANSIENT);
+        break;
     }
-    else
-        sqlite3_result_text(context, value.text.GetStr(), value.text.Len(), SQLITE_TRANSIENT);
     return SQLITE_OK;
 }
 
@@ -543,4 +471,119 @@ void DqdbDbfModule::SetFile(std::size_t index, const DqdbDbfFile* file)
 {
     if (index < m_files.size())
         m_files[index] = file;
+}
+
+void DqdbReadDbfCell(const DqdbDbfFile& file, ULONG record, std::size_t index, DqdbDbfCell& cell)
+{
+    const DqdbDbfField& field = file.GetFields()[index];
+    const char* p = file.FieldBytes(record, index);
+    // The common cases straight from the record bytes.
+    if (field.type == 'C')
+    {
+        const std::size_t n = TrimmedLength(p, field.length);
+        if (n == 0)
+            cell.kind = DqdbDbfCell::NONE;
+        else if (file.GetCharSet() == GetSystemCharSet() || DqdbIsAscii(p, n))
+        {
+            cell.kind = DqdbDbfCell::TEXT;
+            cell.text = p;
+            cell.len = n;
+        }
+        else
+        {
+            file.ReadValue(record, index, cell.converted);
+            cell.kind = DqdbDbfCell::TEXT;
+            cell.text = cell.converted.text.GetStr();
+            cell.len = cell.converted.text.Len();
+        }
+        return;
+    }
+    if (field.type == 'N' || field.type == 'F')
+    {
+        // Plain decimal numbers straight from the digits; anything else (exponents, damage)
+        // goes the long way below. Digits and scale stay below 2^53 and 10^22, so the one
+        // division gives the same double as reading the text would.
+        std::size_t i = 0, n = field.length;
+        while (i < n && p[i] == ' ')
+            ++i;
+        bool negative = false;
+        if (i < n && p[i] == '-')
+            negative = true, ++i;
+        std::int64_t v = 0;
+        std::size_t digits = 0, decimals = 0;
+        bool point = false;
+        for (; i < n; ++i)
+        {
+            if (p[i] >= '0' && p[i] <= '9')
+            {
+                v = v * 10 + (p[i] - '0');
+                ++digits;
+                decimals += point;
+            }
+            else if (p[i] == '.' && !point)
+                point = true;
+            else
+                break;
+        }
+        while (i < n && p[i] == ' ')
+            ++i;
+        if (i == n && digits != 0 && digits <= 15)
+        {
+            if (negative)
+                v = -v;
+            if (field.decimals == 0 && !point)
+            {
+                cell.kind = DqdbDbfCell::INTEGER;
+                cell.integer = v;
+            }
+            else
+            {
+                static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                cell.kind = DqdbDbfCell::REAL;
+                cell.real = static_cast<double>(v) / kScale[decimals];
+            }
+            return;
+        }
+    }
+    if (field.type == 'D')
+    {
+        bool digits = true;
+        for (std::size_t i = 0; i < 8; ++i)
+            digits = digits && p[i] >= '0' && p[i] <= '9';
+        if (digits)
+        {
+            const char date[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
+            std::memcpy(cell.date, date, sizeof date);
+            cell.kind = DqdbDbfCell::TEXT;
+            cell.text = cell.date;
+            cell.len = sizeof date;
+            return;
+        }
+    }
+    DqdbValue& value = cell.converted;
+    file.ReadValue(record, index, value);
+    if (value.isNull)
+        cell.kind = DqdbDbfCell::NONE;
+    else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
+    {
+        if (field.type == 'L' ||
+            (field.decimals == 0 &&
+             value.number == static_cast<double>(static_cast<std::int64_t>(value.number))))
+        {
+            cell.kind = DqdbDbfCell::INTEGER;
+            cell.integer = static_cast<std::int64_t>(value.number);
+        }
+        else
+        {
+            cell.kind = DqdbDbfCell::REAL;
+            cell.real = value.number;
+        }
+    }
+    else
+    {
+        cell.kind = DqdbDbfCell::TEXT;
+        cell.text = value.text.GetStr();
+        cell.len = value.text.Len();
+    }
 }

@@ -85,6 +85,49 @@ bool MayReadAsNumber(const char* text)
 }
 } // namespace
 
+void DqdbSetInteger(DqdbValue& value, std::int64_t number)
+{
+    // The digits SQLite would give, without its formatter.
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    DqdbSetText(value, digits, static_cast<std::size_t>(end.ptr - digits), static_cast<double>(number));
+}
+
+bool DqdbSetPlainReal(DqdbValue& value, double number)
+{
+    char digits[32];
+    const std::size_t len = PlainRealText(number, digits, sizeof digits);
+    if (len == 0)
+        return false;
+    DqdbSetText(value, digits, len, number);
+    return true;
+}
+
+void DqdbSetCellText(DqdbValue& value, const char* text, std::size_t len)
+{
+    DqdbSetText(value, text, len, 0);
+    if (MayReadAsNumber(value.text.GetStr()))
+        value.number = std::strtod(value.text.GetStr(), nullptr);
+}
+
+DqdbSqliteRealText::~DqdbSqliteRealText()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool DqdbSqliteRealText::Write(double number, DqdbValue& value)
+{
+    if (!m_statement && sqlite3_prepare_v2(m_db, "SELECT ?1", -1, &m_statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_double(m_statement, 1, number);
+    const bool row = sqlite3_step(m_statement) == SQLITE_ROW;
+    if (row)
+        DqdbSetText(value, reinterpret_cast<const char*>(sqlite3_column_text(m_statement, 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(m_statement, 0)), number);
+    sqlite3_reset(m_statement);
+    return row;
+}
+
 LONG DqdbTypeFromDeclared(const char* declared, LONG& size, LONG& scale)
 {
     size = 0;
@@ -247,42 +290,22 @@ bool DqdbSqliteResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& s
         sqlite3_value* cell = i < count ? sqlite3_column_value(m_statement, static_cast<int>(i)) : nullptr;
         const int type = cell ? sqlite3_value_type(cell) : SQLITE_NULL;
         if (type == SQLITE_NULL)
-        {
             DqdbSetNull(value);
+        else if (type == SQLITE_INTEGER)
+            DqdbSetInteger(value, sqlite3_value_int64(cell));
+        else if (type == SQLITE_FLOAT && DqdbSetPlainReal(value, sqlite3_value_double(cell)))
             continue;
-        }
-        if (type == SQLITE_INTEGER)
+        else
         {
-            // The digits SQLite would give, without its formatter.
-            const sqlite3_int64 number = sqlite3_value_int64(cell);
-            char digits[24];
-            const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-            DqdbSetText(value, digits, static_cast<std::size_t>(end.ptr - digits),
-                        static_cast<double>(number));
-            continue;
+            // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would
+            // first copy one that came without its terminating zero, as a virtual table's do.
+            const void* text = type == SQLITE_TEXT ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+            const auto len = static_cast<std::size_t>(sqlite3_value_bytes(cell));
+            if (type == SQLITE_FLOAT)
+                DqdbSetText(value, static_cast<const char*>(text), len, sqlite3_value_double(cell));
+            else
+                DqdbSetCellText(value, static_cast<const char*>(text), len);
         }
-        if (type == SQLITE_FLOAT)
-        {
-            const double number = sqlite3_value_double(cell);
-            char digits[32];
-            const std::size_t len = PlainRealText(number, digits, sizeof digits);
-            if (len != 0)
-            {
-                DqdbSetText(value, digits, len, number);
-                continue;
-            }
-        }
-        // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would first
-        // copy one that came without its terminating zero, as a virtual table's texts come.
-        const unsigned char* text = type == SQLITE_TEXT
-                                        ? static_cast<const unsigned char*>(sqlite3_value_blob(cell))
-                                        : sqlite3_value_text(cell);
-        DqdbSetText(value, reinterpret_cast<const char*>(text),
-                    static_cast<std::size_t>(sqlite3_value_bytes(cell)), 0);
-        if (type == SQLITE_FLOAT)
-            value.number = sqlite3_value_double(cell);
-        else if (MayReadAsNumber(value.text.GetStr()))
-            value.number = std::strtod(value.text.GetStr(), nullptr);
     }
     return true;
 }
