@@ -453,7 +453,10 @@ String DqaBrowseWin::CellText(const DqdbValue& value, LONG type, ULONG key) cons
         const FwNumberFormatter* formatter = m_document ? m_document->GetNumberFormatter() : nullptr;
         if (!formatter || !key)
             return value.text;
-        // Mostly the value's own text is what the format shows: then that one is shared.
+        // Mostly the value's own text is what the format shows: then that one is shared, and
+        // mostly known to be without formatting the number.
+        if (formatter->ShowsAsWritten(key, value.number, value.text.GetStr(), value.text.Len()))
+            return value.text;
         char text[64];
         const std::size_t len = formatter->Format(key, value.number, text, sizeof text);
         if (len >= sizeof text)
