@@ -196,10 +196,15 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::CountFromFile(const String& sql)
     String table, column;
     if (!IsPlainCount(sql, table, column))
         return nullptr;
+    const DqdbDbfFile* file = FileReachedBy(table);
+    return file ? std::make_unique<CountResult>(column, file->CountLiveRecords()) : nullptr;
+}
+
+const DqdbDbfFile* DqdbDbfDatabase::FileReachedBy(const String& table)
+{
     const DqdbDbfFile* file = m_module->FindFile(table);
     if (!file)
         return nullptr;
-    // A temporary table of the same name would hide the file's table from the statement.
     if (!m_tempLookup &&
         sqlite3_prepare_v2(m_db, "SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE", -1,
                            &m_tempLookup, nullptr) != SQLITE_OK)
@@ -208,9 +213,7 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::CountFromFile(const String& sql)
     sqlite3_bind_text(m_tempLookup, 1, table.GetStr(), table.Len(), SQLITE_TRANSIENT);
     const bool hidden = sqlite3_step(m_tempLookup) != SQLITE_DONE;
     sqlite3_reset(m_tempLookup);
-    if (hidden)
-        return nullptr;
-    return std::make_unique<CountResult>(column, file->CountLiveRecords());
+    return hidden ? nullptr : file;
 }
 
 bool DqdbDbfDatabase::GetCapability(ULONG number) const
@@ -263,7 +266,10 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::Run(const String& sql, DqdbStatus& 
     if (!result->Start(status))
         return nullptr;
     // A plain scan of a table reads the rest of its rows from the file.
-    if (std::unique_ptr<DqdbResult> scan = DqdbDbfScanResult::Over(sql, result, *m_module))
-        return scan;
+    String table;
+    if (DqdbDbfScanResult::IsPlainScan(sql, table))
+        if (const DqdbDbfFile* file = FileReachedBy(table))
+            if (std::unique_ptr<DqdbResult> scan = DqdbDbfScanResult::Over(*file, *m_module, result))
+                return scan;
     return result;
 }

@@ -24,9 +24,6 @@ bool InName(char c)
     return StartsName(c) || (c >= '0' && c <= '9');
 }
 
-// The table of a plain scan's text: SELECT, '*' or plain names between commas, FROM and one plain
-// name, with white space and a closing ';'; false for any other text. What the names are is left
-// to the statement SQLite made of the text.
 bool PlainScanTable(const char* p, std::size_t n, std::string& table)
 {
     std::size_t i = 0;
@@ -73,15 +70,19 @@ bool PlainScanTable(const char* p, std::size_t n, std::string& table)
 }
 } // namespace
 
-std::unique_ptr<DqdbResult> DqdbDbfScanResult::Over(const String& sql,
-                                                    std::unique_ptr<DqdbSqliteResult>& started,
-                                                    const DqdbDbfModule& module)
+bool DqdbDbfScanResult::IsPlainScan(const String& sql, String& table)
 {
-    std::string table;
-    if (!started || !PlainScanTable(sql.GetStr(), sql.Len(), table))
-        return nullptr;
-    const DqdbDbfFile* file = module.FindFile(String(table.c_str()));
-    if (!file)
+    std::string name;
+    if (!PlainScanTable(sql.GetStr(), sql.Len(), name))
+        return false;
+    table = name.c_str();
+    return true;
+}
+
+std::unique_ptr<DqdbResult> DqdbDbfScanResult::Over(const DqdbDbfFile& file, const DqdbDbfModule& module,
+                                                    std::unique_ptr<DqdbSqliteResult>& started)
+{
+    if (!started)
         return nullptr;
     // Every column of the statement one of the file's fields, in the main schema: no temporary
     // table of that name, no expression, no rowid.
@@ -94,9 +95,9 @@ std::unique_ptr<DqdbResult> DqdbDbfScanResult::Over(const String& sql,
         const char* owner = sqlite3_column_table_name(statement, i);
         const char* origin = sqlite3_column_origin_name(statement, i);
         if (!database || !owner || !origin || std::strcmp(database, "main") != 0 ||
-            module.FindFile(String(owner)) != file)
+            module.FindFile(String(owner)) != &file)
             return nullptr;
-        const std::vector<DqdbDbfField>& all = file->GetFields();
+        const std::vector<DqdbDbfField>& all = file.GetFields();
         std::size_t f = 0;
         while (f < all.size() && sqlite3_stricmp(all[f].name.GetStr(), origin) != 0)
             ++f;
@@ -108,7 +109,7 @@ std::unique_ptr<DqdbResult> DqdbDbfScanResult::Over(const String& sql,
         return nullptr;
     sqlite3* db = sqlite3_db_handle(statement);
     return std::unique_ptr<DqdbResult>(
-        new DqdbDbfScanResult(std::move(started), *file, std::move(fields), db));
+        new DqdbDbfScanResult(std::move(started), file, std::move(fields), db));
 }
 
 DqdbDbfScanResult::DqdbDbfScanResult(std::unique_ptr<DqdbSqliteResult> started, const DqdbDbfFile& file,

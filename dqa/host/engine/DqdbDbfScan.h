@@ -11,10 +11,15 @@
 class DqdbDbfScanResult : public DqdbResult
 {
 public:
-    // A scan in place of a started result of the text, when the text is a plain scan of a table
-    // of the module; none, the result left where it is, for any other.
-    static std::unique_ptr<DqdbResult> Over(const String& sql, std::unique_ptr<DqdbSqliteResult>& started,
-                                            const DqdbDbfModule& module);
+    // True for the text of a plain scan, with the table it names: SELECT, '*' or plain names
+    // between commas, FROM and one plain name, with white space and a closing ';'. What the
+    // names are is left to the statement SQLite made of the text.
+    static bool IsPlainScan(const String& sql, String& table);
+    // A scan in place of a started result of a plain scan's text over the file's table (reached
+    // by its name in the main schema) when each column of its statement is one of the file's
+    // fields; none, the result left where it is, otherwise.
+    static std::unique_ptr<DqdbResult> Over(const DqdbDbfFile& file, const DqdbDbfModule& module,
+                                            std::unique_ptr<DqdbSqliteResult>& started);
 
     void DescribeColumns(DqdbColumnList& columns) override { m_started->DescribeColumns(columns); }
     bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status) override;

@@ -147,8 +147,8 @@ TEST(DbfScan, ReadsWhatTheTablesStepsRead)
 TEST(DbfScan, OnlyAPlainScanOfAFilesTableIsReadFromTheFile)
 {
     TempDir dir;
-    enginetest::WriteFile(
-        dir / "T.DBF", MakeDbf(0x03, {{"ID", 'N', 4}, {"NAME", 'C', 6}}, {"   1Ann", "*  2Ben", "   3Cid"}));
+    enginetest::WriteFile(dir / "T.DBF", MakeDbf(0x03, {{"ID", 'N', 4}, {"NAME", 'C', 6}},
+                                                 {"    1Ann", "*   2Ben", "    3Cid"}));
     std::unique_ptr<DqdbDatabase> db(
         DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
     ASSERT_TRUE(db && db->IsOpen());
@@ -173,12 +173,26 @@ TEST(DbfScan, OnlyAPlainScanOfAFilesTableIsReadFromTheFile)
         std::unique_ptr<DqdbResult> result = db->Run(String(c.sql), status);
         EXPECT_EQ(dynamic_cast<DqdbDbfScanResult*>(result.get()) != nullptr, c.scan);
     }
-    // A temporary table of the same name hides the file's table from the statement.
-    std::unique_ptr<DqdbCursor>(db->ExecuteDirect(String("CREATE TEMP TABLE T(ID, NAME)")));
-    std::unique_ptr<DqdbCursor>(db->ExecuteDirect(String("INSERT INTO temp.T VALUES (9, 'Temp')")));
-    DqdbStatus status;
-    EXPECT_EQ(dynamic_cast<DqdbDbfScanResult*>(db->Run(String("SELECT ID, NAME FROM T"), status).get()),
-              nullptr);
+    // A temporary view or table of the same name hides the file's table from the statement, even
+    // one whose columns all come from it.
+    const auto run = [&](const char* sql)
+    {
+        std::unique_ptr<DqdbCursor> cursor(db->ExecuteDirect(String(sql)));
+        EXPECT_TRUE(cursor->GetStatus().IsOk()) << sql << ": " << cursor->GetStatus().message.GetStr();
+    };
+    const auto isScan = [&](const char* sql)
+    {
+        DqdbStatus status;
+        return dynamic_cast<DqdbDbfScanResult*>(db->Run(String(sql), status).get()) != nullptr;
+    };
+    run("CREATE TEMP VIEW T AS SELECT NAME AS ID, ID AS NAME FROM main.T WHERE ID > 1");
+    EXPECT_FALSE(isScan("SELECT ID, NAME FROM T"));
+    EXPECT_EQ(enginetest::QueryRows(*db, "SELECT ID, NAME FROM T"), std::vector<std::string>({"Cid|3"}));
+    run("DROP VIEW temp.T");
+    EXPECT_TRUE(isScan("SELECT ID, NAME FROM T"));
+    run("CREATE TEMP TABLE t(ID, NAME)");
+    run("INSERT INTO temp.T VALUES (9, 'Temp')");
+    EXPECT_FALSE(isScan("SELECT ID, NAME FROM T"));
     EXPECT_EQ(enginetest::QueryRows(*db, "SELECT ID, NAME FROM T"), std::vector<std::string>({"9|Temp"}));
 }
 
