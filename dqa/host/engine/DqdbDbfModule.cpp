@@ -500,48 +500,48 @@ void DqdbReadDbfCell(const DqdbDbfFile& file, ULONG record, std::size_t index, D
     }
     if (field.type == 'N' || field.type == 'F')
     {
-        // Plain decimal numbers straight from the digits; anything else (exponents, damage)
-        // goes the long way below. Digits and scale stay below 2^53 and 10^22, so the one
-        // division gives the same double as reading the text would.
-        std::size_t i = 0, n = field.length;
-        while (i < n && p[i] == ' ')
-            ++i;
-        bool negative = false;
-        if (i < n && p[i] == '-')
-            negative = true, ++i;
-        std::int64_t v = 0;
-        std::size_t digits = 0, decimals = 0;
-        bool point = false;
-        for (; i < n; ++i)
+        // Plain decimal numbers straight from the digits; anything else (exponents, damage,
+        // more than 15 digits) goes the long way below. Digits and scale stay below 2^53 and
+        // 10^22, so the one division gives the same double as reading the text would.
+        const char* q = p;
+        const char* const end = p + field.length;
+        const auto digit = [&] { return q != end && static_cast<unsigned char>(*q - '0') < 10; };
+        while (q != end && *q == ' ')
+            ++q;
+        const bool negative = q != end && *q == '-';
+        q += negative ? 1 : 0;
+        // Unsigned: a field of 20 digits wraps, and is then read the long way.
+        std::uint64_t v = 0;
+        const char* const first = q;
+        for (; digit(); ++q)
+            v = v * 10 + static_cast<std::uint64_t>(*q - '0');
+        std::size_t digits = static_cast<std::size_t>(q - first);
+        const bool point = q != end && *q == '.';
+        std::size_t decimals = 0;
+        if (point)
         {
-            if (p[i] >= '0' && p[i] <= '9')
-            {
-                v = v * 10 + (p[i] - '0');
-                ++digits;
-                decimals += point;
-            }
-            else if (p[i] == '.' && !point)
-                point = true;
-            else
-                break;
+            const char* const fraction = ++q;
+            for (; digit(); ++q)
+                v = v * 10 + static_cast<std::uint64_t>(*q - '0');
+            decimals = static_cast<std::size_t>(q - fraction);
+            digits += decimals;
         }
-        while (i < n && p[i] == ' ')
-            ++i;
-        if (i == n && digits != 0 && digits <= 15)
+        while (q != end && *q == ' ')
+            ++q;
+        if (q == end && digits != 0 && digits <= 15)
         {
-            if (negative)
-                v = -v;
+            const auto signedValue = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
             if (field.decimals == 0 && !point)
             {
                 cell.kind = DqdbDbfCell::INTEGER;
-                cell.integer = v;
+                cell.integer = signedValue;
             }
             else
             {
                 static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
                 cell.kind = DqdbDbfCell::REAL;
-                cell.real = static_cast<double>(v) / kScale[decimals];
+                cell.real = static_cast<double>(signedValue) / kScale[decimals];
             }
             return;
         }
@@ -567,8 +567,10 @@ void DqdbReadDbfCell(const DqdbDbfFile& file, ULONG record, std::size_t index, D
         cell.kind = DqdbDbfCell::NONE;
     else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
     {
+        // An integer only within the 64-bit range: a cast from beyond it is undefined.
+        constexpr double kInt64Bound = 9223372036854775808.0;
         if (field.type == 'L' ||
-            (field.decimals == 0 &&
+            (field.decimals == 0 && value.number >= -kInt64Bound && value.number < kInt64Bound &&
              value.number == static_cast<double>(static_cast<std::int64_t>(value.number))))
         {
             cell.kind = DqdbDbfCell::INTEGER;

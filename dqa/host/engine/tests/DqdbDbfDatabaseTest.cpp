@@ -531,6 +531,58 @@ TEST(DbfValuesThroughSql, MatchWhatTheReaderGives)
 
 namespace
 {
+// Numbers of more digits than a double holds, in fields up to 20 wide, read as the reader reads
+// them, whatever their digits would make as a 64-bit integer.
+TEST(DbfValuesThroughSql, LongNumbersReadAsTheReaderReadsThem)
+{
+    TempDir dir;
+    const std::vector<enginetest::RawField> fields = {{"N", 'N', 20}, {"R", 'N', 20, 4}};
+    const char* values[][2] = {
+        {"12345678901234567890", "-1234567890123456.78"},
+        {"-9999999999999999999", "99999999999999.9999"},
+        {"9223372036854775807", "-9223372036854775808"},
+        {"12345678901234567", "123456789012345678"},
+        {"-0000000000000001.", ".1"},
+    };
+    std::vector<std::string> records;
+    for (const auto& row : values)
+    {
+        char record[48];
+        std::snprintf(record, sizeof record, " %20s%20s", row[0], row[1]);
+        records.push_back(record);
+    }
+    enginetest::WriteFile(dir / "L.DBF", MakeDbf(0x03, fields, records));
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+    ASSERT_TRUE(db && db->IsOpen());
+    DqdbDbfFile file;
+    String error;
+    ASSERT_TRUE(file.Open(dir / "L.DBF", false, CHARSET_IBMPC_850, error));
+    for (const char* select : {"SELECT N, R FROM L", "SELECT N, R FROM L WHERE 1"})
+    {
+        std::unique_ptr<DqdbCursor> cursor(db->ExecuteDirect(String(select)));
+        for (ULONG record = 1; record <= records.size(); ++record)
+        {
+            ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << select;
+            for (std::size_t f = 0; f < fields.size(); ++f)
+            {
+                SCOPED_TRACE(std::string(select) + " " + std::to_string(record) + " " + fields[f].name);
+                DqdbValue expected;
+                file.ReadValue(record, f, expected);
+                const DqdbValue& got = cursor->GetRow()[f + 1];
+                ASSERT_FALSE(expected.isNull);
+                EXPECT_FALSE(got.isNull);
+                EXPECT_EQ(got.number, expected.number);
+                EXPECT_NE(got.text.Len(), 0);
+            }
+        }
+        EXPECT_FALSE(cursor->Move(DQDB_MOVE_NEXT));
+    }
+}
+} // namespace
+
+namespace
+{
 // A text field loses its trailing blanks and zeros and nothing else, however they fall on the
 // eight-byte words the blanks are skipped in; the field tests of '=' and LIKE see the same text.
 TEST(DbfTexts, LoseOnlyTheirTrailingBlanksAndZeros)
