@@ -438,7 +438,10 @@ String DqaBrowseWin::GetFieldText(uint16_t id) const
         return String();
     const DqdbColumnList& columns = m_document->GetColumnDescriptions();
     const LONG type = id < columns.size() ? columns[id].type : DQDB_TYPE_NONE;
-    return CellText((*m_fetched)[id], type, FormatKeyOf(id, m_document->GetColumn(id)));
+    const DqdbValue& value = (*m_fetched)[id];
+    // Only a number is formatted: the others need no look at the column's attributes.
+    const bool formatted = !value.isNull && (IsNumberType(type) || type == DQDB_TYPE_BIT);
+    return CellText(value, type, formatted ? FormatKeyOf(id, m_document->GetColumn(id)) : 0);
 }
 
 String DqaBrowseWin::CellText(const DqdbValue& value, LONG type, ULONG key) const
@@ -450,7 +453,10 @@ String DqaBrowseWin::CellText(const DqdbValue& value, LONG type, ULONG key) cons
         const FwNumberFormatter* formatter = m_document ? m_document->GetNumberFormatter() : nullptr;
         if (!formatter || !key)
             return value.text;
-        // Mostly the value's own text is what the format shows: then that one is shared.
+        // Mostly the value's own text is what the format shows: then that one is shared, and
+        // mostly known to be without formatting the number.
+        if (formatter->ShowsAsWritten(key, value.number, value.text.GetStr(), value.text.Len()))
+            return value.text;
         char text[64];
         const std::size_t len = formatter->Format(key, value.number, text, sizeof text);
         if (len >= sizeof text)

@@ -11,7 +11,7 @@
 // buffers that fit this query's values, which only a client knowing its data can size so: the
 // engine binds a column of unbounded texts one row a fetch on a driver that reads no long value
 // of a block, as this one), and the engine's cursor over the same rows in a dBase file, the
-// engine's own path over SQLite.
+// engine's own path (a plain scan of a table, read from the file as SQLite would read it).
 // Run: build/release/bench/BenchBrowsePaging
 #include "dqa/DqaBrowseWin.h"
 #include "dqa/DqaObject.h"

@@ -14,6 +14,12 @@ void DqdbCursor::ShowNoRow()
 {
     m_noRow.assign(m_columns.size() - 1, DqdbValue());
     m_current.Show(0, m_noRow.data(), m_columns.size());
+    // Blocks of about 1,024 values: the most rows that fit, a power of two.
+    constexpr std::size_t kBlockValues = 1024;
+    const std::size_t stride = m_columns.size() - 1;
+    m_blockShift = 0;
+    while (stride != 0 && (std::size_t{2} << m_blockShift) * stride <= kBlockValues)
+        ++m_blockShift;
 }
 
 DqdbCursor::~DqdbCursor()
@@ -34,7 +40,6 @@ void DqdbCursor::CloseResult()
     ShowNoRow();
     m_database.GiveRowBlocks(m_blocks);
     m_rowCount = 0;
-    m_fetch.clear();
     m_position = 0;
     m_atEnd = false;
     m_endFetched = false;
@@ -135,10 +140,26 @@ bool DqdbCursor::IsAtStart() const
 
 bool DqdbCursor::FetchUpTo(ULONG count)
 {
+    const std::size_t stride = m_columns.size() - 1;
+    const std::size_t blockValues = (std::size_t{1} << m_blockShift) * stride;
     while (m_rowCount < count && !m_endFetched)
     {
-        if (!m_result || !m_result->Fetch(m_fetch, m_status))
+        std::vector<DqdbValue>* block = nullptr;
+        if (stride != 0)
         {
+            if (m_blocks.empty() || m_blocks.back().size() == blockValues)
+            {
+                m_blocks.push_back(m_database.TakeRowBlock());
+                m_blocks.back().reserve(blockValues);
+            }
+            block = &m_blocks.back();
+            block->resize(block->size() + stride);
+        }
+        if (!m_result ||
+            !m_result->Fetch(block ? block->data() + block->size() - stride : nullptr, stride, m_status))
+        {
+            if (block)
+                block->resize(block->size() - stride);
             m_endFetched = true;
             if (m_status.code == DQDB_ERROR)
             {
@@ -147,32 +168,9 @@ bool DqdbCursor::FetchUpTo(ULONG count)
             }
             break;
         }
-        // Values the driver did not give are NULL; each one moved out leaves a NULL behind for
-        // the next row.
-        m_fetch.resize(m_columns.size());
-        const std::size_t stride = m_columns.size() - 1;
-        if (stride != 0 && (m_blocks.empty() || m_blocks.back().size() == RowsPerBlock() * stride))
-        {
-            m_blocks.push_back(m_database.TakeRowBlock());
-            m_blocks.back().reserve(RowsPerBlock() * stride);
-        }
-        for (std::size_t i = 1; i < m_fetch.size(); ++i)
-        {
-            DqdbValue& value = m_fetch[i];
-            m_blocks.back().push_back(std::move(value));
-            value.isNull = true;
-            value.number = 0;
-        }
         ++m_rowCount;
     }
     return true;
-}
-
-std::size_t DqdbCursor::RowsPerBlock() const
-{
-    constexpr std::size_t kBlockValues = 1024;
-    const std::size_t stride = m_columns.size() - 1;
-    return stride == 0 || stride >= kBlockValues ? 1 : kBlockValues / stride;
 }
 
 void DqdbCursor::SetCurrent(LONG row)
@@ -183,8 +181,9 @@ void DqdbCursor::SetCurrent(LONG row)
     {
         const std::size_t stride = m_columns.size() - 1;
         const std::size_t index = static_cast<std::size_t>(row) - 1;
+        const std::size_t inBlock = index & ((std::size_t{1} << m_blockShift) - 1);
         const DqdbValue* values =
-            stride == 0 ? nullptr : m_blocks[index / RowsPerBlock()].data() + index % RowsPerBlock() * stride;
+            stride == 0 ? nullptr : m_blocks[index >> m_blockShift].data() + inBlock * stride;
         m_current.Show(row, values, m_columns.size());
     }
     else

@@ -82,7 +82,6 @@ private:
     bool Run(const String& sql);
     bool FetchUpTo(ULONG count); // fetches until count rows are cached or the end is seen
     void SetCurrent(LONG row);   // 0 none, else 1-based
-    std::size_t RowsPerBlock() const;
 
     DqdbDatabase& m_database;
     DqdbStatus m_status;
@@ -91,10 +90,12 @@ private:
     void ShowNoRow();
 
     // Every fetched row's values one after the other, without the row marker, in blocks of
-    // whole rows: one allocation for many rows, and none moved as more come.
+    // whole rows: one allocation for many rows, and none moved as more come. The driver writes
+    // each row in its place. A block holds 2^m_blockShift rows, so that a row is found without
+    // a division.
     std::vector<std::vector<DqdbValue>> m_blocks;
     std::size_t m_rowCount = 0;
-    DqdbRow m_fetch; // the driver's row, reused from row to row
+    unsigned m_blockShift = 0;
     DqdbRow m_noRow; // all NULL, as wide as the columns: the current row when there is none
     DqdbRowView m_current;
     LONG m_position = 0; // 0 before the first, rows + 1 after the last

@@ -2,6 +2,7 @@
 
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbDbfModule.h"
+#include "dqa/host/engine/DqdbDbfScan.h"
 #include "dqa/host/engine/DqdbHostPath.h"
 #include "dqa/host/engine/DqdbParser.h"
 #include "dqa/host/engine/DqdbSqliteSupport.h"
@@ -92,15 +93,19 @@ public:
         column.flags = DQDB_COLUMN_NULLABLE | DQDB_COLUMN_EXPRESSION | DQDB_COLUMN_READONLY;
         columns.push_back(std::move(column));
     }
-    bool Fetch(DqdbRow& row, DqdbStatus&) override
+    bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus&) override
     {
         if (m_fetched)
             return false;
         m_fetched = true;
-        row.resize(2);
-        row[1].isNull = false;
-        row[1].text = std::to_string(m_count).c_str();
-        row[1].number = m_count;
+        for (std::size_t i = 0; i < width; ++i)
+            DqdbSetNull(values[i]);
+        if (width != 0)
+        {
+            values[0].isNull = false;
+            values[0].text = std::to_string(m_count).c_str();
+            values[0].number = m_count;
+        }
         return true;
     }
     bool HasRows() const override { return true; }
@@ -191,10 +196,15 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::CountFromFile(const String& sql)
     String table, column;
     if (!IsPlainCount(sql, table, column))
         return nullptr;
+    const DqdbDbfFile* file = FileReachedBy(table);
+    return file ? std::make_unique<CountResult>(column, file->CountLiveRecords()) : nullptr;
+}
+
+const DqdbDbfFile* DqdbDbfDatabase::FileReachedBy(const String& table)
+{
     const DqdbDbfFile* file = m_module->FindFile(table);
     if (!file)
         return nullptr;
-    // A temporary table of the same name would hide the file's table from the statement.
     if (!m_tempLookup &&
         sqlite3_prepare_v2(m_db, "SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE", -1,
                            &m_tempLookup, nullptr) != SQLITE_OK)
@@ -203,9 +213,7 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::CountFromFile(const String& sql)
     sqlite3_bind_text(m_tempLookup, 1, table.GetStr(), table.Len(), SQLITE_TRANSIENT);
     const bool hidden = sqlite3_step(m_tempLookup) != SQLITE_DONE;
     sqlite3_reset(m_tempLookup);
-    if (hidden)
-        return nullptr;
-    return std::make_unique<CountResult>(column, file->CountLiveRecords());
+    return hidden ? nullptr : file;
 }
 
 bool DqdbDbfDatabase::GetCapability(ULONG number) const
@@ -257,5 +265,11 @@ std::unique_ptr<DqdbResult> DqdbDbfDatabase::Run(const String& sql, DqdbStatus& 
     auto result = std::make_unique<DqdbSqliteResult>(m_db, statement);
     if (!result->Start(status))
         return nullptr;
+    // A plain scan of a table reads the rest of its rows from the file.
+    String table;
+    if (DqdbDbfScanResult::IsPlainScan(sql, table))
+        if (const DqdbDbfFile* file = FileReachedBy(table))
+            if (std::unique_ptr<DqdbResult> scan = DqdbDbfScanResult::Over(*file, *m_module, result))
+                return scan;
     return result;
 }

@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class DqdbDbfFile;
 class DqdbDbfModule;
 
 class DqdbDbfDatabase : public DqdbDatabase
@@ -24,6 +25,9 @@ protected:
 private:
     // A plain whole-table count answered from the file's deletion flags, or none.
     std::unique_ptr<DqdbResult> CountFromFile(const String& sql);
+    // The file of the table a statement's name reaches, none when a temporary table or view of
+    // that name hides the file's table from it.
+    const DqdbDbfFile* FileReachedBy(const String& table);
 
     std::unique_ptr<DqdbDbfModule> m_module; // outlives the connection (declared first)
     sqlite3* m_db = nullptr;

@@ -1,5 +1,6 @@
 #include "dqa/host/engine/DqdbDbfModule.h"
 
+#include "dqa/host/engine/DqdbCodePage850.h"
 #include "dqa/host/engine/DqdbDbfFile.h"
 #include "dqa/host/engine/DqdbSqlText.h"
 
@@ -34,6 +35,7 @@ struct DbfCursor
     int field = -1;
     bool prefix = false;
     std::string text;
+    DqdbDbfCell cell; // the field being read, reused
 };
 
 // idxNum of a scan tested on a field: kFieldScan + 2 * field, plus 1 for a LIKE.
@@ -189,12 +191,17 @@ int Close(sqlite3_vtab_cursor* cursor)
     return SQLITE_OK;
 }
 
-bool IsAscii(const char* p, std::size_t n)
+// The length of a text field without its trailing blanks and zeros: the blanks that fill most
+// of a field eight at a time.
+std::size_t TrimmedLength(const char* p, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    std::uint64_t word;
+    while (n >= 8 && (std::memcpy(&word, p + n - 8, 8), word == kBlanks))
+        n -= 8;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
+        --n;
+    return n;
 }
 
 // False only for a record whose field cannot pass the cursor's test.
@@ -202,13 +209,11 @@ bool MayPass(const DbfCursor* cursor, const DqdbDbfFile& file)
 {
     const DqdbDbfField& field = file.GetFields()[static_cast<std::size_t>(cursor->field)];
     const char* p = file.FieldBytes(cursor->record, static_cast<std::size_t>(cursor->field));
-    std::size_t n = field.length;
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-        --n;
+    const std::size_t n = TrimmedLength(p, field.length);
     if (n == 0)
         return false; // NULL passes neither test
     // Texts SQLite sees converted are left to SQLite.
-    if (file.GetCharSet() != GetSystemCharSet() && !IsAscii(p, n))
+    if (file.GetCharSet() != GetSystemCharSet() && !DqdbIsAscii(p, n))
         return true;
     const std::string& text = cursor->text;
     if (!cursor->prefix)
@@ -293,99 +298,24 @@ int Eof(sqlite3_vtab_cursor* base)
 
 int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index)
 {
-    const DbfCursor* cursor = CursorOf(base);
-    const DqdbDbfFile& file = TableOf(base->pVtab)->file;
-    const DqdbDbfField& field = file.GetFields()[static_cast<std::size_t>(index)];
-    const char* p = file.FieldBytes(cursor->record, static_cast<std::size_t>(index));
-    // The common cases straight from the record bytes.
-    if (field.type == 'C')
+    DbfCursor* cursor = CursorOf(base);
+    DqdbDbfCell& cell = cursor->cell;
+    DqdbReadDbfCell(TableOf(base->pVtab)->file, cursor->record, static_cast<std::size_t>(index), cell);
+    switch (cell.kind)
     {
-        std::size_t n = field.length;
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-            --n;
-        if (n == 0)
-            sqlite3_result_null(context);
-        else if (file.GetCharSet() == GetSystemCharSet() || IsAscii(p, n))
-            sqlite3_result_text(context, p, static_cast<int>(n), SQLITE_TRANSIENT);
-        else
-        {
-            DqdbValue value;
-            file.ReadValue(cursor->record, static_cast<std::size_t>(index), value);
-            sqlite3_result_text(context, value.text.GetStr(), value.text.Len(), SQLITE_TRANSIENT);
-        }
-        return SQLITE_OK;
-    }
-    if (field.type == 'N' || field.type == 'F')
-    {
-        // Plain decimal numbers straight from the digits; anything else (exponents, damage)
-        // goes the long way below. Digits and scale stay below 2^53 and 10^22, so the one
-        // division gives the same double as reading the text would.
-        std::size_t i = 0, n = field.length;
-        while (i < n && p[i] == ' ')
-            ++i;
-        bool negative = false;
-        if (i < n && p[i] == '-')
-            negative = true, ++i;
-        std::int64_t v = 0;
-        std::size_t digits = 0, decimals = 0;
-        bool point = false;
-        for (; i < n; ++i)
-        {
-            if (p[i] >= '0' && p[i] <= '9')
-            {
-                v = v * 10 + (p[i] - '0');
-                ++digits;
-                decimals += point;
-            }
-            else if (p[i] == '.' && !point)
-                point = true;
-            else
-                break;
-        }
-        while (i < n && p[i] == ' ')
-            ++i;
-        if (i == n && digits != 0 && digits <= 15)
-        {
-            if (negative)
-                v = -v;
-            if (field.decimals == 0 && !point)
-                sqlite3_result_int64(context, v);
-            else
-            {
-                static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-                sqlite3_result_double(context, static_cast<double>(v) / kScale[decimals]);
-            }
-            return SQLITE_OK;
-        }
-    }
-    if (field.type == 'D')
-    {
-        bool digits = true;
-        for (std::size_t i = 0; i < 8; ++i)
-            digits = digits && p[i] >= '0' && p[i] <= '9';
-        if (digits)
-        {
-            const char text[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
-            sqlite3_result_text(context, text, 10, SQLITE_TRANSIENT);
-            return SQLITE_OK;
-        }
-    }
-    DqdbValue value;
-    file.ReadValue(cursor->record, static_cast<std::size_t>(index), value);
-    if (value.isNull)
+    case DqdbDbfCell::NONE:
         sqlite3_result_null(context);
-    else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
-    {
-        if (field.type == 'L' ||
-            (field.decimals == 0 &&
-             value.number == static_cast<double>(static_cast<sqlite3_int64>(value.number))))
-            sqlite3_result_int64(context, static_cast<sqlite3_int64>(value.number));
-        else
-            sqlite3_result_double(context, value.number);
+        break;
+    case DqdbDbfCell::INTEGER:
+        sqlite3_result_int64(context, cell.integer);
+        break;
+    case DqdbDbfCell::REAL:
+        sqlite3_result_double(context, cell.real);
+        break;
+    case DqdbDbfCell::TEXT:
+        sqlite3_result_text(context, cell.text, static_cast<int>(cell.len), SQLITE_TRANSIENT);
+        break;
     }
-    else
-        sqlite3_result_text(context, value.text.GetStr(), value.text.Len(), SQLITE_TRANSIENT);
     return SQLITE_OK;
 }
 
@@ -541,4 +471,121 @@ void DqdbDbfModule::SetFile(std::size_t index, const DqdbDbfFile* file)
 {
     if (index < m_files.size())
         m_files[index] = file;
+}
+
+void DqdbReadDbfCell(const DqdbDbfFile& file, ULONG record, std::size_t index, DqdbDbfCell& cell)
+{
+    const DqdbDbfField& field = file.GetFields()[index];
+    const char* p = file.FieldBytes(record, index);
+    // The common cases straight from the record bytes.
+    if (field.type == 'C')
+    {
+        const std::size_t n = TrimmedLength(p, field.length);
+        if (n == 0)
+            cell.kind = DqdbDbfCell::NONE;
+        else if (file.GetCharSet() == GetSystemCharSet() || DqdbIsAscii(p, n))
+        {
+            cell.kind = DqdbDbfCell::TEXT;
+            cell.text = p;
+            cell.len = n;
+        }
+        else
+        {
+            file.ReadValue(record, index, cell.converted);
+            cell.kind = DqdbDbfCell::TEXT;
+            cell.text = cell.converted.text.GetStr();
+            cell.len = cell.converted.text.Len();
+        }
+        return;
+    }
+    if (field.type == 'N' || field.type == 'F')
+    {
+        // Plain decimal numbers straight from the digits; anything else (exponents, damage,
+        // more than 15 digits) goes the long way below. Digits and scale stay below 2^53 and
+        // 10^22, so the one division gives the same double as reading the text would.
+        const char* q = p;
+        const char* const end = p + field.length;
+        const auto digit = [&] { return q != end && static_cast<unsigned char>(*q - '0') < 10; };
+        while (q != end && *q == ' ')
+            ++q;
+        const bool negative = q != end && *q == '-';
+        q += negative ? 1 : 0;
+        // Unsigned: a field of 20 digits wraps, and is then read the long way.
+        std::uint64_t v = 0;
+        const char* const first = q;
+        for (; digit(); ++q)
+            v = v * 10 + static_cast<std::uint64_t>(*q - '0');
+        std::size_t digits = static_cast<std::size_t>(q - first);
+        const bool point = q != end && *q == '.';
+        std::size_t decimals = 0;
+        if (point)
+        {
+            const char* const fraction = ++q;
+            for (; digit(); ++q)
+                v = v * 10 + static_cast<std::uint64_t>(*q - '0');
+            decimals = static_cast<std::size_t>(q - fraction);
+            digits += decimals;
+        }
+        while (q != end && *q == ' ')
+            ++q;
+        if (q == end && digits != 0 && digits <= 15)
+        {
+            const auto signedValue = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+            if (field.decimals == 0 && !point)
+            {
+                cell.kind = DqdbDbfCell::INTEGER;
+                cell.integer = signedValue;
+            }
+            else
+            {
+                static const double kScale[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                cell.kind = DqdbDbfCell::REAL;
+                cell.real = static_cast<double>(signedValue) / kScale[decimals];
+            }
+            return;
+        }
+    }
+    if (field.type == 'D')
+    {
+        bool digits = true;
+        for (std::size_t i = 0; i < 8; ++i)
+            digits = digits && p[i] >= '0' && p[i] <= '9';
+        if (digits)
+        {
+            const char date[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
+            std::memcpy(cell.date, date, sizeof date);
+            cell.kind = DqdbDbfCell::TEXT;
+            cell.text = cell.date;
+            cell.len = sizeof date;
+            return;
+        }
+    }
+    DqdbValue& value = cell.converted;
+    file.ReadValue(record, index, value);
+    if (value.isNull)
+        cell.kind = DqdbDbfCell::NONE;
+    else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
+    {
+        // An integer only within the 64-bit range: a cast from beyond it is undefined.
+        constexpr double kInt64Bound = 9223372036854775808.0;
+        if (field.type == 'L' ||
+            (field.decimals == 0 && value.number >= -kInt64Bound && value.number < kInt64Bound &&
+             value.number == static_cast<double>(static_cast<std::int64_t>(value.number))))
+        {
+            cell.kind = DqdbDbfCell::INTEGER;
+            cell.integer = static_cast<std::int64_t>(value.number);
+        }
+        else
+        {
+            cell.kind = DqdbDbfCell::REAL;
+            cell.real = value.number;
+        }
+    }
+    else
+    {
+        cell.kind = DqdbDbfCell::TEXT;
+        cell.text = value.text.GetStr();
+        cell.len = value.text.Len();
+    }
 }

@@ -2,15 +2,41 @@
 // records never seen, rows changed, added and deleted through the file (memo fields read-only).
 #pragma once
 
+#include "dqa/host/engine/DqdbTypes.h"
 #include "tools/text/CharSet.h"
 #include "tools/text/String.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 class DqdbDbfFile;
+
+// One field of a record as the "dbase" table hands it to SQLite: NULL, an integer, a real or a
+// text in the system character set. The table and a plain scan read fields alike through it.
+struct DqdbDbfCell
+{
+    enum Kind
+    {
+        NONE,
+        INTEGER,
+        REAL,
+        TEXT
+    };
+    Kind kind = NONE;
+    std::int64_t integer = 0;
+    double real = 0;
+    // A text: good until the cell is read again or the file changes.
+    const char* text = nullptr;
+    std::size_t len = 0;
+    char date[10] = {};
+    DqdbValue converted; // the room of a value read the long way
+};
+
+// Reads a field of a (live) record into the cell.
+void DqdbReadDbfCell(const DqdbDbfFile& file, ULONG record, std::size_t field, DqdbDbfCell& cell);
 
 // One per connection, living longer than it: it keeps the files its tables are made over (a
 // table's argument is an index into them, so no path is ever read back from SQL text).

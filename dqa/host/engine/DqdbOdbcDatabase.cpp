@@ -127,7 +127,7 @@ public:
         }
     }
 
-    bool Fetch(DqdbRow& row, DqdbStatus& status) override
+    bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status) override
     {
         if (m_count == 0 || m_done)
             return false;
@@ -140,10 +140,11 @@ public:
                 StatusOf(diagnostic, status);
             return false;
         }
-        row.resize(static_cast<std::size_t>(m_count) + 1);
-        for (int i = 1; i <= m_count; ++i)
+        for (std::size_t i = static_cast<std::size_t>(m_count); i < width; ++i)
+            DqdbSetNull(values[i]);
+        for (int i = 1; i <= m_count && static_cast<std::size_t>(i) <= width; ++i)
         {
-            DqdbValue& value = row[static_cast<std::size_t>(i)];
+            DqdbValue& value = values[i - 1];
             if (!dqdbodbc::GetText(m_statement, i, m_value, kDriverTextLimit, diagnostic))
             {
                 m_done = true;

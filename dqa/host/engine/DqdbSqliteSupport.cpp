@@ -17,11 +17,6 @@ bool Has(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-String Text(const unsigned char* p, int n)
-{
-    return String(reinterpret_cast<const char*>(p),
-                  static_cast<USHORT>(n < STRING_MAXLEN ? n : STRING_MAXLEN));
-}
 // The text SQLite gives a real with up to 15 digits between 1e-4 and 1e15 (its 15 digits in
 // fixed notation, at least one after the point): the shortest form that reads back as the same
 // number has those digits. 0 for any other real, which SQLite formats itself. The shortest form
@@ -89,6 +84,49 @@ bool MayReadAsNumber(const char* text)
            (is(c, 'n') && is(text[1], 'a') && is(text[2], 'n'));
 }
 } // namespace
+
+void DqdbSetInteger(DqdbValue& value, std::int64_t number)
+{
+    // The digits SQLite would give, without its formatter.
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    DqdbSetText(value, digits, static_cast<std::size_t>(end.ptr - digits), static_cast<double>(number));
+}
+
+bool DqdbSetPlainReal(DqdbValue& value, double number)
+{
+    char digits[32];
+    const std::size_t len = PlainRealText(number, digits, sizeof digits);
+    if (len == 0)
+        return false;
+    DqdbSetText(value, digits, len, number);
+    return true;
+}
+
+void DqdbSetCellText(DqdbValue& value, const char* text, std::size_t len)
+{
+    DqdbSetText(value, text, len, 0);
+    if (MayReadAsNumber(value.text.GetStr()))
+        value.number = std::strtod(value.text.GetStr(), nullptr);
+}
+
+DqdbSqliteRealText::~DqdbSqliteRealText()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool DqdbSqliteRealText::Write(double number, DqdbValue& value)
+{
+    if (!m_statement && sqlite3_prepare_v2(m_db, "SELECT ?1", -1, &m_statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_double(m_statement, 1, number);
+    const bool row = sqlite3_step(m_statement) == SQLITE_ROW;
+    if (row)
+        DqdbSetText(value, reinterpret_cast<const char*>(sqlite3_column_text(m_statement, 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(m_statement, 0)), number);
+    sqlite3_reset(m_statement);
+    return row;
+}
 
 LONG DqdbTypeFromDeclared(const char* declared, LONG& size, LONG& scale)
 {
@@ -224,7 +262,7 @@ void DqdbSqliteResult::DescribeColumns(DqdbColumnList& columns)
     }
 }
 
-bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
+bool DqdbSqliteResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status)
 {
     if (m_done || !m_hasRows)
         return false;
@@ -244,53 +282,30 @@ bool DqdbSqliteResult::Fetch(DqdbRow& row, DqdbStatus& status)
         }
     }
     m_pending = false;
-    const int count = sqlite3_column_count(m_statement);
-    row.resize(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i < count; ++i)
+    const auto count = static_cast<std::size_t>(sqlite3_column_count(m_statement));
+    for (std::size_t i = 0; i < width; ++i)
     {
-        DqdbValue& value = row[static_cast<std::size_t>(i) + 1];
+        DqdbValue& value = values[i];
         // Each value is read once through its cell: the connection is one thread's at a time.
-        sqlite3_value* cell = sqlite3_column_value(m_statement, i);
-        const int type = sqlite3_value_type(cell);
-        value.isNull = type == SQLITE_NULL;
-        value.number = 0;
-        if (value.isNull)
-        {
-            value.text = String();
+        sqlite3_value* cell = i < count ? sqlite3_column_value(m_statement, static_cast<int>(i)) : nullptr;
+        const int type = cell ? sqlite3_value_type(cell) : SQLITE_NULL;
+        if (type == SQLITE_NULL)
+            DqdbSetNull(value);
+        else if (type == SQLITE_INTEGER)
+            DqdbSetInteger(value, sqlite3_value_int64(cell));
+        else if (type == SQLITE_FLOAT && DqdbSetPlainReal(value, sqlite3_value_double(cell)))
             continue;
-        }
-        if (type == SQLITE_INTEGER)
+        else
         {
-            // The digits SQLite would give, without its formatter.
-            const sqlite3_int64 number = sqlite3_value_int64(cell);
-            char digits[24];
-            const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-            value.text = String(digits, static_cast<USHORT>(end.ptr - digits));
-            value.number = static_cast<double>(number);
-            continue;
+            // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would
+            // first copy one that came without its terminating zero, as a virtual table's do.
+            const void* text = type == SQLITE_TEXT ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+            const auto len = static_cast<std::size_t>(sqlite3_value_bytes(cell));
+            if (type == SQLITE_FLOAT)
+                DqdbSetText(value, static_cast<const char*>(text), len, sqlite3_value_double(cell));
+            else
+                DqdbSetCellText(value, static_cast<const char*>(text), len);
         }
-        if (type == SQLITE_FLOAT)
-        {
-            const double number = sqlite3_value_double(cell);
-            char digits[32];
-            const std::size_t len = PlainRealText(number, digits, sizeof digits);
-            if (len != 0)
-            {
-                value.text = String(digits, static_cast<USHORT>(len));
-                value.number = number;
-                continue;
-            }
-        }
-        // A text as it is stored (the connection's UTF-8): asked for as text, SQLite would first
-        // copy one that came without its terminating zero, as a virtual table's texts come.
-        const unsigned char* text = type == SQLITE_TEXT
-                                        ? static_cast<const unsigned char*>(sqlite3_value_blob(cell))
-                                        : sqlite3_value_text(cell);
-        value.text = Text(text, sqlite3_value_bytes(cell));
-        if (type == SQLITE_FLOAT)
-            value.number = sqlite3_value_double(cell);
-        else if (MayReadAsNumber(value.text.GetStr()))
-            value.number = std::strtod(value.text.GetStr(), nullptr);
     }
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "dqa/host/engine/DqdbDatabase.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -21,12 +23,13 @@ public:
     ~DqdbSqliteResult() override;
 
     void DescribeColumns(DqdbColumnList& columns) override;
-    bool Fetch(DqdbRow& row, DqdbStatus& status) override;
+    bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status) override;
     bool HasRows() const override { return m_hasRows; }
     LONG GetAffectedRows() const override { return m_affected; }
 
     // Runs the first step; false with the status on an error.
     bool Start(DqdbStatus& status);
+    sqlite3_stmt* GetStatement() const { return m_statement; }
 
 private:
     sqlite3* m_db;
@@ -35,6 +38,29 @@ private:
     bool m_pending = false; // a row stepped to and not yet fetched
     bool m_done = false;
     LONG m_affected = -1;
+};
+
+// A value set as a result of SQLite gives it: an integer with its digits, a real with the
+// shortest text that reads back as it (false, the value untouched, for a real SQLite writes in
+// its own way), a text with the number it starts with.
+void DqdbSetInteger(DqdbValue& value, std::int64_t number);
+bool DqdbSetPlainReal(DqdbValue& value, double number);
+void DqdbSetCellText(DqdbValue& value, const char* text, std::size_t len);
+
+// SQLite's own text of a real, as a result of the connection writes it.
+class DqdbSqliteRealText
+{
+public:
+    explicit DqdbSqliteRealText(sqlite3* db) : m_db(db) {}
+    ~DqdbSqliteRealText();
+    DqdbSqliteRealText(const DqdbSqliteRealText&) = delete;
+    DqdbSqliteRealText& operator=(const DqdbSqliteRealText&) = delete;
+    // The value set to the real and that text; false when SQLite gave none.
+    bool Write(double number, DqdbValue& value);
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
 };
 
 // The SQLite error of a connection as a status.

@@ -22,7 +22,19 @@ struct DqdbStatus
     String message;  // meaningful for SUCCESS_WITH_INFO and ERROR
 
     bool IsOk() const { return code == DQDB_SUCCESS || code == DQDB_SUCCESS_WITH_INFO; }
-    void Clear() { *this = DqdbStatus(); }
+    // Every move of a cursor clears its status, mostly one that is clear already: only what is
+    // set is emptied, so a clear status costs no text built and none released.
+    void Clear()
+    {
+        code = DQDB_SUCCESS;
+        native = 0;
+        if (state.Len())
+            state = String();
+        if (second.Len())
+            second = String();
+        if (message.Len())
+            message = String();
+    }
     void SetError(const char* stateText, const char* source, LONG nativeCode, const String& text)
     {
         code = DQDB_ERROR;

@@ -5,6 +5,7 @@
 #include "tools/Types.h"
 #include "tools/text/String.h"
 
+#include <cstring>
 #include <vector>
 
 // Column flag bits.
@@ -28,6 +29,28 @@ struct DqdbValue
     String text;       // the value as text (dates as YYYY-MM-DD, logicals as 1 and 0)
     double number = 0; // the value as a number, 0 for a text that is none
 };
+
+// A value made NULL; a text is released only when there is one.
+inline void DqdbSetNull(DqdbValue& value)
+{
+    value.isNull = true;
+    value.number = 0;
+    if (value.text.Len() != 0)
+        value.text = String();
+}
+
+// A value set to a text of len bytes (at most a String's longest) and its number: the text is
+// written straight into its own buffer.
+inline void DqdbSetText(DqdbValue& value, const char* text, std::size_t len, double number)
+{
+    const auto n = static_cast<USHORT>(len < STRING_MAXLEN ? len : STRING_MAXLEN);
+    value.isNull = false;
+    value.number = number;
+    if (n != 0)
+        std::memcpy(value.text.AllocStrBuf(n), text, n);
+    else if (value.text.Len() != 0)
+        value.text = String();
+}
 
 // Entry 0 of a cursor's column list describes no column, entry 0 of a row is the row marker
 // (its number is the 1-based row number): so column i and value i go together.

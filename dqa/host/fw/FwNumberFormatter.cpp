@@ -153,3 +153,38 @@ std::size_t FwNumberFormatter::Format(ULONG key, double value, char* out, std::s
     p[fractionLen] = 0;
     return len;
 }
+
+BOOL FwNumberFormatter::ShowsAsWritten(ULONG key, double value, const char* text, std::size_t len) const
+{
+    if (key == 0 || key > m_entries.size() || len == 0)
+        return FALSE;
+    const Entry& entry = m_entries[key - 1];
+    const auto digit = [&](std::size_t i) { return i < len && text[i] >= '0' && text[i] <= '9'; };
+    const bool negative = text[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    const std::size_t integerStart = i;
+    std::uint64_t mantissa = 0;
+    for (; digit(i); ++i)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    const std::size_t integerLen = i - integerStart;
+    std::size_t decimals = 0;
+    if (i < len && text[i] == '.')
+        for (++i; digit(i); ++i, ++decimals)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (i != len || integerLen == 0 || integerLen + decimals > 15 || decimals != entry.decimals ||
+        (decimals == 0 && text[len - 1] == '.'))
+        return FALSE;
+    // The integer part as the code writes it: no separator, no zero put before it, a lone 0 kept
+    // only with one leading zero asked for; a minus only before a digit that is not 0.
+    const bool zero = text[integerStart] == '0';
+    if ((zero && integerLen > 1) || (zero ? entry.leadingZeros != 1 : entry.leadingZeros > integerLen) ||
+        (entry.thousands && integerLen > 3) || (negative && mantissa == 0))
+        return FALSE;
+    // Both integers exact, the one division correctly rounded: the value the text reads as. Its
+    // digits at the code's decimals are the text's, as no more than 15 digits lie within half a
+    // unit of the value's last place.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    return (negative ? -magnitude : magnitude) == value ? TRUE : FALSE;
+}

@@ -29,6 +29,10 @@ public:
     // The same text's length, and the text with a zero after it in out when it is shorter than
     // size (out is left as it was otherwise).
     std::size_t Format(ULONG key, double value, char* out, std::size_t size) const;
+    // TRUE when the key's code shows the value as exactly the text, which then needs no
+    // formatting: a plain decimal of at most 15 digits with the code's decimals, read as the value.
+    // FALSE says nothing.
+    BOOL ShowsAsWritten(ULONG key, double value, const char* text, std::size_t len) const;
 
 private:
     struct Entry

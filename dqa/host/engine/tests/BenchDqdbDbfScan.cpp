@@ -104,8 +104,8 @@ bool CountOnce(const char* sql)
     {
         DqdbStatus status;
         std::unique_ptr<DqdbResult> result = Shared().Engine().Run(String(sql), status);
-        DqdbRow row;
-        return result && result->Fetch(row, status) && row.size() == 2 && row[1].number == kRows;
+        DqdbValue value;
+        return result && result->Fetch(&value, 1, status) && value.number == kRows;
     }
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(Shared().Db(), sql, -1, &statement, nullptr);

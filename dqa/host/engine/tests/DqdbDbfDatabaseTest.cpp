@@ -362,6 +362,32 @@ TEST_F(DbfDatabase, ResultsReadTheirOwnValuesInTheRoomOfEarlierOnes)
     }
 }
 
+// A driver writes each row where the cursor keeps it: a result that fails part way keeps the rows
+// before the failing one whole, across the edges of their blocks, and no part of that one.
+TEST_F(DbfDatabase, AResultThatFailsKeepsTheRowsBeforeWhole)
+{
+    std::unique_ptr<DqdbCursor> cursor(m_db->ExecuteDirect(
+        String("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+               "SELECT i, 'r' || i, CASE WHEN i = 600 THEN abs(-9223372036854775807 - 1) ELSE i * 2 END "
+               "FROM n")));
+    ASSERT_TRUE(cursor->HasResult()) << cursor->GetStatus().message.GetStr();
+    EXPECT_FALSE(cursor->MoveTo(700));
+    EXPECT_EQ(cursor->GetStatus().code, DQDB_ERROR);
+    EXPECT_EQ(cursor->GetRowCount(), 599);
+    for (ULONG i : {599u, 1u, 256u, 257u, 512u, 513u, 598u})
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(cursor->MoveTo(i));
+        const DqdbRowView& row = cursor->GetRow();
+        ASSERT_EQ(row.size(), 4u);
+        EXPECT_EQ(row[1].number, i);
+        EXPECT_STREQ(row[2].text.GetStr(), ("r" + std::to_string(i)).c_str());
+        EXPECT_STREQ(row[3].text.GetStr(), std::to_string(2 * i).c_str());
+    }
+    EXPECT_FALSE(cursor->MoveTo(600));
+    EXPECT_TRUE(cursor->GetRow()[1].isNull);
+}
+
 TEST_F(DbfDatabase, CursorMovesBackOverFetchedRows)
 {
     std::unique_ptr<DqdbCursor> cursor(m_db->CreateTableCursor(String("ADR")));
@@ -499,6 +525,108 @@ TEST(DbfValuesThroughSql, MatchWhatTheReaderGives)
                 EXPECT_DOUBLE_EQ(got.number, expected.number) << record << " " << fields[f].name;
             }
         }
+    }
+}
+} // namespace
+
+namespace
+{
+// Numbers of more digits than a double holds, in fields up to 20 wide, read as the reader reads
+// them, whatever their digits would make as a 64-bit integer.
+TEST(DbfValuesThroughSql, LongNumbersReadAsTheReaderReadsThem)
+{
+    TempDir dir;
+    const std::vector<enginetest::RawField> fields = {{"N", 'N', 20}, {"R", 'N', 20, 4}};
+    const char* values[][2] = {
+        {"12345678901234567890", "-1234567890123456.78"},
+        {"-9999999999999999999", "99999999999999.9999"},
+        {"9223372036854775807", "-9223372036854775808"},
+        {"12345678901234567", "123456789012345678"},
+        {"-0000000000000001.", ".1"},
+    };
+    std::vector<std::string> records;
+    for (const auto& row : values)
+    {
+        char record[48];
+        std::snprintf(record, sizeof record, " %20s%20s", row[0], row[1]);
+        records.push_back(record);
+    }
+    enginetest::WriteFile(dir / "L.DBF", MakeDbf(0x03, fields, records));
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+    ASSERT_TRUE(db && db->IsOpen());
+    DqdbDbfFile file;
+    String error;
+    ASSERT_TRUE(file.Open(dir / "L.DBF", false, CHARSET_IBMPC_850, error));
+    for (const char* select : {"SELECT N, R FROM L", "SELECT N, R FROM L WHERE 1"})
+    {
+        std::unique_ptr<DqdbCursor> cursor(db->ExecuteDirect(String(select)));
+        for (ULONG record = 1; record <= records.size(); ++record)
+        {
+            ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT)) << select;
+            for (std::size_t f = 0; f < fields.size(); ++f)
+            {
+                SCOPED_TRACE(std::string(select) + " " + std::to_string(record) + " " + fields[f].name);
+                DqdbValue expected;
+                file.ReadValue(record, f, expected);
+                const DqdbValue& got = cursor->GetRow()[f + 1];
+                ASSERT_FALSE(expected.isNull);
+                EXPECT_FALSE(got.isNull);
+                EXPECT_EQ(got.number, expected.number);
+                EXPECT_NE(got.text.Len(), 0);
+            }
+        }
+        EXPECT_FALSE(cursor->Move(DQDB_MOVE_NEXT));
+    }
+}
+} // namespace
+
+namespace
+{
+// A text field loses its trailing blanks and zeros and nothing else, however they fall on the
+// eight-byte words the blanks are skipped in; the field tests of '=' and LIKE see the same text.
+TEST(DbfTexts, LoseOnlyTheirTrailingBlanksAndZeros)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string field; // 17 bytes
+        const char* text;  // nullptr: NULL
+    } cases[] = {
+        {std::string(17, ' '), nullptr},
+        {std::string(17, '\0'), nullptr},
+        {"x" + std::string(16, ' '), "x"},
+        {"123456789" + std::string(8, ' '), "123456789"},
+        {"12345678" + std::string(9, ' '), "12345678"},
+        {"abc\0 \0  "s + std::string(7, ' '), "abc"},
+        {"a       b" + std::string(8, ' '), "a       b"},
+        {"0123456789abcdef ", "0123456789abcdef"},
+        {"0123456789abcdefg", "0123456789abcdefg"},
+        {" lead           \0", " lead"},
+    };
+    std::vector<std::string> records;
+    for (const auto& c : cases)
+        records.push_back(" " + c.field);
+    TempDir dir;
+    enginetest::WriteFile(dir / "T.DBF", MakeDbf(0x03, {{"T", 'C', 17}}, records));
+    std::unique_ptr<DqdbDatabase> db(
+        DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+    ASSERT_TRUE(db && db->IsOpen());
+    std::unique_ptr<DqdbCursor> cursor(db->CreateTableCursor(String("T")));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text ? c.text : "NULL");
+        ASSERT_TRUE(cursor->Move(DQDB_MOVE_NEXT));
+        const DqdbValue& got = cursor->GetRow()[1];
+        EXPECT_EQ(got.isNull, c.text == nullptr);
+        EXPECT_EQ(std::string(got.text.GetStr(), got.text.Len()), c.text ? c.text : "");
+        if (!c.text)
+            continue;
+        const std::string quoted = std::string("'") + c.text + "'";
+        EXPECT_EQ(enginetest::QueryRows(*db, ("SELECT T FROM T WHERE T = " + quoted).c_str()),
+                  Lines({c.text}));
+        EXPECT_EQ(enginetest::QueryRows(*db, ("SELECT T FROM T WHERE T LIKE " + quoted).c_str()),
+                  Lines({c.text}));
     }
 }
 } // namespace

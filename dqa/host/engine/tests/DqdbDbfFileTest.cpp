@@ -231,28 +231,6 @@ TEST(DbfFile, RefusesValuesThatDoNotFit)
     EXPECT_EQ(readOnly.GetRecordCount(), 1u);
 }
 
-// A memo file of either kind with one text in block 1.
-void WriteMemo(const std::string& path, bool dbase4, const std::string& text)
-{
-    std::string bytes(512, '\0');
-    bytes[0] = 2;
-    if (dbase4)
-    {
-        bytes[21] = 0x02; // block size 512
-        const std::uint32_t total = static_cast<std::uint32_t>(text.size() + 8);
-        bytes += "\xFF\xFF\x08";
-        bytes += '\0';
-        bytes += static_cast<char>(total & 0xFF);
-        bytes += static_cast<char>(total >> 8);
-        bytes += std::string(2, '\0');
-        bytes += text;
-    }
-    else
-        bytes += text + "\x1A\x1A";
-    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
-    enginetest::WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-}
-
 TEST(DbfFile, ReadsMemosOfBothVersions)
 {
     for (bool dbase4 : {false, true})
@@ -261,7 +239,7 @@ TEST(DbfFile, ReadsMemosOfBothVersions)
         enginetest::WriteFile(dir / "M.DBF",
                               MakeDbf(dbase4 ? 0x8B : 0x83, {{"ID", 'N', 2}, {"NOTE", 'M', 10}},
                                       {"  1         1", "  2          "}));
-        WriteMemo(dir / "M.DBT", dbase4, std::string(600, 'x') + "\x84nd");
+        enginetest::WriteMemo(dir / "M.DBT", dbase4, std::string(600, 'x') + "\x84nd");
         DqdbDbfFile file;
         String error;
         ASSERT_TRUE(file.Open(dir / "M.DBF", false, CHARSET_IBMPC_850, error)) << error.GetStr();

@@ -115,6 +115,28 @@ inline std::vector<std::uint8_t> MakeDbf(std::uint8_t version, const std::vector
     out.push_back(0x1A);
     return out;
 }
+// A memo file of either kind with one text in block 1.
+inline void WriteMemo(const std::string& path, bool dbase4, const std::string& text)
+{
+    std::string bytes(512, '\0');
+    bytes[0] = 2;
+    if (dbase4)
+    {
+        bytes[21] = 0x02; // block size 512
+        const std::uint32_t total = static_cast<std::uint32_t>(text.size() + 8);
+        bytes += "\xFF\xFF\x08";
+        bytes += '\0';
+        bytes += static_cast<char>(total & 0xFF);
+        bytes += static_cast<char>(total >> 8);
+        bytes += std::string(2, '\0');
+        bytes += text;
+    }
+    else
+        bytes += text + "\x1A\x1A";
+    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+    WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 inline constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 inline constexpr const char* kPostgresDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so";
 

@@ -126,3 +126,92 @@ TEST(FwNumberFormatterTest, FormattingMatchesPrintfDigits)
         }
     }
 }
+
+// A text said to show as written is what formatting the value writes, byte for byte, over texts
+// the engine gives numbers (their shortest forms, digits with and without decimals) and texts
+// near them that the code writes otherwise or that read as another value.
+TEST(FwNumberFormatterTest, ATextShownAsWrittenIsWhatFormattingWrites)
+{
+    FwNumberFormatter formatter(1033);
+    const struct
+    {
+        const char* code;
+        const char* text;
+        double value;
+        bool asWritten;
+    } cases[] = {
+        {"0", "42", 42, true},
+        {"0", "0", 0, true},
+        {"0", "0", -0.0, true},
+        {"0", "-42", -42, true},
+        {"0", "-0", 0, false},
+        {"0", "42", 43, false},
+        {"0", "42.0", 42, false},
+        {"0", "42.", 42, false},
+        {"0", "042", 42, false},
+        {"0", "+42", 42, false},
+        {"0", " 42", 42, false},
+        {"0", "4e1", 40, false},
+        {"0", "", 0, false},
+        {"0", "-", 0, false},
+        {"0.0", "0.5", 0.5, true},
+        {"0.0", "12.5", 12.5, true},
+        {"0.0", "-0.5", -0.5, true},
+        {"0.0", "-0.0", -0.0, false},
+        {"0.0", "0.50", 0.5, false},
+        {"0.0", ".5", 0.5, false},
+        {"#.0", "0.5", 0.5, false},
+        {"#.0", "12.5", 12.5, true},
+        {"00.0", "2.5", 2.5, false},
+        {"00.0", "12.5", 12.5, true},
+        {"#,##0", "999", 999, true},
+        {"#,##0", "1000", 1000, false},
+        {"0.00", "0.1", 0.1, false},
+        {"0.00", "0.30", 0.1 + 0.2, false},
+        {"0.00", "0.30", 0.3, true},
+        {"0", "123456789012345", 123456789012345.0, true},
+        {"0", "1234567890123456", 1234567890123456.0, false},
+        {"0", "9007199254740993", 9007199254740992.0, false},
+        {"0.00000000000000", "0.10000000000000", 0.1, true},
+        {"0.000000000000000", "0.100000000000000", 0.1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.code) + " " + c.text);
+        const ULONG key = formatter.PutEntry(String(c.code), 1033);
+        ASSERT_NE(key, 0u);
+        const bool asWritten = formatter.ShowsAsWritten(key, c.value, c.text, std::strlen(c.text));
+        EXPECT_EQ(asWritten, c.asWritten);
+        if (asWritten)
+        {
+            EXPECT_STREQ(formatter.Format(key, c.value).GetStr(), c.text);
+        }
+    }
+    EXPECT_FALSE(formatter.ShowsAsWritten(0, 42, "42", 2));
+    EXPECT_FALSE(formatter.ShowsAsWritten(999, 42, "42", 2));
+    // Generated values of every magnitude in their shortest texts, one more and one less digit,
+    // and a neighbouring value: never said to show as written unless they do.
+    const char* codes[] = {"0", "0.0", "#.00", "#,##0.000", "000", "0.000000"};
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3000; ++i)
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int decimals = static_cast<int>((seed >> 7) % 7);
+        const double value = (seed & 1 ? -1 : 1) * static_cast<double>((seed >> 20) % 100000000000ull) /
+                             std::pow(10.0, decimals);
+        char shortest[64];
+        std::snprintf(shortest, sizeof shortest, "%.*f", decimals, value);
+        const std::string texts[] = {shortest, std::string(shortest) + "0",
+                                     std::string(shortest).substr(0, std::strlen(shortest) - 1)};
+        for (const char* code : codes)
+        {
+            const ULONG key = formatter.PutEntry(String(code), 1033);
+            for (const std::string& text : texts)
+                for (double v : {value, std::nextafter(value, 1e300)})
+                    if (formatter.ShowsAsWritten(key, v, text.data(), text.size()))
+                    {
+                        ASSERT_STREQ(formatter.Format(key, v).GetStr(), text.c_str()) << code << " " << v;
+                    }
+        }
+    }
+}
