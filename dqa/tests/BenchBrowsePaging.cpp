@@ -1,17 +1,17 @@
 // Paging through a 100,000-row result in the record browse window, page by page from the first
-// row to the last, against its peer: sqlite3_step over the same query on the same file, reading
-// every column. The window reads through the SQLite ODBC driver, as a user's data source does.
-// Measured is the window's own work for each page: the rows fetched and sought as a paint asks
-// for them and every field's text made (goal: at most 2), and beside it the engine's cursor
-// alone over the same driver, which shows what the window adds to its data source. Two more
-// sides bound what an ODBC source can reach: a plain ODBC loop over the same query (SQLExecDirect,
+// row to the last, against its peer: sqlite3_step over the same query on the same rows, reading
+// every column. Measured is the window's own work for each page: the rows fetched and sought as a
+// paint asks for them and every field's text made (goal: at most 2), over the engine's own path,
+// a dBase file (a plain scan of a table, read from the file as SQLite would read it), and over
+// the SQLite ODBC driver, as a user's ODBC data source; beside each, the engine's cursor alone
+// over the same source, which shows what the window adds to it. Over ODBC the driver sets the
+// floor, shown by three more sides: a plain ODBC loop over the same query (SQLExecDirect,
 // SQLFetch and SQLGetData, the least a client of this driver does; once as the data source is
 // set up and once with the driver's StepAPI option, which reads rows as they are fetched instead
 // of all at SQLExecDirect; and once in blocks of 256 rows into columns bound as text, with
 // buffers that fit this query's values, which only a client knowing its data can size so: the
 // engine binds a column of unbounded texts one row a fetch on a driver that reads no long value
-// of a block, as this one), and the engine's cursor over the same rows in a dBase file, the
-// engine's own path (a plain scan of a table, read from the file as SQLite would read it).
+// of a block, as this one).
 // Run: build/release/bench/BenchBrowsePaging
 #include "dqa/DqaBrowseWin.h"
 #include "dqa/DqaObject.h"
