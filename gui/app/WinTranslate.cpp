@@ -436,6 +436,15 @@ void CheckApplicationActive()
         d.appActive = 0;
 }
 
+bool ErasesWholly(const Window* window)
+{
+    LUDATA& d = *GetLUData();
+    if (d.mdiApp && window == d.appWindow)
+        return true;
+    const Brush& brush = window->GetBackgroundBrush();
+    return brush.GetStyle() != BRUSH_NULL && !brush.IsTransparent();
+}
+
 void EraseBackground(Window* window, HPS ps, const RECTL& rect)
 {
     LUDATA& d = *GetLUData();

@@ -29,6 +29,8 @@ void CheckApplicationActive();
 BOOL TranslatePaint(Window* window, HWND hwnd, void (*afterPaint)(Window*) = nullptr);
 // Fills the rectangle (window coordinates) with the window's background brush.
 void EraseBackground(Window* window, HPS ps, const RECTL& rect);
+// Whether EraseBackground covers every pel of the rectangle it is given.
+bool ErasesWholly(const Window* window);
 // The mouse code of a message's keyboard flags and the buttons held.
 USHORT MouseCode(ULONG msg, USHORT kc, bool move);
 USHORT MouseMode(USHORT code, bool move);

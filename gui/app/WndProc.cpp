@@ -316,6 +316,14 @@ MRESULT WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         runDefault = FALSE;
         break;
     case WM_ERASEBACKGROUND:
+        // The frame has the rectangle painted again right after asking, and that paint erases
+        // it first: erased here as well, the window's background would be filled twice.
+        if (window && !(window->Impl().GetKind() & WINKIND_LUCONTROL) && ErasesWholly(window))
+        {
+            result = nullptr;
+            runDefault = FALSE;
+            break;
+        }
         if (window && (window->Impl().GetKind() & (WINKIND_DIALOG | WINKIND_TABPAGE)))
             return MRFROMLONG(1);
         if (window && mp1 && mp2)

@@ -5,6 +5,7 @@
 #include "os2/pm/RectList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace os2::gpi
 {
@@ -15,6 +16,22 @@ void MoveScreenPixels(const std::vector<RECTL>& destinations, LONG dx, LONG dy)
     std::vector<std::vector<ULONG>> blocks;
     std::vector<RECTL> rects;
     const RECTL screen{0, 0, s.cx, s.cy};
+    if (destinations.size() == 1)
+    {
+        // One rectangle moves in place, its rows taken in the order that reads each source row
+        // before it is written over; a row's own overlap is memmove's.
+        const RECTL r =
+            os2::pm::Intersect(os2::pm::Intersect(destinations[0], screen), os2::pm::Offset(screen, dx, dy));
+        if (!os2::pm::IsEmpty(r))
+        {
+            const std::size_t bytes = static_cast<std::size_t>(r.xRight - r.xLeft) * sizeof(ULONG);
+            const LONG first = dy > 0 ? r.yTop - 1 : r.yBottom, step = dy > 0 ? -1 : 1;
+            for (LONG y = first; y >= r.yBottom && y < r.yTop; y += step)
+                std::memmove(s.Row(y) + r.xLeft, s.Row(y - dy) + (r.xLeft - dx), bytes);
+        }
+        g_screenVersion.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     for (const RECTL& d : destinations)
     {
         // Both ends on the screen.

@@ -29,6 +29,13 @@ double Hypot(double x, double y)
     return std::sqrt(x * x + y * y);
 }
 
+// Hypot(x, y) <= r without the root: the samples lie on a grid of eighths, so their squared
+// distances are exact and never within rounding of a radius squared.
+bool Within(double x, double y, double r)
+{
+    return x * x + y * y <= r * r;
+}
+
 bool InBox(double x, double y, double left, double top, double right, double bottom)
 {
     return x >= left && x < right && y >= top && y < bottom;
@@ -37,17 +44,16 @@ bool InBox(double x, double y, double left, double top, double right, double bot
 // A disc of `fill` with a darker rim, and the glyph's pels in white.
 std::optional<ULONG> Disc(double x, double y, ULONG fill, bool glyph)
 {
-    const double r = Hypot(x - 16, y - 16);
-    if (r > 15.5)
+    if (!Within(x - 16, y - 16, 15.5))
         return std::nullopt;
-    if (r > 14)
+    if (!Within(x - 16, y - 16, 14))
         return (fill >> 1) & 0x7F7F7F;
     return glyph ? kWhite : fill;
 }
 
 std::optional<ULONG> Information(double x, double y)
 {
-    const bool dot = Hypot(x - 16, y - 8.5) <= 2.6;
+    const bool dot = Within(x - 16, y - 8.5, 2.6);
     const bool stem =
         InBox(x, y, 14, 13, 18, 24.5) || InBox(x, y, 12.5, 13, 18, 15) || InBox(x, y, 12, 22.5, 20, 24.5);
     return Disc(x, y, kIconBlue, dot || stem);
@@ -57,10 +63,9 @@ std::optional<ULONG> Question(double x, double y)
 {
     // A hook: a ring about (16, 11.5) without its lower left quarter, a stem down from its
     // lowest point, and the dot.
-    const double r = Hypot(x - 16, y - 11.5);
-    const bool hook = r >= 3.4 && r <= 7 && !(x < 16 && y > 11.5);
+    const bool hook = !Within(x - 16, y - 11.5, 3.4) && Within(x - 16, y - 11.5, 7) && !(x < 16 && y > 11.5);
     const bool stem = InBox(x, y, 14.2, 15, 17.8, 20.5);
-    const bool dot = Hypot(x - 16, y - 24.5) <= 2.3;
+    const bool dot = Within(x - 16, y - 24.5, 2.3);
     return Disc(x, y, kIconGreen, hook || stem || dot);
 }
 
@@ -77,7 +82,7 @@ std::optional<ULONG> Error(double x, double y)
 // lies: the least distance to its three edges, negative outside.
 double InsideTriangle(double x, double y)
 {
-    const double edgeLength = Hypot(15.5, 29);
+    static const double edgeLength = Hypot(15.5, 29);
     const double left = (29 * (x - 0.5) + 15.5 * (y - 30)) / edgeLength;
     const double right = (29 * (31.5 - x) + 15.5 * (y - 30)) / edgeLength;
     return std::min({left, right, 30 - y});
@@ -93,7 +98,7 @@ std::optional<ULONG> Warning(double x, double y)
     // The bar narrows towards its foot; the dot below it.
     const double half = 2 - (y - 9) * 0.06;
     const bool bar = y >= 9 && y < 21 && std::abs(x - 16) <= half;
-    const bool dot = Hypot(x - 16, y - 25) <= 2;
+    const bool dot = Within(x - 16, y - 25, 2);
     return bar || dot ? kBlack : kIconYellow;
 }
 

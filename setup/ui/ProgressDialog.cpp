@@ -4,6 +4,7 @@
 #include "gui/base/Font.h"
 #include "gui/base/Pen.h"
 #include "gui/base/ResReaders.h"
+#include "os2/pm/WinWindows.h"
 #include "setup/ui/SetupIds.h"
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
@@ -31,11 +32,24 @@ void ProgressBar::SetValue(USHORT percent)
     if (percent == m_percent)
         return;
     m_percent = percent;
+    // A solid background is painted here as the erase would paint it, so the new value is
+    // drawn straight over the old one, without a paint message and an erase for each percent.
+    const Brush& back = GetBackgroundBrush();
+    if (back.GetStyle() == BRUSH_SOLID && !back.IsTransparent() && WinIsWindowVisible(ImplGetWindowHandle()))
+    {
+        DrawBar(TRUE);
+        return;
+    }
     Invalidate();
     Update();
 }
 
 void ProgressBar::Paint(const Rectangle&)
+{
+    DrawBar(FALSE);
+}
+
+void ProgressBar::DrawBar(BOOL withBackground)
 {
     const Size out = GetOutputSizePixel();
     Rectangle rect(0, 0, out.Width() - 1, out.Height() - 1);
@@ -43,6 +57,13 @@ void ProgressBar::Paint(const Rectangle&)
                        rect.Top() + (rect.Bottom() - rect.Top()) / 2);
     rect.Right() = rect.Right() * LONG(m_percent) / 100;
     DrawRect(rect);
+    if (withBackground && rect.Right() < out.Width() - 1)
+    {
+        const Brush fill = GetFillInBrush();
+        SetFillInBrush(GetBackgroundBrush());
+        DrawRect(Rectangle(rect.Right() + 1, 0, out.Width() - 1, out.Height() - 1));
+        SetFillInBrush(fill);
+    }
     const String text = String(LONG(m_percent)) + String("%");
     const Size size = GetTextSize(text);
     const Point at(centre.X() - (size.Width() >> 1), centre.Y() - (size.Height() >> 1));

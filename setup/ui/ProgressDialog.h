@@ -14,13 +14,16 @@ class ProgressBar : public Control
 public:
     ProgressBar(Window* parent, const ResId& id);
 
-    // Repaints at once: the engine keeps the message thread busy between its steps.
+    // Shows the value at once: the engine keeps the message thread busy between its steps.
     void SetValue(USHORT percent);
     USHORT GetValue() const { return m_percent; }
     BOOL IsMonochrome() const { return m_mono != 0; }
     void Paint(const Rectangle& rect) override;
 
 private:
+    // The bar, its text and, with `withBackground`, the empty part in the background brush.
+    void DrawBar(BOOL withBackground);
+
     USHORT m_percent = 0;
     BYTE m_mono = 0;
 };

@@ -4,6 +4,7 @@
 #include "gui/app/tests/AppTestSupport.h"
 #include "gui/app/tests/WindowScene.h"
 
+#include "gui/base/System.h"
 #include "gui/base/VirtualDevice.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -193,4 +194,42 @@ TEST_F(WindowPaintTest, DisabledControlTextStandsWherePlainTextStands)
     ASSERT_GE(greyBottom, greyTop) << "the disabled text shows";
     EXPECT_NEAR(greyTop, plainTop, 1);
     EXPECT_NEAR(greyBottom, plainBottom, 1);
+}
+
+namespace
+{
+HWND g_client = 0;
+const Window* g_probed = nullptr;
+ULONG g_seenAtPaint = 0;
+
+// The client's pixel at (5, 5) as its paint message arrives.
+LONG ProbeAtClientPaint(HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*)
+{
+    if (hwnd == g_client && msg == WM_PAINT)
+        g_seenAtPaint = ProbeAt(*g_probed, 5, 5);
+    return 0;
+}
+} // namespace
+
+// A frame repainted has its client's part erased and then painted again; a client whose paint
+// erases with its own brush is left to that paint, so its background is filled once, not twice.
+TEST_F(WindowPaintTest, AFrameLeavesTheEraseToAClientThatErasesItself)
+{
+    WorkWindow frame(nullptr, WB_MOVEABLE | WB_SIZEABLE | WB_CLOSEABLE);
+    frame.SetBackgroundBrush(Brush(Rgb(kRed)));
+    frame.SetPosSizePixel(Point(100, 100), Size(300, 200));
+    frame.Show();
+    driver.Pump();
+    frame.SetPen(Pen(PEN_NULL));
+    frame.SetFillInBrush(Brush(Rgb(kBlue)));
+    frame.DrawRect(Rectangle(0, 0, 20, 20));
+    ASSERT_EQ(ProbeAt(frame, 5, 5), kBlue);
+    g_client = frame.Impl().GetClientHandle();
+    g_probed = &frame;
+    const LuWndProcHook previous = Sysdepen::SetHook(&ProbeAtClientPaint);
+    WinInvalidateRect(frame.Impl().GetFrameHandle(), nullptr, FALSE);
+    driver.Pump();
+    Sysdepen::SetHook(previous);
+    EXPECT_EQ(g_seenAtPaint, kBlue) << "not erased before the paint";
+    EXPECT_EQ(ProbeAt(frame, 5, 5), kRed) << "erased by the paint";
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -281,5 +282,38 @@ TEST_F(GpiBitmaps, SystemIconsDrawTheirShapes)
         }
     EXPECT_FALSE(WinDrawPointer(m_ps, 0, 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE), DP_NORMAL));
     GpiSetBitmap(m_ps, 0);
+}
+// Every pel of each icon as it was first sampled, by a fingerprint of its colours and masks:
+// the sampling may get faster, never different.
+TEST(SystemIcons, EveryPelAsFirstSampled)
+{
+    using namespace os2::gpi;
+    const struct
+    {
+        LONG id;
+        std::uint64_t fingerprint;
+    } icons[] = {{SPTR_APPICON, 18288795536973466117ull},
+                 {SPTR_ICONINFORMATION, 9382971150210256209ull},
+                 {SPTR_ICONQUESTION, 18382143100478837263ull},
+                 {SPTR_ICONERROR, 8041240407870770077ull},
+                 {SPTR_ICONWARNING, 5232355018764266769ull}};
+    for (const auto& icon : icons)
+    {
+        const PointerPels* pels = SystemIconPels(icon.id);
+        ASSERT_NE(pels, nullptr) << icon.id;
+        ASSERT_EQ(pels->rgb.size(), 32u * 32u);
+        std::uint64_t hash = 14695981039346656037ull;
+        const auto mix = [&hash](std::uint64_t v)
+        {
+            for (int i = 0; i < 4; ++i, v >>= 8)
+                hash = (hash ^ (v & 0xFF)) * 1099511628211ull;
+        };
+        for (std::size_t i = 0; i < pels->rgb.size(); ++i)
+        {
+            mix(pels->rgb[i]);
+            mix(pels->andMask[i] | pels->xorMask[i] << 1);
+        }
+        EXPECT_EQ(hash, icon.fingerprint) << icon.id;
+    }
 }
 } // namespace

@@ -1,12 +1,15 @@
 // Presentation spaces of windows: origin at the window's lower left on the screen, drawing cut
 // to the window and its parents.
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/GpiScreen.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/GpiTesting.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -163,3 +166,60 @@ TEST_F(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
         }
 }
 } // namespace
+
+// Screen pixels moved by an offset land where each destination says and carry what lay the
+// offset away before the move, whichever way the source overlaps them; nothing else changes.
+TEST_F(GpiWindows, MovedScreenPixelsCarryWhatLayTheOffsetAway)
+{
+    const HPS screen = WinGetScreenPS(HWND_DESKTOP);
+    ASSERT_NE(screen, 0u);
+    GpiCreateLogColorTable(screen, 0, LCOLF_RGB, 0, 0, nullptr);
+    constexpr LONG x0 = 80, y0 = 80, x1 = 180, y1 = 160; // the box probed
+    const auto probeBox = [&]
+    {
+        std::vector<ULONG> box;
+        for (LONG y = y0; y < y1; ++y)
+            for (LONG x = x0; x < x1; ++x)
+                box.push_back(os2::testing::ProbeScreen(x, y));
+        return box;
+    };
+    const struct
+    {
+        std::vector<RECTL> destinations;
+        LONG dx, dy;
+    } moves[] = {
+        {{{100, 100, 160, 140}}, 5, 3},  {{{100, 100, 160, 140}}, -5, -3},
+        {{{100, 100, 160, 140}}, 5, -3}, {{{100, 100, 160, 140}}, -5, 3},
+        {{{100, 100, 160, 140}}, 0, 4},  {{{100, 100, 160, 140}}, 0, -4},
+        {{{100, 100, 160, 140}}, 6, 0},  {{{100, 100, 160, 140}}, -6, 0},
+        {{{100, 100, 160, 140}}, 0, 0},  {{{100, 100, 130, 140}, {130, 100, 160, 140}}, 10, 2},
+    };
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE(testing::Message() << m.destinations.size() << " at " << m.dx << "," << m.dy);
+        for (LONG y = 90; y < 150; ++y)
+            for (LONG x = 90; x < 170; ++x)
+            {
+                GpiSetColor(screen, static_cast<LONG>((x * 7919 + y * 104729) & 0xFFFFFF));
+                const POINTL p{x, y};
+                GpiSetPel(screen, &p);
+            }
+        const std::vector<ULONG> before = probeBox();
+        os2::gpi::MoveScreenPixels(m.destinations, m.dx, m.dy);
+        const std::vector<ULONG> after = probeBox();
+        const auto at = [&](const std::vector<ULONG>& box, LONG x, LONG y)
+        { return box[static_cast<std::size_t>((y - y0) * (x1 - x0) + (x - x0))]; };
+        LONG wrong = 0;
+        for (LONG y = y0; y < y1; ++y)
+            for (LONG x = x0; x < x1; ++x)
+            {
+                bool moved = false;
+                for (const RECTL& d : m.destinations)
+                    moved = moved || (x >= d.xLeft && x < d.xRight && y >= d.yBottom && y < d.yTop);
+                wrong +=
+                    at(after, x, y) != (moved ? at(before, x - m.dx, y - m.dy) : at(before, x, y)) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    WinReleasePS(screen);
+}

@@ -1,6 +1,7 @@
 // The progress dialog: the mode line, the status line's tilde, the bar's limit, and when the
 // time left is shown.
 #include "setup/ui/ProgressDialog.h"
+#include "gui/base/Brush.h"
 #include "setup/ui/tests/SetupTestSupport.h"
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
@@ -107,5 +108,34 @@ TEST_F(ProgressDialogTest, TheTimeLeftShowsOnlyOnceTheEstimateSettles)
         }
         else
             EXPECT_FALSE(dialog.m_timeLeft.IsVisible());
+    }
+}
+
+// A new value is drawn straight over the old bar; each shows as a whole repaint over an erase
+// of another colour shows it, the way up and back down.
+TEST_F(ProgressDialogTest, EachValueShowsAsAWholeRepaintShowsIt)
+{
+    ProgressDialog dialog(nullptr, String("Pkg"), Point(10, 10));
+    dialog.Show();
+    dialog.Update();
+    ProgressBar& bar = dialog.m_bar;
+    const Brush background = bar.GetBackgroundBrush();
+    for (const USHORT percent : {1, 0, 1, 50, 99, 100, 42, 0})
+    {
+        SCOPED_TRACE(percent);
+        bar.SetValue(percent);
+        const std::vector<ULONG> drawn = Shot(bar);
+        bar.SetBackgroundBrush(Brush(Color(0xFFFF, 0, 0)));
+        bar.Invalidate();
+        bar.Update();
+        const std::vector<ULONG> overRed = Shot(bar);
+        if (percent < 100)
+        {
+            EXPECT_EQ(overRed.back(), 0xFF0000u) << "the erase shows where the bar is empty";
+        }
+        bar.SetBackgroundBrush(background);
+        bar.Invalidate();
+        bar.Update();
+        EXPECT_EQ(Differences(bar, drawn, Shot(bar)), "");
     }
 }

@@ -9,6 +9,8 @@
 #include "gui/base/ResMgr.h"
 #include "gui/base/System.h"
 #include "os2/pm/WinQueue.h"
+#include "os2/pm/WinSysValues.h"
+#include "os2/testing/GpiTesting.h"
 #include "os2/testing/Os2Testing.h"
 #include "os2/testing/PmDriver.h"
 #include "os2/testing/PmGTest.h"
@@ -17,8 +19,46 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace setuptest
 {
+// The screen's pixel at a window's output point.
+inline ULONG ProbeWindow(const Window& window, LONG x, LONG y)
+{
+    const Point s = window.OutputToScreenPixel(Point(x, y));
+    return os2::testing::ProbeScreen(s.X(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - s.Y() - 1);
+}
+
+// Every pixel of the window's output area, row by row.
+inline std::vector<ULONG> Shot(const Window& window)
+{
+    const Size out = window.GetOutputSizePixel();
+    std::vector<ULONG> pixels;
+    pixels.reserve(std::size_t(out.Width() * out.Height()));
+    for (LONG y = 0; y < out.Height(); ++y)
+        for (LONG x = 0; x < out.Width(); ++x)
+            pixels.push_back(ProbeWindow(window, x, y));
+    return pixels;
+}
+
+// How many pixels differ, and where the first is.
+inline std::string Differences(const Window& window, const std::vector<ULONG>& a, const std::vector<ULONG>& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    const LONG width = window.GetOutputSizePixel().Width();
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && count++ == 0)
+            first = i;
+    if (count == 0)
+        return "";
+    return std::to_string(count) + " pixels, first at " + std::to_string(LONG(first) % width) + "," +
+           std::to_string(LONG(first) / width);
+}
+
 class SetupTest : public ::testing::Test
 {
 public:
