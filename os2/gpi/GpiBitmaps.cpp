@@ -185,9 +185,12 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                          }
                          if (plainLogic)
                          {
+                             // The target columns whose source column lies on the source; a source
+                             // rectangle far off the source leaves none (the sums stay in long long).
                              const long long sa = sx0 + (a - tx0);
-                             const LONG lo = static_cast<LONG>(std::max<long long>(a, a - sa));
-                             const LONG hi = static_cast<LONG>(std::min<long long>(b, a + (from->cx - sa)));
+                             const LONG lo = static_cast<LONG>(std::clamp<long long>(a - sa, a, b));
+                             const LONG hi =
+                                 static_cast<LONG>(std::clamp<long long>(a + (from->cx - sa), lo, b));
                              const ULONG* in = from->Row(syy);
                              const long long shift = sa - a;
                              const auto each = [&](auto op)

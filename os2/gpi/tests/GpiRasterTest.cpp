@@ -998,6 +998,25 @@ TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
                             << "," << y << ": " << std::hex << At(x, y) << " not " << want;
                 }
             EXPECT_EQ(wrong, 0) << c.targetBits << " from " << c.sourceBits << " bits, rop " << rop;
+            // A source rectangle at the far ends of the coordinates lies off the source: the
+            // target stays as it was.
+            if (sourced)
+            {
+                std::vector<ULONG> before;
+                for (LONG y = y0; y < y1; ++y)
+                    for (LONG x = x0; x < x1; ++x)
+                        before.push_back(At(x, y));
+                for (const LONG far : {LONG(INT32_MIN), LONG(INT32_MAX - 8)})
+                {
+                    POINTL off[] = {{10, 36}, {17, 43}, {far, 0}, {far + 8, 8}};
+                    EXPECT_EQ(GpiWCBitBlt(m_ps, src, 4, off, rop, BBO_IGNORE), GPI_OK);
+                }
+                std::vector<ULONG> after;
+                for (LONG y = y0; y < y1; ++y)
+                    for (LONG x = x0; x < x1; ++x)
+                        after.push_back(At(x, y));
+                EXPECT_EQ(after, before) << c.targetBits << " from " << c.sourceBits << " bits, rop " << rop;
+            }
             GpiSetBitmap(m_ps, m_bmp);
             GpiDeleteBitmap(src);
             GpiDeleteBitmap(target);
