@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dlfcn.h>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -158,13 +159,19 @@ LONG HintedAdvance(FT_Face face, FT_UInt glyph)
 // and the directories holding them, its font directories, the user configuration it would have
 // read had it been there, and the faces behind the entries.
 void WatchConfiguration(FcConfig* config, const std::vector<CatalogEntry>& entries,
-                        std::vector<std::string>& watched)
+                        std::vector<WatchedPath>& watched)
 {
+    // Each state taken now, as fontconfig has just read it: a change before the first listing
+    // is written then makes the table stale, not part of it.
     const auto add = [&watched](std::string path)
     {
-        if (!path.empty() && std::find(watched.begin(), watched.end(), path) == watched.end())
-            watched.push_back(std::move(path));
+        if (!path.empty() && std::none_of(watched.begin(), watched.end(),
+                                          [&path](const WatchedPath& w) { return w.path == path; }))
+            watched.push_back({path, StateOf(path)});
     };
+    // The catalogue's own code: a build that lists otherwise does not read an older one's table.
+    if (Dl_info info{}; ::dladdr(reinterpret_cast<void*>(&PmWeightClass), &info) != 0 && info.dli_fname)
+        add(info.dli_fname);
     const auto addList = [&add](FcStrList* list, bool withDirectory)
     {
         if (!list)
@@ -555,7 +562,7 @@ struct FontCatalog::State
     bool fromTable = false;
     std::string tablePath; // the one read when the catalogue was made
     // What fontconfig read in finding the entries, for the table the first listing writes.
-    std::vector<std::string> watched;
+    std::vector<WatchedPath> watched;
 
     // Only a catalogue made for a test ends (the process's own is kept to the end): its
     // instances close their faces before the libraries holding them end.
@@ -803,9 +810,9 @@ void FontCatalog::PrepareListing()
     if (m_state->fromTable)
         return; // every listed instance is made already
     // A root switched since the entries were found (tests do it) may have a table of them.
-    if (FontTable table; FontTablePath() != m_state->tablePath &&
-                         ReadFontTable(FontTablePath(), m_state->library, table) &&
-                         table.entries == m_entries)
+    const std::string tablePath = FontTablePath();
+    if (FontTable table; tablePath != m_state->tablePath &&
+                         ReadFontTable(tablePath, m_state->library, table) && table.entries == m_entries)
     {
         UseTable(table);
         return;
@@ -872,6 +879,8 @@ void FontCatalog::PrepareListing()
         for (std::size_t i = 0; i < m_entries.size(); ++i)
         {
             const StateKey key = ListingKey(i);
+            if (!CodePageTable(m_entries[i].codePage))
+                continue;
             if (const auto it = m_state->instances.find(key);
                 it != m_state->instances.end() && !it->second.expired())
                 continue;
@@ -882,10 +891,10 @@ void FontCatalog::PrepareListing()
             m_state->listed.push_back(MakeInstance(i, key, face, nullptr, evicted.back()));
         }
     }
-    KeepTable();
+    KeepTable(tablePath);
 }
 
-void FontCatalog::KeepTable()
+void FontCatalog::KeepTable(const std::string& path)
 {
     FontTable table;
     {
@@ -913,7 +922,7 @@ void FontCatalog::KeepTable()
         for (const auto& [key, pairs] : m_state->kernedPairs)
             table.pairs.push_back({key.first, key.second, pairs});
     }
-    WriteFontTable(FontTablePath(), m_state->library, table);
+    WriteFontTable(path, m_state->library, table);
 }
 
 // With the catalogue's entries those of the table; instances opened meanwhile stay.

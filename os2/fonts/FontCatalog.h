@@ -171,8 +171,8 @@ private:
     StateKey ListingKey(std::size_t entry) const;
     // Opens every listed entry at once.
     void PrepareListing();
-    // Writes what the first listing found to the root's table.
-    void KeepTable();
+    // Writes what the first listing found to the root's table at `path`.
+    void KeepTable(const std::string& path);
     std::shared_ptr<const FontInstance> MakeInstance(std::size_t entry, const StateKey& key,
                                                      FT_FaceRec_* face, const PreparedFace* prepared,
                                                      std::shared_ptr<const FontInstance>& evicted);

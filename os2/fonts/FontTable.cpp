@@ -25,9 +25,19 @@ constexpr std::uint32_t FORMAT_VERSION = 1;
 // Magic, version, the size of the whole file and the checksum of what follows.
 constexpr std::size_t HEADER_SIZE = sizeof MAGIC + 4 + 8 + 8;
 
-// What steers fontconfig's choice besides its files.
-constexpr const char* ENVIRONMENT[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
-                                       "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+// What steers the listing besides its files: fontconfig's choice, its default language (the
+// locale), FreeType's hinting (its properties).
+constexpr const char* ENVIRONMENT[] = {"FONTCONFIG_FILE",
+                                       "FONTCONFIG_PATH",
+                                       "FONTCONFIG_SYSROOT",
+                                       "HOME",
+                                       "XDG_CONFIG_HOME",
+                                       "XDG_DATA_HOME",
+                                       "FREETYPE_PROPERTIES",
+                                       "FC_LANG",
+                                       "LC_ALL",
+                                       "LC_CTYPE",
+                                       "LANG"};
 
 std::uint64_t Checksum(const char* data, std::size_t size)
 {
@@ -112,33 +122,6 @@ private:
     std::size_t m_left;
     bool m_failed = false;
 };
-
-// A path's state as the table keeps it: missing, or which file it is, its size and its times.
-struct PathState
-{
-    std::uint8_t exists = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t mtime = 0; // nanoseconds
-    std::int64_t ctime = 0;
-    bool operator==(const PathState&) const = default;
-};
-
-PathState StateOf(const std::string& path)
-{
-    PathState state;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return state;
-    state.exists = 1;
-    state.device = st.st_dev;
-    state.inode = st.st_ino;
-    state.size = st.st_size;
-    state.mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    state.ctime = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return state;
-}
 
 void PutState(Writer& w, const PathState& s)
 {
@@ -308,6 +291,21 @@ bool ReadWhole(const std::string& path, std::string& data)
 }
 } // namespace
 
+PathState StateOf(const std::string& path)
+{
+    PathState state;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return state;
+    state.exists = 1;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    state.size = st.st_size;
+    state.mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.ctime = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return state;
+}
+
 std::string FontTablePath()
 {
     // A program that has not used the root (one that only draws text) leaves it unmade.
@@ -342,12 +340,10 @@ bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table
         return false;
     FontTable read;
     read.watched.resize(count);
-    for (std::string& path : read.watched)
-    {
-        PathState kept;
-        if (!r.GetString(path) || !GetState(r, kept) || !(StateOf(path) == kept))
+    for (WatchedPath& watched : read.watched)
+        if (!r.GetString(watched.path) || !GetState(r, watched.state) ||
+            !(StateOf(watched.path) == watched.state))
             return false;
-    }
     if (!GetBody(r, read))
         return false;
     table = std::move(read);
@@ -362,10 +358,11 @@ bool WriteFontTable(const std::string& path, FT_Library library, const FontTable
     w.Data().assign(HEADER_SIZE, '\0');
     PutSetting(w, library);
     w.Put(static_cast<std::uint32_t>(table.watched.size()));
-    for (const std::string& watched : table.watched)
+    // The states as the listing read them: a change since then makes the table stale at once.
+    for (const WatchedPath& watched : table.watched)
     {
-        w.PutString(watched);
-        PutState(w, StateOf(watched));
+        w.PutString(watched.path);
+        PutState(w, watched.state);
     }
     PutBody(w, table);
     std::string& data = w.Data();

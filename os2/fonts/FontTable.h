@@ -11,11 +11,34 @@
 #include "os2/fonts/KernedPairs.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace os2::fonts
 {
+// A path's state as the table keeps it: missing, or which file it is, its size and its times.
+struct PathState
+{
+    std::uint8_t exists = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtime = 0; // nanoseconds
+    std::int64_t ctime = 0;
+    bool operator==(const PathState&) const = default;
+};
+
+// The path's state now.
+PathState StateOf(const std::string& path);
+
+// A path the listing depended on, with its state when the listing read it.
+struct WatchedPath
+{
+    std::string path;
+    PathState state;
+};
+
 // One listed instance: an entry at the em its listing opens it at.
 struct TableInstance
 {
@@ -43,9 +66,8 @@ struct FontTable
     // The advances of each face and em follow from the instances' own.
     std::vector<TableInstance> instances;
     std::vector<TablePairs> pairs;
-    // What the listing depended on: paths whose state (missing, or which file with what size and
-    // times) must stay as it was.
-    std::vector<std::string> watched;
+    // What the listing depended on: paths whose state must stay as it was when they were read.
+    std::vector<WatchedPath> watched;
 };
 
 // The table's file in the current root; empty while no root is made.

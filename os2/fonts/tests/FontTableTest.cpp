@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -304,10 +305,56 @@ TEST_F(FontTableChanges, AStaleTableIsNotUsedAndIsKeptAnew)
         after.reset();
         EXPECT_TRUE(FontCatalog::MakeAnother()->FromTable()) << row.change << ": kept anew";
     }
-    // Another fontconfig file named in the environment is another setting.
-    const ScopedEnv other("FONTCONFIG_FILE", (Dir() / "other.conf").string());
-    fs::copy_file(Config(), Dir() / "other.conf");
+    // Another fontconfig file named in the environment is another setting, and so are FreeType's
+    // properties (its hinting) and the locale (fontconfig's default language).
+    {
+        const ScopedEnv other("FONTCONFIG_FILE", (Dir() / "other.conf").string());
+        fs::copy_file(Config(), Dir() / "other.conf");
+        EXPECT_FALSE(FontCatalog::MakeAnother()->FromTable());
+    }
+    const std::pair<const char*, const char*> settings[] = {
+        {"FREETYPE_PROPERTIES", "truetype:interpreter-version=35"},
+        {"LANG", "de_DE.UTF-8"},
+        {"LC_ALL", "fr_FR.UTF-8"},
+        {"FC_LANG", "ja"},
+    };
+    ListFirst(); // anew: the copy above changed the configuration's directory
+    for (const auto& [name, value] : settings)
+    {
+        ASSERT_TRUE(FontCatalog::MakeAnother()->FromTable()) << name;
+        const ScopedEnv other(name, value);
+        EXPECT_FALSE(FontCatalog::MakeAnother()->FromTable()) << name;
+    }
+}
+
+// A change after fontconfig read its configuration but before the first listing keeps its table
+// makes that table stale: the table keeps the states the entries were found in.
+TEST_F(FontTableChanges, AChangeBeforeTheFirstListingIsKeptIsNotTakenIn)
+{
+    auto first = FontCatalog::MakeAnother();
+    ASSERT_TRUE(first->IsAvailable());
+    fs::copy_file(Dir() / "fonts" / fs::path(FontCatalog::Instance().Entries()[0].file).filename(),
+                  Dir() / "fonts" / "Added.ttf");
+    ListAll(*first);
+    first.reset();
+    ASSERT_TRUE(fs::exists(FontTablePath()));
     EXPECT_FALSE(FontCatalog::MakeAnother()->FromTable());
+}
+
+// The table names the library whose code made it, so a build that lists otherwise lists afresh.
+TEST_F(FontTableChanges, TheTableWatchesTheCatalogueItself)
+{
+    ListFirst();
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FontTable table;
+    ASSERT_TRUE(ReadFontTable(FontTablePath(), library, table));
+    FT_Done_FreeType(library);
+    Dl_info info{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(&PmWeightClass), &info), 0);
+    EXPECT_TRUE(std::any_of(table.watched.begin(), table.watched.end(),
+                            [&](const WatchedPath& w)
+                            { return w.path == info.dli_fname && w.state.exists; }));
 }
 
 TEST_F(FontTableChanges, ADamagedTableIsNotUsed)
