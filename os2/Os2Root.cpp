@@ -38,10 +38,16 @@ std::string DefaultRoot()
     return std::string(home && *home ? home : "/tmp") + "/.local/share/os2root";
 }
 
-std::string Normalise(std::string path)
+std::string WithoutTrailingSlashes(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    return path;
+}
+
+std::string Normalise(const std::string& given)
+{
+    std::string path = WithoutTrailingSlashes(given);
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return path;
@@ -62,9 +68,7 @@ std::string RootDirIfMade()
     std::lock_guard lock(RootMutex());
     if (!RootStore().empty())
         return RootStore();
-    std::string path = DefaultRoot();
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    const std::string path = WithoutTrailingSlashes(DefaultRoot());
     std::error_code ec;
     return std::filesystem::is_directory(path, ec) ? path : std::string();
 }
