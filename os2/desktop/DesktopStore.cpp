@@ -3,14 +3,13 @@
 #include "os2/DosFileOps.h"
 #include "os2/Drives.h"
 #include "os2/Os2Root.h"
+#include "os2/WholeFile.h"
 
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +18,6 @@ namespace os2
 namespace
 {
 const char kMagic[] = "; OS/2 stand-in desktop store";
-// Between the store's name and the writer's process id in a temporary store's name.
-const char kTempMark[] = ".tmp";
 
 std::atomic<ULONG> g_stepsTaken{0};
 std::atomic<ULONG> g_killAtStep{0};
@@ -305,59 +302,9 @@ Desktop LoadDesktop()
     return d;
 }
 
-namespace
-{
-// Removes the temporary stores of processes that ended before their rename (a kill).
-void RemoveStaleTemporaries(const std::string& storeName)
-{
-    const std::string prefix = storeName + kTempMark;
-    DIR* dir = ::opendir(RootDir().c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const ULONG pid = Number(name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size()));
-        if (pid != 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            ::unlinkat(::dirfd(dir), name.c_str(), 0);
-    }
-    ::closedir(dir);
-}
-} // namespace
-
 bool SaveDesktop(const Desktop& desktop)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string path = DesktopStorePath();
-    const std::string temp =
-        path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const std::string text = Format(desktop);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        DesktopStep();
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    DesktopStep();
-    RemoveStaleTemporaries(path.substr(path.rfind('/') + 1));
-    return true;
+    return WriteWholeFile(DesktopStorePath(), Format(desktop), &DesktopStep);
 }
 
 std::vector<std::pair<std::string, std::string>> ParseSetupString(const std::string& setup)

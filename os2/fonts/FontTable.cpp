@@ -1,11 +1,11 @@
 #include "os2/fonts/FontTable.h"
 
 #include "os2/Os2Root.h"
+#include "os2/WholeFile.h"
 #include "os2/fonts/CodePages.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -373,28 +373,7 @@ bool WriteFontTable(const std::string& path, FT_Library library, const FontTable
     std::memcpy(data.data() + sizeof MAGIC + 4, &size, 8);
     std::memcpy(data.data() + sizeof MAGIC + 12, &checksum, 8);
 
-    static std::atomic<unsigned> counter{0};
-    const std::string temp =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    bool written = true;
-    while (written && done < data.size())
-    {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += written ? static_cast<std::size_t>(n) : 0;
-    }
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // A cache: kept whole or not at all, and a write that fails leaves the listing afresh.
+    return WriteWholeFile(path, data);
 }
 } // namespace os2::fonts

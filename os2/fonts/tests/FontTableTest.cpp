@@ -16,6 +16,8 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace os2::fonts;
 namespace fs = std::filesystem;
@@ -197,6 +199,27 @@ TEST(FontTable, EachRootKeepsItsOwn)
         ExpectSameFonts(*writing, *reading);
     }
     EXPECT_FALSE(fs::exists(madeIn));
+}
+
+// A writer killed before its rename leaves its temporary; the next table written removes it, and
+// a living writer's stays.
+TEST(FontTable, TheNextWriteRemovesWhatAKilledWriterLeft)
+{
+    REQUIRE_FONTS();
+    os2::testing::FreshRoot root;
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string left = FontTablePath() + ".tmp" + std::to_string(ended) + "-0";
+    const std::string living = FontTablePath() + ".tmp" + std::to_string(::getpid()) + "-99";
+    WriteBytes(left, "half");
+    WriteBytes(living, "half");
+    ListAll(*FontCatalog::MakeAnother());
+    EXPECT_TRUE(fs::exists(FontTablePath()));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(living));
 }
 
 TEST(FontTable, AWriteThatFailsLeavesTheListingWhole)
