@@ -447,6 +447,8 @@ bool ErasesWholly(const Window* window)
 
 void EraseBackground(Window* window, HPS ps, const RECTL& rect)
 {
+    if (!ErasesWholly(window))
+        return;
     LUDATA& d = *GetLUData();
     if (d.mdiApp && window == d.appWindow)
     {
@@ -454,8 +456,6 @@ void EraseBackground(Window* window, HPS ps, const RECTL& rect)
         return;
     }
     const Brush& brush = window->GetBackgroundBrush();
-    if (brush.GetStyle() == BRUSH_NULL || brush.IsTransparent())
-        return;
     GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
     if (brush.GetStyle() == BRUSH_SOLID)
     {
