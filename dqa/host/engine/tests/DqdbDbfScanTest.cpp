@@ -20,8 +20,8 @@ const std::vector<enginetest::RawField> kFields = {{"C", 'C', 12},     {"N", 'N'
 
 // Records of the fields above, a deleted one first and last and two in a row between: texts
 // with and without bytes above 127, every number form the table reads (plain, exponents, more
-// digits than the quick way takes, damage, zeros with a sign, reals SQLite writes in its own
-// way), blank fields of every type, dates and logicals good and bad, memos there and not.
+// digits than the quick way takes, damage, zeros with a sign, not-a-number, reals SQLite writes
+// in its own way), blank fields of every type, dates and logicals good and bad, memos there and not.
 std::vector<std::string> Records()
 {
     const char* rows[][7] = {
@@ -36,6 +36,7 @@ std::vector<std::string> Records()
         {"inf", "   -0   ", "    -0.000", "   -1.25e-10", "        ", "n", "          "},
         {"-.5e2x", "     .5 ", "   7      ", "****        ", "20000229", " ", "         1"},
         {"0x1A", "****    ", "1e-7      ", "  .         ", "99999999", "y", "          "},
+        {"nan", "nan     ", "  -nan    ", "         NaN", "20260105", "t", "          "},
         {"Deleted", "       4", "     4.000", "      4.0000", "20260104", "T", "          "},
     };
     std::vector<std::string> records;
