@@ -197,6 +197,29 @@ TEST(DbfScan, OnlyAPlainScanOfAFilesTableIsReadFromTheFile)
     EXPECT_EQ(enginetest::QueryRows(*db, "SELECT ID, NAME FROM T"), std::vector<std::string>({"9|Temp"}));
 }
 
+// A scan read to its end leaves the table free for a statement that changes it, as the table's
+// steps do.
+TEST(DbfScan, AScanReadToItsEndLeavesTheTableUnlocked)
+{
+    for (const char* select : {"SELECT ID FROM T", "SELECT ID FROM T WHERE 1"})
+    {
+        SCOPED_TRACE(select);
+        TempDir dir;
+        enginetest::WriteFile(dir / "T.DBF", MakeDbf(0x03, {{"ID", 'N', 4}}, {"    1", "    2", "*   3"}));
+        std::unique_ptr<DqdbDatabase> db(
+            DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+        ASSERT_TRUE(db && db->IsOpen());
+        std::unique_ptr<DqdbCursor> scan(db->ExecuteDirect(String(select)));
+        ASSERT_TRUE(scan->HasResult()) << scan->GetStatus().message.GetStr();
+        while (scan->Move(DQDB_MOVE_NEXT))
+        {
+        }
+        EXPECT_EQ(scan->GetRowCount(), 2);
+        std::unique_ptr<DqdbCursor> drop(db->ExecuteDirect(String("DROP TABLE T")));
+        EXPECT_TRUE(drop->GetStatus().IsOk()) << drop->GetStatus().message.GetStr();
+    }
+}
+
 // Rows changed, added and deleted while a scan runs read as they read through the table's steps:
 // the first row as it was when the statement started, the others as they are when fetched.
 TEST(DbfScan, ChangesDuringAScanReadAsTheTablesStepsReadThem)
