@@ -22,7 +22,7 @@ String Replaced(const String& text, char from, char to, char from2, char to2)
 }
 } // namespace
 
-DqaFilterDlg::DqaFilterDlg(DqaQueryDocSh*, Window* parent, DqaSqlStatement* statement)
+DqaFilterDlg::DqaFilterDlg(Window* parent, DqaSqlStatement* statement)
     : ModalDialog(parent, WB_MOVEABLE | WB_CLOSEABLE), m_statement(statement)
 {
     SetText(String("Filter"));

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class DqaQueryDocSh;
 class DqaSqlStatement;
 class Edit;
 class FixedText;
@@ -17,7 +16,7 @@ class ListBox;
 class DqaFilterDlg : public ModalDialog
 {
 public:
-    DqaFilterDlg(DqaQueryDocSh* document, Window* parent, DqaSqlStatement* statement);
+    DqaFilterDlg(Window* parent, DqaSqlStatement* statement);
     ~DqaFilterDlg() override;
 
     // " WHERE ..." of the criteria, empty when the first row has no field.

@@ -210,7 +210,7 @@ void DqaQueryBrowseViewSh::Filter()
     DqaSqlStatement* statement = document->GetStatement();
     if (!statement)
         return;
-    DqaFilterDlg dialog(document, Application::GetAppWindow(), statement);
+    DqaFilterDlg dialog(Application::GetAppWindow(), statement);
     if (FwApp::Get().ExecuteDialog(dialog) == RET_OK)
         document->SetSqlAndExecute(DqaBrowseFilterText(*statement, dialog.BuildWhere()));
 }

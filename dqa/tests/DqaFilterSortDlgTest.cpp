@@ -45,7 +45,7 @@ TEST_F(FilterSortDlg, FilterShowsThreeConditionsAndWritesThemBack)
 {
     auto statement =
         Statement("SELECT * FROM ADR WHERE NAME LIKE 'a%%b_' AND AGE >= 30 OR CITY <> 'Kiel' OR AGE IS NULL");
-    DqaFilterDlg dialog(nullptr, Application::GetAppWindow(), statement.get());
+    DqaFilterDlg dialog(Application::GetAppWindow(), statement.get());
     EXPECT_EQ(dialog.GetFieldList(0).GetEntryCount(), 4); // the no-field entry and three columns
     EXPECT_STREQ(dialog.GetFieldList(0).GetSelectEntry().GetStr(), "NAME");
     EXPECT_EQ(dialog.GetOperatorList(0).GetSelectEntryPos(), 'g' - 'a');
@@ -65,7 +65,7 @@ TEST_F(FilterSortDlg, FilterShowsThreeConditionsAndWritesThemBack)
 TEST_F(FilterSortDlg, FilterRowsFollowTheRowAbove)
 {
     auto statement = Statement("SELECT * FROM ADR");
-    DqaFilterDlg dialog(nullptr, Application::GetAppWindow(), statement.get());
+    DqaFilterDlg dialog(Application::GetAppWindow(), statement.get());
     EXPECT_FALSE(dialog.GetFieldList(1).IsEnabled());
     EXPECT_FALSE(dialog.GetFieldList(2).IsEnabled());
     dialog.GetFieldList(0).SelectEntryPos(2);
@@ -81,14 +81,14 @@ TEST_F(FilterSortDlg, FilterRowsFollowTheRowAbove)
     dialog.GetFieldList(0).SelectEntryPos(0);
     dialog.FieldSelected(&dialog.GetFieldList(0));
     EXPECT_STREQ(dialog.BuildWhere().GetStr(), "");
-    DqaFilterDlg none(nullptr, Application::GetAppWindow(), nullptr);
+    DqaFilterDlg none(Application::GetAppWindow(), nullptr);
     EXPECT_FALSE(none.GetOKButton().IsEnabled());
 }
 
 TEST_F(FilterSortDlg, FilterOfTwoTablesWritesQualifiedNames)
 {
     auto statement = Statement("SELECT * FROM ADR, ORD WHERE ORD.ID = 4");
-    DqaFilterDlg dialog(nullptr, Application::GetAppWindow(), statement.get());
+    DqaFilterDlg dialog(Application::GetAppWindow(), statement.get());
     EXPECT_STREQ(dialog.GetFieldList(0).GetSelectEntry().GetStr(), "ORD.ID");
     EXPECT_STREQ(dialog.BuildWhere().GetStr(), " WHERE \"ORD\".\"ID\" = 4");
 }

@@ -111,8 +111,9 @@ public:
     // Columns from entry 1 on (entry 0 is filled by the cursor).
     virtual void DescribeColumns(DqdbColumnList& columns) = 0;
     // The next row's values, one for each column described, written where the cursor keeps them:
-    // each one set, as the room may hold an earlier row's values; a column the driver has no
-    // value for is NULL. False at the end or on an error (status set).
+    // each one set, in room of fresh values (a block given back for reuse is emptied, only its
+    // memory kept); a column the driver has no value for is NULL. False at the end or on an
+    // error (status set).
     virtual bool Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status) = 0;
     virtual bool HasRows() const = 0; // a query, not an update
     virtual LONG GetAffectedRows() const { return -1; }

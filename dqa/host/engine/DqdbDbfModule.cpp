@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -563,7 +564,9 @@ void DqdbReadDbfCell(const DqdbDbfFile& file, ULONG record, std::size_t index, D
     }
     DqdbValue& value = cell.converted;
     file.ReadValue(record, index, value);
-    if (value.isNull)
+    // A number that is not a number reads as no value: SQLite makes NULL of a NaN it is handed,
+    // and a scan reading the file must give what the table's steps give.
+    if (value.isNull || ((field.type == 'N' || field.type == 'F') && std::isnan(value.number)))
         cell.kind = DqdbDbfCell::NONE;
     else if (field.type == 'N' || field.type == 'F' || field.type == 'L')
     {

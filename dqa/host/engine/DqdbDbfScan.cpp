@@ -139,7 +139,7 @@ bool DqdbDbfScanResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& 
         ++m_record;
     if (m_record > m_last)
     {
-        m_done = true;
+        Finish();
         return false;
     }
     for (std::size_t i = 0; i < width; ++i)
@@ -163,7 +163,7 @@ bool DqdbDbfScanResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& 
         case DqdbDbfCell::REAL:
             if (!DqdbSetPlainReal(value, m_cell.real) && !m_realText.Write(m_cell.real, value))
             {
-                m_done = true;
+                Finish();
                 status.SetError("HY000", "DBF", 0, String("a number could not be written"));
                 return false;
             }
@@ -174,4 +174,10 @@ bool DqdbDbfScanResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& 
         }
     }
     return true;
+}
+
+void DqdbDbfScanResult::Finish()
+{
+    m_done = true;
+    sqlite3_reset(m_started->GetStatement());
 }

@@ -28,6 +28,8 @@ public:
 private:
     DqdbDbfScanResult(std::unique_ptr<DqdbSqliteResult> started, const DqdbDbfFile& file,
                       std::vector<std::size_t> fields, sqlite3* db);
+    // Ends the scan: the started statement is reset, so it no longer holds the table.
+    void Finish();
 
     // The statement stays started beside the scan: it holds the table as a running statement
     // does, and its first row, read when it started, is the scan's first.

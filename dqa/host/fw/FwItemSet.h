@@ -25,9 +25,9 @@ public:
         m_parent = parent;
         Touch();
     }
-    // A mark that differs from every earlier one after any change of the set or its parents'
-    // items, and between any two sets: a reader may keep what it derived from the items
-    // while the mark stays.
+    // A mark that grows with any change of the set's or its parents' items: the larger of the
+    // set's own mark and its parent's, so two sets may share one. A reader keys what it derived
+    // from the items on the set and its mark, and may keep it while the mark stays.
     uint64_t GetStamp() const
     {
         const uint64_t parent = m_parent ? m_parent->GetStamp() : 0;

@@ -20,8 +20,8 @@ const std::vector<enginetest::RawField> kFields = {{"C", 'C', 12},     {"N", 'N'
 
 // Records of the fields above, a deleted one first and last and two in a row between: texts
 // with and without bytes above 127, every number form the table reads (plain, exponents, more
-// digits than the quick way takes, damage, zeros with a sign, reals SQLite writes in its own
-// way), blank fields of every type, dates and logicals good and bad, memos there and not.
+// digits than the quick way takes, damage, zeros with a sign, not-a-number, reals SQLite writes
+// in its own way), blank fields of every type, dates and logicals good and bad, memos there and not.
 std::vector<std::string> Records()
 {
     const char* rows[][7] = {
@@ -36,6 +36,7 @@ std::vector<std::string> Records()
         {"inf", "   -0   ", "    -0.000", "   -1.25e-10", "        ", "n", "          "},
         {"-.5e2x", "     .5 ", "   7      ", "****        ", "20000229", " ", "         1"},
         {"0x1A", "****    ", "1e-7      ", "  .         ", "99999999", "y", "          "},
+        {"nan", "nan     ", "  -nan    ", "         NaN", "20260105", "t", "          "},
         {"Deleted", "       4", "     4.000", "      4.0000", "20260104", "T", "          "},
     };
     std::vector<std::string> records;
@@ -194,6 +195,29 @@ TEST(DbfScan, OnlyAPlainScanOfAFilesTableIsReadFromTheFile)
     run("INSERT INTO temp.T VALUES (9, 'Temp')");
     EXPECT_FALSE(isScan("SELECT ID, NAME FROM T"));
     EXPECT_EQ(enginetest::QueryRows(*db, "SELECT ID, NAME FROM T"), std::vector<std::string>({"9|Temp"}));
+}
+
+// A scan read to its end leaves the table free for a statement that changes it, as the table's
+// steps do.
+TEST(DbfScan, AScanReadToItsEndLeavesTheTableUnlocked)
+{
+    for (const char* select : {"SELECT ID FROM T", "SELECT ID FROM T WHERE 1"})
+    {
+        SCOPED_TRACE(select);
+        TempDir dir;
+        enginetest::WriteFile(dir / "T.DBF", MakeDbf(0x03, {{"ID", 'N', 4}}, {"    1", "    2", "*   3"}));
+        std::unique_ptr<DqdbDatabase> db(
+            DqdbEngine::Get().OpenDatabase(String(("typ=DBF;dsn=" + dir.Path()).c_str())));
+        ASSERT_TRUE(db && db->IsOpen());
+        std::unique_ptr<DqdbCursor> scan(db->ExecuteDirect(String(select)));
+        ASSERT_TRUE(scan->HasResult()) << scan->GetStatus().message.GetStr();
+        while (scan->Move(DQDB_MOVE_NEXT))
+        {
+        }
+        EXPECT_EQ(scan->GetRowCount(), 2);
+        std::unique_ptr<DqdbCursor> drop(db->ExecuteDirect(String("DROP TABLE T")));
+        EXPECT_TRUE(drop->GetStatus().IsOk()) << drop->GetStatus().message.GetStr();
+    }
 }
 
 // Rows changed, added and deleted while a scan runs read as they read through the table's steps:
