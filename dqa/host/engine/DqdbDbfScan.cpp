@@ -119,9 +119,14 @@ DqdbDbfScanResult::DqdbDbfScanResult(std::unique_ptr<DqdbSqliteResult> started, 
     // Where the table's own scan stands after its first step, which has just run: its last
     // record, and the first one not deleted, whose row the statement holds.
     m_last = m_file.GetRecordCount();
-    m_record = 1;
-    while (m_record <= m_last && m_file.IsDeleted(m_record))
-        ++m_record;
+    m_record = LiveFrom(1);
+}
+
+ULONG DqdbDbfScanResult::LiveFrom(ULONG record) const
+{
+    while (record <= m_last && m_file.IsDeleted(record))
+        ++record;
+    return record;
 }
 
 bool DqdbDbfScanResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& status)
@@ -134,9 +139,7 @@ bool DqdbDbfScanResult::Fetch(DqdbValue* values, std::size_t width, DqdbStatus& 
         m_done = !m_started->Fetch(values, width, status);
         return !m_done;
     }
-    ++m_record;
-    while (m_record <= m_last && m_file.IsDeleted(m_record))
-        ++m_record;
+    m_record = LiveFrom(m_record + 1);
     if (m_record > m_last)
     {
         Finish();

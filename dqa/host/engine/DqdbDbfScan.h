@@ -30,6 +30,8 @@ private:
                       std::vector<std::size_t> fields, sqlite3* db);
     // Ends the scan: the started statement is reset, so it no longer holds the table.
     void Finish();
+    // The first record from `record` on that is not deleted, or one past the last.
+    ULONG LiveFrom(ULONG record) const;
 
     // The statement stays started beside the scan: it holds the table as a running statement
     // does, and its first row, read when it started, is the scan's first.
