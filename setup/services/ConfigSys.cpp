@@ -7,6 +7,8 @@
 #include "setup/services/PtrArray.h"
 #include "tools/stream/LuFileStream.h"
 
+#include <initializer_list>
+
 namespace
 {
 bool Exists(const String& path)
@@ -209,8 +211,10 @@ bool RemoveFromLine(String& line, const String& directory)
     return true;
 }
 
-BOOL EditVariable(const String& file, const String& variable, const String& directory,
-                  bool (*edit)(String&, const String&))
+// Each line is edited for each variable in turn, as one pass per variable would leave it, and
+// the file is written once.
+BOOL EditVariables(const String& file, std::initializer_list<const char*> variables, const String& directory,
+                   bool (*edit)(String&, const String&))
 {
     Lines lines;
     if (directory.Len() == 0)
@@ -218,8 +222,9 @@ BOOL EditVariable(const String& file, const String& variable, const String& dire
     if (!lines.Read(file))
         return FALSE;
     for (USHORT i = 0; i < lines.Count(); ++i)
-        if (IsSettingOf(lines[i], variable))
-            edit(lines[i], directory);
+        for (const char* variable : variables)
+            if (IsSettingOf(lines[i], String(variable)))
+                edit(lines[i], directory);
     return lines.Write(file) ? TRUE : FALSE;
 }
 
@@ -234,12 +239,12 @@ bool CopyOver(const String& from, const String& to)
 
 BOOL ConfigSysAddToVariable(const String& file, const String& variable, const String& directory)
 {
-    return EditVariable(file, variable, directory, &AddToLine);
+    return EditVariables(file, {variable.GetStr()}, directory, &AddToLine);
 }
 
 BOOL ConfigSysRemoveFromVariable(const String& file, const String& variable, const String& directory)
 {
-    return EditVariable(file, variable, directory, &RemoveFromLine);
+    return EditVariables(file, {variable.GetStr()}, directory, &RemoveFromLine);
 }
 
 BOOL ModifyConfigSys(BOOL editCopy, const String& directory)
@@ -254,9 +259,7 @@ BOOL ModifyConfigSys(BOOL editCopy, const String& directory)
     const bool backedUp = !editCopy && IsFile(configSet);
     if (backedUp || CopyOver(configSys, configSet))
     {
-        const String& edited = editCopy ? configSet : configSys;
-        ConfigSysAddToVariable(edited, "Libpath", directory);
-        ConfigSysAddToVariable(edited, "Path", directory);
+        EditVariables(editCopy ? configSet : configSys, {"Libpath", "Path"}, directory, &AddToLine);
     }
     return TRUE;
 }
@@ -266,8 +269,7 @@ BOOL UndoConfigSys(const String& directory)
     const String configSys = Os2GetSystemDir() + "config.sys";
     if (!IsFile(configSys))
         return FALSE;
-    ConfigSysRemoveFromVariable(configSys, "Libpath", directory);
-    ConfigSysRemoveFromVariable(configSys, "Path", directory);
+    EditVariables(configSys, {"Libpath", "Path"}, directory, &RemoveFromLine);
     const String configSet = InDirectory(directory, "config.set");
     if (IsFile(configSet))
         Remove(configSet);

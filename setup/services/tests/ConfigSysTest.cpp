@@ -151,6 +151,19 @@ TEST(ModifyConfigSys, EditsTheCopyOrConfigSysAfterABackup)
     }
 }
 
+// A line that is a setting of both names takes the directory once and gives it up once.
+TEST(ModifyConfigSys, ALineOfBothSettingsIsEditedOnce)
+{
+    Root root;
+    const std::string original = "REM PATH LIBPATH=.;C:\\OS2\r\nSET PATH=C:\\OS2\r\n";
+    root.Write("c/CONFIG.SYS", original);
+    EXPECT_TRUE(ModifyConfigSys(FALSE, "D:\\APP"));
+    EXPECT_EQ(root.Read("c/CONFIG.SYS"),
+              "REM PATH LIBPATH=.;C:\\OS2;D:\\APP\r\nSET PATH=C:\\OS2;D:\\APP\r\n");
+    EXPECT_TRUE(UndoConfigSys("D:\\APP"));
+    EXPECT_EQ(root.Read("c/CONFIG.SYS"), original);
+}
+
 TEST(ModifyConfigSys, AFailedCopyEditsNothingAndNoConfigSysGivesFalse)
 {
     Root root;
