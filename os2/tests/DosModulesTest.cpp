@@ -109,6 +109,23 @@ TEST(DosModules, ResourceBlocksLiveUntilFreedAndMissingOnesAreRefused)
     EXPECT_EQ(DosFreeModule(module), NO_ERROR);
 }
 
+// The file is read whole whatever its length against the read's blocks.
+TEST(DosModules, BundlesOfAnyLengthReadWhole)
+{
+    ModuleRoot r;
+    for (std::size_t length : {0u, 1u, 4095u, 4096u, 4097u, 65536u, 200003u})
+    {
+        std::string text(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+        WriteHostFile(r.Host("prog/BIG.DLL"), OneRecord(273, 1, text));
+        HMODULE module = 0;
+        ASSERT_EQ(DosLoadModule(nullptr, 0, "BIG", &module), NO_ERROR) << length;
+        EXPECT_EQ(Resource(module, 273, 1), text) << length;
+        EXPECT_EQ(DosFreeModule(module), NO_ERROR);
+    }
+}
+
 TEST(DosModules, HandleZeroIsTheBundleNamedAfterTheProgram)
 {
     ModuleRoot r;
