@@ -46,15 +46,69 @@ void CopyName(CHAR* target, const std::string& name)
     std::memcpy(target, name.data(), std::min<std::size_t>(name.size(), 31));
 }
 
+// Pixels [c0, c1) of a glyph's row, counted from the top.
+struct GlyphRun
+{
+    LONG row;
+    LONG c0;
+    LONG c1;
+};
+
 struct Glyph
 {
     bool loaded = false;
+    bool hollowMade = false;
     LONG left = 0;
     LONG top = 0;
     LONG width = 0;
     LONG rows = 0;
     LONG pitch = 0;
-    std::vector<BYTE> bits; // one bit per pixel, most significant first, rows from the top
+    std::vector<BYTE> bits;     // one bit per pixel, most significant first, rows from the top
+    std::vector<GlyphRun> runs; // rows from the top, each from the left
+    // Those of the outline effect, made when it is first drawn.
+    std::vector<GlyphRun> hollowRuns;
+
+    bool Set(LONG r, LONG c) const
+    {
+        return r >= 0 && r < rows && c >= 0 && c < width &&
+               (bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(pitch) +
+                     static_cast<std::size_t>(c >> 3)] &
+                (0x80 >> (c & 7)));
+    }
+    // The outline effect keeps the pixels next to one outside the glyph.
+    bool Edge(LONG r, LONG c) const
+    {
+        return Set(r, c) && !(Set(r - 1, c) && Set(r + 1, c) && Set(r, c - 1) && Set(r, c + 1));
+    }
+    template <class Keep> std::vector<GlyphRun> Runs(Keep keep) const
+    {
+        std::vector<GlyphRun> out;
+        for (LONG r = 0; r < rows; ++r)
+            for (LONG c = 0; c < width;)
+            {
+                if (!keep(r, c))
+                {
+                    ++c;
+                    continue;
+                }
+                const LONG c0 = c;
+                while (c < width && keep(r, c))
+                    ++c;
+                out.push_back({r, c0, c});
+            }
+        return out;
+    }
+    const std::vector<GlyphRun>& RunsOf(bool hollow)
+    {
+        if (!hollow)
+            return runs;
+        if (!hollowMade)
+        {
+            hollowRuns = Runs([this](LONG r, LONG c) { return Edge(r, c); });
+            hollowMade = true;
+        }
+        return hollowRuns;
+    }
 };
 
 // The host faces behind PM's families.
@@ -414,7 +468,7 @@ struct FontInstance::Impl
         return -1;
     }
 
-    const Glyph& Rendered(BYTE code) const
+    Glyph& Rendered(BYTE code) const
     {
         if (!glyphs)
             glyphs = std::make_unique<std::array<Glyph, 256>>();
@@ -433,6 +487,7 @@ struct FontInstance::Impl
         g.rows = static_cast<LONG>(bm.rows);
         g.pitch = bm.pitch;
         g.bits.assign(bm.buffer, bm.buffer + static_cast<std::size_t>(bm.pitch) * bm.rows);
+        g.runs = g.Runs([&g](LONG r, LONG c) { return g.Set(r, c); });
         return g;
     }
 };
@@ -474,6 +529,19 @@ const std::vector<KerningPair>& FontInstance::KerningPairs() const
     return m_impl->kerning;
 }
 
+namespace
+{
+// A cell face inks inside its cell only, as a text window's character cells do.
+ClipBox GlyphBox(const ClipBox& clip, const CatalogEntry& e, const FONTMETRICS& m, LONG penX, LONG y)
+{
+    if (e.cellWidth <= 0)
+        return clip;
+    const LONG bottom = y - m.lMaxDescender;
+    return {std::max(clip.x0, penX), std::max(clip.y0, bottom), std::min(clip.x1, penX + e.cellWidth),
+            std::min(clip.y1, bottom + e.cellHeight)};
+}
+} // namespace
+
 LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                               const ClipBox& clip, PixelSink sink, void* context, bool hollow) const
 {
@@ -482,39 +550,49 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
     for (std::size_t i = 0; i < count; ++i)
     {
         const Glyph& g = m_impl->Rendered(chars[i]);
-        ClipBox box = clip;
-        if (m_entry.cellWidth > 0)
-        {
-            // A cell face inks inside its cell only, as a text window's character cells do.
-            const LONG bottom = y - m_metrics.lMaxDescender;
-            box = {std::max(clip.x0, penX), std::max(clip.y0, bottom),
-                   std::min(clip.x1, penX + m_entry.cellWidth),
-                   std::min(clip.y1, bottom + m_entry.cellHeight)};
-        }
-        const auto set = [&g](LONG r, LONG c)
-        {
-            return r >= 0 && r < g.rows && c >= 0 && c < g.width &&
-                   (g.bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch) +
-                           static_cast<std::size_t>(c >> 3)] &
-                    (0x80 >> (c & 7)));
-        };
+        const ClipBox box = GlyphBox(clip, m_entry, m_metrics, penX, y);
         for (LONG r = 0; r < g.rows; ++r)
         {
             const LONG py = y + g.top - 1 - r;
             if (py < box.y0 || py >= box.y1)
                 continue;
-            const BYTE* row = g.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch);
             for (LONG c = 0; c < g.width; ++c)
             {
-                if (!(row[c >> 3] & (0x80 >> (c & 7))))
-                    continue;
-                if (hollow && set(r - 1, c) && set(r + 1, c) && set(r, c - 1) && set(r, c + 1))
+                if (!g.Set(r, c) || (hollow && !g.Edge(r, c)))
                     continue;
                 const LONG px = penX + g.left + c;
                 if (px >= box.x0 && px < box.x1)
                     sink(context, px, py);
             }
         }
+        penX += increments ? increments[i] : m_advances[chars[i]];
+    }
+    return penX;
+}
+
+LONG FontInstance::DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                            const ClipBox& clip, RunSink sink, void* context, bool hollow) const
+{
+    std::lock_guard<std::mutex> guard(FreeTypeLock());
+    LONG penX = x;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Glyph& g = m_impl->Rendered(chars[i]);
+        const ClipBox box = GlyphBox(clip, m_entry, m_metrics, penX, y);
+        const LONG left = penX + g.left;
+        const LONG top = y + g.top - 1;
+        // Whole glyphs off the box (most of a clipped line) are passed over.
+        if (left < box.x1 && left + g.width > box.x0 && top >= box.y0 && top - g.rows + 1 < box.y1)
+            for (const GlyphRun& run : g.RunsOf(hollow))
+            {
+                const LONG py = top - run.row;
+                if (py < box.y0 || py >= box.y1)
+                    continue;
+                const LONG x0 = std::max(left + run.c0, box.x0);
+                const LONG x1 = std::min(left + run.c1, box.x1);
+                if (x0 < x1)
+                    sink(context, py, x0, x1);
+            }
         penX += increments ? increments[i] : m_advances[chars[i]];
     }
     return penX;
@@ -529,13 +607,13 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
         ULONG colour;
     } paint{&surface, colour & 0x00FFFFFF};
     const ClipBox clip{0, 0, surface.cx, surface.cy};
-    return DrawString(
+    return DrawRuns(
         chars, count, increments, x, y, clip,
-        [](void* c, LONG px, LONG py)
+        [](void* c, LONG py, LONG x0, LONG x1)
         {
             auto* p = static_cast<Paint*>(c);
-            p->s->pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride) +
-                         static_cast<std::size_t>(px)] = p->colour;
+            ULONG* row = p->s->pixels + static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride);
+            std::fill(row + x0, row + x1, p->colour);
         },
         &paint);
 }
