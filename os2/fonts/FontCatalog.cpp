@@ -470,11 +470,15 @@ struct FontInstance::Impl
 
     Glyph& Rendered(BYTE code) const
     {
+        if (glyphs && (*glyphs)[code].loaded)
+            return (*glyphs)[code];
+        return Render(code);
+    }
+    Glyph& Render(BYTE code) const
+    {
         if (!glyphs)
             glyphs = std::make_unique<std::array<Glyph, 256>>();
         Glyph& g = (*glyphs)[code];
-        if (g.loaded)
-            return g;
         g.loaded = true;
         if (!Load(code) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
             return g;
@@ -570,8 +574,9 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
     return penX;
 }
 
-LONG FontInstance::DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                            const ClipBox& clip, RunSink sink, void* context, bool hollow) const
+template <class F>
+LONG FontInstance::EachRun(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                           const ClipBox& clip, bool hollow, F&& f) const
 {
     std::lock_guard<std::mutex> guard(FreeTypeLock());
     LONG penX = x;
@@ -591,31 +596,39 @@ LONG FontInstance::DrawRuns(const BYTE* chars, std::size_t count, const LONG* in
                 const LONG x0 = std::max(left + run.c0, box.x0);
                 const LONG x1 = std::min(left + run.c1, box.x1);
                 if (x0 < x1)
-                    sink(context, py, x0, x1);
+                    f(py, x0, x1);
             }
         penX += increments ? increments[i] : m_advances[chars[i]];
     }
     return penX;
 }
 
-LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                              TextSurface& surface, ULONG colour) const
+LONG FontInstance::DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                            const ClipBox& clip, RunSink sink, void* context, bool hollow) const
 {
-    struct Paint
-    {
-        TextSurface* s;
-        ULONG colour;
-    } paint{&surface, colour & 0x00FFFFFF};
-    const ClipBox clip{0, 0, surface.cx, surface.cy};
-    return DrawRuns(
-        chars, count, increments, x, y, clip,
-        [](void* c, LONG py, LONG x0, LONG x1)
-        {
-            auto* p = static_cast<Paint*>(c);
-            ULONG* row = p->s->pixels + static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride);
-            std::fill(row + x0, row + x1, p->colour);
-        },
-        &paint);
+    return EachRun(chars, count, increments, x, y, clip, hollow,
+                   [sink, context](LONG py, LONG x0, LONG x1) { sink(context, py, x0, x1); });
+}
+
+LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                              TextSurface& surface, ULONG colour, const ClipBox* clip) const
+{
+    ClipBox box{0, 0, surface.cx, surface.cy};
+    if (clip)
+        box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
+               std::min(box.y1, clip->y1)};
+    colour &= 0x00FFFFFF;
+    ULONG* const pixels = surface.pixels;
+    const std::size_t stride = static_cast<std::size_t>(surface.stride);
+    return EachRun(chars, count, increments, x, y, box, false,
+                   [pixels, stride, colour](LONG py, LONG x0, LONG x1)
+                   {
+                       // Runs are a pixel or two: plain stores, no vector set-up.
+                       ULONG* row = pixels + static_cast<std::size_t>(py) * stride;
+#pragma GCC unroll 1
+                       for (LONG px = x0; px < x1; ++px)
+                           row[px] = colour;
+                   });
 }
 
 struct FontCatalog::State

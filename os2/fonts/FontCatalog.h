@@ -110,14 +110,18 @@ public:
     // when it was first drawn.
     LONG DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                   const ClipBox& clip, RunSink sink, void* context, bool hollow = false) const;
-    // The same over a surface with a colour, overpainting.
+    // The runs over a surface with a colour, overpainting, inside `clip` when given.
     LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                    TextSurface& surface, ULONG colour) const;
+                    TextSurface& surface, ULONG colour, const ClipBox* clip = nullptr) const;
 
 private:
     friend class FontCatalog;
     struct Impl;
     explicit FontInstance(std::unique_ptr<Impl> impl);
+    // Calls f(y, x0, x1) for each run of DrawRuns.
+    template <class F>
+    LONG EachRun(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                 const ClipBox& clip, bool hollow, F&& f) const;
 
     std::unique_ptr<Impl> m_impl;
     CatalogEntry m_entry;

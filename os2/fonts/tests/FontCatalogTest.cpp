@@ -622,6 +622,20 @@ TEST_P(Catalogue, RunsHoldThePixelsOfThePlainPathInItsOrder)
                     ASSERT_EQ(runs.pels, plain.pels) << c.face << " hollow " << hollow << " box " << box.x0
                                                      << "," << box.y0 << "-" << box.x1 << "," << box.y1;
                     ASSERT_EQ(runs.end, plain.end) << c.face;
+                    if (hollow)
+                        continue;
+                    // Filled into a surface smaller than the ink, cut to the box too.
+                    constexpr LONG CX = 48, CY = 20;
+                    std::vector<ULONG> filled(CX * CY, 7), expected(CX * CY, 7);
+                    TextSurface surface{filled.data(), CX, CY, CX};
+                    ASSERT_EQ(
+                        font->DrawString(text.data(), text.size(), inc, 4, 10, surface, 0xFF123456, &box),
+                        plain.end);
+                    for (const auto& [x, y] : plain.pels)
+                        if (x >= 0 && x < CX && y >= 0 && y < CY)
+                            expected[static_cast<std::size_t>(y * CX + x)] = 0x123456;
+                    ASSERT_EQ(filled, expected)
+                        << c.face << " box " << box.x0 << "," << box.y0 << "-" << box.x1 << "," << box.y1;
                 }
             }
     }
