@@ -216,24 +216,26 @@ LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, con
 {
     // Collected pixels may land anywhere once turned.
     os2::fonts::ClipBox box{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000};
-    os2::fonts::RunSink sink = [](void* c, LONG y, LONG x0, LONG x1)
-    { static_cast<const TextPaint*>(c)->Span(y, x0, x1); };
     if (!paint.collect)
     {
-        // The runs come cut to every box: a plain overpaint inside one needs no more.
+        // The runs come cut to every box.
         paint.clip->Box(box.x0, box.y0, box.x1, box.y1);
         if (paint.limited)
             box = {std::max(box.x0, paint.x0), std::max(box.y0, paint.y0), std::min(box.x1, paint.x1),
                    std::min(box.y1, paint.y1)};
-        if (paint.clip->IsBox() && !paint.halftone && paint.mix == FM_OVERPAINT)
-            sink = [](void* c, LONG y, LONG x0, LONG x1)
-            {
-                const auto* p = static_cast<const TextPaint*>(c);
-                ULONG* row = p->s->Row(y);
-                std::fill(row + x0, row + x1, p->colour & RGB_MASK);
-            };
     }
-    const LONG end = font.DrawRuns(chars, n, inc, sx, sy, box, sink, const_cast<TextPaint*>(&paint), hollow);
+    LONG end = 0;
+    if (!paint.collect && paint.clip->IsBox() && !paint.halftone && paint.mix == FM_OVERPAINT && !hollow)
+    {
+        // A plain overpaint inside one box needs no more.
+        os2::fonts::TextSurface surface{paint.s->pixels.data(), paint.s->cx, paint.s->cy, paint.s->cx};
+        end = font.DrawString(chars, n, inc, sx, sy, surface, paint.colour, &box);
+    }
+    else
+        end = font.DrawRuns(
+            chars, n, inc, sx, sy, box,
+            [](void* c, LONG y, LONG x0, LONG x1) { static_cast<const TextPaint*>(c)->Span(y, x0, x1); },
+            const_cast<TextPaint*>(&paint), hollow);
     const FONTMETRICS& m = font.Metrics();
     if (end > sx && underscore)
     {
