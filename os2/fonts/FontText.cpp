@@ -157,7 +157,10 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
     std::size_t lastBreakInput = 0;
     std::size_t lastBreakChars = 0;
     LONG width = 0;
+    LONG lastBreakWidth = 0;
     bool broke = false;
+    // The line holds at most its input, which is mostly one short label.
+    line.chars.reserve(n);
     for (; i < n; ++i)
     {
         BYTE c = bytes[i];
@@ -179,6 +182,7 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
         {
             lastBreakInput = i;
             lastBreakChars = line.chars.size();
+            lastBreakWidth = width;
         }
         const LONG next = width + font.Advance(c);
         if ((flags & DT_WORDBREAK) && next > room && c != ' ' && lastBreakInput > 0)
@@ -204,7 +208,8 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
         ++i;
     }
     line.consumed = static_cast<LONG>(i);
-    line.width = font.MeasureString(line.chars.data(), line.chars.size(), false);
+    // The advances summed as the line was taken, as measuring it would sum them again.
+    line.width = broke ? lastBreakWidth : width;
 
     const FONTMETRICS& m = font.Metrics();
     if (flags & DT_RIGHT)
