@@ -99,10 +99,10 @@ std::shared_ptr<const FontInstance> OpenLogicalFont(const LogicalFont& font, LON
                         font.slanted);
 }
 
-std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
-                                const LONG* increments, bool kerning)
+void CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count, const LONG* increments,
+                   bool kerning, LONG* x)
 {
-    std::vector<LONG> x(count + 1, 0);
+    x[0] = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
         LONG step = increments ? increments[i] : font.Advance(chars[i]);
@@ -110,6 +110,13 @@ std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std
             step += font.KerningAmount(chars[i], chars[i + 1]);
         x[i + 1] = x[i] + step;
     }
+}
+
+std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
+                                const LONG* increments, bool kerning)
+{
+    std::vector<LONG> x(count + 1);
+    CharPositions(font, chars, count, increments, kerning, x.data());
     return x;
 }
 
