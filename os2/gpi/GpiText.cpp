@@ -478,16 +478,18 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, 
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) || !aptlPositions ||
         ((flOptions & CHS_VECTOR) && lCount > 0 && !alXincrements))
         return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
-    auto font = CurrentFont(*ps);
+    const auto& font = CurrentFont(*ps);
     if (!font)
         return FALSE;
-    const auto offsets = os2::fonts::CharPositions(
+    // Fonts are measured often, a string at a time: no allocation.
+    LONG offsets[MAX_STRING + 1];
+    os2::fonts::CharPositions(
         *font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount),
-        (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning);
+        (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning, offsets);
     const Turn turn = TurnOf(*ps);
-    for (std::size_t i = 0; i < offsets.size(); ++i)
+    for (LONG i = 0; i <= lCount; ++i)
     {
-        const POINTL d = Turned(turn, offsets[i], 0);
+        const POINTL d = turn.upright ? POINTL{offsets[i], 0} : Turned(turn, offsets[i], 0);
         aptlPositions[i] = {pptlStart->x + d.x, pptlStart->y + d.y};
     }
     return TRUE;
