@@ -1193,7 +1193,24 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
                         .emplace(pairKey, prepared ? prepared->pairs : KernedPairs(face, im.glyphIndex))
                         .first;
         const bool amountsKnown = prepared && prepared->pairs == known->second;
-        for (std::size_t i = 0; i < known->second.size(); ++i)
+        // The amounts scale with the em alone: an instance the catalogue holds of the face at
+        // this em and code page (another entry of it, another synthesised style) has them.
+        const FontInstance* same = nullptr;
+        const auto find = [&](const auto& held)
+        {
+            for (const auto& other : held)
+                if (!same && other->m_impl->emWidth == emWidth && other->m_impl->emHeight == emHeight &&
+                    other->m_metrics.usCodePage == codePage && other->m_entry.file == e.file)
+                    same = other.get();
+        };
+        if (!amountsKnown)
+        {
+            find(m_state->listed);
+            find(m_state->recent);
+        }
+        if (same)
+            im.kerning = same->m_impl->kerning;
+        for (std::size_t i = 0; i < known->second.size() && !same; ++i)
         {
             const auto [a, b] = known->second[i];
             FT_Vector k{};

@@ -427,6 +427,8 @@ TEST_P(Catalogue, KerningPairsAddToTheMeasure)
     {
         const char* face;
         USHORT codePage;
+        bool emboldened = false;
+        bool slanted = false;
     };
     for (const Row& row : {Row{"Times New Roman", 850}, Row{"Helvetica Bold", 850}, Row{"Helvetica", 437},
                            Row{"Symbol Set", CP_SYMBOL}})
@@ -438,6 +440,23 @@ TEST_P(Catalogue, KerningPairsAddToTheMeasure)
             auto sized = Catalog().Open(static_cast<std::size_t>(entry), em, em, row.codePage);
             ASSERT_TRUE(sized) << row.face;
             ExpectKernedAsFreeTypeKerns(library, *sized, em, row.codePage);
+        }
+    }
+    // A synthesised style takes the amounts of a plain instance held at its em and code page, and
+    // only those: one at another em or code page is open first.
+    for (const Row& row : {Row{"Helvetica", 850, true}, Row{"Helvetica", 437, false, true},
+                           Row{"Times New Roman", 850, true, true}})
+    {
+        const auto entry = static_cast<std::size_t>(Catalog().FindFace(row.face));
+        const auto other = Catalog().Open(entry, 24, 24, row.codePage == 850 ? 437 : 850);
+        const auto plain = Catalog().Open(entry, 24, 24, row.codePage);
+        const auto small = Catalog().Open(entry, 13, 13, row.codePage);
+        ASSERT_TRUE(other && plain && small) << row.face;
+        for (LONG em : {24, 13, 19})
+        {
+            auto styled = Catalog().Open(entry, em, em, row.codePage, row.emboldened, row.slanted);
+            ASSERT_TRUE(styled) << row.face;
+            ExpectKernedAsFreeTypeKerns(library, *styled, em, row.codePage);
         }
     }
     FT_Done_FreeType(library);
