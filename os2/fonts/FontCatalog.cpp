@@ -578,8 +578,15 @@ template <class F>
 LONG FontInstance::EachRun(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                            const ClipBox& clip, bool hollow, F&& f) const
 {
-    std::lock_guard<std::mutex> guard(FreeTypeLock());
     LONG penX = x;
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1)
+    {
+        // Nothing shows (a hidden window's text): no glyph is rendered for it.
+        for (std::size_t i = 0; i < count; ++i)
+            penX += increments ? increments[i] : m_advances[chars[i]];
+        return penX;
+    }
+    std::lock_guard<std::mutex> guard(FreeTypeLock());
     for (std::size_t i = 0; i < count; ++i)
     {
         Glyph& g = m_impl->Rendered(chars[i]);
