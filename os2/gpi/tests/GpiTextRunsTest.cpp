@@ -141,6 +141,20 @@ protected:
         }
         return Surface();
     }
+    // The face set and the surface started, with its pixels as the plain painter's start.
+    struct Drawing
+    {
+        os2::fonts::LogicalFont lf;
+        std::shared_ptr<const os2::fonts::FontInstance> font;
+        std::vector<ULONG> expected;
+    };
+    Drawing Begin(const Face& face, bool region)
+    {
+        Drawing d;
+        d.font = Use(face, d.lf);
+        d.expected = Start(region);
+        return d;
+    }
     std::vector<ULONG> Surface()
     {
         LONG cx = 0, cy = 0;
@@ -198,10 +212,8 @@ TEST_F(GpiTextRuns, CharStringPaintsAsPixelByPixel)
     for (const Face& face : FACES)
         for (const Case& c : cases)
         {
-            os2::fonts::LogicalFont lf;
-            const auto font = Use(face, lf);
+            auto [lf, font, expected] = Begin(face, c.region);
             ASSERT_TRUE(font) << face.name;
-            std::vector<ULONG> expected = Start(c.region);
             ASSERT_TRUE(GpiSetColor(m_ps, INK));
             ASSERT_TRUE(GpiSetBackColor(m_ps, BACK));
             ASSERT_TRUE(GpiSetMix(m_ps, c.mix));
@@ -257,10 +269,8 @@ TEST_F(GpiTextRuns, DrawTextPaintsAsPixelByPixel)
     for (const Face& face : FACES)
         for (const Case& c : cases)
         {
-            os2::fonts::LogicalFont lf;
-            const auto font = Use(face, lf);
+            auto [lf, font, expected] = Begin(face, c.region);
             ASSERT_TRUE(font) << face.name;
-            std::vector<ULONG> expected = Start(c.region);
             RECTL box = rect;
             ASSERT_EQ(WinDrawText(m_ps, static_cast<LONG>(TEXT.size()),
                                   reinterpret_cast<const char*>(TEXT.data()), &box, INK, BACK, c.flags),
