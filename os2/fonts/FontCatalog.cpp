@@ -46,15 +46,69 @@ void CopyName(CHAR* target, const std::string& name)
     std::memcpy(target, name.data(), std::min<std::size_t>(name.size(), 31));
 }
 
+// Pixels [c0, c1) of a glyph's row, counted from the top.
+struct GlyphRun
+{
+    LONG row;
+    LONG c0;
+    LONG c1;
+};
+
 struct Glyph
 {
     bool loaded = false;
+    bool hollowMade = false;
     LONG left = 0;
     LONG top = 0;
     LONG width = 0;
     LONG rows = 0;
     LONG pitch = 0;
-    std::vector<BYTE> bits; // one bit per pixel, most significant first, rows from the top
+    std::vector<BYTE> bits;     // one bit per pixel, most significant first, rows from the top
+    std::vector<GlyphRun> runs; // rows from the top, each from the left
+    // Those of the outline effect, made when it is first drawn.
+    std::vector<GlyphRun> hollowRuns;
+
+    bool Set(LONG r, LONG c) const
+    {
+        return r >= 0 && r < rows && c >= 0 && c < width &&
+               (bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(pitch) +
+                     static_cast<std::size_t>(c >> 3)] &
+                (0x80 >> (c & 7)));
+    }
+    // The outline effect keeps the pixels next to one outside the glyph.
+    bool Edge(LONG r, LONG c) const
+    {
+        return Set(r, c) && !(Set(r - 1, c) && Set(r + 1, c) && Set(r, c - 1) && Set(r, c + 1));
+    }
+    template <class Keep> std::vector<GlyphRun> Runs(Keep keep) const
+    {
+        std::vector<GlyphRun> out;
+        for (LONG r = 0; r < rows; ++r)
+            for (LONG c = 0; c < width;)
+            {
+                if (!keep(r, c))
+                {
+                    ++c;
+                    continue;
+                }
+                const LONG c0 = c;
+                while (c < width && keep(r, c))
+                    ++c;
+                out.push_back({r, c0, c});
+            }
+        return out;
+    }
+    const std::vector<GlyphRun>& RunsOf(bool hollow)
+    {
+        if (!hollow)
+            return runs;
+        if (!hollowMade)
+        {
+            hollowRuns = Runs([this](LONG r, LONG c) { return Edge(r, c); });
+            hollowMade = true;
+        }
+        return hollowRuns;
+    }
 };
 
 // The host faces behind PM's families.
@@ -414,13 +468,17 @@ struct FontInstance::Impl
         return -1;
     }
 
-    const Glyph& Rendered(BYTE code) const
+    Glyph& Rendered(BYTE code) const
+    {
+        if (glyphs && (*glyphs)[code].loaded)
+            return (*glyphs)[code];
+        return Render(code);
+    }
+    Glyph& Render(BYTE code) const
     {
         if (!glyphs)
             glyphs = std::make_unique<std::array<Glyph, 256>>();
         Glyph& g = (*glyphs)[code];
-        if (g.loaded)
-            return g;
         g.loaded = true;
         if (!Load(code) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
             return g;
@@ -433,6 +491,7 @@ struct FontInstance::Impl
         g.rows = static_cast<LONG>(bm.rows);
         g.pitch = bm.pitch;
         g.bits.assign(bm.buffer, bm.buffer + static_cast<std::size_t>(bm.pitch) * bm.rows);
+        g.runs = g.Runs([&g](LONG r, LONG c) { return g.Set(r, c); });
         return g;
     }
 };
@@ -474,6 +533,19 @@ const std::vector<KerningPair>& FontInstance::KerningPairs() const
     return m_impl->kerning;
 }
 
+namespace
+{
+// A cell face inks inside its cell only, as a text window's character cells do.
+ClipBox GlyphBox(const ClipBox& clip, const CatalogEntry& e, const FONTMETRICS& m, LONG penX, LONG y)
+{
+    if (e.cellWidth <= 0)
+        return clip;
+    const LONG bottom = y - m.lMaxDescender;
+    return {std::max(clip.x0, penX), std::max(clip.y0, bottom), std::min(clip.x1, penX + e.cellWidth),
+            std::min(clip.y1, bottom + e.cellHeight)};
+}
+} // namespace
+
 LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                               const ClipBox& clip, PixelSink sink, void* context, bool hollow) const
 {
@@ -482,33 +554,15 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
     for (std::size_t i = 0; i < count; ++i)
     {
         const Glyph& g = m_impl->Rendered(chars[i]);
-        ClipBox box = clip;
-        if (m_entry.cellWidth > 0)
-        {
-            // A cell face inks inside its cell only, as a text window's character cells do.
-            const LONG bottom = y - m_metrics.lMaxDescender;
-            box = {std::max(clip.x0, penX), std::max(clip.y0, bottom),
-                   std::min(clip.x1, penX + m_entry.cellWidth),
-                   std::min(clip.y1, bottom + m_entry.cellHeight)};
-        }
-        const auto set = [&g](LONG r, LONG c)
-        {
-            return r >= 0 && r < g.rows && c >= 0 && c < g.width &&
-                   (g.bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch) +
-                           static_cast<std::size_t>(c >> 3)] &
-                    (0x80 >> (c & 7)));
-        };
+        const ClipBox box = GlyphBox(clip, m_entry, m_metrics, penX, y);
         for (LONG r = 0; r < g.rows; ++r)
         {
             const LONG py = y + g.top - 1 - r;
             if (py < box.y0 || py >= box.y1)
                 continue;
-            const BYTE* row = g.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.pitch);
             for (LONG c = 0; c < g.width; ++c)
             {
-                if (!(row[c >> 3] & (0x80 >> (c & 7))))
-                    continue;
-                if (hollow && set(r - 1, c) && set(r + 1, c) && set(r, c - 1) && set(r, c + 1))
+                if (!g.Set(r, c) || (hollow && !g.Edge(r, c)))
                     continue;
                 const LONG px = penX + g.left + c;
                 if (px >= box.x0 && px < box.x1)
@@ -520,24 +574,68 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
     return penX;
 }
 
-LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                              TextSurface& surface, ULONG colour) const
+template <class F>
+LONG FontInstance::EachRun(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                           const ClipBox& clip, bool hollow, F&& f) const
 {
-    struct Paint
+    LONG penX = x;
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1)
     {
-        TextSurface* s;
-        ULONG colour;
-    } paint{&surface, colour & 0x00FFFFFF};
-    const ClipBox clip{0, 0, surface.cx, surface.cy};
-    return DrawString(
-        chars, count, increments, x, y, clip,
-        [](void* c, LONG px, LONG py)
-        {
-            auto* p = static_cast<Paint*>(c);
-            p->s->pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(p->s->stride) +
-                         static_cast<std::size_t>(px)] = p->colour;
-        },
-        &paint);
+        // Nothing shows (a hidden window's text): no glyph is rendered for it.
+        for (std::size_t i = 0; i < count; ++i)
+            penX += increments ? increments[i] : m_advances[chars[i]];
+        return penX;
+    }
+    std::lock_guard<std::mutex> guard(FreeTypeLock());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Glyph& g = m_impl->Rendered(chars[i]);
+        const ClipBox box = GlyphBox(clip, m_entry, m_metrics, penX, y);
+        const LONG left = penX + g.left;
+        const LONG top = y + g.top - 1;
+        // Whole glyphs off the box (most of a clipped line) are passed over.
+        if (left < box.x1 && left + g.width > box.x0 && top >= box.y0 && top - g.rows + 1 < box.y1)
+            for (const GlyphRun& run : g.RunsOf(hollow))
+            {
+                const LONG py = top - run.row;
+                if (py < box.y0 || py >= box.y1)
+                    continue;
+                const LONG x0 = std::max(left + run.c0, box.x0);
+                const LONG x1 = std::min(left + run.c1, box.x1);
+                if (x0 < x1)
+                    f(py, x0, x1);
+            }
+        penX += increments ? increments[i] : m_advances[chars[i]];
+    }
+    return penX;
+}
+
+LONG FontInstance::DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                            const ClipBox& clip, RunSink sink, void* context, bool hollow) const
+{
+    return EachRun(chars, count, increments, x, y, clip, hollow,
+                   [sink, context](LONG py, LONG x0, LONG x1) { sink(context, py, x0, x1); });
+}
+
+LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                              TextSurface& surface, ULONG colour, const ClipBox* clip) const
+{
+    ClipBox box{0, 0, surface.cx, surface.cy};
+    if (clip)
+        box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
+               std::min(box.y1, clip->y1)};
+    colour &= 0x00FFFFFF;
+    ULONG* const pixels = surface.pixels;
+    const std::size_t stride = static_cast<std::size_t>(surface.stride);
+    return EachRun(chars, count, increments, x, y, box, false,
+                   [pixels, stride, colour](LONG py, LONG x0, LONG x1)
+                   {
+                       // Runs are a pixel or two: plain stores, no vector set-up.
+                       ULONG* row = pixels + static_cast<std::size_t>(py) * stride;
+#pragma GCC unroll 1
+                       for (LONG px = x0; px < x1; ++px)
+                           row[px] = colour;
+                   });
 }
 
 struct FontCatalog::State
@@ -1102,7 +1200,24 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
                         .emplace(pairKey, prepared ? prepared->pairs : KernedPairs(face, im.glyphIndex))
                         .first;
         const bool amountsKnown = prepared && prepared->pairs == known->second;
-        for (std::size_t i = 0; i < known->second.size(); ++i)
+        // The amounts scale with the em alone: an instance the catalogue holds of the face at
+        // this em and code page (another entry of it, another synthesised style) has them.
+        const FontInstance* same = nullptr;
+        const auto find = [&](const auto& held)
+        {
+            for (const auto& other : held)
+                if (!same && other->m_impl->emWidth == emWidth && other->m_impl->emHeight == emHeight &&
+                    other->m_metrics.usCodePage == codePage && other->m_entry.file == e.file)
+                    same = other.get();
+        };
+        if (!amountsKnown)
+        {
+            find(m_state->listed);
+            find(m_state->recent);
+        }
+        if (same)
+            im.kerning = same->m_impl->kerning;
+        for (std::size_t i = 0; i < known->second.size() && !same; ++i)
         {
             const auto [a, b] = known->second[i];
             FT_Vector k{};

@@ -72,6 +72,8 @@ struct TextSurface
 
 // One glyph pixel to paint: called with PM coordinates inside the clip box only.
 using PixelSink = void (*)(void* context, LONG x, LONG y);
+// Glyph pixels [x0, x1) of row y to paint, in PM coordinates inside the clip box only.
+using RunSink = void (*)(void* context, LONG y, LONG x0, LONG x1);
 
 struct ClipBox
 {
@@ -101,16 +103,25 @@ public:
     // moves by `increments[i]` when given, else by its advance. Returns the pen position after
     // the last glyph. Glyph pixels are set fully; nothing else is touched. `hollow` (the outline
     // effect) sets only the glyph pixels next to one outside the glyph, left, right, up or down.
+    // Pixel by pixel, each glyph's rows from the top and each row from the left.
     LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                     const ClipBox& clip, PixelSink sink, void* context, bool hollow = false) const;
-    // The same over a surface with a colour, overpainting.
+    // The same pixels in the same order as runs along their rows, each glyph's runs kept from
+    // when it was first drawn.
+    LONG DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                  const ClipBox& clip, RunSink sink, void* context, bool hollow = false) const;
+    // The runs over a surface with a colour, overpainting, inside `clip` when given.
     LONG DrawString(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
-                    TextSurface& surface, ULONG colour) const;
+                    TextSurface& surface, ULONG colour, const ClipBox* clip = nullptr) const;
 
 private:
     friend class FontCatalog;
     struct Impl;
     explicit FontInstance(std::unique_ptr<Impl> impl);
+    // Calls f(y, x0, x1) for each run of DrawRuns.
+    template <class F>
+    LONG EachRun(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
+                 const ClipBox& clip, bool hollow, F&& f) const;
 
     std::unique_ptr<Impl> m_impl;
     CatalogEntry m_entry;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -114,6 +115,19 @@ public:
             return false;
         }
         return true;
+    }
+    // The next `size` bytes, read in place; null past the end.
+    const char* Take(std::size_t size)
+    {
+        if (m_failed || m_left < size)
+        {
+            m_failed = true;
+            return nullptr;
+        }
+        const char* at = m_data;
+        m_data += size;
+        m_left -= size;
+        return at;
     }
     bool AtEnd() const { return !m_failed && m_left == 0; }
 
@@ -244,10 +258,18 @@ bool GetBody(Reader& r, FontTable& t)
             !r.Get(i.metrics) || !r.Get(i.advances) || !r.Get(i.glyphs) || !r.GetCount(pairs, 2 + 4) ||
             i.entry >= t.entries.size() || !CodePageTable(i.codePage))
             return false;
+        // Thousands of pairs in all: read as one block, each as written (first, second, amount).
+        const char* at = r.Take(std::size_t{pairs} * 6);
+        if (!at)
+            return false;
         i.kerning.resize(pairs);
         for (KerningPair& p : i.kerning)
-            if (!r.Get(p.first) || !r.Get(p.second) || !r.Get(p.amount))
-                return false;
+        {
+            p.first = static_cast<BYTE>(at[0]);
+            p.second = static_cast<BYTE>(at[1]);
+            std::memcpy(&p.amount, at + 2, sizeof p.amount);
+            at += 6;
+        }
     }
     if (!r.GetCount(count, 4 + 2 + 4))
         return false;
@@ -257,15 +279,30 @@ bool GetBody(Reader& r, FontTable& t)
         std::uint32_t pairs = 0;
         if (!r.GetString(p.file) || !r.Get(p.codePage) || !r.GetCount(pairs, 2))
             return false;
+        const char* at = r.Take(std::size_t{pairs} * 2);
+        if (!at)
+            return false;
         p.pairs.resize(pairs);
         for (auto& [a, b] : p.pairs)
-            if (!r.Get(a) || !r.Get(b))
-                return false;
+        {
+            a = static_cast<BYTE>(at[0]);
+            b = static_cast<BYTE>(at[1]);
+            at += 2;
+        }
     }
     return r.AtEnd();
 }
 
-bool ReadWhole(const std::string& path, std::string& data)
+// The file's bytes, not set before they are read over.
+struct FileBytes
+{
+    std::unique_ptr<char[]> bytes;
+    std::size_t count = 0;
+    const char* data() const { return bytes.get(); }
+    std::size_t size() const { return count; }
+};
+
+bool ReadWhole(const std::string& path, FileBytes& data)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -275,11 +312,12 @@ bool ReadWhole(const std::string& path, std::string& data)
                 st.st_size < (off_t(1) << 30);
     if (read)
     {
-        data.resize(static_cast<std::size_t>(st.st_size));
+        data.count = static_cast<std::size_t>(st.st_size);
+        data.bytes.reset(new char[data.count]);
         std::size_t done = 0;
         while (read && done < data.size())
         {
-            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            const ssize_t n = ::read(fd, data.bytes.get() + done, data.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             read = n > 0;
@@ -315,7 +353,7 @@ std::string FontTablePath()
 
 bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table)
 {
-    std::string data;
+    FileBytes data;
     if (!ReadWhole(path, data))
         return false;
     std::uint32_t version = 0;
@@ -332,7 +370,8 @@ bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table
     Writer now;
     PutSetting(now, library);
     const std::string& setting = now.Data();
-    if (data.size() - HEADER_SIZE < setting.size() || data.compare(HEADER_SIZE, setting.size(), setting) != 0)
+    if (data.size() - HEADER_SIZE < setting.size() ||
+        std::memcmp(data.data() + HEADER_SIZE, setting.data(), setting.size()) != 0)
         return false;
     Reader r(data.data() + HEADER_SIZE + setting.size(), data.size() - HEADER_SIZE - setting.size());
     std::uint32_t count = 0;

@@ -99,10 +99,10 @@ std::shared_ptr<const FontInstance> OpenLogicalFont(const LogicalFont& font, LON
                         font.slanted);
 }
 
-std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
-                                const LONG* increments, bool kerning)
+void CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count, const LONG* increments,
+                   bool kerning, LONG* x)
 {
-    std::vector<LONG> x(count + 1, 0);
+    x[0] = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
         LONG step = increments ? increments[i] : font.Advance(chars[i]);
@@ -110,6 +110,13 @@ std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std
             step += font.KerningAmount(chars[i], chars[i + 1]);
         x[i + 1] = x[i] + step;
     }
+}
+
+std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
+                                const LONG* increments, bool kerning)
+{
+    std::vector<LONG> x(count + 1);
+    CharPositions(font, chars, count, increments, kerning, x.data());
     return x;
 }
 
@@ -157,7 +164,10 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
     std::size_t lastBreakInput = 0;
     std::size_t lastBreakChars = 0;
     LONG width = 0;
+    LONG lastBreakWidth = 0;
     bool broke = false;
+    // The line holds at most its input, which is mostly one short label.
+    line.chars.reserve(n);
     for (; i < n; ++i)
     {
         BYTE c = bytes[i];
@@ -179,6 +189,7 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
         {
             lastBreakInput = i;
             lastBreakChars = line.chars.size();
+            lastBreakWidth = width;
         }
         const LONG next = width + font.Advance(c);
         if ((flags & DT_WORDBREAK) && next > room && c != ' ' && lastBreakInput > 0)
@@ -204,7 +215,8 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
         ++i;
     }
     line.consumed = static_cast<LONG>(i);
-    line.width = font.MeasureString(line.chars.data(), line.chars.size(), false);
+    // The advances summed as the line was taken, as measuring it would sum them again.
+    line.width = broke ? lastBreakWidth : width;
 
     const FONTMETRICS& m = font.Metrics();
     if (flags & DT_RIGHT)

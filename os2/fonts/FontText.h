@@ -40,6 +40,9 @@ std::shared_ptr<const FontInstance> OpenLogicalFont(const LogicalFont& font, LON
 // kerning of adjacent pairs when asked).
 std::vector<LONG> CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count,
                                 const LONG* increments, bool kerning);
+// The same into `x`, which holds count + 1.
+void CharPositions(const FontInstance& font, const BYTE* chars, std::size_t count, const LONG* increments,
+                   bool kerning, LONG* x);
 
 // The five TXTBOX points relative to the start of the baseline; an italic face's top right
 // corner reaches over by its slant.

@@ -155,25 +155,46 @@ struct TextPaint
     // While turned text is laid out upright, its pixels are collected here instead.
     std::vector<POINTL>* collect = nullptr;
 
-    void Plot(LONG x, LONG y) const
+    void Plot(LONG x, LONG y) const { Span(y, x, x + 1); }
+    // Pixels [ax, bx) of row y, from the left.
+    void Span(LONG y, LONG ax, LONG bx) const
     {
         if (collect)
         {
-            collect->push_back({x, y});
+            for (LONG x = ax; x < bx; ++x)
+                collect->push_back({x, y});
             return;
         }
-        if (limited && (x < x0 || x >= x1 || y < y0 || y >= y1))
+        if (limited)
+        {
+            if (y < y0 || y >= y1)
+                return;
+            ax = std::max(ax, x0);
+            bx = std::min(bx, x1);
+        }
+        if (ax >= bx)
             return;
-        if (halftone && ((x + y) & 1))
-            return;
-        if (clip->Visible(x, y))
-            s->Row(y)[x] = ApplyMix(mix, colour, s->Row(y)[x]);
+        clip->ForSpan(*s, y, ax, bx,
+                      [this](ULONG* row, LONG py, LONG a, LONG b)
+                      {
+                          LONG step = 1;
+                          if (halftone)
+                          {
+                              a += (a + py) & 1;
+                              step = 2;
+                          }
+                          if (mix == FM_OVERPAINT)
+                              for (LONG x = a; x < b; x += step)
+                                  row[x] = colour & RGB_MASK;
+                          else
+                              for (LONG x = a; x < b; x += step)
+                                  row[x] = ApplyMix(mix, colour, row[x]);
+                      });
     }
     void Fill(LONG ax, LONG ay, LONG bx, LONG by) const // inclusive
     {
         for (LONG y = ay; y <= by; ++y)
-            for (LONG x = ax; x <= bx; ++x)
-                Plot(x, y);
+            Span(y, ax, bx + 1);
     }
 };
 
@@ -194,13 +215,27 @@ LONG PaintString(const FontInstance& font, const BYTE* chars, std::size_t n, con
                  LONG sy, const TextPaint& paint, bool underscore, bool strikeout, bool hollow)
 {
     // Collected pixels may land anywhere once turned.
-    const os2::fonts::ClipBox box =
-        paint.collect ? os2::fonts::ClipBox{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000}
-                      : os2::fonts::ClipBox{0, 0, paint.s->cx, paint.s->cy};
-    const LONG end = font.DrawString(
-        chars, n, inc, sx, sy, box,
-        [](void* c, LONG x, LONG y) { static_cast<const TextPaint*>(c)->Plot(x, y); },
-        const_cast<TextPaint*>(&paint), hollow);
+    os2::fonts::ClipBox box{sx - 0x8000, sy - 0x8000, sx + 0x8000, sy + 0x8000};
+    if (!paint.collect)
+    {
+        // The runs come cut to every box.
+        paint.clip->Box(box.x0, box.y0, box.x1, box.y1);
+        if (paint.limited)
+            box = {std::max(box.x0, paint.x0), std::max(box.y0, paint.y0), std::min(box.x1, paint.x1),
+                   std::min(box.y1, paint.y1)};
+    }
+    LONG end = 0;
+    if (!paint.collect && paint.clip->IsBox() && !paint.halftone && paint.mix == FM_OVERPAINT && !hollow)
+    {
+        // A plain overpaint inside one box needs no more.
+        os2::fonts::TextSurface surface{paint.s->pixels.data(), paint.s->cx, paint.s->cy, paint.s->cx};
+        end = font.DrawString(chars, n, inc, sx, sy, surface, paint.colour, &box);
+    }
+    else
+        end = font.DrawRuns(
+            chars, n, inc, sx, sy, box,
+            [](void* c, LONG y, LONG x0, LONG x1) { static_cast<const TextPaint*>(c)->Span(y, x0, x1); },
+            const_cast<TextPaint*>(&paint), hollow);
     const FONTMETRICS& m = font.Metrics();
     if (end > sx && underscore)
     {
@@ -443,16 +478,18 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, 
     if (!pptlStart || lCount < 0 || lCount > MAX_STRING || (lCount > 0 && !pchString) || !aptlPositions ||
         ((flOptions & CHS_VECTOR) && lCount > 0 && !alXincrements))
         return GpiFail(PMERR_INVALID_PARAMETERS, FALSE);
-    auto font = CurrentFont(*ps);
+    const auto& font = CurrentFont(*ps);
     if (!font)
         return FALSE;
-    const auto offsets = os2::fonts::CharPositions(
+    // Fonts are measured often, a string at a time: no allocation.
+    LONG offsets[MAX_STRING + 1];
+    os2::fonts::CharPositions(
         *font, reinterpret_cast<const BYTE*>(pchString), static_cast<std::size_t>(lCount),
-        (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning);
+        (flOptions & CHS_VECTOR) ? alXincrements : nullptr, CurrentLogicalFont(*ps).kerning, offsets);
     const Turn turn = TurnOf(*ps);
-    for (std::size_t i = 0; i < offsets.size(); ++i)
+    for (LONG i = 0; i <= lCount; ++i)
     {
-        const POINTL d = Turned(turn, offsets[i], 0);
+        const POINTL d = turn.upright ? POINTL{offsets[i], 0} : Turned(turn, offsets[i], 0);
         aptlPositions[i] = {pptlStart->x + d.x, pptlStart->y + d.y};
     }
     return TRUE;

@@ -427,6 +427,8 @@ TEST_P(Catalogue, KerningPairsAddToTheMeasure)
     {
         const char* face;
         USHORT codePage;
+        bool emboldened = false;
+        bool slanted = false;
     };
     for (const Row& row : {Row{"Times New Roman", 850}, Row{"Helvetica Bold", 850}, Row{"Helvetica", 437},
                            Row{"Symbol Set", CP_SYMBOL}})
@@ -438,6 +440,23 @@ TEST_P(Catalogue, KerningPairsAddToTheMeasure)
             auto sized = Catalog().Open(static_cast<std::size_t>(entry), em, em, row.codePage);
             ASSERT_TRUE(sized) << row.face;
             ExpectKernedAsFreeTypeKerns(library, *sized, em, row.codePage);
+        }
+    }
+    // A synthesised style takes the amounts of a plain instance held at its em and code page, and
+    // only those: one at another em or code page is open first.
+    for (const Row& row : {Row{"Helvetica", 850, true}, Row{"Helvetica", 437, false, true},
+                           Row{"Times New Roman", 850, true, true}})
+    {
+        const auto entry = static_cast<std::size_t>(Catalog().FindFace(row.face));
+        const auto other = Catalog().Open(entry, 24, 24, row.codePage == 850 ? 437 : 850);
+        const auto plain = Catalog().Open(entry, 24, 24, row.codePage);
+        const auto small = Catalog().Open(entry, 13, 13, row.codePage);
+        ASSERT_TRUE(other && plain && small) << row.face;
+        for (LONG em : {24, 13, 19})
+        {
+            auto styled = Catalog().Open(entry, em, em, row.codePage, row.emboldened, row.slanted);
+            ASSERT_TRUE(styled) << row.face;
+            ExpectKernedAsFreeTypeKerns(library, *styled, em, row.codePage);
         }
     }
     FT_Done_FreeType(library);
@@ -517,3 +536,126 @@ TEST_P(Catalogue, TheFirstListingOpensEachEntryAsOpeningItAloneWould)
 INSTANTIATE_TEST_SUITE_P(FontCatalog, Catalogue, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return std::string(info.param ? "FromTable" : "Listed"); });
+
+namespace
+{
+using Pels = std::vector<std::pair<LONG, LONG>>;
+
+struct Drawn
+{
+    Pels pels;
+    LONG end = 0;
+};
+
+Drawn PelByPel(const FontInstance& f, const std::vector<BYTE>& s, const LONG* inc, const ClipBox& box,
+               bool hollow)
+{
+    Drawn d;
+    d.end = f.DrawString(
+        s.data(), s.size(), inc, 4, 10, box,
+        [](void* c, LONG x, LONG y) {
+            static_cast<Pels*>(c)->push_back({x, y});
+        },
+        &d.pels, hollow);
+    return d;
+}
+
+Drawn ByRuns(const FontInstance& f, const std::vector<BYTE>& s, const LONG* inc, const ClipBox& box,
+             bool hollow)
+{
+    struct Sink
+    {
+        Pels pels;
+        bool sound = true;
+        ClipBox box;
+    } sink{{}, true, box};
+    Drawn d;
+    d.end = f.DrawRuns(
+        s.data(), s.size(), inc, 4, 10, box,
+        [](void* c, LONG y, LONG x0, LONG x1)
+        {
+            auto* k = static_cast<Sink*>(c);
+            k->sound =
+                k->sound && x0 < x1 && x0 >= k->box.x0 && x1 <= k->box.x1 && y >= k->box.y0 && y < k->box.y1;
+            for (LONG x = x0; x < x1; ++x)
+                k->pels.push_back({x, y});
+        },
+        &sink, hollow);
+    EXPECT_TRUE(sink.sound) << "a run that is empty or leaves the clip box";
+    d.pels = std::move(sink.pels);
+    return d;
+}
+} // namespace
+
+// Runs are the glyph pixels the plain pixel-by-pixel path gives, in its order (a mix that is
+// not idempotent sees each pixel as often and in the same turn), whatever box cuts them.
+TEST_P(Catalogue, RunsHoldThePixelsOfThePlainPathInItsOrder)
+{
+    REQUIRE_FONTS();
+    struct Case
+    {
+        const char* face;
+        LONG em; // 0: the face's own
+        bool emboldened;
+        bool slanted;
+    };
+    const Case cases[] = {{"Helvetica", 9, false, false},      {"Helvetica", 13, true, false},
+                          {"Tms Rmn", 0, false, false},        {"Courier Italic", 27, false, false},
+                          {"Times New Roman", 16, true, true}, {"System VIO", 0, false, false}};
+    const std::vector<BYTE> text{'W', 'g', 'j', '@', 0x81, '|', 'i', 0xDB, ' ', 'm'};
+    // Increments that step back make glyphs overlap.
+    const std::vector<LONG> overlapping{5, -3, 7, 2, 6, -4, 9, 3, 1, 8};
+    const LONG far = 1 << 20;
+    for (const Case& c : cases)
+    {
+        const int index = Catalog().FindFace(c.face);
+        ASSERT_GE(index, 0) << c.face;
+        auto font = Catalog().Open(static_cast<std::size_t>(index), c.em, c.em, 850, c.emboldened, c.slanted);
+        ASSERT_TRUE(font) << c.face;
+        for (const LONG* inc : {static_cast<const LONG*>(nullptr), overlapping.data()})
+            for (bool hollow : {false, true})
+            {
+                const ClipBox open{-far, -far, far, far};
+                const Drawn whole = PelByPel(*font, text, inc, open, hollow);
+                ASSERT_GT(whole.pels.size(), 40u) << c.face;
+                LONG x0 = far, y0 = far, x1 = -far, y1 = -far;
+                for (const auto& [x, y] : whole.pels)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+                    y1 = std::max(y1, y + 1);
+                // Every column and row of the ink as each edge of the box, a box of one pixel and
+                // empty and far boxes.
+                std::vector<ClipBox> boxes{
+                    open,
+                    {x0, y0, x1, y1},
+                    {(x0 + x1) / 2, (y0 + y1) / 2, (x0 + x1) / 2 + 1, (y0 + y1) / 2 + 1},
+                    {x0 + 3, y0, x0 + 3, y1},
+                    {x1, y1, x1 + 40, y1 + 40}};
+                for (LONG x = x0; x <= x1; ++x)
+                    boxes.insert(boxes.end(), {{x, -far, far, far}, {-far, -far, x, far}});
+                for (LONG y = y0; y <= y1; ++y)
+                    boxes.insert(boxes.end(), {{-far, y, far, far}, {-far, -far, far, y}});
+                for (const ClipBox& box : boxes)
+                {
+                    const Drawn plain = PelByPel(*font, text, inc, box, hollow);
+                    const Drawn runs = ByRuns(*font, text, inc, box, hollow);
+                    ASSERT_EQ(runs.pels, plain.pels) << c.face << " hollow " << hollow << " box " << box.x0
+                                                     << "," << box.y0 << "-" << box.x1 << "," << box.y1;
+                    ASSERT_EQ(runs.end, plain.end) << c.face;
+                    if (hollow)
+                        continue;
+                    // Filled into a surface smaller than the ink, cut to the box too.
+                    constexpr LONG CX = 48, CY = 20;
+                    std::vector<ULONG> filled(CX * CY, 7), expected(CX * CY, 7);
+                    TextSurface surface{filled.data(), CX, CY, CX};
+                    ASSERT_EQ(
+                        font->DrawString(text.data(), text.size(), inc, 4, 10, surface, 0xFF123456, &box),
+                        plain.end);
+                    for (const auto& [x, y] : plain.pels)
+                        if (x >= 0 && x < CX && y >= 0 && y < CY)
+                            expected[static_cast<std::size_t>(y * CX + x)] = 0x123456;
+                    ASSERT_EQ(filled, expected)
+                        << c.face << " box " << box.x0 << "," << box.y0 << "-" << box.x1 << "," << box.y1;
+                }
+            }
+    }
+}

@@ -197,4 +197,17 @@ TEST(FontText, DrawTextLaysOutOneLine)
         EXPECT_EQ(line.width, static_cast<LONG>(line.chars.size()) * cell) << r.text;
     }
     EXPECT_EQ(LayoutDrawText(*font, "abcdef", 3, rect, 0).consumed, 3);
+    // A proportional face's line is as wide as its characters measure, broken or not.
+    const int helvetica = FontCatalog::Instance().FindFace("Helvetica");
+    ASSERT_GE(helvetica, 0);
+    auto proportional = FontCatalog::Instance().Open(static_cast<std::size_t>(helvetica), 13, 13, 850);
+    ASSERT_TRUE(proportional);
+    for (const Row& r : rows)
+        for (const LONG room : {LONG{0}, 3 * cell, 11 * cell, 40 * cell})
+        {
+            const DrawTextLine line =
+                LayoutDrawText(*proportional, r.text, -1, {0, 0, room, 30}, r.flags | DT_WORDBREAK);
+            EXPECT_EQ(line.width, proportional->MeasureString(line.chars.data(), line.chars.size(), false))
+                << r.text << " in " << room;
+        }
 }
