@@ -178,8 +178,11 @@ Painter::Painter(HWND hwnd) : m_hwnd(hwnd)
     RECTL update{};
     m_hps = WinBeginPaint(hwnd, 0, &update);
     WinQueryWindowRect(hwnd, &m_whole);
-    if (m_hps)
-        m_systemFace = SelectControlFace(hwnd, m_hps);
+    if (!m_hps)
+        return;
+    // A paint space draws only inside the update region, and nothing of a hidden window.
+    m_shows = update.xLeft < update.xRight && update.yBottom < update.yTop && WinIsWindowVisible(hwnd);
+    m_systemFace = SelectControlFace(hwnd, m_hps);
 }
 
 Painter::~Painter()
@@ -203,7 +206,7 @@ LONG Painter::Background(LONG normal) const
 
 void Painter::Fill(const RECTL& r, LONG color)
 {
-    if (m_hps && r.xRight > r.xLeft && r.yTop > r.yBottom)
+    if (m_shows && r.xRight > r.xLeft && r.yTop > r.yBottom)
         WinFillRect(m_hps, &r, color);
 }
 
@@ -263,8 +266,10 @@ void Painter::ArrowButton(const RECTL& r, Arrow arrow, bool enabled)
 
 void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG flags)
 {
+    if (!m_shows)
+        return;
     const std::string shown = WithoutMnemonic(text);
-    if (!m_hps || shown.empty() || r.xRight <= r.xLeft || r.yTop <= r.yBottom)
+    if (shown.empty() || r.xRight <= r.xLeft || r.yTop <= r.yBottom)
         return;
     const ULONG placing = flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK);
     RECTL box = r;

@@ -72,7 +72,8 @@ void ReleaseSystemFace(HPS hps);
 bool SelectControlFace(HWND hwnd, HPS hps);
 
 // Plain drawing between WinBeginPaint and WinEndPaint (in the system face for a window that
-// draws in it).
+// draws in it). Its drawing is left out where none of it could show: nothing to repaint, or the
+// window hidden.
 class Painter
 {
 public:
@@ -110,6 +111,7 @@ private:
     HPS m_hps = 0;
     RECTL m_whole{};
     bool m_systemFace = false;
+    bool m_shows = false;
 };
 
 // Lays `color` over r (window coordinates) wherever no visible sibling lies, above or below, but
