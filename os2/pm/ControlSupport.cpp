@@ -284,8 +284,8 @@ void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG fl
     WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &extent, color, 0,
                 placing | DT_QUERYEXTENT);
     const std::string before = WithoutMnemonic(text.substr(0, mark));
-    const LONG x0 = extent.xLeft + TextWidth(m_hwnd, before, before.size());
-    const LONG x1 = extent.xLeft + TextWidth(m_hwnd, before + text[mark + 1], before.size() + 1);
+    const LONG x0 = extent.xLeft + TextWidthIn(m_hps, before, before.size());
+    const LONG x1 = extent.xLeft + TextWidthIn(m_hps, before + text[mark + 1], before.size() + 1);
     FONTMETRICS fm{};
     const LONG descender = GpiQueryFontMetrics(m_hps, sizeof fm, &fm) ? fm.lMaxDescender : 2;
     const LONG y = extent.yBottom + descender - 2;
@@ -347,23 +347,47 @@ void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps)
         WinReleasePS(whole);
 }
 
-LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
+TextMeasure::TextMeasure(HWND hwnd) : m_hwnd(hwnd) {}
+
+TextMeasure::~TextMeasure()
+{
+    if (!m_hps)
+        return;
+    if (m_systemFace)
+        ReleaseSystemFace(m_hps);
+    WinReleasePS(m_hps);
+}
+
+LONG TextMeasure::Width(const std::string& text, std::size_t n)
 {
     n = std::min(n, text.size());
     if (n == 0)
         return 0;
-    const HPS hps = WinGetPS(hwnd);
-    if (!hps)
+    // The space is made for the first text that needs one.
+    if (!m_made)
+    {
+        m_made = true;
+        m_hps = WinGetPS(m_hwnd);
+        if (m_hps)
+            m_systemFace = SelectControlFace(m_hwnd, m_hps);
+    }
+    return m_hps ? TextWidthIn(m_hps, text, n) : 0;
+}
+
+LONG TextWidthIn(HPS hps, const std::string& text, std::size_t n)
+{
+    n = std::min(n, text.size());
+    if (n == 0)
         return 0;
-    const bool systemFace = SelectControlFace(hwnd, hps);
     POINTL box[TXTBOX_CONCAT + 1]{};
-    LONG width = 0;
-    if (GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
-        width = box[TXTBOX_CONCAT].x;
-    if (systemFace)
-        ReleaseSystemFace(hps);
-    WinReleasePS(hps);
-    return width;
+    if (!GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
+        return 0;
+    return box[TXTBOX_CONCAT].x;
+}
+
+LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
+{
+    return TextMeasure(hwnd).Width(text, n);
 }
 
 LONG LineHeight()
