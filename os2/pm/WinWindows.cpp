@@ -678,11 +678,11 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
             os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
         }
-        w->text = Imported(w, pszText ? pszText : "");
-        text = w->text;
-        // The system's own classes show their text: they draw it anew.
-        if (w->className.size() > 1 && w->className[0] == '#')
+        text = Imported(w, pszText ? pszText : "");
+        // The system's own classes show their text: they draw a new one anew.
+        if (text != w->text && w->className.size() > 1 && w->className[0] == '#')
             InvalidateLocked(w, nullptr, false);
+        w->text = text;
     }
     // The window hears of its new text, as PM tells it: windows drawn by their own procedure
     // draw it anew.

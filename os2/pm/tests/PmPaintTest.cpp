@@ -10,6 +10,8 @@
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 
+#include <map>
+
 using namespace pmtest;
 using os2::testing::ProbeScreen;
 
@@ -458,4 +460,83 @@ TEST_F(PmPaintTest, APressOnACoveredWindowBringsItsPixelsUp)
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), below);
     EXPECT_EQ(CountScreen(0, 0, 100, 100, kRed), 100 * 100);
     EXPECT_EQ(CountScreen(100, 0, 150, 100, kGreen), 50 * 100);
+}
+
+namespace
+{
+std::map<HWND, PFNWP> g_ownProcs;
+
+// Records the messages of windows of the system's classes, then lets their own procedures act.
+MRESULT RecordSystemWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    {
+        std::lock_guard lock(g_seenMutex);
+        g_seen.push_back({hwnd, msg, LONGFROMMP(mp1)});
+    }
+    return g_ownProcs.at(hwnd)(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+// The system's classes draw a new text anew; given the text they show, they hear of it but
+// are left as they are.
+TEST_F(PmPaintTest, ASystemWindowDrawsANewTextAndKeepsTheSameOne)
+{
+    ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "Title", 0, 0, 0, nullptr);
+    WinSetWindowPos(frame, HWND_TOP, 20, 20, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND title = WinWindowFromID(frame, FID_TITLEBAR);
+    const HWND text = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Text", WS_VISIBLE | SS_TEXT, 20, 240, 200, 20,
+                                      0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND button = WinCreateWindow(HWND_DESKTOP, WC_BUTTON, "~Button", WS_VISIBLE | BS_PUSHBUTTON, 20,
+                                        280, 200, 30, 0, HWND_TOP, 0, nullptr, nullptr);
+    struct Case
+    {
+        const char* what;
+        HWND set;   // given the text
+        HWND shows; // draws it
+    };
+    const Case cases[] = {
+        {"frame's title", frame, title}, {"static text", text, text}, {"button", button, button}};
+    m_driver.Pump();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const HWND h : {c.set, c.shows})
+            if (!g_ownProcs.count(h))
+                g_ownProcs[h] = WinSubclassWindow(h, &RecordSystemWindow);
+        SWP swp{};
+        WinQueryWindowPos(c.shows, &swp);
+        POINTL at{0, 0};
+        WinMapWindowPoints(c.shows, HWND_DESKTOP, &at, 1);
+        auto pels = [&]
+        {
+            std::vector<ULONG> out;
+            for (LONG y = at.y; y < at.y + swp.cy; ++y)
+                for (LONG x = at.x; x < at.x + swp.cx; ++x)
+                    out.push_back(ProbeScreen(x, y));
+            return out;
+        };
+        char was[64] = {};
+        WinQueryWindowText(c.set, sizeof was, was);
+        const std::vector<ULONG> before = pels();
+        TakeSeen();
+        EXPECT_TRUE(WinSetWindowText(c.set, was));
+        m_driver.Pump();
+        std::vector<Seen> seen = TakeSeen();
+        EXPECT_EQ(Numbers(seen, c.set), std::vector<ULONG>{WM_SETWINDOWPARAMS});
+        EXPECT_EQ(Numbers(seen, c.shows).size(), c.set == c.shows ? 1u : 0u) << "no WM_PAINT";
+        EXPECT_EQ(pels(), before);
+        EXPECT_TRUE(WinSetWindowText(c.set, "Other text"));
+        m_driver.Pump();
+        seen = TakeSeen();
+        EXPECT_EQ(Numbers(seen, c.set).front(), static_cast<ULONG>(WM_SETWINDOWPARAMS));
+        EXPECT_EQ(Numbers(seen, c.shows).back(), static_cast<ULONG>(WM_PAINT));
+        EXPECT_NE(pels(), before);
+        EXPECT_TRUE(WinSetWindowText(c.set, was));
+        m_driver.Pump();
+        EXPECT_EQ(pels(), before);
+    }
+    for (const auto& [h, proc] : g_ownProcs)
+        WinSubclassWindow(h, proc);
+    g_ownProcs.clear();
 }
