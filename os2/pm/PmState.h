@@ -116,6 +116,7 @@ struct DriverHooks
     void (*spy)(HWND, ULONG, MPARAM, MPARAM, bool sent) = nullptr;
     void (*defaulted)(HWND, ULONG) = nullptr;
     ULONG graceMs = 1000; // real time allowed for other threads before a wait counts as stuck
+    bool stepsOnly = false;
 };
 
 struct State
@@ -146,6 +147,7 @@ struct State
     POINTL lastDownPos{};
     bool lastDownWasDouble = false;
     ULONG alarms[4] = {}; // WinAlarm calls by type
+    ULONG peekYields = 0; // empty WinPeekMsg calls that gave the processor away
     HWND dragWindow = 0;  // a button-2 press not yet released or dragged
     POINTL dragStart{};   // its screen point
     // The one text cursor: its window (0: none), place, size, flags, clip and show level.

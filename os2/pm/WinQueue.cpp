@@ -628,6 +628,12 @@ bool os2::pm::IsPeekStep()
     return g_peekStep;
 }
 
+ULONG os2::pm::PeekYieldCount()
+{
+    std::lock_guard lock(Pm().mutex);
+    return Pm().peekYields;
+}
+
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl)
 {
     if (!pqmsg || (fl & ~PM_REMOVE))
@@ -670,9 +676,12 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
                 continue;
         }
         // A loop polling here gives the processor to the other threads of the program that may
-        // post to it; a program with one queue and no driver has none to wait for, and a long
-        // job asking between its steps should not pay for a yield each time.
-        const bool othersMayPost = s.queues.size() > 1 || s.driver.active;
+        // post to it; a program with one queue has none to wait for unless a driver works from
+        // another thread, and a long job asking between its steps should not pay for a yield
+        // each time.
+        const bool othersMayPost = s.queues.size() > 1 || (s.driver.active && !s.driver.stepsOnly);
+        if (othersMayPost)
+            ++s.peekYields;
         lock.unlock();
         PollDisplay();
         if (othersMayPost)

@@ -371,6 +371,7 @@ void RunScriptFile(const std::string& path, ULONG graceMs)
     settings.runStep = &RunStep;
     settings.stuck = &OnStuck;
     settings.graceMs = graceMs;
+    settings.stepsOnly = true;
     SetDriver(settings);
 }
 
