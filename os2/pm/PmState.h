@@ -166,8 +166,21 @@ State& Pm();
 
 // Handles: bit 31 set, generation in bits 16-30, slot in bits 0-15.
 HWND MakeHwnd(std::size_t slot, USHORT generation);
-// The live window of a handle, or null (stale, destroyed, special handles). Lock held.
-Window* FindWindowLocked(HWND hwnd);
+// Pm().windows, looked up once.
+std::vector<std::unique_ptr<Window>>& WindowSlots();
+// The live window of a handle, or null (stale, destroyed, special handles). Lock held. Inline:
+// nearly every call of the window manager looks a handle up, many of them several.
+inline Window* FindWindowLocked(HWND hwnd)
+{
+    if (!(hwnd & 0x80000000u) || hwnd > 0xFFFFFFFFu)
+        return nullptr;
+    static std::vector<std::unique_ptr<Window>>& windows = WindowSlots();
+    const std::size_t slot = hwnd & 0xFFFF;
+    if (slot >= windows.size() || !windows[slot])
+        return nullptr;
+    Window* w = windows[slot].get();
+    return w->used && w->generation == static_cast<USHORT>((hwnd >> 16) & 0x7FFF) ? w : nullptr;
+}
 Queue* QueueOfThreadLocked(TID tid);
 Queue* FindQueueLocked(HMQ hmq);
 bool IsDescendantLocked(HWND hwnd, HWND ancestor);

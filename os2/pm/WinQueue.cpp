@@ -243,22 +243,15 @@ State& Pm()
     return *state;
 }
 
+std::vector<std::unique_ptr<Window>>& WindowSlots()
+{
+    static std::vector<std::unique_ptr<Window>>& slots = Pm().windows;
+    return slots;
+}
+
 HWND MakeHwnd(std::size_t slot, USHORT generation)
 {
     return static_cast<HWND>(0x80000000u | (static_cast<ULONG>(generation & 0x7FFF) << 16) | (slot & 0xFFFF));
-}
-
-Window* FindWindowLocked(HWND hwnd)
-{
-    if (!(hwnd & 0x80000000u) || hwnd > 0xFFFFFFFFu)
-        return nullptr;
-    const std::size_t slot = hwnd & 0xFFFF;
-    const USHORT generation = static_cast<USHORT>((hwnd >> 16) & 0x7FFF);
-    auto& windows = Pm().windows;
-    if (slot >= windows.size() || !windows[slot])
-        return nullptr;
-    Window* w = windows[slot].get();
-    return w->used && w->generation == generation ? w : nullptr;
 }
 
 Queue* QueueOfThreadLocked(TID tid)
