@@ -138,6 +138,7 @@ struct State
     // Moves on with every change of what windows cover on the screen (place, size, z-order,
     // visibility, creation, destruction, update lock): window PSs recompute their clipping then.
     std::atomic<ULONG> geometryEpoch{1};
+    ULONG textEpoch = 1;               // moves on with every change of a window's text
     std::vector<RECTL> desktopExposed; // screen parts uncovered since the desktop last painted
     // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
     USHORT keys[256] = {};

@@ -1,6 +1,7 @@
 // Unattended runs: the script's line format, a program driven through a frame to its end, and
 // the ways a script ends a program that cannot go on.
 #include "os2/pm/PmControl.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -282,6 +283,84 @@ TEST(PmScript, AnEmptyPollGivesWayOnlyWhereAnotherThreadMayPost)
         other = 2;
         if (second.joinable())
             second.join();
+        WinTerminate(hab);
+    }
+    os2::testing::Reset();
+}
+
+// A waiting step goes on once its text shows, however it comes to: a new window, a hidden one
+// shown, one shown by its parent or moved out of a hidden one, or a window's new text.
+TEST(PmScript, AWaitGoesOnWhicheverWayItsTextComes)
+{
+    const struct
+    {
+        const char* what;
+        HWND (*before)(); // the windows while the step waits; the one to change
+        void (*change)(HWND);
+    } cases[] = {
+        {"a new window", [] { return HWND{0}; },
+         [](HWND)
+         {
+             WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Come", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 0, nullptr,
+                             nullptr);
+         }},
+        {"shown",
+         [] {
+             return WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Come", 0, 0, 0, 9, 9, 0, HWND_TOP, 0, nullptr,
+                                    nullptr);
+         },
+         [](HWND h) { WinShowWindow(h, TRUE); }},
+        {"its parent shown",
+         []
+         {
+             const HWND parent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 9, 9, 0, HWND_TOP, 0,
+                                                 nullptr, nullptr);
+             WinCreateWindow(parent, WC_STATIC, "Come", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 0, nullptr,
+                             nullptr);
+             return parent;
+         },
+         [](HWND h) { WinShowWindow(h, TRUE); }},
+        {"moved out of a hidden parent",
+         []
+         {
+             const HWND parent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 9, 9, 0, HWND_TOP, 0,
+                                                 nullptr, nullptr);
+             return WinCreateWindow(parent, WC_STATIC, "Come", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 0,
+                                    nullptr, nullptr);
+         },
+         [](HWND h) { WinSetParent(h, HWND_DESKTOP, FALSE); }},
+        {"a new text",
+         []
+         {
+             return WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Not yet", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP,
+                                    0, nullptr, nullptr);
+         },
+         [](HWND h) { WinSetWindowText(h, "Come"); }},
+    };
+    const std::string shot = Root() + "/came.png";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        os2::testing::Reset();
+        std::filesystem::remove(shot);
+        const HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 60);
+        const HWND h = c.before();
+        os2::pm::RunScriptFile(WriteScript("came.script", "wait Come\nscreenshot " + shot + "\n"), 1000);
+        // The program's polls, each taking what waits first.
+        auto poll = [&]
+        {
+            QMSG qmsg{};
+            for (int i = 0; i < 3; ++i)
+                while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE))
+                    WinDispatchMsg(hab, &qmsg);
+        };
+        poll();
+        EXPECT_FALSE(std::filesystem::exists(shot)) << "still waiting";
+        c.change(h);
+        poll();
+        EXPECT_TRUE(std::filesystem::exists(shot)) << "went on";
+        os2::pm::StopScript();
         WinTerminate(hab);
     }
     os2::testing::Reset();
