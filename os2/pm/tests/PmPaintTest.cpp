@@ -10,6 +10,7 @@
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace pmtest;
@@ -539,4 +540,76 @@ TEST_F(PmPaintTest, ASystemWindowDrawsANewTextAndKeepsTheSameOne)
     for (const auto& [h, proc] : g_ownProcs)
         WinSubclassWindow(h, proc);
     g_ownProcs.clear();
+}
+
+// The frame's border goes where its update region lies, outside its children and outside the
+// windows above it: every other pixel keeps what was there, the children's and the window's
+// above included.
+TEST_F(PmPaintTest, AFrameRepaintsItsBorderOnlyWhereInvalidAndShowing)
+{
+    constexpr ULONG kCover = 0x123456;
+    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
+    WinSetWindowULong(client, 0, kNone);
+    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    // A window of the program's over the left border, and another program's over the right one.
+    const HWND over = Paint(frame, 0, 40, 10, 20, kBlue);
+    const HWND above = Paint(HWND_DESKTOP, 290, 160, 40, 30, kGreen);
+    m_driver.Pump();
+    WinSetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    m_driver.Pump();
+    struct Case
+    {
+        const char* what;
+        std::vector<RECTL> invalid; // frame coordinates
+    };
+    const Case cases[] = {
+        {"the whole frame", {{0, 0, 200, 150}}},
+        {"a lower left part", {{0, 0, 60, 80}}},
+        {"strips on either side", {{0, 30, 3, 120}, {195, 0, 200, 150}}},
+    };
+    SWP c{}, t{};
+    WinQueryWindowPos(client, &c);
+    WinQueryWindowPos(WinWindowFromID(frame, FID_TITLEBAR), &t);
+    const RECTL children[] = {
+        {0, 40, 10, 60}, {c.x, c.y, c.x + c.cx, c.y + c.cy}, {t.x, t.y, t.x + t.cx, t.y + t.cy}};
+    const RECTL aboveInFrame{190, 60, 230, 90};
+    auto inside = [](const RECTL& r, LONG x, LONG y)
+    { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; };
+    const ULONG border =
+        static_cast<ULONG>(WinQuerySysColor(
+            HWND_DESKTOP,
+            WinQueryActiveWindow(HWND_DESKTOP) == frame ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, 0)) &
+        0xFFFFFF;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        const HPS screen = Rgb(WinGetScreenPS(HWND_DESKTOP));
+        const RECTL all{100, 100, 330, 250};
+        WinFillRect(screen, &all, static_cast<LONG>(kCover));
+        WinReleasePS(screen);
+        for (const RECTL& r : k.invalid)
+            WinInvalidateRect(frame, &r, FALSE);
+        m_driver.Pump();
+        LONG wrong = 0;
+        for (LONG y = 0; y < 150; ++y)
+            for (LONG x = 0; x < 200; ++x)
+            {
+                bool drawn = std::any_of(k.invalid.begin(), k.invalid.end(),
+                                         [&](const RECTL& r) { return inside(r, x, y); }) &&
+                             !inside(aboveInFrame, x, y);
+                for (const RECTL& r : children)
+                    drawn = drawn && !inside(r, x, y);
+                const bool edge = x == 0 || y == 0 || x == 199 || y == 149;
+                const ULONG expected = !drawn ? kCover : edge ? 0x000000 : border;
+                if (ProbeScreen(100 + x, 100 + y) != expected && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex
+                                  << ProbeScreen(100 + x, 100 + y) << " for " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    WinDestroyWindow(above);
+    WinDestroyWindow(over);
+    WinDestroyWindow(frame);
 }
