@@ -80,10 +80,14 @@ inline void AddDisjoint(std::vector<RECTL>& list, const RECTL& r)
 {
     if (IsEmpty(r))
         return;
-    std::vector<RECTL> fresh{r};
+    std::vector<RECTL> fresh{r}, next;
     for (const RECTL& have : list)
     {
-        std::vector<RECTL> next;
+        // Most of the list lies beside what is added: nothing to cut there.
+        if (std::none_of(fresh.begin(), fresh.end(),
+                         [&](const RECTL& f) { return !IsEmpty(Intersect(f, have)); }))
+            continue;
+        next.clear();
         for (const RECTL& f : fresh)
             Subtract(f, have, next);
         fresh.swap(next);

@@ -1,7 +1,10 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
+#include "os2/pm/RectList.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinSysValues.h"
+
+#include <cstdint>
 
 using namespace pmtest;
 
@@ -359,4 +362,63 @@ TEST_F(PmGeometryTest, DestroyingAWindowExposesWhatItCovered)
     WinDestroyWindow(child);
     EXPECT_EQ(Update(parent), (RECTL{10, 10, 30, 30}));
     EXPECT_EQ(Update(sibling), (RECTL{0, 0, 10, 10}));
+}
+
+namespace
+{
+// Adding to a region the plain way: what of the rectangle lies outside each listed one in turn.
+void AddDisjointPlainly(std::vector<RECTL>& list, const RECTL& r)
+{
+    if (os2::pm::IsEmpty(r))
+        return;
+    std::vector<RECTL> fresh{r};
+    for (const RECTL& have : list)
+    {
+        std::vector<RECTL> next;
+        for (const RECTL& f : fresh)
+            os2::pm::Subtract(f, have, next);
+        fresh.swap(next);
+    }
+    list.insert(list.end(), fresh.begin(), fresh.end());
+}
+} // namespace
+
+// A region grown rectangle by rectangle holds the same rectangles in the same order as one
+// grown the plain way (the order is that of the WM_ERASEBACKGROUND calls of a frame): beside,
+// overlapping, inside, around and empty ones, in sequences of many.
+TEST(PmRegions, AddingARectangleCutsItAsThePlainWay)
+{
+    std::vector<std::vector<RECTL>> sequences = {
+        {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 5, 25, 8}}, // bridging two
+        {{0, 0, 100, 100}, {10, 10, 20, 20}},             // inside
+        {{10, 10, 20, 20}, {0, 0, 100, 100}},             // around
+        {{0, 0, 10, 10}, {5, 5, 5, 20}, {3, 3, 2, 2}},    // empty ones
+        {{0, 0, 4, 768}, {0, 0, 1024, 4}, {1020, 0, 1024, 768}, {0, 764, 1024, 768}, {36, 314, 516, 664}},
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&](LONG n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<LONG>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    for (int s = 0; s < 40; ++s)
+    {
+        std::vector<RECTL> rects;
+        for (int i = 0; i < 2 + s % 12; ++i)
+        {
+            const LONG x = next(200), y = next(200);
+            rects.push_back({x, y, x + next(120) - 10, y + next(120) - 10});
+        }
+        sequences.push_back(rects);
+    }
+    for (std::size_t s = 0; s < sequences.size(); ++s)
+    {
+        std::vector<RECTL> fast, plain;
+        for (const RECTL& r : sequences[s])
+        {
+            os2::pm::AddDisjoint(fast, r);
+            AddDisjointPlainly(plain, r);
+        }
+        EXPECT_TRUE(fast == plain) << "sequence " << s;
+    }
 }
