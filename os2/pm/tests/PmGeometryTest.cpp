@@ -381,12 +381,31 @@ void AddDisjointPlainly(std::vector<RECTL>& list, const RECTL& r)
     }
     list.insert(list.end(), fresh.begin(), fresh.end());
 }
+
+void SubtractAllPlainly(std::vector<RECTL>& list, const RECTL& cut)
+{
+    if (os2::pm::IsEmpty(cut))
+        return;
+    std::vector<RECTL> rest;
+    for (const RECTL& r : list)
+        os2::pm::Subtract(r, cut, rest);
+    list.swap(rest);
+}
+
+void ClipAllPlainly(std::vector<RECTL>& list, const RECTL& clip)
+{
+    std::vector<RECTL> in;
+    for (const RECTL& r : list)
+        if (const RECTL c = os2::pm::Intersect(r, clip); !os2::pm::IsEmpty(c))
+            in.push_back(c);
+    list.swap(in);
+}
 } // namespace
 
 // A region grown rectangle by rectangle holds the same rectangles in the same order as one
 // grown the plain way (the order is that of the WM_ERASEBACKGROUND calls of a frame): beside,
-// overlapping, inside, around and empty ones, in sequences of many.
-TEST(PmRegions, AddingARectangleCutsItAsThePlainWay)
+// overlapping, inside, around and empty ones, in sequences of many; so does one cut or clipped.
+TEST(PmRegions, RegionsGrowShrinkAndClipAsThePlainWay)
 {
     std::vector<std::vector<RECTL>> sequences = {
         {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 5, 25, 8}}, // bridging two
@@ -420,5 +439,21 @@ TEST(PmRegions, AddingARectangleCutsItAsThePlainWay)
             AddDisjointPlainly(plain, r);
         }
         EXPECT_TRUE(fast == plain) << "sequence " << s;
+        // Cutting out and clipping to each rectangle of the sequence in turn, from the region.
+        std::vector<RECTL> cut = fast, cutPlainly = plain, clipped = fast, clippedPlainly = plain;
+        for (const RECTL& r : sequences[s])
+        {
+            os2::pm::SubtractAll(cut, r);
+            SubtractAllPlainly(cutPlainly, r);
+            EXPECT_TRUE(cut == cutPlainly) << "sequence " << s;
+            os2::pm::ClipAll(clipped, {r.xLeft - 30, r.yBottom - 30, r.xRight + 30, r.yTop + 30});
+            ClipAllPlainly(clippedPlainly, {r.xLeft - 30, r.yBottom - 30, r.xRight + 30, r.yTop + 30});
+            EXPECT_TRUE(clipped == clippedPlainly) << "sequence " << s;
+        }
     }
+    // Clipping drops an empty rectangle even where it lies inside.
+    std::vector<RECTL> withEmpty{{5, 5, 5, 9}, {0, 0, 3, 3}}, withEmptyPlainly = withEmpty;
+    os2::pm::ClipAll(withEmpty, {0, 0, 10, 10});
+    ClipAllPlainly(withEmptyPlainly, {0, 0, 10, 10});
+    EXPECT_TRUE(withEmpty == withEmptyPlainly);
 }
