@@ -178,8 +178,11 @@ Painter::Painter(HWND hwnd) : m_hwnd(hwnd)
     RECTL update{};
     m_hps = WinBeginPaint(hwnd, 0, &update);
     WinQueryWindowRect(hwnd, &m_whole);
-    if (m_hps)
-        m_systemFace = SelectControlFace(hwnd, m_hps);
+    if (!m_hps)
+        return;
+    // A paint space draws only inside the update region, and nothing of a hidden window.
+    m_shows = update.xLeft < update.xRight && update.yBottom < update.yTop && WinIsWindowVisible(hwnd);
+    m_systemFace = SelectControlFace(hwnd, m_hps);
 }
 
 Painter::~Painter()
@@ -203,7 +206,7 @@ LONG Painter::Background(LONG normal) const
 
 void Painter::Fill(const RECTL& r, LONG color)
 {
-    if (m_hps && r.xRight > r.xLeft && r.yTop > r.yBottom)
+    if (m_shows && r.xRight > r.xLeft && r.yTop > r.yBottom)
         WinFillRect(m_hps, &r, color);
 }
 
@@ -263,8 +266,10 @@ void Painter::ArrowButton(const RECTL& r, Arrow arrow, bool enabled)
 
 void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG flags)
 {
+    if (!m_shows)
+        return;
     const std::string shown = WithoutMnemonic(text);
-    if (!m_hps || shown.empty() || r.xRight <= r.xLeft || r.yTop <= r.yBottom)
+    if (shown.empty() || r.xRight <= r.xLeft || r.yTop <= r.yBottom)
         return;
     const ULONG placing = flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK);
     RECTL box = r;
@@ -279,8 +284,8 @@ void Painter::Text(const RECTL& r, const std::string& text, LONG color, ULONG fl
     WinDrawText(m_hps, static_cast<LONG>(shown.size()), shown.c_str(), &extent, color, 0,
                 placing | DT_QUERYEXTENT);
     const std::string before = WithoutMnemonic(text.substr(0, mark));
-    const LONG x0 = extent.xLeft + TextWidth(m_hwnd, before, before.size());
-    const LONG x1 = extent.xLeft + TextWidth(m_hwnd, before + text[mark + 1], before.size() + 1);
+    const LONG x0 = extent.xLeft + TextWidthIn(m_hps, before, before.size());
+    const LONG x1 = extent.xLeft + TextWidthIn(m_hps, before + text[mark + 1], before.size() + 1);
     FONTMETRICS fm{};
     const LONG descender = GpiQueryFontMetrics(m_hps, sizeof fm, &fm) ? fm.lMaxDescender : 2;
     const LONG y = extent.yBottom + descender - 2;
@@ -342,23 +347,47 @@ void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps)
         WinReleasePS(whole);
 }
 
-LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
+TextMeasure::TextMeasure(HWND hwnd) : m_hwnd(hwnd) {}
+
+TextMeasure::~TextMeasure()
+{
+    if (!m_hps)
+        return;
+    if (m_systemFace)
+        ReleaseSystemFace(m_hps);
+    WinReleasePS(m_hps);
+}
+
+LONG TextMeasure::Width(const std::string& text, std::size_t n)
 {
     n = std::min(n, text.size());
     if (n == 0)
         return 0;
-    const HPS hps = WinGetPS(hwnd);
-    if (!hps)
+    // The space is made for the first text that needs one.
+    if (!m_made)
+    {
+        m_made = true;
+        m_hps = WinGetPS(m_hwnd);
+        if (m_hps)
+            m_systemFace = SelectControlFace(m_hwnd, m_hps);
+    }
+    return m_hps ? TextWidthIn(m_hps, text, n) : 0;
+}
+
+LONG TextWidthIn(HPS hps, const std::string& text, std::size_t n)
+{
+    n = std::min(n, text.size());
+    if (n == 0)
         return 0;
-    const bool systemFace = SelectControlFace(hwnd, hps);
     POINTL box[TXTBOX_CONCAT + 1]{};
-    LONG width = 0;
-    if (GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
-        width = box[TXTBOX_CONCAT].x;
-    if (systemFace)
-        ReleaseSystemFace(hps);
-    WinReleasePS(hps);
-    return width;
+    if (!GpiQueryTextBox(hps, static_cast<LONG>(n), text.c_str(), TXTBOX_CONCAT + 1, box))
+        return 0;
+    return box[TXTBOX_CONCAT].x;
+}
+
+LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n)
+{
+    return TextMeasure(hwnd).Width(text, n);
 }
 
 LONG LineHeight()

@@ -72,7 +72,8 @@ void ReleaseSystemFace(HPS hps);
 bool SelectControlFace(HWND hwnd, HPS hps);
 
 // Plain drawing between WinBeginPaint and WinEndPaint (in the system face for a window that
-// draws in it).
+// draws in it). Its drawing is left out where none of it could show: nothing to repaint, or the
+// window hidden.
 class Painter
 {
 public:
@@ -110,6 +111,7 @@ private:
     HPS m_hps = 0;
     RECTL m_whole{};
     bool m_systemFace = false;
+    bool m_shows = false;
 };
 
 // Lays `color` over r (window coordinates) wherever no visible sibling lies, above or below, but
@@ -119,8 +121,27 @@ private:
 // space keeps to what is being repainted), else through a space of the whole window.
 void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps = 0);
 
-// Width in pixels of the first n characters of a text in the default font.
+// Width in pixels of the first n characters of a text in the control's face.
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n);
+// The same through a space that has the face selected.
+LONG TextWidthIn(HPS hps, const std::string& text, std::size_t n);
+// Measures several texts of one control through one space.
+class TextMeasure
+{
+public:
+    explicit TextMeasure(HWND hwnd);
+    ~TextMeasure();
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+    LONG Width(const std::string& text, std::size_t n);
+    LONG Width(const std::string& text) { return Width(text, text.size()); }
+
+private:
+    HWND m_hwnd;
+    HPS m_hps = 0;
+    bool m_made = false;
+    bool m_systemFace = false;
+};
 LONG LineHeight();
 // The line height of the control's face (LineHeight() in the default one).
 LONG LineHeight(HWND hwnd);

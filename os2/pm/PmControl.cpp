@@ -14,6 +14,7 @@ void SetDriver(const DriverSettings& settings)
     d.spy = settings.spy;
     d.defaulted = settings.defaulted;
     d.graceMs = settings.graceMs;
+    d.stepsOnly = settings.stepsOnly;
     WakeAllQueuesLocked();
 }
 

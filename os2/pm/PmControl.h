@@ -23,6 +23,9 @@ struct DriverSettings
     void (*defaulted)(HWND hwnd, ULONG msg) = nullptr;
     // Real time a wait allows other threads before nothing can happen.
     ULONG graceMs = 1000;
+    // The driver's work all comes from its steps, run on the thread of the loop asking for them:
+    // a loop polling an empty queue has no thread of the driver to give the processor to.
+    bool stepsOnly = false;
 };
 
 // While a driver is set, a WinGetMsg with nothing to do runs a step, else moves the virtual
@@ -46,6 +49,8 @@ BOOL InjectMouse(LONG x, LONG y, ULONG msg, USHORT kc);
 USHORT ModifierFlags();
 // How often WinAlarm was called with the type.
 ULONG AlarmCount(ULONG type);
+// How often an empty WinPeekMsg gave the processor to the other threads.
+ULONG PeekYieldCount();
 // Sets the pointer position without any message.
 void SetPointerPosOnly(LONG x, LONG y);
 // Posts WM_QUIT to every queue that has not refused shutdowns for good; the number of queues.

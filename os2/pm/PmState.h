@@ -116,6 +116,7 @@ struct DriverHooks
     void (*spy)(HWND, ULONG, MPARAM, MPARAM, bool sent) = nullptr;
     void (*defaulted)(HWND, ULONG) = nullptr;
     ULONG graceMs = 1000; // real time allowed for other threads before a wait counts as stuck
+    bool stepsOnly = false;
 };
 
 struct State
@@ -137,6 +138,7 @@ struct State
     // Moves on with every change of what windows cover on the screen (place, size, z-order,
     // visibility, creation, destruction, update lock): window PSs recompute their clipping then.
     std::atomic<ULONG> geometryEpoch{1};
+    ULONG textEpoch = 1;               // moves on with every change of a window's text
     std::vector<RECTL> desktopExposed; // screen parts uncovered since the desktop last painted
     // Key and button state as of the input messages taken so far: 0x8000 down, 1 toggled.
     USHORT keys[256] = {};
@@ -146,6 +148,7 @@ struct State
     POINTL lastDownPos{};
     bool lastDownWasDouble = false;
     ULONG alarms[4] = {}; // WinAlarm calls by type
+    ULONG peekYields = 0; // empty WinPeekMsg calls that gave the processor away
     HWND dragWindow = 0;  // a button-2 press not yet released or dragged
     POINTL dragStart{};   // its screen point
     // The one text cursor: its window (0: none), place, size, flags, clip and show level.
@@ -164,8 +167,21 @@ State& Pm();
 
 // Handles: bit 31 set, generation in bits 16-30, slot in bits 0-15.
 HWND MakeHwnd(std::size_t slot, USHORT generation);
-// The live window of a handle, or null (stale, destroyed, special handles). Lock held.
-Window* FindWindowLocked(HWND hwnd);
+// Pm().windows, looked up once.
+std::vector<std::unique_ptr<Window>>& WindowSlots();
+// The live window of a handle, or null (stale, destroyed, special handles). Lock held. Inline:
+// nearly every call of the window manager looks a handle up, many of them several.
+inline Window* FindWindowLocked(HWND hwnd)
+{
+    if (!(hwnd & 0x80000000u) || hwnd > 0xFFFFFFFFu)
+        return nullptr;
+    static std::vector<std::unique_ptr<Window>>& windows = WindowSlots();
+    const std::size_t slot = hwnd & 0xFFFF;
+    if (slot >= windows.size() || !windows[slot])
+        return nullptr;
+    Window* w = windows[slot].get();
+    return w->used && w->generation == static_cast<USHORT>((hwnd >> 16) & 0x7FFF) ? w : nullptr;
+}
 Queue* QueueOfThreadLocked(TID tid);
 Queue* FindQueueLocked(HMQ hmq);
 bool IsDescendantLocked(HWND hwnd, HWND ancestor);

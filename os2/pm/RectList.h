@@ -46,7 +46,8 @@ inline void Subtract(const RECTL& r, const RECTL& cut, std::vector<RECTL>& out)
 
 inline void SubtractAll(std::vector<RECTL>& list, const RECTL& cut)
 {
-    if (IsEmpty(cut))
+    if (IsEmpty(cut) ||
+        std::none_of(list.begin(), list.end(), [&](const RECTL& r) { return !IsEmpty(Intersect(r, cut)); }))
         return;
     std::vector<RECTL> rest;
     rest.reserve(list.size() + 4);
@@ -57,6 +58,13 @@ inline void SubtractAll(std::vector<RECTL>& list, const RECTL& cut)
 
 inline void ClipAll(std::vector<RECTL>& list, const RECTL& clip)
 {
+    if (std::all_of(list.begin(), list.end(),
+                    [&](const RECTL& r)
+                    {
+                        return !IsEmpty(r) && r.xLeft >= clip.xLeft && r.yBottom >= clip.yBottom &&
+                               r.xRight <= clip.xRight && r.yTop <= clip.yTop;
+                    }))
+        return;
     std::vector<RECTL> in;
     for (const RECTL& r : list)
         if (const RECTL c = Intersect(r, clip); !IsEmpty(c))
@@ -80,10 +88,14 @@ inline void AddDisjoint(std::vector<RECTL>& list, const RECTL& r)
 {
     if (IsEmpty(r))
         return;
-    std::vector<RECTL> fresh{r};
+    std::vector<RECTL> fresh{r}, next;
     for (const RECTL& have : list)
     {
-        std::vector<RECTL> next;
+        // Most of the list lies beside what is added: nothing to cut there.
+        if (std::none_of(fresh.begin(), fresh.end(),
+                         [&](const RECTL& f) { return !IsEmpty(Intersect(f, have)); }))
+            continue;
+        next.clear();
         for (const RECTL& f : fresh)
             Subtract(f, have, next);
         fresh.swap(next);

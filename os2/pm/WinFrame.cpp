@@ -4,6 +4,7 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/PmState.h"
+#include "os2/pm/RectList.h"
 #include "os2/pm/WinAccel.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -157,27 +158,38 @@ void FollowFocus(HWND frame, HWND other, bool gaining)
     }
 }
 
-// Fills a window's update region with a colour and outlines its rectangle with another (-1:
-// no outline); the rectangle's bounds in `whole`.
-void PaintPlain(HWND hwnd, HPS hps, LONG fill, LONG outline)
+// Fills the frame's update region, less its visible children, with a colour and outlines its
+// rectangle with another. The parts to fill are worked out here, as a space clipping the
+// children would cut them: the space drawing them is cut by no update region and mostly by no
+// other window either, and so needs no region of its own.
+void PaintBorder(HWND frame, const std::vector<RECTL>& update, const std::vector<RECTL>& children, LONG fill,
+                 LONG outline)
 {
-    RECTL update{};
-    hps = WinBeginPaint(hwnd, hps, &update);
+    RECTL whole{};
+    WinQueryWindowRect(frame, &whole);
+    auto parts = [&](const RECTL& r)
+    {
+        std::vector<RECTL> out = IntersectLists(update, {r});
+        for (const RECTL& c : children)
+            SubtractAll(out, c);
+        return out;
+    };
+    const HPS hps = WinGetClipPS(frame, 0, PSF_CLIPSIBLINGS);
     if (!hps)
         return;
-    RECTL whole{};
-    WinQueryWindowRect(hwnd, &whole);
-    WinFillRect(hps, &whole, fill);
-    if (outline != -1 && whole.xRight > whole.xLeft && whole.yTop > whole.yBottom)
+    for (const RECTL& r : parts(whole))
+        WinFillRect(hps, &r, fill);
+    if (!IsEmpty(whole))
     {
         const RECTL edges[4] = {{whole.xLeft, whole.yBottom, whole.xRight, whole.yBottom + 1},
                                 {whole.xLeft, whole.yTop - 1, whole.xRight, whole.yTop},
                                 {whole.xLeft, whole.yBottom, whole.xLeft + 1, whole.yTop},
                                 {whole.xRight - 1, whole.yBottom, whole.xRight, whole.yTop}};
         for (const RECTL& e : edges)
-            WinFillRect(hps, &e, outline);
+            for (const RECTL& r : parts(e))
+                WinFillRect(hps, &r, outline);
     }
-    WinEndPaint(hps);
+    WinReleasePS(hps);
 }
 
 // The frame draws its border around its controls, then has the client's part of what it
@@ -186,16 +198,24 @@ void PaintPlain(HWND hwnd, HPS hps, LONG fill, LONG outline)
 // SYSCLR_WINDOW, and the client is to paint there again.
 void PaintFrame(HWND frame)
 {
-    std::vector<RECTL> parts;
+    std::vector<RECTL> parts, children;
     {
         std::lock_guard lock(Pm().mutex);
         if (const Window* w = FindWindowLocked(frame))
+        {
             parts = w->update;
+            for (HWND h : w->children)
+                if (const Window* c = FindWindowLocked(h); c && (c->style & WS_VISIBLE))
+                    children.push_back(RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy});
+        }
     }
-    const HPS hps = WinGetClipPS(frame, 0, PSF_CLIPCHILDREN | PSF_CLIPSIBLINGS);
-    PaintPlain(frame, hps, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER,
-               SYSCLR_WINDOWFRAME);
-    WinReleasePS(hps);
+    RECTL update{};
+    const HPS paint = WinBeginPaint(frame, 0, &update);
+    if (!paint)
+        return;
+    PaintBorder(frame, parts, children, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER,
+                SYSCLR_WINDOWFRAME);
+    WinEndPaint(paint);
     const HWND client = WinWindowFromID(frame, FID_CLIENT);
     SWP swp{};
     if (!client || !WinQueryWindowPos(client, &swp) || !(swp.fl & SWP_SHOW))

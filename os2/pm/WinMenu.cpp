@@ -91,11 +91,6 @@ std::string KeyText(const std::string& text)
     return tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
-LONG Width(HWND hwnd, const std::string& s)
-{
-    return TextWidth(hwnd, s, s.size());
-}
-
 constexpr LONG kCheckArea = 16;
 constexpr LONG kKeyGap = 16;
 constexpr LONG kArrowArea = 12;
@@ -105,6 +100,7 @@ constexpr LONG kBarPad = 8;
 // the rectangles go into the items.
 SIZEL Layout(HWND hwnd, MenuData& m)
 {
+    TextMeasure measure(hwnd);
     if (IsBar(hwnd))
     {
         SWP swp{};
@@ -112,7 +108,7 @@ SIZEL Layout(HWND hwnd, MenuData& m)
         LONG x = 0;
         for (Item& it : m.items)
         {
-            LONG w = (it.style & MIS_SEPARATOR) ? kBarPad : Width(hwnd, MainText(it.text)) + 2 * kBarPad;
+            LONG w = (it.style & MIS_SEPARATOR) ? kBarPad : measure.Width(MainText(it.text)) + 2 * kBarPad;
             // The title-bar buttons fill their window: the system menu all of it, each of the
             // minimize and maximize buttons its own width.
             if (it.text.empty() && IdOf(hwnd) == FID_SYSMENU)
@@ -141,8 +137,8 @@ SIZEL Layout(HWND hwnd, MenuData& m)
         c.last = i;
         if (!(it.style & MIS_SEPARATOR))
         {
-            c.text = std::max(c.text, Width(hwnd, MainText(it.text)));
-            c.key = std::max(c.key, Width(hwnd, KeyText(it.text)));
+            c.text = std::max(c.text, measure.Width(MainText(it.text)));
+            c.key = std::max(c.key, measure.Width(KeyText(it.text)));
         }
     }
     LONG height = 0;

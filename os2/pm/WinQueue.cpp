@@ -243,22 +243,15 @@ State& Pm()
     return *state;
 }
 
+std::vector<std::unique_ptr<Window>>& WindowSlots()
+{
+    static std::vector<std::unique_ptr<Window>>& slots = Pm().windows;
+    return slots;
+}
+
 HWND MakeHwnd(std::size_t slot, USHORT generation)
 {
     return static_cast<HWND>(0x80000000u | (static_cast<ULONG>(generation & 0x7FFF) << 16) | (slot & 0xFFFF));
-}
-
-Window* FindWindowLocked(HWND hwnd)
-{
-    if (!(hwnd & 0x80000000u) || hwnd > 0xFFFFFFFFu)
-        return nullptr;
-    const std::size_t slot = hwnd & 0xFFFF;
-    const USHORT generation = static_cast<USHORT>((hwnd >> 16) & 0x7FFF);
-    auto& windows = Pm().windows;
-    if (slot >= windows.size() || !windows[slot])
-        return nullptr;
-    Window* w = windows[slot].get();
-    return w->used && w->generation == generation ? w : nullptr;
 }
 
 Queue* QueueOfThreadLocked(TID tid)
@@ -628,6 +621,12 @@ bool os2::pm::IsPeekStep()
     return g_peekStep;
 }
 
+ULONG os2::pm::PeekYieldCount()
+{
+    std::lock_guard lock(Pm().mutex);
+    return Pm().peekYields;
+}
+
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl)
 {
     if (!pqmsg || (fl & ~PM_REMOVE))
@@ -670,9 +669,12 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
                 continue;
         }
         // A loop polling here gives the processor to the other threads of the program that may
-        // post to it; a program with one queue and no driver has none to wait for, and a long
-        // job asking between its steps should not pay for a yield each time.
-        const bool othersMayPost = s.queues.size() > 1 || s.driver.active;
+        // post to it; a program with one queue has none to wait for unless a driver works from
+        // another thread, and a long job asking between its steps should not pay for a yield
+        // each time.
+        const bool othersMayPost = s.queues.size() > 1 || (s.driver.active && !s.driver.stepsOnly);
+        if (othersMayPost)
+            ++s.peekYields;
         lock.unlock();
         PollDisplay();
         if (othersMayPost)

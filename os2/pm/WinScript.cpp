@@ -35,6 +35,11 @@ struct Runner
     std::size_t next = 0;
     bool waiting = false;
     std::chrono::steady_clock::time_point waitUntil;
+    // The windows as the waiting step last looked for its text in vain (geometry and text
+    // epochs): until either moves on, no window can have come with it.
+    bool missed = false;
+    ULONG missedGeometry = 0;
+    ULONG missedTexts = 0;
 };
 
 Runner& R()
@@ -105,6 +110,23 @@ HWND FindByText(const std::string& text)
     return FindByTextLocked(Pm().desktopChildren, text);
 }
 
+// Whether a visible window shows the waiting step's text; a poll looks again only when windows
+// came, went, moved, showed, hid or changed their texts since it last looked (r's lock held).
+bool TextShows(Runner& r, const std::string& text)
+{
+    std::lock_guard lock(Pm().mutex);
+    const ULONG geometry = Pm().geometryEpoch.load(std::memory_order_relaxed);
+    const ULONG texts = Pm().textEpoch;
+    if (r.missed && r.missedGeometry == geometry && r.missedTexts == texts)
+        return false;
+    if (FindByTextLocked(Pm().desktopChildren, text))
+        return true;
+    r.missed = true;
+    r.missedGeometry = geometry;
+    r.missedTexts = texts;
+    return false;
+}
+
 // The first visible window with the id among the descendants of h, top of the z-order first.
 HWND FindByIdLocked(HWND h, USHORT id)
 {
@@ -162,6 +184,11 @@ void PressKey(USHORT fs, USHORT ch, USHORT vk)
         Fail(2, "no window has the focus for a key");
 }
 
+std::string Where(const ScriptStep& step)
+{
+    return "line " + std::to_string(step.line) + ": ";
+}
+
 // One step; false when there is none left.
 bool RunStep()
 {
@@ -169,12 +196,13 @@ bool RunStep()
     std::unique_lock lock(r.mutex);
     if (r.next >= r.steps.size())
         return false;
-    const ScriptStep step = r.steps[r.next];
-    const std::string where = "line " + std::to_string(step.line) + ": ";
+    // The steps stay as they are while the runner's lock is held.
+    const ScriptStep& step = r.steps[r.next];
+    const std::string where = step.kind == ScriptStep::Wait ? std::string() : Where(step);
     switch (step.kind)
     {
     case ScriptStep::Wait:
-        if (FindByText(step.arg))
+        if (TextShows(r, step.arg))
             break;
         if (!r.waiting)
         {
@@ -182,7 +210,7 @@ bool RunStep()
             r.waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         }
         if (std::chrono::steady_clock::now() > r.waitUntil)
-            Fail(2, where + "no window \"" + step.arg + "\" came");
+            Fail(2, Where(step) + "no window \"" + step.arg + "\" came");
         // A poll between the program's own work steps: that work goes on at once.
         if (IsPeekStep())
             return false;
@@ -235,6 +263,7 @@ bool RunStep()
         break;
     }
     r.waiting = false;
+    r.missed = false;
     ++r.next;
     return true;
 }
@@ -365,12 +394,14 @@ void RunScriptFile(const std::string& path, ULONG graceMs)
         R().steps = std::move(steps);
         R().next = 0;
         R().waiting = false;
+        R().missed = false;
         R().installed = true;
     }
     DriverSettings settings;
     settings.runStep = &RunStep;
     settings.stuck = &OnStuck;
     settings.graceMs = graceMs;
+    settings.stepsOnly = true;
     SetDriver(settings);
 }
 

@@ -206,6 +206,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
                (c->style & (CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT));
     w->id = static_cast<USHORT>(id);
     w->text = pszName ? pszName : "";
+    ++Pm().textEpoch;
     w->x = x;
     w->y = y;
     w->cx = cx;
@@ -678,11 +679,15 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
             os2::SetLastWinError(PMERR_INVALID_HWND);
             return FALSE;
         }
-        w->text = Imported(w, pszText ? pszText : "");
-        text = w->text;
-        // The system's own classes show their text: they draw it anew.
-        if (w->className.size() > 1 && w->className[0] == '#')
-            InvalidateLocked(w, nullptr, false);
+        text = Imported(w, pszText ? pszText : "");
+        // The system's own classes show their text: they draw a new one anew.
+        if (text != w->text)
+        {
+            ++Pm().textEpoch;
+            if (w->className.size() > 1 && w->className[0] == '#')
+                InvalidateLocked(w, nullptr, false);
+        }
+        w->text = text;
     }
     // The window hears of its new text, as PM tells it: windows drawn by their own procedure
     // draw it anew.

@@ -93,3 +93,37 @@ TEST_F(PmErrorsTest, EachFailingCallLeavesItsErrorOnce)
     EXPECT_TRUE(WinSetWindowText(live, "x"));
     EXPECT_EQ(WinGetLastError(m_hab), MAKEERRORID(SEVERITY_ERROR, PMERR_INVALID_HWND));
 }
+
+// A handle names one window: a destroyed window's handle stays dead when its slot is taken
+// again, and neither the special handles nor made-up ones name a window.
+TEST_F(PmErrorsTest, AHandleNamesOnlyItsOwnLiveWindow)
+{
+    const HWND live = Make(HWND_DESKTOP, 7);
+    const HWND dead = Make(HWND_DESKTOP, 7);
+    ASSERT_TRUE(WinDestroyWindow(dead));
+    const HWND again = Make(HWND_DESKTOP, 7); // takes the slot of `dead`
+    ASSERT_EQ(again & 0xFFFF, dead & 0xFFFF);
+    const struct
+    {
+        const char* what;
+        HWND hwnd;
+        bool window;
+    } cases[] = {
+        {"live", live, true},
+        {"made after", again, true},
+        {"destroyed", dead, false},
+        {"no handle", 0, false},
+        {"HWND_DESKTOP", HWND_DESKTOP, false},
+        {"HWND_OBJECT", HWND_OBJECT, false},
+        {"without the handle bit", live & 0x7FFFFFFF, false},
+        {"slot never made", 0x8000FFF0, false},
+        {"above 32 bits", static_cast<HWND>(live) | (HWND{1} << 40), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WinIsWindow(m_hab, c.hwnd) != FALSE, c.window);
+        EXPECT_EQ(WinQueryWindowUShort(c.hwnd, QWS_ID) == 7, c.window);
+    }
+    EXPECT_NE(again, dead);
+}

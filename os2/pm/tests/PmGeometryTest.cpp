@@ -1,7 +1,10 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
+#include "os2/pm/RectList.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinSysValues.h"
+
+#include <cstdint>
 
 using namespace pmtest;
 
@@ -359,4 +362,98 @@ TEST_F(PmGeometryTest, DestroyingAWindowExposesWhatItCovered)
     WinDestroyWindow(child);
     EXPECT_EQ(Update(parent), (RECTL{10, 10, 30, 30}));
     EXPECT_EQ(Update(sibling), (RECTL{0, 0, 10, 10}));
+}
+
+namespace
+{
+// Adding to a region the plain way: what of the rectangle lies outside each listed one in turn.
+void AddDisjointPlainly(std::vector<RECTL>& list, const RECTL& r)
+{
+    if (os2::pm::IsEmpty(r))
+        return;
+    std::vector<RECTL> fresh{r};
+    for (const RECTL& have : list)
+    {
+        std::vector<RECTL> next;
+        for (const RECTL& f : fresh)
+            os2::pm::Subtract(f, have, next);
+        fresh.swap(next);
+    }
+    list.insert(list.end(), fresh.begin(), fresh.end());
+}
+
+void SubtractAllPlainly(std::vector<RECTL>& list, const RECTL& cut)
+{
+    if (os2::pm::IsEmpty(cut))
+        return;
+    std::vector<RECTL> rest;
+    for (const RECTL& r : list)
+        os2::pm::Subtract(r, cut, rest);
+    list.swap(rest);
+}
+
+void ClipAllPlainly(std::vector<RECTL>& list, const RECTL& clip)
+{
+    std::vector<RECTL> in;
+    for (const RECTL& r : list)
+        if (const RECTL c = os2::pm::Intersect(r, clip); !os2::pm::IsEmpty(c))
+            in.push_back(c);
+    list.swap(in);
+}
+} // namespace
+
+// A region grown rectangle by rectangle holds the same rectangles in the same order as one
+// grown the plain way (the order is that of the WM_ERASEBACKGROUND calls of a frame): beside,
+// overlapping, inside, around and empty ones, in sequences of many; so does one cut or clipped.
+TEST(PmRegions, RegionsGrowShrinkAndClipAsThePlainWay)
+{
+    std::vector<std::vector<RECTL>> sequences = {
+        {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 5, 25, 8}}, // bridging two
+        {{0, 0, 100, 100}, {10, 10, 20, 20}},             // inside
+        {{10, 10, 20, 20}, {0, 0, 100, 100}},             // around
+        {{0, 0, 10, 10}, {5, 5, 5, 20}, {3, 3, 2, 2}},    // empty ones
+        {{0, 0, 4, 768}, {0, 0, 1024, 4}, {1020, 0, 1024, 768}, {0, 764, 1024, 768}, {36, 314, 516, 664}},
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&](LONG n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<LONG>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    for (int s = 0; s < 40; ++s)
+    {
+        std::vector<RECTL> rects;
+        for (int i = 0; i < 2 + s % 12; ++i)
+        {
+            const LONG x = next(200), y = next(200);
+            rects.push_back({x, y, x + next(120) - 10, y + next(120) - 10});
+        }
+        sequences.push_back(rects);
+    }
+    for (std::size_t s = 0; s < sequences.size(); ++s)
+    {
+        std::vector<RECTL> fast, plain;
+        for (const RECTL& r : sequences[s])
+        {
+            os2::pm::AddDisjoint(fast, r);
+            AddDisjointPlainly(plain, r);
+        }
+        EXPECT_TRUE(fast == plain) << "sequence " << s;
+        // Cutting out and clipping to each rectangle of the sequence in turn, from the region.
+        std::vector<RECTL> cut = fast, cutPlainly = plain, clipped = fast, clippedPlainly = plain;
+        for (const RECTL& r : sequences[s])
+        {
+            os2::pm::SubtractAll(cut, r);
+            SubtractAllPlainly(cutPlainly, r);
+            EXPECT_TRUE(cut == cutPlainly) << "sequence " << s;
+            os2::pm::ClipAll(clipped, {r.xLeft - 30, r.yBottom - 30, r.xRight + 30, r.yTop + 30});
+            ClipAllPlainly(clippedPlainly, {r.xLeft - 30, r.yBottom - 30, r.xRight + 30, r.yTop + 30});
+            EXPECT_TRUE(clipped == clippedPlainly) << "sequence " << s;
+        }
+    }
+    // Clipping drops an empty rectangle even where it lies inside.
+    std::vector<RECTL> withEmpty{{5, 5, 5, 9}, {0, 0, 3, 3}}, withEmptyPlainly = withEmpty;
+    os2::pm::ClipAll(withEmpty, {0, 0, 10, 10});
+    ClipAllPlainly(withEmptyPlainly, {0, 0, 10, 10});
+    EXPECT_TRUE(withEmpty == withEmptyPlainly);
 }

@@ -329,3 +329,92 @@ TEST_F(PmLookTest, TitleBarsAndMenusUseTheProportionalFace)
     WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT('m', FALSE), MPFROMP(&wide));
     EXPECT_LT((narrow.xRight - narrow.xLeft) + 8, wide.xRight - wide.xLeft);
 }
+
+// The controls draw only what can show: a repaint of a part puts back that part's pixels and
+// leaves the rest, a hidden control draws nothing, and shown again it looks as before.
+TEST_F(PmLookTest, ControlsRepaintWhatIsInvalidAndNothingWhileHidden)
+{
+    const HWND owner = MakeOwner();
+    struct Case
+    {
+        const char* what;
+        HWND (*make)(HWND owner);
+    };
+    const Case cases[] = {
+        {"static text",
+         [](HWND o)
+         {
+             return WinCreateWindow(o, WC_STATIC, "~Static text", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 20, 20,
+                                    160, 60, o, HWND_TOP, 5, nullptr, nullptr);
+         }},
+        {"push button",
+         [](HWND o)
+         {
+             return WinCreateWindow(o, WC_BUTTON, "~Next", WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 160, 60, o,
+                                    HWND_TOP, 5, nullptr, nullptr);
+         }},
+        {"popup menu",
+         [](HWND o)
+         {
+             BYTE tmpl[12] = {12, 0, 0, 0};
+             const HWND m = WinCreateMenu(HWND_DESKTOP, tmpl);
+             for (const auto& [id, text] :
+                  {std::pair<USHORT, const char*>{1, "~Restore\tAlt+F5"}, {2, "~Move"}})
+             {
+                 MENUITEM mi{MIT_END, MIS_TEXT, 0, id, 0, 0};
+                 WinSendMsg(m, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text));
+             }
+             WinSetOwner(m, o);
+             WinSetWindowPos(m, HWND_TOP, 20, 20, 160, 60, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+             return m;
+         }},
+    };
+    const RECTL area{20, 20, 180, 80}; // screen
+    auto snapshot = [&](const RECTL& r)
+    {
+        std::vector<ULONG> pels;
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x)
+                pels.push_back(m_driver.Pixel(x, y));
+        return pels;
+    };
+    auto cover = [&](ULONG rgb)
+    {
+        const HPS screen = WinGetScreenPS(HWND_DESKTOP);
+        GpiCreateLogColorTable(screen, 0, LCOLF_RGB, 0, 0, nullptr);
+        WinFillRect(screen, &area, static_cast<LONG>(rgb));
+        WinReleasePS(screen);
+    };
+    const ULONG kCover = 0x123456;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const HWND h = c.make(owner);
+        ASSERT_NE(h, 0u);
+        m_driver.Pump();
+        const RECTL left{area.xLeft, area.yBottom, area.xLeft + 80, area.yTop};
+        const RECTL right{area.xLeft + 80, area.yBottom, area.xRight, area.yTop};
+        const std::vector<ULONG> shownLeft = snapshot(left), shownRight = snapshot(right);
+        ASSERT_NE(std::count(shownLeft.begin(), shownLeft.end(), m_driver.Pixel(5, 5)),
+                  static_cast<long>(shownLeft.size()))
+            << "the control drew";
+        cover(kCover);
+        const RECTL leftHalf{0, 0, 80, 60};
+        WinInvalidateRect(h, &leftHalf, FALSE);
+        m_driver.Pump();
+        EXPECT_EQ(snapshot(left), shownLeft);
+        EXPECT_EQ(snapshot(right), std::vector<ULONG>(shownRight.size(), kCover));
+        WinShowWindow(h, FALSE);
+        m_driver.Pump();
+        cover(kCover);
+        WinInvalidateRect(h, nullptr, FALSE);
+        m_driver.Pump();
+        EXPECT_EQ(snapshot(area), std::vector<ULONG>(shownLeft.size() * 2, kCover)) << "hidden";
+        WinShowWindow(h, TRUE);
+        m_driver.Pump();
+        EXPECT_EQ(snapshot(left), shownLeft);
+        EXPECT_EQ(snapshot(right), shownRight);
+        WinDestroyWindow(h);
+        m_driver.Pump();
+    }
+}

@@ -1,15 +1,19 @@
 // Menus: items and their requests, the message sequences of tracking by mouse and keys, popups
 // kept on the screen, accelerator tables, and what the menus draw.
 #include "os2/gpi/Gpi.h"
+#include "os2/pm/ControlSupport.h"
 #include "os2/pm/WinAccel.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMenu.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/tests/PmTestSupport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -441,3 +445,67 @@ TEST_F(PmMenuTest, AcceleratorTablesFrameFirstThenSystem)
     EXPECT_FALSE(WinSetAccelTable(m_hab, h, m_frame));
 }
 } // namespace
+
+// A menu measures all its texts through one space: each item is as wide as its text measured
+// alone in the menu's face (the system face, or the menu's own font), pop-up columns as their
+// widest main and key texts.
+TEST_F(PmMenuTest, ItemsAreAsWideAsTheirTextsInTheMenusFace)
+{
+    const char* const texts[] = {"~Open\tCtrl+O", "Wi~de item name", "i", "~Mm\tAlt+Shift+F12"};
+    // A text measured alone, through a space of its own.
+    auto alone = [](HWND h, const std::string& text)
+    {
+        const HPS ps = WinGetPS(h);
+        const bool face = os2::pm::SelectControlFace(h, ps);
+        const LONG width = os2::pm::TextWidthIn(ps, text, text.size());
+        if (face)
+            os2::pm::ReleaseSystemFace(ps);
+        WinReleasePS(ps);
+        return width;
+    };
+    for (const char* font : {"", "8.Helv", "12.Courier"})
+    {
+        SCOPED_TRACE(*font ? font : "system face");
+        const HWND pull = NewMenu(HWND_DESKTOP, 300);
+        const HWND bar = WinCreateWindow(m_client, WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 0, 380, 20,
+                                         m_client, HWND_TOP, 301, nullptr, nullptr);
+        for (const HWND h : {pull, bar})
+        {
+            if (*font)
+            {
+                ASSERT_TRUE(WinSetPresParam(h, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(font) + 1),
+                                            const_cast<char*>(font)));
+            }
+        }
+        for (USHORT i = 0; i < 4; ++i)
+        {
+            Add(pull, static_cast<USHORT>(400 + i), texts[i]);
+            Add(bar, static_cast<USHORT>(500 + i), texts[i]);
+        }
+        LONG main = 0, key = 0;
+        for (const std::string text : texts)
+        {
+            const auto tab = text.find('\t');
+            const std::string shown = os2::pm::WithoutMnemonic(text.substr(0, tab));
+            const std::string keys = tab == std::string::npos ? "" : text.substr(tab + 1);
+            main = std::max(main, alone(pull, shown));
+            key = std::max(key, alone(pull, keys));
+        }
+        ASSERT_GT(main, 0);
+        for (USHORT i = 0; i < 4; ++i)
+        {
+            RECTL r{};
+            ASSERT_TRUE(
+                LONGFROMMR(WinSendMsg(pull, MM_QUERYITEMRECT, MPFROM2SHORT(400 + i, FALSE), MPFROMP(&r))));
+            EXPECT_EQ(r.xRight - r.xLeft, 16 + main + 16 + key + 12) << i;
+            ASSERT_TRUE(
+                LONGFROMMR(WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(500 + i, FALSE), MPFROMP(&r))));
+            const std::string text = texts[i];
+            EXPECT_EQ(r.xRight - r.xLeft,
+                      alone(bar, os2::pm::WithoutMnemonic(text.substr(0, text.find('\t')))) + 16)
+                << i;
+        }
+        WinDestroyWindow(bar);
+        WinDestroyWindow(pull);
+    }
+}

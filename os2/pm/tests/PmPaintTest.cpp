@@ -10,6 +10,9 @@
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
 
+#include <algorithm>
+#include <map>
+
 using namespace pmtest;
 using os2::testing::ProbeScreen;
 
@@ -458,4 +461,155 @@ TEST_F(PmPaintTest, APressOnACoveredWindowBringsItsPixelsUp)
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), below);
     EXPECT_EQ(CountScreen(0, 0, 100, 100, kRed), 100 * 100);
     EXPECT_EQ(CountScreen(100, 0, 150, 100, kGreen), 50 * 100);
+}
+
+namespace
+{
+std::map<HWND, PFNWP> g_ownProcs;
+
+// Records the messages of windows of the system's classes, then lets their own procedures act.
+MRESULT RecordSystemWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    {
+        std::lock_guard lock(g_seenMutex);
+        g_seen.push_back({hwnd, msg, LONGFROMMP(mp1)});
+    }
+    return g_ownProcs.at(hwnd)(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+// The system's classes draw a new text anew; given the text they show, they hear of it but
+// are left as they are.
+TEST_F(PmPaintTest, ASystemWindowDrawsANewTextAndKeepsTheSameOne)
+{
+    ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "Title", 0, 0, 0, nullptr);
+    WinSetWindowPos(frame, HWND_TOP, 20, 20, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND title = WinWindowFromID(frame, FID_TITLEBAR);
+    const HWND text = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Text", WS_VISIBLE | SS_TEXT, 20, 240, 200, 20,
+                                      0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND button = WinCreateWindow(HWND_DESKTOP, WC_BUTTON, "~Button", WS_VISIBLE | BS_PUSHBUTTON, 20,
+                                        280, 200, 30, 0, HWND_TOP, 0, nullptr, nullptr);
+    struct Case
+    {
+        const char* what;
+        HWND set;   // given the text
+        HWND shows; // draws it
+    };
+    const Case cases[] = {
+        {"frame's title", frame, title}, {"static text", text, text}, {"button", button, button}};
+    m_driver.Pump();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const HWND h : {c.set, c.shows})
+            if (!g_ownProcs.count(h))
+                g_ownProcs[h] = WinSubclassWindow(h, &RecordSystemWindow);
+        SWP swp{};
+        WinQueryWindowPos(c.shows, &swp);
+        POINTL at{0, 0};
+        WinMapWindowPoints(c.shows, HWND_DESKTOP, &at, 1);
+        auto pels = [&]
+        {
+            std::vector<ULONG> out;
+            for (LONG y = at.y; y < at.y + swp.cy; ++y)
+                for (LONG x = at.x; x < at.x + swp.cx; ++x)
+                    out.push_back(ProbeScreen(x, y));
+            return out;
+        };
+        char was[64] = {};
+        WinQueryWindowText(c.set, sizeof was, was);
+        const std::vector<ULONG> before = pels();
+        TakeSeen();
+        EXPECT_TRUE(WinSetWindowText(c.set, was));
+        m_driver.Pump();
+        std::vector<Seen> seen = TakeSeen();
+        EXPECT_EQ(Numbers(seen, c.set), std::vector<ULONG>{WM_SETWINDOWPARAMS});
+        EXPECT_EQ(Numbers(seen, c.shows).size(), c.set == c.shows ? 1u : 0u) << "no WM_PAINT";
+        EXPECT_EQ(pels(), before);
+        EXPECT_TRUE(WinSetWindowText(c.set, "Other text"));
+        m_driver.Pump();
+        seen = TakeSeen();
+        EXPECT_EQ(Numbers(seen, c.set).front(), static_cast<ULONG>(WM_SETWINDOWPARAMS));
+        EXPECT_EQ(Numbers(seen, c.shows).back(), static_cast<ULONG>(WM_PAINT));
+        EXPECT_NE(pels(), before);
+        EXPECT_TRUE(WinSetWindowText(c.set, was));
+        m_driver.Pump();
+        EXPECT_EQ(pels(), before);
+    }
+    for (const auto& [h, proc] : g_ownProcs)
+        WinSubclassWindow(h, proc);
+    g_ownProcs.clear();
+}
+
+// The frame's border goes where its update region lies, outside its children and outside the
+// windows above it: every other pixel keeps what was there, the children's and the window's
+// above included.
+TEST_F(PmPaintTest, AFrameRepaintsItsBorderOnlyWhereInvalidAndShowing)
+{
+    constexpr ULONG kCover = 0x123456;
+    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
+    WinSetWindowULong(client, 0, kNone);
+    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    // A window of the program's over the left border, and another program's over the right one.
+    const HWND over = Paint(frame, 0, 40, 10, 20, kBlue);
+    const HWND above = Paint(HWND_DESKTOP, 290, 160, 40, 30, kGreen);
+    m_driver.Pump();
+    WinSetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    m_driver.Pump();
+    struct Case
+    {
+        const char* what;
+        std::vector<RECTL> invalid; // frame coordinates
+    };
+    const Case cases[] = {
+        {"the whole frame", {{0, 0, 200, 150}}},
+        {"a lower left part", {{0, 0, 60, 80}}},
+        {"strips on either side", {{0, 30, 3, 120}, {195, 0, 200, 150}}},
+    };
+    SWP c{}, t{};
+    WinQueryWindowPos(client, &c);
+    WinQueryWindowPos(WinWindowFromID(frame, FID_TITLEBAR), &t);
+    const RECTL children[] = {
+        {0, 40, 10, 60}, {c.x, c.y, c.x + c.cx, c.y + c.cy}, {t.x, t.y, t.x + t.cx, t.y + t.cy}};
+    const RECTL aboveInFrame{190, 60, 230, 90};
+    auto inside = [](const RECTL& r, LONG x, LONG y)
+    { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; };
+    const ULONG border =
+        static_cast<ULONG>(WinQuerySysColor(
+            HWND_DESKTOP,
+            WinQueryActiveWindow(HWND_DESKTOP) == frame ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, 0)) &
+        0xFFFFFF;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        const HPS screen = Rgb(WinGetScreenPS(HWND_DESKTOP));
+        const RECTL all{100, 100, 330, 250};
+        WinFillRect(screen, &all, static_cast<LONG>(kCover));
+        WinReleasePS(screen);
+        for (const RECTL& r : k.invalid)
+            WinInvalidateRect(frame, &r, FALSE);
+        m_driver.Pump();
+        LONG wrong = 0;
+        for (LONG y = 0; y < 150; ++y)
+            for (LONG x = 0; x < 200; ++x)
+            {
+                bool drawn = std::any_of(k.invalid.begin(), k.invalid.end(),
+                                         [&](const RECTL& r) { return inside(r, x, y); }) &&
+                             !inside(aboveInFrame, x, y);
+                for (const RECTL& r : children)
+                    drawn = drawn && !inside(r, x, y);
+                const bool edge = x == 0 || y == 0 || x == 199 || y == 149;
+                const ULONG expected = !drawn ? kCover : edge ? 0x000000 : border;
+                if (ProbeScreen(100 + x, 100 + y) != expected && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex
+                                  << ProbeScreen(100 + x, 100 + y) << " for " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    WinDestroyWindow(above);
+    WinDestroyWindow(over);
+    WinDestroyWindow(frame);
 }

@@ -1,5 +1,7 @@
 // Unattended runs: the script's line format, a program driven through a frame to its end, and
 // the ways a script ends a program that cannot go on.
+#include "os2/pm/PmControl.h"
+#include "os2/pm/WinControls.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -8,13 +10,17 @@
 #include "os2/pm/WinScript.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/Os2Testing.h"
+#include "os2/testing/PmGTest.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 using os2::pm::ScriptStep;
 
@@ -212,6 +218,151 @@ TEST(PmScript, APollWhileAStepWaitsReturnsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     os2::pm::StopScript();
     WinTerminate(hab);
+    os2::testing::Reset();
+}
+
+// An empty poll gives the processor to the other threads only where one may post: another
+// queue's thread or a test driver working from its own; the runner's steps run in the loop that
+// polls, as the program's own work does.
+TEST(PmScript, AnEmptyPollGivesWayOnlyWhereAnotherThreadMayPost)
+{
+    enum class Driver
+    {
+        None,
+        Test,
+        Script
+    };
+    const struct
+    {
+        const char* what;
+        Driver driver;
+        bool secondQueue;
+        bool givesWay;
+    } cases[] = {
+        {"alone", Driver::None, false, false},
+        {"another queue", Driver::None, true, true},
+        {"a test driver", Driver::Test, false, true},
+        {"the runner", Driver::Script, false, false},
+        {"the runner and another queue", Driver::Script, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        os2::testing::Reset();
+        const HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 60);
+        std::atomic<int> other{0}; // 1: its queue is made, 2: it may end
+        std::thread second;
+        if (c.secondQueue)
+        {
+            second = std::thread(
+                [&]
+                {
+                    const HAB mine = WinInitialize(0);
+                    WinCreateMsgQueue(mine, 10);
+                    other = 1;
+                    while (other != 2)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    WinTerminate(mine);
+                });
+            while (other != 1)
+                std::this_thread::yield();
+        }
+        std::optional<os2::testing::PmDriver> driver;
+        if (c.driver == Driver::Test)
+            driver.emplace(os2::testing::FailTestWhenStuck());
+        if (c.driver == Driver::Script)
+            os2::pm::RunScriptFile(WriteScript("poll.script", "wait Not there yet\n"), 1000);
+        const ULONG before = os2::pm::PeekYieldCount();
+        QMSG qmsg{};
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE));
+        EXPECT_EQ(os2::pm::PeekYieldCount() - before, c.givesWay ? 10u : 0u);
+        os2::pm::StopScript();
+        driver.reset();
+        other = 2;
+        if (second.joinable())
+            second.join();
+        WinTerminate(hab);
+    }
+    os2::testing::Reset();
+}
+
+// A waiting step goes on once its text shows, however it comes to: a new window, a hidden one
+// shown, one shown by its parent or moved out of a hidden one, or a window's new text.
+TEST(PmScript, AWaitGoesOnWhicheverWayItsTextComes)
+{
+    const struct
+    {
+        const char* what;
+        HWND (*before)(); // the windows while the step waits; the one to change
+        void (*change)(HWND);
+    } cases[] = {
+        {"a new window", [] { return HWND{0}; },
+         [](HWND)
+         {
+             WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Come", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 0, nullptr,
+                             nullptr);
+         }},
+        {"shown",
+         [] {
+             return WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Come", 0, 0, 0, 9, 9, 0, HWND_TOP, 0, nullptr,
+                                    nullptr);
+         },
+         [](HWND h) { WinShowWindow(h, TRUE); }},
+        {"its parent shown",
+         []
+         {
+             const HWND parent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 9, 9, 0, HWND_TOP, 0,
+                                                 nullptr, nullptr);
+             WinCreateWindow(parent, WC_STATIC, "Come", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 0, nullptr,
+                             nullptr);
+             return parent;
+         },
+         [](HWND h) { WinShowWindow(h, TRUE); }},
+        {"moved out of a hidden parent",
+         []
+         {
+             const HWND parent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 9, 9, 0, HWND_TOP, 0,
+                                                 nullptr, nullptr);
+             return WinCreateWindow(parent, WC_STATIC, "Come", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP, 0,
+                                    nullptr, nullptr);
+         },
+         [](HWND h) { WinSetParent(h, HWND_DESKTOP, FALSE); }},
+        {"a new text",
+         []
+         {
+             return WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Not yet", WS_VISIBLE, 0, 0, 9, 9, 0, HWND_TOP,
+                                    0, nullptr, nullptr);
+         },
+         [](HWND h) { WinSetWindowText(h, "Come"); }},
+    };
+    const std::string shot = Root() + "/came.png";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        os2::testing::Reset();
+        std::filesystem::remove(shot);
+        const HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 60);
+        const HWND h = c.before();
+        os2::pm::RunScriptFile(WriteScript("came.script", "wait Come\nscreenshot " + shot + "\n"), 1000);
+        // The program's polls, each taking what waits first.
+        auto poll = [&]
+        {
+            QMSG qmsg{};
+            for (int i = 0; i < 3; ++i)
+                while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE))
+                    WinDispatchMsg(hab, &qmsg);
+        };
+        poll();
+        EXPECT_FALSE(std::filesystem::exists(shot)) << "still waiting";
+        c.change(h);
+        poll();
+        EXPECT_TRUE(std::filesystem::exists(shot)) << "went on";
+        os2::pm::StopScript();
+        WinTerminate(hab);
+    }
     os2::testing::Reset();
 }
 
