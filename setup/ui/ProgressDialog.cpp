@@ -130,7 +130,9 @@ void ProgressDialog::SetStatus(const String& text)
 {
     String shown = text;
     shown.SearchAndReplace(String("~"), String("~~"));
-    m_status.SetText(shown);
+    // The same text again (the engine reports some actions twice) would only paint the line anew.
+    if (shown != m_status.GetText())
+        m_status.SetText(shown);
 }
 
 void ProgressDialog::SetPercent(USHORT percent)

@@ -2,6 +2,7 @@
 // time left is shown.
 #include "setup/ui/ProgressDialog.h"
 #include "gui/base/Brush.h"
+#include "os2/pm/WinGeometry.h"
 #include "setup/ui/tests/SetupTestSupport.h"
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
@@ -53,9 +54,16 @@ TEST_F(ProgressDialogTest, ModesStatusAndTheBarsLimit)
         const char* status;
         const char* shown;
     } statuses[] = {{"Copying a~b.txt", "Copying a~~b.txt"}, {"~a~b", "~~a~b"}, {"plain", "plain"}};
+    dialog.Show();
     for (const auto& s : statuses)
     {
         dialog.SetStatus(String(s.status));
+        EXPECT_EQ(Text(dialog.m_status), s.shown);
+        dialog.Update();
+        // The same status again leaves the line as it is painted.
+        dialog.SetStatus(String(s.status));
+        RECTL update{};
+        EXPECT_FALSE(WinQueryUpdateRect(dialog.m_status.ImplGetHWND(), &update)) << s.status;
         EXPECT_EQ(Text(dialog.m_status), s.shown);
     }
     const struct
