@@ -57,7 +57,7 @@ void SetupMainWindow::Paint(const Rectangle& rect)
     {
         const Point at(120, 40);
         if (Rectangle(at, m_logo->GetSizePixel()).IsOver(rect))
-            LuDrawImage(this, at, *m_logo, 0);
+            DrawLogoOverBands(at, band);
         m_pageOrigin.Y() = PixelToLogic(m_logo->GetSizePixel()).Height() + 60;
     }
     if (m_pageOrigin.Y() == 0)
@@ -67,6 +67,36 @@ void SetupMainWindow::Paint(const Rectangle& rect)
         LuDrawImage(this, pictureAt, m_picture, 0);
     if (SetupApp* app = SetupApp::Get())
         app->PlaceExitButton(*this);
+}
+
+void SetupMainWindow::DrawLogoOverBands(const Point& at, LONG band)
+{
+    const Size out = GetOutputSizePixel();
+    const Size size = m_logo->GetSizePixel();
+    if (!m_logoArea || m_logoAreaFor != out || m_logoAreaPen != GetPen())
+    {
+        auto area = std::make_unique<VirtualDevice>(*this);
+        if (!area->SetOutputSizePixel(size, FALSE))
+        {
+            LuDrawImage(this, at, *m_logo, 0);
+            return;
+        }
+        area->SetPen(GetPen());
+        for (LONG i = 0; i < 64; ++i)
+        {
+            const Rectangle r(-at.X(), i * band - at.Y(), out.Width() - 1 - at.X(),
+                              (i + 1) * band - 1 - at.Y());
+            if (!r.IsOver(Rectangle(Point(0, 0), size)))
+                continue;
+            area->SetFillInBrush(Brush(Color(0, 0, BandBlue(i))));
+            area->DrawRect(r);
+        }
+        LuDrawImage(area.get(), Point(0, 0), *m_logo, 0);
+        m_logoArea = std::move(area);
+        m_logoAreaFor = out;
+        m_logoAreaPen = GetPen();
+    }
+    DrawOutDev(at, size, Point(0, 0), size, *m_logoArea);
 }
 
 void SetupMainWindow::Resize()
