@@ -21,6 +21,20 @@ BOOL ReadBitmapFile(const String& path, Bitmap& bitmap)
     file >> bitmap;
     return file.GetError() == 0;
 }
+// The bands of a window `width` wide that reach into `part` of the device, whose origin shows the
+// window's point `shift`.
+void DrawBands(OutputDevice& device, LONG width, LONG band, const Point& shift, const Rectangle& part)
+{
+    for (LONG i = 0; i < 64; ++i)
+    {
+        const Rectangle r(-shift.X(), i * band - shift.Y(), width - 1 - shift.X(),
+                          (i + 1) * band - 1 - shift.Y());
+        if (!r.IsOver(part))
+            continue;
+        device.SetFillInBrush(Brush(Color(0, 0, SetupMainWindow::BandBlue(i))));
+        device.DrawRect(r);
+    }
+}
 } // namespace
 
 SetupMainWindow::SetupMainWindow(const String& setupDir)
@@ -45,14 +59,7 @@ void SetupMainWindow::Paint(const Rectangle& rect)
     m_pageOrigin = Point(20, 0);
     const Size out = GetOutputSizePixel();
     const LONG band = BandHeight(out.Height());
-    for (LONG i = 0; i < 64; ++i)
-    {
-        const Rectangle r(0, i * band, out.Width() - 1, (i + 1) * band - 1);
-        if (!r.IsOver(rect))
-            continue;
-        SetFillInBrush(Brush(Color(0, 0, BandBlue(i))));
-        DrawRect(r);
-    }
+    DrawBands(*this, out.Width(), band, Point(0, 0), rect);
     if (m_logo)
     {
         const Point at(120, 40);
@@ -82,15 +89,7 @@ void SetupMainWindow::DrawLogoOverBands(const Point& at, LONG band)
             return;
         }
         area->SetPen(GetPen());
-        for (LONG i = 0; i < 64; ++i)
-        {
-            const Rectangle r(-at.X(), i * band - at.Y(), out.Width() - 1 - at.X(),
-                              (i + 1) * band - 1 - at.Y());
-            if (!r.IsOver(Rectangle(Point(0, 0), size)))
-                continue;
-            area->SetFillInBrush(Brush(Color(0, 0, BandBlue(i))));
-            area->DrawRect(r);
-        }
+        DrawBands(*area, out.Width(), band, at, Rectangle(Point(0, 0), size));
         LuDrawImage(area.get(), Point(0, 0), *m_logo, 0);
         m_logoArea = std::move(area);
         m_logoAreaFor = out;
