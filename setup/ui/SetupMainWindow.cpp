@@ -21,6 +21,7 @@ BOOL ReadBitmapFile(const String& path, Bitmap& bitmap)
     file >> bitmap;
     return file.GetError() == 0;
 }
+
 // The bands of a window `width` wide that reach into `part` of the device, whose origin shows the
 // window's point `shift`.
 void DrawBands(OutputDevice& device, LONG width, LONG band, const Point& shift, const Rectangle& part)
