@@ -173,7 +173,7 @@ ImageStrip* ImageStrip::Create(const Bitmap& bitmap, const Bitmap& mask, const C
     strip->m_count = n;
     if (!strip->m_strip)
         return strip;
-    if (!mask && hasColor && strip->LoadColorKeyed(bitmap, ColorToRGB(maskColor)))
+    if (n && !mask && hasColor && strip->LoadColorKeyed(bitmap, ColorToRGB(maskColor)))
         return strip;
     gfx::BitmapSelection target(strip->m_strip, kStripSlot);
     CopyBitmapIn(target.GetPS(), 0, width * n, height, bitmap);

@@ -251,6 +251,20 @@ TEST_F(Images, AColourKeyDrawsAsTheMaskItMeans)
                 differ += byMask[i] != byKey[i];
             EXPECT_EQ(differ, 0u) << "style " << style;
         }
+        // A strip made for no image takes none of the bitmap, keyed or masked.
+        std::vector<ULONG> shots[2];
+        for (const bool keyed : {false, true})
+        {
+            Clear();
+            const std::unique_ptr<ImageStrip> strip(
+                keyed ? ImageStrip::Create(picture, Bitmap(), key(c.key), TRUE, c.w, c.h, 0, 1)
+                      : ImageStrip::Create(picture, mask, Color(), FALSE, c.w, c.h, 0, 1));
+            strip->DrawOnDevice(0, m_dev.get(), 1, 2, 0);
+            for (LONG y = 0; y < 32; ++y)
+                for (LONG x = 0; x < 64; ++x)
+                    shots[keyed].push_back(At(x, y));
+        }
+        EXPECT_TRUE(shots[0] == shots[1]) << "a strip for no image";
     }
 }
 
