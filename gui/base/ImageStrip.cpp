@@ -75,28 +75,59 @@ HBITMAP CreateStripBitmap(LONG width, LONG height, BOOL mask)
     return hbm;
 }
 
-HBITMAP CreateMaskFromColor(HPS hps, HBITMAP source, ULONG rgb)
+namespace
 {
-    BITMAPINFOHEADER2 h;
-    if (!hps || !gfx::QueryHeader(source, h))
-        return 0;
-    rgb &= 0xFFFFFF;
-    const ULONG nearest = static_cast<ULONG>(GpiQueryNearestColor(hps, 0, static_cast<LONG>(rgb))) & 0xFFFFFF;
-    const auto transparent = [&](ULONG c)
-    { return c == rgb || c == nearest || (rgb == 0xC0C0C0 && c == 0xCCCCCC); };
-    const USHORT bits = h.cBitCount <= 8 ? h.cBitCount : 24;
+// The colours of a 4-bit bitmap made without a table (the VGA order): a mask strip's.
+constexpr ULONG kMaskTable[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                  0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                  0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// The pels a colour key makes transparent: the colour, its nearest on the device, and for light
+// grey the grey 0xCCCCCC too.
+struct ColorKey
+{
+    ColorKey(HPS hps, ULONG colour)
+        : rgb(colour & 0xFFFFFF),
+          nearest(static_cast<ULONG>(GpiQueryNearestColor(hps, 0, static_cast<LONG>(rgb))) & 0xFFFFFF)
+    {
+    }
+    bool operator()(ULONG c) const { return c == rgb || c == nearest || (rgb == 0xC0C0C0 && c == 0xCCCCCC); }
+
+    ULONG rgb;
+    ULONG nearest;
+};
+
+// The bitmap's pels as rows bottom up in `bits` per pel (24 for anything deeper), with the info
+// (and colour table) they came with; FALSE when they cannot be read.
+BOOL QueryPels(HPS hps, const BITMAPINFOHEADER2& h, USHORT bits, std::vector<BYTE>& info,
+               std::vector<BYTE>& pixels)
+{
     const ULONG n = bits <= 8 ? (1UL << bits) : 0;
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER2) + 4 * std::max<ULONG>(n, 1), 0);
+    info.assign(sizeof(BITMAPINFOHEADER2) + 4 * std::max<ULONG>(n, 1), 0);
     auto* bi = reinterpret_cast<BITMAPINFO2*>(info.data());
     std::memcpy(bi, &h, sizeof h);
     bi->cBitCount = bits;
     bi->ulCompression = 0;
     const std::uint64_t size = bmp::BytesPerRow(h.cx, bits) * h.cy;
     if (size > BMP_MAX_BLOCK)
+        return FALSE;
+    pixels.resize(static_cast<std::size_t>(size));
+    return GpiQueryBitmapBits(hps, 0, static_cast<LONG>(h.cy), pixels.data(), bi) == static_cast<LONG>(h.cy);
+}
+} // namespace
+
+HBITMAP CreateMaskFromColor(HPS hps, HBITMAP source, ULONG rgb)
+{
+    BITMAPINFOHEADER2 h;
+    if (!hps || !gfx::QueryHeader(source, h))
         return 0;
-    std::vector<BYTE> pixels(static_cast<std::size_t>(size));
-    if (GpiQueryBitmapBits(hps, 0, static_cast<LONG>(h.cy), pixels.data(), bi) != static_cast<LONG>(h.cy))
+    const ColorKey transparent(hps, rgb);
+    const USHORT bits = h.cBitCount <= 8 ? h.cBitCount : 24;
+    const ULONG n = bits <= 8 ? (1UL << bits) : 0;
+    std::vector<BYTE> info, pixels;
+    if (!QueryPels(hps, h, bits, info, pixels))
         return 0;
+    auto* bi = reinterpret_cast<BITMAPINFO2*>(info.data());
     if (n)
     {
         auto* table = reinterpret_cast<RGB2*>(info.data() + sizeof(BITMAPINFOHEADER2));
@@ -142,6 +173,8 @@ ImageStrip* ImageStrip::Create(const Bitmap& bitmap, const Bitmap& mask, const C
     strip->m_count = n;
     if (!strip->m_strip)
         return strip;
+    if (n && !mask && hasColor && strip->LoadColorKeyed(bitmap, ColorToRGB(maskColor)))
+        return strip;
     gfx::BitmapSelection target(strip->m_strip, kStripSlot);
     CopyBitmapIn(target.GetPS(), 0, width * n, height, bitmap);
     HBITMAP derived = 0;
@@ -165,6 +198,73 @@ ImageStrip* ImageStrip::Create(const Bitmap& bitmap, const Bitmap& mask, const C
         Blit(target.GetPS(), 0, 0, width * n, height, maskPs.GetPS(), 0, 0, kAndNotSource);
     }
     return strip;
+}
+
+BOOL ImageStrip::LoadColorKeyed(const Bitmap& bitmap, ULONG rgb)
+{
+    const HBITMAP hbm = Sysdepen::GethBitmap(bitmap);
+    BITMAPINFOHEADER2 h, own;
+    if (m_mask || !gfx::QueryHeader(hbm, h) || !gfx::QueryHeader(m_strip, own) || own.cBitCount <= 8 ||
+        h.cx != static_cast<ULONG>(m_width * m_capacity) || h.cy != static_cast<ULONG>(m_height))
+        return FALSE;
+    gfx::BitmapSelection source(hbm, kOtherSlot);
+    std::vector<BYTE> info, pixels;
+    if (!source.GetPS() || !QueryPels(source.GetPS(), h, 24, info, pixels))
+        return FALSE;
+    const ColorKey transparent(source.GetPS(), rgb);
+    // The image black and its mask white wherever the key makes a pel transparent: what copying
+    // both in and cutting the mask out of the image leaves, in one pass over the pels.
+    const std::size_t row = static_cast<std::size_t>(bmp::BytesPerRow(h.cx, 24));
+    const std::size_t maskRow = static_cast<std::size_t>(bmp::BytesPerRow(h.cx, 4));
+    std::vector<BYTE> maskBits(maskRow * h.cy, 0);
+    for (ULONG y = 0; y < h.cy; ++y)
+    {
+        BYTE* p = pixels.data() + y * row;
+        BYTE* m = maskBits.data() + y * maskRow;
+        for (ULONG x = 0; x < h.cx; ++x, p += 3)
+            if (transparent(static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0]))
+            {
+                p[0] = p[1] = p[2] = 0;
+                m[x / 2] |= static_cast<BYTE>(x % 2 ? 0x0F : 0xF0);
+            }
+    }
+    std::vector<BYTE> maskInfo(sizeof(BITMAPINFOHEADER2) + 16 * sizeof(RGB2), 0);
+    auto* mi = reinterpret_cast<BITMAPINFO2*>(maskInfo.data());
+    std::memcpy(mi, info.data(), sizeof(BITMAPINFOHEADER2));
+    mi->cPlanes = 1;
+    mi->cBitCount = 4;
+    mi->cclrUsed = 0;
+    // The mask strip's own table, so that its pels arrive as they are: black 0, white 15.
+    auto* table = reinterpret_cast<RGB2*>(maskInfo.data() + sizeof(BITMAPINFOHEADER2));
+    for (std::size_t i = 0; i < 16; ++i)
+    {
+        const ULONG c = kMaskTable[i];
+        table[i] = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0};
+    }
+    const HPS ps = WinGetScreenPS(HWND_DESKTOP);
+    BITMAPINFOHEADER2 image{}, maskHeader{};
+    image.cbFix = maskHeader.cbFix = sizeof image;
+    image.cx = maskHeader.cx = h.cx;
+    image.cy = maskHeader.cy = h.cy;
+    image.cPlanes = own.cPlanes;
+    image.cBitCount = own.cBitCount;
+    maskHeader.cPlanes = 1;
+    maskHeader.cBitCount = 4;
+    const HBITMAP loaded =
+        GpiCreateBitmap(ps, &image, CBM_INIT, pixels.data(), reinterpret_cast<BITMAPINFO2*>(info.data()));
+    const HBITMAP maskLoaded = loaded ? GpiCreateBitmap(ps, &maskHeader, CBM_INIT, maskBits.data(), mi) : 0;
+    if (ps)
+        WinReleasePS(ps);
+    if (!maskLoaded)
+    {
+        if (loaded)
+            GpiDeleteBitmap(loaded);
+        return FALSE;
+    }
+    GpiDeleteBitmap(m_strip);
+    m_strip = loaded;
+    m_mask = maskLoaded;
+    return TRUE;
 }
 
 ImageStrip::~ImageStrip()

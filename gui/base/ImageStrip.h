@@ -67,6 +67,9 @@ private:
     USHORT TakeSlot();
     BOOL Grow();
     BOOL EnsureMask();
+    // A fresh strip whose slots the colour-keyed bitmap fills exactly, on a strip of more than
+    // 8 bits: strip and mask made straight from the bitmap's pels. FALSE leaves the strip as it was.
+    BOOL LoadColorKeyed(const Bitmap& bitmap, ULONG rgb);
     void BuildDisabledMask();
 
     HBITMAP m_strip = 0;

@@ -9,6 +9,8 @@
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
 
+#include <algorithm>
+
 ProgressBar::ProgressBar(Window* parent, const ResId& id) : Control(parent, id)
 {
     m_mono = GetColorCount() == 2 ? 1 : 0;
@@ -52,32 +54,52 @@ void ProgressBar::Paint(const Rectangle&)
 void ProgressBar::DrawBar(BOOL withBackground)
 {
     const Size out = GetOutputSizePixel();
-    Rectangle rect(0, 0, out.Width() - 1, out.Height() - 1);
-    const Point centre(rect.Left() + (rect.Right() - rect.Left()) / 2,
-                       rect.Top() + (rect.Bottom() - rect.Top()) / 2);
-    rect.Right() = rect.Right() * LONG(m_percent) / 100;
-    DrawRect(rect);
-    if (withBackground && rect.Right() < out.Width() - 1)
-    {
-        const Brush fill = GetFillInBrush();
-        SetFillInBrush(GetBackgroundBrush());
-        DrawRect(Rectangle(rect.Right() + 1, 0, out.Width() - 1, out.Height() - 1));
-        SetFillInBrush(fill);
-    }
+    const LONG lastColumn = out.Width() - 1;
+    const LONG right = lastColumn * LONG(m_percent) / 100;
+    const Point centre(lastColumn / 2, (out.Height() - 1) / 2);
     const String text = String(LONG(m_percent)) + String("%");
     const Size size = GetTextSize(text);
     const Point at(centre.X() - (size.Width() >> 1), centre.Y() - (size.Height() >> 1));
+    // A glyph may reach beyond its advance, and the shadow lies one pel further right.
+    const LONG overhang = size.Height();
+    const LONG textLeft = at.X() - overhang, textRight = at.X() + size.Width() + overhang;
+    const Font font = GetFont();
+    LONG from = 0, to = lastColumn;
+    if (withBackground && m_drawn && m_drawnSize == out && m_drawnFill == GetFillInBrush() &&
+        m_drawnBackground == GetBackgroundBrush() && m_drawnFont == font && GetPen().GetStyle() == PEN_NULL)
+    {
+        // Only the columns between the old and the new end of the bar and under either text.
+        from = std::max<LONG>(0, std::min({textLeft, m_drawnTextLeft, std::min(right, m_drawnRight) + 1}));
+        to = std::min(lastColumn, std::max({textRight, m_drawnTextRight, std::max(right, m_drawnRight)}));
+    }
+    if (from <= std::min(to, right))
+        DrawRect(Rectangle(from, 0, std::min(to, right), out.Height() - 1));
+    if (withBackground && std::max(from, right + 1) <= to)
+    {
+        const Brush fill = GetFillInBrush();
+        SetFillInBrush(GetBackgroundBrush());
+        DrawRect(Rectangle(std::max(from, right + 1), 0, to, out.Height() - 1));
+        SetFillInBrush(fill);
+    }
     DrawText(at, text);
     if (m_mono)
     {
         // A shadow keeps the white digits readable where the bar is white.
-        Font font = GetFont();
-        font.SetColor(Color(ColorName(0)));
-        SetFont(font);
+        Font shadow = font;
+        shadow.SetColor(Color(ColorName(0)));
+        SetFont(shadow);
         DrawText(Point(at.X() + 1, at.Y() + 1), text);
-        font.SetColor(Color(ColorName(15)));
-        SetFont(font);
+        shadow.SetColor(Color(ColorName(15)));
+        SetFont(shadow);
     }
+    m_drawn = 1;
+    m_drawnSize = out;
+    m_drawnRight = right;
+    m_drawnTextLeft = textLeft;
+    m_drawnTextRight = textRight;
+    m_drawnFill = GetFillInBrush();
+    m_drawnBackground = GetBackgroundBrush();
+    m_drawnFont = GetFont();
 }
 
 ProgressDialog::ProgressDialog(Window* parent, const String& productTitle, const Point& pos)
@@ -108,7 +130,9 @@ void ProgressDialog::SetStatus(const String& text)
 {
     String shown = text;
     shown.SearchAndReplace(String("~"), String("~~"));
-    m_status.SetText(shown);
+    // The same text again (the engine reports some actions twice) would only paint the line anew.
+    if (shown != m_status.GetText())
+        m_status.SetText(shown);
 }
 
 void ProgressDialog::SetPercent(USHORT percent)

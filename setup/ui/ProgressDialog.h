@@ -3,6 +3,8 @@
 #pragma once
 
 #include "gui/app/Dialog.h"
+#include "gui/base/Brush.h"
+#include "gui/base/Font.h"
 #include "gui/controls/Control.h"
 #include "gui/controls/FixedCtrl.h"
 #include "gui/controls/FixedImage.h"
@@ -21,11 +23,22 @@ public:
     void Paint(const Rectangle& rect) override;
 
 private:
-    // The bar, its text and, with `withBackground`, the empty part in the background brush.
+    // The bar, its text and, with `withBackground`, the empty part in the background brush;
+    // over a bar drawn before with the same size, brushes and font, and without a pen (an
+    // outline of a part would show inside the bar), only the columns the new value changes.
     void DrawBar(BOOL withBackground);
 
     USHORT m_percent = 0;
     BYTE m_mono = 0;
+    // What the last draw left: the bar's last column and the columns its text may touch.
+    BYTE m_drawn = 0;
+    Size m_drawnSize;
+    LONG m_drawnRight = 0;
+    LONG m_drawnTextLeft = 0;
+    LONG m_drawnTextRight = 0;
+    Brush m_drawnFill;
+    Brush m_drawnBackground;
+    Font m_drawnFont;
 };
 
 // Kinds of run, each with its own text in the mode line.

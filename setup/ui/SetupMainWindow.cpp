@@ -21,6 +21,21 @@ BOOL ReadBitmapFile(const String& path, Bitmap& bitmap)
     file >> bitmap;
     return file.GetError() == 0;
 }
+
+// The bands of a window `width` wide that reach into `part` of the device, whose origin shows the
+// window's point `shift`.
+void DrawBands(OutputDevice& device, LONG width, LONG band, const Point& shift, const Rectangle& part)
+{
+    for (LONG i = 0; i < 64; ++i)
+    {
+        const Rectangle r(-shift.X(), i * band - shift.Y(), width - 1 - shift.X(),
+                          (i + 1) * band - 1 - shift.Y());
+        if (!r.IsOver(part))
+            continue;
+        device.SetFillInBrush(Brush(Color(0, 0, SetupMainWindow::BandBlue(i))));
+        device.DrawRect(r);
+    }
+}
 } // namespace
 
 SetupMainWindow::SetupMainWindow(const String& setupDir)
@@ -45,19 +60,12 @@ void SetupMainWindow::Paint(const Rectangle& rect)
     m_pageOrigin = Point(20, 0);
     const Size out = GetOutputSizePixel();
     const LONG band = BandHeight(out.Height());
-    for (LONG i = 0; i < 64; ++i)
-    {
-        const Rectangle r(0, i * band, out.Width() - 1, (i + 1) * band - 1);
-        if (!r.IsOver(rect))
-            continue;
-        SetFillInBrush(Brush(Color(0, 0, BandBlue(i))));
-        DrawRect(r);
-    }
+    DrawBands(*this, out.Width(), band, Point(0, 0), rect);
     if (m_logo)
     {
         const Point at(120, 40);
         if (Rectangle(at, m_logo->GetSizePixel()).IsOver(rect))
-            LuDrawImage(this, at, *m_logo, 0);
+            DrawLogoOverBands(at, band);
         m_pageOrigin.Y() = PixelToLogic(m_logo->GetSizePixel()).Height() + 60;
     }
     if (m_pageOrigin.Y() == 0)
@@ -67,6 +75,28 @@ void SetupMainWindow::Paint(const Rectangle& rect)
         LuDrawImage(this, pictureAt, m_picture, 0);
     if (SetupApp* app = SetupApp::Get())
         app->PlaceExitButton(*this);
+}
+
+void SetupMainWindow::DrawLogoOverBands(const Point& at, LONG band)
+{
+    const Size out = GetOutputSizePixel();
+    const Size size = m_logo->GetSizePixel();
+    if (!m_logoArea || m_logoAreaFor != out || m_logoAreaPen != GetPen())
+    {
+        auto area = std::make_unique<VirtualDevice>(*this);
+        if (!area->SetOutputSizePixel(size, FALSE))
+        {
+            LuDrawImage(this, at, *m_logo, 0);
+            return;
+        }
+        area->SetPen(GetPen());
+        DrawBands(*area, out.Width(), band, at, Rectangle(Point(0, 0), size));
+        LuDrawImage(area.get(), Point(0, 0), *m_logo, 0);
+        m_logoArea = std::move(area);
+        m_logoAreaFor = out;
+        m_logoAreaPen = GetPen();
+    }
+    DrawOutDev(at, size, Point(0, 0), size, *m_logoArea);
 }
 
 void SetupMainWindow::Resize()

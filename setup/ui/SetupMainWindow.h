@@ -6,6 +6,8 @@
 #include "gui/app/SysWin.h"
 #include "gui/base/Bitmap.h"
 #include "gui/base/Image.h"
+#include "gui/base/Pen.h"
+#include "gui/base/VirtualDevice.h"
 #include "tools/containers/Rectangle.h"
 #include "tools/text/String.h"
 
@@ -32,9 +34,16 @@ public:
     static USHORT BandBlue(LONG band) { return static_cast<USHORT>(0xFFFF - band * 0x0410); }
 
 private:
+    // The bands of the given height under the logo with the logo drawn over them, composed once
+    // for the window's size and pen: a repaint there copies it instead of drawing the masked logo.
+    void DrawLogoOverBands(const Point& at, LONG band);
+
     Point m_pageOrigin;
     Image m_picture;
     std::unique_ptr<Image> m_logo;
+    std::unique_ptr<VirtualDevice> m_logoArea;
+    Size m_logoAreaFor;
+    Pen m_logoAreaPen;
     String m_savedTitle;
 };
 

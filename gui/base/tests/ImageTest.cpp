@@ -182,6 +182,92 @@ TEST_F(Images, MaskedImagesDrawOnlyWhereOpaque)
     EXPECT_TRUE(!Image(Bitmap(), mask));
 }
 
+// A colour key draws as the mask made from it by hand draws, plainly and disabled, for single
+// images and for lists whose images fill the bitmap or leave columns over.
+TEST_F(Images, AColourKeyDrawsAsTheMaskItMeans)
+{
+    const auto stripes = [](LONG x, LONG y)
+    { return (x + y) % 3 == 0 ? BLUE : (x % 4 == 1 ? RED : 0xC0C0C0); };
+    const auto greys = [](LONG x, LONG y)
+    { return (x * y) % 5 == 0 ? 0xCCCCCC : (x < 3 ? 0xC0C0C0 : GREEN); };
+    const struct
+    {
+        const char* name;
+        LONG w, h;
+        USHORT n; // 0: a single image
+        ULONG key;
+        std::function<ULONG(LONG, LONG)> colour;
+    } cases[] = {
+        {"a stripe key", 13, 9, 0, BLUE, stripes},
+        {"light grey takes its neighbour", 11, 7, 0, 0xC0C0C0, greys},
+        {"no pel of the key", 6, 5, 0, WHITE, stripes},
+        {"every pel of the key", 5, 4, 0, GREEN, [](LONG, LONG) { return GREEN; }},
+        {"a list filling its bitmap", 12, 6, 3, 0xC0C0C0, stripes},
+        {"a list with columns over", 14, 6, 3, BLUE, stripes},
+    };
+    const auto key = [](ULONG rgb)
+    {
+        return Color(USHORT((rgb >> 16 & 0xFF) * 0x101), USHORT((rgb >> 8 & 0xFF) * 0x101),
+                     USHORT((rgb & 0xFF) * 0x101));
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bitmap picture = Paint(c.w, c.h, c.colour);
+        const Bitmap mask =
+            Paint(c.w, c.h,
+                  [&](LONG x, LONG y)
+                  {
+                      const ULONG v = c.colour(x, y);
+                      return v == c.key || (c.key == 0xC0C0C0 && v == 0xCCCCCC) ? WHITE : BLACK;
+                  });
+        const USHORT count = c.n ? c.n : 1;
+        for (USHORT style : {0, 1})
+        {
+            std::vector<ULONG> byMask, byKey;
+            for (const bool keyed : {false, true})
+            {
+                Clear();
+                m_dev->DrawBitmap(
+                    Point(0, 0),
+                    Paint(64, 32, [](LONG x, LONG y) { return (x ^ y) & 1 ? WHITE : 0x405060; }));
+                if (c.n)
+                {
+                    const ImageList list = keyed ? ImageList(picture, key(c.key), c.n, nullptr, 1)
+                                                 : ImageList(picture, mask, c.n, nullptr, 1);
+                    for (USHORT i = 0; i < count; ++i)
+                        LuDrawImage(m_dev.get(), Point(1 + i * 20, 2), list.GetImage(USHORT(i + 1)), style);
+                }
+                else
+                    LuDrawImage(m_dev.get(), Point(1, 2),
+                                keyed ? Image(picture, key(c.key)) : Image(picture, mask), style);
+                std::vector<ULONG>& shot = keyed ? byKey : byMask;
+                for (LONG y = 0; y < 32; ++y)
+                    for (LONG x = 0; x < 64; ++x)
+                        shot.push_back(At(x, y));
+            }
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < byMask.size(); ++i)
+                differ += byMask[i] != byKey[i];
+            EXPECT_EQ(differ, 0u) << "style " << style;
+        }
+        // A strip made for no image takes none of the bitmap, keyed or masked.
+        std::vector<ULONG> shots[2];
+        for (const bool keyed : {false, true})
+        {
+            Clear();
+            const std::unique_ptr<ImageStrip> strip(
+                keyed ? ImageStrip::Create(picture, Bitmap(), key(c.key), TRUE, c.w, c.h, 0, 1)
+                      : ImageStrip::Create(picture, mask, Color(), FALSE, c.w, c.h, 0, 1));
+            strip->DrawOnDevice(0, m_dev.get(), 1, 2, 0);
+            for (LONG y = 0; y < 32; ++y)
+                for (LONG x = 0; x < 64; ++x)
+                    shots[keyed].push_back(At(x, y));
+        }
+        EXPECT_TRUE(shots[0] == shots[1]) << "a strip for no image";
+    }
+}
+
 TEST_F(Images, DisabledDrawsShowTheShapeInButtonColours)
 {
     // A black cross on white, white transparent by colour.

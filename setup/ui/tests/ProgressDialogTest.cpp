@@ -2,6 +2,7 @@
 // time left is shown.
 #include "setup/ui/ProgressDialog.h"
 #include "gui/base/Brush.h"
+#include "os2/pm/WinGeometry.h"
 #include "setup/ui/tests/SetupTestSupport.h"
 #include "tools/intl/International.h"
 #include "tools/intl/Time.h"
@@ -53,9 +54,16 @@ TEST_F(ProgressDialogTest, ModesStatusAndTheBarsLimit)
         const char* status;
         const char* shown;
     } statuses[] = {{"Copying a~b.txt", "Copying a~~b.txt"}, {"~a~b", "~~a~b"}, {"plain", "plain"}};
+    dialog.Show();
     for (const auto& s : statuses)
     {
         dialog.SetStatus(String(s.status));
+        EXPECT_EQ(Text(dialog.m_status), s.shown);
+        dialog.Update();
+        // The same status again leaves the line as it is painted.
+        dialog.SetStatus(String(s.status));
+        RECTL update{};
+        EXPECT_FALSE(WinQueryUpdateRect(dialog.m_status.ImplGetHWND(), &update)) << s.status;
         EXPECT_EQ(Text(dialog.m_status), s.shown);
     }
     const struct
@@ -137,5 +145,55 @@ TEST_F(ProgressDialogTest, EachValueShowsAsAWholeRepaintShowsIt)
         bar.Invalidate();
         bar.Update();
         EXPECT_EQ(Differences(bar, drawn, Shot(bar)), "");
+    }
+}
+
+// A new value redraws only the columns it changes over the bar drawn before; it must still show
+// as a whole repaint shows it, steps of a pel and jumps both ways, and after anything the last
+// draw depended on changed in between (that draw is then no base to build on).
+TEST_F(ProgressDialogTest, ANewValueShowsAsAWholeRepaintAfterAnyChange)
+{
+    const struct
+    {
+        const char* name;
+        void (*change)(ProgressBar&);
+    } cases[] = {
+        {"nothing", [](ProgressBar&) {}},
+        {"the bar's brush", [](ProgressBar& b) { b.SetFillInBrush(Brush(Color(0, 0x8080, 0))); }},
+        {"the background", [](ProgressBar& b) { b.SetBackgroundBrush(Brush(Color(0xFFFF, 0xFFFF, 0))); }},
+        {"the size",
+         [](ProgressBar& b)
+         {
+             const Size s = b.GetOutputSizePixel();
+             b.SetOutputSizePixel(Size(s.Width() - 37, s.Height()));
+         }},
+        {"the font",
+         [](ProgressBar& b)
+         {
+             Font f = b.GetFont();
+             f.SetColor(Color(0xFFFF, 0, 0xFFFF));
+             f.SetSize(Size(0, 20));
+             b.SetFont(f);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgressDialog dialog(nullptr, String("Pkg"), Point(10, 10));
+        dialog.Show();
+        dialog.Update();
+        ProgressBar& bar = dialog.m_bar;
+        USHORT step = 0;
+        for (const USHORT percent : {1, 2, 3, 37, 38, 50, 51, 99, 100, 42, 41, 7, 0, 64})
+        {
+            SCOPED_TRACE(percent);
+            if (++step == 8)
+                c.change(bar);
+            bar.SetValue(percent);
+            const std::vector<ULONG> drawn = Shot(bar);
+            bar.Invalidate();
+            bar.Update();
+            EXPECT_EQ(Differences(bar, Shot(bar), drawn), "");
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "setup/ui/tests/SetupTestSupport.h"
 
 #include "gui/base/Brush.h"
+#include "gui/base/Pen.h"
 #include "gui/controls/ImageButton.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/testing/GpiTesting.h"
@@ -133,4 +134,50 @@ TEST_F(SetupMainWindowTest, TheSlidesShowThePictureWholeWithoutAnErase)
     slides.Update();
     EXPECT_EQ(Differences(slides, shown, Shot(slides)), "");
     EXPECT_NE(ProbeWindow(slides, size.Width() / 2, size.Height() / 2), 0xFFFFFFu) << "the picture shows";
+}
+
+// The logo is composed over its bands once and copied at each repaint there; the window shows
+// as a fresh one does, repainted whole and in parts over the logo, after a change of size or pen.
+TEST_F(SetupMainWindowTest, TheLogoShowsAsOnAFreshWindowAfterAnyChange)
+{
+    std::string dir = "Z:" LU_SETUP_DEMO;
+    for (char& ch : dir)
+        if (ch == '/')
+            ch = '\\';
+    const struct
+    {
+        const char* name;
+        void (*change)(SetupMainWindow&);
+    } cases[] = {
+        {"nothing", [](SetupMainWindow&) {}},
+        {"the size", [](SetupMainWindow& w) { w.SetPosSizePixel(Point(0, 0), Size(1000, 700)); }},
+        {"the pen", [](SetupMainWindow& w) { w.SetPen(Pen(PEN_NULL)); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<ULONG> repainted;
+        {
+            SetupMainWindow window{String(dir.c_str())};
+            ASSERT_TRUE(window.HasLogo());
+            window.SetPosSizePixel(Point(0, 0), Size(1024, 768));
+            window.Show();
+            window.Update();
+            c.change(window);
+            window.Invalidate();
+            window.Update();
+            for (const Rectangle& part : {Rectangle(100, 30, 250, 70), Rectangle(300, 90, 500, 120)})
+            {
+                window.Invalidate(part);
+                window.Update();
+            }
+            repainted = Shot(window);
+        }
+        SetupMainWindow fresh{String(dir.c_str())};
+        fresh.SetPosSizePixel(Point(0, 0), Size(1024, 768));
+        c.change(fresh);
+        fresh.Show();
+        fresh.Update();
+        EXPECT_EQ(Differences(fresh, Shot(fresh), repainted), "");
+    }
 }
