@@ -626,6 +626,14 @@ void* HeapPools::AllocDirect(ULONG blockSize)
         return reinterpret_cast<char*>(found) + kTagSize;
     }
 
+    return AllocInNewPool(blockSize);
+}
+
+// No free block is large enough: a new pool, its first block the request's, the rest free at
+// the head of the list. Out of line, so that the searches above save no more registers than
+// they use.
+[[gnu::noinline]] void* HeapPools::AllocInNewPool(ULONG blockSize)
+{
     if (!ReserveForPools(m_pools + 1))
         return nullptr;
     void* pool = nullptr;

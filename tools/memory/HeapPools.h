@@ -109,6 +109,7 @@ private:
     void Leave(Block* b);
     void Replace(Block* old, Block* b, ULONG place);
     Block* Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest);
+    void* AllocInNewPool(ULONG blockSize);
     void LayOut(ULONG capacity, void* storage);
     bool ReserveForPools(ULONG pools);
     void ReleaseTable();
