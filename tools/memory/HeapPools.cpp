@@ -326,6 +326,21 @@ template <bool shrinks> [[gnu::always_inline]] inline void HeapPools::SetPlace(U
     }
 }
 
+// An empty place takes a block of the given size: every level takes it in, exactly, without
+// working out a row's largest and smallest again.
+[[gnu::always_inline]] inline void HeapPools::FillPlace(ULONG place, USHORT size)
+{
+    ULONG n = place / kFanOut;
+    Store(m_sizes + n * kFanOut, Put(Load(m_sizes + n * kFanOut), place % kFanOut, Splat(size)));
+    for (ULONG k = 1; k < m_levels; ++k, n /= kFanOut)
+    {
+        Node& node = m_nodes[k][n / kFanOut];
+        const ULONG lane = n % kFanOut;
+        node.max[lane] = std::max(node.max[lane], size);
+        node.min[lane] = std::min(node.min[lane], size);
+    }
+}
+
 // The node n of level k held no size as small as its bound promised: the bound in the level
 // above becomes exact.
 inline void HeapPools::Tighten(ULONG k, ULONG n)
@@ -381,14 +396,6 @@ inline void HeapPools::Tighten(ULONG k, ULONG n)
            static_cast<ULONG>(std::countr_zero(AtMostOfSizes(Load(m_sizes + n * kFanOut), size)));
 }
 
-// A place before every block in the list.
-[[gnu::always_inline]] inline ULONG HeapPools::PushPlace()
-{
-    if (m_first == 0)
-        LayOut(m_capacity, nullptr);
-    return --m_first;
-}
-
 // The front goes into the tree at its place.
 [[gnu::always_inline]] inline void HeapPools::FlushFront()
 {
@@ -396,18 +403,26 @@ inline void HeapPools::Tighten(ULONG k, ULONG n)
     {
         m_front = nullptr;
         m_blocks[front->place] = front;
-        SetPlace<false>(front->place, front->size);
+        FillPlace(front->place, front->size); // the front's place is empty in the tree
     }
 }
 
-// A block pushed at the head of the list becomes the front; the front before it goes into the
-// tree.
-[[gnu::always_inline]] inline void HeapPools::PushFront(Block* b)
+// A block pushed at the head of the list becomes the front, at the place before the first
+// (there is one); the front before it goes into the tree.
+[[gnu::always_inline]] inline void HeapPools::PushFrontBefore(Block* b)
 {
     FlushFront();
-    b->place = PushPlace();
+    b->place = --m_first;
     m_front = b;
     ++m_freeBlocks;
+}
+
+// The same when the places before the first may have run out.
+[[gnu::always_inline]] inline void HeapPools::PushFront(Block* b)
+{
+    if (m_first == 0)
+        LayOut(m_capacity, nullptr);
+    PushFrontBefore(b);
 }
 
 // Lays the list out again at the end of the active places, in its order, with as many active
@@ -691,68 +706,83 @@ inline void HeapPools::ReleasePool(Block* whole)
         ReleaseTable();
 }
 
+// Released, b merges into the free block before it (and the one after it when nextFree).
+[[gnu::noinline]] void HeapPools::FreeAfterFree(Block* b, Block* next, bool nextFree)
+{
+    // Merged into the block before it, the result keeps that block's place; merged with the
+    // block after it too, it takes that block's place (when the two were neighbours in the
+    // list, both places are the same).
+    Block* before = Before(b);
+    ULONG size = before->size + b->size;
+    if (nextFree)
+    {
+        size += next->size;
+        const ULONG place = next->place;
+        if (before == m_front)
+            m_front = nullptr;
+        else
+            SetPlace<true>(before->place, 0);
+        --m_freeBlocks;
+        if (size >= kPoolSpan)
+        {
+            Leave(next);
+            ReleasePool(before);
+            return;
+        }
+        before->size = static_cast<USHORT>(size);
+        Replace(next, before, place);
+        After(before)->prevSize = static_cast<USHORT>(size);
+        return;
+    }
+    if (size >= kPoolSpan)
+    {
+        Leave(before);
+        ReleasePool(before);
+        return;
+    }
+    before->size = static_cast<USHORT>(size);
+    if (before != m_front)
+        SetPlace<false>(before->place, static_cast<USHORT>(size));
+    next->prevSize = static_cast<USHORT>(size);
+    next->place = 1;
+}
+
+// Released, b (its block before in use) merges with the free block after it, taking its place.
+[[gnu::noinline]] void HeapPools::FreeBeforeFree(Block* b, Block* next)
+{
+    const ULONG size = b->size + next->size;
+    if (size >= kPoolSpan)
+    {
+        Leave(next);
+        ReleasePool(b);
+        return;
+    }
+    b->size = static_cast<USHORT>(size);
+    Replace(next, b, next->place);
+    After(b)->prevSize = static_cast<USHORT>(size);
+}
+
+// Released, b (no neighbour free) is pushed on a list that is first laid out again.
+[[gnu::noinline]] void HeapPools::FreeIntoLaidOutList(Block* b, Block* next)
+{
+    PushFront(b);
+    next->place = 1;
+}
+
 void HeapPools::FreeDirect(void* p)
 {
+    // The merges are out of line (tail calls), so that the plain push saves few registers.
     Block* b = FromUser(p);
     b->size &= kSizeMask;
     Block* next = After(b); // the end marker counts as in use
     const bool nextFree = IsFree(next);
     if (b->place != 0)
-    {
-        // Merged into the block before it, the result keeps that block's place; merged with
-        // the block after it too, it takes that block's place (when the two were neighbours in
-        // the list, both places are the same).
-        Block* before = Before(b);
-        ULONG size = before->size + b->size;
-        if (nextFree)
-        {
-            size += next->size;
-            const ULONG place = next->place;
-            if (before == m_front)
-                m_front = nullptr;
-            else
-                SetPlace<true>(before->place, 0);
-            --m_freeBlocks;
-            if (size >= kPoolSpan)
-            {
-                Leave(next);
-                ReleasePool(before);
-                return;
-            }
-            before->size = static_cast<USHORT>(size);
-            Replace(next, before, place);
-            After(before)->prevSize = static_cast<USHORT>(size);
-            return;
-        }
-        if (size >= kPoolSpan)
-        {
-            Leave(before);
-            ReleasePool(before);
-            return;
-        }
-        before->size = static_cast<USHORT>(size);
-        if (before != m_front)
-            SetPlace<false>(before->place, static_cast<USHORT>(size));
-        next->prevSize = static_cast<USHORT>(size);
-        next->place = 1;
-        return;
-    }
+        return FreeAfterFree(b, next, nextFree);
     if (nextFree)
-    {
-        // Merged with the block after it, the result takes that block's place.
-        const ULONG size = b->size + next->size;
-        if (size >= kPoolSpan)
-        {
-            Leave(next);
-            ReleasePool(b);
-            return;
-        }
-        b->size = static_cast<USHORT>(size);
-        Replace(next, b, next->place);
-        After(b)->prevSize = static_cast<USHORT>(size);
-        return;
-    }
-    PushFront(b);
+        return FreeBeforeFree(b, next);
+    if (m_first == 0) [[unlikely]]
+        return FreeIntoLaidOutList(b, next);
+    PushFrontBefore(b);
     next->place = 1;
 }
 

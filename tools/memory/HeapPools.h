@@ -100,16 +100,20 @@ private:
     static constexpr ULONG kMaxLevels = 8;
 
     template <bool shrinks> void SetPlace(ULONG place, USHORT size);
+    void FillPlace(ULONG place, USHORT size);
     void Tighten(ULONG level, ULONG node);
     ULONG FirstAtLeast(USHORT size);
     ULONG FirstAtMost(USHORT size);
-    ULONG PushPlace();
     void FlushFront();
+    void PushFrontBefore(Block* b);
     void PushFront(Block* b);
     void Leave(Block* b);
     void Replace(Block* old, Block* b, ULONG place);
     Block* Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest);
     void* AllocInNewPool(ULONG blockSize);
+    void FreeAfterFree(Block* b, Block* next, bool nextFree);
+    void FreeBeforeFree(Block* b, Block* next);
+    void FreeIntoLaidOutList(Block* b, Block* next);
     void LayOut(ULONG capacity, void* storage);
     bool ReserveForPools(ULONG pools);
     void ReleaseTable();
