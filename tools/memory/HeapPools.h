@@ -99,7 +99,8 @@ private:
     static constexpr ULONG kFanOut = 16;
     static constexpr ULONG kMaxLevels = 8;
 
-    template <bool shrinks> void SetPlace(ULONG place, USHORT size);
+    void ShrinkPlace(ULONG place, USHORT size);
+    void GrowPlace(ULONG place, USHORT size);
     void FillPlace(ULONG place, USHORT size);
     void Tighten(ULONG level, ULONG node);
     ULONG FirstAtLeast(USHORT size);
@@ -110,6 +111,9 @@ private:
     void Leave(Block* b);
     void Replace(Block* old, Block* b, ULONG place);
     Block* Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest);
+    void* TakeFront(ULONG blockSize);
+    void* TakePlace(ULONG place, ULONG blockSize);
+    void* AllocSmallest();
     void* AllocInNewPool(ULONG blockSize);
     void FreeAfterFree(Block* b, Block* next, bool nextFree);
     void FreeBeforeFree(Block* b, Block* next);
