@@ -58,7 +58,7 @@ inline bool IsSystemBlock(const void* p)
     return p;
 }
 
-[[gnu::noinline]] void FreeLocked(void* p)
+[[gnu::noinline]] void FreeLocked(void* p) noexcept
 {
     ImplLockHeap();
     g_pools.FreeDirect(p);
@@ -77,15 +77,18 @@ inline void* HeapAlloc(ULONG n)
     return AllocLocked(blockSize);
 }
 
-inline void HeapFree(void* p)
+[[gnu::noinline]] void FreeSystemBlock(void* p) noexcept
+{
+    DosFreeMem(static_cast<char*>(p) - kSystemHeader);
+}
+
+// Each way out is a tail call, so that a release of a pool block needs no frame of its own.
+inline void HeapFree(void* p) noexcept
 {
     if (!p)
         return;
     if (IsSystemBlock(p))
-    {
-        DosFreeMem(static_cast<char*>(p) - kSystemHeader);
-        return;
-    }
+        return FreeSystemBlock(p);
     if (ImplHeapRunsUnlocked()) [[likely]]
         g_pools.FreeDirect(p);
     else

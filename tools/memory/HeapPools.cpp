@@ -763,7 +763,7 @@ inline void HeapPools::ReleasePool(Block* whole)
 }
 
 // Released, b merges into the free block before it (and the one after it when nextFree).
-[[gnu::noinline]] void HeapPools::FreeAfterFree(Block* b, Block* next, bool nextFree)
+[[gnu::noinline]] void HeapPools::FreeAfterFree(Block* b, Block* next, bool nextFree) noexcept
 {
     // Merged into the block before it, the result keeps that block's place; merged with the
     // block after it too, it takes that block's place (when the two were neighbours in the
@@ -804,7 +804,7 @@ inline void HeapPools::ReleasePool(Block* whole)
 }
 
 // Released, b (its block before in use) merges with the free block after it, taking its place.
-[[gnu::noinline]] void HeapPools::FreeBeforeFree(Block* b, Block* next)
+[[gnu::noinline]] void HeapPools::FreeBeforeFree(Block* b, Block* next) noexcept
 {
     const ULONG size = b->size + next->size;
     if (size >= kPoolSpan)
@@ -819,13 +819,13 @@ inline void HeapPools::ReleasePool(Block* whole)
 }
 
 // Released, b (no neighbour free) is pushed on a list that is first laid out again.
-[[gnu::noinline]] void HeapPools::FreeIntoLaidOutList(Block* b, Block* next)
+[[gnu::noinline]] void HeapPools::FreeIntoLaidOutList(Block* b, Block* next) noexcept
 {
     PushFront(b);
     next->place = 1;
 }
 
-void HeapPools::FreeDirect(void* p)
+void HeapPools::FreeDirect(void* p) noexcept
 {
     // The merges are out of line (tail calls), so that the plain push saves few registers.
     Block* b = FromUser(p);

@@ -69,9 +69,10 @@ public:
     // wholly free goes back to the system.
     void Free(void* p);
     // The same two for the heap itself: called directly inside the library, not through its
-    // symbol table.
+    // symbol table. (A release never throws: the heap's noexcept release hands over to it as its
+    // last step.)
     [[gnu::visibility("hidden")]] void* AllocDirect(ULONG blockSize);
-    [[gnu::visibility("hidden")]] void FreeDirect(void* p);
+    [[gnu::visibility("hidden")]] void FreeDirect(void* p) noexcept;
 
     ULONG PoolCount() const { return m_pools; }
 
@@ -115,9 +116,9 @@ private:
     void* TakePlace(ULONG place, ULONG blockSize);
     void* AllocSmallest();
     void* AllocInNewPool(ULONG blockSize);
-    void FreeAfterFree(Block* b, Block* next, bool nextFree);
-    void FreeBeforeFree(Block* b, Block* next);
-    void FreeIntoLaidOutList(Block* b, Block* next);
+    void FreeAfterFree(Block* b, Block* next, bool nextFree) noexcept;
+    void FreeBeforeFree(Block* b, Block* next) noexcept;
+    void FreeIntoLaidOutList(Block* b, Block* next) noexcept;
     void LayOut(ULONG capacity, void* storage);
     bool ReserveForPools(ULONG pools);
     void ReleaseTable();
