@@ -234,6 +234,32 @@ TEST_F(NewHandler, NoHandlerFlagOrNoHandlerGivesNull)
     EXPECT_EQ(g_handlerCalls, 1);
 }
 
+TEST_F(NewHandler, IsCalledOnceWhenAPoolBlockFindsNoNewPool)
+{
+    // Two of these blocks fill a pool: once one took a new pool and the next its rest, the one
+    // after needs a new pool again, which the system refuses once. operator new takes a pool
+    // block without the heap's own frame; refused, it goes to the handler before trying again.
+    constexpr ULONG kRequest = 12000;
+    std::vector<char*> held;
+    held.reserve(1000);
+    for (bool grew = false; !grew;)
+    {
+        ASSERT_LT(held.size(), 999u);
+        const ULONG pools = ImplGetHeapPools().PoolCount();
+        held.push_back(Keep(new char[kRequest]));
+        grew = ImplGetHeapPools().PoolCount() > pools;
+    }
+    held.push_back(Keep(new char[kRequest]));
+    set_new_handler(&CountingHandler);
+    os2::testing::FailNextAllocations(1);
+    char* p = Keep(new char[kRequest]);
+    EXPECT_EQ(g_handlerCalls, 1);
+    EXPECT_FALSE(ImplIsSystemBlock(p));
+    delete[] p;
+    for (char* q : held)
+        delete[] q;
+}
+
 TEST_F(NewHandler, OperatorNewThrowsOnlyInItsThrowingForms)
 {
     os2::testing::FailNextAllocations(1);
