@@ -200,24 +200,13 @@ inline USHORT LargestOfOthers(Row r, ULONG lane)
     return static_cast<USHORT>(_mm_cvtsi128_si32(m));
 }
 
-// One lane of all sixteen, the one op (max or min) keeps.
-template <class Op> inline USHORT Across(Row r, Op op)
-{
-    __m128i m = op(r.lo, r.hi);
-    m = op(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-    m = op(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-    m = op(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<USHORT>(_mm_cvtsi128_si32(m));
-}
-
-inline USHORT Largest(Row r)
-{
-    return Across(r, [](__m128i a, __m128i b) { return _mm_max_epi16(a, b); });
-}
-
 inline USHORT Smallest(Row r)
 {
-    return Across(r, [](__m128i a, __m128i b) { return _mm_min_epi16(a, b); });
+    __m128i m = _mm_min_epi16(r.lo, r.hi);
+    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<USHORT>(_mm_cvtsi128_si32(m));
 }
 
 // The smallest size of a row of places: empty ones (0) are none (kNoSize when all are).
@@ -304,11 +293,6 @@ inline void LargestAndSmallestOfSizes(const Row& r, USHORT& largest, USHORT& sma
     smallest = kNoSize;
     for (USHORT v : r.v)
         smallest = std::min<USHORT>(smallest, v == 0 ? kNoSize : v);
-}
-
-inline USHORT Largest(const Row& r)
-{
-    return *std::max_element(r.v, r.v + kFanOut);
 }
 
 inline USHORT SmallestOfSizes(const Row& r)
