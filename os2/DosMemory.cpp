@@ -86,23 +86,35 @@ public:
         return true;
     }
 
-    // A spare mapping of the given length (base 0: none). Spares are kept for objects of up to
-    // 256 KB: the tools heap's pools and its blocks of their own come and go in bursts, and
-    // mapping, unmapping and faulting the pages in again was half the time of such a burst.
-    Entry TakeSpare(std::size_t length)
+    // A spare mapping of the given length (base 0: none); with `larger`, else the smallest spare
+    // kept accessible of up to twice the length (its length word tells how long it is). Spares
+    // are kept for objects of up to 256 KB: the tools heap's pools and its blocks of their own
+    // come and go in bursts, and mapping, unmapping and faulting the pages in again was half the
+    // time of such a burst. Its blocks of their own seldom come back at the same size.
+    Entry TakeSpare(std::size_t length, bool larger)
     {
         if (length > kSpareLimit)
             return {0, 0};
         std::lock_guard lock(m_mutex);
+        std::size_t best = kSpares;
         for (std::size_t i = m_spareCount; i-- > 0;)
-            if (LengthOf(m_spares[i]) == length)
+        {
+            const std::size_t spare = LengthOf(m_spares[i]);
+            if (spare == length)
             {
-                const Entry spare = m_spares[i];
-                std::copy(m_spares + i + 1, m_spares + m_spareCount, m_spares + i);
-                --m_spareCount;
-                return spare;
+                best = i;
+                break;
             }
-        return {0, 0};
+            if (larger && (m_spares[i].length & kUnguarded) && spare > length && spare <= 2 * length &&
+                (best == kSpares || spare < LengthOf(m_spares[best])))
+                best = i;
+        }
+        if (best == kSpares)
+            return {0, 0};
+        const Entry spare = m_spares[best];
+        std::copy(m_spares + best + 1, m_spares + m_spareCount, m_spares + best);
+        --m_spareCount;
+        return spare;
     }
 
     // Keeps a released mapping as a spare when it is small enough; with all places taken the
@@ -356,24 +368,28 @@ bool CheckAccess(ULONG flag)
     return (flag & fPERM) != 0;
 }
 
-// A spare mapping made ready as a new object: unless it was kept unguarded it was inaccessible
-// while spare (so a released object faults on every access, as an unmapped one would), and it
-// reads as zero like fresh pages unless the caller asked for it uncleared.
-void* ReuseSpare(std::size_t length, ULONG flag)
+// A spare mapping made ready as a new object of at least length bytes (its whole length in
+// `length` on return): unless it was kept unguarded it was inaccessible while spare (so a
+// released object faults on every access, as an unmapped one would), and it reads as zero like
+// fresh pages unless the caller asked for it uncleared. Only an unguarded object may get a longer
+// spare: it is wholly accessible, and its caller touches nothing past what it asked for.
+void* ReuseSpare(std::size_t& length, ULONG flag, bool unguarded)
 {
-    const auto spare = Private().TakeSpare(length);
+    const auto spare = Private().TakeSpare(length, unguarded);
     if (!spare.base)
         return nullptr;
     void* p = reinterpret_cast<void*>(spare.base);
     const int prot = Protection(flag);
     const bool accessible = (spare.length & PrivateObjects::kUnguarded) != 0;
+    const std::size_t asked = length;
+    length = PrivateObjects::LengthOf(spare);
     if (!accessible && ::mprotect(p, length, PROT_READ | PROT_WRITE) != 0)
     {
         ::munmap(p, length);
         return nullptr;
     }
     if (!(flag & PAG_EXT_UNCLEARED))
-        std::memset(p, 0, length);
+        std::memset(p, 0, asked);
     if (prot != (PROT_READ | PROT_WRITE) && ::mprotect(p, length, prot) != 0)
     {
         ::munmap(p, length);
@@ -390,7 +406,7 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
         return ERROR_INVALID_PARAMETER;
     if (TakeInjectedFailure())
         return ERROR_NOT_ENOUGH_MEMORY;
-    const std::size_t length = RoundToPages(cb);
+    std::size_t length = RoundToPages(cb);
     // Only a readable and writable object may be kept accessible as a spare or a slot: the next
     // user of it then needs no protection change.
     const bool unguarded = (flag & PAG_EXT_UNGUARDED) && Protection(flag) == (PROT_READ | PROT_WRITE);
@@ -399,7 +415,7 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag)
     const bool inArena = base != nullptr;
     if (inArena && !fresh && !(flag & PAG_EXT_UNCLEARED))
         std::memset(base, 0, length);
-    if (!base && !(base = ReuseSpare(length, flag)))
+    if (!base && !(base = ReuseSpare(length, flag, unguarded)))
         if (APIRET rc = MapPages(&base, length, flag))
             return rc;
     const std::size_t marks =

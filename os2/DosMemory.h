@@ -25,6 +25,8 @@ APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
 // Like DosAllocMem it never touches the C++ heap for private objects. A released private object
 // faults on every access; a few of up to 256 KB are kept mapped (but inaccessible) for reuse
 // by objects of the same size, and come back from DosAllocMem reading as zero like fresh pages.
+// (A spare kept accessible, see PAG_EXT_UNGUARDED, may also serve such an object of half its
+// size or more.)
 APIRET DosFreeMem(PVOID pb);
 
 // A named object ("\SHAREMEM\..."; ERROR_ALREADY_EXISTS when the name is taken) or, with a NULL

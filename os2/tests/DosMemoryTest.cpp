@@ -144,6 +144,94 @@ TEST(DosMemory, PoolSizedUnguardedObjectsComeAndGoAsOthersDo)
     EXPECT_LE(mapped, 64);
 }
 
+TEST(DosMemory, UnguardedObjectsMayTakeALongerSpare)
+{
+    // Odd lengths in pages, so that no spare left by another test fits better. An unguarded
+    // object may take a kept accessible spare of up to twice its length; any other takes only
+    // its own length. Either way it reads as zero where it asked to and may be written whole.
+    constexpr ULONG kPage = 4096;
+    const ULONG unguarded = PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNGUARDED;
+    const ULONG guarded = PAG_COMMIT | PAG_READ | PAG_WRITE;
+    struct Case
+    {
+        ULONG sparePages, spareFlags, pages, flags;
+        bool reused;
+    } const cases[] = {
+        {37, unguarded, 37, unguarded | PAG_EXT_UNCLEARED, true},
+        {37, unguarded, 23, unguarded, true},
+        {37, unguarded, 19, unguarded | PAG_EXT_UNCLEARED, true},
+        {37, unguarded, 18, unguarded, false}, // more than twice its length
+        {37, unguarded, 38, unguarded, false},
+        {37, unguarded, 23, guarded, false},
+        {37, guarded, 23, unguarded, false}, // a guarded spare is inaccessible beyond the object
+        {37, guarded, 37, unguarded, true},
+    };
+    for (const Case& c : cases)
+    {
+        char* spare = nullptr;
+        ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&spare), c.sparePages * kPage, c.spareFlags),
+                  NO_ERROR);
+        std::memset(spare, 0x5A, c.sparePages * kPage);
+        ASSERT_EQ(DosFreeMem(spare), NO_ERROR);
+        char* p = nullptr;
+        ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), c.pages * kPage - 100, c.flags), NO_ERROR);
+        EXPECT_EQ(p == spare, c.reused) << c.sparePages << " " << c.pages;
+        if (!(c.flags & PAG_EXT_UNCLEARED))
+        {
+            EXPECT_TRUE(std::all_of(p, p + c.pages * kPage, [](char b) { return b == 0; })) << c.pages;
+        }
+        std::memset(p, 0x33, c.pages * kPage);
+        EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+        if (p != spare)
+        {
+            // The spare is still kept: take it back, so that the next case starts from none.
+            ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&spare), c.sparePages * kPage, c.spareFlags),
+                      NO_ERROR);
+            EXPECT_EQ(DosFreeMem(spare), NO_ERROR);
+        }
+    }
+}
+
+TEST(DosMemory, SparesAreFewAndTheLongerOnesServeLaterObjectsWhole)
+{
+    // Released objects of many lengths: only a few stay mapped. A spare that served a shorter
+    // object comes back whole to an object of its own length, zeroed to its end.
+    constexpr ULONG kPage = 4096;
+    const ULONG flags = PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_EXT_UNGUARDED;
+    std::vector<char*> objects;
+    for (ULONG pages = 20; pages < 60; ++pages)
+    {
+        char* p = nullptr;
+        ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&p), pages * kPage, flags), NO_ERROR);
+        std::memset(p, 0x5A, pages * kPage);
+        objects.push_back(p);
+    }
+    for (char* p : objects)
+        EXPECT_EQ(DosFreeMem(p), NO_ERROR);
+    int mapped = 0;
+    unsigned char resident;
+    for (char* p : objects)
+        mapped += ::mincore(p, kPage, &resident) == 0;
+    EXPECT_LE(mapped, 16);
+    EXPECT_GE(mapped, 1);
+
+    char* spare = nullptr;
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&spare), 62 * kPage, flags), NO_ERROR);
+    std::memset(spare, 0x5A, 62 * kPage);
+    ASSERT_EQ(DosFreeMem(spare), NO_ERROR);
+    char* shorter = nullptr;
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&shorter), 61 * kPage, flags | PAG_EXT_UNCLEARED),
+              NO_ERROR);
+    ASSERT_EQ(shorter, spare);
+    std::memset(shorter, 0x33, 61 * kPage);
+    ASSERT_EQ(DosFreeMem(shorter), NO_ERROR);
+    char* whole = nullptr;
+    ASSERT_EQ(DosAllocMem(reinterpret_cast<PPVOID>(&whole), 62 * kPage, flags), NO_ERROR);
+    EXPECT_EQ(whole, spare);
+    EXPECT_TRUE(std::all_of(whole, whole + 62 * kPage, [](char b) { return b == 0; }));
+    EXPECT_EQ(DosFreeMem(whole), NO_ERROR);
+}
+
 TEST(DosMemory, ManyObjectsOutgrowTheTable)
 {
     std::vector<void*> blocks(5000);

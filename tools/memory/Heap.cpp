@@ -2,6 +2,7 @@
 
 #include "os2/DosMemory.h"
 #include "os2/Os2Extensions.h"
+#include "tools/memory/HeapAlloc.h"
 #include "tools/memory/HeapPools.h"
 #include "tools/memory/Locks.h"
 
@@ -15,6 +16,8 @@
 #include <malloc.h>
 #endif
 
+constinit HeapPools g_heapPools;
+
 namespace
 {
 // A system block: 16 bytes of header, then the caller's bytes. The header's first u32 is the
@@ -23,7 +26,6 @@ constexpr ULONG kSystemHeader = 16;
 constexpr USHORT kSystemMarker = 0xFFFF;
 constexpr std::uint64_t kSystemPage = 4096;
 
-constinit HeapPools g_pools;
 constinit std::atomic<LuNewHandler> g_newHandler{nullptr};
 
 [[gnu::noinline]] void* AllocSystemBlock(ULONG n)
@@ -53,15 +55,15 @@ inline bool IsSystemBlock(const void* p)
 [[gnu::noinline]] void* AllocLocked(ULONG blockSize)
 {
     ImplLockHeap();
-    void* p = g_pools.AllocDirect(blockSize);
+    void* p = g_heapPools.AllocDirect(blockSize);
     ImplUnlockHeap();
     return p;
 }
 
-[[gnu::noinline]] void FreeLocked(void* p)
+[[gnu::noinline]] void FreeLocked(void* p) noexcept
 {
     ImplLockHeap();
-    g_pools.FreeDirect(p);
+    g_heapPools.FreeDirect(p);
     ImplUnlockHeap();
 }
 
@@ -73,21 +75,24 @@ inline void* HeapAlloc(ULONG n)
         return AllocSystemBlock(n);
     const ULONG blockSize = HeapPools::BlockSize(n);
     if (ImplHeapRunsUnlocked()) [[likely]]
-        return g_pools.AllocDirect(blockSize);
+        return g_heapPools.AllocDirect(blockSize);
     return AllocLocked(blockSize);
 }
 
-inline void HeapFree(void* p)
+[[gnu::noinline]] void FreeSystemBlock(void* p) noexcept
+{
+    DosFreeMem(static_cast<char*>(p) - kSystemHeader);
+}
+
+// Each way out is a tail call, so that a release of a pool block needs no frame of its own.
+inline void HeapFree(void* p) noexcept
 {
     if (!p)
         return;
     if (IsSystemBlock(p))
-    {
-        DosFreeMem(static_cast<char*>(p) - kSystemHeader);
-        return;
-    }
+        return FreeSystemBlock(p);
     if (ImplHeapRunsUnlocked()) [[likely]]
-        g_pools.FreeDirect(p);
+        g_heapPools.FreeDirect(p);
     else
         FreeLocked(p);
 }
@@ -146,14 +151,20 @@ ULONG ImplHeapUsableSize(const void* p)
 
 HeapPools& ImplGetHeapPools()
 {
-    return g_pools;
+    return g_heapPools;
+}
+
+void* ImplMemAllocPastPools(ULONG n, USHORT flags, bool refused)
+{
+    if (!refused)
+        if (void* p = TryAlloc(n))
+            return p;
+    return AllocWithHandler(n, flags);
 }
 
 void* ImplMemAlloc(ULONG n, USHORT flags)
 {
-    if (void* p = TryAlloc(n)) [[likely]]
-        return p;
-    return AllocWithHandler(n, flags);
+    return ImplMemAllocInline(n, flags);
 }
 
 void ImplMemFree(void* p) noexcept

@@ -208,6 +208,15 @@ inline USHORT Smallest(Row r)
     m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
     return static_cast<USHORT>(_mm_cvtsi128_si32(m));
 }
+
+// The smallest size of a row of places: empty ones (0) are none (kNoSize when all are).
+inline USHORT SmallestOfSizes(Row r)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i none = Splat(kNoSize);
+    return Smallest({_mm_or_si128(r.lo, _mm_and_si128(_mm_cmpeq_epi16(r.lo, zero), none)),
+                     _mm_or_si128(r.hi, _mm_and_si128(_mm_cmpeq_epi16(r.hi, zero), none))});
+}
 #else
 struct Row
 {
@@ -285,17 +294,24 @@ inline void LargestAndSmallestOfSizes(const Row& r, USHORT& largest, USHORT& sma
     for (USHORT v : r.v)
         smallest = std::min<USHORT>(smallest, v == 0 ? kNoSize : v);
 }
+
+inline USHORT SmallestOfSizes(const Row& r)
+{
+    USHORT largest;
+    USHORT smallest;
+    LargestAndSmallestOfSizes(r, largest, smallest);
+    return smallest;
+}
 #endif
 } // namespace
 
-// A place's size changed (0: the place is empty now); shrinks: it may have become smaller. Every
-// level holds the largest size below each entry exactly: a grown size is taken in, after a
-// shrunk one each row's largest is worked out again up to the top (without a branch on where
-// it stops changing, which is as likely at one level as at another). The first level holds the
-// smallest size exactly as well; the levels above it hold bounds of it that take in every size
-// that comes but stay as they are when sizes go: a search that finds one out of date sets it
-// right.
-template <bool shrinks> [[gnu::always_inline]] inline void HeapPools::SetPlace(ULONG place, USHORT size)
+// A place's block became smaller, or left (size 0). Every level holds the largest size below
+// each entry exactly: each row's largest is worked out again up to the top (without a branch on
+// where it stops changing, which is as likely at one level as at another). The first level
+// holds the smallest size exactly as well; the levels above it hold bounds of it that take in
+// every size that comes but stay as they are when sizes go: a search that finds one out of date
+// sets it right.
+[[gnu::always_inline]] inline void HeapPools::ShrinkPlace(ULONG place, USHORT size)
 {
     ULONG n = place / kFanOut;
     const Row row = Put(Load(m_sizes + n * kFanOut), place % kFanOut, Splat(size));
@@ -308,7 +324,7 @@ template <bool shrinks> [[gnu::always_inline]] inline void HeapPools::SetPlace(U
     node->min[lane] = smallest;
     for (ULONG k = 1;;)
     {
-        if (shrinks && k + 1 < m_levels)
+        if (k + 1 < m_levels)
         {
             // (From the row as read, without the lane: a read of the stored lane would wait.)
             const USHORT others = LargestOfOthers(Load(node->max), lane);
@@ -316,13 +332,47 @@ template <bool shrinks> [[gnu::always_inline]] inline void HeapPools::SetPlace(U
             largest = std::max(largest, others);
         }
         else
-            node->max[lane] = shrinks || k == 1 ? largest : std::max(node->max[lane], largest);
+            node->max[lane] = largest;
         if (++k == m_levels)
             break;
         n /= kFanOut;
         node = &m_nodes[k][n / kFanOut];
         lane = n % kFanOut;
         node->min[lane] = std::min(node->min[lane], smallest);
+    }
+}
+
+// A place's block became larger (it was not empty): each level takes in the largest; the
+// smallest of the first level is worked out again only when the old size was the smallest, and
+// the bounds above stay as they are.
+[[gnu::always_inline]] inline void HeapPools::GrowPlace(ULONG place, USHORT size)
+{
+    ULONG n = place / kFanOut;
+    const USHORT old = m_sizes[place];
+    const Row row = Put(Load(m_sizes + n * kFanOut), place % kFanOut, Splat(size));
+    Store(m_sizes + n * kFanOut, row);
+    USHORT& smallest = m_nodes[1][n / kFanOut].min[n % kFanOut];
+    if (smallest == old)
+        smallest = SmallestOfSizes(row);
+    for (ULONG k = 1; k < m_levels; ++k, n /= kFanOut)
+    {
+        USHORT& largest = m_nodes[k][n / kFanOut].max[n % kFanOut];
+        largest = std::max(largest, size);
+    }
+}
+
+// An empty place takes a block of the given size: every level takes it in, exactly, without
+// working out a row's largest and smallest again.
+[[gnu::always_inline]] inline void HeapPools::FillPlace(ULONG place, USHORT size)
+{
+    ULONG n = place / kFanOut;
+    Store(m_sizes + n * kFanOut, Put(Load(m_sizes + n * kFanOut), place % kFanOut, Splat(size)));
+    for (ULONG k = 1; k < m_levels; ++k, n /= kFanOut)
+    {
+        Node& node = m_nodes[k][n / kFanOut];
+        const ULONG lane = n % kFanOut;
+        node.max[lane] = std::max(node.max[lane], size);
+        node.min[lane] = std::min(node.min[lane], size);
     }
 }
 
@@ -381,14 +431,6 @@ inline void HeapPools::Tighten(ULONG k, ULONG n)
            static_cast<ULONG>(std::countr_zero(AtMostOfSizes(Load(m_sizes + n * kFanOut), size)));
 }
 
-// A place before every block in the list.
-[[gnu::always_inline]] inline ULONG HeapPools::PushPlace()
-{
-    if (m_first == 0)
-        LayOut(m_capacity, nullptr);
-    return --m_first;
-}
-
 // The front goes into the tree at its place.
 [[gnu::always_inline]] inline void HeapPools::FlushFront()
 {
@@ -396,18 +438,26 @@ inline void HeapPools::Tighten(ULONG k, ULONG n)
     {
         m_front = nullptr;
         m_blocks[front->place] = front;
-        SetPlace<false>(front->place, front->size);
+        FillPlace(front->place, front->size); // the front's place is empty in the tree
     }
 }
 
-// A block pushed at the head of the list becomes the front; the front before it goes into the
-// tree.
-[[gnu::always_inline]] inline void HeapPools::PushFront(Block* b)
+// A block pushed at the head of the list becomes the front, at the place before the first
+// (there is one); the front before it goes into the tree.
+[[gnu::always_inline]] inline void HeapPools::PushFrontBefore(Block* b)
 {
     FlushFront();
-    b->place = PushPlace();
+    b->place = --m_first;
     m_front = b;
     ++m_freeBlocks;
+}
+
+// The same when the places before the first may have run out.
+[[gnu::always_inline]] inline void HeapPools::PushFront(Block* b)
+{
+    if (m_first == 0)
+        LayOut(m_capacity, nullptr);
+    PushFrontBefore(b);
 }
 
 // Lays the list out again at the end of the active places, in its order, with as many active
@@ -544,88 +594,103 @@ void HeapPools::Free(void* p)
 
 // Takes blockSize bytes of a free block: the slack becomes a free block of its own (the tail,
 // given the place; rest its size) when it holds one, else it stays inside (rest 0) and the
-// scratch block takes the tail's writes. Without branching on the slack, which is as likely one
-// way as the other.
+// scratch block takes the tail's writes. (It branches on the slack: each caller's requests
+// mostly go one way.)
 [[gnu::always_inline]] inline Block* HeapPools::Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest)
 {
     const ULONG size = found->size;
     const ULONG slack = size - blockSize;
     const bool split = slack >= kMinBlock;
     Block* next = At(found, size);
-    // (Chosen by masks: a compiler would branch on the slack otherwise.)
-    const std::uintptr_t pick = std::uintptr_t(0) - split;
-    Block* tail = reinterpret_cast<Block*>((reinterpret_cast<std::uintptr_t>(At(found, blockSize)) & pick) |
-                                           (reinterpret_cast<std::uintptr_t>(m_scratch) & ~pick));
+    Block* tail = split ? At(found, blockSize) : reinterpret_cast<Block*>(m_scratch);
     tail->size = static_cast<USHORT>(slack);
     tail->prevSize = static_cast<USHORT>(blockSize);
     tail->place = place;
-    next->prevSize = static_cast<USHORT>((slack & pick) | (size & ~pick)); // (the end marker's too)
-    next->place = split;                                                   // a free block before it
-    found->size = static_cast<USHORT>(((blockSize & pick) | (size & ~pick)) | kInUse);
+    next->prevSize = static_cast<USHORT>(split ? slack : size); // (the end marker's too)
+    next->place = split;                                        // a free block before it
+    found->size = static_cast<USHORT>((split ? blockSize : size) | kInUse);
     found->place = 0; // a free block has no free neighbour
-    rest = slack & static_cast<ULONG>(pick);
+    rest = split ? slack : 0;
     return tail;
+}
+
+// The front (the head of the list) gives blockSize bytes; the tail takes its place: it is the
+// front now.
+[[gnu::always_inline]] inline void* HeapPools::TakeFront(ULONG blockSize)
+{
+    Block* const front = m_front;
+    ULONG rest;
+    Block* tail = Split(front, blockSize, front->place, rest);
+    m_front = rest ? tail : nullptr;
+    m_freeBlocks -= !rest;
+    return reinterpret_cast<char*>(front) + kTagSize;
+}
+
+// The block at a place in the tree gives blockSize bytes; the tail takes its place; without one
+// the place is empty.
+[[gnu::always_inline]] inline void* HeapPools::TakePlace(ULONG place, ULONG blockSize)
+{
+    Block* found = m_blocks[place];
+    ULONG rest;
+    Block* tail = Split(found, blockSize, place, rest);
+    m_blocks[place] = tail;
+    ShrinkPlace(place, static_cast<USHORT>(rest));
+    m_freeBlocks -= !rest;
+    return reinterpret_cast<char*>(found) + kTagSize;
+}
+
+// Best fit for the smallest block. The front comes first in list order: it is taken when it is
+// tight or no block in the tree is smaller.
+[[gnu::noinline]] void* HeapPools::AllocSmallest()
+{
+    Block* const front = m_front;
+    if (front && front->size <= kTight)
+        return TakeFront(kMinBlock);
+    if (m_pools == 0)
+        return AllocInNewPool(kMinBlock);
+    // The first block whose slack is below the smallest block; otherwise the first of the
+    // smallest size (the least bound at the top is never above it: when no block is as small,
+    // the search has set the bounds right and the next try starts higher).
+    ULONG place = FirstAtMost(kTight);
+    if (place == kNone)
+    {
+        for (;;)
+        {
+            const USHORT least = Smallest(Load(m_nodes[m_levels - 1][0].min));
+            if (least == kNoSize)
+                break;
+            place = FirstAtMost(least);
+            if (place != kNone)
+                break;
+        }
+        if (front && (place == kNone || front->size <= m_sizes[place]))
+            return TakeFront(kMinBlock);
+    }
+    if (place != kNone)
+        return TakePlace(place, kMinBlock);
+    return AllocInNewPool(kMinBlock);
 }
 
 void* HeapPools::AllocDirect(ULONG blockSize)
 {
-    // The front comes first in list order: first fit takes it whenever it is large enough, best
-    // fit when it is tight or no block in the tree is smaller.
-    Block* const front = m_front;
-    bool fromFront = false;
-    ULONG place = kNone;
+    // The smallest blocks take the best fit, out of line (tail calls), so that neither search
+    // saves the registers of the other.
     if (blockSize == kMinBlock)
-    {
-        fromFront = front && front->size <= kTight;
-        if (!fromFront && m_pools != 0)
-        {
-            // The first block whose slack is below the smallest block; otherwise the first of
-            // the smallest size (the least bound at the top is never above it: when no block is
-            // as small, the search has set the bounds right and the next try starts higher).
-            place = FirstAtMost(kTight);
-            if (place == kNone)
-            {
-                for (;;)
-                {
-                    const USHORT least = Smallest(Load(m_nodes[m_levels - 1][0].min));
-                    if (least == kNoSize)
-                        break;
-                    place = FirstAtMost(least);
-                    if (place != kNone)
-                        break;
-                }
-                fromFront = front && (place == kNone || front->size <= m_sizes[place]);
-            }
-        }
-    }
-    else
-    {
-        fromFront = front && front->size >= blockSize;
-        if (!fromFront && m_pools != 0)
-            place = FirstAtLeast(static_cast<USHORT>(blockSize));
-    }
+        return AllocSmallest();
+    // First fit: the front comes first in list order.
+    if (m_front && m_front->size >= blockSize)
+        return TakeFront(blockSize);
+    if (m_pools != 0)
+        if (const ULONG place = FirstAtLeast(static_cast<USHORT>(blockSize)); place != kNone)
+            return TakePlace(place, blockSize);
+    return AllocInNewPool(blockSize);
+}
 
-    if (fromFront)
-    {
-        // The tail takes the front's place: it is the front now.
-        ULONG rest;
-        Block* tail = Split(front, blockSize, front->place, rest);
-        m_front = rest ? tail : nullptr;
-        m_freeBlocks -= !rest;
-        return reinterpret_cast<char*>(front) + kTagSize;
-    }
-    if (place != kNone)
-    {
-        // The tail takes the found block's place; without one the place is empty.
-        Block* found = m_blocks[place];
-        ULONG rest;
-        Block* tail = Split(found, blockSize, place, rest);
-        m_blocks[place] = tail;
-        SetPlace<true>(place, static_cast<USHORT>(rest));
-        m_freeBlocks -= !rest;
-        return reinterpret_cast<char*>(found) + kTagSize;
-    }
-
+// No free block is large enough: a new pool, its first block the request's, the rest free at
+// the head of the list. Out of line, so that the searches above save no more registers than
+// they use.
+[[gnu::noinline]] void* HeapPools::AllocInNewPool(ULONG blockSize)
+{
     if (!ReserveForPools(m_pools + 1))
         return nullptr;
     void* pool = nullptr;
@@ -658,7 +723,7 @@ inline void HeapPools::Leave(Block* b)
     if (b == m_front)
         m_front = nullptr;
     else
-        SetPlace<true>(b->place, 0);
+        ShrinkPlace(b->place, 0);
 }
 
 // b (its size already set) takes the place of old, a free block it has swallowed.
@@ -670,7 +735,7 @@ inline void HeapPools::Leave(Block* b)
     else
     {
         m_blocks[place] = b;
-        SetPlace<false>(place, b->size);
+        GrowPlace(place, b->size);
     }
 }
 
@@ -683,68 +748,83 @@ inline void HeapPools::ReleasePool(Block* whole)
         ReleaseTable();
 }
 
-void HeapPools::FreeDirect(void* p)
+// Released, b merges into the free block before it (and the one after it when nextFree).
+[[gnu::noinline]] void HeapPools::FreeAfterFree(Block* b, Block* next, bool nextFree) noexcept
 {
+    // Merged into the block before it, the result keeps that block's place; merged with the
+    // block after it too, it takes that block's place (when the two were neighbours in the
+    // list, both places are the same).
+    Block* before = Before(b);
+    ULONG size = before->size + b->size;
+    if (nextFree)
+    {
+        size += next->size;
+        const ULONG place = next->place;
+        if (before == m_front)
+            m_front = nullptr;
+        else
+            ShrinkPlace(before->place, 0);
+        --m_freeBlocks;
+        if (size >= kPoolSpan)
+        {
+            Leave(next);
+            ReleasePool(before);
+            return;
+        }
+        before->size = static_cast<USHORT>(size);
+        Replace(next, before, place);
+        After(before)->prevSize = static_cast<USHORT>(size);
+        return;
+    }
+    if (size >= kPoolSpan)
+    {
+        Leave(before);
+        ReleasePool(before);
+        return;
+    }
+    before->size = static_cast<USHORT>(size);
+    if (before != m_front)
+        GrowPlace(before->place, static_cast<USHORT>(size));
+    next->prevSize = static_cast<USHORT>(size);
+    next->place = 1;
+}
+
+// Released, b (its block before in use) merges with the free block after it, taking its place.
+[[gnu::noinline]] void HeapPools::FreeBeforeFree(Block* b, Block* next) noexcept
+{
+    const ULONG size = b->size + next->size;
+    if (size >= kPoolSpan)
+    {
+        Leave(next);
+        ReleasePool(b);
+        return;
+    }
+    b->size = static_cast<USHORT>(size);
+    Replace(next, b, next->place);
+    After(b)->prevSize = static_cast<USHORT>(size);
+}
+
+// Released, b (no neighbour free) is pushed on a list that is first laid out again.
+[[gnu::noinline]] void HeapPools::FreeIntoLaidOutList(Block* b, Block* next) noexcept
+{
+    PushFront(b);
+    next->place = 1;
+}
+
+void HeapPools::FreeDirect(void* p) noexcept
+{
+    // The merges are out of line (tail calls), so that the plain push saves few registers.
     Block* b = FromUser(p);
     b->size &= kSizeMask;
     Block* next = After(b); // the end marker counts as in use
     const bool nextFree = IsFree(next);
     if (b->place != 0)
-    {
-        // Merged into the block before it, the result keeps that block's place; merged with
-        // the block after it too, it takes that block's place (when the two were neighbours in
-        // the list, both places are the same).
-        Block* before = Before(b);
-        ULONG size = before->size + b->size;
-        if (nextFree)
-        {
-            size += next->size;
-            const ULONG place = next->place;
-            if (before == m_front)
-                m_front = nullptr;
-            else
-                SetPlace<true>(before->place, 0);
-            --m_freeBlocks;
-            if (size >= kPoolSpan)
-            {
-                Leave(next);
-                ReleasePool(before);
-                return;
-            }
-            before->size = static_cast<USHORT>(size);
-            Replace(next, before, place);
-            After(before)->prevSize = static_cast<USHORT>(size);
-            return;
-        }
-        if (size >= kPoolSpan)
-        {
-            Leave(before);
-            ReleasePool(before);
-            return;
-        }
-        before->size = static_cast<USHORT>(size);
-        if (before != m_front)
-            SetPlace<false>(before->place, static_cast<USHORT>(size));
-        next->prevSize = static_cast<USHORT>(size);
-        next->place = 1;
-        return;
-    }
+        return FreeAfterFree(b, next, nextFree);
     if (nextFree)
-    {
-        // Merged with the block after it, the result takes that block's place.
-        const ULONG size = b->size + next->size;
-        if (size >= kPoolSpan)
-        {
-            Leave(next);
-            ReleasePool(b);
-            return;
-        }
-        b->size = static_cast<USHORT>(size);
-        Replace(next, b, next->place);
-        After(b)->prevSize = static_cast<USHORT>(size);
-        return;
-    }
-    PushFront(b);
+        return FreeBeforeFree(b, next);
+    if (m_first == 0) [[unlikely]]
+        return FreeIntoLaidOutList(b, next);
+    PushFrontBefore(b);
     next->place = 1;
 }
 

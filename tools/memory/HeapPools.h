@@ -69,9 +69,10 @@ public:
     // wholly free goes back to the system.
     void Free(void* p);
     // The same two for the heap itself: called directly inside the library, not through its
-    // symbol table.
+    // symbol table. (A release never throws: the heap's noexcept release hands over to it as its
+    // last step.)
     [[gnu::visibility("hidden")]] void* AllocDirect(ULONG blockSize);
-    [[gnu::visibility("hidden")]] void FreeDirect(void* p);
+    [[gnu::visibility("hidden")]] void FreeDirect(void* p) noexcept;
 
     ULONG PoolCount() const { return m_pools; }
 
@@ -99,16 +100,25 @@ private:
     static constexpr ULONG kFanOut = 16;
     static constexpr ULONG kMaxLevels = 8;
 
-    template <bool shrinks> void SetPlace(ULONG place, USHORT size);
+    void ShrinkPlace(ULONG place, USHORT size);
+    void GrowPlace(ULONG place, USHORT size);
+    void FillPlace(ULONG place, USHORT size);
     void Tighten(ULONG level, ULONG node);
     ULONG FirstAtLeast(USHORT size);
     ULONG FirstAtMost(USHORT size);
-    ULONG PushPlace();
     void FlushFront();
+    void PushFrontBefore(Block* b);
     void PushFront(Block* b);
     void Leave(Block* b);
     void Replace(Block* old, Block* b, ULONG place);
     Block* Split(Block* found, ULONG blockSize, ULONG place, ULONG& rest);
+    void* TakeFront(ULONG blockSize);
+    void* TakePlace(ULONG place, ULONG blockSize);
+    void* AllocSmallest();
+    void* AllocInNewPool(ULONG blockSize);
+    void FreeAfterFree(Block* b, Block* next, bool nextFree) noexcept;
+    void FreeBeforeFree(Block* b, Block* next) noexcept;
+    void FreeIntoLaidOutList(Block* b, Block* next) noexcept;
     void LayOut(ULONG capacity, void* storage);
     bool ReserveForPools(ULONG pools);
     void ReleaseTable();

@@ -3,6 +3,7 @@
 #ifndef LU_SANITIZED
 
 #include "tools/memory/Heap.h"
+#include "tools/memory/HeapAlloc.h"
 #include "tools/memory/HeapPools.h"
 
 #include <cstddef>
@@ -13,7 +14,7 @@ namespace
 {
 void* Allocate(std::size_t n) noexcept
 {
-    return n <= 0xFFFFFFFFu ? ImplMemAlloc(static_cast<ULONG>(n), 0) : nullptr;
+    return n <= 0xFFFFFFFFu ? ImplMemAllocInline(static_cast<ULONG>(n), 0) : nullptr;
 }
 
 // The throwing forms must not return null (the compiler relies on it), so the heap's null

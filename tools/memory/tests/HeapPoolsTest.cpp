@@ -266,8 +266,10 @@ private:
 };
 
 // Random steps on both heaps, comparing every block's place; with renumberOften the order
-// numbers are used up every 1000 steps, so that they are renumbered again and again.
-void CompareWithTheListWalk(int steps, bool renumberOften)
+// numbers are used up every 1000 steps, so that they are renumbered again and again. At most
+// maxLive blocks are live: a few keep the heap to a pool or two, where the tree has one level
+// above its places.
+void CompareWithTheListWalk(int steps, bool renumberOften, std::size_t maxLive = 2500)
 {
     auto fast = std::make_unique<Placement<HeapPools>>();
     auto model = std::make_unique<Placement<ReferencePools>>();
@@ -277,7 +279,7 @@ void CompareWithTheListWalk(int steps, bool renumberOften)
     {
         if (renumberOften && step % 1000 == 999)
             fast->m_impl.SkipOrdersForTests(0xFFFFFFFFu);
-        if (!live.empty() && (rng() % 100 < 47 || live.size() > 2500))
+        if (!live.empty() && (rng() % 100 < 47 || live.size() > maxLive))
         {
             const std::size_t i = rng() % live.size();
             ASSERT_EQ(fast->Free(live[i].first), model->Free(live[i].second)) << step;
@@ -296,7 +298,7 @@ void CompareWithTheListWalk(int steps, bool renumberOften)
             ASSERT_EQ(placeFast, placeModel) << "step " << step << " request " << request;
             live.emplace_back(a, b);
         }
-        if (step % 5000 == 0 || (renumberOften && step % 1000 == 0))
+        if (step % 5000 == 0 || ((renumberOften || maxLive < 100) && step % 1000 == 0))
         {
             ASSERT_TRUE(fast->m_impl.Check().sound) << step;
         }
@@ -319,4 +321,9 @@ TEST(HeapPoolsModel, AgreesWithTheListWalkBlockForBlock)
 TEST(HeapPoolsModel, RenumberingKeepsTheListOrder)
 {
     CompareWithTheListWalk(20000, true);
+}
+
+TEST(HeapPoolsModel, AFewLiveBlocksInOneOrTwoPoolsAgreeToo)
+{
+    CompareWithTheListWalk(40000, false, 40);
 }

@@ -120,6 +120,51 @@ TEST(Heap, UsableSizeCoversTheRequestAndMayAllBeWritten)
     }
 }
 
+TEST(Heap, BlocksOfTheirOwnOnAReleasedBlocksPagesLookAsOnFreshOnes)
+{
+    // A released block of its own may serve a later, shorter one: that block still reports the
+    // usable size of its own request, and its header is its own.
+    struct Case
+    {
+        ULONG released, request, usable;
+    } const cases[] = {
+        {73712, 40000, 40944}, {73712, 73000, 73712}, {200000, 110000, 110576}, {20000, 12224, 12272}};
+    for (const Case& c : cases)
+    {
+        char* before = static_cast<char*>(ImplHeapAlloc(c.released));
+        ASSERT_NE(before, nullptr);
+        std::memset(before, 0xA5, ImplHeapUsableSize(before));
+        ImplHeapFree(before);
+        char* p = static_cast<char*>(ImplHeapAlloc(c.request));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(ImplIsSystemBlock(p)) << c.request;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+        EXPECT_EQ(ImplHeapUsableSize(p), c.usable) << c.released << " " << c.request;
+        std::memset(p, 0x5A, ImplHeapUsableSize(p));
+        ImplHeapFree(p);
+    }
+    EXPECT_TRUE(CheckProcessHeap().sound);
+}
+
+#ifdef LU_SANITIZED
+TEST(Heap, SanitizerSeesAReleasedBlockUsed)
+{
+    // In sanitizer builds the sanitizer's allocator serves LuMemAlloc: no kept memory of the
+    // heap or of the system hides a use after release, of a small block or a large one.
+    for (ULONG n : {100u, 70000u})
+    {
+        EXPECT_DEATH(
+            {
+                auto* p = static_cast<volatile char*>(LuMemAlloc(n, 0));
+                p[0] = 1;
+                LuMemFree(const_cast<char*>(p));
+                p[n / 2] = 2;
+            },
+            "heap-use-after-free");
+    }
+}
+#endif
+
 TEST(Heap, SizesThatCannotBeServedGiveNull)
 {
     EXPECT_EQ(ImplHeapAlloc(0xFFFFFFFFu), nullptr);
@@ -187,6 +232,32 @@ TEST_F(NewHandler, NoHandlerFlagOrNoHandlerGivesNull)
     os2::testing::FailNextAllocations(5);
     EXPECT_EQ(LuMemAlloc(20000, 0), nullptr);
     EXPECT_EQ(g_handlerCalls, 1);
+}
+
+TEST_F(NewHandler, IsCalledOnceWhenAPoolBlockFindsNoNewPool)
+{
+    // Two of these blocks fill a pool: once one took a new pool and the next its rest, the one
+    // after needs a new pool again, which the system refuses once. operator new takes a pool
+    // block without the heap's own frame; refused, it goes to the handler before trying again.
+    constexpr ULONG kRequest = 12000;
+    std::vector<char*> held;
+    held.reserve(1000);
+    for (bool grew = false; !grew;)
+    {
+        ASSERT_LT(held.size(), 999u);
+        const ULONG pools = ImplGetHeapPools().PoolCount();
+        held.push_back(Keep(new char[kRequest]));
+        grew = ImplGetHeapPools().PoolCount() > pools;
+    }
+    held.push_back(Keep(new char[kRequest]));
+    set_new_handler(&CountingHandler);
+    os2::testing::FailNextAllocations(1);
+    char* p = Keep(new char[kRequest]);
+    EXPECT_EQ(g_handlerCalls, 1);
+    EXPECT_FALSE(ImplIsSystemBlock(p));
+    delete[] p;
+    for (char* q : held)
+        delete[] q;
 }
 
 TEST_F(NewHandler, OperatorNewThrowsOnlyInItsThrowingForms)
