@@ -249,9 +249,11 @@ void RefreshWindowClip(Ps& ps)
         return;
     }
     ps.visibleIsBox = false;
-    SpanRegion region = SpanRegion::FromRects(rects.data(), rects.size());
-    if (!region.Bounds(ps.baseX0, ps.baseY0, ps.baseX1, ps.baseY1))
-        ps.baseX0 = ps.baseY0 = ps.baseX1 = ps.baseY1 = 0;
-    ps.visible = std::move(region);
+    RECTL box{0, 0, 0, 0};
+    ps.visible = SpanRegion::FromRects(rects.data(), rects.size(), &box);
+    ps.baseX0 = box.xLeft;
+    ps.baseY0 = box.yBottom;
+    ps.baseX1 = box.xRight;
+    ps.baseY1 = box.yTop;
 }
 } // namespace os2::gpi

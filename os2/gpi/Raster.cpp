@@ -68,46 +68,74 @@ SpanRegion SpanRegion::FromRect(LONG x0, LONG y0, LONG x1, LONG y1)
     return r;
 }
 
-SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count)
+SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* box)
 {
     static constexpr LONG kFar = 65536;
     const auto rowsOf = [](const RECTL& r)
     { return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar)); };
     SpanRegion out;
-    LONG y0 = kFar, y1 = -kFar;
+    LONG x0 = 0, y0 = kFar, x1 = 0, y1 = -kFar;
     for (std::size_t i = 0; i < count; ++i)
         if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
         {
+            const bool first = y0 > y1;
+            x0 = first ? rects[i].xLeft : std::min(x0, rects[i].xLeft);
+            x1 = first ? rects[i].xRight : std::max(x1, rects[i].xRight);
             y0 = std::min(y0, bottom);
             y1 = std::max(y1, top);
         }
     if (y0 >= y1)
         return out;
-    // All rows at once, each rectangle's span appended, then each row sorted and merged as Add
-    // merges: one allocation per row instead of one per span and row growth.
+    if (box)
+        *box = RECTL{x0, y0, x1, y1};
+    // Rows between two consecutive rectangle edges hold the same spans: each such band is
+    // sorted and merged once and its rows copy it. The rectangles over a band are kept as the
+    // sweep goes up, so the work stays within what filling each rectangle's rows would take.
+    struct Piece
+    {
+        LONG bottom, top, x0, x1;
+    };
+    std::vector<Piece> pieces;
+    std::vector<LONG> edges;
+    for (std::size_t i = 0; i < count; ++i)
+        if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        {
+            pieces.push_back(Piece{bottom, top, rects[i].xLeft, rects[i].xRight});
+            edges.push_back(bottom);
+            edges.push_back(top);
+        }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.bottom < b.bottom; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     out.m_y0 = y0;
     out.m_rows.resize(static_cast<std::size_t>(y1 - y0));
-    for (std::size_t i = 0; i < count; ++i)
+    std::vector<Piece> over;
+    std::size_t next = 0;
+    SpanRow band;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e)
     {
-        const RECTL& r = rects[i];
-        const auto [bottom, top] = rowsOf(r);
-        if (r.xLeft >= r.xRight)
+        const LONG from = edges[e], to = edges[e + 1];
+        std::erase_if(over, [&](const Piece& p) { return p.top <= from; });
+        while (next < pieces.size() && pieces[next].bottom == from)
+            over.push_back(pieces[next++]);
+        if (over.empty())
             continue;
-        for (LONG y = bottom; y < top; ++y)
-            out.m_rows[static_cast<std::size_t>(y - y0)].push_back(Span{r.xLeft, r.xRight});
-    }
-    for (auto& row : out.m_rows)
-    {
-        if (row.size() < 2)
-            continue;
-        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-        std::size_t kept = 0;
-        for (std::size_t i = 1; i < row.size(); ++i)
-            if (row[i].x0 <= row[kept].x1)
-                row[kept].x1 = std::max(row[kept].x1, row[i].x1);
-            else
-                row[++kept] = row[i];
-        row.Shorten(kept + 1);
+        band.Shorten(0);
+        for (const Piece& p : over)
+            band.push_back(Span{p.x0, p.x1});
+        if (band.size() > 1)
+        {
+            std::sort(band.begin(), band.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+            std::size_t kept = 0;
+            for (std::size_t i = 1; i < band.size(); ++i)
+                if (band[i].x0 <= band[kept].x1)
+                    band[kept].x1 = std::max(band[kept].x1, band[i].x1);
+                else
+                    band[++kept] = band[i];
+            band.Shorten(kept + 1);
+        }
+        std::fill(out.m_rows.begin() + (from - y0), out.m_rows.begin() + (to - y0), band);
     }
     return out;
 }

@@ -877,6 +877,15 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         {"far rows", {{0, -70000, 3, -65530}, {1, 65534, 2, 70000}}},
         {"many apart, then one over them",
          {{0, 0, 2, 3}, {4, 0, 6, 3}, {8, 0, 10, 3}, {12, 0, 14, 3}, {16, 1, 18, 2}, {1, 1, 13, 2}}},
+        {"bands of many spans, stacked",
+         {{0, 0, 100, 4},
+          {0, 4, 5, 20},
+          {10, 4, 15, 20},
+          {20, 4, 25, 12},
+          {30, 8, 35, 20},
+          {40, 4, 45, 20},
+          {0, 20, 100, 24}}},
+        {"top down, edges shared", {{0, 40, 10, 50}, {0, 20, 30, 40}, {5, 0, 8, 30}, {2, 30, 9, 40}}},
     };
     for (const Case& c : cases)
     {
@@ -884,11 +893,16 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         for (const RECTL& r : c.rects)
             for (LONG y = std::max<LONG>(r.yBottom, -65536); y < std::min<LONG>(r.yTop, 65536); ++y)
                 byRows.Add(y, r.xLeft, r.xRight);
-        const SpanRegion atOnce = SpanRegion::FromRects(c.rects.data(), c.rects.size());
+        RECTL box{-1, -1, -1, -1};
+        const SpanRegion atOnce = SpanRegion::FromRects(c.rects.data(), c.rects.size(), &box);
         EXPECT_EQ(atOnce.IsEmpty(), byRows.IsEmpty()) << c.what;
         LONG a[4] = {}, b[4] = {};
         EXPECT_EQ(atOnce.Bounds(a[0], a[1], a[2], a[3]), byRows.Bounds(b[0], b[1], b[2], b[3])) << c.what;
         EXPECT_TRUE(std::equal(a, a + 4, b)) << c.what;
+        // The box it gives is the bounds, and is left alone for an empty result.
+        const LONG fromBox[4] = {box.xLeft, box.yBottom, box.xRight, box.yTop};
+        const LONG none[4] = {-1, -1, -1, -1};
+        EXPECT_TRUE(std::equal(fromBox, fromBox + 4, byRows.IsEmpty() ? none : b)) << c.what;
         for (LONG y = std::min(atOnce.Bottom(), byRows.Bottom()) - 1;
              y <= std::max(atOnce.Top(), byRows.Top()); ++y)
         {
