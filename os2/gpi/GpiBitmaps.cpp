@@ -67,6 +67,15 @@ long long SourceAt(long long v, long long srcLen, long long tgtLen)
                                   (2 * static_cast<__int128>(tgtLen)));
 }
 
+// row[x] = op(value(in[x + shift]), row[x]) & mask for x in [lo, hi).
+template <class Op, class Value>
+void CombineRow(ULONG* row, const ULONG* in, long long shift, LONG lo, LONG hi, ULONG mask, Op op,
+                const Value& value)
+{
+    for (LONG x = lo; x < hi; ++x)
+        row[x] = op(value(in[x + shift]), row[x]) & mask;
+}
+
 // The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
 // source rectangle [sx0, sx1) x [sy0, sy1), mirrored where asked. Corners may lie anywhere in the
 // 32-bit plane, so extents and offsets are 64-bit, and only the part the surface shows is visited.
@@ -143,6 +152,19 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
     const bool plainLogic = unscaled && (code == ROP_SRCCOPY || code == ROP_SRCAND || code == ROP_SRCPAINT ||
                                          code == ROP_SRCINVERT || code == kAndNotSource);
     const bool plainFill = !halftone && (code == ROP_ZERO || code == ROP_ONE);
+    // For those codes the source's values as the target takes them: as they are (colours onto
+    // colours, indexes onto the same format), or one colour per index of an indexed source onto
+    // colours; onto other indexed targets each pel goes through sourceValue.
+    const bool passThrough = rawIndex || (!sIndexed && !tIndexed);
+    std::vector<ULONG> colourOf;
+    if (plainLogic && needS && sIndexed && !tIndexed)
+    {
+        colourOf.resize(std::size_t{1} << sb->bitCount);
+        for (std::size_t v = 0; v < colourOf.size(); ++v)
+            colourOf[v] = sourceValue(static_cast<ULONG>(v));
+    }
+    const auto asIs = [](ULONG v) { return v; };
+    const auto byColour = [&](ULONG v) { return colourOf[v]; };
     // The source column of each visible target column (-1: outside the source).
     std::vector<LONG> columns;
     if (needS && !plainCopy && !plainLogic)
@@ -195,8 +217,13 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                              const long long shift = sa - a;
                              const auto each = [&](auto op)
                              {
-                                 for (LONG x = lo; x < hi; ++x)
-                                     row[x] = op(sourceValue(in[x + shift]), row[x]) & RGB_MASK & indexMask;
+                                 const ULONG m = RGB_MASK & indexMask;
+                                 if (passThrough)
+                                     CombineRow(row, in, shift, lo, hi, m, op, asIs);
+                                 else if (!colourOf.empty())
+                                     CombineRow(row, in, shift, lo, hi, m, op, byColour);
+                                 else
+                                     CombineRow(row, in, shift, lo, hi, m, op, sourceValue);
                              };
                              switch (code)
                              {

@@ -939,12 +939,14 @@ TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
     {
         USHORT targetBits, sourceBits;
     };
-    // Onto 4 bits the pels are black and white, whose indexes combine as their colours do.
-    for (const Case c : {Case{24, 24}, Case{24, 8}, Case{4, 24}, Case{4, 1}})
+    // Onto indexed targets the pels are black and white, whose indexes combine as their colours
+    // do (8 bits onto 8 bits combine the indexes themselves).
+    for (const Case c :
+         {Case{24, 24}, Case{24, 8}, Case{24, 4}, Case{24, 1}, Case{4, 24}, Case{4, 1}, Case{8, 8}})
         for (const LONG rop :
              {ROP_SRCCOPY, ROP_SRCAND, ROP_SRCPAINT, ROP_SRCINVERT, kAndNot, ROP_ZERO, ROP_ONE})
         {
-            const bool mono = c.targetBits == 4;
+            const bool mono = c.targetBits <= 8;
             const auto targetAt = [&](LONG x, LONG y) {
                 return mono ? ((x / 3 + y) & 1 ? WHITE : BLACK)
                             : ULONG(x * 0x040B03 + y * 0x0A0107) & 0xFFFFFF;
