@@ -7,6 +7,7 @@
 #include "os2/gpi/GpiState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace os2::gpi
@@ -408,10 +409,27 @@ bool LoadBits(Bitmap& b, const BYTE* bits, const BITMAPINFO2* info)
                 o[x] = row[x];
             continue;
         }
-        if (!Indexed(b) && from == 24)
+        if (!Indexed(b) && (from == 24 || from == 32))
         {
-            for (LONG x = 0; x < cx; ++x, row += 3)
-                o[x] = static_cast<ULONG>(row[2]) << 16 | static_cast<ULONG>(row[1]) << 8 | row[0];
+            // A pel's bytes, blue first, are the low three of a little-endian word; with three
+            // bytes a pel only the row's last one may not be followed by a fourth.
+            const std::size_t step = from / 8;
+            LONG x = 0;
+            if constexpr (std::endian::native == std::endian::little)
+                for (const LONG words = from == 32 ? cx : cx - 1; x < words; ++x)
+                {
+                    ULONG w;
+                    std::memcpy(&w, row + static_cast<std::size_t>(x) * step, sizeof w);
+                    o[x] = w & RGB_MASK;
+                }
+            for (const BYTE* p = row + static_cast<std::size_t>(x) * step; x < cx; ++x, p += step)
+                o[x] = static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0];
+            continue;
+        }
+        if (!Indexed(b) && from == 8)
+        {
+            for (LONG x = 0; x < cx; ++x)
+                o[x] = table[row[x]];
             continue;
         }
         for (LONG x = 0; x < cx; ++x)
