@@ -336,9 +336,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
     const LONG x1 = OnSurface(prcl->xRight, ps->orgX, s->cx);
     const LONG y0 = OnSurface(prcl->yBottom, ps->orgY, s->cy);
     const LONG y1 = OnSurface(prcl->yTop, ps->orgY, s->cy);
-    for (LONG y = y0; y < y1; ++y)
-        clip.ForSpan(*s, y, x0, x1,
-                     [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
+    clip.ForRect(*s, y0, y1, x0, x1,
+                 [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
     return TRUE;
 }
 

@@ -128,9 +128,8 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
                        p.fg);
         return;
     }
-    for (LONG y = bottom; y <= top; ++y)
-        clip.ForSpan(*s, y, a, b,
-                     [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
+    clip.ForRect(*s, bottom, top + 1, a, b,
+                 [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
 }
 
 // Paints a list of line pixels (PS coordinates, each once) with the line attributes.

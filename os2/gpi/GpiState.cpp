@@ -242,6 +242,7 @@ void RefreshWindowClip(Ps& ps)
     {
         ps.visibleIsBox = true;
         ps.visible = SpanRegion();
+        ps.visibleRects.clear();
         ps.baseX0 = rects[0].xLeft;
         ps.baseY0 = rects[0].yBottom;
         ps.baseX1 = rects[0].xRight;
@@ -249,6 +250,25 @@ void RefreshWindowClip(Ps& ps)
         return;
     }
     ps.visibleIsBox = false;
+    // A few disjoint rectangles (what the window manager hands out) are kept beside the rows:
+    // filling them needs no walk of every row's spans.
+    constexpr std::size_t kFewRects = 32;
+    ps.visibleRects.clear();
+    if (rects.size() <= kFewRects)
+    {
+        for (const RECTL& r : rects)
+            if (r.xLeft < r.xRight && r.yBottom < r.yTop)
+                ps.visibleRects.push_back(r);
+        const auto& v = ps.visibleRects;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            for (std::size_t j = i + 1; j < v.size(); ++j)
+                if (!os2::pm::IsEmpty(os2::pm::Intersect(v[i], v[j])))
+                {
+                    // Not one of those: drawing goes by the rows.
+                    ps.visibleRects.clear();
+                    i = j = rects.size();
+                }
+    }
     RECTL box{0, 0, 0, 0};
     ps.visible = SpanRegion::FromRects(rects.data(), rects.size(), &box);
     ps.baseX0 = box.xLeft;

@@ -110,10 +110,12 @@ struct Ps
     ULONG epoch = 0;
     SpanRegion visible;
     bool visibleIsBox = false; // the window area is one rectangle: `visible` is left empty
-    bool painting = false;     // between WinBeginPaint and WinEndPaint
-    std::vector<RECTL> paint;  // the update region the paint is cut to, window coordinates
-    bool paintOwned = false;   // made by WinBeginPaint, released by WinEndPaint
-    LONG orgX = 0, orgY = 0;   // PS origin on the surface
+    // `visible` as the few disjoint rectangles it was made of, when it is so (else empty).
+    std::vector<RECTL> visibleRects;
+    bool painting = false;    // between WinBeginPaint and WinEndPaint
+    std::vector<RECTL> paint; // the update region the paint is cut to, window coordinates
+    bool paintOwned = false;  // made by WinBeginPaint, released by WinEndPaint
+    LONG orgX = 0, orgY = 0;  // PS origin on the surface
     LONG baseX0 = 0, baseY0 = 0, baseX1 = 0x7FFFFFFF, baseY1 = 0x7FFFFFFF; // window area on the surface
     HBITMAP bitmap = 0;
     Attrs a;
@@ -262,7 +264,11 @@ public:
             m_use = &*m_region;
         }
         else if (ps.window && !ps.visibleIsBox)
+        {
             m_use = &ps.visible;
+            if (!ps.visibleRects.empty())
+                m_rects = &ps.visibleRects;
+        }
     }
 
     // Calls f(row pointer, y, x0, x1) for the visible parts of [x0, x1) on row y (surface coordinates).
@@ -289,6 +295,45 @@ public:
             if (a < b)
                 f(s.Row(y), y, a, b);
         }
+    }
+
+    // ForSpan over rows [y0, y1), each visible pel once but not in row order: the box is cut
+    // once, and a region made of a few rectangles is visited by rectangle, else by its rows.
+    template <class F> void ForRect(Surface& s, LONG y0, LONG y1, LONG x0, LONG x1, F&& f) const
+    {
+        y0 = std::max(y0, m_y0);
+        y1 = std::min(y1, m_y1);
+        x0 = std::max(x0, m_x0);
+        x1 = std::min(x1, m_x1);
+        if (x0 >= x1)
+            return;
+        if (!m_use)
+        {
+            for (LONG y = y0; y < y1; ++y)
+                f(s.Row(y), y, x0, x1);
+            return;
+        }
+        if (m_rects)
+        {
+            for (const RECTL& r : *m_rects)
+            {
+                const LONG a = std::max(x0, r.xLeft), b = std::min(x1, r.xRight);
+                if (a < b)
+                    for (LONG y = std::max(y0, r.yBottom), top = std::min(y1, r.yTop); y < top; ++y)
+                        f(s.Row(y), y, a, b);
+            }
+            return;
+        }
+        y0 = std::max(y0, m_use->Bottom());
+        y1 = std::min(y1, m_use->Top());
+        for (LONG y = y0; y < y1; ++y)
+            for (const auto& sp : *m_use->RowSpans(y))
+            {
+                const LONG a = std::max(x0, sp.x0);
+                const LONG b = std::min(x1, sp.x1);
+                if (a < b)
+                    f(s.Row(y), y, a, b);
+            }
     }
 
     // The box every drawing is cut to (surface coordinates, right and top exclusive; may be empty).
@@ -326,7 +371,8 @@ private:
     Ps& m_ps;
     LONG m_x0, m_y0, m_x1, m_y1;
     std::optional<SpanRegion> m_region;
-    const SpanRegion* m_use = nullptr; // null: the whole box
+    const SpanRegion* m_use = nullptr;           // null: the whole box
+    const std::vector<RECTL>* m_rects = nullptr; // m_use as disjoint rectangles, if known
 };
 
 // How areas are painted: colours, mixes and the pattern (a symbol or a bitmap tile).

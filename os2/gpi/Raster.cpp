@@ -148,13 +148,6 @@ bool SpanRegion::IsEmpty() const
     return true;
 }
 
-const SpanRow* SpanRegion::RowSpans(LONG y) const
-{
-    if (y < m_y0 || y >= Top())
-        return nullptr;
-    return &m_rows[static_cast<std::size_t>(y - m_y0)];
-}
-
 void SpanRegion::Add(LONG y, LONG x0, LONG x1)
 {
     if (x0 >= x1)

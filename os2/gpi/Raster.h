@@ -85,7 +85,10 @@ public:
     bool IsEmpty() const;
     LONG Top() const { return m_y0 + static_cast<LONG>(m_rows.size()); } // exclusive
     LONG Bottom() const { return m_y0; }
-    const SpanRow* RowSpans(LONG y) const;
+    const SpanRow* RowSpans(LONG y) const
+    {
+        return y < m_y0 || y >= Top() ? nullptr : &m_rows[static_cast<std::size_t>(y - m_y0)];
+    }
     // Adds the span, merging with what is there.
     void Add(LONG y, LONG x0, LONG x1);
     SpanRegion Intersect(const SpanRegion& other) const;
