@@ -337,7 +337,7 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
     const LONG y0 = OnSurface(prcl->yBottom, ps->orgY, s->cy);
     const LONG y1 = OnSurface(prcl->yTop, ps->orgY, s->cy);
     clip.ForRect(*s, y0, y1, x0, x1,
-                 [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
+                 [&](ULONG* row, LONG, LONG a, LONG b) { FillPels(row + a, row + b, rgb); });
     return TRUE;
 }
 

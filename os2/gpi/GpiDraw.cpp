@@ -57,7 +57,7 @@ void PaintAreaSpan(ULONG* row, LONG y, LONG x0, LONG x1, const AreaPaint& p)
     if (!p.bits)
     {
         if (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT)
-            std::fill(row + x0, row + x1, p.fg);
+            FillPels(row + x0, row + x1, p.fg);
         else
             for (LONG x = x0; x < x1; ++x)
                 row[x] = ApplyMix(p.mix, p.fg, row[x]);
@@ -95,7 +95,7 @@ void PaintArea(Ps& ps, const SpanRegion& cover)
 // Out of line: inlined into a large caller the fill was left a loop of single stores.
 [[gnu::noinline]] void FillPixels(ULONG* first, std::size_t count, ULONG colour)
 {
-    std::fill_n(first, count, colour);
+    FillPels(first, first + count, colour);
 }
 
 // Paints an inclusive rectangle in PS coordinates with the area attributes.

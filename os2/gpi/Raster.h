@@ -25,6 +25,35 @@ struct Surface
     void Resize(LONG width, LONG height, ULONG fill);
 };
 
+// Pels [first, last) set to v: whole runs of 16, then one of 8 and one of 4, each as a few wide
+// stores, and the last few one by one.
+template <std::size_t N> inline void PutPels(ULONG* p, ULONG v)
+{
+    for (std::size_t k = 0; k < N; ++k)
+        p[k] = v;
+}
+
+inline void FillPels(ULONG* first, ULONG* last, ULONG v)
+{
+    std::size_t n = static_cast<std::size_t>(last - first);
+    for (; n >= 16; n -= 16, first += 16)
+        PutPels<16>(first, v);
+    if (n >= 8)
+    {
+        PutPels<8>(first, v);
+        first += 8;
+        n -= 8;
+    }
+    if (n >= 4)
+    {
+        PutPels<4>(first, v);
+        first += 4;
+        n -= 4;
+    }
+    for (; n > 0; --n)
+        *first++ = v;
+}
+
 struct Span
 {
     LONG x0; // inclusive

@@ -854,6 +854,20 @@ TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
     }
 }
 
+// A run of pels filled in wide stores sets exactly the run, whatever its length and start.
+TEST(SpanRegions, FilledRunsSetEveryPelOfTheRunOnly)
+{
+    for (std::size_t start = 0; start < 4; ++start)
+        for (std::size_t length = 0; length <= 70; ++length)
+        {
+            std::vector<ULONG> pels(start + length + 8, 0x123456), want = pels;
+            os2::gpi::FillPels(pels.data() + start, pels.data() + start + length, 0xABCDEF);
+            std::fill(want.begin() + static_cast<std::ptrdiff_t>(start),
+                      want.begin() + static_cast<std::ptrdiff_t>(start + length), 0xABCDEF);
+            EXPECT_EQ(pels, want) << "from " << start << ", " << length << " long";
+        }
+}
+
 // A region made of many rectangles at once holds exactly the pels that adding the rectangles'
 // rows one by one gives: overlapping, touching and nested spans merge, empty rectangles add
 // nothing, far rows are left out.
