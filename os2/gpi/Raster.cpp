@@ -109,7 +109,7 @@ SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* b
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     out.m_y0 = y0;
-    out.m_rows.resize(static_cast<std::size_t>(y1 - y0));
+    out.m_rows.reserve(static_cast<std::size_t>(y1 - y0));
     std::vector<Piece> over;
     std::size_t next = 0;
     SpanRow band;
@@ -119,8 +119,6 @@ SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* b
         std::erase_if(over, [&](const Piece& p) { return p.top <= from; });
         while (next < pieces.size() && pieces[next].bottom == from)
             over.push_back(pieces[next++]);
-        if (over.empty())
-            continue;
         band.Shorten(0);
         for (const Piece& p : over)
             band.push_back(Span{p.x0, p.x1});
@@ -135,7 +133,7 @@ SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* b
                     band[++kept] = band[i];
             band.Shorten(kept + 1);
         }
-        std::fill(out.m_rows.begin() + (from - y0), out.m_rows.begin() + (to - y0), band);
+        out.m_rows.insert(out.m_rows.end(), static_cast<std::size_t>(to - from), band);
     }
     return out;
 }
