@@ -536,7 +536,7 @@ LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
     const POINTL d = ToDevice(*ps, *pptlPoint);
     const LONG x = d.x + ps->orgX, y = d.y + ps->orgY;
     if (x < 0 || y < 0 || x >= s->cx || y >= s->cy || x < ps->baseX0 || x >= ps->baseX1 || y < ps->baseY0 ||
-        y >= ps->baseY1 || (ps->window && !ps->visibleIsBox && !ps->visible.Contains(x, y)))
+        y >= ps->baseY1 || (ps->window && !ps->visibleIsBox && !VisibleRows(*ps).Contains(x, y)))
         return CLR_ERROR;
     const ULONG rgb = s->Row(y)[x];
     if (ps->a.rgb)

@@ -238,11 +238,12 @@ void RefreshWindowClip(Ps& ps)
     ps.epoch = now;
     // Mostly the area is one rectangle (a control nothing lies over): its box is all a drawing
     // needs, and no region is made.
+    ps.visibleRects.clear();
+    ps.visibleRowsMade = true;
     if (rects.size() == 1 && rects[0].xLeft < rects[0].xRight && rects[0].yBottom < rects[0].yTop)
     {
         ps.visibleIsBox = true;
         ps.visible = SpanRegion();
-        ps.visibleRects.clear();
         ps.baseX0 = rects[0].xLeft;
         ps.baseY0 = rects[0].yBottom;
         ps.baseX1 = rects[0].xRight;
@@ -250,30 +251,33 @@ void RefreshWindowClip(Ps& ps)
         return;
     }
     ps.visibleIsBox = false;
-    // A few disjoint rectangles (what the window manager hands out) are kept beside the rows:
-    // filling them needs no walk of every row's spans.
-    constexpr std::size_t kFewRects = 32;
-    ps.visibleRects.clear();
-    if (rects.size() <= kFewRects)
-    {
-        for (const RECTL& r : rects)
-            if (r.xLeft < r.xRight && r.yBottom < r.yTop)
-                ps.visibleRects.push_back(r);
-        const auto& v = ps.visibleRects;
-        for (std::size_t i = 0; i < v.size(); ++i)
-            for (std::size_t j = i + 1; j < v.size(); ++j)
-                if (!os2::pm::IsEmpty(os2::pm::Intersect(v[i], v[j])))
-                {
-                    // Not one of those: drawing goes by the rows.
-                    ps.visibleRects.clear();
-                    i = j = rects.size();
-                }
-    }
     RECTL box{0, 0, 0, 0};
-    ps.visible = SpanRegion::FromRects(rects.data(), rects.size(), &box);
+    SpanRegion::BoundsOf(rects.data(), rects.size(), box);
     ps.baseX0 = box.xLeft;
     ps.baseY0 = box.yBottom;
     ps.baseX1 = box.xRight;
     ps.baseY1 = box.yTop;
+    // The window manager's rectangles are disjoint: while they are not too many to go through
+    // for each fill, fills go by them and rows are made only for what needs them.
+    constexpr std::size_t kFewRects = 256;
+    if (rects.size() <= kFewRects)
+        for (const RECTL& r : rects)
+            if (r.xLeft < r.xRight && r.yBottom < r.yTop)
+                ps.visibleRects.push_back(r);
+    ps.visible = SpanRegion();
+    if (ps.visibleRects.empty())
+        ps.visible = SpanRegion::FromRects(rects.data(), rects.size());
+    else
+        ps.visibleRowsMade = false;
+}
+
+const SpanRegion& VisibleRows(Ps& ps)
+{
+    if (!ps.visibleRowsMade)
+    {
+        ps.visible = SpanRegion::FromRects(ps.visibleRects.data(), ps.visibleRects.size());
+        ps.visibleRowsMade = true;
+    }
+    return ps.visible;
 }
 } // namespace os2::gpi

@@ -108,10 +108,12 @@ struct Ps
     // window manager's geometry epoch it was computed at (0: not yet).
     ULONG psf = 0;
     ULONG epoch = 0;
-    SpanRegion visible;
+    SpanRegion visible;        // by rows; see VisibleRows
     bool visibleIsBox = false; // the window area is one rectangle: `visible` is left empty
-    // `visible` as the few disjoint rectangles it was made of, when it is so (else empty).
+    // Otherwise the area as the window manager's disjoint rectangles, when few enough (else
+    // empty): fills go by them, and `visible` is made from them when something first needs rows.
     std::vector<RECTL> visibleRects;
+    bool visibleRowsMade = true;
     bool painting = false;    // between WinBeginPaint and WinEndPaint
     std::vector<RECTL> paint; // the update region the paint is cut to, window coordinates
     bool paintOwned = false;  // made by WinBeginPaint, released by WinEndPaint
@@ -236,6 +238,8 @@ POINTL ToDevice(const Ps& ps, POINTL p);
 // A window PS follows its window: origin and visible region are taken again from the window
 // manager whenever its geometry changed; during a paint they are cut to the update region.
 void RefreshWindowClip(Ps& ps);
+// A window PS's visible area by rows (made from its rectangles on first use).
+const SpanRegion& VisibleRows(Ps& ps);
 
 // Where a PS may paint, in surface coordinates: the window's visible region (or the surface),
 // the clip region and the clip path.
@@ -254,8 +258,8 @@ public:
         Region* rgn = ps.clipRgn ? Find(G().regions, ps.clipRgn) : nullptr;
         if (rgn || ps.clipPath)
         {
-            SpanRegion r =
-                ps.window && !ps.visibleIsBox ? ps.visible : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
+            SpanRegion r = ps.window && !ps.visibleIsBox ? VisibleRows(ps)
+                                                         : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
             if (rgn)
                 r = r.Intersect(Shift(rgn->spans));
             if (ps.clipPath)
@@ -265,7 +269,8 @@ public:
         }
         else if (ps.window && !ps.visibleIsBox)
         {
-            m_use = &ps.visible;
+            if (ps.visibleRowsMade)
+                m_use = &ps.visible;
             if (!ps.visibleRects.empty())
                 m_rects = &ps.visibleRects;
         }
@@ -280,12 +285,12 @@ public:
         x1 = std::min(x1, m_x1);
         if (x0 >= x1)
             return;
-        if (!m_use)
+        if (IsBox())
         {
             f(s.Row(y), y, x0, x1);
             return;
         }
-        const auto* row = m_use->RowSpans(y);
+        const auto* row = Rows()->RowSpans(y);
         if (!row)
             return;
         for (const auto& sp : *row)
@@ -307,7 +312,7 @@ public:
         x1 = std::min(x1, m_x1);
         if (x0 >= x1)
             return;
-        if (!m_use)
+        if (IsBox())
         {
             for (LONG y = y0; y < y1; ++y)
                 f(s.Row(y), y, x0, x1);
@@ -346,16 +351,24 @@ public:
     }
 
     // Whether the box is cut by nothing but its edges (no region or window shape).
-    bool IsBox() const { return m_use == nullptr; }
+    bool IsBox() const { return m_use == nullptr && m_rects == nullptr; }
 
     bool Visible(LONG x, LONG y) const
     {
         if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1)
             return false;
-        return !m_use || m_use->Contains(x, y);
+        return IsBox() || Rows()->Contains(x, y);
     }
 
 private:
+    // The region by rows, made on first use when only the window's rectangles are there yet.
+    const SpanRegion* Rows() const
+    {
+        if (!m_use)
+            m_use = &VisibleRows(m_ps);
+        return m_use;
+    }
+
     SpanRegion Shift(const SpanRegion& r) const
     {
         SpanRegion out;
@@ -371,8 +384,8 @@ private:
     Ps& m_ps;
     LONG m_x0, m_y0, m_x1, m_y1;
     std::optional<SpanRegion> m_region;
-    const SpanRegion* m_use = nullptr;           // null: the whole box
-    const std::vector<RECTL>* m_rects = nullptr; // m_use as disjoint rectangles, if known
+    mutable const SpanRegion* m_use = nullptr;   // null: the whole box, or rows not made yet
+    const std::vector<RECTL>* m_rects = nullptr; // the window's area as disjoint rectangles
 };
 
 // How areas are painted: colours, mixes and the pattern (a symbol or a bitmap tile).

@@ -68,15 +68,22 @@ SpanRegion SpanRegion::FromRect(LONG x0, LONG y0, LONG x1, LONG y1)
     return r;
 }
 
-SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* box)
+namespace
 {
-    static constexpr LONG kFar = 65536;
-    const auto rowsOf = [](const RECTL& r)
-    { return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar)); };
-    SpanRegion out;
+constexpr LONG kFar = 65536;
+
+// A rectangle's rows as a region of rectangles holds them.
+std::pair<LONG, LONG> RowsOf(const RECTL& r)
+{
+    return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar));
+}
+} // namespace
+
+bool SpanRegion::BoundsOf(const RECTL* rects, std::size_t count, RECTL& box)
+{
     LONG x0 = 0, y0 = kFar, x1 = 0, y1 = -kFar;
     for (std::size_t i = 0; i < count; ++i)
-        if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        if (const auto [bottom, top] = RowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
         {
             const bool first = y0 > y1;
             x0 = first ? rects[i].xLeft : std::min(x0, rects[i].xLeft);
@@ -85,9 +92,18 @@ SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* b
             y1 = std::max(y1, top);
         }
     if (y0 >= y1)
+        return false;
+    box = RECTL{x0, y0, x1, y1};
+    return true;
+}
+
+SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count)
+{
+    SpanRegion out;
+    RECTL box;
+    if (!BoundsOf(rects, count, box))
         return out;
-    if (box)
-        *box = RECTL{x0, y0, x1, y1};
+    const LONG y0 = box.yBottom, y1 = box.yTop;
     // Rows between two consecutive rectangle edges hold the same spans: each such band is
     // sorted and merged once and its rows copy it. The rectangles over a band are kept as the
     // sweep goes up, so the work stays within what filling each rectangle's rows would take.
@@ -98,7 +114,7 @@ SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count, RECTL* b
     std::vector<Piece> pieces;
     std::vector<LONG> edges;
     for (std::size_t i = 0; i < count; ++i)
-        if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        if (const auto [bottom, top] = RowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
         {
             pieces.push_back(Piece{bottom, top, rects[i].xLeft, rects[i].xRight});
             edges.push_back(bottom);

@@ -109,8 +109,10 @@ class SpanRegion
 public:
     static SpanRegion FromRect(LONG x0, LONG y0, LONG x1, LONG y1); // exclusive x1, y1
     // The union of the rectangles (exclusive right and top); rows beyond +-65536, which no
-    // surface reaches, are left out. `box`, when given, takes the result's bounds unless it is empty.
-    static SpanRegion FromRects(const RECTL* rects, std::size_t count, RECTL* box = nullptr);
+    // surface reaches, are left out.
+    static SpanRegion FromRects(const RECTL* rects, std::size_t count);
+    // The bounds FromRects's result has; false (box left alone) when it is empty.
+    static bool BoundsOf(const RECTL* rects, std::size_t count, RECTL& box);
     bool IsEmpty() const;
     LONG Top() const { return m_y0 + static_cast<LONG>(m_rows.size()); } // exclusive
     LONG Bottom() const { return m_y0; }

@@ -907,13 +907,14 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         for (const RECTL& r : c.rects)
             for (LONG y = std::max<LONG>(r.yBottom, -65536); y < std::min<LONG>(r.yTop, 65536); ++y)
                 byRows.Add(y, r.xLeft, r.xRight);
-        RECTL box{-1, -1, -1, -1};
-        const SpanRegion atOnce = SpanRegion::FromRects(c.rects.data(), c.rects.size(), &box);
+        const SpanRegion atOnce = SpanRegion::FromRects(c.rects.data(), c.rects.size());
         EXPECT_EQ(atOnce.IsEmpty(), byRows.IsEmpty()) << c.what;
         LONG a[4] = {}, b[4] = {};
         EXPECT_EQ(atOnce.Bounds(a[0], a[1], a[2], a[3]), byRows.Bounds(b[0], b[1], b[2], b[3])) << c.what;
         EXPECT_TRUE(std::equal(a, a + 4, b)) << c.what;
-        // The box it gives is the bounds, and is left alone for an empty result.
+        // Its bounds from the rectangles alone; the box is left alone for an empty result.
+        RECTL box{-1, -1, -1, -1};
+        EXPECT_EQ(SpanRegion::BoundsOf(c.rects.data(), c.rects.size(), box), !byRows.IsEmpty()) << c.what;
         const LONG fromBox[4] = {box.xLeft, box.yBottom, box.xRight, box.yTop};
         const LONG none[4] = {-1, -1, -1, -1};
         EXPECT_TRUE(std::equal(fromBox, fromBox + 4, byRows.IsEmpty() ? none : b)) << c.what;

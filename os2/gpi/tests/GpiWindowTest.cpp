@@ -168,9 +168,10 @@ TEST_F(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
 }
 
 // A window whose children cut its visible area into rectangles is filled rectangle by
-// rectangle: WinFillRect and GpiBox, with every mix and a pattern, leave the same pels as the
-// row-by-row way a clip region takes, for holes, children over the edges and overlapping ones,
-// and during a paint cut to an update region.
+// rectangle, and its rows are made only for what needs them: WinFillRect, GpiBox with every mix
+// and a pattern, lines and blits leave the same pels as the row-by-row way a clip region takes,
+// for holes, children over the edges and overlapping ones, and during a paint cut to an update
+// region.
 TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
 {
     struct Shape
@@ -185,20 +186,41 @@ TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
         {"overlapping children", {{10, 10, 30, 30}, {25, 20, 30, 30}, {70, 0, 10, 60}}, {}},
         {"a paint of two areas", {{20, 15, 30, 20}}, {{0, 0, 40, 30}, {20, 10, 70, 50}}},
     };
+    enum Kind
+    {
+        kFill,
+        kBox,
+        kLine,
+        kBlit
+    };
     struct Fill
     {
-        bool box;
+        Kind kind;
         RECTL rect;
-        LONG mix, pattern;
+        LONG mix, pattern; // a blit's raster operation in `mix`
     };
-    std::vector<Fill> fills = {{false, {5, 5, 70, 50}, 0, 0},
-                               {false, {-20, -20, 200, 200}, 0, 0},
-                               {false, {30, -5, 31, 65}, 0, 0},
-                               {true, {-3, 8, 44, 70}, FM_OVERPAINT, PATSYM_HALFTONE},
-                               {true, {-3, 8, 44, 70}, FM_XOR, PATSYM_DIAG1}};
+    std::vector<Fill> fills = {{kFill, {5, 5, 70, 50}, 0, 0},
+                               {kFill, {-20, -20, 200, 200}, 0, 0},
+                               {kFill, {30, -5, 31, 65}, 0, 0},
+                               {kBox, {-3, 8, 44, 70}, FM_OVERPAINT, PATSYM_HALFTONE},
+                               {kBox, {-3, 8, 44, 70}, FM_XOR, PATSYM_DIAG1},
+                               {kLine, {-5, 2, 85, 57}, FM_XOR, 0},
+                               {kBlit, {15, 5, 75, 55}, ROP_SRCCOPY, 0},
+                               {kBlit, {-10, 30, 50, 90}, ROP_SRCINVERT, 0}};
     for (LONG mix = FM_DEFAULT; mix <= FM_ONE; ++mix)
         if (mix != 3)
-            fills.push_back(Fill{true, {2, -4, 90, 45}, mix, PATSYM_SOLID});
+            fills.push_back(Fill{kBox, {2, -4, 90, 45}, mix, PATSYM_SOLID});
+    // A source for the blits, every pel its own colour.
+    HDC memDc = 0;
+    HBITMAP memBmp = 0;
+    const HPS mem = os2::testing::OpenMemoryPs(40, 40, memDc, memBmp);
+    ASSERT_NE(mem, 0u);
+    for (LONG y = 0; y < 40; ++y)
+        for (LONG x = 0; x < 40; ++x)
+        {
+            const RECTL pel{x, y, x + 1, y + 1};
+            WinFillRect(mem, &pel, LONG(x * 0x061105 + y * 0x010D0B) & 0xFFFFFF);
+        }
     const LONG left = 100, bottom = 200, cx = 80, cy = 60;
     // Every screen pel around the window in a colour of its own.
     const auto seed = []
@@ -253,7 +275,7 @@ TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
                     rgn = GpiCreateRegion(ps, 1, &all);
                     GpiSetClipRegion(ps, rgn, &old);
                 }
-                if (fill.box)
+                if (fill.kind == kBox)
                 {
                     GpiSetColor(ps, 0x3C96E1);
                     GpiSetBackColor(ps, 0x102030);
@@ -263,6 +285,22 @@ TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
                     POINTL a{fill.rect.xLeft, fill.rect.yBottom}, b{fill.rect.xRight, fill.rect.yTop};
                     GpiMove(ps, &a);
                     GpiBox(ps, DRO_FILL, &b, 0, 0);
+                }
+                else if (fill.kind == kLine)
+                {
+                    GpiSetColor(ps, 0x3C96E1);
+                    GpiSetMix(ps, fill.mix);
+                    POINTL a{fill.rect.xLeft, fill.rect.yBottom}, b{fill.rect.xRight, fill.rect.yTop},
+                        c{fill.rect.xRight, fill.rect.yBottom};
+                    GpiMove(ps, &a);
+                    GpiLine(ps, &b);
+                    GpiLine(ps, &c);
+                }
+                else if (fill.kind == kBlit)
+                {
+                    POINTL pts[] = {
+                        {fill.rect.xLeft, fill.rect.yBottom}, {fill.rect.xRight, fill.rect.yTop}, {0, 0}};
+                    GpiBitBlt(ps, mem, 3, pts, fill.mix, BBO_IGNORE);
                 }
                 else
                     WinFillRect(ps, &fill.rect, 0x3C96E1);
@@ -278,8 +316,10 @@ TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
                 result[byRows] = shot();
                 WinDestroyWindow(window);
             }
-            const std::string what = std::string(shape.what) + (fill.box ? ", box with mix " : ", fill ") +
-                                     std::to_string(fill.mix) + " pattern " + std::to_string(fill.pattern);
+            const std::string what =
+                std::string(shape.what) +
+                (fill.kind == kFill ? ", fill " : ", kind " + std::to_string(fill.kind) + " mix ") +
+                std::to_string(fill.mix) + " pattern " + std::to_string(fill.pattern);
             LONG differ = 0;
             for (std::size_t i = 0; i < result[0].size(); ++i)
                 if (result[0][i] != result[1][i] && differ++ < 3)
@@ -287,7 +327,41 @@ TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
                                   << " " << std::hex << result[0][i] << " not " << result[1][i];
             EXPECT_EQ(differ, 0) << what;
             EXPECT_EQ(result[0] == before, fill.mix == FM_LEAVEALONE) << what << ": what shows changed";
+            // And on their own: only what shows changed; a fill and a copy cover all of it in their
+            // rectangle. (The paint's PS takes the window's own clipping, which leaves the children in.)
+            const auto shows = [&](LONG x, LONG y)
+            {
+                bool in = x >= 0 && x < cx && y >= 0 && y < cy;
+                for (const RECTL& c : shape.update.empty() ? shape.children : std::vector<RECTL>{})
+                    in = in && !(x >= c.xLeft && x < c.xLeft + c.xRight && y >= c.yBottom &&
+                                 y < c.yBottom + c.yTop);
+                bool updated = shape.update.empty();
+                for (const RECTL& u : shape.update)
+                    updated = updated || (x >= u.xLeft && x < u.xRight && y >= u.yBottom && y < u.yTop);
+                return in && updated;
+            };
+            LONG wrong = 0;
+            for (std::size_t i = 0; i < result[0].size(); ++i)
+            {
+                const LONG x = 90 + LONG(i % 100) - left, y = 190 + LONG(i / 100) - bottom;
+                const RECTL& r = fill.rect;
+                const bool inRect = x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+                bool ok = result[0][i] == before[i] || shows(x, y);
+                if (fill.kind == kFill && inRect && shows(x, y))
+                    ok = result[0][i] == 0x3C96E1;
+                const LONG sx = x - r.xLeft, sy = y - r.yBottom;
+                if (fill.kind == kBlit && fill.mix == ROP_SRCCOPY && inRect && shows(x, y) && sx < 40 &&
+                    sy < 40)
+                    ok = result[0][i] == (ULONG(sx * 0x061105 + sy * 0x010D0B) & 0xFFFFFF);
+                if (!ok && wrong++ < 3)
+                    ADD_FAILURE() << what << ": at " << x << "," << y << " " << std::hex << result[0][i];
+            }
+            EXPECT_EQ(wrong, 0) << what;
         }
+    GpiSetBitmap(mem, 0);
+    GpiDeleteBitmap(memBmp);
+    GpiDestroyPS(mem);
+    DevCloseDC(memDc);
 }
 } // namespace
 
