@@ -118,8 +118,8 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
     const LONG bottom = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY));
     LONG bx0, by0, bx1, by1;
     clip.Box(bx0, by0, bx1, by1);
-    if (clip.IsBox() && bx0 == 0 && bx1 == s->cx && a <= 0 && b >= s->cx && !p.tile && !p.bits &&
-        (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT))
+    const bool solid = !p.tile && !p.bits && (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT);
+    if (clip.IsBox() && bx0 == 0 && bx1 == s->cx && a <= 0 && b >= s->cx && solid)
     {
         // Whole rows in one solid colour lie one after the other in memory: one fill.
         const LONG from = std::max(bottom, by0), to = std::min(top + 1, by1);
@@ -128,8 +128,12 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
                        p.fg);
         return;
     }
-    clip.ForRect(*s, bottom, top + 1, a, b,
-                 [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
+    if (solid)
+        clip.ForRect(*s, bottom, top + 1, a, b,
+                     [&](ULONG* row, LONG, LONG l, LONG r) { FillPels(row + l, row + r, p.fg); });
+    else
+        clip.ForRect(*s, bottom, top + 1, a, b,
+                     [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
 }
 
 // Paints a list of line pixels (PS coordinates, each once) with the line attributes.
