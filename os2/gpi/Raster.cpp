@@ -255,63 +255,6 @@ bool IsKnownMix(LONG mix)
     return (mix >= 0 && mix <= 2) || (mix >= 4 && mix <= 17);
 }
 
-ULONG ApplyMix(LONG mix, ULONG s, ULONG d)
-{
-    ULONG r;
-    switch (mix)
-    {
-    case FM_OR:
-        r = s | d;
-        break;
-    case FM_XOR:
-        r = s ^ d;
-        break;
-    case FM_LEAVEALONE:
-        r = d;
-        break;
-    case FM_AND:
-        r = s & d;
-        break;
-    case FM_SUBTRACT:
-        r = ~s & d;
-        break;
-    case FM_MASKSRCNOT:
-        r = s & ~d;
-        break;
-    case FM_ZERO:
-        r = 0;
-        break;
-    case FM_NOTMERGESRC:
-        r = ~(s | d);
-        break;
-    case FM_NOTXORSRC:
-        r = ~(s ^ d);
-        break;
-    case FM_INVERT:
-        r = ~d;
-        break;
-    case FM_MERGESRCNOT:
-        r = s | ~d;
-        break;
-    case FM_NOTCOPYSRC:
-        r = ~s;
-        break;
-    case FM_MERGENOTSRC:
-        r = ~s | d;
-        break;
-    case FM_NOTMASKSRC:
-        r = ~(s & d);
-        break;
-    case FM_ONE:
-        r = ~0u;
-        break;
-    default:
-        r = s;
-        break; // FM_DEFAULT, FM_OVERPAINT
-    }
-    return r & RGB_MASK;
-}
-
 ULONG ApplyRop3(ULONG rop, ULONG p, ULONG s, ULONG d)
 {
     switch (rop & 0xFF)

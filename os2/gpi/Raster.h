@@ -133,7 +133,63 @@ private:
 };
 
 // Foreground and background mixes (FM_* / BM_*): the result for source s over destination d.
-ULONG ApplyMix(LONG mix, ULONG s, ULONG d);
+// Inline: text and patterns call it for every pel.
+inline ULONG ApplyMix(LONG mix, ULONG s, ULONG d)
+{
+    ULONG r;
+    switch (mix)
+    {
+    case FM_OR:
+        r = s | d;
+        break;
+    case FM_XOR:
+        r = s ^ d;
+        break;
+    case FM_LEAVEALONE:
+        r = d;
+        break;
+    case FM_AND:
+        r = s & d;
+        break;
+    case FM_SUBTRACT:
+        r = ~s & d;
+        break;
+    case FM_MASKSRCNOT:
+        r = s & ~d;
+        break;
+    case FM_ZERO:
+        r = 0;
+        break;
+    case FM_NOTMERGESRC:
+        r = ~(s | d);
+        break;
+    case FM_NOTXORSRC:
+        r = ~(s ^ d);
+        break;
+    case FM_INVERT:
+        r = ~d;
+        break;
+    case FM_MERGESRCNOT:
+        r = s | ~d;
+        break;
+    case FM_NOTCOPYSRC:
+        r = ~s;
+        break;
+    case FM_MERGENOTSRC:
+        r = ~s | d;
+        break;
+    case FM_NOTMASKSRC:
+        r = ~(s & d);
+        break;
+    case FM_ONE:
+        r = ~0u;
+        break;
+    default:
+        r = s;
+        break; // FM_DEFAULT, FM_OVERPAINT
+    }
+    return r & RGB_MASK;
+}
 bool IsKnownMix(LONG mix);
 // A ROP3 code over pattern p, source s and destination d.
 ULONG ApplyRop3(ULONG rop, ULONG p, ULONG s, ULONG d);
