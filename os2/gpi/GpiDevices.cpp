@@ -38,6 +38,8 @@ void DestroyPsLocked(HPS hps)
         r->selectedIn = 0;
     if (Dc* dc = Find(G().dcs, ps->hdc); dc && dc->ps == hps)
         dc->ps = 0;
+    if (G().lastPs == hps)
+        G().lastPs = 0;
     G().pss.erase(hps);
 }
 

@@ -27,7 +27,16 @@ LHANDLE NewHandle(LHANDLE tag)
 
 Ps* FindPs(HPS hps)
 {
-    return Find(G().pss, hps);
+    State& g = G();
+    if (hps == g.lastPs && hps != 0)
+        return g.lastPsFound;
+    Ps* ps = Find(g.pss, hps);
+    if (ps)
+    {
+        g.lastPs = hps;
+        g.lastPsFound = ps;
+    }
+    return ps;
 }
 
 HDC ScreenDc()

@@ -143,6 +143,9 @@ struct State
     std::recursive_mutex mutex;
     std::map<LHANDLE, std::unique_ptr<Dc>> dcs;
     std::map<LHANDLE, std::unique_ptr<Ps>> pss;
+    // The PS FindPs found last: most calls come in runs on one PS. Cleared when it goes.
+    HPS lastPs = 0;
+    Ps* lastPsFound = nullptr;
     std::map<LHANDLE, std::unique_ptr<Bitmap>> bitmaps;
     std::map<LHANDLE, std::unique_ptr<Region>> regions;
     LHANDLE next = 1;
