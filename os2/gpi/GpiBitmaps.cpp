@@ -7,6 +7,7 @@
 #include "os2/gpi/GpiState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace os2::gpi
@@ -65,6 +66,15 @@ long long SourceAt(long long v, long long srcLen, long long tgtLen)
         return (2 * v + 1) * srcLen / (2 * tgtLen);
     return static_cast<long long>(static_cast<__int128>(2 * v + 1) * srcLen /
                                   (2 * static_cast<__int128>(tgtLen)));
+}
+
+// row[x] = op(value(in[x + shift]), row[x]) & mask for x in [lo, hi).
+template <class Op, class Value>
+void CombineRow(ULONG* row, const ULONG* in, long long shift, LONG lo, LONG hi, ULONG mask, Op op,
+                const Value& value)
+{
+    for (LONG x = lo; x < hi; ++x)
+        row[x] = op(value(in[x + shift]), row[x]) & mask;
 }
 
 // The blit core: target pixels tx0..tx1, ty0..ty1 (inclusive, surface coordinates) from the
@@ -143,6 +153,19 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
     const bool plainLogic = unscaled && (code == ROP_SRCCOPY || code == ROP_SRCAND || code == ROP_SRCPAINT ||
                                          code == ROP_SRCINVERT || code == kAndNotSource);
     const bool plainFill = !halftone && (code == ROP_ZERO || code == ROP_ONE);
+    // For those codes the source's values as the target takes them: as they are (colours onto
+    // colours, indexes onto the same format), or one colour per index of an indexed source onto
+    // colours; onto other indexed targets each pel goes through sourceValue.
+    const bool passThrough = rawIndex || (!sIndexed && !tIndexed);
+    std::vector<ULONG> colourOf;
+    if (plainLogic && needS && sIndexed && !tIndexed)
+    {
+        colourOf.resize(std::size_t{1} << sb->bitCount);
+        for (std::size_t v = 0; v < colourOf.size(); ++v)
+            colourOf[v] = sourceValue(static_cast<ULONG>(v));
+    }
+    const auto asIs = [](ULONG v) { return v; };
+    const auto byColour = [&](ULONG v) { return colourOf[v]; };
     // The source column of each visible target column (-1: outside the source).
     std::vector<LONG> columns;
     if (needS && !plainCopy && !plainLogic)
@@ -195,8 +218,13 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
                              const long long shift = sa - a;
                              const auto each = [&](auto op)
                              {
-                                 for (LONG x = lo; x < hi; ++x)
-                                     row[x] = op(sourceValue(in[x + shift]), row[x]) & RGB_MASK & indexMask;
+                                 const ULONG m = RGB_MASK & indexMask;
+                                 if (passThrough)
+                                     CombineRow(row, in, shift, lo, hi, m, op, asIs);
+                                 else if (!colourOf.empty())
+                                     CombineRow(row, in, shift, lo, hi, m, op, byColour);
+                                 else
+                                     CombineRow(row, in, shift, lo, hi, m, op, sourceValue);
                              };
                              switch (code)
                              {
@@ -381,10 +409,27 @@ bool LoadBits(Bitmap& b, const BYTE* bits, const BITMAPINFO2* info)
                 o[x] = row[x];
             continue;
         }
-        if (!Indexed(b) && from == 24)
+        if (!Indexed(b) && (from == 24 || from == 32))
         {
-            for (LONG x = 0; x < cx; ++x, row += 3)
-                o[x] = static_cast<ULONG>(row[2]) << 16 | static_cast<ULONG>(row[1]) << 8 | row[0];
+            // A pel's bytes, blue first, are the low three of a little-endian word; with three
+            // bytes a pel only the row's last one may not be followed by a fourth.
+            const std::size_t step = from / 8;
+            LONG x = 0;
+            if constexpr (std::endian::native == std::endian::little)
+                for (const LONG words = from == 32 ? cx : cx - 1; x < words; ++x)
+                {
+                    ULONG w;
+                    std::memcpy(&w, row + static_cast<std::size_t>(x) * step, sizeof w);
+                    o[x] = w & RGB_MASK;
+                }
+            for (const BYTE* p = row + static_cast<std::size_t>(x) * step; x < cx; ++x, p += step)
+                o[x] = static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0];
+            continue;
+        }
+        if (!Indexed(b) && from == 8)
+        {
+            for (LONG x = 0; x < cx; ++x)
+                o[x] = table[row[x]];
             continue;
         }
         for (LONG x = 0; x < cx; ++x)

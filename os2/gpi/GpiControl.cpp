@@ -114,6 +114,7 @@ void Reset()
     GpiGuard lock;
     State& g = G();
     g.pss.clear();
+    g.lastPs = 0;
     g.dcs.clear();
     g.bitmaps.clear();
     g.drawn.clear();

@@ -38,6 +38,8 @@ void DestroyPsLocked(HPS hps)
         r->selectedIn = 0;
     if (Dc* dc = Find(G().dcs, ps->hdc); dc && dc->ps == hps)
         dc->ps = 0;
+    if (G().lastPs == hps)
+        G().lastPs = 0;
     G().pss.erase(hps);
 }
 
@@ -336,9 +338,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
     const LONG x1 = OnSurface(prcl->xRight, ps->orgX, s->cx);
     const LONG y0 = OnSurface(prcl->yBottom, ps->orgY, s->cy);
     const LONG y1 = OnSurface(prcl->yTop, ps->orgY, s->cy);
-    for (LONG y = y0; y < y1; ++y)
-        clip.ForSpan(*s, y, x0, x1,
-                     [&](ULONG* row, LONG, LONG a, LONG b) { std::fill(row + a, row + b, rgb); });
+    clip.ForRect(*s, y0, y1, x0, x1,
+                 [&](ULONG* row, LONG, LONG a, LONG b) { FillPels(row + a, row + b, rgb); });
     return TRUE;
 }
 

@@ -57,7 +57,7 @@ void PaintAreaSpan(ULONG* row, LONG y, LONG x0, LONG x1, const AreaPaint& p)
     if (!p.bits)
     {
         if (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT)
-            std::fill(row + x0, row + x1, p.fg);
+            FillPels(row + x0, row + x1, p.fg);
         else
             for (LONG x = x0; x < x1; ++x)
                 row[x] = ApplyMix(p.mix, p.fg, row[x]);
@@ -95,7 +95,7 @@ void PaintArea(Ps& ps, const SpanRegion& cover)
 // Out of line: inlined into a large caller the fill was left a loop of single stores.
 [[gnu::noinline]] void FillPixels(ULONG* first, std::size_t count, ULONG colour)
 {
-    std::fill_n(first, count, colour);
+    FillPels(first, first + count, colour);
 }
 
 // Paints an inclusive rectangle in PS coordinates with the area attributes.
@@ -118,8 +118,8 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
     const LONG bottom = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY));
     LONG bx0, by0, bx1, by1;
     clip.Box(bx0, by0, bx1, by1);
-    if (clip.IsBox() && bx0 == 0 && bx1 == s->cx && a <= 0 && b >= s->cx && !p.tile && !p.bits &&
-        (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT))
+    const bool solid = !p.tile && !p.bits && (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT);
+    if (clip.IsBox() && bx0 == 0 && bx1 == s->cx && a <= 0 && b >= s->cx && solid)
     {
         // Whole rows in one solid colour lie one after the other in memory: one fill.
         const LONG from = std::max(bottom, by0), to = std::min(top + 1, by1);
@@ -128,8 +128,11 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
                        p.fg);
         return;
     }
-    for (LONG y = bottom; y <= top; ++y)
-        clip.ForSpan(*s, y, a, b,
+    if (solid)
+        clip.ForRect(*s, bottom, top + 1, a, b,
+                     [&](ULONG* row, LONG, LONG l, LONG r) { FillPels(row + l, row + r, p.fg); });
+    else
+        clip.ForRect(*s, bottom, top + 1, a, b,
                      [&](ULONG* row, LONG yy, LONG l, LONG r) { PaintAreaSpan(row, yy, l, r, p); });
 }
 
@@ -537,7 +540,7 @@ LONG GpiQueryPel(HPS hps, const POINTL* pptlPoint)
     const POINTL d = ToDevice(*ps, *pptlPoint);
     const LONG x = d.x + ps->orgX, y = d.y + ps->orgY;
     if (x < 0 || y < 0 || x >= s->cx || y >= s->cy || x < ps->baseX0 || x >= ps->baseX1 || y < ps->baseY0 ||
-        y >= ps->baseY1 || (ps->window && !ps->visibleIsBox && !ps->visible.Contains(x, y)))
+        y >= ps->baseY1 || (ps->window && !ps->visibleIsBox && !VisibleRows(*ps).Contains(x, y)))
         return CLR_ERROR;
     const ULONG rgb = s->Row(y)[x];
     if (ps->a.rgb)

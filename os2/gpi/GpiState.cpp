@@ -27,7 +27,16 @@ LHANDLE NewHandle(LHANDLE tag)
 
 Ps* FindPs(HPS hps)
 {
-    return Find(G().pss, hps);
+    State& g = G();
+    if (hps == g.lastPs && hps != 0)
+        return g.lastPsFound;
+    Ps* ps = Find(g.pss, hps);
+    if (ps)
+    {
+        g.lastPs = hps;
+        g.lastPsFound = ps;
+    }
+    return ps;
 }
 
 HDC ScreenDc()
@@ -238,6 +247,8 @@ void RefreshWindowClip(Ps& ps)
     ps.epoch = now;
     // Mostly the area is one rectangle (a control nothing lies over): its box is all a drawing
     // needs, and no region is made.
+    ps.visibleRects.clear();
+    ps.visibleRowsMade = true;
     if (rects.size() == 1 && rects[0].xLeft < rects[0].xRight && rects[0].yBottom < rects[0].yTop)
     {
         ps.visibleIsBox = true;
@@ -249,9 +260,33 @@ void RefreshWindowClip(Ps& ps)
         return;
     }
     ps.visibleIsBox = false;
-    SpanRegion region = SpanRegion::FromRects(rects.data(), rects.size());
-    if (!region.Bounds(ps.baseX0, ps.baseY0, ps.baseX1, ps.baseY1))
-        ps.baseX0 = ps.baseY0 = ps.baseX1 = ps.baseY1 = 0;
-    ps.visible = std::move(region);
+    RECTL box{0, 0, 0, 0};
+    SpanRegion::BoundsOf(rects.data(), rects.size(), box);
+    ps.baseX0 = box.xLeft;
+    ps.baseY0 = box.yBottom;
+    ps.baseX1 = box.xRight;
+    ps.baseY1 = box.yTop;
+    // The window manager's rectangles are disjoint: while they are not too many to go through
+    // for each fill, fills go by them and rows are made only for what needs them.
+    constexpr std::size_t kFewRects = 256;
+    if (rects.size() <= kFewRects)
+        for (const RECTL& r : rects)
+            if (r.xLeft < r.xRight && r.yBottom < r.yTop)
+                ps.visibleRects.push_back(r);
+    ps.visible = SpanRegion();
+    if (ps.visibleRects.empty())
+        ps.visible = SpanRegion::FromRects(rects.data(), rects.size());
+    else
+        ps.visibleRowsMade = false;
+}
+
+const SpanRegion& VisibleRows(Ps& ps)
+{
+    if (!ps.visibleRowsMade)
+    {
+        ps.visible = SpanRegion::FromRects(ps.visibleRects.data(), ps.visibleRects.size());
+        ps.visibleRowsMade = true;
+    }
+    return ps.visible;
 }
 } // namespace os2::gpi

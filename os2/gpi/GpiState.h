@@ -108,12 +108,16 @@ struct Ps
     // window manager's geometry epoch it was computed at (0: not yet).
     ULONG psf = 0;
     ULONG epoch = 0;
-    SpanRegion visible;
+    SpanRegion visible;        // by rows; see VisibleRows
     bool visibleIsBox = false; // the window area is one rectangle: `visible` is left empty
-    bool painting = false;     // between WinBeginPaint and WinEndPaint
-    std::vector<RECTL> paint;  // the update region the paint is cut to, window coordinates
-    bool paintOwned = false;   // made by WinBeginPaint, released by WinEndPaint
-    LONG orgX = 0, orgY = 0;   // PS origin on the surface
+    // Otherwise the area as the window manager's disjoint rectangles, when few enough (else
+    // empty): fills go by them, and `visible` is made from them when something first needs rows.
+    std::vector<RECTL> visibleRects;
+    bool visibleRowsMade = true;
+    bool painting = false;    // between WinBeginPaint and WinEndPaint
+    std::vector<RECTL> paint; // the update region the paint is cut to, window coordinates
+    bool paintOwned = false;  // made by WinBeginPaint, released by WinEndPaint
+    LONG orgX = 0, orgY = 0;  // PS origin on the surface
     LONG baseX0 = 0, baseY0 = 0, baseX1 = 0x7FFFFFFF, baseY1 = 0x7FFFFFFF; // window area on the surface
     HBITMAP bitmap = 0;
     Attrs a;
@@ -139,6 +143,9 @@ struct State
     std::recursive_mutex mutex;
     std::map<LHANDLE, std::unique_ptr<Dc>> dcs;
     std::map<LHANDLE, std::unique_ptr<Ps>> pss;
+    // The PS FindPs found last: most calls come in runs on one PS. Cleared when it goes.
+    HPS lastPs = 0;
+    Ps* lastPsFound = nullptr;
     std::map<LHANDLE, std::unique_ptr<Bitmap>> bitmaps;
     std::map<LHANDLE, std::unique_ptr<Region>> regions;
     LHANDLE next = 1;
@@ -234,6 +241,8 @@ POINTL ToDevice(const Ps& ps, POINTL p);
 // A window PS follows its window: origin and visible region are taken again from the window
 // manager whenever its geometry changed; during a paint they are cut to the update region.
 void RefreshWindowClip(Ps& ps);
+// A window PS's visible area by rows (made from its rectangles on first use).
+const SpanRegion& VisibleRows(Ps& ps);
 
 // Where a PS may paint, in surface coordinates: the window's visible region (or the surface),
 // the clip region and the clip path.
@@ -252,8 +261,8 @@ public:
         Region* rgn = ps.clipRgn ? Find(G().regions, ps.clipRgn) : nullptr;
         if (rgn || ps.clipPath)
         {
-            SpanRegion r =
-                ps.window && !ps.visibleIsBox ? ps.visible : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
+            SpanRegion r = ps.window && !ps.visibleIsBox ? VisibleRows(ps)
+                                                         : SpanRegion::FromRect(m_x0, m_y0, m_x1, m_y1);
             if (rgn)
                 r = r.Intersect(Shift(rgn->spans));
             if (ps.clipPath)
@@ -262,7 +271,12 @@ public:
             m_use = &*m_region;
         }
         else if (ps.window && !ps.visibleIsBox)
-            m_use = &ps.visible;
+        {
+            if (ps.visibleRowsMade)
+                m_use = &ps.visible;
+            if (!ps.visibleRects.empty())
+                m_rects = &ps.visibleRects;
+        }
     }
 
     // Calls f(row pointer, y, x0, x1) for the visible parts of [x0, x1) on row y (surface coordinates).
@@ -274,12 +288,12 @@ public:
         x1 = std::min(x1, m_x1);
         if (x0 >= x1)
             return;
-        if (!m_use)
+        if (IsBox())
         {
             f(s.Row(y), y, x0, x1);
             return;
         }
-        const auto* row = m_use->RowSpans(y);
+        const auto* row = Rows()->RowSpans(y);
         if (!row)
             return;
         for (const auto& sp : *row)
@@ -289,6 +303,45 @@ public:
             if (a < b)
                 f(s.Row(y), y, a, b);
         }
+    }
+
+    // ForSpan over rows [y0, y1), each visible pel once but not in row order: the box is cut
+    // once, and a region made of a few rectangles is visited by rectangle, else by its rows.
+    template <class F> void ForRect(Surface& s, LONG y0, LONG y1, LONG x0, LONG x1, F&& f) const
+    {
+        y0 = std::max(y0, m_y0);
+        y1 = std::min(y1, m_y1);
+        x0 = std::max(x0, m_x0);
+        x1 = std::min(x1, m_x1);
+        if (x0 >= x1)
+            return;
+        if (IsBox())
+        {
+            for (LONG y = y0; y < y1; ++y)
+                f(s.Row(y), y, x0, x1);
+            return;
+        }
+        if (m_rects)
+        {
+            for (const RECTL& r : *m_rects)
+            {
+                const LONG a = std::max(x0, r.xLeft), b = std::min(x1, r.xRight);
+                if (a < b)
+                    for (LONG y = std::max(y0, r.yBottom), top = std::min(y1, r.yTop); y < top; ++y)
+                        f(s.Row(y), y, a, b);
+            }
+            return;
+        }
+        y0 = std::max(y0, m_use->Bottom());
+        y1 = std::min(y1, m_use->Top());
+        for (LONG y = y0; y < y1; ++y)
+            for (const auto& sp : *m_use->RowSpans(y))
+            {
+                const LONG a = std::max(x0, sp.x0);
+                const LONG b = std::min(x1, sp.x1);
+                if (a < b)
+                    f(s.Row(y), y, a, b);
+            }
     }
 
     // The box every drawing is cut to (surface coordinates, right and top exclusive; may be empty).
@@ -301,16 +354,24 @@ public:
     }
 
     // Whether the box is cut by nothing but its edges (no region or window shape).
-    bool IsBox() const { return m_use == nullptr; }
+    bool IsBox() const { return m_use == nullptr && m_rects == nullptr; }
 
     bool Visible(LONG x, LONG y) const
     {
         if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1)
             return false;
-        return !m_use || m_use->Contains(x, y);
+        return IsBox() || Rows()->Contains(x, y);
     }
 
 private:
+    // The region by rows, made on first use when only the window's rectangles are there yet.
+    const SpanRegion* Rows() const
+    {
+        if (!m_use)
+            m_use = &VisibleRows(m_ps);
+        return m_use;
+    }
+
     SpanRegion Shift(const SpanRegion& r) const
     {
         SpanRegion out;
@@ -326,7 +387,8 @@ private:
     Ps& m_ps;
     LONG m_x0, m_y0, m_x1, m_y1;
     std::optional<SpanRegion> m_region;
-    const SpanRegion* m_use = nullptr; // null: the whole box
+    mutable const SpanRegion* m_use = nullptr;   // null: the whole box, or rows not made yet
+    const std::vector<RECTL>* m_rects = nullptr; // the window's area as disjoint rectangles
 };
 
 // How areas are painted: colours, mixes and the pattern (a symbol or a bitmap tile).

@@ -68,46 +68,88 @@ SpanRegion SpanRegion::FromRect(LONG x0, LONG y0, LONG x1, LONG y1)
     return r;
 }
 
-SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count)
+namespace
 {
-    static constexpr LONG kFar = 65536;
-    const auto rowsOf = [](const RECTL& r)
-    { return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar)); };
-    SpanRegion out;
-    LONG y0 = kFar, y1 = -kFar;
+constexpr LONG kFar = 65536;
+
+// A rectangle's rows as a region of rectangles holds them.
+std::pair<LONG, LONG> RowsOf(const RECTL& r)
+{
+    return std::pair(std::max<LONG>(r.yBottom, -kFar), std::min<LONG>(r.yTop, kFar));
+}
+} // namespace
+
+bool SpanRegion::BoundsOf(const RECTL* rects, std::size_t count, RECTL& box)
+{
+    LONG x0 = 0, y0 = kFar, x1 = 0, y1 = -kFar;
     for (std::size_t i = 0; i < count; ++i)
-        if (const auto [bottom, top] = rowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        if (const auto [bottom, top] = RowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
         {
+            const bool first = y0 > y1;
+            x0 = first ? rects[i].xLeft : std::min(x0, rects[i].xLeft);
+            x1 = first ? rects[i].xRight : std::max(x1, rects[i].xRight);
             y0 = std::min(y0, bottom);
             y1 = std::max(y1, top);
         }
     if (y0 >= y1)
+        return false;
+    box = RECTL{x0, y0, x1, y1};
+    return true;
+}
+
+SpanRegion SpanRegion::FromRects(const RECTL* rects, std::size_t count)
+{
+    SpanRegion out;
+    RECTL box;
+    if (!BoundsOf(rects, count, box))
         return out;
-    // All rows at once, each rectangle's span appended, then each row sorted and merged as Add
-    // merges: one allocation per row instead of one per span and row growth.
-    out.m_y0 = y0;
-    out.m_rows.resize(static_cast<std::size_t>(y1 - y0));
+    const LONG y0 = box.yBottom, y1 = box.yTop;
+    // Rows between two consecutive rectangle edges hold the same spans: each such band is
+    // sorted and merged once and its rows copy it. The rectangles over a band are kept as the
+    // sweep goes up, so the work stays within what filling each rectangle's rows would take.
+    struct Piece
+    {
+        LONG bottom, top, x0, x1;
+    };
+    std::vector<Piece> pieces;
+    std::vector<LONG> edges;
     for (std::size_t i = 0; i < count; ++i)
+        if (const auto [bottom, top] = RowsOf(rects[i]); rects[i].xLeft < rects[i].xRight && bottom < top)
+        {
+            pieces.push_back(Piece{bottom, top, rects[i].xLeft, rects[i].xRight});
+            edges.push_back(bottom);
+            edges.push_back(top);
+        }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.bottom < b.bottom; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    out.m_y0 = y0;
+    out.m_rows.reserve(static_cast<std::size_t>(y1 - y0));
+    std::vector<Piece> over;
+    std::size_t next = 0;
+    SpanRow band;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e)
     {
-        const RECTL& r = rects[i];
-        const auto [bottom, top] = rowsOf(r);
-        if (r.xLeft >= r.xRight)
-            continue;
-        for (LONG y = bottom; y < top; ++y)
-            out.m_rows[static_cast<std::size_t>(y - y0)].push_back(Span{r.xLeft, r.xRight});
-    }
-    for (auto& row : out.m_rows)
-    {
-        if (row.size() < 2)
-            continue;
-        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-        std::size_t kept = 0;
-        for (std::size_t i = 1; i < row.size(); ++i)
-            if (row[i].x0 <= row[kept].x1)
-                row[kept].x1 = std::max(row[kept].x1, row[i].x1);
-            else
-                row[++kept] = row[i];
-        row.Shorten(kept + 1);
+        const LONG from = edges[e], to = edges[e + 1];
+        std::erase_if(over, [&](const Piece& p) { return p.top <= from; });
+        while (next < pieces.size() && pieces[next].bottom == from)
+            over.push_back(pieces[next++]);
+        band.Shorten(0);
+        for (const Piece& p : over)
+            band.push_back(Span{p.x0, p.x1});
+        if (band.size() > 1)
+        {
+            std::sort(band.begin(), band.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+            std::size_t kept = 0;
+            for (std::size_t i = 1; i < band.size(); ++i)
+                if (band[i].x0 <= band[kept].x1)
+                    band[kept].x1 = std::max(band[kept].x1, band[i].x1);
+                else
+                    band[++kept] = band[i];
+            band.Shorten(kept + 1);
+        }
+        out.m_rows.insert(out.m_rows.end(), static_cast<std::size_t>(to - from), band);
     }
     return out;
 }
@@ -118,13 +160,6 @@ bool SpanRegion::IsEmpty() const
         if (!row.empty())
             return false;
     return true;
-}
-
-const SpanRow* SpanRegion::RowSpans(LONG y) const
-{
-    if (y < m_y0 || y >= Top())
-        return nullptr;
-    return &m_rows[static_cast<std::size_t>(y - m_y0)];
 }
 
 void SpanRegion::Add(LONG y, LONG x0, LONG x1)
@@ -218,63 +253,6 @@ bool SpanRegion::Bounds(LONG& x0, LONG& y0, LONG& x1, LONG& y1) const
 bool IsKnownMix(LONG mix)
 {
     return (mix >= 0 && mix <= 2) || (mix >= 4 && mix <= 17);
-}
-
-ULONG ApplyMix(LONG mix, ULONG s, ULONG d)
-{
-    ULONG r;
-    switch (mix)
-    {
-    case FM_OR:
-        r = s | d;
-        break;
-    case FM_XOR:
-        r = s ^ d;
-        break;
-    case FM_LEAVEALONE:
-        r = d;
-        break;
-    case FM_AND:
-        r = s & d;
-        break;
-    case FM_SUBTRACT:
-        r = ~s & d;
-        break;
-    case FM_MASKSRCNOT:
-        r = s & ~d;
-        break;
-    case FM_ZERO:
-        r = 0;
-        break;
-    case FM_NOTMERGESRC:
-        r = ~(s | d);
-        break;
-    case FM_NOTXORSRC:
-        r = ~(s ^ d);
-        break;
-    case FM_INVERT:
-        r = ~d;
-        break;
-    case FM_MERGESRCNOT:
-        r = s | ~d;
-        break;
-    case FM_NOTCOPYSRC:
-        r = ~s;
-        break;
-    case FM_MERGENOTSRC:
-        r = ~s | d;
-        break;
-    case FM_NOTMASKSRC:
-        r = ~(s & d);
-        break;
-    case FM_ONE:
-        r = ~0u;
-        break;
-    default:
-        r = s;
-        break; // FM_DEFAULT, FM_OVERPAINT
-    }
-    return r & RGB_MASK;
 }
 
 ULONG ApplyRop3(ULONG rop, ULONG p, ULONG s, ULONG d)

@@ -25,6 +25,35 @@ struct Surface
     void Resize(LONG width, LONG height, ULONG fill);
 };
 
+// Pels [first, last) set to v: whole runs of 16, then one of 8 and one of 4, each as a few wide
+// stores, and the last few one by one.
+template <std::size_t N> inline void PutPels(ULONG* p, ULONG v)
+{
+    for (std::size_t k = 0; k < N; ++k)
+        p[k] = v;
+}
+
+inline void FillPels(ULONG* first, ULONG* last, ULONG v)
+{
+    std::size_t n = static_cast<std::size_t>(last - first);
+    for (; n >= 16; n -= 16, first += 16)
+        PutPels<16>(first, v);
+    if (n >= 8)
+    {
+        PutPels<8>(first, v);
+        first += 8;
+        n -= 8;
+    }
+    if (n >= 4)
+    {
+        PutPels<4>(first, v);
+        first += 4;
+        n -= 4;
+    }
+    for (; n > 0; --n)
+        *first++ = v;
+}
+
 struct Span
 {
     LONG x0; // inclusive
@@ -82,10 +111,15 @@ public:
     // The union of the rectangles (exclusive right and top); rows beyond +-65536, which no
     // surface reaches, are left out.
     static SpanRegion FromRects(const RECTL* rects, std::size_t count);
+    // The bounds FromRects's result has; false (box left alone) when it is empty.
+    static bool BoundsOf(const RECTL* rects, std::size_t count, RECTL& box);
     bool IsEmpty() const;
     LONG Top() const { return m_y0 + static_cast<LONG>(m_rows.size()); } // exclusive
     LONG Bottom() const { return m_y0; }
-    const SpanRow* RowSpans(LONG y) const;
+    const SpanRow* RowSpans(LONG y) const
+    {
+        return y < m_y0 || y >= Top() ? nullptr : &m_rows[static_cast<std::size_t>(y - m_y0)];
+    }
     // Adds the span, merging with what is there.
     void Add(LONG y, LONG x0, LONG x1);
     SpanRegion Intersect(const SpanRegion& other) const;
@@ -99,7 +133,63 @@ private:
 };
 
 // Foreground and background mixes (FM_* / BM_*): the result for source s over destination d.
-ULONG ApplyMix(LONG mix, ULONG s, ULONG d);
+// Inline: text and patterns call it for every pel.
+inline ULONG ApplyMix(LONG mix, ULONG s, ULONG d)
+{
+    ULONG r;
+    switch (mix)
+    {
+    case FM_OR:
+        r = s | d;
+        break;
+    case FM_XOR:
+        r = s ^ d;
+        break;
+    case FM_LEAVEALONE:
+        r = d;
+        break;
+    case FM_AND:
+        r = s & d;
+        break;
+    case FM_SUBTRACT:
+        r = ~s & d;
+        break;
+    case FM_MASKSRCNOT:
+        r = s & ~d;
+        break;
+    case FM_ZERO:
+        r = 0;
+        break;
+    case FM_NOTMERGESRC:
+        r = ~(s | d);
+        break;
+    case FM_NOTXORSRC:
+        r = ~(s ^ d);
+        break;
+    case FM_INVERT:
+        r = ~d;
+        break;
+    case FM_MERGESRCNOT:
+        r = s | ~d;
+        break;
+    case FM_NOTCOPYSRC:
+        r = ~s;
+        break;
+    case FM_MERGENOTSRC:
+        r = ~s | d;
+        break;
+    case FM_NOTMASKSRC:
+        r = ~(s & d);
+        break;
+    case FM_ONE:
+        r = ~0u;
+        break;
+    default:
+        r = s;
+        break; // FM_DEFAULT, FM_OVERPAINT
+    }
+    return r & RGB_MASK;
+}
 bool IsKnownMix(LONG mix);
 // A ROP3 code over pattern p, source s and destination d.
 ULONG ApplyRop3(ULONG rop, ULONG p, ULONG s, ULONG d);

@@ -124,6 +124,60 @@ TEST_F(GpiBitmaps, FormatsKeepTheirBitsAndWideOnesBecome24)
     EXPECT_EQ(Create(bad, std::vector<BYTE>(16)), 0u) << "compressed bits are not taken";
 }
 
+// Initial bits of every format into a 24-bit bitmap: each pel as the format and its table say,
+// for widths whose rows end anywhere in a 4-byte word (the data ends with the last row's padding).
+TEST_F(GpiBitmaps, InitialBitsOfEveryFormatBecomeTheirColours)
+{
+    ULONG seed = 12345;
+    const auto next = [&seed]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<BYTE>(seed >> 16);
+    };
+    for (const USHORT bits : {1, 4, 8, 16, 24, 32})
+        for (const LONG cx : {1, 2, 3, 4, 5, 8, 13})
+        {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << cx << " wide");
+            constexpr LONG cy = 3;
+            const std::size_t stride = (static_cast<std::size_t>(cx) * bits + 31) / 32 * 4;
+            std::vector<BYTE> data(stride * cy);
+            for (BYTE& v : data)
+                v = next();
+            std::vector<ULONG> table;
+            if (bits <= 8)
+                for (int i = 0; i < 1 << bits; ++i)
+                    table.push_back(ULONG(next()) << 16 | ULONG(next()) << 8 | next());
+            Info info(static_cast<ULONG>(cx), cy, bits, table);
+            BITMAPINFOHEADER2 h{};
+            h.cbFix = sizeof h;
+            h.cx = static_cast<ULONG>(cx);
+            h.cy = cy;
+            h.cPlanes = 1;
+            h.cBitCount = 24;
+            const HBITMAP hbm = GpiCreateBitmap(0, &h, CBM_INIT, data.data(), info.Get());
+            ASSERT_NE(hbm, 0u);
+            for (LONG y = 0; y < cy; ++y)
+                for (LONG x = 0; x < cx; ++x)
+                {
+                    const BYTE* row = data.data() + static_cast<std::size_t>(y) * stride;
+                    const std::size_t bit = static_cast<std::size_t>(x) * bits;
+                    ULONG want = 0;
+                    if (bits <= 8)
+                        want = table[(row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1)];
+                    else if (bits == 16)
+                    {
+                        const ULONG v = row[bit / 8] | ULONG(row[bit / 8 + 1]) << 8;
+                        const auto five = [](ULONG c) { return c << 3 | c >> 2; };
+                        want = five(v >> 10 & 31) << 16 | five(v >> 5 & 31) << 8 | five(v & 31);
+                    }
+                    else
+                        want = ULONG(row[bit / 8 + 2]) << 16 | ULONG(row[bit / 8 + 1]) << 8 | row[bit / 8];
+                    ASSERT_EQ(BitmapPixel(hbm, x, y), want) << x << "," << y;
+                }
+            EXPECT_TRUE(GpiDeleteBitmap(hbm));
+        }
+}
+
 TEST_F(GpiBitmaps, BlackIsZerosAndWhiteIsOnesSoMasksWork)
 {
     // A 4-bit mask without a table: filled with all ones it is white, and a white box draws ones.

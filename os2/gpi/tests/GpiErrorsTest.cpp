@@ -278,3 +278,35 @@ TEST_F(GpiErrors, SuccessLeavesAnEarlierFailureToBeRead)
     EXPECT_EQ(GpiLine(m_h.ps, &p), GPI_OK);
     EXPECT_EQ(WinGetLastError(0), MAKEERRORID(SEVERITY_ERROR, PMERR_INV_HPS));
 }
+
+// A PS just used and then ended is unknown from then on, however it ended; the PSs still there
+// answer as before, in any order.
+TEST(GpiErrorsOfEndedPs, AJustUsedPsIsUnknownOnceEnded)
+{
+    const std::function<void(HPS)> ends[] = {[](HPS ps) { EXPECT_TRUE(GpiDestroyPS(ps)); },
+                                             [](HPS ps) { EXPECT_TRUE(WinReleasePS(ps)); },
+                                             [](HPS) { os2::testing::ResetGraphics(); }};
+    for (std::size_t way = 0; way < std::size(ends); ++way)
+    {
+        SCOPED_TRACE(way);
+        os2::testing::ResetGraphics();
+        SIZEL size{0, 0};
+        const HPS other = GpiCreatePS(0, 0, &size, PU_PELS);
+        const HPS ps = way == 1 ? WinGetScreenPS(HWND_DESKTOP) : GpiCreatePS(0, 0, &size, PU_PELS);
+        ASSERT_TRUE(GpiSetColor(other, 3));
+        ASSERT_TRUE(GpiSetColor(ps, 5));
+        EXPECT_EQ(GpiQueryColor(ps), 5);
+        ends[way](ps);
+        WinGetLastError(0);
+        EXPECT_FALSE(GpiSetColor(ps, 6));
+        EXPECT_EQ(WinGetLastError(0), MAKEERRORID(SEVERITY_ERROR, PMERR_INV_HPS));
+        EXPECT_EQ(GpiQueryColor(ps), CLR_ERROR);
+        if (way != 2)
+        {
+            EXPECT_EQ(GpiQueryColor(other), 3);
+            EXPECT_TRUE(GpiDestroyPS(other));
+        }
+        EXPECT_EQ(GpiQueryColor(other), CLR_ERROR);
+    }
+    os2::testing::ResetGraphics();
+}

@@ -854,6 +854,20 @@ TEST_F(Raster, WholeRowFillsPaintExactlyTheBoxesRows)
     }
 }
 
+// A run of pels filled in wide stores sets exactly the run, whatever its length and start.
+TEST(SpanRegions, FilledRunsSetEveryPelOfTheRunOnly)
+{
+    for (std::size_t start = 0; start < 4; ++start)
+        for (std::size_t length = 0; length <= 70; ++length)
+        {
+            std::vector<ULONG> pels(start + length + 8, 0x123456), want = pels;
+            os2::gpi::FillPels(pels.data() + start, pels.data() + start + length, 0xABCDEF);
+            std::fill(want.begin() + static_cast<std::ptrdiff_t>(start),
+                      want.begin() + static_cast<std::ptrdiff_t>(start + length), 0xABCDEF);
+            EXPECT_EQ(pels, want) << "from " << start << ", " << length << " long";
+        }
+}
+
 // A region made of many rectangles at once holds exactly the pels that adding the rectangles'
 // rows one by one gives: overlapping, touching and nested spans merge, empty rectangles add
 // nothing, far rows are left out.
@@ -877,6 +891,15 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         {"far rows", {{0, -70000, 3, -65530}, {1, 65534, 2, 70000}}},
         {"many apart, then one over them",
          {{0, 0, 2, 3}, {4, 0, 6, 3}, {8, 0, 10, 3}, {12, 0, 14, 3}, {16, 1, 18, 2}, {1, 1, 13, 2}}},
+        {"bands of many spans, stacked",
+         {{0, 0, 100, 4},
+          {0, 4, 5, 20},
+          {10, 4, 15, 20},
+          {20, 4, 25, 12},
+          {30, 8, 35, 20},
+          {40, 4, 45, 20},
+          {0, 20, 100, 24}}},
+        {"top down, edges shared", {{0, 40, 10, 50}, {0, 20, 30, 40}, {5, 0, 8, 30}, {2, 30, 9, 40}}},
     };
     for (const Case& c : cases)
     {
@@ -889,6 +912,12 @@ TEST(SpanRegions, RectanglesAtOnceAsRowByRow)
         LONG a[4] = {}, b[4] = {};
         EXPECT_EQ(atOnce.Bounds(a[0], a[1], a[2], a[3]), byRows.Bounds(b[0], b[1], b[2], b[3])) << c.what;
         EXPECT_TRUE(std::equal(a, a + 4, b)) << c.what;
+        // Its bounds from the rectangles alone; the box is left alone for an empty result.
+        RECTL box{-1, -1, -1, -1};
+        EXPECT_EQ(SpanRegion::BoundsOf(c.rects.data(), c.rects.size(), box), !byRows.IsEmpty()) << c.what;
+        const LONG fromBox[4] = {box.xLeft, box.yBottom, box.xRight, box.yTop};
+        const LONG none[4] = {-1, -1, -1, -1};
+        EXPECT_TRUE(std::equal(fromBox, fromBox + 4, byRows.IsEmpty() ? none : b)) << c.what;
         for (LONG y = std::min(atOnce.Bottom(), byRows.Bottom()) - 1;
              y <= std::max(atOnce.Top(), byRows.Top()); ++y)
         {
@@ -925,12 +954,14 @@ TEST_F(Raster, UnscaledBlitsCombineEachPelWithItsSource)
     {
         USHORT targetBits, sourceBits;
     };
-    // Onto 4 bits the pels are black and white, whose indexes combine as their colours do.
-    for (const Case c : {Case{24, 24}, Case{24, 8}, Case{4, 24}, Case{4, 1}})
+    // Onto indexed targets the pels are black and white, whose indexes combine as their colours
+    // do (8 bits onto 8 bits combine the indexes themselves).
+    for (const Case c :
+         {Case{24, 24}, Case{24, 8}, Case{24, 4}, Case{24, 1}, Case{4, 24}, Case{4, 1}, Case{8, 8}})
         for (const LONG rop :
              {ROP_SRCCOPY, ROP_SRCAND, ROP_SRCPAINT, ROP_SRCINVERT, kAndNot, ROP_ZERO, ROP_ONE})
         {
-            const bool mono = c.targetBits == 4;
+            const bool mono = c.targetBits <= 8;
             const auto targetAt = [&](LONG x, LONG y) {
                 return mono ? ((x / 3 + y) & 1 ? WHITE : BLACK)
                             : ULONG(x * 0x040B03 + y * 0x0A0107) & 0xFFFFFF;

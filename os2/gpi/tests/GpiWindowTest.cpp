@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -164,6 +165,203 @@ TEST_F(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
             WinReleasePS(ps);
             WinDestroyWindow(window);
         }
+}
+
+// A window whose children cut its visible area into rectangles is filled rectangle by
+// rectangle, and its rows are made only for what needs them: WinFillRect, GpiBox with every mix
+// and a pattern, lines and blits leave the same pels as the row-by-row way a clip region takes,
+// for holes, children over the edges and overlapping ones, and during a paint cut to an update
+// region.
+TEST_F(GpiWindows, FillsOfAWindowCutIntoRectanglesMatchTheRowByRowWay)
+{
+    struct Shape
+    {
+        const char* what;
+        std::vector<RECTL> children; // x, y, cx, cy in the window
+        std::vector<RECTL> update;   // invalidated before a paint; none: no paint
+    };
+    const Shape shapes[] = {
+        {"a hole", {{20, 15, 30, 20}}, {}},
+        {"over the edges", {{-10, 40, 50, 40}, {60, -5, 40, 30}}, {}},
+        {"overlapping children", {{10, 10, 30, 30}, {25, 20, 30, 30}, {70, 0, 10, 60}}, {}},
+        {"a paint of two areas", {{20, 15, 30, 20}}, {{0, 0, 40, 30}, {20, 10, 70, 50}}},
+    };
+    enum Kind
+    {
+        kFill,
+        kBox,
+        kLine,
+        kBlit
+    };
+    struct Fill
+    {
+        Kind kind;
+        RECTL rect;
+        LONG mix, pattern; // a blit's raster operation in `mix`
+    };
+    std::vector<Fill> fills = {{kFill, {5, 5, 70, 50}, 0, 0},
+                               {kFill, {-20, -20, 200, 200}, 0, 0},
+                               {kFill, {30, -5, 31, 65}, 0, 0},
+                               {kBox, {-3, 8, 44, 70}, FM_OVERPAINT, PATSYM_HALFTONE},
+                               {kBox, {-3, 8, 44, 70}, FM_XOR, PATSYM_DIAG1},
+                               {kLine, {-5, 2, 85, 57}, FM_XOR, 0},
+                               {kBlit, {15, 5, 75, 55}, ROP_SRCCOPY, 0},
+                               {kBlit, {-10, 30, 50, 90}, ROP_SRCINVERT, 0}};
+    for (LONG mix = FM_DEFAULT; mix <= FM_ONE; ++mix)
+        if (mix != 3)
+            fills.push_back(Fill{kBox, {2, -4, 90, 45}, mix, PATSYM_SOLID});
+    // A source for the blits, every pel its own colour.
+    HDC memDc = 0;
+    HBITMAP memBmp = 0;
+    const HPS mem = os2::testing::OpenMemoryPs(40, 40, memDc, memBmp);
+    ASSERT_NE(mem, 0u);
+    for (LONG y = 0; y < 40; ++y)
+        for (LONG x = 0; x < 40; ++x)
+        {
+            const RECTL pel{x, y, x + 1, y + 1};
+            WinFillRect(mem, &pel, LONG(x * 0x061105 + y * 0x010D0B) & 0xFFFFFF);
+        }
+    const LONG left = 100, bottom = 200, cx = 80, cy = 60;
+    // Every screen pel around the window in a colour of its own.
+    const auto seed = []
+    {
+        const HPS screen = WinGetScreenPS(HWND_DESKTOP);
+        GpiCreateLogColorTable(screen, 0, LCOLF_RGB, 0, 0, nullptr);
+        for (LONG y = 190; y < 270; y += 2)
+            for (LONG x = 90; x < 190; x += 3)
+            {
+                const RECTL cell{x, y, x + 3, y + 2};
+                WinFillRect(screen, &cell, LONG(x * 0x030507 + y * 0x0B0301) & 0xFFFFFF);
+            }
+        WinReleasePS(screen);
+    };
+    const auto shot = []
+    {
+        std::vector<ULONG> pels;
+        for (LONG y = 190; y < 270; ++y)
+            for (LONG x = 90; x < 190; ++x)
+                pels.push_back(os2::testing::ProbeScreen(x, y));
+        return pels;
+    };
+    for (const Shape& shape : shapes)
+        for (const Fill& fill : fills)
+        {
+            std::vector<ULONG> result[2], before;
+            for (const bool byRows : {false, true})
+            {
+                const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, left, bottom, cx,
+                                                    cy, 0, HWND_TOP, 1, nullptr, nullptr);
+                for (const RECTL& c : shape.children)
+                    WinCreateWindow(window, "PLAIN", "", WS_VISIBLE, c.xLeft, c.yBottom, c.xRight, c.yTop, 0,
+                                    HWND_TOP, 2, nullptr, nullptr);
+                seed();
+                before = shot();
+                HPS ps = 0;
+                if (shape.update.empty())
+                    ps = WinGetClipPS(window, 0, PSF_CLIPCHILDREN);
+                else
+                {
+                    WinValidateRect(window, nullptr, FALSE);
+                    for (const RECTL& r : shape.update)
+                        WinInvalidateRect(window, &r, FALSE);
+                    ps = WinBeginPaint(window, 0, nullptr);
+                }
+                ASSERT_NE(ps, 0u) << shape.what;
+                GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+                HRGN rgn = 0, old = 0;
+                if (byRows)
+                {
+                    const RECTL all{-1000, -1000, 1000, 1000};
+                    rgn = GpiCreateRegion(ps, 1, &all);
+                    GpiSetClipRegion(ps, rgn, &old);
+                }
+                if (fill.kind == kBox)
+                {
+                    GpiSetColor(ps, 0x3C96E1);
+                    GpiSetBackColor(ps, 0x102030);
+                    GpiSetMix(ps, fill.mix);
+                    GpiSetBackMix(ps, BM_OVERPAINT);
+                    GpiSetPattern(ps, fill.pattern);
+                    POINTL a{fill.rect.xLeft, fill.rect.yBottom}, b{fill.rect.xRight, fill.rect.yTop};
+                    GpiMove(ps, &a);
+                    GpiBox(ps, DRO_FILL, &b, 0, 0);
+                }
+                else if (fill.kind == kLine)
+                {
+                    GpiSetColor(ps, 0x3C96E1);
+                    GpiSetMix(ps, fill.mix);
+                    POINTL a{fill.rect.xLeft, fill.rect.yBottom}, b{fill.rect.xRight, fill.rect.yTop},
+                        c{fill.rect.xRight, fill.rect.yBottom};
+                    GpiMove(ps, &a);
+                    GpiLine(ps, &b);
+                    GpiLine(ps, &c);
+                }
+                else if (fill.kind == kBlit)
+                {
+                    POINTL pts[] = {
+                        {fill.rect.xLeft, fill.rect.yBottom}, {fill.rect.xRight, fill.rect.yTop}, {0, 0}};
+                    GpiBitBlt(ps, mem, 3, pts, fill.mix, BBO_IGNORE);
+                }
+                else
+                    WinFillRect(ps, &fill.rect, 0x3C96E1);
+                if (rgn)
+                {
+                    GpiSetClipRegion(ps, 0, &old);
+                    GpiDestroyRegion(ps, rgn);
+                }
+                if (shape.update.empty())
+                    WinReleasePS(ps);
+                else
+                    WinEndPaint(ps);
+                result[byRows] = shot();
+                WinDestroyWindow(window);
+            }
+            const std::string what =
+                std::string(shape.what) +
+                (fill.kind == kFill ? ", fill " : ", kind " + std::to_string(fill.kind) + " mix ") +
+                std::to_string(fill.mix) + " pattern " + std::to_string(fill.pattern);
+            LONG differ = 0;
+            for (std::size_t i = 0; i < result[0].size(); ++i)
+                if (result[0][i] != result[1][i] && differ++ < 3)
+                    ADD_FAILURE() << what << ": at " << 90 + LONG(i % 100) << "," << 190 + LONG(i / 100)
+                                  << " " << std::hex << result[0][i] << " not " << result[1][i];
+            EXPECT_EQ(differ, 0) << what;
+            EXPECT_EQ(result[0] == before, fill.mix == FM_LEAVEALONE) << what << ": what shows changed";
+            // And on their own: only what shows changed; a fill and a copy cover all of it in their
+            // rectangle. (The paint's PS takes the window's own clipping, which leaves the children in.)
+            const auto shows = [&](LONG x, LONG y)
+            {
+                bool in = x >= 0 && x < cx && y >= 0 && y < cy;
+                for (const RECTL& c : shape.update.empty() ? shape.children : std::vector<RECTL>{})
+                    in = in && !(x >= c.xLeft && x < c.xLeft + c.xRight && y >= c.yBottom &&
+                                 y < c.yBottom + c.yTop);
+                bool updated = shape.update.empty();
+                for (const RECTL& u : shape.update)
+                    updated = updated || (x >= u.xLeft && x < u.xRight && y >= u.yBottom && y < u.yTop);
+                return in && updated;
+            };
+            LONG wrong = 0;
+            for (std::size_t i = 0; i < result[0].size(); ++i)
+            {
+                const LONG x = 90 + LONG(i % 100) - left, y = 190 + LONG(i / 100) - bottom;
+                const RECTL& r = fill.rect;
+                const bool inRect = x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+                bool ok = result[0][i] == before[i] || shows(x, y);
+                if (fill.kind == kFill && inRect && shows(x, y))
+                    ok = result[0][i] == 0x3C96E1;
+                const LONG sx = x - r.xLeft, sy = y - r.yBottom;
+                if (fill.kind == kBlit && fill.mix == ROP_SRCCOPY && inRect && shows(x, y) && sx < 40 &&
+                    sy < 40)
+                    ok = result[0][i] == (ULONG(sx * 0x061105 + sy * 0x010D0B) & 0xFFFFFF);
+                if (!ok && wrong++ < 3)
+                    ADD_FAILURE() << what << ": at " << x << "," << y << " " << std::hex << result[0][i];
+            }
+            EXPECT_EQ(wrong, 0) << what;
+        }
+    GpiSetBitmap(mem, 0);
+    GpiDeleteBitmap(memBmp);
+    GpiDestroyPS(mem);
+    DevCloseDC(memDc);
 }
 } // namespace
 
