@@ -7,6 +7,7 @@
 #include "os2/gpi/GpiState.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -124,17 +125,23 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
         copy = *s;
         from = &copy;
     }
-    ULONG lastRgb = 0xFFFFFFFF, lastIndex = 0;
+    // Colours already mapped onto the target's indexes, a few kept by a hash of the colour.
+    struct Mapped
+    {
+        ULONG rgb = 0xFFFFFFFF, index = 0;
+    };
+    std::array<Mapped, 64> mapped{};
     const auto toTarget = [&](ULONG rgb) -> ULONG
     {
         if (!tIndexed)
             return rgb;
-        if (rgb != lastRgb)
+        Mapped& m = mapped[(rgb * 0x9E3779B1u) >> 26];
+        if (m.rgb != rgb)
         {
-            lastRgb = rgb;
-            lastIndex = NearestIndex(*tb, rgb);
+            m.rgb = rgb;
+            m.index = NearestIndex(*tb, rgb);
         }
-        return lastIndex;
+        return m.index;
     };
     const auto sourceValue = [&](ULONG v) -> ULONG
     {

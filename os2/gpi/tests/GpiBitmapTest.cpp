@@ -178,6 +178,49 @@ TEST_F(GpiBitmaps, InitialBitsOfEveryFormatBecomeTheirColours)
         }
 }
 
+// Many colours blitted onto an 8-bit bitmap, unscaled and stretched: each pel takes the table
+// entry nearest its colour, as a colour set on the bitmap does, however the colours repeat.
+TEST_F(GpiBitmaps, ColoursOntoAnIndexedTargetTakeTheirNearestEntry)
+{
+    constexpr LONG kSide = 40;
+    Info rgbInfo(kSide, kSide, 24);
+    const HBITMAP source = GpiCreateBitmap(0, rgbInfo.Header(), 0, nullptr, nullptr);
+    // Over a thousand colours, the same ones again in other places.
+    const auto colour = [](LONG x, LONG y) { return ULONG((x * 37 + y * 11) % 1200) * 0x0D0B07u & 0xFFFFFF; };
+    for (LONG y = 0; y < kSide; ++y)
+        for (LONG x = 0; x < kSide; ++x)
+            SetBitmapPixel(source, x, y, colour(x, y));
+    Info indexedInfo(2 * kSide, 2 * kSide, 8);
+    const HBITMAP probe = GpiCreateBitmap(0, indexedInfo.Header(), 0, nullptr, nullptr);
+    const auto nearest = [&](ULONG rgb)
+    {
+        SetBitmapPixel(probe, 0, 0, rgb);
+        return BitmapPixel(probe, 0, 0);
+    };
+    HDC srcDc = 0;
+    HBITMAP srcBmp = 0;
+    const HPS src = os2::testing::OpenMemoryPs(1, 1, srcDc, srcBmp);
+    ASSERT_NE(src, 0u);
+    ASSERT_NE(GpiSetBitmap(src, source), HBM_ERROR);
+    for (const LONG scale : {1, 2})
+    {
+        const HBITMAP target = GpiCreateBitmap(0, indexedInfo.Header(), 0, nullptr, nullptr);
+        ASSERT_NE(GpiSetBitmap(m_ps, target), HBM_ERROR);
+        POINTL pts[] = {{0, 0}, {kSide * scale, kSide * scale}, {0, 0}, {kSide, kSide}};
+        EXPECT_EQ(GpiBitBlt(m_ps, src, 4, pts, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+        GpiSetBitmap(m_ps, 0);
+        LONG wrong = 0;
+        for (LONG y = 0; y < kSide * scale; ++y)
+            for (LONG x = 0; x < kSide * scale; ++x)
+                wrong += BitmapPixel(target, x, y) != nearest(colour(x / scale, y / scale));
+        EXPECT_EQ(wrong, 0) << "scale " << scale;
+        GpiDeleteBitmap(target);
+    }
+    GpiSetBitmap(src, 0);
+    GpiDeleteBitmap(source);
+    GpiDeleteBitmap(probe);
+}
+
 TEST_F(GpiBitmaps, BlackIsZerosAndWhiteIsOnesSoMasksWork)
 {
     // A 4-bit mask without a table: filled with all ones it is white, and a white box draws ones.
