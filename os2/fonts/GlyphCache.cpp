@@ -108,7 +108,8 @@ bool GlyphCache::Find(const GlyphKey& key, KeptGlyph& glyph, std::vector<BYTE>& 
     const auto it = m_glyphs.find(KeyOf(key));
     if (it == m_glyphs.end())
         return false;
-    const Stored& s = it->second;
+    Stored& s = it->second;
+    s.used = true;
     glyph = s.glyph;
     const BYTE* from =
         s.added ? m_added.data() + s.offset : reinterpret_cast<const BYTE*>(m_file.data()) + s.offset;
@@ -145,9 +146,14 @@ void GlyphCache::Keep()
     w.Put(static_cast<std::uint32_t>(m_faces.size()));
     for (const std::string& face : m_faces)
         w.PutString(face);
-    w.Put(static_cast<std::uint32_t>(m_glyphs.size()));
+    const bool all = m_glyphs.size() <= MOST_GLYPHS;
+    const auto kept = [all](const Stored& s) { return all || s.added || s.used; };
+    w.Put(static_cast<std::uint32_t>(std::count_if(
+        m_glyphs.begin(), m_glyphs.end(), [&kept](const auto& glyph) { return kept(glyph.second); })));
     for (const auto& [key, s] : m_glyphs)
     {
+        if (!kept(s))
+            continue;
         w.Put(std::get<0>(key));
         w.Put(std::get<1>(key));
         w.Put(std::get<2>(key));

@@ -58,8 +58,10 @@ public:
     void Add(const GlyphKey& key, const KeptGlyph& glyph, const BYTE* bits);
 
     // Writes the file's glyphs and the new ones, once, when there are new ones; a failed write
-    // is no error (the next program renders them).
+    // is no error (the next program renders them). Past MOST_GLYPHS only the glyphs this process
+    // drew are kept, so that the file every program reads stays small.
     void Keep();
+    static constexpr std::size_t MOST_GLYPHS = 16384;
 
     // The file's name beside a table.
     static std::string PathBeside(const std::string& tablePath);
@@ -72,6 +74,7 @@ private:
         KeptGlyph glyph;
         bool added;         // bits in m_added, else in m_file
         std::size_t offset; // of the bits
+        bool used = false;  // found by this process
     };
     void Read();
     std::uint32_t FaceOf(const std::string& file);

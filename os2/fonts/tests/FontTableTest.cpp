@@ -707,3 +707,44 @@ TEST_F(FontTableChanges, AGlyphFileMadeUnderAnotherTableIsNotUsed)
         EXPECT_EQ(DrawnA(*next), plain) << row.change << ": the file kept anew";
     }
 }
+
+TEST(GlyphFile, PastItsBoundItKeepsOnlyWhatTheProgramDrew)
+{
+    os2::testing::FreshRoot root;
+    const std::string table = root.Path() + "/fonts.cache";
+    const CacheIdentity identity{1, 2};
+    const std::string face = "face";
+    const BYTE bit = 0x80;
+    const auto key = [&face](std::size_t glyph)
+    { return GlyphKey{&face, 10, 10, static_cast<std::uint32_t>(glyph), false, false}; };
+    const auto holds = [&](std::size_t glyph)
+    {
+        GlyphCache file;
+        file.Bind(table, identity);
+        KeptGlyph kept;
+        std::vector<BYTE> bits;
+        return file.Find(key(glyph), kept, bits) && bits == std::vector<BYTE>{bit};
+    };
+    constexpr std::size_t MOST = GlyphCache::MOST_GLYPHS;
+    {
+        GlyphCache file;
+        file.Bind(table, identity);
+        for (std::size_t i = 0; i < MOST; ++i)
+            file.Add(key(i), {0, 1, 1, 1, 1}, &bit);
+        file.Keep();
+    }
+    EXPECT_TRUE(holds(0) && holds(MOST - 1)) << "up to the bound all are kept";
+    {
+        GlyphCache file;
+        file.Bind(table, identity);
+        KeptGlyph kept;
+        std::vector<BYTE> bits;
+        ASSERT_TRUE(file.Find(key(7), kept, bits));
+        file.Add(key(MOST), {0, 1, 1, 1, 1}, &bit);
+        file.Keep();
+    }
+    EXPECT_TRUE(holds(7));
+    EXPECT_TRUE(holds(MOST));
+    EXPECT_FALSE(holds(0));
+    EXPECT_FALSE(holds(MOST - 1));
+}
