@@ -3,6 +3,7 @@
 #include "os2/fonts/CodePages.h"
 #include "os2/fonts/FaceThreads.h"
 #include "os2/fonts/FontTable.h"
+#include "os2/fonts/GlyphCache.h"
 #include "os2/fonts/KernedPairs.h"
 
 #include <ft2build.h>
@@ -397,6 +398,8 @@ struct FontInstance::Impl
     bool emboldened = false;
     bool slanted = false;
     std::array<FT_UInt, 256> glyphIndex{};
+    // The catalogue's kept glyphs, which a glyph is taken from before FreeType renders it.
+    GlyphCache* keptGlyphs = nullptr;
     // Rendered when first drawn (under the FreeType lock); many instances only measure.
     mutable std::unique_ptr<std::array<Glyph, 256>> glyphs;
     std::vector<KerningPair> kerning;
@@ -480,6 +483,17 @@ struct FontInstance::Impl
             glyphs = std::make_unique<std::array<Glyph, 256>>();
         Glyph& g = (*glyphs)[code];
         g.loaded = true;
+        const GlyphKey key{&file, emWidth, emHeight, glyphIndex[code], slanted, emboldened};
+        if (KeptGlyph kept; keptGlyphs && keptGlyphs->Find(key, kept, g.bits))
+        {
+            g.left = kept.left;
+            g.top = kept.top;
+            g.width = kept.width;
+            g.rows = kept.rows;
+            g.pitch = kept.pitch;
+            g.runs = g.Runs([&g](LONG r, LONG c) { return g.Set(r, c); });
+            return g;
+        }
         if (!Load(code) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
             return g;
         const FT_Bitmap& bm = face->glyph->bitmap;
@@ -492,6 +506,8 @@ struct FontInstance::Impl
         g.pitch = bm.pitch;
         g.bits.assign(bm.buffer, bm.buffer + static_cast<std::size_t>(bm.pitch) * bm.rows);
         g.runs = g.Runs([&g](LONG r, LONG c) { return g.Set(r, c); });
+        if (keptGlyphs)
+            keptGlyphs->Add(key, {g.left, g.top, g.width, g.rows, g.pitch}, g.bits.data());
         return g;
     }
 };
@@ -661,11 +677,13 @@ struct FontCatalog::State
     std::string tablePath; // the one read when the catalogue was made
     // What fontconfig read in finding the entries, for the table the first listing writes.
     std::vector<WatchedPath> watched;
+    GlyphCache keptGlyphs;
 
     // Only a catalogue made for a test ends (the process's own is kept to the end): its
     // instances close their faces before the libraries holding them end.
     ~State()
     {
+        keptGlyphs.Keep();
         instances.clear();
         listed.clear();
         recent.clear();
@@ -685,6 +703,8 @@ FontCatalog& FontCatalog::Instance()
         auto* made = new FontCatalog(false);
         if (made->m_fontconfig)
             std::atexit(FcFini);
+        // The glyphs this program rendered, for the next.
+        std::atexit([] { Instance().m_state->keptGlyphs.Keep(); });
         return made;
     }();
     return *catalog;
@@ -715,6 +735,7 @@ FontCatalog::FontCatalog(bool ownConfig) : m_state(std::make_unique<State>())
         m_entries = std::move(table.entries);
         m_available = true;
         UseTable(table);
+        m_state->keptGlyphs.Bind(m_state->tablePath, table.identity);
         return;
     }
     FcConfig* config = nullptr;
@@ -913,6 +934,7 @@ void FontCatalog::PrepareListing()
                          ReadFontTable(tablePath, m_state->library, table) && table.entries == m_entries)
     {
         UseTable(table);
+        m_state->keptGlyphs.Bind(tablePath, table.identity);
         return;
     }
     std::vector<ListingGroup> jobs;
@@ -1020,7 +1042,9 @@ void FontCatalog::KeepTable(const std::string& path)
         for (const auto& [key, pairs] : m_state->kernedPairs)
             table.pairs.push_back({key.first, key.second, pairs});
     }
-    WriteFontTable(path, m_state->library, table);
+    // Glyphs are kept under the table only once it is written.
+    if (CacheIdentity written; WriteFontTable(path, m_state->library, table, &written))
+        m_state->keptGlyphs.Bind(path, written);
 }
 
 // With the catalogue's entries those of the table; instances opened meanwhile stay.
@@ -1042,6 +1066,7 @@ void FontCatalog::UseTable(FontTable& table)
         impl->emWidth = t.emWidth;
         impl->emHeight = t.emHeight;
         impl->table = CodePageTable(t.codePage);
+        impl->keptGlyphs = &m_state->keptGlyphs;
         std::copy(t.glyphs.begin(), t.glyphs.end(), impl->glyphIndex.begin());
         impl->kerning = std::move(t.kerning);
         std::shared_ptr<FontInstance> instance(new FontInstance(std::move(impl)));
@@ -1130,6 +1155,7 @@ std::shared_ptr<const FontInstance> FontCatalog::MakeInstance(std::size_t entry,
     impl->file = e.file;
     impl->emWidth = emWidth;
     impl->emHeight = emHeight;
+    impl->keptGlyphs = &m_state->keptGlyphs;
     // Nothing below fails: the instance (whose end takes the FreeType lock) outlives this scope.
     std::shared_ptr<FontInstance> instance(new FontInstance(std::move(impl)));
     FontInstance::Impl& im = *instance->m_impl;

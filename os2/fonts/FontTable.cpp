@@ -6,15 +6,11 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
+#include <string_view>
 #include <sys/stat.h>
-#include <type_traits>
-#include <unistd.h>
 
 namespace os2::fonts
 {
@@ -23,9 +19,6 @@ namespace
 constexpr char MAGIC[8] = {'L', 'u', 'F', 'o', 'n', 't', 'T', 'b'};
 // Raised whenever what the catalogue lists or how it keeps it changes.
 constexpr std::uint32_t FORMAT_VERSION = 1;
-// Magic, version, the size of the whole file and the checksum of what follows.
-constexpr std::size_t HEADER_SIZE = sizeof MAGIC + 4 + 8 + 8;
-
 // What steers the listing besides its files: fontconfig's choice, its default language (the
 // locale), FreeType's hinting (its properties).
 constexpr const char* ENVIRONMENT[] = {"FONTCONFIG_FILE",
@@ -40,104 +33,7 @@ constexpr const char* ENVIRONMENT[] = {"FONTCONFIG_FILE",
                                        "LC_CTYPE",
                                        "LANG"};
 
-std::uint64_t Checksum(const char* data, std::size_t size)
-{
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8)
-    {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        h = (h ^ word) * 0x100000001B3ULL;
-        h ^= h >> 29;
-    }
-    for (; i < size; ++i)
-        h = (h ^ static_cast<unsigned char>(data[i])) * 0x100000001B3ULL;
-    return h;
-}
-
-class Writer
-{
-public:
-    template <class T> void Put(T value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        m_data.append(reinterpret_cast<const char*>(&value), sizeof value);
-    }
-    void PutString(const std::string& s)
-    {
-        Put(static_cast<std::uint32_t>(s.size()));
-        m_data.append(s);
-    }
-    std::string& Data() { return m_data; }
-
-private:
-    std::string m_data;
-};
-
-// Reads what a Writer wrote; any read past the end fails this and every later read.
-class Reader
-{
-public:
-    Reader(const char* data, std::size_t size) : m_data(data), m_left(size) {}
-    template <class T> bool Get(T& value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        if (m_failed || m_left < sizeof value)
-        {
-            m_failed = true;
-            return false;
-        }
-        std::memcpy(&value, m_data, sizeof value);
-        m_data += sizeof value;
-        m_left -= sizeof value;
-        return true;
-    }
-    bool GetString(std::string& s)
-    {
-        std::uint32_t size = 0;
-        if (!Get(size) || size > m_left)
-        {
-            m_failed = true;
-            return false;
-        }
-        s.assign(m_data, size);
-        m_data += size;
-        m_left -= size;
-        return true;
-    }
-    // A count of items of at least `itemSize` bytes each, no more than what is left could hold.
-    bool GetCount(std::uint32_t& count, std::size_t itemSize)
-    {
-        if (!Get(count) || count > m_left / itemSize)
-        {
-            m_failed = true;
-            return false;
-        }
-        return true;
-    }
-    // The next `size` bytes, read in place; null past the end.
-    const char* Take(std::size_t size)
-    {
-        if (m_failed || m_left < size)
-        {
-            m_failed = true;
-            return nullptr;
-        }
-        const char* at = m_data;
-        m_data += size;
-        m_left -= size;
-        return at;
-    }
-    bool AtEnd() const { return !m_failed && m_left == 0; }
-
-private:
-    const char* m_data;
-    std::size_t m_left;
-    bool m_failed = false;
-};
-
-void PutState(Writer& w, const PathState& s)
+void PutState(CacheWriter& w, const PathState& s)
 {
     w.Put(s.exists);
     w.Put(s.device);
@@ -147,14 +43,14 @@ void PutState(Writer& w, const PathState& s)
     w.Put(s.ctime);
 }
 
-bool GetState(Reader& r, PathState& s)
+bool GetState(CacheReader& r, PathState& s)
 {
     return r.Get(s.exists) && r.Get(s.device) && r.Get(s.inode) && r.Get(s.size) && r.Get(s.mtime) &&
            r.Get(s.ctime);
 }
 
 // The libraries' versions and the environment: what the table is valid for besides its paths.
-void PutSetting(Writer& w, FT_Library library)
+void PutSetting(CacheWriter& w, FT_Library library)
 {
     FT_Int major = 0;
     FT_Int minor = 0;
@@ -173,7 +69,7 @@ void PutSetting(Writer& w, FT_Library library)
     }
 }
 
-void PutEntry(Writer& w, const CatalogEntry& e)
+void PutEntry(CacheWriter& w, const CatalogEntry& e)
 {
     w.PutString(e.family);
     w.PutString(e.face);
@@ -187,7 +83,7 @@ void PutEntry(Writer& w, const CatalogEntry& e)
     w.Put(e.lMatch);
 }
 
-bool GetEntry(Reader& r, CatalogEntry& e)
+bool GetEntry(CacheReader& r, CatalogEntry& e)
 {
     std::uint8_t flags = 0;
     if (!r.GetString(e.family) || !r.GetString(e.face) || !r.GetString(e.file) || !r.Get(flags) ||
@@ -200,7 +96,7 @@ bool GetEntry(Reader& r, CatalogEntry& e)
     return flags < 8;
 }
 
-void PutBody(Writer& w, const FontTable& t)
+void PutBody(CacheWriter& w, const FontTable& t)
 {
     w.Put(static_cast<std::uint32_t>(t.entries.size()));
     for (const CatalogEntry& e : t.entries)
@@ -239,7 +135,7 @@ void PutBody(Writer& w, const FontTable& t)
 
 // Reads the body and checks that it hangs together: the instances name entries and code pages
 // the catalogue has.
-bool GetBody(Reader& r, FontTable& t)
+bool GetBody(CacheReader& r, FontTable& t)
 {
     std::uint32_t count = 0;
     if (!r.GetCount(count, 4 * 3 + 1 + 2 + 4 * 5) || count == 0)
@@ -293,40 +189,6 @@ bool GetBody(Reader& r, FontTable& t)
     return r.AtEnd();
 }
 
-// The file's bytes, not set before they are read over.
-struct FileBytes
-{
-    std::unique_ptr<char[]> bytes;
-    std::size_t count = 0;
-    const char* data() const { return bytes.get(); }
-    std::size_t size() const { return count; }
-};
-
-bool ReadWhole(const std::string& path, FileBytes& data)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool read = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(HEADER_SIZE) &&
-                st.st_size < (off_t(1) << 30);
-    if (read)
-    {
-        data.count = static_cast<std::size_t>(st.st_size);
-        data.bytes.reset(new char[data.count]);
-        std::size_t done = 0;
-        while (read && done < data.size())
-        {
-            const ssize_t n = ::read(fd, data.bytes.get() + done, data.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            read = n > 0;
-            done += read ? static_cast<std::size_t>(n) : 0;
-        }
-    }
-    ::close(fd);
-    return read;
-}
 } // namespace
 
 PathState StateOf(const std::string& path)
@@ -353,27 +215,20 @@ std::string FontTablePath()
 
 bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table)
 {
-    FileBytes data;
-    if (!ReadWhole(path, data))
-        return false;
-    std::uint32_t version = 0;
-    std::uint64_t size = 0;
-    std::uint64_t checksum = 0;
-    Reader header(data.data(), HEADER_SIZE);
-    char magic[sizeof MAGIC];
-    if (!header.Get(magic) || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0 || !header.Get(version) ||
-        version != FORMAT_VERSION || !header.Get(size) || size != data.size() || !header.Get(checksum) ||
-        checksum != Checksum(data.data() + HEADER_SIZE, data.size() - HEADER_SIZE))
+    CacheBytes data;
+    CacheIdentity identity;
+    if (!ReadCacheFile(path, MAGIC, FORMAT_VERSION, data, &identity))
         return false;
 
     // The setting as now, against the one the table was made in, byte for byte.
-    Writer now;
+    CacheWriter now;
     PutSetting(now, library);
-    const std::string& setting = now.Data();
-    if (data.size() - HEADER_SIZE < setting.size() ||
-        std::memcmp(data.data() + HEADER_SIZE, setting.data(), setting.size()) != 0)
+    const std::string_view setting = std::string_view(now.Data()).substr(CACHE_HEADER_SIZE);
+    if (data.size() - CACHE_HEADER_SIZE < setting.size() ||
+        std::memcmp(data.data() + CACHE_HEADER_SIZE, setting.data(), setting.size()) != 0)
         return false;
-    Reader r(data.data() + HEADER_SIZE + setting.size(), data.size() - HEADER_SIZE - setting.size());
+    CacheReader r(data.data() + CACHE_HEADER_SIZE + setting.size(),
+                  data.size() - CACHE_HEADER_SIZE - setting.size());
     std::uint32_t count = 0;
     if (!r.GetCount(count, 4 + 1 + 8 * 5))
         return false;
@@ -385,16 +240,17 @@ bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table
             return false;
     if (!GetBody(r, read))
         return false;
+    read.identity = identity;
     table = std::move(read);
     return true;
 }
 
-bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table)
+bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table,
+                    CacheIdentity* written)
 {
     if (path.empty())
         return false;
-    Writer w;
-    w.Data().assign(HEADER_SIZE, '\0');
+    CacheWriter w;
     PutSetting(w, library);
     w.Put(static_cast<std::uint32_t>(table.watched.size()));
     // The states as the listing read them: a change since then makes the table stale at once.
@@ -404,15 +260,13 @@ bool WriteFontTable(const std::string& path, FT_Library library, const FontTable
         PutState(w, watched.state);
     }
     PutBody(w, table);
-    std::string& data = w.Data();
-    const std::uint64_t size = data.size();
-    const std::uint64_t checksum = Checksum(data.data() + HEADER_SIZE, data.size() - HEADER_SIZE);
-    std::memcpy(data.data(), MAGIC, sizeof MAGIC);
-    std::memcpy(data.data() + sizeof MAGIC, &FORMAT_VERSION, 4);
-    std::memcpy(data.data() + sizeof MAGIC + 4, &size, 8);
-    std::memcpy(data.data() + sizeof MAGIC + 12, &checksum, 8);
+    const CacheIdentity identity = w.Seal(MAGIC, FORMAT_VERSION);
 
     // A cache: kept whole or not at all, and a write that fails leaves the listing afresh.
-    return WriteWholeFile(path, data);
+    if (!WriteWholeFile(path, w.Data()))
+        return false;
+    if (written)
+        *written = identity;
+    return true;
 }
 } // namespace os2::fonts

@@ -7,6 +7,7 @@
 // which is checked by stat before the rest is parsed.
 #pragma once
 
+#include "os2/fonts/CacheFile.h"
 #include "os2/fonts/FontCatalog.h"
 #include "os2/fonts/KernedPairs.h"
 
@@ -68,6 +69,8 @@ struct FontTable
     std::vector<TablePairs> pairs;
     // What the listing depended on: paths whose state must stay as it was when they were read.
     std::vector<WatchedPath> watched;
+    // The file's content it was read from.
+    CacheIdentity identity;
 };
 
 // The table's file in the current root; empty while no root is made.
@@ -78,6 +81,8 @@ std::string FontTablePath();
 bool ReadFontTable(const std::string& path, FT_Library library, FontTable& table);
 
 // Writes the file anew through a temporary file beside it, so a reader sees the old file or the
-// new one whole; false when it could not (the next program lists afresh).
-bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table);
+// new one whole; false when it could not (the next program lists afresh). `written`, when given,
+// is the identity of what was written.
+bool WriteFontTable(const std::string& path, FT_Library library, const FontTable& table,
+                    CacheIdentity* written = nullptr);
 } // namespace os2::fonts

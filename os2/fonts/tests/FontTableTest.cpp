@@ -1,6 +1,8 @@
 #include "os2/fonts/FontTable.h"
 
+#include "os2/Os2Root.h"
 #include "os2/fonts/CodePages.h"
+#include "os2/fonts/GlyphCache.h"
 #include "os2/testing/Os2Testing.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,27 @@ void ListAll(FontCatalog& catalog)
         FONTMETRICS m{};
         ASSERT_TRUE(catalog.ListedMetrics(i, m)) << catalog.Entries()[i].face;
     }
+}
+
+// The sample's pixels as drawn, then those of its outline effect, run by run.
+std::vector<ULONG> Pels(const FontInstance& font)
+{
+    std::vector<ULONG> pels = Drawn(font);
+    const auto text = Sample();
+    font.DrawRuns(
+        text.data(), text.size(), nullptr, 0, 0, {-10000, -10000, 10000, 10000},
+        [](void* context, LONG y, LONG x0, LONG x1)
+        {
+            auto& out = *static_cast<std::vector<ULONG>*>(context);
+            out.insert(out.end(), {static_cast<ULONG>(y), static_cast<ULONG>(x0), static_cast<ULONG>(x1)});
+        },
+        &pels, true);
+    return pels;
+}
+
+std::string GlyphFilePath()
+{
+    return GlyphCache::PathBeside(FontTablePath());
 }
 
 #define REQUIRE_FONTS()                                                                                      \
@@ -415,4 +438,313 @@ TEST_F(FontTableChanges, ADamagedTableIsNotUsed)
     EXPECT_FALSE(after->FromTable());
     EXPECT_TRUE(after->IsAvailable());
     EXPECT_FALSE(after->Entries().empty());
+}
+
+namespace
+{
+// The kinds of text programs draw: outline faces at several ems, a bitmap face, the text
+// window's cell face, synthesised bold and italic, codes above 127 in two code pages.
+struct GlyphCase
+{
+    const char* face;
+    LONG em;
+    USHORT codePage;
+    bool emboldened;
+    bool slanted;
+    LONG cellHeight; // the cell face's entry of this cell height
+};
+constexpr GlyphCase GLYPH_CASES[] = {
+    {"Helvetica", 16, 850, false, false, 0},
+    {"Helvetica", 11, 437, true, false, 0},
+    {"Times New Roman", 21, 850, false, true, 0},
+    {"Courier", 14, 865, true, true, 0},
+    {"Helv", 0, 850, false, false, 0},
+    {"Helv", 0, 437, true, true, 0},
+    {"System Proportional", 0, 850, false, false, 0},
+    {"System VIO", 0, 437, false, false, 14},
+    {"System VIO", 0, 850, false, false, 8},
+    {"Symbol Set", 20, CP_SYMBOL, false, false, 0},
+};
+
+std::shared_ptr<const FontInstance> OpenCase(FontCatalog& catalog, const GlyphCase& c)
+{
+    for (std::size_t i = 0; i < catalog.Entries().size(); ++i)
+    {
+        const CatalogEntry& e = catalog.Entries()[i];
+        if (e.face == c.face && e.cellHeight == c.cellHeight)
+            return catalog.Open(i, c.em ? c.em : e.emPixels, c.em ? c.em : e.emPixels, c.codePage,
+                                c.emboldened, c.slanted);
+    }
+    return nullptr;
+}
+
+// An entry's listed instance in a table and the key of one of its codes' glyphs.
+GlyphKey KeyIn(const FontTable& table, const char* face, BYTE code)
+{
+    for (const TableInstance& t : table.instances)
+        if (table.entries[t.entry].face == face)
+            return {&table.entries[t.entry].file, t.emWidth, t.emHeight, t.glyphs[code], false, false};
+    return {};
+}
+
+FontTable TableNow()
+{
+    FT_Library library = nullptr;
+    FontTable table;
+    EXPECT_EQ(FT_Init_FreeType(&library), 0);
+    EXPECT_TRUE(ReadFontTable(FontTablePath(), library, table));
+    FT_Done_FreeType(library);
+    return table;
+}
+
+std::vector<ULONG> DrawnA(FontCatalog& catalog)
+{
+    auto font = catalog.Open(static_cast<std::size_t>(catalog.FindFace("Helv")), 0, 0, 850);
+    const BYTE a = 'A';
+    std::vector<ULONG> pixels(32 * 32, 0);
+    TextSurface surface{pixels.data(), 32, 32, 32};
+    font->DrawString(&a, 1, nullptr, 4, 8, surface, 0xFFFFFF);
+    return pixels;
+}
+
+// A glyph file under the table as it is now whose 'A' of Helv is a block.
+void KeepBlockForA()
+{
+    const FontTable table = TableNow();
+    GlyphCache file;
+    // Added before it is bound: it takes the place of the file's own.
+    const std::vector<BYTE> bits(10, 0xFF);
+    file.Add(KeyIn(table, "Helv", 'A'), {0, 10, 8, 10, 1}, bits.data());
+    file.Bind(FontTablePath(), table.identity);
+    file.Keep();
+    ASSERT_TRUE(fs::exists(GlyphFilePath()));
+}
+} // namespace
+
+TEST(GlyphFile, TextDrawnFromItIsTheTextRenderedFresh)
+{
+    REQUIRE_FONTS();
+    os2::testing::FreshRoot root;
+    std::vector<std::vector<ULONG>> fresh;
+    {
+        auto first = FontCatalog::MakeAnother();
+        ListAll(*first);
+        for (const GlyphCase& c : GLYPH_CASES)
+        {
+            auto font = OpenCase(*first, c);
+            ASSERT_TRUE(font) << c.face;
+            fresh.push_back(Pels(*font));
+        }
+        EXPECT_FALSE(fs::exists(GlyphFilePath())) << "kept when the catalogue ends";
+    }
+    ASSERT_TRUE(fs::exists(GlyphFilePath()));
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(root.Path()))
+        names.insert(item.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"fonts.cache", "glyphs.cache"}));
+
+    const PathState kept = StateOf(GlyphFilePath());
+    {
+        auto next = FontCatalog::MakeAnother();
+        ASSERT_TRUE(next->FromTable());
+        for (std::size_t i = 0; i < std::size(GLYPH_CASES); ++i)
+        {
+            const GlyphCase& c = GLYPH_CASES[i];
+            auto font = OpenCase(*next, c);
+            ASSERT_TRUE(font) << c.face;
+            EXPECT_EQ(Pels(*font), fresh[i]) << c.face << " " << c.em << " cp " << c.codePage
+                                             << (c.emboldened ? " bold" : "") << (c.slanted ? " italic" : "");
+        }
+    }
+    // Every glyph was found in the file: none was rendered, so nothing is written.
+    EXPECT_EQ(StateOf(GlyphFilePath()), kept);
+}
+
+TEST(GlyphFile, OnlyAProgramThatRendersKeepsOne)
+{
+    REQUIRE_FONTS();
+    os2::testing::FreshRoot root;
+    {
+        // Listed, measured, drawn where nothing shows: nothing rendered.
+        auto catalog = FontCatalog::MakeAnother();
+        ListAll(*catalog);
+        auto font = OpenCase(*catalog, GLYPH_CASES[0]);
+        const auto text = Sample();
+        EXPECT_GT(font->MeasureString(text.data(), text.size(), true), 0);
+        font->DrawRuns(
+            text.data(), text.size(), nullptr, 0, 10, {0, 0, 0, 0}, [](void*, LONG, LONG, LONG) {}, nullptr);
+    }
+    EXPECT_FALSE(fs::exists(GlyphFilePath()));
+
+    // Where the root is not made, drawing makes neither it nor a file.
+    const std::string unmade = root.Path() + "/unmade";
+    const ScopedEnv env("OS2_ROOT", unmade);
+    os2::SetRootDir("");
+    {
+        auto catalog = FontCatalog::MakeAnother();
+        for (const GlyphCase& c : GLYPH_CASES)
+            Pels(*OpenCase(*catalog, c));
+    }
+    EXPECT_FALSE(fs::exists(unmade));
+    os2::SetRootDir(root.Path());
+}
+
+TEST(GlyphFile, EachRootKeepsItsOwn)
+{
+    REQUIRE_FONTS();
+    os2::testing::FreshRoot one;
+    {
+        auto catalog = FontCatalog::MakeAnother();
+        ListAll(*catalog);
+        DrawnA(*catalog);
+    }
+    const std::string first = GlyphFilePath();
+    const PathState kept = StateOf(first);
+    ASSERT_TRUE(kept.exists);
+    {
+        os2::testing::FreshRoot two;
+        {
+            auto catalog = FontCatalog::MakeAnother();
+            ListAll(*catalog);
+            Pels(*OpenCase(*catalog, GLYPH_CASES[0]));
+        }
+        EXPECT_TRUE(fs::exists(GlyphFilePath()));
+    }
+    EXPECT_EQ(StateOf(first), kept);
+}
+
+TEST(GlyphFile, ADamagedFileIsNotUsedAndTheNextWriteReplacesIt)
+{
+    REQUIRE_FONTS();
+    os2::testing::FreshRoot root;
+    std::vector<ULONG> fresh;
+    {
+        auto first = FontCatalog::MakeAnother();
+        ListAll(*first);
+        fresh = DrawnA(*first);
+    }
+    const std::string whole = ReadBytes(GlyphFilePath());
+    const FontTable table = TableNow();
+    const GlyphKey a = KeyIn(table, "Helv", 'A');
+    const auto found = [&](const std::string& bytes, const CacheIdentity& identity)
+    {
+        WriteBytes(GlyphFilePath(), bytes);
+        GlyphCache file;
+        file.Bind(FontTablePath(), identity);
+        KeptGlyph glyph;
+        std::vector<BYTE> bits;
+        return file.Find(a, glyph, bits);
+    };
+    ASSERT_TRUE(found(whole, table.identity));
+    CacheIdentity other = table.identity;
+    other.checksum ^= 1;
+    EXPECT_FALSE(found(whole, other)) << "made under another table";
+    EXPECT_FALSE(found(ReadBytes(FontTablePath()), table.identity)) << "a foreign file";
+    for (std::size_t size = 0; size < whole.size(); size += 1 + size / 3)
+        EXPECT_FALSE(found(whole.substr(0, size), table.identity)) << "cut at " << size;
+    EXPECT_FALSE(found(whole + '\0', table.identity));
+    for (std::size_t at = 0; at < whole.size(); at += 1 + at / 7)
+        for (const char flip : {'\x01', '\x80'})
+        {
+            std::string bytes = whole;
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
+            ASSERT_FALSE(found(bytes, table.identity)) << "byte " << at;
+        }
+
+    // A program then renders afresh and keeps the file whole again.
+    WriteBytes(GlyphFilePath(), whole.substr(0, whole.size() / 2));
+    {
+        auto next = FontCatalog::MakeAnother();
+        ASSERT_TRUE(next->FromTable());
+        EXPECT_EQ(DrawnA(*next), fresh);
+    }
+    EXPECT_EQ(ReadBytes(GlyphFilePath()), whole);
+}
+
+// A glyph file is used only under the table it was made under: one listed afresh, for whatever
+// reason, renders with FreeType until its own table is kept.
+TEST_F(FontTableChanges, AGlyphFileMadeUnderAnotherTableIsNotUsed)
+{
+    std::vector<ULONG> plain;
+    {
+        auto first = FontCatalog::MakeAnother();
+        ListAll(*first);
+        plain = DrawnA(*first);
+    }
+    KeepBlockForA();
+    EXPECT_NE(DrawnA(*FontCatalog::MakeAnother()), plain) << "the file's glyph is what is drawn";
+
+    struct Row
+    {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"a face behind an entry touched",
+         [&]
+         {
+             const timespec times[2] = {{2000000, 0}, {2000000, 0}};
+             const fs::path face =
+                 Dir() / "fonts" / fs::path(FontCatalog::Instance().Entries()[0].file).filename();
+             ::utimensat(AT_FDCWD, face.c_str(), times, 0);
+         }},
+        {"the table cut short",
+         [] { WriteBytes(FontTablePath(), ReadBytes(FontTablePath()).substr(0, 100)); }},
+        {"the table removed", [] { fs::remove(FontTablePath()); }},
+    };
+    for (const Row& row : rows)
+    {
+        KeepBlockForA();
+        row.make();
+        {
+            auto after = FontCatalog::MakeAnother();
+            EXPECT_FALSE(after->FromTable()) << row.change;
+            EXPECT_EQ(DrawnA(*after), plain) << row.change;
+            ListAll(*after);
+        }
+        auto next = FontCatalog::MakeAnother();
+        EXPECT_TRUE(next->FromTable()) << row.change;
+        EXPECT_EQ(DrawnA(*next), plain) << row.change << ": the file kept anew";
+    }
+}
+
+TEST(GlyphFile, PastItsBoundItKeepsOnlyWhatTheProgramDrew)
+{
+    os2::testing::FreshRoot root;
+    const std::string table = root.Path() + "/fonts.cache";
+    const CacheIdentity identity{1, 2};
+    const std::string face = "face";
+    const BYTE bit = 0x80;
+    const auto key = [&face](std::size_t glyph)
+    { return GlyphKey{&face, 10, 10, static_cast<std::uint32_t>(glyph), false, false}; };
+    const auto holds = [&](std::size_t glyph)
+    {
+        GlyphCache file;
+        file.Bind(table, identity);
+        KeptGlyph kept;
+        std::vector<BYTE> bits;
+        return file.Find(key(glyph), kept, bits) && bits == std::vector<BYTE>{bit};
+    };
+    constexpr std::size_t MOST = GlyphCache::MOST_GLYPHS;
+    {
+        GlyphCache file;
+        file.Bind(table, identity);
+        for (std::size_t i = 0; i < MOST; ++i)
+            file.Add(key(i), {0, 1, 1, 1, 1}, &bit);
+        file.Keep();
+    }
+    EXPECT_TRUE(holds(0) && holds(MOST - 1)) << "up to the bound all are kept";
+    {
+        GlyphCache file;
+        file.Bind(table, identity);
+        KeptGlyph kept;
+        std::vector<BYTE> bits;
+        ASSERT_TRUE(file.Find(key(7), kept, bits));
+        file.Add(key(MOST), {0, 1, 1, 1, 1}, &bit);
+        file.Keep();
+    }
+    EXPECT_TRUE(holds(7));
+    EXPECT_TRUE(holds(MOST));
+    EXPECT_FALSE(holds(0));
+    EXPECT_FALSE(holds(MOST - 1));
 }
