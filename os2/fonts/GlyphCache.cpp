@@ -13,7 +13,8 @@ constexpr char MAGIC[8] = {'L', 'u', 'G', 'l', 'y', 'p', 'h', 's'};
 constexpr std::uint32_t FORMAT_VERSION = 1;
 // Face, em width and height, glyph, styles, left, top, width, rows, pitch.
 constexpr std::size_t RECORD_SIZE = 4 * 4 + 1 + 4 * 5;
-// No glyph the catalogue renders comes near: a bound on what a damaged file could ask for.
+// No glyph the catalogue renders comes near, in size or in its place against the pen (which
+// drawing adds to pen positions): a bound on what a damaged file could ask for.
 constexpr LONG MOST_PELS = 8192;
 } // namespace
 
@@ -72,9 +73,10 @@ void GlyphCache::Read()
         if (!r.Get(face) || !r.Get(std::get<1>(key)) || !r.Get(std::get<2>(key)) ||
             !r.Get(std::get<3>(key)) || !r.Get(std::get<4>(key)) || !r.Get(s.glyph.left) ||
             !r.Get(s.glyph.top) || !r.Get(s.glyph.width) || !r.Get(s.glyph.rows) || !r.Get(s.glyph.pitch) ||
-            face >= faces.size() || std::get<4>(key) > 3 || s.glyph.width < 0 || s.glyph.width > MOST_PELS ||
-            s.glyph.rows < 0 || s.glyph.rows > MOST_PELS || s.glyph.pitch < (s.glyph.width + 7) / 8 ||
-            s.glyph.pitch > MOST_PELS)
+            face >= faces.size() || std::get<4>(key) > 3 || s.glyph.left < -MOST_PELS ||
+            s.glyph.left > MOST_PELS || s.glyph.top < -MOST_PELS || s.glyph.top > MOST_PELS ||
+            s.glyph.width < 0 || s.glyph.width > MOST_PELS || s.glyph.rows < 0 || s.glyph.rows > MOST_PELS ||
+            s.glyph.pitch < (s.glyph.width + 7) / 8 || s.glyph.pitch > MOST_PELS)
             return;
         std::get<0>(key) = face;
         const char* bits =

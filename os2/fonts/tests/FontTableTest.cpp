@@ -748,3 +748,39 @@ TEST(GlyphFile, PastItsBoundItKeepsOnlyWhatTheProgramDrew)
     EXPECT_FALSE(holds(0));
     EXPECT_FALSE(holds(MOST - 1));
 }
+
+// A glyph's place against the pen is added to pen positions when it is drawn: a file whose
+// glyph lies far off (damaged or made by hand, checksum and all) is not used.
+TEST(GlyphFile, AGlyphPlacedFarOffIsNotUsed)
+{
+    os2::testing::FreshRoot root;
+    const std::string table = root.Path() + "/fonts.cache";
+    const CacheIdentity identity{1, 2};
+    const std::string face = "face";
+    const BYTE bit = 0x80;
+    const GlyphKey key{&face, 10, 10, 36, false, false};
+    struct Row
+    {
+        LONG left, top;
+        bool used;
+    };
+    const Row rows[] = {
+        {-2, 9, true},          {0, -40, true},        {0x7FFFFFF0, 9, false},
+        {0, 0x7FFFFFFF, false}, {INT32_MIN, 9, false}, {0, INT32_MIN + 1, false},
+    };
+    for (const Row& row : rows)
+    {
+        {
+            GlyphCache file;
+            file.Bind(table, identity);
+            file.Add(key, {row.left, row.top, 1, 1, 1}, &bit);
+            file.Keep();
+        }
+        GlyphCache file;
+        file.Bind(table, identity);
+        KeptGlyph kept;
+        std::vector<BYTE> bits;
+        EXPECT_EQ(file.Find(key, kept, bits), row.used) << row.left << " " << row.top;
+        fs::remove(GlyphCache::PathBeside(table));
+    }
+}
