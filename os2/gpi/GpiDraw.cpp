@@ -110,12 +110,15 @@ void PaintAreaRect(Ps& ps, LONG x0, LONG y0, LONG x1, LONG y1)
         std::swap(y0, y1);
     Clip clip(ps, *s);
     const AreaPaint p = AreaOf(ps);
-    const LONG top = std::min<long long>(static_cast<long long>(y1) + ps.orgY, s->cy - 1);
+    // Rows clamped in 64 bits: with the origin added they may lie beyond LONG either way.
+    const LONG top =
+        static_cast<LONG>(std::clamp<long long>(static_cast<long long>(y1) + ps.orgY, -1, s->cy - 1));
     const long long left = static_cast<long long>(x0) + ps.orgX,
                     right = static_cast<long long>(x1) + ps.orgX + 1;
     const LONG a = static_cast<LONG>(std::clamp<long long>(left, 0, s->cx));
     const LONG b = static_cast<LONG>(std::clamp<long long>(right, 0, s->cx));
-    const LONG bottom = static_cast<LONG>(std::max<long long>(0, static_cast<long long>(y0) + ps.orgY));
+    const LONG bottom =
+        static_cast<LONG>(std::clamp<long long>(static_cast<long long>(y0) + ps.orgY, 0, s->cy));
     LONG bx0, by0, bx1, by1;
     clip.Box(bx0, by0, bx1, by1);
     const bool solid = !p.tile && !p.bits && (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT);

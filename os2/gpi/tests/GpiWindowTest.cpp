@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,38 @@ TEST_F(GpiWindows, FillsShowInTheWindowsUncoveredPartOnly)
             WinReleasePS(ps);
             WinDestroyWindow(window);
         }
+}
+
+// A box wholly above or below the window, so far off that its rows on the screen lie beyond
+// LONG (the window's origin added), leaves the window as it was.
+TEST_F(GpiWindows, ABoxFarOffTheWindowPaintsNothing)
+{
+    struct Row
+    {
+        LONG windowY;
+        LONG y0, y1;
+    };
+    const Row rows[] = {{200, INT32_MAX - 10, INT32_MAX},
+                        {200, 100, INT32_MAX},
+                        {-5, INT32_MIN, INT32_MIN + 2},
+                        {-5, INT32_MIN, -10}};
+    for (const Row& row : rows)
+    {
+        const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, 100, row.windowY, 60, 40,
+                                            0, HWND_TOP, 1, nullptr, nullptr);
+        const HPS ps = WinGetPS(window);
+        GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+        GpiSetColor(ps, 0xFF0000);
+        POINTL a{0, row.y0}, b{59, row.y1};
+        GpiMove(ps, &a);
+        EXPECT_EQ(GpiBox(ps, DRO_FILL, &b, 0, 0), GPI_OK);
+        for (LONG y = std::max<LONG>(0, row.windowY); y < row.windowY + 40; y += 3)
+            ASSERT_NE(os2::testing::ProbeScreen(120, y), 0xFF0000u)
+                << "box " << row.y0 << ".." << row.y1 << " in a window at " << row.windowY << ", screen row "
+                << y;
+        WinReleasePS(ps);
+        WinDestroyWindow(window);
+    }
 }
 
 // A window whose children cut its visible area into rectangles is filled rectangle by
