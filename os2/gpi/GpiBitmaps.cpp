@@ -102,12 +102,13 @@ void Blit(Ps& t, long long tx0, long long ty0, long long tx1, long long ty1, boo
         return;
     LONG cx0, cy0, cx1, cy1;
     clip.Box(cx0, cy0, cx1, cy1);
-    const LONG xa = static_cast<LONG>(std::max<long long>(tx0, cx0));
-    const LONG xb = static_cast<LONG>(std::min<long long>(tx1 + 1, cx1));
-    const LONG ya = static_cast<LONG>(std::max<long long>(ty0, cy0));
-    const LONG yb = static_cast<LONG>(std::min<long long>(ty1 + 1, cy1));
-    if (xa >= xb || ya >= yb)
+    // Cut in 64 bits: only a part on the box is sure to fit LONG.
+    const long long xa64 = std::max<long long>(tx0, cx0), xb64 = std::min<long long>(tx1 + 1, cx1);
+    const long long ya64 = std::max<long long>(ty0, cy0), yb64 = std::min<long long>(ty1 + 1, cy1);
+    if (xa64 >= xb64 || ya64 >= yb64)
         return;
+    const LONG xa = static_cast<LONG>(xa64), xb = static_cast<LONG>(xb64);
+    const LONG ya = static_cast<LONG>(ya64), yb = static_cast<LONG>(yb64);
     const AreaPaint pat = AreaOf(t);
     const bool needP = UsesPattern(rop);
     const ULONG imgFg = Resolve(t.a, t.a.image.lColor, false);

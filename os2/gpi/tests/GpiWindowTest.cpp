@@ -201,6 +201,42 @@ TEST_F(GpiWindows, ABoxFarOffTheWindowPaintsNothing)
     }
 }
 
+// So with a blit: target corners near the ends of LONG lie beyond it on the screen.
+TEST_F(GpiWindows, ABlitFarOffTheWindowTouchesNothing)
+{
+    struct Row
+    {
+        LONG windowX, windowY;
+        POINTL from, to;
+    };
+    const Row rows[] = {{100, 200, {INT32_MAX - 10, 0}, {INT32_MAX, 10}},
+                        {-5, 200, {INT32_MIN, 0}, {INT32_MIN + 2, 10}},
+                        {100, 200, {0, INT32_MAX - 10}, {10, INT32_MAX}},
+                        {100, -5, {0, INT32_MIN}, {10, INT32_MIN + 2}}};
+    for (const Row& row : rows)
+    {
+        const HWND window = WinCreateWindow(HWND_DESKTOP, "PLAIN", "", WS_VISIBLE, row.windowX, row.windowY,
+                                            60, 40, 0, HWND_TOP, 1, nullptr, nullptr);
+        const HPS ps = WinGetPS(window);
+        std::vector<ULONG> before;
+        for (LONG y = 0; y < 40; y += 3)
+            for (LONG x = 0; x < 60; x += 3)
+                before.push_back(os2::testing::ProbeScreen(std::max<LONG>(0, row.windowX) + x,
+                                                           std::max<LONG>(0, row.windowY) + y));
+        const POINTL corners[2] = {row.from, row.to};
+        GpiBitBlt(ps, 0, 2, corners, ROP_DSTINVERT, 0);
+        std::vector<ULONG> after;
+        for (LONG y = 0; y < 40; y += 3)
+            for (LONG x = 0; x < 60; x += 3)
+                after.push_back(os2::testing::ProbeScreen(std::max<LONG>(0, row.windowX) + x,
+                                                          std::max<LONG>(0, row.windowY) + y));
+        EXPECT_EQ(after, before) << "from " << row.from.x << "," << row.from.y << " in a window at "
+                                 << row.windowX << "," << row.windowY;
+        WinReleasePS(ps);
+        WinDestroyWindow(window);
+    }
+}
+
 // A window whose children cut its visible area into rectangles is filled rectangle by
 // rectangle, and its rows are made only for what needs them: WinFillRect, GpiBox with every mix
 // and a pattern, lines and blits leave the same pels as the row-by-row way a clip region takes,
