@@ -100,6 +100,17 @@ protected:
         return h;
     }
 };
+
+// A shown "PAINT" frame with a sizing border and a title bar at 100,100, 200 x 150, whose client
+// (in `client`) paints nothing.
+HWND BorderedFrame(HWND& client)
+{
+    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
+    WinSetWindowULong(client, 0, kNone);
+    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    return frame;
+}
 } // namespace
 
 TEST_F(PmPaintTest, InvalidatingASquareRepaintsThatSquareOnly)
@@ -552,11 +563,8 @@ TEST_F(PmPaintTest, ASystemWindowDrawsANewTextAndKeepsTheSameOne)
 TEST_F(PmPaintTest, AFrameRepaintsItsBorderOnlyWhereInvalidAndShowing)
 {
     constexpr ULONG kCover = 0x123456;
-    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
     HWND client = 0;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
-    WinSetWindowULong(client, 0, kNone);
-    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND frame = BorderedFrame(client);
     // A window of the program's over the left border, and another program's over the right one.
     const HWND over = Paint(frame, 0, 40, 10, 20, kBlue);
     const HWND above = Paint(HWND_DESKTOP, 290, 160, 40, 30, kGreen);
@@ -624,11 +632,8 @@ TEST_F(PmPaintTest, AFrameRepaintsItsBorderOnlyWhereInvalidAndShowing)
 TEST_F(PmPaintTest, AFrameLosesNoInvalidationMadeWhileItPaints)
 {
     constexpr ULONG kCover = 0x123456;
-    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
     HWND client = 0;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
-    WinSetWindowULong(client, 0, kNone);
-    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND frame = BorderedFrame(client);
     m_driver.Pump();
     const HPS screen = Rgb(WinGetScreenPS(HWND_DESKTOP));
     const RECTL all{100, 100, 300, 250};
@@ -655,4 +660,5 @@ TEST_F(PmPaintTest, AFrameLosesNoInvalidationMadeWhileItPaints)
     m_driver.Pump();
     for (const RECTL& r : {first, second})
         EXPECT_NE(ProbeScreen(100 + r.xLeft, 100 + r.yBottom + 5), kCover) << "at x " << r.xLeft;
+    WinDestroyWindow(frame);
 }
