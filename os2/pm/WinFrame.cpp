@@ -10,6 +10,7 @@
 #include "os2/pm/WinInput.h"
 #include "os2/pm/WinKeys.h"
 #include "os2/pm/WinMenu.h"
+#include "os2/pm/WinPaint.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/WinTrack.h"
@@ -198,24 +199,21 @@ void PaintBorder(HWND frame, const std::vector<RECTL>& update, const std::vector
 // SYSCLR_WINDOW, and the client is to paint there again.
 void PaintFrame(HWND frame)
 {
+    // The update region is taken as the parts to paint in one step: an invalidation from another
+    // thread comes before it, and is painted, or after it, and stays for the next paint.
     std::vector<RECTL> parts, children;
+    ULONG psf = 0;
+    if (!TakeUpdateRegion(frame, parts, psf))
+        return;
     {
         std::lock_guard lock(Pm().mutex);
         if (const Window* w = FindWindowLocked(frame))
-        {
-            parts = w->update;
             for (HWND h : w->children)
                 if (const Window* c = FindWindowLocked(h); c && (c->style & WS_VISIBLE))
                     children.push_back(RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy});
-        }
     }
-    RECTL update{};
-    const HPS paint = WinBeginPaint(frame, 0, &update);
-    if (!paint)
-        return;
     PaintBorder(frame, parts, children, IsActiveFrame(frame) ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER,
                 SYSCLR_WINDOWFRAME);
-    WinEndPaint(paint);
     const HWND client = WinWindowFromID(frame, FID_CLIENT);
     SWP swp{};
     if (!client || !WinQueryWindowPos(client, &swp) || !(swp.fl & SWP_SHOW))

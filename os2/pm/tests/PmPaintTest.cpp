@@ -4,6 +4,7 @@
 #include "os2/pm/tests/PmTestSupport.h"
 
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/GpiMetaHooks.h"
 #include "os2/pm/WinFrame.h"
 #include "os2/pm/WinGeometry.h"
 #include "os2/pm/WinInput.h"
@@ -11,7 +12,10 @@
 #include "os2/testing/GpiTesting.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace pmtest;
 using os2::testing::ProbeScreen;
@@ -96,6 +100,17 @@ protected:
         return h;
     }
 };
+
+// A shown "PAINT" frame with a sizing border and a title bar at 100,100, 200 x 150, whose client
+// (in `client`) paints nothing.
+HWND BorderedFrame(HWND& client)
+{
+    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
+    WinSetWindowULong(client, 0, kNone);
+    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    return frame;
+}
 } // namespace
 
 TEST_F(PmPaintTest, InvalidatingASquareRepaintsThatSquareOnly)
@@ -548,11 +563,8 @@ TEST_F(PmPaintTest, ASystemWindowDrawsANewTextAndKeepsTheSameOne)
 TEST_F(PmPaintTest, AFrameRepaintsItsBorderOnlyWhereInvalidAndShowing)
 {
     constexpr ULONG kCover = 0x123456;
-    ULONG fcf = FCF_SIZEBORDER | FCF_TITLEBAR;
     HWND client = 0;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "PAINT", "T", 0, 0, 0, &client);
-    WinSetWindowULong(client, 0, kNone);
-    WinSetWindowPos(frame, 0, 100, 100, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const HWND frame = BorderedFrame(client);
     // A window of the program's over the left border, and another program's over the right one.
     const HWND over = Paint(frame, 0, 40, 10, 20, kBlue);
     const HWND above = Paint(HWND_DESKTOP, 290, 160, 40, 30, kGreen);
@@ -611,5 +623,42 @@ TEST_F(PmPaintTest, AFrameRepaintsItsBorderOnlyWhereInvalidAndShowing)
     }
     WinDestroyWindow(above);
     WinDestroyWindow(over);
+    WinDestroyWindow(frame);
+}
+
+// Another thread's invalidation of the border while the frame paints is painted by that paint
+// or left for the next one, never lost: here it comes while the paint waits for the graphics
+// lock, after the frame's procedure has started.
+TEST_F(PmPaintTest, AFrameLosesNoInvalidationMadeWhileItPaints)
+{
+    constexpr ULONG kCover = 0x123456;
+    HWND client = 0;
+    const HWND frame = BorderedFrame(client);
+    m_driver.Pump();
+    const HPS screen = Rgb(WinGetScreenPS(HWND_DESKTOP));
+    const RECTL all{100, 100, 300, 250};
+    WinFillRect(screen, &all, static_cast<LONG>(kCover));
+    WinReleasePS(screen);
+    const RECTL first{1, 1, 3, 20}, second{197, 1, 199, 20}; // bottoms of the side borders
+    WinInvalidateRect(frame, &first, FALSE);
+    std::atomic<int> stage{0};
+    std::thread other(
+        [&]
+        {
+            std::lock_guard graphics(os2::gpi::GraphicsMutex());
+            stage = 1;
+            stage.notify_all();
+            stage.wait(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            WinInvalidateRect(frame, &second, FALSE);
+        });
+    stage.wait(0);
+    stage = 2;
+    stage.notify_all();
+    WinSendMsg(frame, WM_PAINT, nullptr, nullptr);
+    other.join();
+    m_driver.Pump();
+    for (const RECTL& r : {first, second})
+        EXPECT_NE(ProbeScreen(100 + r.xLeft, 100 + r.yBottom + 5), kCover) << "at x " << r.xLeft;
     WinDestroyWindow(frame);
 }
