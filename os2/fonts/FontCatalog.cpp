@@ -551,6 +551,14 @@ const std::vector<KerningPair>& FontInstance::KerningPairs() const
 
 namespace
 {
+// A pen this near the origin keeps every LONG sum over its glyph's pels in range; a glyph farther
+// off lies wholly outside any surface and is passed over. The pen itself runs in 64 bits and the
+// end returned wraps as LONG sums would.
+bool NearPen(long long pen)
+{
+    return pen >= -PEN_NEAR && pen <= PEN_NEAR;
+}
+
 // A cell face inks inside its cell only, as a text window's character cells do.
 ClipBox GlyphBox(const ClipBox& clip, const CatalogEntry& e, const FONTMETRICS& m, LONG penX, LONG y)
 {
@@ -566,9 +574,15 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
                               const ClipBox& clip, PixelSink sink, void* context, bool hollow) const
 {
     std::lock_guard<std::mutex> guard(FreeTypeLock());
-    LONG penX = x;
+    long long pen = x;
+    const bool rowsNear = NearPen(y);
     for (std::size_t i = 0; i < count; ++i)
     {
+        const long long glyphPen = pen;
+        pen += increments ? increments[i] : m_advances[chars[i]];
+        if (!rowsNear || !NearPen(glyphPen))
+            continue;
+        const LONG penX = static_cast<LONG>(glyphPen);
         const Glyph& g = m_impl->Rendered(chars[i]);
         const ClipBox box = GlyphBox(clip, m_entry, m_metrics, penX, y);
         for (LONG r = 0; r < g.rows; ++r)
@@ -585,26 +599,30 @@ LONG FontInstance::DrawString(const BYTE* chars, std::size_t count, const LONG* 
                     sink(context, px, py);
             }
         }
-        penX += increments ? increments[i] : m_advances[chars[i]];
     }
-    return penX;
+    return static_cast<LONG>(pen);
 }
 
 template <class F>
 LONG FontInstance::EachRun(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,
                            const ClipBox& clip, bool hollow, F&& f) const
 {
-    LONG penX = x;
-    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1)
+    long long pen = x;
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || !NearPen(y))
     {
         // Nothing shows (a hidden window's text): no glyph is rendered for it.
         for (std::size_t i = 0; i < count; ++i)
-            penX += increments ? increments[i] : m_advances[chars[i]];
-        return penX;
+            pen += increments ? increments[i] : m_advances[chars[i]];
+        return static_cast<LONG>(pen);
     }
     std::lock_guard<std::mutex> guard(FreeTypeLock());
     for (std::size_t i = 0; i < count; ++i)
     {
+        const long long glyphPen = pen;
+        pen += increments ? increments[i] : m_advances[chars[i]];
+        if (!NearPen(glyphPen))
+            continue;
+        const LONG penX = static_cast<LONG>(glyphPen);
         Glyph& g = m_impl->Rendered(chars[i]);
         const ClipBox box = GlyphBox(clip, m_entry, m_metrics, penX, y);
         const LONG left = penX + g.left;
@@ -621,9 +639,8 @@ LONG FontInstance::EachRun(const BYTE* chars, std::size_t count, const LONG* inc
                 if (x0 < x1)
                     f(py, x0, x1);
             }
-        penX += increments ? increments[i] : m_advances[chars[i]];
     }
-    return penX;
+    return static_cast<LONG>(pen);
 }
 
 LONG FontInstance::DrawRuns(const BYTE* chars, std::size_t count, const LONG* increments, LONG x, LONG y,

@@ -75,6 +75,10 @@ using PixelSink = void (*)(void* context, LONG x, LONG y);
 // Glyph pixels [x0, x1) of row y to paint, in PM coordinates inside the clip box only.
 using RunSink = void (*)(void* context, LONG y, LONG x0, LONG x1);
 
+// How far from the origin (either way, in x and in y) a glyph's pen may lie and still be drawn;
+// beyond it the glyph is off every surface and its pels' sums would leave LONG.
+inline constexpr long long PEN_NEAR = 1LL << 28;
+
 struct ClipBox
 {
     LONG x0, y0, x1, y1; // x1, y1 exclusive

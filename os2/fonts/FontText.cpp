@@ -108,7 +108,8 @@ void CharPositions(const FontInstance& font, const BYTE* chars, std::size_t coun
         LONG step = increments ? increments[i] : font.Advance(chars[i]);
         if (!increments && kerning && i + 1 < count)
             step += font.KerningAmount(chars[i], chars[i + 1]);
-        x[i + 1] = x[i] + step;
+        // Increments near the ends of LONG wrap, as the positions PM gives back do.
+        x[i + 1] = static_cast<LONG>(static_cast<ULONG>(x[i]) + static_cast<ULONG>(step));
     }
 }
 
@@ -158,7 +159,7 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
         return line;
     const auto* bytes = reinterpret_cast<const BYTE*>(text);
     const std::size_t n = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
-    const LONG room = rect.xRight - rect.xLeft;
+    const long long room = static_cast<long long>(rect.xRight) - rect.xLeft;
     // The line ends at a line end; with word breaks also after the last word that fits.
     std::size_t i = 0;
     std::size_t lastBreakInput = 0;
@@ -219,19 +220,21 @@ DrawTextLine LayoutDrawText(const FontInstance& font, const CHAR* text, LONG len
     line.width = broke ? lastBreakWidth : width;
 
     const FONTMETRICS& m = font.Metrics();
+    const long long left = rect.xLeft, bottom = rect.yBottom, top = rect.yTop;
     if (flags & DT_RIGHT)
-        line.x = rect.xRight - line.width;
+        line.x = rect.xRight - static_cast<long long>(line.width);
     else if (flags & DT_CENTER)
-        line.x = rect.xLeft + (room - line.width) / 2;
+        line.x = left + (room - line.width) / 2;
     else
-        line.x = rect.xLeft;
-    const LONG extent = m.lMaxBaselineExt + ((flags & DT_EXTERNALLEADING) ? m.lExternalLeading : 0);
+        line.x = left;
+    const LONG leading = (flags & DT_EXTERNALLEADING) ? m.lExternalLeading : 0;
+    const long long extent = static_cast<long long>(m.lMaxBaselineExt) + leading;
     if (flags & DT_BOTTOM)
-        line.baseline = rect.yBottom + m.lMaxDescender;
+        line.baseline = bottom + m.lMaxDescender;
     else if (flags & DT_VCENTER)
-        line.baseline = rect.yBottom + (rect.yTop - rect.yBottom - extent) / 2 + m.lMaxDescender;
+        line.baseline = bottom + (top - bottom - extent) / 2 + m.lMaxDescender;
     else
-        line.baseline = rect.yTop - m.lMaxAscender - ((flags & DT_EXTERNALLEADING) ? m.lExternalLeading : 0);
+        line.baseline = top - m.lMaxAscender - leading;
     return line;
 }
 } // namespace os2::fonts

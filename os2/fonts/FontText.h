@@ -54,12 +54,13 @@ LONG CopyKerningPairs(const FontInstance& font, LONG count, KERNINGPAIRS* pairs)
 
 // One line of WinDrawText: the characters to draw (mnemonic markers taken out), where the
 // baseline starts, the drawn width, the index of the mnemonic character among them (-1 none) and
-// how many characters of the input the line used.
+// how many characters of the input the line used. The start is in 64 bits: a rectangle near the
+// ends of LONG may put it beyond them.
 struct DrawTextLine
 {
     std::vector<BYTE> chars;
-    LONG x = 0;
-    LONG baseline = 0;
+    long long x = 0;
+    long long baseline = 0;
     LONG width = 0;
     LONG mnemonic = -1;
     LONG consumed = 0;

@@ -198,15 +198,23 @@ struct TextPaint
     }
 };
 
-// A world rectangle (exclusive top right) as a surface box.
-void SurfaceBox(const Ps& ps, const RECTL& r, LONG& x0, LONG& y0, LONG& x1, LONG& y1)
+// A coordinate in 64 bits cut to LONG, as ToDevice cuts what it maps.
+LONG ClampLong(long long v)
+{
+    return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+// A world rectangle (exclusive top right) as a surface box, cut to the surface: only what is on
+// it can be painted, and the sums stay in range for a rectangle near the ends of LONG.
+void SurfaceBox(const Ps& ps, const Surface& s, const RECTL& r, LONG& x0, LONG& y0, LONG& x1, LONG& y1)
 {
     const POINTL a = ToDevice(ps, {r.xLeft, r.yBottom});
-    const POINTL b = ToDevice(ps, {r.xRight - 1, r.yTop - 1});
-    x0 = std::min(a.x, b.x) + ps.orgX;
-    x1 = std::max(a.x, b.x) + ps.orgX + 1;
-    y0 = std::min(a.y, b.y) + ps.orgY;
-    y1 = std::max(a.y, b.y) + ps.orgY + 1;
+    const POINTL b = ToDevice(ps, {ClampLong(r.xRight - 1LL), ClampLong(r.yTop - 1LL)});
+    auto cut = [](long long v, LONG size) { return static_cast<LONG>(std::clamp<long long>(v, 0, size)); };
+    x0 = cut(static_cast<long long>(std::min(a.x, b.x)) + ps.orgX, s.cx);
+    x1 = cut(static_cast<long long>(std::max(a.x, b.x)) + ps.orgX + 1, s.cx);
+    y0 = cut(static_cast<long long>(std::min(a.y, b.y)) + ps.orgY, s.cy);
+    y1 = cut(static_cast<long long>(std::max(a.y, b.y)) + ps.orgY + 1, s.cy);
 }
 
 // Draws a string with its baseline starting at the surface point; underscore and strikeout as
@@ -273,6 +281,18 @@ Turn TurnOf(const Ps& ps)
     return t;
 }
 
+// a + b wrapping as the positions given back do near the ends of LONG.
+LONG Wrapped(LONG a, LONG b)
+{
+    return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b));
+}
+
+// -v, wrapping for LONG's least as a LONG sum does.
+LONG Negated(LONG v)
+{
+    return static_cast<LONG>(-static_cast<long long>(v));
+}
+
 // An offset (dx, dy) from the start turned by the angle, rounded.
 POINTL Turned(const Turn& t, LONG dx, LONG dy)
 {
@@ -281,11 +301,11 @@ POINTL Turned(const Turn& t, LONG dx, LONG dy)
     case 0:
         return {dx, dy};
     case 1:
-        return {-dy, dx};
+        return {Negated(dy), dx};
     case 2:
-        return {-dx, -dy};
+        return {Negated(dx), Negated(dy)};
     case 3:
-        return {dy, -dx};
+        return {dy, Negated(dx)};
     default:
         break;
     }
@@ -342,6 +362,39 @@ void PlotTurned(const Turn& t, const std::vector<POINTL>& pixels, LONG sx, LONG 
                      static_cast<std::size_t>(ux - minX)])
                 paint.Plot(sx + x, sy + y);
         }
+}
+
+// Paints a string starting at the surface point (sx, sy) through paintAt(first, count, steps, x,
+// y), which sums in LONG. Decided once per string: when every pen stays near the origin, the
+// whole string at once; else each glyph whose pen is near alone, its step cut to PEN_NEAR (the
+// others lie off every surface, and their sums would leave LONG).
+template <class PaintAt>
+void PaintAtNearPens(const Turn& turn, const LONG* steps, std::size_t n, long long sx, long long sy,
+                     PaintAt&& paintAt)
+{
+    using os2::fonts::PEN_NEAR;
+    long long pen = 0, reach = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        pen += steps[i];
+        reach = std::max(reach, pen < 0 ? -pen : pen);
+    }
+    if (std::max(sx < 0 ? -sx : sx, sy < 0 ? -sy : sy) + reach <= PEN_NEAR)
+    {
+        paintAt(std::size_t{0}, n, steps, static_cast<LONG>(sx), static_cast<LONG>(sy));
+        return;
+    }
+    pen = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double along = static_cast<double>(pen);
+        const long long px = sx + std::llround(along * turn.c), py = sy + std::llround(along * turn.s);
+        pen += steps[i];
+        if (px < -PEN_NEAR || px > PEN_NEAR || py < -PEN_NEAR || py > PEN_NEAR)
+            continue;
+        const LONG step = static_cast<LONG>(std::clamp<long long>(steps[i], -PEN_NEAR, PEN_NEAR));
+        paintAt(i, std::size_t{1}, &step, static_cast<LONG>(px), static_cast<LONG>(py));
+    }
 }
 } // namespace
 
@@ -406,14 +459,12 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
     const auto offsets = os2::fonts::CharPositions(*font, chars, n, inc, lf.kerning);
     std::vector<LONG> steps(n);
     for (std::size_t i = 0; i < n; ++i)
-        steps[i] = offsets[i + 1] - offsets[i];
+        steps[i] = static_cast<LONG>(static_cast<ULONG>(offsets[i + 1]) - static_cast<ULONG>(offsets[i]));
 
     if (Surface* s = SurfaceOf(*ps))
     {
         Clip clip(*ps, *s);
         const POINTL d = ToDevice(*ps, *pptlStart);
-        const LONG sx = d.x + ps->orgX;
-        const LONG sy = d.y + ps->orgY;
         TextPaint paint{
             s, &clip, Resolve(ps->a, ps->a.chr.lColor, false), ps->a.chr.usMixMode, false, false, 0, 0, 0, 0};
         if (paint.mix == FM_DEFAULT)
@@ -421,7 +472,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         if (prclRect && (flOptions & (CHS_OPAQUE | CHS_CLIP)))
         {
             LONG x0, y0, x1, y1;
-            SurfaceBox(*ps, *prclRect, x0, y0, x1, y1);
+            SurfaceBox(*ps, *s, *prclRect, x0, y0, x1, y1);
             if (flOptions & CHS_OPAQUE)
             {
                 TextPaint back = paint;
@@ -438,34 +489,46 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         const Turn turn = TurnOf(*ps);
         std::vector<POINTL> collected;
         const LONG backMix = ps->a.chr.usBackMixMode;
-        if (backMix != BM_LEAVEALONE && backMix != BM_DEFAULT && offsets.back() > 0)
+        auto paintAt = [&](std::size_t first, std::size_t count, const LONG* at, LONG sx, LONG sy)
         {
-            // The character cells take the background first.
-            TextPaint back = paint;
-            back.colour = Resolve(ps->a, ps->a.chr.lBackColor, true);
-            back.mix = backMix;
-            const FONTMETRICS& m = font->Metrics();
+            LONG width = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                width += at[i];
+            if (backMix != BM_LEAVEALONE && backMix != BM_DEFAULT && width > 0)
+            {
+                // The character cells take the background first.
+                TextPaint back = paint;
+                back.colour = Resolve(ps->a, ps->a.chr.lBackColor, true);
+                back.mix = backMix;
+                const FONTMETRICS& m = font->Metrics();
+                if (!turn.upright)
+                    back.collect = &collected;
+                back.Fill(sx, sy - m.lMaxDescender, sx + width - 1, sy + m.lMaxAscender - 1);
+                if (!turn.upright)
+                {
+                    back.collect = nullptr;
+                    PlotTurned(turn, collected, sx, sy, back);
+                    collected.clear();
+                }
+            }
+            TextPaint ink = paint;
             if (!turn.upright)
-                back.collect = &collected;
-            back.Fill(sx, sy - m.lMaxDescender, sx + offsets.back() - 1, sy + m.lMaxAscender - 1);
+                ink.collect = &collected;
+            PaintString(*font, chars + first, count, at, sx, sy, ink,
+                        lf.underscore || (flOptions & CHS_UNDERSCORE),
+                        lf.strikeout || (flOptions & CHS_STRIKEOUT), lf.outlineEffect);
             if (!turn.upright)
             {
-                back.collect = nullptr;
-                PlotTurned(turn, collected, sx, sy, back);
+                PlotTurned(turn, collected, sx, sy, paint);
                 collected.clear();
             }
-        }
-        TextPaint ink = paint;
-        if (!turn.upright)
-            ink.collect = &collected;
-        PaintString(*font, chars, n, steps.data(), sx, sy, ink, lf.underscore || (flOptions & CHS_UNDERSCORE),
-                    lf.strikeout || (flOptions & CHS_STRIKEOUT), lf.outlineEffect);
-        if (!turn.upright)
-            PlotTurned(turn, collected, sx, sy, paint);
+        };
+        PaintAtNearPens(turn, steps.data(), n, static_cast<long long>(d.x) + ps->orgX,
+                        static_cast<long long>(d.y) + ps->orgY, paintAt);
     }
     // Without CHS_LEAVEPOS the current position stays at the start.
     const POINTL along = Turned(TurnOf(*ps), offsets.back(), 0);
-    const POINTL endWorld{pptlStart->x + along.x, pptlStart->y + along.y};
+    const POINTL endWorld{Wrapped(pptlStart->x, along.x), Wrapped(pptlStart->y, along.y)};
     ps->cp = ToDevice(*ps, (flOptions & CHS_LEAVEPOS) ? endWorld : *pptlStart);
     ps->cpDrawn = false;
     return GPI_OK;
@@ -490,7 +553,7 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG flOptions, 
     for (LONG i = 0; i <= lCount; ++i)
     {
         const POINTL d = turn.upright ? POINTL{offsets[i], 0} : Turned(turn, offsets[i], 0);
-        aptlPositions[i] = {pptlStart->x + d.x, pptlStart->y + d.y};
+        aptlPositions[i] = {Wrapped(pptlStart->x, d.x), Wrapped(pptlStart->y, d.y)};
     }
     return TRUE;
 }
@@ -540,8 +603,9 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     const FONTMETRICS& m = font->Metrics();
     if (flCmd & DT_QUERYEXTENT)
     {
-        *prcl = {line.x, line.baseline - m.lMaxDescender, line.x + line.width,
-                 line.baseline + m.lMaxAscender};
+        // Wrapping as LONG sums do where the rectangle lies near the ends of LONG.
+        *prcl = {static_cast<LONG>(line.x), static_cast<LONG>(line.baseline - m.lMaxDescender),
+                 static_cast<LONG>(line.x + line.width), static_cast<LONG>(line.baseline + m.lMaxAscender)};
         return line.consumed;
     }
     Surface* s = SurfaceOf(*ps);
@@ -550,7 +614,7 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     Clip clip(*ps, *s);
     TextPaint paint{
         s, &clip, Resolve(ps->a, clrFore, false), FM_OVERPAINT, (flCmd & DT_HALFTONE) != 0, true, 0, 0, 0, 0};
-    SurfaceBox(*ps, *prcl, paint.x0, paint.y0, paint.x1, paint.y1);
+    SurfaceBox(*ps, *s, *prcl, paint.x0, paint.y0, paint.x1, paint.y1);
     if (flCmd & DT_ERASERECT)
     {
         TextPaint back = paint;
@@ -558,20 +622,28 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
         back.halftone = false;
         back.Fill(paint.x0, paint.y0, paint.x1 - 1, paint.y1 - 1);
     }
-    const POINTL d = ToDevice(*ps, {line.x, line.baseline});
-    const LONG sx = d.x + ps->orgX;
-    const LONG sy = d.y + ps->orgY;
+    const POINTL d = ToDevice(*ps, {ClampLong(line.x), ClampLong(line.baseline)});
     const bool textAttrs = flCmd & DT_TEXTATTRS;
     const LogicalFont& lf = CurrentLogicalFont(*ps);
-    PaintString(*font, line.chars.data(), line.chars.size(), nullptr, sx, sy, paint,
-                (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore),
-                (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout), lf.outlineEffect);
-    if (line.mnemonic >= 0)
-    {
-        const auto x = os2::fonts::CharPositions(*font, line.chars.data(), line.chars.size(), nullptr, false);
-        const LONG top = sy - m.lUnderscorePosition;
-        paint.Fill(sx + x[static_cast<std::size_t>(line.mnemonic)], top - m.lUnderscoreSize + 1,
-                   sx + x[static_cast<std::size_t>(line.mnemonic) + 1] - 1, top);
-    }
+    const std::size_t n = line.chars.size();
+    std::vector<LONG> steps(n);
+    for (std::size_t i = 0; i < n; ++i)
+        steps[i] = font->Advance(line.chars[i]);
+    const std::size_t mnemonic = line.mnemonic >= 0 ? static_cast<std::size_t>(line.mnemonic) : n;
+    PaintAtNearPens(Turn{}, steps.data(), n, static_cast<long long>(d.x) + ps->orgX,
+                    static_cast<long long>(d.y) + ps->orgY,
+                    [&](std::size_t first, std::size_t count, const LONG* at, LONG sx, LONG sy)
+                    {
+                        PaintString(*font, line.chars.data() + first, count, at, sx, sy, paint,
+                                    (flCmd & DT_UNDERSCORE) || (textAttrs && lf.underscore),
+                                    (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout), lf.outlineEffect);
+                        if (mnemonic < first || mnemonic >= first + count)
+                            return;
+                        LONG x = sx;
+                        for (std::size_t i = first; i < mnemonic; ++i)
+                            x += at[i - first];
+                        const LONG top = sy - m.lUnderscorePosition;
+                        paint.Fill(x, top - m.lUnderscoreSize + 1, x + at[mnemonic - first] - 1, top);
+                    });
     return line.consumed;
 }
