@@ -365,18 +365,19 @@ void PlotTurned(const Turn& t, const std::vector<POINTL>& pixels, LONG sx, LONG 
 }
 
 // Paints a string starting at the surface point (sx, sy) through paintAt(first, count, steps, x,
-// y), which sums in LONG. Decided once per string: when every pen stays near the origin, the
-// whole string at once; else each glyph whose pen is near alone, its step cut to PEN_NEAR (the
-// others lie off every surface, and their sums would leave LONG).
+// y), which sums in LONG; no steps are the font's advances. Decided once per string: when every pen stays
+// near the origin, the whole string at once; else each glyph whose pen is near alone, its step cut to
+// PEN_NEAR (the others lie off every surface, and their sums would leave LONG).
 template <class PaintAt>
-void PaintAtNearPens(const Turn& turn, const LONG* steps, std::size_t n, long long sx, long long sy,
-                     PaintAt&& paintAt)
+void PaintAtNearPens(const Turn& turn, const FontInstance& font, const BYTE* chars, const LONG* steps,
+                     std::size_t n, long long sx, long long sy, PaintAt&& paintAt)
 {
     using os2::fonts::PEN_NEAR;
+    auto stepOf = [&](std::size_t i) { return steps ? steps[i] : font.Advance(chars[i]); };
     long long pen = 0, reach = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
-        pen += steps[i];
+        pen += stepOf(i);
         reach = std::max(reach, pen < 0 ? -pen : pen);
     }
     if (std::max(sx < 0 ? -sx : sx, sy < 0 ? -sy : sy) + reach <= PEN_NEAR)
@@ -389,10 +390,10 @@ void PaintAtNearPens(const Turn& turn, const LONG* steps, std::size_t n, long lo
     {
         const double along = static_cast<double>(pen);
         const long long px = sx + std::llround(along * turn.c), py = sy + std::llround(along * turn.s);
-        pen += steps[i];
+        pen += stepOf(i);
         if (px < -PEN_NEAR || px > PEN_NEAR || py < -PEN_NEAR || py > PEN_NEAR)
             continue;
-        const LONG step = static_cast<LONG>(std::clamp<long long>(steps[i], -PEN_NEAR, PEN_NEAR));
+        const LONG step = static_cast<LONG>(std::clamp<long long>(stepOf(i), -PEN_NEAR, PEN_NEAR));
         paintAt(i, std::size_t{1}, &step, static_cast<LONG>(px), static_cast<LONG>(py));
     }
 }
@@ -523,7 +524,7 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
                 collected.clear();
             }
         };
-        PaintAtNearPens(turn, steps.data(), n, static_cast<long long>(d.x) + ps->orgX,
+        PaintAtNearPens(turn, *font, chars, steps.data(), n, static_cast<long long>(d.x) + ps->orgX,
                         static_cast<long long>(d.y) + ps->orgY, paintAt);
     }
     // Without CHS_LEAVEPOS the current position stays at the start.
@@ -626,11 +627,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     const bool textAttrs = flCmd & DT_TEXTATTRS;
     const LogicalFont& lf = CurrentLogicalFont(*ps);
     const std::size_t n = line.chars.size();
-    std::vector<LONG> steps(n);
-    for (std::size_t i = 0; i < n; ++i)
-        steps[i] = font->Advance(line.chars[i]);
     const std::size_t mnemonic = line.mnemonic >= 0 ? static_cast<std::size_t>(line.mnemonic) : n;
-    PaintAtNearPens(Turn{}, steps.data(), n, static_cast<long long>(d.x) + ps->orgX,
+    PaintAtNearPens(Turn{}, *font, line.chars.data(), nullptr, n, static_cast<long long>(d.x) + ps->orgX,
                     static_cast<long long>(d.y) + ps->orgY,
                     [&](std::size_t first, std::size_t count, const LONG* at, LONG sx, LONG sy)
                     {
@@ -639,11 +637,13 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
                                     (flCmd & DT_STRIKEOUT) || (textAttrs && lf.strikeout), lf.outlineEffect);
                         if (mnemonic < first || mnemonic >= first + count)
                             return;
+                        auto stepOf = [&](std::size_t i)
+                        { return at ? at[i - first] : font->Advance(line.chars[i]); };
                         LONG x = sx;
                         for (std::size_t i = first; i < mnemonic; ++i)
-                            x += at[i - first];
+                            x += stepOf(i);
                         const LONG top = sy - m.lUnderscorePosition;
-                        paint.Fill(x, top - m.lUnderscoreSize + 1, x + at[mnemonic - first] - 1, top);
+                        paint.Fill(x, top - m.lUnderscoreSize + 1, x + stepOf(mnemonic) - 1, top);
                     });
     return line.consumed;
 }
