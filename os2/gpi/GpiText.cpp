@@ -154,6 +154,8 @@ struct TextPaint
     LONG x0, y0, x1, y1; // extra limit (surface coordinates, exclusive)
     // While turned text is laid out upright, its pixels are collected here instead.
     std::vector<POINTL>* collect = nullptr;
+    // The upright columns collected: only they can land on the surface once turned.
+    LONG collectX0 = INT32_MIN, collectX1 = INT32_MAX;
 
     void Plot(LONG x, LONG y) const { Span(y, x, x + 1); }
     // Pixels [ax, bx) of row y, from the left.
@@ -161,7 +163,7 @@ struct TextPaint
     {
         if (collect)
         {
-            for (LONG x = ax; x < bx; ++x)
+            for (LONG x = std::max(ax, collectX0), end = std::min(bx, collectX1); x < end; ++x)
                 collect->push_back({x, y});
             return;
         }
@@ -311,6 +313,24 @@ POINTL Turned(const Turn& t, LONG dx, LONG dy)
     }
     return {static_cast<LONG>(std::lround(dx * t.c - dy * t.s)),
             static_cast<LONG>(std::lround(dx * t.s + dy * t.c))};
+}
+
+// The upright columns [x0, x1) of text turned about (sx, sy) whose pels, `height` about the
+// baseline, can land on the surface: its corners projected on the direction, widened by the
+// height and a pel of rounding. A long cell or line far off collects no more than this.
+void CollectColumns(const Turn& t, const Surface& s, LONG sx, LONG sy, LONG height, LONG& x0, LONG& x1)
+{
+    double lo = 0, hi = 0;
+    bool first = true;
+    for (const POINTL corner : {POINTL{0, 0}, POINTL{s.cx, 0}, POINTL{0, s.cy}, POINTL{s.cx, s.cy}})
+    {
+        const double u =
+            (static_cast<double>(corner.x) - sx) * t.c + (static_cast<double>(corner.y) - sy) * t.s;
+        lo = first ? u : std::min(lo, u), hi = first ? u : std::max(hi, u);
+        first = false;
+    }
+    x0 = ClampLong(static_cast<long long>(sx) + std::llround(std::floor(lo)) - height - 2);
+    x1 = ClampLong(static_cast<long long>(sx) + std::llround(std::ceil(hi)) + height + 2);
 }
 
 // Paints pixels laid out upright around (sx, sy) turned by the angle. Quarter turns move each
@@ -492,6 +512,11 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
         const LONG backMix = ps->a.chr.usBackMixMode;
         auto paintAt = [&](std::size_t first, std::size_t count, const LONG* at, LONG sx, LONG sy)
         {
+            const FONTMETRICS& m = font->Metrics();
+            if (!turn.upright)
+                CollectColumns(turn, *s, sx, sy,
+                               m.lMaxBaselineExt + m.lUnderscoreSize + std::abs(m.lUnderscorePosition),
+                               paint.collectX0, paint.collectX1);
             LONG width = 0;
             for (std::size_t i = 0; i < count; ++i)
                 width += at[i];
@@ -501,7 +526,6 @@ LONG GpiCharStringPosAt(HPS hps, const POINTL* pptlStart, const RECTL* prclRect,
                 TextPaint back = paint;
                 back.colour = Resolve(ps->a, ps->a.chr.lBackColor, true);
                 back.mix = backMix;
-                const FONTMETRICS& m = font->Metrics();
                 if (!turn.upright)
                     back.collect = &collected;
                 back.Fill(sx, sy - m.lMaxDescender, sx + width - 1, sy + m.lMaxAscender - 1);

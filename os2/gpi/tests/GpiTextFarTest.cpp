@@ -195,3 +195,30 @@ TEST_F(GpiTextFar, DrawTextFarOffPaintsNothing)
         CloseWindow(ps);
     }
 }
+
+// Turned text whose cell, underscore and strikeout run from the window to beyond the end of LONG
+// paints the window as a cell running just past it does, without laying out the far pels.
+TEST_F(GpiTextFar, TurnedCellsRunningFarOffPaintAsNearOnes)
+{
+    const GRADIENTL angles[] = {{0, 1}, {-1, 0}, {1, 1}, {-2, -3}};
+    for (const GRADIENTL& angle : angles)
+    {
+        std::vector<ULONG> pels[2];
+        const LONG firstSteps[2] = {1000, INT32_MAX};
+        for (int far = 0; far < 2; ++far)
+        {
+            const HPS ps = OpenWindow(100, 200);
+            GpiSetBackMix(ps, BM_OVERPAINT);
+            ASSERT_TRUE(GpiSetCharAngle(ps, &angle));
+            POINTL start{30, 20};
+            const LONG steps[2] = {firstSteps[far], 5};
+            EXPECT_EQ(GpiCharStringPosAt(ps, &start, nullptr, CHS_VECTOR | CHS_UNDERSCORE | CHS_STRIKEOUT, 2,
+                                         "gA", steps),
+                      GPI_OK);
+            pels[far] = Pels();
+            CloseWindow(ps);
+        }
+        EXPECT_EQ(pels[1], pels[0]) << "angle " << angle.x << "," << angle.y;
+        EXPECT_NE(pels[0], std::vector<ULONG>(pels[0].size(), 0xFFFFFF));
+    }
+}
