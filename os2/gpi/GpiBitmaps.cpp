@@ -11,6 +11,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace os2::gpi
 {
 namespace
@@ -381,6 +385,32 @@ std::vector<ULONG> InfoTable(const BITMAPINFO2* info, USHORT bits)
     return t;
 }
 
+// The first pels of a row of 24-bit BGR data as words, four with one byte shuffle where the
+// processor has one; returns how many were done (each load takes 16 bytes for 12 pel bytes, so
+// the last pels of a row are left to the caller, which never reads past the row).
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) LONG SpreadPelsSsse3(const BYTE* row, ULONG* o, LONG cx)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    LONG x = 0;
+    for (const BYTE* p = row; x + 6 <= cx; x += 4, p += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), spread));
+    return x;
+}
+
+LONG SpreadPels(const BYTE* row, ULONG* o, LONG cx)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    return shuffles ? SpreadPelsSsse3(row, o, cx) : 0;
+}
+#else
+LONG SpreadPels(const BYTE*, ULONG*, LONG)
+{
+    return 0;
+}
+#endif
+
 // Fills a bitmap from rows bottom up, 4-byte aligned, in the info's format (1, 4, 8, 16 as
 // 5-5-5, 24 and 32 as BGRx); indexed data of the bitmap's own format keeps its indexes and
 // table, anything else arrives by colour. FALSE for a format or compression it cannot read.
@@ -422,7 +452,7 @@ bool LoadBits(Bitmap& b, const BYTE* bits, const BITMAPINFO2* info)
             // A pel's bytes, blue first, are the low three of a little-endian word; with three
             // bytes a pel only the row's last one may not be followed by a fourth.
             const std::size_t step = from / 8;
-            LONG x = 0;
+            LONG x = from == 24 ? SpreadPels(row, o, cx) : 0;
             if constexpr (std::endian::native == std::endian::little)
                 for (const LONG words = from == 32 ? cx : cx - 1; x < words; ++x)
                 {

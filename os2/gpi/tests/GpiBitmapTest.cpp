@@ -135,7 +135,7 @@ TEST_F(GpiBitmaps, InitialBitsOfEveryFormatBecomeTheirColours)
         return static_cast<BYTE>(seed >> 16);
     };
     for (const USHORT bits : {1, 4, 8, 16, 24, 32})
-        for (const LONG cx : {1, 2, 3, 4, 5, 8, 13})
+        for (const LONG cx : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 31})
         {
             SCOPED_TRACE(testing::Message() << bits << " bits, " << cx << " wide");
             constexpr LONG cy = 3;
