@@ -349,8 +349,8 @@ std::vector<ULONG> DefaultBitmapTable(USHORT bits)
 constexpr unsigned long long MAX_BITMAP_PIXELS = 1ull << 26;
 
 // A new bitmap of the given format (1, 4, 8, 24; 16 and 32 stored as 24), cleared to index 0 or
-// black; null for a size or format it cannot hold.
-std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits)
+// black unless the caller writes every pel next; null for a size or format it cannot hold.
+std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits, bool covered = false)
 {
     if (cx == 0 || cy == 0 || cx > 32767 || cy > 32767 ||
         static_cast<unsigned long long>(cx) * cy > MAX_BITMAP_PIXELS)
@@ -361,14 +361,16 @@ std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits)
         return nullptr;
     auto b = std::make_unique<Bitmap>();
     b->bitCount = bits;
+    Surface& pels = bits <= 8 ? b->index : b->surface;
+    if (covered)
+        pels.ResizeUnset(static_cast<LONG>(cx), static_cast<LONG>(cy));
+    else
+        pels.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
     if (bits <= 8)
     {
-        b->index.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
         b->table = DefaultBitmapTable(bits);
         b->rgbValid = false;
     }
-    else
-        b->surface.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
     return b;
 }
 
@@ -566,7 +568,7 @@ std::unique_ptr<Bitmap> BitmapFromFile(const std::vector<BYTE>& d)
         for (std::size_t i = 0; i < entries; ++i)
             std::memcpy(&info->argbColor[i], &d[tableAt + i * entry], 3);
     }
-    auto b = NewBitmap(info->cx, info->cy, static_cast<USHORT>(bits));
+    auto b = NewBitmap(info->cx, info->cy, static_cast<USHORT>(bits), true);
     if (!b)
         return nullptr;
     const unsigned long long stride = (static_cast<unsigned long long>(info->cx) * bits + 31) / 32 * 4;
@@ -579,7 +581,7 @@ std::unique_ptr<Bitmap> BitmapFromFile(const std::vector<BYTE>& d)
 // A copy scaled to cx x cy by nearest pels.
 std::unique_ptr<Bitmap> Scaled(Bitmap& from, ULONG cx, ULONG cy)
 {
-    auto b = NewBitmap(cx, cy, from.bitCount);
+    auto b = NewBitmap(cx, cy, from.bitCount, true);
     if (!b)
         return nullptr;
     b->table = from.table;
@@ -606,7 +608,8 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptio
     (void)hps;
     if (!pbmpNew || pbmpNew->cbFix < 16)
         return GpiFail(PMERR_INVALID_PARAMETERS, 0);
-    auto b = NewBitmap(pbmpNew->cx, pbmpNew->cy, pbmpNew->cBitCount);
+    // Initial bits are loaded whole or the bitmap is given up.
+    auto b = NewBitmap(pbmpNew->cx, pbmpNew->cy, pbmpNew->cBitCount, (flOptions & CBM_INIT) != 0);
     if (!b)
         return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     if ((flOptions & CBM_INIT) && !LoadBits(*b, pbInitData, pbmiInfoTable))
@@ -859,7 +862,7 @@ LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, L
     if (!pBits || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || !aptlPoints || lCount != 4 || lRop < 0 ||
         lRop > 0xFF)
         return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
-    auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount);
+    auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount, true);
     if (!b || !LoadBits(*b, static_cast<const BYTE*>(pBits), pbmiInfoTable))
         return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     long long x0, y0, x1, y1;
