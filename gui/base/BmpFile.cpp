@@ -76,13 +76,12 @@ ULONG Remaining(LuStream& stream)
     stream.Seek(here);
     return end >= here ? end - here : 0;
 }
-} // namespace
 
-namespace bmp
+// A pixel block with its head set and its pixels as the heap gave them, for a caller that
+// overwrites them whole.
+BYTE* NewUnclearedBlock(ULONG width, ULONG height, ULONG bits)
 {
-BYTE* NewPixelBlock(ULONG width, ULONG height, ULONG bits)
-{
-    const std::uint64_t row = BytesPerRow(width, bits);
+    const std::uint64_t row = bmp::BytesPerRow(width, bits);
     const std::uint64_t size = row * height;
     if (size > BMP_MAX_BLOCK)
         return nullptr;
@@ -95,7 +94,17 @@ BYTE* NewPixelBlock(ULONG width, ULONG height, ULONG bits)
     PutU32(block + 12, bits);
     PutU32(block + 16, BMP_COMPRESS_NONE);
     PutU32(block + 20, static_cast<ULONG>(size));
-    std::memset(block + BMP_BLOCK_HEAD, 0, static_cast<std::size_t>(size));
+    return block;
+}
+} // namespace
+
+namespace bmp
+{
+BYTE* NewPixelBlock(ULONG width, ULONG height, ULONG bits)
+{
+    BYTE* block = NewUnclearedBlock(width, height, bits);
+    if (block)
+        std::memset(block + BMP_BLOCK_HEAD, 0, ByteSize(block));
     return block;
 }
 
@@ -313,7 +322,10 @@ BOOL ReadInfo(LuStream& stream, BmpDataOS2& data, BmpFileInfo& info, USHORT heig
         const std::uint64_t input = std::uint64_t(stream.Tell() - headerStart) + kFileHeader;
         present = blockSize <= kRleExpansion * input;
     }
-    BYTE* block = present ? NewPixelBlock(width, height, bits) : nullptr;
+    // Uncompressed pixels are read whole or the block is given up; codes may leave some unset.
+    BYTE* block = !present                           ? nullptr
+                  : compression == BMP_COMPRESS_NONE ? NewUnclearedBlock(width, height, bits)
+                                                     : NewPixelBlock(width, height, bits);
     if (!block || (count && !table))
         return refuse(block);
     if (compression == BMP_COMPRESS_NONE)

@@ -11,6 +11,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace os2::gpi
 {
 namespace
@@ -345,8 +349,8 @@ std::vector<ULONG> DefaultBitmapTable(USHORT bits)
 constexpr unsigned long long MAX_BITMAP_PIXELS = 1ull << 26;
 
 // A new bitmap of the given format (1, 4, 8, 24; 16 and 32 stored as 24), cleared to index 0 or
-// black; null for a size or format it cannot hold.
-std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits)
+// black unless the caller writes every pel next; null for a size or format it cannot hold.
+std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits, bool covered = false)
 {
     if (cx == 0 || cy == 0 || cx > 32767 || cy > 32767 ||
         static_cast<unsigned long long>(cx) * cy > MAX_BITMAP_PIXELS)
@@ -357,14 +361,16 @@ std::unique_ptr<Bitmap> NewBitmap(ULONG cx, ULONG cy, USHORT bits)
         return nullptr;
     auto b = std::make_unique<Bitmap>();
     b->bitCount = bits;
+    Surface& pels = bits <= 8 ? b->index : b->surface;
+    if (covered)
+        pels.ResizeUnset(static_cast<LONG>(cx), static_cast<LONG>(cy));
+    else
+        pels.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
     if (bits <= 8)
     {
-        b->index.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
         b->table = DefaultBitmapTable(bits);
         b->rgbValid = false;
     }
-    else
-        b->surface.Resize(static_cast<LONG>(cx), static_cast<LONG>(cy), 0);
     return b;
 }
 
@@ -380,6 +386,32 @@ std::vector<ULONG> InfoTable(const BITMAPINFO2* info, USHORT bits)
         t[i] = static_cast<ULONG>(e[i].bRed) << 16 | static_cast<ULONG>(e[i].bGreen) << 8 | e[i].bBlue;
     return t;
 }
+
+// The first pels of a row of 24-bit BGR data as words, four with one byte shuffle where the
+// processor has one; returns how many were done (each load takes 16 bytes for 12 pel bytes, so
+// the last pels of a row are left to the caller, which never reads past the row).
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) LONG SpreadPelsSsse3(const BYTE* row, ULONG* o, LONG cx)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    LONG x = 0;
+    for (const BYTE* p = row; x + 6 <= cx; x += 4, p += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), spread));
+    return x;
+}
+
+LONG SpreadPels(const BYTE* row, ULONG* o, LONG cx)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    return shuffles ? SpreadPelsSsse3(row, o, cx) : 0;
+}
+#else
+LONG SpreadPels(const BYTE*, ULONG*, LONG)
+{
+    return 0;
+}
+#endif
 
 // Fills a bitmap from rows bottom up, 4-byte aligned, in the info's format (1, 4, 8, 16 as
 // 5-5-5, 24 and 32 as BGRx); indexed data of the bitmap's own format keeps its indexes and
@@ -422,7 +454,7 @@ bool LoadBits(Bitmap& b, const BYTE* bits, const BITMAPINFO2* info)
             // A pel's bytes, blue first, are the low three of a little-endian word; with three
             // bytes a pel only the row's last one may not be followed by a fourth.
             const std::size_t step = from / 8;
-            LONG x = 0;
+            LONG x = from == 24 ? SpreadPels(row, o, cx) : 0;
             if constexpr (std::endian::native == std::endian::little)
                 for (const LONG words = from == 32 ? cx : cx - 1; x < words; ++x)
                 {
@@ -536,7 +568,7 @@ std::unique_ptr<Bitmap> BitmapFromFile(const std::vector<BYTE>& d)
         for (std::size_t i = 0; i < entries; ++i)
             std::memcpy(&info->argbColor[i], &d[tableAt + i * entry], 3);
     }
-    auto b = NewBitmap(info->cx, info->cy, static_cast<USHORT>(bits));
+    auto b = NewBitmap(info->cx, info->cy, static_cast<USHORT>(bits), true);
     if (!b)
         return nullptr;
     const unsigned long long stride = (static_cast<unsigned long long>(info->cx) * bits + 31) / 32 * 4;
@@ -549,7 +581,7 @@ std::unique_ptr<Bitmap> BitmapFromFile(const std::vector<BYTE>& d)
 // A copy scaled to cx x cy by nearest pels.
 std::unique_ptr<Bitmap> Scaled(Bitmap& from, ULONG cx, ULONG cy)
 {
-    auto b = NewBitmap(cx, cy, from.bitCount);
+    auto b = NewBitmap(cx, cy, from.bitCount, true);
     if (!b)
         return nullptr;
     b->table = from.table;
@@ -576,7 +608,8 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptio
     (void)hps;
     if (!pbmpNew || pbmpNew->cbFix < 16)
         return GpiFail(PMERR_INVALID_PARAMETERS, 0);
-    auto b = NewBitmap(pbmpNew->cx, pbmpNew->cy, pbmpNew->cBitCount);
+    // Initial bits are loaded whole or the bitmap is given up.
+    auto b = NewBitmap(pbmpNew->cx, pbmpNew->cy, pbmpNew->cBitCount, (flOptions & CBM_INIT) != 0);
     if (!b)
         return GpiFail(PMERR_INVALID_PARAMETERS, 0);
     if ((flOptions & CBM_INIT) && !LoadBits(*b, pbInitData, pbmiInfoTable))
@@ -829,7 +862,7 @@ LONG GpiDrawBits(HPS hps, const void* pBits, const BITMAPINFO2* pbmiInfoTable, L
     if (!pBits || !pbmiInfoTable || pbmiInfoTable->cbFix < 16 || !aptlPoints || lCount != 4 || lRop < 0 ||
         lRop > 0xFF)
         return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
-    auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount);
+    auto b = NewBitmap(pbmiInfoTable->cx, pbmiInfoTable->cy, pbmiInfoTable->cBitCount, true);
     if (!b || !LoadBits(*b, static_cast<const BYTE*>(pBits), pbmiInfoTable))
         return GpiFail(PMERR_INVALID_PARAMETERS, GPI_ERROR);
     long long x0, y0, x1, y1;

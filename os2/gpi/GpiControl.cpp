@@ -26,7 +26,7 @@ bool ReadSurface(HPS hps, LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
         return false;
     cx = s->cx;
     cy = s->cy;
-    pixels = s->pixels;
+    pixels.assign(s->pixels.begin(), s->pixels.end());
     return true;
 }
 
@@ -35,7 +35,7 @@ void ReadScreen(LONG& cx, LONG& cy, std::vector<ULONG>& pixels)
     GpiGuard lock;
     cx = G().screen.cx;
     cy = G().screen.cy;
-    pixels = G().screen.pixels;
+    pixels.assign(G().screen.pixels.begin(), G().screen.pixels.end());
 }
 
 ULONG ScreenPixel(LONG x, LONG y)

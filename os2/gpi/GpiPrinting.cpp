@@ -226,7 +226,7 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, const BYTE* pbInData, PLONG p
     }
     // Writing the files and handing on the PDF need no graphics lock.
     if (hasPage)
-        job->AddPage(page.cx, page.cy, page.pixels, rotated);
+        job->AddPage(page.cx, page.cy, std::vector<ULONG>(page.pixels.begin(), page.pixels.end()), rotated);
     if (lCode == DEVESC_ENDDOC)
         job->End();
     return DEV_OK;

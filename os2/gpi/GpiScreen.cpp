@@ -90,7 +90,7 @@ ULONG CopyScreen(std::vector<ULONG>& pixels, LONG& cx, LONG& cy)
     const ULONG version = g_screenVersion.load(std::memory_order_relaxed);
     cx = G().screen.cx;
     cy = G().screen.cy;
-    pixels = G().screen.pixels;
+    pixels.assign(G().screen.pixels.begin(), G().screen.pixels.end());
     return version;
 }
 } // namespace os2::gpi

@@ -15,6 +15,14 @@ void Surface::Resize(LONG width, LONG height, ULONG fill)
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
+void Surface::ResizeUnset(LONG width, LONG height)
+{
+    cx = width;
+    cy = height;
+    pixels.clear();
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
 void SpanRow::Replace(std::size_t first, std::size_t last, Span s)
 {
     if (m_size > kInPlace)

@@ -6,23 +6,45 @@
 #include "os2/gpi/GpiDefs.h"
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace os2::gpi
 {
 inline constexpr ULONG RGB_MASK = 0x00FFFFFF;
 
+// Leaves pels a vector grows by unset, so that a surface whose every pel is written right after
+// it is sized is not also cleared; Resize still fills.
+template <class T> struct PelAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = PelAllocator<U>;
+    };
+    PelAllocator() = default;
+    template <class U> PelAllocator(const PelAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 struct Surface
 {
     LONG cx = 0;
     LONG cy = 0;
-    std::vector<ULONG> pixels; // row y (PM, from the bottom) at y * cx
+    std::vector<ULONG, PelAllocator<ULONG>> pixels; // row y (PM, from the bottom) at y * cx
     ULONG* Row(LONG y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx); }
     const ULONG* Row(LONG y) const
     {
         return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx);
     }
     void Resize(LONG width, LONG height, ULONG fill);
+    // The pels unset: for a caller that writes every one.
+    void ResizeUnset(LONG width, LONG height);
 };
 
 // Pels [first, last) set to v: whole runs of 16, then one of 8 and one of 4, each as a few wide

@@ -135,7 +135,7 @@ TEST_F(GpiBitmaps, InitialBitsOfEveryFormatBecomeTheirColours)
         return static_cast<BYTE>(seed >> 16);
     };
     for (const USHORT bits : {1, 4, 8, 16, 24, 32})
-        for (const LONG cx : {1, 2, 3, 4, 5, 8, 13})
+        for (const LONG cx : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 31})
         {
             SCOPED_TRACE(testing::Message() << bits << " bits, " << cx << " wide");
             constexpr LONG cy = 3;
@@ -153,9 +153,36 @@ TEST_F(GpiBitmaps, InitialBitsOfEveryFormatBecomeTheirColours)
             h.cx = static_cast<ULONG>(cx);
             h.cy = cy;
             h.cPlanes = 1;
+            h.cBitCount = bits;
+            // In the data's own format: indexes kept, wide colours as they are; without bits,
+            // every pel index 0 or black.
+            const HBITMAP own = GpiCreateBitmap(0, &h, CBM_INIT, data.data(), info.Get());
+            const HBITMAP blank = GpiCreateBitmap(0, &h, 0, nullptr, nullptr);
+            ASSERT_NE(own, 0u);
+            ASSERT_NE(blank, 0u);
             h.cBitCount = 24;
             const HBITMAP hbm = GpiCreateBitmap(0, &h, CBM_INIT, data.data(), info.Get());
             ASSERT_NE(hbm, 0u);
+            for (LONG y = 0; y < cy; ++y)
+                for (LONG x = 0; x < cx; ++x)
+                {
+                    const BYTE* row = data.data() + static_cast<std::size_t>(y) * stride;
+                    const std::size_t bit = static_cast<std::size_t>(x) * bits;
+                    if (bits <= 8)
+                    {
+                        ASSERT_EQ(BitmapIndex(own, x, y),
+                                  (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1))
+                            << x << "," << y;
+                        ASSERT_EQ(BitmapIndex(blank, x, y), 0) << x << "," << y;
+                    }
+                    else
+                    {
+                        ASSERT_EQ(BitmapPixel(own, x, y), BitmapPixel(hbm, x, y)) << x << "," << y;
+                        ASSERT_EQ(BitmapPixel(blank, x, y), BLACK) << x << "," << y;
+                    }
+                }
+            EXPECT_TRUE(GpiDeleteBitmap(own));
+            EXPECT_TRUE(GpiDeleteBitmap(blank));
             for (LONG y = 0; y < cy; ++y)
                 for (LONG x = 0; x < cx; ++x)
                 {
