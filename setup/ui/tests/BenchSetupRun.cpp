@@ -4,17 +4,23 @@
 // box, the readme, no reboot), one process from its start to its end. The peer: this program
 // started again as a process of its own that starts the GUI library as the installer has it,
 // reads the same script, selects its Default modules and lets the engine prepare and execute
-// the same actions into the same directory, without any page. Each round starts from the same
-// fresh root (outside the timing); wall-clock medians, the sides interleaved. A third side, the
-// program to its first page only, shows how much of ours is the start of a GUI program.
+// the same actions into the same directory, without any page, then leaves what the installer
+// leaves after its run: the setup program in place, the installed copy of the script and
+// config.sys edited after its backup. Both sides' results are checked. Each round starts from
+// the same fresh root (outside the timing); wall-clock medians, the sides interleaved. A third
+// side, the program to its first page only, shows how much of ours is the start of a GUI program.
 #include "setup/engine/KoEngine.h"
 #include "setup/engine/KoEnvironment.h"
 #include "setup/engine/tests/EngineApp.h"
 
+#include "os2/DosFileOps.h"
 #include "os2/testing/BenchRatio.h"
+#include "setup/script/KoCharSetStream.h"
 #include "setup/script/KoModule.h"
 #include "setup/script/KoScript.h"
 #include "setup/script/KoScriptBuilder.h"
+#include "setup/script/KoScriptWriter.h"
+#include "setup/services/ConfigSys.h"
 #include "tools/stream/LuMemoryStream.h"
 
 #include <benchmark/benchmark.h>
@@ -42,13 +48,18 @@ public:
     bool m_failed = false;
 };
 
+std::string Text(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    return read.str();
+}
+
 // The peer's process: the engine alone on the package in S: of OS2_ROOT.
 int EngineAlone(const fs::path& root)
 {
-    std::ifstream in(root / "s" / "package.scr", std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    std::string text = read.str();
+    std::string text = Text(root / "s" / "package.scr");
     enginetest::EngineGui gui;
     if (!gui.Start())
         return 1;
@@ -64,7 +75,24 @@ int EngineAlone(const fs::path& root)
     env.SetInstallDir(String("C:\\DEMO"));
     KoEngine engine;
     engine.PrepareInstall(script, KO_MODE_STANDALONE, FALSE);
-    return engine.Execute(env) ? 0 : 3;
+    if (!engine.Execute(env))
+        return 3;
+    const String dir = env.GetInstallDir();
+    const String staged = KoJoinPath(dir, String("setup_.exe"));
+    const String final = KoJoinPath(dir, String("setup.exe"));
+    DosDelete(final.GetStr());
+    if (DosMove(staged.GetStr(), final.GetStr()) != 0)
+        return 4;
+    script.RenameSetupExe();
+    {
+        KoCharSetStream out(KoJoinPath(dir, String("install.scr")),
+                            StreamWrite | StreamTruncate | StreamShareDenyAll);
+        out.SetStreamCharSet(CharSet(1));
+        if (!out.IsOpen() ||
+            !KoScriptWriter(out).WriteNew(script, KO_MODE_STANDALONE, String("S:\\DISK1"), false))
+            return 5;
+    }
+    return ModifyConfigSys(FALSE, dir) ? 0 : 6;
 }
 
 // The root as before the first round: no installation, config.sys as it was.
@@ -78,10 +106,17 @@ void Fresh(benchmark::State& state)
     state.ResumeTiming();
 }
 
+// What either side must leave: the package's files, the setup program in place, the installed
+// copy of the script, config.sys edited after its backup.
 bool Installed()
 {
-    return fs::file_size(g_dir / "root" / "c" / "DEMO" / "data.bin") == 30000 &&
-           fs::exists(g_dir / "root" / "c" / "DEMO" / "DOCS" / "manual.txt");
+    const fs::path c = g_dir / "root" / "c";
+    return fs::file_size(c / "DEMO" / "data.bin") == 30000 &&
+           fs::exists(c / "DEMO" / "DOCS" / "manual.txt") && fs::exists(c / "DEMO" / "setup.exe") &&
+           !fs::exists(c / "DEMO" / "setup_.exe") &&
+           Text(c / "DEMO" / "install.scr").find("SourcePath") != std::string::npos &&
+           fs::exists(c / "config.set") &&
+           Text(c / "CONFIG.SYS").find("SET PATH=C:\\OS2;C:\\DEMO") != std::string::npos;
 }
 
 std::string Env()
