@@ -117,9 +117,19 @@ echo "== the installed copy of the script (${copy#$root/})"
 if [ -n "$copy" ]; then head -n 12 "$copy" | tr -d '\r'; echo "..."; else echo "(none)"; fi
 echo "== config.sys"
 tr -d '\r' <"$root/c/CONFIG.SYS"
+# Yes leaves a backup beside config.sys; No leaves config.sys as it was and an edited copy in
+# the installation directory.
 backup=$(find "$root/c" -maxdepth 1 -iname config.set | head -n 1)
-echo "== its backup (${backup#$root/})"
-if [ -n "$backup" ]; then tr -d '\r' <"$backup"; else echo "(none)"; fi
+edited=$(find "$root/c" -mindepth 2 -maxdepth 2 -iname config.set | head -n 1)
+if [ -n "$backup" ]; then
+    echo "== its backup (${backup#$root/})"
+    tr -d '\r' <"$backup"
+elif [ -n "$edited" ]; then
+    echo "== the edited copy for the user to apply (${edited#$root/})"
+    tr -d '\r' <"$edited"
+else
+    echo "== no backup and no edited copy of config.sys"
+fi
 echo "== screenshots in $out/shots"
 ls "$out/shots"
 exit "$status"
