@@ -25,7 +25,8 @@ bool PresentNow();
 ULONG PresentedPixel(LONG x, LONG y);
 // Sends the presenter's window, through a connection of its own, what the X server would send
 // for a press and release of a PM button (1 to 3) at a screen point, or a key press and release
-// of an X keysym; the presenter takes them on its next poll. False without a presenter.
+// of an X keysym (with Shift where the keyboard has it shifted; one it lacks is given a spare
+// keycode for good); the presenter takes them on its next poll. False without a presenter.
 bool SendXClick(LONG x, LONG y, int button);
 bool SendXKey(unsigned long keysym);
 } // namespace os2::pm

@@ -1,6 +1,9 @@
 // The X11 presenter of the display (os2/pm/Display.h): one window of the screen's size shows the
 // framebuffer and reports the pointer and the keyboard. The only file that sees Xlib; built as
 // the presenter module (os2/pm/PresenterModule.h), loaded only when a display is wanted.
+#include "os2/DosNls.h"
+#include "os2/Os2Errors.h"
+#include "os2/fonts/CodePages.h"
 #include "os2/gpi/GpiScreen.h"
 #include "os2/pm/PmControl.h"
 #include "os2/pm/PresenterModule.h"
@@ -9,6 +12,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -143,6 +148,34 @@ USHORT VirtualKeyOf(KeySym sym)
     }
 }
 
+// The Unicode character of a keysym beyond ASCII, 0 for none: the Latin-1 keysyms are their
+// own code points, those from 0x01000100 carry one.
+char32_t UnicodeOf(KeySym sym)
+{
+    if (sym >= 0xA0 && sym <= 0xFF)
+        return static_cast<char32_t>(sym);
+    if (sym >= 0x01000100 && sym <= 0x0110FFFF)
+        return static_cast<char32_t>(sym - 0x01000000);
+    if (sym == XK_EuroSign)
+        return 0x20AC;
+    return 0;
+}
+
+// The code (0x80 to 0xFF) of a character in the process code page, 0 where it has none.
+USHORT CodePageCharOf(char32_t u)
+{
+    ULONG cp = 0, got = 0;
+    if (!u || DosQueryCp(sizeof cp, &cp, &got) != NO_ERROR || !got)
+        return 0;
+    const char32_t* table = os2::fonts::CodePageTable(static_cast<USHORT>(cp));
+    if (!table)
+        return 0;
+    for (USHORT c = 0x80; c < 0x100; ++c)
+        if (table[c] == u)
+            return c;
+    return 0;
+}
+
 struct Input
 {
     enum Kind
@@ -195,10 +228,10 @@ void TakeEventsLocked(Presenter& p, std::vector<Input>& out)
             KeySym sym = 0;
             const int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
             const USHORT vk = VirtualKeyOf(sym);
-            // Characters beyond ASCII would need the code page's table: sent as keys only.
-            const USHORT ch = n == 1 && static_cast<unsigned char>(text[0]) < 0x80
-                                  ? static_cast<unsigned char>(text[0])
-                                  : 0;
+            const bool ascii = n == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+            // A character the code page lacks comes as the key alone.
+            const char32_t u = ascii ? 0 : UnicodeOf(sym);
+            const USHORT ch = ascii ? static_cast<unsigned char>(text[0]) : CodePageCharOf(u);
             USHORT fs = static_cast<USHORT>(KC_SCANCODE | KcOf(e.xkey.state));
             if (ch)
                 fs |= KC_CHAR;
@@ -206,7 +239,7 @@ void TakeEventsLocked(Presenter& p, std::vector<Input>& out)
                 fs |= KC_VIRTUALKEY;
             if (e.type == KeyRelease)
                 fs |= KC_KEYUP;
-            if (ch || vk)
+            if (ch || vk || u)
                 out.push_back(
                     {Input::Key, 0, 0, WM_CHAR, fs, ch, vk, static_cast<UCHAR>(e.xkey.keycode & 0xFF)});
             break;
@@ -399,12 +432,62 @@ bool SendXClick(LONG x, LONG y, int button)
         });
 }
 
+// A keycode giving the keysym and the modifier state that picks it: the keyboard's own, else a
+// spare keycode mapped to it for good (under a grab, so that two senders never take the same one).
+KeyCode KeycodeFor(Display* d, ::Window target, KeySym sym, unsigned& state)
+{
+    state = 0;
+    XGrabServer(d);
+    KeyCode code = XKeysymToKeycode(d, sym);
+    if (code)
+    {
+        XKeyEvent probe{};
+        probe.type = KeyPress;
+        probe.display = d;
+        probe.window = target;
+        probe.keycode = code;
+        for (const unsigned mods : {0u, static_cast<unsigned>(ShiftMask)})
+        {
+            KeySym got = 0;
+            probe.state = mods;
+            XLookupString(&probe, nullptr, 0, &got, nullptr);
+            if (got == sym)
+            {
+                state = mods;
+                break;
+            }
+        }
+    }
+    else
+    {
+        int minCode = 0, maxCode = 0, perCode = 0;
+        XDisplayKeycodes(d, &minCode, &maxCode);
+        KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+        for (int k = maxCode; map && perCode > 0 && k >= minCode && !code; --k)
+        {
+            const KeySym* row = map + static_cast<std::ptrdiff_t>(k - minCode) * perCode;
+            if (std::all_of(row, row + perCode, [](KeySym s) { return s == NoSymbol; }))
+            {
+                std::vector<KeySym> syms(static_cast<std::size_t>(perCode), NoSymbol);
+                syms[0] = sym;
+                XChangeKeyboardMapping(d, k, perCode, syms.data(), 1);
+                code = static_cast<KeyCode>(k);
+            }
+        }
+        if (map)
+            XFree(map);
+    }
+    XUngrabServer(d);
+    return code;
+}
+
 bool SendXKey(unsigned long keysym)
 {
     return SendWith(
         [&](Display* d, ::Window target, LONG)
         {
-            const KeyCode code = XKeysymToKeycode(d, static_cast<KeySym>(keysym));
+            unsigned state = 0;
+            const KeyCode code = KeycodeFor(d, target, static_cast<KeySym>(keysym), state);
             if (!code)
                 return false;
             for (const int type : {KeyPress, KeyRelease})
@@ -414,6 +497,7 @@ bool SendXKey(unsigned long keysym)
                 e.xkey.display = d;
                 e.xkey.window = target;
                 e.xkey.keycode = code;
+                e.xkey.state = state;
                 e.xkey.same_screen = True;
                 if (!XSendEvent(d, target, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e))
                     return false;

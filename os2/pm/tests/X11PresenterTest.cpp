@@ -59,6 +59,37 @@ protected:
         ::setenv("OS2_DISPLAY", "headless", 1);
     }
 
+    // A focused window of the recording class, its input so far cleared.
+    HWND MakeFocusedInputWindow()
+    {
+        const HWND w = WinCreateWindow(HWND_DESKTOP, "INPUT", "", WS_VISIBLE, 100, 100, 200, 100, 0, HWND_TOP,
+                                       0, nullptr, nullptr);
+        WinSetFocus(HWND_DESKTOP, w);
+        m_driver.Pump();
+        std::lock_guard lock(g_inputMutex);
+        g_input.clear();
+        return w;
+    }
+
+    // The X events arrive asynchronously: polled until `count` inputs are in (bounded), then
+    // taken.
+    std::vector<Input> TakeInput(std::size_t count)
+    {
+        std::vector<Input> seen;
+        for (int i = 0; i < 400 && seen.size() < count; ++i)
+        {
+            os2::pm::PollDisplay();
+            m_driver.Pump();
+            std::lock_guard lock(g_inputMutex);
+            seen = g_input;
+            if (seen.size() < count)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard lock(g_inputMutex);
+        g_input.clear();
+        return seen;
+    }
+
     os2::testing::PmDriver m_driver{os2::testing::FailTestWhenStuck()};
     HAB m_hab = 0;
     HMQ m_hmq = 0;
@@ -79,31 +110,13 @@ TEST_F(X11PresenterTest, TheSceneShowsOnTheXServerWithTheHeadlessProbes)
 
 TEST_F(X11PresenterTest, XInputReachesTheWindowsAsInjectedInput)
 {
-    const HWND w = WinCreateWindow(HWND_DESKTOP, "INPUT", "", WS_VISIBLE, 100, 100, 200, 100, 0, HWND_TOP, 0,
-                                   nullptr, nullptr);
-    ASSERT_NE(w, 0u);
-    WinSetFocus(HWND_DESKTOP, w);
-    m_driver.Pump();
-    {
-        std::lock_guard lock(g_inputMutex);
-        g_input.clear();
-    }
+    ASSERT_NE(MakeFocusedInputWindow(), 0u);
     // A right click (PM's button 2) at screen (150, 120) and the keys 'a' and Return (X keysyms
     // 0x61 and 0xFF0D).
     ASSERT_TRUE(os2::pm::SendXClick(150, 120, 2));
     ASSERT_TRUE(os2::pm::SendXKey(0x61));
     ASSERT_TRUE(os2::pm::SendXKey(0xFF0D));
-    // The events arrive asynchronously: polled until all are in (bounded).
-    std::vector<Input> seen;
-    for (int i = 0; i < 400 && seen.size() < 6; ++i)
-    {
-        os2::pm::PollDisplay();
-        m_driver.Pump();
-        std::lock_guard lock(g_inputMutex);
-        seen = g_input;
-        if (seen.size() < 6)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const std::vector<Input> seen = TakeInput(6);
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].msg, WM_BUTTON2DOWN);
     EXPECT_EQ(seen[0].mp1, (20u << 16) | 50u); // window point (50, 20)
@@ -118,4 +131,67 @@ TEST_F(X11PresenterTest, XInputReachesTheWindowsAsInjectedInput)
     EXPECT_EQ(seen[2].mp2 & 0xFFFF, static_cast<ULONG>('a'));
     EXPECT_TRUE(seen[4].mp1 & KC_VIRTUALKEY);
     EXPECT_EQ(seen[4].mp2 >> 16, VK_NEWLINE);
+}
+
+// Characters beyond ASCII come in the process code page; one it lacks comes as the key alone.
+TEST_F(X11PresenterTest, KeysBeyondAsciiComeInTheProcessCodePage)
+{
+    ASSERT_NE(MakeFocusedInputWindow(), 0u);
+    struct Case
+    {
+        unsigned long keysym;
+        ULONG codePage;
+        USHORT ch; // 0: no KC_CHAR
+    } const cases[] = {
+        {0x61, 850, 'a'},       // a
+        {0xE4, 850, 0x84},      // adiaeresis
+        {0xF6, 850, 0x94},      // odiaeresis
+        {0xFC, 850, 0x81},      // udiaeresis
+        {0xDF, 850, 0xE1},      // ssharp
+        {0xE9, 850, 0x82},      // eacute
+        {0x1002592, 850, 0xB1}, // U+2592, medium shade
+        {0x20AC, 850, 0},       // EuroSign
+        {0xA5, 850, 0xBE},      // yen
+        {0xA5, 437, 0x9D},      // yen
+        {0xD8, 437, 0},         // Ooblique
+    };
+    for (const Case& c : cases)
+    {
+        os2::testing::SetCodePage(c.codePage);
+        ASSERT_TRUE(os2::pm::SendXKey(c.keysym)) << std::hex << c.keysym;
+        const std::vector<Input> seen = TakeInput(2);
+        ASSERT_EQ(seen.size(), 2u) << std::hex << c.keysym;
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            const USHORT fs = static_cast<USHORT>(seen[i].mp1 & 0xFFFF);
+            EXPECT_EQ(seen[i].msg, WM_CHAR);
+            EXPECT_EQ(fs & (KC_CHAR | KC_SCANCODE | KC_KEYUP | KC_VIRTUALKEY),
+                      (c.ch ? KC_CHAR : 0) | KC_SCANCODE | (i == 1 ? KC_KEYUP : 0))
+                << std::hex << c.keysym << " in " << std::dec << c.codePage;
+            EXPECT_EQ(seen[i].mp2 & 0xFFFF, ULONG{c.ch})
+                << std::hex << c.keysym << " in " << std::dec << c.codePage;
+        }
+    }
+}
+
+TEST_F(X11PresenterTest, AnEntryFieldTypedIntoHoldsTheCodePageBytes)
+{
+    os2::testing::SetCodePage(850);
+    const HWND entry = WinCreateWindow(HWND_DESKTOP, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 100, 100, 200,
+                                       24, 0, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(entry, 0u);
+    WinSetFocus(HWND_DESKTOP, entry);
+    m_driver.Pump();
+    // "Müller": M (shifted m), udiaeresis, l, l, e, r.
+    for (const unsigned long keysym : {0x4Dul, 0xFCul, 0x6Cul, 0x6Cul, 0x65ul, 0x72ul})
+        ASSERT_TRUE(os2::pm::SendXKey(keysym));
+    char text[32] = {};
+    for (int i = 0; i < 400 && WinQueryWindowTextLength(entry) < 6; ++i)
+    {
+        os2::pm::PollDisplay();
+        m_driver.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    WinQueryWindowText(entry, sizeof text, text);
+    EXPECT_STREQ(text, "M\x81ller");
 }
