@@ -193,7 +193,7 @@ TEST_F(PmMleTest, TheScrollBarMovesTheViewAloneAndNarrowsTheText)
     {
         LONG y;
         ULONG first;
-    } clicks[] = {{4, 1}, {20, 6}, {cy - 5, 5}, {cy - 20, 0}, {cy - 5, 0}};
+    } clicks[] = {{4, 1}, {4, 2} /* a double click */, {20, 7}, {cy - 5, 6}, {cy - 20, 1}, {cy - 5, 0}};
     for (const auto& c : clicks)
     {
         ASSERT_TRUE(m_driver.Click(m, bar, c.y));
