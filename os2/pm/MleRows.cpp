@@ -16,16 +16,22 @@ bool IsBlank(char c)
 std::size_t RowEnd(TextMeasure& measure, const std::string& text, std::size_t start, std::size_t end,
                    LONG width)
 {
-    if (PieceWidth(measure, text, start, end) <= width)
-        return end;
-    // The most characters that fit: grown by doubling, then halved down.
+    // The most characters that fit: grown by doubling (a row is measured, never the rest of a
+    // long line), then halved down.
     std::size_t fits = 0, over = 1;
-    while (start + over < end && PieceWidth(measure, text, start, start + over) <= width)
+    while (true)
     {
-        fits = over;
+        const std::size_t n = std::min(over, end - start);
+        if (PieceWidth(measure, text, start, start + n) > width)
+        {
+            over = n;
+            break;
+        }
+        if (n == end - start)
+            return end;
+        fits = n;
         over *= 2;
     }
-    over = std::min(over, end - start);
     while (over - fits > 1)
     {
         const std::size_t mid = fits + (over - fits) / 2;
