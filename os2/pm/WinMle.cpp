@@ -11,7 +11,6 @@
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace os2::pm
 {
