@@ -201,6 +201,17 @@ TEST_F(PmMleTest, TheScrollBarMovesTheViewAloneAndNarrowsTheText)
         EXPECT_EQ(Query(m, MLM_QUERYFIRSTCHAR), c.first * 8) << c.y;
         EXPECT_EQ(Cursor(m), 8u) << "the bar leaves the cursor";
     }
+    // Typing brings the view back to the cursor; a click puts the cursor in the row clicked.
+    ASSERT_TRUE(m_driver.Click(m, bar, 20));
+    m_driver.Pump();
+    ASSERT_EQ(Query(m, MLM_QUERYFIRSTCHAR), 5u * 8);
+    ASSERT_TRUE(m_driver.Char('z'));
+    m_driver.Pump();
+    EXPECT_EQ(Cursor(m), 9u);
+    EXPECT_EQ(Query(m, MLM_QUERYFIRSTCHAR), 8u);
+    ASSERT_TRUE(m_driver.Click(m, 3, cy - 2 - 2 * kRow - kRow / 2));
+    m_driver.Pump();
+    EXPECT_EQ(Cursor(m), 3u * 8 + 1) << "the third row shown starts line 3";
     // A text that fits beside no bar wraps beside one; the thumb then fills the trough.
     const ULONG thumb = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
     const std::string line = "xxxx xxxx";
