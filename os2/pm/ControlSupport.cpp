@@ -347,6 +347,49 @@ void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps)
         WinReleasePS(whole);
 }
 
+VerticalBar VerticalBarOf(const RECTL& whole, LONG count, LONG page, LONG first)
+{
+    VerticalBar b{};
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+    b.bar = {whole.xRight - 1 - cx, whole.yBottom + 1, whole.xRight - 1, whole.yTop - 1};
+    const LONG arrow = std::min<LONG>(cx, (b.bar.yTop - b.bar.yBottom) / 3);
+    b.up = {b.bar.xLeft, b.bar.yTop - arrow, b.bar.xRight, b.bar.yTop};
+    b.down = {b.bar.xLeft, b.bar.yBottom, b.bar.xRight, b.bar.yBottom + arrow};
+    const LONG track = b.up.yBottom - b.down.yTop;
+    count = std::max<LONG>(count, 1);
+    const LONG shown = std::min(page, count);
+    const LONG length = std::min(track, std::max<LONG>(track * shown / count, 6));
+    const LONG range = std::max<LONG>(count - shown, 1);
+    const LONG offset = (track - length) * std::min(first, range) / range;
+    b.thumb = {b.bar.xLeft, b.up.yBottom - offset - length, b.bar.xRight, b.up.yBottom - offset};
+    return b;
+}
+
+void PaintVerticalBar(Painter& p, const VerticalBar& b)
+{
+    p.Fill(b.bar, SYSCLR_SCROLLBAR);
+    p.ArrowButton(b.up, Painter::Arrow::Up);
+    p.ArrowButton(b.down, Painter::Arrow::Down);
+    p.Fill(b.thumb, SYSCLR_BUTTONMIDDLE);
+    p.Edge3D(b.thumb, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
+}
+
+bool PressOnVerticalBar(const VerticalBar& b, LONG x, LONG y, LONG count, LONG page, LONG& first)
+{
+    if (x < b.bar.xLeft || x >= b.bar.xRight || y < b.bar.yBottom || y >= b.bar.yTop)
+        return false;
+    if (y >= b.up.yBottom)
+        --first;
+    else if (y < b.down.yTop)
+        ++first;
+    else if (y >= b.thumb.yTop)
+        first -= page;
+    else if (y < b.thumb.yBottom)
+        first += page;
+    first = std::clamp<LONG>(first, 0, std::max<LONG>(count - page, 0));
+    return true;
+}
+
 TextMeasure::TextMeasure(HWND hwnd) : m_hwnd(hwnd) {}
 
 TextMeasure::~TextMeasure()

@@ -121,6 +121,19 @@ private:
 // space keeps to what is being repainted), else through a space of the whole window.
 void FillBesideSiblings(HWND hwnd, const RECTL& r, LONG color, HPS hps = 0);
 
+// A vertical scroll bar a control draws along the inside of its right edge (SV_CXVSCROLL wide,
+// within a one-pixel edge): an arrow button at each end and a thumb whose length and place show
+// which `page` of `count` lines shows from line `first`.
+struct VerticalBar
+{
+    RECTL bar, up, down, thumb;
+};
+VerticalBar VerticalBarOf(const RECTL& whole, LONG count, LONG page, LONG first);
+void PaintVerticalBar(Painter& p, const VerticalBar& b);
+// A press at (x, y): false when it misses the bar, else `first` moves by a line (the arrows)
+// or a page (the trough), kept within 0 .. count - page.
+bool PressOnVerticalBar(const VerticalBar& b, LONG x, LONG y, LONG count, LONG page, LONG& first);
+
 // Width in pixels of the first n characters of a text in the control's face.
 LONG TextWidth(HWND hwnd, const std::string& text, std::size_t n);
 // The same through a space that has the face selected.

@@ -196,6 +196,9 @@ inline constexpr ULONG MLM_SETREADONLY = 0x01B8;
 inline constexpr ULONG MLM_QUERYREADONLY = 0x01B9;
 inline constexpr ULONG MLM_QUERYTEXTLENGTH = 0x01BF;
 inline constexpr ULONG MLM_LINEFROMCHAR = 0x01C3;
+// The first character shown (at the top left), an offset as MLM_SETSEL takes.
+inline constexpr ULONG MLM_SETFIRSTCHAR = 0x01C8;
+inline constexpr ULONG MLM_QUERYFIRSTCHAR = 0x01C9;
 inline constexpr ULONG MLM_SETSEL = 0x01D0;
 inline constexpr ULONG MLM_QUERYSEL = 0x01D1;
 inline constexpr ULONG MLM_INSERT = 0x01D2;

@@ -184,37 +184,9 @@ LONG BarWidth(HWND hwnd, List& l)
                                                                 : 0;
 }
 
-struct BarParts
+VerticalBar BarOf(HWND hwnd, List& l, const RECTL& whole)
 {
-    RECTL bar, up, down, thumb;
-};
-
-BarParts BarOf(HWND hwnd, List& l, const RECTL& whole)
-{
-    BarParts b{};
-    const LONG cx = BarWidth(hwnd, l);
-    b.bar = {whole.xRight - 1 - cx, whole.yBottom + 1, whole.xRight - 1, whole.yTop - 1};
-    const LONG arrow = std::min<LONG>(cx, (b.bar.yTop - b.bar.yBottom) / 3);
-    b.up = {b.bar.xLeft, b.bar.yTop - arrow, b.bar.xRight, b.bar.yTop};
-    b.down = {b.bar.xLeft, b.bar.yBottom, b.bar.xRight, b.bar.yBottom + arrow};
-    const LONG track = b.up.yBottom - b.down.yTop;
-    const LONG count = std::max<LONG>(static_cast<LONG>(l.items.size()), 1);
-    const LONG shown = std::min(Visible(hwnd, l), count);
-    const LONG length = std::min(track, std::max<LONG>(track * shown / count, 6));
-    const LONG range = std::max<LONG>(count - shown, 1);
-    const LONG offset = (track - length) * std::min(l.top, range) / range;
-    b.thumb = {b.bar.xLeft, b.up.yBottom - offset - length, b.bar.xRight, b.up.yBottom - offset};
-    return b;
-}
-
-void PaintBar(Painter& p, HWND hwnd, List& l, const RECTL& whole)
-{
-    const BarParts b = BarOf(hwnd, l, whole);
-    p.Fill(b.bar, SYSCLR_SCROLLBAR);
-    p.ArrowButton(b.up, Painter::Arrow::Up);
-    p.ArrowButton(b.down, Painter::Arrow::Down);
-    p.Fill(b.thumb, SYSCLR_BUTTONMIDDLE);
-    p.Edge3D(b.thumb, SYSCLR_BUTTONLIGHT, SYSCLR_BUTTONDARK);
+    return VerticalBarOf(whole, static_cast<LONG>(l.items.size()), Visible(hwnd, l), l.top);
 }
 
 // A press on the scroll bar: the arrows move by one item, the trough by a page. False when the
@@ -225,20 +197,10 @@ bool PressOnBar(HWND hwnd, List& l, LONG x, LONG y)
     WinQueryWindowRect(hwnd, &whole);
     if (!BarWidth(hwnd, l))
         return false;
-    const BarParts b = BarOf(hwnd, l, whole);
-    if (x < b.bar.xLeft || x >= b.bar.xRight || y < b.bar.yBottom || y >= b.bar.yTop)
-        return false;
-    const LONG page = Visible(hwnd, l);
     LONG top = l.top;
-    if (y >= b.up.yBottom)
-        --top;
-    else if (y < b.down.yTop)
-        ++top;
-    else if (y >= b.thumb.yTop)
-        top -= page;
-    else if (y < b.thumb.yBottom)
-        top += page;
-    top = std::clamp<LONG>(top, 0, std::max<LONG>(static_cast<LONG>(l.items.size()) - page, 0));
+    if (!PressOnVerticalBar(BarOf(hwnd, l, whole), x, y, static_cast<LONG>(l.items.size()), Visible(hwnd, l),
+                            top))
+        return false;
     if (top != l.top)
     {
         l.top = top;
@@ -260,7 +222,7 @@ void Paint(HWND hwnd, List& l)
     const LONG h = ItemHeight(hwnd, l);
     const LONG itemsRight = whole.xRight - 1 - BarWidth(hwnd, l);
     if (BarWidth(hwnd, l))
-        PaintBar(p, hwnd, l, whole);
+        PaintVerticalBar(p, BarOf(hwnd, l, whole));
     const bool ownerDraw = (StyleOf(hwnd) & LS_OWNERDRAW) != 0;
     const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
     for (LONG i = l.top, yTop = whole.yTop - 1; i < static_cast<LONG>(l.items.size()) && yTop > 1;

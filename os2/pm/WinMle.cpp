@@ -1,11 +1,14 @@
 // "#10": a multi-line entry field over the window text, lines split at '\n'. Editing as the
 // entry field's, with Return adding a line and Tab a tab character (unless MLS_IGNORETAB, which
 // leaves Tab to the owner). MLN_CHANGE follows every edit, MLN_SETFOCUS and MLN_KILLFOCUS the
-// focus.
+// focus. With MLS_WORDWRAP a long line shows in several rows, else the view scrolls sideways;
+// the view follows the cursor, and MLS_VSCROLL adds a scroll bar that moves only the view.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/EditText.h"
+#include "os2/pm/MleRows.h"
 #include "os2/pm/WinCursor.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
 
@@ -20,66 +23,220 @@ struct Mle : EditText
         multiLine = true;
         limit = 0xFFFFFFFF;
     }
+    MleRows rows;
+    LONG first = 0;       // the first row shown
+    LONG xOffset = 0;     // pixels scrolled sideways, without word wrap
+    LONG goalX = -1;      // where Up and Down aim in a row; -1 after any other move
+    bool setting = false; // while the field sets its own window text
 };
+
+// Where the field draws, with the rows laid out for its text area.
+struct View
+{
+    RECTL whole, area;
+    LONG lineHeight, page;
+    bool bar, wrap;
+};
+
+View ViewOf(HWND hwnd, Mle& m)
+{
+    View v{};
+    WinQueryWindowRect(hwnd, &v.whole);
+    const ULONG style = StyleOf(hwnd);
+    v.bar = (style & MLS_VSCROLL) != 0;
+    v.wrap = (style & MLS_WORDWRAP) != 0;
+    const LONG right =
+        v.bar ? v.whole.xRight - 1 - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : v.whole.xRight;
+    v.area = {v.whole.xLeft + 2, v.whole.yBottom + 2, std::max(right - 2, v.whole.xLeft + 2),
+              v.whole.yTop - 2};
+    v.lineHeight = std::max<LONG>(LineHeight(hwnd), 1);
+    v.page = std::max<LONG>((v.area.yTop - v.area.yBottom) / v.lineHeight, 1);
+    const std::string text = RawTextOf(hwnd);
+    m.Clamp(text);
+    m.rows.Update(hwnd, text, std::max<LONG>(v.area.xRight - v.area.xLeft, 1), v.wrap);
+    m.first = std::clamp<LONG>(m.first, 0, std::max<LONG>(m.rows.Count() - v.page, 0));
+    if (v.wrap)
+        m.xOffset = 0;
+    return v;
+}
+
+// Scrolls the least that shows the cursor.
+void FollowCursor(HWND hwnd, Mle& m)
+{
+    const View v = ViewOf(hwnd, m);
+    const LONG row = m.rows.RowOf(m.cursor);
+    LONG first = m.first, xOffset = m.xOffset;
+    if (row < first)
+        first = row;
+    else if (row >= first + v.page)
+        first = row - v.page + 1;
+    if (!v.wrap)
+    {
+        const LONG x = m.rows.XOf(hwnd, row, m.cursor);
+        const LONG width = v.area.xRight - v.area.xLeft;
+        if (x < xOffset)
+            xOffset = x;
+        else if (x > xOffset + width - 1)
+            xOffset = x - width + 1;
+    }
+    if (first != m.first || xOffset != m.xOffset)
+    {
+        m.first = first;
+        m.xOffset = xOffset;
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
 
 void Paint(HWND hwnd, Mle& m)
 {
     Painter p(hwnd);
     if (!p.Ok())
         return;
-    const RECTL whole = p.Whole();
-    p.Fill(whole, SYSCLR_ENTRYFIELD);
+    const View v = ViewOf(hwnd, m);
+    p.Fill(v.whole, SYSCLR_ENTRYFIELD);
     if (StyleOf(hwnd) & MLS_BORDER)
-        p.Outline(whole, SYSCLR_BUTTONDARK);
+        p.Outline(v.whole, SYSCLR_BUTTONDARK);
+    if (v.bar)
+        PaintVerticalBar(p, VerticalBarOf(v.whole, m.rows.Count(), v.page, m.first));
     const std::string text = RawTextOf(hwnd);
-    m.Clamp(text);
-    LONG top = whole.yTop - 2;
-    std::size_t start = 0;
-    while (start <= text.size() && top > whole.yBottom)
+    // The rows keep to the text area, scrolled sideways or not.
+    HRGN old = 0;
+    const HRGN clip = GpiCreateRegion(p.Ps(), 1, &v.area);
+    if (clip)
+        GpiSetClipRegion(p.Ps(), clip, &old);
+    const ULONG half = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
+    for (LONG row = m.first, top = v.area.yTop; row < m.rows.Count() && top > v.area.yBottom;
+         ++row, top -= v.lineHeight)
     {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
+        const MleRow& r = m.rows.Rows()[static_cast<std::size_t>(row)];
+        // From the character left of the view's edge, so that no text box is ever too long.
+        std::size_t from = r.start;
+        if (m.xOffset > 0)
         {
-            RECTL line{whole.xLeft + 2, top - LineHeight(), whole.xRight - 2, top};
-            WinDrawText(p.Ps(), static_cast<LONG>(end - start), text.c_str() + start, &line,
-                        SYSCLR_WINDOWTEXT, 0, DT_VCENTER | (WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE));
+            from = m.rows.PosAt(hwnd, row, m.xOffset);
+            from = from > r.start ? from - 1 : from;
         }
-        top -= LineHeight();
-        start = end + 1;
+        if (r.end <= from)
+            continue;
+        RECTL line{v.area.xLeft + m.rows.XOf(hwnd, row, from) - m.xOffset, top - v.lineHeight, v.area.xRight,
+                   top};
+        WinDrawText(p.Ps(), static_cast<LONG>(r.end - from), text.c_str() + from, &line, SYSCLR_WINDOWTEXT, 0,
+                    DT_VCENTER | half);
+    }
+    if (clip)
+    {
+        GpiSetClipRegion(p.Ps(), 0, &old);
+        GpiDestroyRegion(p.Ps(), clip);
     }
     // The text cursor in its phase of the blink, which is then the phase shown: unrecorded, each
-    // look at the queue would ask for this paint again.
+    // look at the queue would ask for this paint again. Only within the text area.
     RECTL cursor{};
     if (HasFocus(hwnd) && CursorShowsNow(hwnd, cursor))
-        p.Fill(cursor, SYSCLR_WINDOWTEXT);
+    {
+        cursor = {std::max(cursor.xLeft, v.area.xLeft), std::max(cursor.yBottom, v.area.yBottom),
+                  std::min(cursor.xRight, v.area.xRight), std::min(cursor.yTop, v.area.yTop)};
+        if (cursor.xLeft < cursor.xRight && cursor.yBottom < cursor.yTop)
+            p.Fill(cursor, SYSCLR_WINDOWTEXT);
+    }
 }
 
+// Moves the text cursor to the cursor's place in the view (outside the text area it is not drawn).
 void PlaceCursor(HWND hwnd, Mle& m)
 {
     if (!HasFocus(hwnd))
         return;
-    const std::string text = RawTextOf(hwnd);
-    m.Clamp(text);
-    const std::size_t lineStart = m.cursor == 0 || text.rfind('\n', m.cursor - 1) == std::string::npos
-                                      ? 0
-                                      : text.rfind('\n', m.cursor - 1) + 1;
-    const LONG line =
-        static_cast<LONG>(std::count(text.begin(), text.begin() + static_cast<long>(m.cursor), '\n'));
-    RECTL r{};
-    WinQueryWindowRect(hwnd, &r);
-    const std::string head = text.substr(lineStart, m.cursor - lineStart);
-    WinCreateCursor(hwnd, 2 + TextWidth(hwnd, head, head.size()), r.yTop - 2 - (line + 1) * LineHeight(), 0,
-                    LineHeight(), CURSOR_SOLID | CURSOR_FLASH, nullptr);
+    View v = ViewOf(hwnd, m);
+    const LONG row = m.rows.RowOf(m.cursor);
+    const LONG x = v.area.xLeft + m.rows.XOf(hwnd, row, m.cursor) - m.xOffset;
+    WinCreateCursor(hwnd, x, v.area.yTop - (row - m.first + 1) * v.lineHeight, 0, v.lineHeight,
+                    CURSOR_SOLID | CURSOR_FLASH, &v.area);
     WinShowCursor(hwnd, TRUE);
+}
+
+void CursorMoved(HWND hwnd, Mle& m)
+{
+    FollowCursor(hwnd, m);
+    PlaceCursor(hwnd, m);
 }
 
 void Changed(HWND hwnd, Mle& m, const std::string& text)
 {
+    m.setting = true;
     WinSetWindowText(hwnd, text.c_str());
-    PlaceCursor(hwnd, m);
+    m.setting = false;
+    CursorMoved(hwnd, m);
     NotifyOwner(hwnd, MLN_CHANGE);
+}
+
+// The keys that move by rows: Up, Down, the pages, Home and End (with Ctrl the text's start
+// and end). False for other keys.
+bool MoveKey(HWND hwnd, Mle& m, const Key& k)
+{
+    const bool ctrl = (k.flags & KC_CTRL) != 0;
+    const View v = ViewOf(hwnd, m);
+    const LONG row = m.rows.RowOf(m.cursor);
+    LONG toRow = row;
+    std::size_t to = m.cursor;
+    switch (k.vk)
+    {
+    case VK_HOME:
+        to = ctrl ? 0 : m.rows.Rows()[static_cast<std::size_t>(row)].start;
+        break;
+    case VK_END:
+        to = ctrl ? RawTextOf(hwnd).size() : m.rows.LastOf(row);
+        break;
+    case VK_UP:
+        toRow = row - 1;
+        break;
+    case VK_DOWN:
+        toRow = row + 1;
+        break;
+    case VK_PAGEUP:
+        toRow = row - v.page;
+        break;
+    case VK_PAGEDOWN:
+        toRow = row + v.page;
+        break;
+    default:
+        return false;
+    }
+    const bool vertical = k.vk != VK_HOME && k.vk != VK_END;
+    if (vertical)
+    {
+        if (m.goalX < 0)
+            m.goalX = m.rows.XOf(hwnd, row, m.cursor);
+        toRow = std::clamp<LONG>(toRow, 0, m.rows.Count() - 1);
+        to = m.rows.PosAt(hwnd, toRow, m.goalX);
+    }
+    else
+        m.goalX = -1;
+    m.cursor = to;
+    if (!(k.flags & KC_SHIFT))
+        m.anchor = to;
+    CursorMoved(hwnd, m);
+    return true;
+}
+
+// A press of button 1: on the scroll bar it moves the view alone, elsewhere the cursor.
+void Press(HWND hwnd, Mle& m, LONG x, LONG y)
+{
+    const View v = ViewOf(hwnd, m);
+    LONG first = m.first;
+    if (v.bar && PressOnVerticalBar(VerticalBarOf(v.whole, m.rows.Count(), v.page, m.first), x, y,
+                                    m.rows.Count(), v.page, first))
+    {
+        if (first != m.first)
+        {
+            m.first = first;
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            PlaceCursor(hwnd, m);
+        }
+        return;
+    }
+    const LONG row = std::clamp<LONG>(m.first + (v.area.yTop - 1 - y) / v.lineHeight, 0, m.rows.Count() - 1);
+    m.cursor = m.anchor = m.rows.PosAt(hwnd, row, x - v.area.xLeft + m.xOffset);
+    m.goalX = -1;
+    CursorMoved(hwnd, m);
 }
 
 MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -117,7 +274,9 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return nullptr;
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: // quick presses on the bar scroll each time
         WinSetFocus(HWND_DESKTOP, hwnd);
+        Press(hwnd, *m, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
         return MRFROMLONG(TRUE);
     case WM_CHAR:
     {
@@ -125,6 +284,8 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!k.press || (k.vk == VK_TAB && (StyleOf(hwnd) & MLS_IGNORETAB)) || k.vk == VK_BACKTAB ||
             k.vk == VK_ESC)
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (MoveKey(hwnd, *m, k))
+            return MRFROMLONG(TRUE);
         std::string text = RawTextOf(hwnd);
         bool edited = false;
         bool handled = false;
@@ -137,17 +298,19 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             handled = m->HandleKey(text, k, edited);
         if (!handled)
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        m->goalX = -1;
         if (edited)
             Changed(hwnd, *m, text);
         else
-            PlaceCursor(hwnd, *m);
+            CursorMoved(hwnd, *m);
         return MRFROMLONG(TRUE);
     }
     case MLM_SETSEL:
         m->anchor = LONGFROMMP(mp1);
         m->cursor = LONGFROMMP(mp2);
         m->Clamp(RawTextOf(hwnd));
-        PlaceCursor(hwnd, *m);
+        m->goalX = -1;
+        CursorMoved(hwnd, *m);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     case MLM_QUERYSEL:
@@ -215,6 +378,43 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(
             static_cast<ULONG>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
     }
+    case MLM_QUERYFIRSTCHAR:
+    {
+        ViewOf(hwnd, *m);
+        const LONG row = m->first;
+        std::size_t at = m->rows.Rows()[static_cast<std::size_t>(row)].start;
+        // Scrolled sideways, the first character wholly in view.
+        if (m->xOffset > 0)
+        {
+            at = m->rows.PosAt(hwnd, row, m->xOffset);
+            if (m->rows.XOf(hwnd, row, at) < m->xOffset && at < m->rows.LastOf(row))
+                ++at;
+        }
+        return MRFROMLONG(static_cast<ULONG>(at));
+    }
+    case MLM_SETFIRSTCHAR:
+    {
+        ViewOf(hwnd, *m);
+        const std::size_t at = std::min<std::size_t>(LONGFROMMP(mp1), RawTextOf(hwnd).size());
+        const LONG row = m->rows.RowOf(at);
+        m->first = row;
+        if (!(StyleOf(hwnd) & MLS_WORDWRAP))
+            m->xOffset = m->rows.XOf(hwnd, row, at);
+        ViewOf(hwnd, *m);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        PlaceCursor(hwnd, *m);
+        return MRFROMLONG(TRUE);
+    }
+    case WM_SETWINDOWPARAMS:
+        // A new text from outside shows from its start, with the cursor there.
+        if (!m->setting)
+        {
+            m->cursor = m->anchor = 0;
+            m->first = m->xOffset = 0;
+            m->goalX = -1;
+            PlaceCursor(hwnd, *m);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case MLM_SETFONT:
         // One font for every window until presentation parameters come.
         return MRFROMLONG(TRUE);

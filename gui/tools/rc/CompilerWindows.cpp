@@ -92,7 +92,8 @@ const std::vector<Named>& StyleNames()
         {"WB_SCALE", 0x0040},         {"WB_REPEAT", 0x4000},        {"WB_SPIN", 0x0800},
         {"WB_OWNTRACKING", 0x0200},   {"WB_ZOOMABLE", 0x0080},      {"WB_DOCKABLE", 0x4000},
         {"WB_FACEVARIANT1", 0x0400},  {"WB_FACEVARIANT2", 0x0800},  {"WB_HSPLITTER", 0x1000},
-        {"WB_FLATSPLITDRAW", 0x1000},
+        {"WB_FLATSPLITDRAW", 0x1000}, {"WB_READONLY", 0x0080},      {"WB_HSCROLL", 0x1000},
+        {"WB_VSCROLL", 0x2000},
     };
     return names;
 }

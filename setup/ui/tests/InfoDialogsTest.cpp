@@ -48,6 +48,43 @@ TEST_F(InfoDialogsTest, AMissingReadmeShowsTheMessageWithTheFileName)
     EXPECT_EQ(std::string(dialog.GetText().GetStr()), "Pkg Installation");
 }
 
+// A readme longer and wider than its field, which is read-only with a scroll bar: each line
+// wraps at a blank into rows shown whole, and Ctrl+End brings the last line into view.
+TEST_F(InfoDialogsTest, TheReadmeWrapsItsLongLinesAndCtrlEndShowsTheLast)
+{
+    const std::string words = "the quick brown fox jumps over the lazy dog, ";
+    std::string readme;
+    std::vector<ULONG> starts; // the field's offsets, a line break one character
+    ULONG at = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const std::string line = "Line " + std::to_string(i) + ": " + words + words + words;
+        starts.push_back(at);
+        readme += line + "\r\n";
+        at += ULONG(line.size()) + 1;
+    }
+    Write("DOC/readme.txt", readme);
+    ReadmeDialog dialog(nullptr, String("Pkg "), String("C:\\DOC"));
+    dialog.Show();
+    const HWND field = dialog.m_text.Impl().GetClientHandle();
+    EXPECT_EQ(WinQueryWindowULong(field, QWL_STYLE) & (MLS_VSCROLL | MLS_READONLY | MLS_WORDWRAP),
+              MLS_VSCROLL | MLS_READONLY | MLS_WORDWRAP);
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, field));
+    auto query = [field](ULONG msg, ULONG mp1)
+    { return ULONG(LONGFROMMR(WinSendMsg(field, msg, MPFROMLONG(mp1), nullptr))); };
+    ASSERT_TRUE(driver.Key(VK_END));
+    driver.Pump();
+    const ULONG rowEnd = query(MLM_QUERYSEL, MLFQS_CURSORSEL);
+    EXPECT_LT(rowEnd, starts[1] - 1) << "the first line wraps";
+    EXPECT_EQ(readme[rowEnd], ' ') << "at a blank";
+    ASSERT_TRUE(driver.Key(VK_END, KC_CTRL));
+    driver.Pump();
+    EXPECT_EQ(query(MLM_QUERYSEL, MLFQS_CURSORSEL), at);
+    const ULONG first = query(MLM_QUERYFIRSTCHAR, 0);
+    EXPECT_GT(first, starts[40]);
+    EXPECT_LE(first, starts[59]) << "the last line shows";
+}
+
 // Centred on the main window's width (negative left of a narrow one), at the page origin's
 // height whatever its size; the title in its text and once in text 14, even holding "%s".
 TEST_F(InfoDialogsTest, TheWelcomeDialogSitsCentredAtThePageOrigin)
