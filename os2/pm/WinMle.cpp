@@ -8,6 +8,7 @@
 #include "os2/pm/MleRows.h"
 #include "os2/pm/WinCursor.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinSysValues.h"
 
 #include <algorithm>
@@ -239,6 +240,20 @@ void Press(HWND hwnd, Mle& m, LONG x, LONG y)
     CursorMoved(hwnd, m);
 }
 
+bool Exchange(HWND hwnd, Mle& m, ClipAsk ask)
+{
+    m.goalX = -1;
+    return ExchangeWithClipboard(hwnd, m, RawTextOf(hwnd), ask, false, false,
+                                 [&](const std::string& with)
+                                 {
+                                     std::string text = RawTextOf(hwnd);
+                                     if (!m.Replace(text, with))
+                                         return false;
+                                     Changed(hwnd, m, text);
+                                     return true;
+                                 });
+}
+
 MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     MRESULT common = nullptr;
@@ -284,6 +299,11 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!k.press || (k.vk == VK_TAB && (StyleOf(hwnd) & MLS_IGNORETAB)) || k.vk == VK_BACKTAB ||
             k.vk == VK_ESC)
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (const ClipAsk ask = ClipAskOf(k); ask != ClipAsk::None)
+        {
+            Exchange(hwnd, *m, ask);
+            return MRFROMLONG(TRUE);
+        }
         if (MoveKey(hwnd, *m, k))
             return MRFROMLONG(TRUE);
         std::string text = RawTextOf(hwnd);
@@ -415,14 +435,24 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             PlaceCursor(hwnd, *m);
         }
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_PRESPARAMCHANGED:
+        // A new font lays the rows out anew.
+        m->rows = MleRows();
+        FollowCursor(hwnd, *m);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return nullptr;
     case MLM_SETFONT:
         // One font for every window until presentation parameters come.
         return MRFROMLONG(TRUE);
     case MLM_CUT:
     case MLM_COPY:
     case MLM_PASTE:
-        // The clipboard comes with its own issue.
-        return MRFROMLONG(0);
+        return MRFROMLONG(Exchange(hwnd, *m,
+                                   msg == MLM_CUT    ? ClipAsk::Cut
+                                   : msg == MLM_COPY ? ClipAsk::Copy
+                                                     : ClipAsk::Paste)
+                              ? TRUE
+                              : FALSE);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_MLE);
     default:

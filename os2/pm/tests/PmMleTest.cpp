@@ -3,6 +3,7 @@
 #include "os2/gpi/Gpi.h"
 #include "os2/pm/WinControls.h"
 #include "os2/pm/WinKeys.h"
+#include "os2/pm/WinPresParams.h"
 #include "os2/pm/WinSysValues.h"
 #include "os2/pm/tests/PmTestSupport.h"
 
@@ -247,3 +248,14 @@ TEST_F(PmMleTest, WithoutWordWrapALongLineStaysWholeAndScrollsSidewaysToTheCurso
     EXPECT_TRUE(Ink(cy, 1, 2, cx - 2));
 }
 } // namespace
+
+// A new font lays the rows out again: a line that fits in the default face wraps in a wider one.
+TEST_F(PmMleTest, ANewFontWrapsTheRowsAnew)
+{
+    const HWND m = Make(MLS_BORDER | MLS_WORDWRAP, Width("aaa bbb") + 4, 5 * kRow + 4, "aaa bbb");
+    EXPECT_EQ(RowStarts(m), (std::vector<ULONG>{0}));
+    char font[] = "14.Courier";
+    ASSERT_TRUE(WinSetPresParam(m, PP_FONTNAMESIZE, sizeof font, font));
+    m_driver.Pump();
+    EXPECT_EQ(RowStarts(m), (std::vector<ULONG>{0, 4}));
+}
