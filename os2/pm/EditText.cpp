@@ -1,8 +1,12 @@
 #include "os2/pm/EditText.h"
 
+#include "os2/DosMemory.h"
+#include "os2/Os2Errors.h"
+#include "os2/pm/WinClipboard.h"
 #include "os2/pm/WinKeys.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace os2::pm
 {
@@ -92,5 +96,89 @@ bool EditText::HandleKey(std::string& text, const Key& key, bool& edited)
         anchor = cursor + 1;
     edited = Replace(text, std::string(1, static_cast<char>(ch)));
     return true;
+}
+
+ClipAsk ClipAskOf(const Key& key)
+{
+    const USHORT mods = key.flags & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (key.vk == VK_DELETE && mods == KC_SHIFT)
+        return ClipAsk::Cut;
+    if (key.vk == VK_INSERT && mods == KC_CTRL)
+        return ClipAsk::Copy;
+    if (key.vk == VK_INSERT && mods == KC_SHIFT)
+        return ClipAsk::Paste;
+    return ClipAsk::None;
+}
+
+namespace
+{
+bool PutText(HAB hab, const std::string& text)
+{
+    std::string bytes;
+    for (const char c : text)
+        bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    void* block = nullptr;
+    if (DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(bytes.size() + 1),
+                          PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) != NO_ERROR)
+        return false;
+    std::memcpy(block, bytes.c_str(), bytes.size() + 1);
+    if (!WinOpenClipbrd(hab))
+    {
+        DosFreeMem(block);
+        return false;
+    }
+    WinEmptyClipbrd(hab);
+    const bool put = WinSetClipbrdData(hab, reinterpret_cast<LHANDLE>(block), CF_TEXT, CFI_POINTER) != FALSE;
+    WinCloseClipbrd(hab);
+    if (!put)
+        DosFreeMem(block);
+    return put;
+}
+
+bool TakeText(HAB hab, std::string& text)
+{
+    if (!WinOpenClipbrd(hab))
+        return false;
+    const LHANDLE data = WinQueryClipbrdData(hab, CF_TEXT);
+    if (data)
+    {
+        // The block may not end in a zero: read no further than it reaches.
+        const char* p = reinterpret_cast<const char*>(data);
+        ULONG cb = 0, flags = 0;
+        const std::size_t size = DosQueryMem(const_cast<char*>(p), &cb, &flags) == NO_ERROR ? cb : 0;
+        text.assign(p, strnlen(p, size));
+    }
+    WinCloseClipbrd(hab);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return data != 0;
+}
+} // namespace
+
+bool ExchangeWithClipboard(HWND hwnd, EditText& edit, const std::string& text, ClipAsk ask, bool oneLine,
+                           bool secret, const std::function<bool(const std::string&)>& replace)
+{
+    edit.Clamp(text);
+    const HAB hab = WinQueryAnchorBlock(hwnd);
+    const std::size_t lo = edit.SelMin(), hi = edit.SelMax();
+    switch (ask)
+    {
+    case ClipAsk::Copy:
+        return !secret && lo < hi && PutText(hab, text.substr(lo, hi - lo));
+    case ClipAsk::Cut:
+        return !secret && !edit.readOnly && lo < hi && PutText(hab, text.substr(lo, hi - lo)) && replace("");
+    case ClipAsk::Paste:
+    {
+        std::string got;
+        if (edit.readOnly || !TakeText(hab, got))
+            return false;
+        if (oneLine)
+            got = got.substr(0, got.find_first_of("\r\n"));
+        return !got.empty() && replace(got);
+    }
+    case ClipAsk::None:
+        break;
+    }
+    return false;
 }
 } // namespace os2::pm

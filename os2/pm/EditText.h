@@ -1,10 +1,11 @@
 // The editing both entry fields share: a text with a cursor and an anchor (the selection lies
-// between them), a length limit, insert or overwrite, and the keys that edit and move.
-// Internal to os2/pm.
+// between them), a length limit, insert or overwrite, the keys that edit and move, and the
+// exchange of the selection with the clipboard. Internal to os2/pm.
 #pragma once
 
 #include "os2/pm/ControlSupport.h"
 
+#include <functional>
 #include <string>
 
 namespace os2::pm
@@ -28,4 +29,22 @@ struct EditText
     // Handles a key; `edited` tells whether the text changed. False for keys it leaves alone.
     bool HandleKey(std::string& text, const Key& key, bool& edited);
 };
+
+// Cut, copy and paste: the messages' and, by the keys, Shift+Delete, Ctrl+Insert and Shift+Insert.
+enum class ClipAsk
+{
+    None,
+    Cut,
+    Copy,
+    Paste
+};
+ClipAsk ClipAskOf(const Key& key);
+
+// Carries out `ask` on the field's text through the clipboard's CF_TEXT (line breaks CR LF
+// there, LF in the field; a one-line field pastes up to the first break). `replace` puts a text
+// in place of the selection as the field edits, with its notification, and tells whether it
+// changed. A secret field (`secret`) gives nothing to the clipboard. True when something was
+// exchanged.
+bool ExchangeWithClipboard(HWND hwnd, EditText& edit, const std::string& text, ClipAsk ask, bool oneLine,
+                           bool secret, const std::function<bool(const std::string&)>& replace);
 } // namespace os2::pm

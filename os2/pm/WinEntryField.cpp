@@ -2,8 +2,8 @@
 // length limit (32 until EM_SETTEXTLIMIT), read-only and insert modes, draws the text left,
 // centred or right (ES_CENTER, ES_RIGHT), as stars for ES_UNREADABLE, with a frame for
 // ES_MARGIN, and shows the text cursor while it has the focus, flashing at SV_CURSORRATE on the
-// stand-in's clock. EN_CHANGE follows every edit,
-// EN_SETFOCUS and EN_KILLFOCUS the focus.
+// stand-in's clock. Cut, copy and paste go through the clipboard (the messages, and Shift+Delete,
+// Ctrl+Insert, Shift+Insert). EN_CHANGE follows every edit, EN_SETFOCUS and EN_KILLFOCUS the focus.
 #include "os2/pm/ControlSupport.h"
 #include "os2/pm/EditText.h"
 #include "os2/pm/WinCursor.h"
@@ -115,6 +115,12 @@ bool Replace(HWND hwnd, Field& f, const std::string& with)
     return true;
 }
 
+bool Exchange(HWND hwnd, Field& f, ClipAsk ask)
+{
+    return ExchangeWithClipboard(hwnd, f, TextOf(hwnd), ask, true, (StyleOf(hwnd) & ES_UNREADABLE) != 0,
+                                 [&](const std::string& with) { return Replace(hwnd, f, with); });
+}
+
 MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     MRESULT common = nullptr;
@@ -170,6 +176,11 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const Key k = KeyOf(mp1, mp2);
         if (!k.press)
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (const ClipAsk ask = ClipAskOf(k); ask != ClipAsk::None)
+        {
+            Exchange(hwnd, *f, ask);
+            return MRFROMLONG(TRUE);
+        }
         std::string text = TextOf(hwnd);
         bool edited = false;
         if (!f->HandleKey(text, k, edited))
@@ -224,8 +235,12 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case EM_CUT:
     case EM_COPY:
     case EM_PASTE:
-        // The clipboard comes with its own issue; until then there is nothing to exchange with.
-        return MRFROMLONG(FALSE);
+        return MRFROMLONG(Exchange(hwnd, *f,
+                                   msg == EM_CUT    ? ClipAsk::Cut
+                                   : msg == EM_COPY ? ClipAsk::Copy
+                                                    : ClipAsk::Paste)
+                              ? TRUE
+                              : FALSE);
     case EM_SETFIRSTCHAR:
         f->first = SHORT1FROMMP(mp1);
         f->Clamp(TextOf(hwnd));
