@@ -12,7 +12,8 @@ bool IsBlank(char c)
 }
 
 // The end of the row that starts at `start` in the line ending at `end`: after the last blank
-// that still fits, else after the last character that fits (at least one, to move on).
+// that still fits, else after the last character that fits (at least one, to move on). A blank
+// right after the characters that fit ends the row too: it need not show.
 std::size_t RowEnd(TextMeasure& measure, const std::string& text, std::size_t start, std::size_t end,
                    LONG width)
 {
@@ -39,7 +40,7 @@ std::size_t RowEnd(TextMeasure& measure, const std::string& text, std::size_t st
     }
     if (fits == 0)
         return start + 1;
-    for (std::size_t i = start + fits; i > start; --i)
+    for (std::size_t i = start + fits + 1; i > start; --i)
         if (IsBlank(text[i - 1]))
             return i;
     return start + fits;

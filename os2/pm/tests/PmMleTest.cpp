@@ -101,7 +101,8 @@ TEST_F(PmMleTest, WordWrapBreaksAfterTheLastBlankThatFitsAndLeavesTheTextAlone)
         std::vector<ULONG> starts;
     } cases[] = {
         {"at a blank", "aaa bbb ccc", "aaa bbb cc", {0, 8}},
-        {"the last of several blanks", "aa bb cc dd", "aa bb cc", {0, 6}},
+        {"a word that just fits before a blank", "aaa bbb ccc", "aaa bbb", {0, 8}},
+        {"the last of several blanks", "aa bb cc dd", "aa bb c", {0, 6}},
         {"a word wider than the area", "xxxxxxxxxx", "xxxx", {0, 4, 8}},
         {"exactly the width", "xxxx xxxx", "xxxx xxxx", {0}},
         {"empty lines", "aa\n\nxxxxxxxx", "xxxx", {0, 3, 4, 8}},
