@@ -159,6 +159,10 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
     {
         WinSetFocus(HWND_DESKTOP, hwnd);
+        // The focus notifications may have destroyed the field.
+        f = StateOf<Field>(hwnd);
+        if (!f)
+            return MRFROMLONG(TRUE);
         const std::string shown = Shown(hwnd, TextOf(hwnd));
         const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
         const LONG x0 = TextOrigin(hwnd, *f, shown) - TextWidth(hwnd, shown, f->first);

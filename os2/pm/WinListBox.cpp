@@ -310,6 +310,10 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK:
     {
         WinSetFocus(HWND_DESKTOP, hwnd);
+        // The focus notifications may have destroyed the list.
+        l = StateOf<List>(hwnd);
+        if (!l)
+            return MRFROMLONG(TRUE);
         if (PressOnBar(hwnd, *l, static_cast<SHORT>(SHORT1FROMMP(mp1)),
                        static_cast<SHORT>(SHORT2FROMMP(mp1))))
             return MRFROMLONG(TRUE);

@@ -291,7 +291,10 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: // quick presses on the bar scroll each time
         WinSetFocus(HWND_DESKTOP, hwnd);
-        Press(hwnd, *m, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+        // The focus notifications may have destroyed the field.
+        m = StateOf<Mle>(hwnd);
+        if (m)
+            Press(hwnd, *m, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
         return MRFROMLONG(TRUE);
     case WM_CHAR:
     {

@@ -98,6 +98,46 @@ TEST_F(PmControlsTest, AClickTellsTheOwnerAndTheAutomaticKindsChangeTheirState)
     }
 }
 
+// The focus code whose notification makes the owner below destroy the control that sent it.
+USHORT g_destroyOn = 0;
+
+MRESULT DestroyingOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == g_destroyOn)
+        WinDestroyWindow(HWNDFROMMP(mp2));
+    return pmtest::RecProc(hwnd, msg, mp1, mp2);
+}
+
+// A click gives a field the focus, and its owner may destroy it on hearing so: the click then
+// ends there.
+TEST_F(PmControlsTest, AControlDestroyedWhenTheClickGivesItTheFocusTakesNoMoreOfTheClick)
+{
+    WinSubclassWindow(m_owner, &DestroyingOwner);
+    const struct
+    {
+        PCSZ cls;
+        ULONG style;
+        USHORT code;
+    } cases[] = {
+        {WC_ENTRYFIELD, ES_MARGIN, EN_SETFOCUS},
+        {WC_LISTBOX, 0, LN_SETFOCUS},
+        {WC_MLE, MLS_BORDER | MLS_VSCROLL, MLN_SETFOCUS},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cls);
+        g_destroyOn = c.code;
+        const HWND w = Make(c.cls, c.style, 10, 10, 120, 60, 5, "some text");
+        if (std::strcmp(c.cls, WC_LISTBOX) == 0)
+            WinSendMsg(w, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("an item"));
+        m_driver.Pump();
+        ASSERT_TRUE(m_driver.Click(w, 20, 40));
+        m_driver.Pump();
+        EXPECT_FALSE(WinIsWindow(m_hab, w));
+    }
+    g_destroyOn = 0;
+}
+
 TEST_F(PmControlsTest, RadioButtonsOfAGroupClearEachOtherAndSpaceClicks)
 {
     const HWND r1 = Make(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, 0, 0, 80, 20, 1);
