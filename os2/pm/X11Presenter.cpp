@@ -432,20 +432,28 @@ bool SendXClick(LONG x, LONG y, int button)
         });
 }
 
-// A keycode giving the keysym and the modifier state that picks it: the keyboard's own, else a
-// spare keycode mapped to it for good (under a grab, so that two senders never take the same one).
+// A keycode giving the keysym and the modifier state that picks it: a key of the keyboard that
+// gives it plain or shifted (one having it only with another modifier, AltGr say, would give
+// another), else a spare keycode mapped to it for good (under a grab, so that two senders never
+// take the same one).
 KeyCode KeycodeFor(Display* d, ::Window target, KeySym sym, unsigned& state)
 {
     state = 0;
     XGrabServer(d);
-    KeyCode code = XKeysymToKeycode(d, sym);
-    if (code)
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    auto rowOf = [&](int k) { return map + static_cast<std::ptrdiff_t>(k - minCode) * perCode; };
+    KeyCode code = 0;
+    XKeyEvent probe{};
+    probe.type = KeyPress;
+    probe.display = d;
+    probe.window = target;
+    for (int k = minCode; map && perCode > 0 && k <= maxCode && !code; ++k)
     {
-        XKeyEvent probe{};
-        probe.type = KeyPress;
-        probe.display = d;
-        probe.window = target;
-        probe.keycode = code;
+        if (std::find(rowOf(k), rowOf(k) + perCode, sym) == rowOf(k) + perCode)
+            continue;
+        probe.keycode = static_cast<unsigned>(k);
         for (const unsigned mods : {0u, static_cast<unsigned>(ShiftMask)})
         {
             KeySym got = 0;
@@ -453,30 +461,22 @@ KeyCode KeycodeFor(Display* d, ::Window target, KeySym sym, unsigned& state)
             XLookupString(&probe, nullptr, 0, &got, nullptr);
             if (got == sym)
             {
+                code = static_cast<KeyCode>(k);
                 state = mods;
                 break;
             }
         }
     }
-    else
-    {
-        int minCode = 0, maxCode = 0, perCode = 0;
-        XDisplayKeycodes(d, &minCode, &maxCode);
-        KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
-        for (int k = maxCode; map && perCode > 0 && k >= minCode && !code; --k)
+    for (int k = maxCode; map && perCode > 0 && k >= minCode && !code; --k)
+        if (std::all_of(rowOf(k), rowOf(k) + perCode, [](KeySym s) { return s == NoSymbol; }))
         {
-            const KeySym* row = map + static_cast<std::ptrdiff_t>(k - minCode) * perCode;
-            if (std::all_of(row, row + perCode, [](KeySym s) { return s == NoSymbol; }))
-            {
-                std::vector<KeySym> syms(static_cast<std::size_t>(perCode), NoSymbol);
-                syms[0] = sym;
-                XChangeKeyboardMapping(d, k, perCode, syms.data(), 1);
-                code = static_cast<KeyCode>(k);
-            }
+            std::vector<KeySym> syms(static_cast<std::size_t>(perCode), NoSymbol);
+            syms[0] = sym;
+            XChangeKeyboardMapping(d, k, perCode, syms.data(), 1);
+            code = static_cast<KeyCode>(k);
         }
-        if (map)
-            XFree(map);
-    }
+    if (map)
+        XFree(map);
     XUngrabServer(d);
     return code;
 }

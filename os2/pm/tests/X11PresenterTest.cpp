@@ -154,6 +154,7 @@ TEST_F(X11PresenterTest, KeysBeyondAsciiComeInTheProcessCodePage)
         {0xA5, 850, 0xBE},      // yen
         {0xA5, 437, 0x9D},      // yen
         {0xD8, 437, 0},         // Ooblique
+        {0xA6, 850, 0xDD},      // brokenbar, on a key only with AltGr
     };
     for (const Case& c : cases)
     {
