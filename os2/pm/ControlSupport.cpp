@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -358,9 +359,11 @@ VerticalBar VerticalBarOf(const RECTL& whole, LONG count, LONG page, LONG first)
     const LONG track = b.up.yBottom - b.down.yTop;
     count = std::max<LONG>(count, 1);
     const LONG shown = std::min(page, count);
-    const LONG length = std::min(track, std::max<LONG>(track * shown / count, 6));
+    // In 64 bits: a tall bar over a long text's rows overflows a LONG product.
+    const LONG length =
+        std::min(track, std::max<LONG>(static_cast<LONG>(std::int64_t{track} * shown / count), 6));
     const LONG range = std::max<LONG>(count - shown, 1);
-    const LONG offset = (track - length) * std::min(first, range) / range;
+    const LONG offset = static_cast<LONG>(std::int64_t{track - length} * std::min(first, range) / range);
     b.thumb = {b.bar.xLeft, b.up.yBottom - offset - length, b.bar.xRight, b.up.yBottom - offset};
     return b;
 }

@@ -260,3 +260,15 @@ TEST_F(PmMleTest, ANewFontWrapsTheRowsAnew)
     m_driver.Pump();
     EXPECT_EQ(RowStarts(m), (std::vector<ULONG>{0, 4}));
 }
+
+// Many rows in a tall field: at the text's end the thumb reaches the bottom of the trough.
+TEST_F(PmMleTest, TheThumbOfAVeryLongTextReachesTheTroughsEnd)
+{
+    const LONG cx = 100, cy = 30000, bar = cx - 1 - 8;
+    const HWND m = Make(MLS_BORDER | MLS_WORDWRAP | MLS_VSCROLL, cx, cy, std::string(80000, '\n'));
+    WinSetFocus(HWND_DESKTOP, m);
+    Press(VK_END, KC_CTRL);
+    const ULONG thumb = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+    // Above the down arrow (16 high, inside the one-pixel edge).
+    EXPECT_EQ(m_driver.Pixel(kX + bar, kY + 1 + 16 + 2), thumb);
+}
