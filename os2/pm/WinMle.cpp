@@ -106,6 +106,7 @@ void Paint(HWND hwnd, Mle& m)
     if (clip)
         GpiSetClipRegion(p.Ps(), clip, &old);
     const ULONG half = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
+    TextMeasure measure(hwnd);
     for (LONG row = m.first, top = v.area.yTop; row < m.rows.Count() && top > v.area.yBottom;
          ++row, top -= v.lineHeight)
     {
@@ -117,12 +118,24 @@ void Paint(HWND hwnd, Mle& m)
             from = m.rows.PosAt(hwnd, row, m.xOffset);
             from = from > r.start ? from - 1 : from;
         }
-        if (r.end <= from)
-            continue;
-        RECTL line{v.area.xLeft + m.rows.XOf(hwnd, row, from) - m.xOffset, top - v.lineHeight, v.area.xRight,
-                   top};
-        WinDrawText(p.Ps(), static_cast<LONG>(r.end - from), text.c_str() + from, &line, SYSCLR_WINDOWTEXT, 0,
-                    DT_VCENTER | half);
+        // A text draws up to a CR, which the field keeps as a character: the rest of the row
+        // draws after it, each piece where the row's measure puts it.
+        LONG x = v.area.xLeft + m.rows.XOf(hwnd, row, from) - m.xOffset;
+        for (std::size_t at = from; at < r.end && x < v.area.xRight;)
+        {
+            const auto rowEnd = text.begin() + static_cast<std::ptrdiff_t>(r.end);
+            const std::size_t cr = static_cast<std::size_t>(
+                std::find(text.begin() + static_cast<std::ptrdiff_t>(at), rowEnd, '\r') - text.begin());
+            if (cr > at)
+            {
+                RECTL line{x, top - v.lineHeight, v.area.xRight, top};
+                WinDrawText(p.Ps(), static_cast<LONG>(cr - at), text.c_str() + at, &line, SYSCLR_WINDOWTEXT,
+                            0, DT_VCENTER | half);
+            }
+            if (cr < r.end)
+                x += PieceWidth(measure, text, at, cr + 1);
+            at = cr + 1;
+        }
     }
     if (clip)
     {

@@ -272,3 +272,12 @@ TEST_F(PmMleTest, TheThumbOfAVeryLongTextReachesTheTroughsEnd)
     // Above the down arrow (16 high, inside the one-pixel edge).
     EXPECT_EQ(m_driver.Pixel(kX + bar, kY + 1 + 16 + 2), thumb);
 }
+
+// A CR alone is no line break of the field's: the text after it in its row shows too.
+TEST_F(PmMleTest, TextAfterALoneCarriageReturnShowsInItsRow)
+{
+    const LONG cy = 3 * kRow + 4;
+    const HWND m = Make(MLS_BORDER | MLS_WORDWRAP, 200, cy, "ab\rcd\nef");
+    EXPECT_TRUE(Ink(cy, 0, 2 + Width("ab\r"), 2 + Width("ab\rcd")));
+    EXPECT_EQ(RowStarts(m), (std::vector<ULONG>{0, 6}));
+}
