@@ -143,12 +143,13 @@ void Paint(HWND hwnd, Mle& m)
         GpiDestroyRegion(p.Ps(), clip);
     }
     // The text cursor in its phase of the blink, which is then the phase shown: unrecorded, each
-    // look at the queue would ask for this paint again. Only within the text area.
+    // look at the queue would ask for this paint again. Only within the text area, but for a
+    // cursor after a row as wide as the area: that one stands in the margin beside it.
     RECTL cursor{};
     if (HasFocus(hwnd) && CursorShowsNow(hwnd, cursor))
     {
         cursor = {std::max(cursor.xLeft, v.area.xLeft), std::max(cursor.yBottom, v.area.yBottom),
-                  std::min(cursor.xRight, v.area.xRight), std::min(cursor.yTop, v.area.yTop)};
+                  std::min(cursor.xRight, v.area.xRight + 1), std::min(cursor.yTop, v.area.yTop)};
         if (cursor.xLeft < cursor.xRight && cursor.yBottom < cursor.yTop)
             p.Fill(cursor, SYSCLR_WINDOWTEXT);
     }

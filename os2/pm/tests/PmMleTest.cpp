@@ -281,3 +281,15 @@ TEST_F(PmMleTest, TextAfterALoneCarriageReturnShowsInItsRow)
     EXPECT_TRUE(Ink(cy, 0, 2 + Width("ab\r"), 2 + Width("ab\rcd")));
     EXPECT_EQ(RowStarts(m), (std::vector<ULONG>{0, 6}));
 }
+
+// The text cursor after a row as wide as the text area shows at the area's edge.
+TEST_F(PmMleTest, TheCursorAtTheEndOfAFullRowShows)
+{
+    const LONG area = Width("aaa bbb"), cy = 3 * kRow + 4;
+    const HWND m = Make(MLS_BORDER | MLS_WORDWRAP, area + 4, cy, "aaa bbb ccc");
+    WinSetFocus(HWND_DESKTOP, m);
+    Press(VK_END);
+    ASSERT_EQ(Cursor(m), 7u);
+    EXPECT_TRUE(Ink(cy, 0, 2 + area, 2 + area + 1));
+    EXPECT_FALSE(Ink(cy, 1, 2 + area, 2 + area + 1));
+}
