@@ -443,10 +443,13 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(TRUE);
     }
     case WM_SETWINDOWPARAMS:
-        // A new text from outside shows from its start, with the cursor there.
+        // A new text from outside shows from its start, with the cursor there; the same text
+        // again draws nothing anew by itself, so a moved view asks for its paint.
         if (!m->setting)
         {
             m->cursor = m->anchor = 0;
+            if (m->first != 0 || m->xOffset != 0)
+                WinInvalidateRect(hwnd, nullptr, FALSE);
             m->first = m->xOffset = 0;
             m->goalX = -1;
             PlaceCursor(hwnd, *m);

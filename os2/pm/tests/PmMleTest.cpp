@@ -293,3 +293,20 @@ TEST_F(PmMleTest, TheCursorAtTheEndOfAFullRowShows)
     EXPECT_TRUE(Ink(cy, 0, 2 + area, 2 + area + 1));
     EXPECT_FALSE(Ink(cy, 1, 2 + area, 2 + area + 1));
 }
+
+// The same text set again while the view is scrolled shows from its start, as a new one does.
+TEST_F(PmMleTest, TheSameTextSetAgainShowsFromItsStart)
+{
+    const std::string text = "x" + std::string(10, '\n');
+    const LONG cy = 5 * kRow + 4;
+    const HWND m = Make(MLS_BORDER | MLS_WORDWRAP, 100, cy, text);
+    WinSetFocus(HWND_DESKTOP, m);
+    Press(VK_END, KC_CTRL);
+    WinSetFocus(HWND_DESKTOP, m_owner);
+    m_driver.Pump();
+    ASSERT_FALSE(Ink(cy, 0, 2, 98)) << "scrolled to the empty lines";
+    WinSetWindowText(m, text.c_str());
+    m_driver.Pump();
+    EXPECT_EQ(Query(m, MLM_QUERYFIRSTCHAR), 0u);
+    EXPECT_TRUE(Ink(cy, 0, 2, 98));
+}
