@@ -110,6 +110,17 @@ ClipAsk ClipAskOf(const Key& key)
     return ClipAsk::None;
 }
 
+ClipAsk ClipAskOfMessage(ULONG msg)
+{
+    if (msg == EM_CUT || msg == MLM_CUT)
+        return ClipAsk::Cut;
+    if (msg == EM_COPY || msg == MLM_COPY)
+        return ClipAsk::Copy;
+    if (msg == EM_PASTE || msg == MLM_PASTE)
+        return ClipAsk::Paste;
+    return ClipAsk::None;
+}
+
 namespace
 {
 bool PutText(HAB hab, const std::string& text)

@@ -39,6 +39,8 @@ enum class ClipAsk
     Paste
 };
 ClipAsk ClipAskOf(const Key& key);
+// EM_CUT, EM_COPY, EM_PASTE and the multi-line field's MLM_ counterparts.
+ClipAsk ClipAskOfMessage(ULONG msg);
 
 // Carries out `ask` on the field's text through the clipboard's CF_TEXT (line breaks CR LF
 // there, LF in the field; a one-line field pastes up to the first break). `replace` puts a text

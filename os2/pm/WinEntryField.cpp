@@ -239,12 +239,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case EM_CUT:
     case EM_COPY:
     case EM_PASTE:
-        return MRFROMLONG(Exchange(hwnd, *f,
-                                   msg == EM_CUT    ? ClipAsk::Cut
-                                   : msg == EM_COPY ? ClipAsk::Copy
-                                                    : ClipAsk::Paste)
-                              ? TRUE
-                              : FALSE);
+        return MRFROMLONG(Exchange(hwnd, *f, ClipAskOfMessage(msg)) ? TRUE : FALSE);
     case EM_SETFIRSTCHAR:
         f->first = SHORT1FROMMP(mp1);
         f->Clamp(TextOf(hwnd));

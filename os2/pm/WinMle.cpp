@@ -467,12 +467,7 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_CUT:
     case MLM_COPY:
     case MLM_PASTE:
-        return MRFROMLONG(Exchange(hwnd, *m,
-                                   msg == MLM_CUT    ? ClipAsk::Cut
-                                   : msg == MLM_COPY ? ClipAsk::Copy
-                                                     : ClipAsk::Paste)
-                              ? TRUE
-                              : FALSE);
+        return MRFROMLONG(Exchange(hwnd, *m, ClipAskOfMessage(msg)) ? TRUE : FALSE);
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_MLE);
     default:
