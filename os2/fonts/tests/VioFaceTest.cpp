@@ -3,6 +3,7 @@
 #include "os2/fonts/FontCatalog.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/TextPsGTest.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,10 @@ FATTRS Vio(LONG width, LONG height)
     return a;
 }
 
-class VioFace : public ::testing::Test
+class VioFace : public os2::testing::TextPsTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!os2::fonts::FontCatalog::Instance().IsAvailable())
-            GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
-        os2::testing::ResetGraphics();
-        m_ps = os2::testing::OpenMemoryPs(CX, CY, m_dc, m_bmp);
-        ASSERT_NE(m_ps, 0u);
-    }
-    void TearDown() override { os2::testing::ResetGraphics(); }
-
-    HDC m_dc = 0;
-    HPS m_ps = 0;
-    HBITMAP m_bmp = 0;
+    VioFace() : TextPsTest(CX, CY) {}
 };
 } // namespace
 

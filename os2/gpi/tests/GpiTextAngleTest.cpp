@@ -4,6 +4,7 @@
 #include "os2/fonts/FontCatalog.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/TextPsGTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,15 @@ constexpr LONG SIDE = 200;
 constexpr ULONG WHITE = 0xFFFFFF;
 using Pixels = std::set<std::pair<LONG, LONG>>;
 
-class GpiTextAngle : public ::testing::Test
+class GpiTextAngle : public os2::testing::TextPsTest
 {
 protected:
+    GpiTextAngle() : TextPsTest(SIDE, SIDE) {}
     void SetUp() override
     {
-        if (!os2::fonts::FontCatalog::Instance().IsAvailable())
-            GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
-        os2::testing::ResetGraphics();
-        m_ps = os2::testing::OpenMemoryPs(SIDE, SIDE, m_dc, m_bmp);
-        ASSERT_NE(m_ps, 0u);
+        TextPsTest::SetUp();
+        if (!Running())
+            return;
         FATTRS a{};
         a.usRecordLength = sizeof a;
         std::strcpy(a.szFacename, "Helvetica");
@@ -40,7 +40,6 @@ protected:
         GpiSetCharBox(m_ps, &box);
         GpiSetColor(m_ps, 0);
     }
-    void TearDown() override { os2::testing::ResetGraphics(); }
 
     // The pixels "Tg_" leaves when drawn from the middle along the angle.
     Pixels Draw(LONG ax, LONG ay, POINTL* end = nullptr)
@@ -63,10 +62,6 @@ protected:
                     ink.insert({x - SIDE / 2, y - SIDE / 2});
         return ink;
     }
-
-    HDC m_dc = 0;
-    HPS m_ps = 0;
-    HBITMAP m_bmp = 0;
 };
 
 TEST_F(GpiTextAngle, QuarterTurnsMoveEveryPixel)

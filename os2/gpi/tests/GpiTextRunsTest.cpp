@@ -6,6 +6,7 @@
 #include "os2/gpi/GpiControl.h"
 #include "os2/gpi/Raster.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/TextPsGTest.h"
 
 #include <gtest/gtest.h>
 
@@ -95,18 +96,10 @@ const std::vector<RECTL> REGION{{0, 0, 41, CY}, {47, 0, CX, 17}, {47, 19, 120, C
 
 const std::vector<BYTE> TEXT{'W', 'g', 'j', '@', 0x81, '|', 'i', 'A', 'V', ' ', 'm', 'Q', '%'};
 
-class GpiTextRuns : public ::testing::Test
+class GpiTextRuns : public os2::testing::TextPsTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!os2::fonts::FontCatalog::Instance().IsAvailable())
-            GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
-        os2::testing::ResetGraphics();
-        m_ps = os2::testing::OpenMemoryPs(CX, CY, m_dc, m_bmp);
-        ASSERT_NE(m_ps, 0u);
-    }
-    void TearDown() override { os2::testing::ResetGraphics(); }
+    GpiTextRuns() : TextPsTest(CX, CY) {}
 
     // Sets the face on the PS and answers the instance it draws with.
     std::shared_ptr<const os2::fonts::FontInstance> Use(const Face& face, os2::fonts::LogicalFont& lf)
@@ -162,10 +155,6 @@ protected:
         EXPECT_TRUE(os2::gpi::ReadSurface(m_ps, cx, cy, pixels));
         return pixels;
     }
-
-    HDC m_dc = 0;
-    HPS m_ps = 0;
-    HBITMAP m_bmp = 0;
 };
 
 // Mismatched pixels, with the first named.

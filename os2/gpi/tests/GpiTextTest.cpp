@@ -4,6 +4,7 @@
 #include "os2/fonts/FontCatalog.h"
 #include "os2/gpi/Gpi.h"
 #include "os2/testing/GpiTesting.h"
+#include "os2/testing/TextPsGTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,17 @@ FATTRS Attrs(const char* face, USHORT selection = 0)
     return a;
 }
 
-class GpiText : public ::testing::Test
+class GpiText : public os2::testing::TextPsTest
 {
 protected:
+    GpiText() : TextPsTest(CX, CY) {}
     void SetUp() override
     {
-        if (!os2::fonts::FontCatalog::Instance().IsAvailable())
-            GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
-        os2::testing::ResetGraphics();
-        m_ps = os2::testing::OpenMemoryPs(CX, CY, m_dc, m_bmp);
-        ASSERT_NE(m_ps, 0u);
+        TextPsTest::SetUp();
+        if (!Running())
+            return;
         Clear(WHITE);
     }
-    void TearDown() override { os2::testing::ResetGraphics(); }
 
     void Clear(ULONG rgb)
     {
@@ -60,10 +59,6 @@ protected:
         ASSERT_TRUE(GpiSetCharBox(m_ps, &box));
     }
     LONG Count(ULONG rgb) { return CountPM(m_ps, 0, 0, CX, CY, rgb); }
-
-    HDC m_dc = 0;
-    HPS m_ps = 0;
-    HBITMAP m_bmp = 0;
 };
 } // namespace
 
