@@ -35,6 +35,10 @@ std::string TextOf(HWND hwnd);
 // The text as a multi-line field keeps it, one line feed a line break (its window text shows
 // each as CR LF, as PM exports it).
 std::string RawTextOf(HWND hwnd);
+// A multi-line field's text as PM exports it (each line feed as CR LF), and an exported text
+// back (CR LF one line feed; a CR alone stays).
+std::string ExportedLines(const std::string& text);
+std::string ImportedLines(const std::string& text);
 bool HasFocus(HWND hwnd);
 // WM_CONTROL (id, code) to the owner, sent; its answer.
 MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM mp2);

@@ -125,9 +125,7 @@ namespace
 {
 bool PutText(HAB hab, const std::string& text)
 {
-    std::string bytes;
-    for (const char c : text)
-        bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string bytes = ExportedLines(text);
     void* block = nullptr;
     if (DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(bytes.size() + 1),
                           PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) != NO_ERROR)
@@ -160,8 +158,7 @@ bool TakeText(HAB hab, std::string& text)
         text.assign(p, strnlen(p, size));
     }
     WinCloseClipbrd(hab);
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.erase(at, 1);
+    text = ImportedLines(text);
     return data != 0;
 }
 } // namespace

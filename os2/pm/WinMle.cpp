@@ -373,9 +373,7 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         std::string text = RawTextOf(hwnd);
         const char* given = msg == MLM_INSERT ? static_cast<const char*>(PVOIDFROMMP(mp1)) : "";
         // Inserted text may end its lines with CR LF, as the window text does.
-        std::string with = given ? given : "";
-        for (std::size_t at = with.find("\r\n"); at != std::string::npos; at = with.find("\r\n", at))
-            with.erase(at, 1);
+        const std::string with = ImportedLines(given ? given : "");
         if (!m->Replace(text, with))
             return MRFROMLONG(0);
         Changed(hwnd, *m, text);

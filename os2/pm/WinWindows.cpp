@@ -599,30 +599,12 @@ bool IsMle(const Window* w)
 
 std::string Exported(const Window* w)
 {
-    if (!IsMle(w))
-        return w->text;
-    std::string out;
-    out.reserve(w->text.size() + 16);
-    for (char c : w->text)
-    {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
+    return IsMle(w) ? os2::pm::ExportedLines(w->text) : w->text;
 }
 
 std::string Imported(const Window* w, std::string text)
 {
-    if (!IsMle(w))
-        return text;
-    // CR LF is one line break; a CR alone stays.
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out += text[i];
-    return out;
+    return IsMle(w) ? os2::pm::ImportedLines(text) : text;
 }
 } // namespace
 
@@ -644,6 +626,29 @@ LONG WinQueryWindowTextLength(HWND hwnd)
     std::lock_guard lock(Pm().mutex);
     Window* w = TextHolderLocked(FindWindowLocked(hwnd));
     return w ? static_cast<LONG>(IsMle(w) ? Exported(w).size() : w->text.size()) : 0;
+}
+
+std::string os2::pm::ExportedLines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (char c : text)
+    {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string os2::pm::ImportedLines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
 }
 
 std::string os2::pm::RawTextOf(HWND hwnd)
