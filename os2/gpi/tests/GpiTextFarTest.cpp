@@ -3,6 +3,7 @@
 // drawn there as it would be drawn alone.
 #include "os2/fonts/FontCatalog.h"
 #include "os2/gpi/Gpi.h"
+#include "os2/gpi/tests/PlainWindows.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/GpiTesting.h"
@@ -21,33 +22,14 @@ constexpr LONG CY = 40;
 constexpr ULONG RED = 0xFF0000;
 constexpr ULONG GREEN = 0x00FF00;
 
-MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-class GpiTextFar : public ::testing::Test
+class GpiTextFar : public gpitest::PlainWindows
 {
 protected:
     void SetUp() override
     {
         if (!os2::fonts::FontCatalog::Instance().IsAvailable())
             GTEST_SKIP() << "FreeType, fontconfig or the DejaVu faces are not installed";
-        os2::testing::Reset();
-        os2::testing::ResetGraphics();
-        m_hab = WinInitialize(0);
-        m_hmq = WinCreateMsgQueue(m_hab, 10);
-        ASSERT_NE(m_hmq, 0u);
-        ASSERT_TRUE(WinRegisterClass(m_hab, "PLAIN", &PlainProc, 0, 0));
-    }
-    void TearDown() override
-    {
-        if (!m_hmq)
-            return;
-        WinDestroyMsgQueue(m_hmq);
-        WinTerminate(m_hab);
-        os2::testing::ResetGraphics();
-        os2::testing::Reset();
+        PlainWindows::SetUp();
     }
 
     // A window at (x, y) on the screen, cleared to white, and its PS drawing in RGB.
@@ -79,8 +61,6 @@ protected:
         return out;
     }
 
-    HAB m_hab = 0;
-    HMQ m_hmq = 0;
     HWND m_window = 0;
     LONG m_x = 0, m_y = 0;
 };

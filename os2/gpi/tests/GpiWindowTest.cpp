@@ -2,6 +2,7 @@
 // to the window and its parents.
 #include "os2/gpi/Gpi.h"
 #include "os2/gpi/GpiScreen.h"
+#include "os2/gpi/tests/PlainWindows.h"
 #include "os2/pm/WinQueue.h"
 #include "os2/pm/WinWindows.h"
 #include "os2/testing/GpiTesting.h"
@@ -16,34 +17,9 @@
 
 namespace
 {
-MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 // A fresh stand-in with a message queue and the plain window class.
-class GpiWindows : public ::testing::Test
+class GpiWindows : public gpitest::PlainWindows
 {
-protected:
-    void SetUp() override
-    {
-        os2::testing::Reset();
-        os2::testing::ResetGraphics();
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 10);
-        ASSERT_NE(hmq, 0u);
-        ASSERT_TRUE(WinRegisterClass(hab, "PLAIN", &PlainProc, 0, 0));
-    }
-    void TearDown() override
-    {
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        os2::testing::ResetGraphics();
-        os2::testing::Reset();
-    }
-
-    HAB hab = 0;
-    HMQ hmq = 0;
 };
 
 TEST_F(GpiWindows, WindowPSDrawsInsideTheWindow)
